@@ -1,0 +1,79 @@
+# Shared build helpers.
+
+set(OB_XDG_RUNTIME_DIR ${CMAKE_BINARY_DIR}/xdg-runtime)
+file(MAKE_DIRECTORY ${OB_XDG_RUNTIME_DIR})
+file(CHMOD ${OB_XDG_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+set(OB_DATA_DIR ${CMAKE_BINARY_DIR}/data CACHE INTERNAL "ready data folder")
+set(OB_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures CACHE INTERNAL "test fixtures")
+
+# ob_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+# One GoogleTest executable, one CTest entry, run on the offscreen platform
+# in a scratch folder of its own.
+function(ob_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    OB_FIXTURES_DIR="${OB_FIXTURES_DIR}"
+    OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    OB_DATA_DIR="${OB_DATA_DIR}"
+    OB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(work ${CMAKE_BINARY_DIR}/test-work/${name})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${OB_XDG_RUNTIME_DIR};LC_ALL=C.UTF-8;TZ=Asia/Tokyo")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# ob_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable, built
+# with everything else, run by bench/run.sh, never by CTest.
+function(ob_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE
+    OB_FIXTURES_DIR="${OB_FIXTURES_DIR}" OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin" OB_DATA_DIR="${OB_DATA_DIR}")
+endfunction()
+
+# ob_data_step(<name> COMMAND ... [DEPENDS targets...])
+# Adds one step to the `data` target, which prepares the ready data folder
+# ${OB_DATA_DIR}. Steps run in the order they are added.
+function(ob_data_step name)
+  cmake_parse_arguments(S "" "" "COMMAND;DEPENDS" ${ARGN})
+  add_custom_target(data_${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${OB_DATA_DIR}
+    COMMAND ${S_COMMAND}
+    WORKING_DIRECTORY ${OB_DATA_DIR}
+    VERBATIM)
+  if(S_DEPENDS)
+    add_dependencies(data_${name} ${S_DEPENDS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY OB_DATA_STEPS data_${name})
+endfunction()
+
+function(ob_finish_data_target)
+  get_property(steps GLOBAL PROPERTY OB_DATA_STEPS)
+  add_custom_target(data ALL)
+  set(prev "")
+  foreach(s ${steps})
+    if(prev)
+      add_dependencies(${s} ${prev})
+    endif()
+    set(prev ${s})
+  endforeach()
+  if(steps)
+    add_dependencies(data ${steps})
+  endif()
+endfunction()

@@ -5,6 +5,7 @@ file(MAKE_DIRECTORY ${OB_XDG_RUNTIME_DIR})
 file(CHMOD ${OB_XDG_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 set(OB_DATA_DIR ${CMAKE_BINARY_DIR}/data CACHE INTERNAL "ready data folder")
+file(MAKE_DIRECTORY ${OB_DATA_DIR})
 set(OB_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures CACHE INTERNAL "test fixtures")
 
 # ob_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
@@ -53,7 +54,6 @@ endfunction()
 function(ob_data_step name)
   cmake_parse_arguments(S "" "" "COMMAND;DEPENDS" ${ARGN})
   add_custom_target(data_${name}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${OB_DATA_DIR}
     COMMAND ${S_COMMAND}
     WORKING_DIRECTORY ${OB_DATA_DIR}
     VERBATIM)

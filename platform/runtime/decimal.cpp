@@ -28,7 +28,14 @@ I pow10(int n)
     return table[size_t(n)];
 }
 
-const I Limit = pow10(36);   // |mantissa| stays below this
+constexpr I makeLimit()
+{
+    I v = 1;
+    for (int i = 0; i < 36; ++i)
+        v *= 10;
+    return v;
+}
+constexpr I Limit = makeLimit();   // |mantissa| stays below this
 
 I iabs(I v) { return v < 0 ? -v : v; }
 

@@ -129,4 +129,8 @@ TEST(Decimal, LargeProductsKeepTheirLeadingDigits)
     EXPECT_TRUE(p.toString().startsWith(QStringLiteral("1138687895536342.80824207593033")));
     EXPECT_THROW(a * a * a, RuntimeError);
     EXPECT_THROW((a * Decimal::fromInt(100)).toMoney(), RuntimeError);
+    Decimal huge;
+    ASSERT_TRUE(Decimal::parse(u"123456789012345678901234567890123", huge));
+    EXPECT_THROW(huge.toMoney(), RuntimeError);
+    EXPECT_EQ(a.toMoney(), Money::fromScaled(INT64_MAX));
 }

@@ -5,6 +5,8 @@
 #include "runtime/errors.h"
 #include "runtime/money.h"
 
+#include <QVariant>
+
 using ob::rt::Decimal;
 using ob::rt::Money;
 using ob::rt::RuntimeError;
@@ -133,4 +135,11 @@ TEST(Decimal, LargeProductsKeepTheirLeadingDigits)
     ASSERT_TRUE(Decimal::parse(u"123456789012345678901234567890123", huge));
     EXPECT_THROW(huge.toMoney(), RuntimeError);
     EXPECT_EQ(a.toMoney(), Money::fromScaled(INT64_MAX));
+}
+
+TEST(Money, TravelsInAVariant)
+{
+    const QVariant v = QVariant::fromValue(Money::fromScaled(123456));
+    ASSERT_TRUE(v.canConvert<Money>());
+    EXPECT_EQ(v.value<Money>(), Money::fromScaled(123456));
 }

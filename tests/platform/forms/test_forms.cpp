@@ -21,8 +21,9 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "test_forms";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: static devices of the test library outlive it otherwise.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 struct Env : ::testing::Environment {

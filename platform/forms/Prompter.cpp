@@ -82,22 +82,29 @@ QString ScreenPrompter::qtFilter(const QString& filter)
     return out.join(";;");
 }
 
-std::optional<QString> ScreenPrompter::openFile(const FileRequest& r)
+namespace {
+using FileDialogFn = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                                 QFileDialog::Options);
+
+std::optional<QString> runFileDialog(FileDialogFn fn, const FileRequest& r)
 {
-    QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
-    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
+    const QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
+    const QString f = fn(QApplication::activeWindow(), r.title, start, ScreenPrompter::qtFilter(r.filter), nullptr,
+                         QFileDialog::Options());
     if (f.isEmpty())
         return std::nullopt;
     return f;
 }
+} // namespace
+
+std::optional<QString> ScreenPrompter::openFile(const FileRequest& r)
+{
+    return runFileDialog(&QFileDialog::getOpenFileName, r);
+}
 
 std::optional<QString> ScreenPrompter::saveFile(const FileRequest& r)
 {
-    QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    return runFileDialog(&QFileDialog::getSaveFileName, r);
 }
 
 std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QString& title)

@@ -10,19 +10,6 @@
 using Modu1::Tree_Line;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_tree";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 // Detail lines of an estimate three levels deep, in 階層, ソートNO order.
 std::vector<Tree_Line> fixture()
 {
@@ -56,7 +43,6 @@ struct TreeTest : ::testing::Test {
 
     void SetUp() override
     {
-        app();
         Modu1::TreeView1 = &tree;
         Modu1::Tree_Lines = [this] { return lines; };
         Declare1::Main001_FLG = 1;

@@ -16,21 +16,6 @@
 using namespace ob::forms;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_forms";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: static devices of the test library outlive it otherwise.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 class ProbeForm : public Form {
 public:
     using Form::Form;

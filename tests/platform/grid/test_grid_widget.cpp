@@ -11,20 +11,6 @@
 using namespace ob::grid;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_grid_widget";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: static devices of the test library outlive it otherwise.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 // A grid laid out as the detail windows do, with a log of its events.
 struct Fixture : ::testing::Test {
     FlexGrid g;

@@ -116,13 +116,15 @@ std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QStr
     return f;
 }
 
-bool ScreenPrompter::choosePrinter(const QString& title)
+std::optional<QString> ScreenPrompter::choosePrinter(const QString& title)
 {
     QPrinter printer;
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dlg.exec() == QDialog::Accepted;
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.printerName();
 }
 
 ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
@@ -172,15 +174,18 @@ std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&)
     return f;
 }
 
-bool ScriptedPrompter::choosePrinter(const QString&)
+std::optional<QString> ScriptedPrompter::choosePrinter(const QString&)
 {
     if (printers.empty()) {
         ++unexpected;
-        return false;
+        return std::nullopt;
     }
-    bool b = printers.front();
+    const bool given = printers.front().has_value();
+    const QString name = given ? *printers.front() : QString();
     printers.pop_front();
-    return b;
+    if (!given)
+        return std::nullopt;
+    return name;
 }
 
 QStringList ScriptedPrompter::texts() const

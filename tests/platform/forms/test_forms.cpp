@@ -253,3 +253,15 @@ TEST(KeyedTreeView, AddByParentRemoveSubtreeHighlight)
     Q_EMIT t.itemClicked(t.Item("s0_2"), 0);
     EXPECT_EQ(clicked, QStringList{"s0_2"});
 }
+
+TEST(Prompter, PrinterAndFontDialogsScripted)
+{
+    ScriptedPrompter p;
+    p.printers = {std::nullopt, QStringLiteral("PDF")};
+    p.fonts = {QFont("IPAGothic")};
+    EXPECT_FALSE(prompter().choosePrinter(QStringLiteral("プリンターの設定")).has_value());
+    EXPECT_EQ(prompter().choosePrinter(QString()).value_or(""), "PDF");
+    EXPECT_EQ(prompter().chooseFont(QFont(), QString())->family(), "IPAGothic");
+    EXPECT_FALSE(prompter().chooseFont(QFont(), QString()).has_value());
+    EXPECT_EQ(p.unexpected, 1);
+}

@@ -340,3 +340,19 @@ TEST_F(Fixture, FillStyleRepeatWritesTheSelection)
     EXPECT_EQ(g.CellCheckedAt(3, 3), Check::None);
     EXPECT_TRUE(edits().isEmpty());
 }
+
+TEST_F(Fixture, RowChangesFromCodeKeepTheCursor)
+{
+    g.Select(5, 3);
+    log.clear();
+    g.RemoveItem(5);
+    g.AddItem("", 2);
+    g.SortRows(1, 100, 2, 2, SortSetting::GenericDescending);
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.currentIndex(), g.model()->index(4, 2));
+    EXPECT_EQ(log.count("RowColChange"), 0);
+    g.SetRows(4);   // the cursor row is gone: the cursor moves to the last row
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(log.count("RowColChange"), 1);
+}

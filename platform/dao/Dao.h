@@ -6,10 +6,13 @@
 //  - Null is an invalid QVariant.
 //  - Long and Integer fields hold qlonglong values.
 //  - Currency fields hold the amount scaled by 10,000 as qlonglong (the raw
-//    Money value). setValue() takes an integral QVariant as that raw value
-//    and a double as an amount in yen (rounded to 1/10,000, ties to even).
+//    Money value); money() and setMoney() give it as Money. setValue() takes
+//    an integral QVariant as that raw value, a double or a number text as an
+//    amount (rounded to 1/10,000, ties to even).
 //  - Double fields hold double, Text and Memo fields QString.
 #pragma once
+
+#include "runtime/money.h"
 
 #include <QString>
 #include <QStringList>
@@ -106,9 +109,9 @@ public:
     qint32 toLong() const;      // Null gives 0
     double toDouble() const;    // Null gives 0
     QString toText() const;     // Null gives ""
-    qint64 currency() const;    // raw scaled value; Null gives 0
+    ob::rt::Money money() const;  // Null gives 0
     void setValue(const QVariant& v);
-    void setCurrency(qint64 raw);
+    void setMoney(ob::rt::Money m);
     void setNull();
 
 private:

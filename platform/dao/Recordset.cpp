@@ -1,6 +1,6 @@
 #include "dao/Core.h"
 
-#include <QRegularExpression>
+#include "runtime/errors.h"
 
 #include <cmath>
 #include <limits>
@@ -59,26 +59,18 @@ qint64 wholeNumber(const FieldDef& f, const QVariant& v)
     return qint64(std::nearbyint(d));  // ties to even
 }
 
-// "1234.56789" -> 12345679 (scaled by 10,000, ties to even).
-bool parseScaled(const QString& text, qint64* out)
+qint64 scaledOf(const FieldDef& f, const QVariant& v)
 {
-    static const QRegularExpression re(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()) || m.captured(2).size() > 15)
-        return false;
-    qint64 v = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
-    QString frac = m.captured(3);
-    const QString keep = frac.left(4).leftJustified(4, u'0');
-    v = v * 10000 + keep.toLongLong();
-    const QString rest = frac.mid(4);
-    if (!rest.isEmpty()) {
-        const bool over = rest[0] > u'5' || (rest[0] == u'5' && rest.mid(1).contains(QRegularExpression(u"[1-9]"_qs)));
-        const bool half = rest[0] == u'5' && !over;
-        if (over || (half && (v % 2) != 0))
-            ++v;
+    ob::rt::Money m;
+    try {
+        if (numeric(v))
+            return ob::rt::Money::fromDouble(v.toDouble()).scaled();
+    } catch (const ob::rt::RuntimeError&) {
+        overflow(f);
     }
-    *out = m.captured(1) == u"-" ? -v : v;
-    return true;
+    if (!ob::rt::Money::parse(v.toString().trimmed(), m))
+        conversion(f, v);
+    return m.scaled();
 }
 
 QVariant convert(const FieldDef& f, const QVariant& v)
@@ -97,16 +89,7 @@ QVariant convert(const FieldDef& f, const QVariant& v)
     case FieldType::Currency: {
         if (integral(v))
             return QVariant(qlonglong(v.toLongLong()));
-        if (numeric(v)) {
-            const long double d = static_cast<long double>(v.toDouble()) * 10000.0L;
-            if (!std::isfinite(d) || std::fabs(d) > 9.2e18L)
-                overflow(f);
-            return QVariant(qlonglong(std::nearbyintl(d)));
-        }
-        qint64 raw = 0;
-        if (!parseScaled(v.toString(), &raw))
-            conversion(f, v);
-        return QVariant(qlonglong(raw));
+        return QVariant(qlonglong(scaledOf(f, v)));
     }
     case FieldType::Double: {
         if (numeric(v))
@@ -132,8 +115,6 @@ QVariant defaultOf(const FieldDef& f)
         return QVariant();
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
         return QVariant(f.defaultValue);
-    if (f.type == FieldType::Currency)
-        return convert(f, QVariant(f.defaultValue));
     return convert(f, QVariant(f.defaultValue));
 }
 
@@ -146,10 +127,10 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
     if (integral(a) && integral(v))
         return a.toLongLong() == v.toLongLong();
     if (f.type == FieldType::Currency) {
+        ob::rt::Money m;
         if (numeric(v))
-            return a.toLongLong() == qint64(std::nearbyint(v.toDouble() * 10000.0));
-        qint64 raw = 0;
-        return parseScaled(v.toString(), &raw) && raw == a.toLongLong();
+            return a.toLongLong() == ob::rt::Money::fromDouble(v.toDouble()).scaled();
+        return ob::rt::Money::parse(v.toString().trimmed(), m) && m.scaled() == a.toLongLong();
     }
     bool ok = true;
     const double d = numeric(v) ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
@@ -635,12 +616,12 @@ QString Field::toText() const
     const QVariant v = value();
     return v.isNull() ? QString() : v.toString();
 }
-qint64 Field::currency() const
+ob::rt::Money Field::money() const
 {
     const QVariant v = value();
     if (type() == FieldType::Currency)
-        return v.toLongLong();
-    return qint64(std::nearbyint(v.toDouble() * 10000.0));
+        return ob::rt::Money::fromScaled(v.toLongLong());
+    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
 }
 
 void Field::setValue(const QVariant& v)
@@ -659,12 +640,12 @@ void Field::setValue(const QVariant& v)
     c.dirty[size_t(col_)] = 1;
 }
 
-void Field::setCurrency(qint64 raw)
+void Field::setMoney(ob::rt::Money m)
 {
     if (type() == FieldType::Currency)
-        setValue(QVariant(qlonglong(raw)));
+        setValue(QVariant(qlonglong(m.scaled())));
     else
-        setValue(QVariant(double(raw) / 10000.0));
+        setValue(QVariant(m.toDouble()));
 }
 
 void Field::setNull() { setValue(QVariant()); }

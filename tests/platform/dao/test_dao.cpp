@@ -220,7 +220,7 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
         rs["金額"].setValue(c.in);
         rs.update();
         rs.moveLast();
-        EXPECT_EQ(rs["金額"].currency(), c.raw) << c.in.toString().toStdString();
+        EXPECT_EQ(rs["金額"].money().scaled(), c.raw) << c.in.toString().toStdString();
     }
     Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 金額 = 12345000");
     EXPECT_EQ(rs.recordCount(), 1);

@@ -356,3 +356,14 @@ TEST_F(Fixture, RowChangesFromCodeKeepTheCursor)
     EXPECT_EQ(g.Row(), 3);
     EXPECT_EQ(log.count("RowColChange"), 1);
 }
+
+TEST_F(Fixture, DoubleClickOnCheckBoxTogglesTwice)
+{
+    g.Select(8, 6);
+    g.SetCellPictureAlignment(AlignCenterCenter);
+    QObject::connect(&g, &FlexGrid::DblClick, [this] { g.EditCell(); });   // as the windows do
+    const QRect cell = g.visualRect(g.model()->index(7, 5));
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(g.CellCheckedAt(8, 6), Check::Checked);   // three clicks in all
+}

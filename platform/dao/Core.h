@@ -43,7 +43,8 @@ struct DbCore {
     // Runs a statement with bound values; returns the number of changed rows.
     int run(const QString& sql, const std::vector<QVariant>& binds = {});
     int run(sqlite3_stmt* st, const std::vector<QVariant>& binds);
-    void exec(const QString& sql);
+    void exec(const QString& sql);     // schema changes: cached statements are dropped
+    void control(const QString& sql);  // transaction statements
 
     quint64 floor = 0;  // every table is at least this generation
 

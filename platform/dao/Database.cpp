@@ -177,6 +177,16 @@ void DbCore::exec(const QString& sql)
         raiseSqlite(db, rc);
 }
 
+void DbCore::control(const QString& sql)
+{
+    ensureOpen();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+}
+
 void DbCore::bumpAll()
 {
     floor = ++counter;
@@ -471,7 +481,7 @@ TableDef Database::tableDef(const QString& name) const
 void Database::beginTrans()
 {
     DbCore& c = core();
-    c.exec(QStringLiteral("SAVEPOINT ob_t%1").arg(c.transDepth + 1));
+    c.control(QStringLiteral("SAVEPOINT ob_t%1").arg(c.transDepth + 1));
     ++c.transDepth;
 }
 
@@ -480,7 +490,7 @@ void Database::commitTrans()
     DbCore& c = core();
     if (c.transDepth == 0)
         raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
-    c.exec(QStringLiteral("RELEASE ob_t%1").arg(c.transDepth));
+    c.control(QStringLiteral("RELEASE ob_t%1").arg(c.transDepth));
     --c.transDepth;
 }
 
@@ -489,7 +499,7 @@ void Database::rollback()
     DbCore& c = core();
     if (c.transDepth == 0)
         raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
-    c.exec(QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(c.transDepth));
+    c.control(QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(c.transDepth));
     --c.transDepth;
     c.bumpAll();
 }

@@ -1,0 +1,114 @@
+// Inner state shared by the handles of the database layer.
+#pragma once
+
+#include "dao/Dao.h"
+#include "dao/JetSql.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+namespace ob::dao::detail {
+
+[[noreturn]] void raise(int number, const QString& description);
+// Maps an SQLite failure to the error numbers of this layer.
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& context = {});
+
+void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v);
+QVariant columnValue(sqlite3_stmt* st, int col);
+
+// Resets a cached statement when it goes out of use.
+struct StmtUse {
+    sqlite3_stmt* st;
+    ~StmtUse()
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+};
+
+struct DbCore {
+    sqlite3* db = nullptr;
+    QString path;
+    QHash<QString, sqlite3_stmt*> stmts;
+    quint64 epoch = 1;  // changes whenever cached statements are finalized
+    QHash<QString, quint64> gens;  // per table, case-folded
+    quint64 counter = 1;
+    int transDepth = 0;
+
+    ~DbCore() { closeDb(); }
+    void closeDb();
+    void ensureOpen() const;
+    sqlite3_stmt* prepare(const QString& sql);
+    // Runs a statement with bound values; returns the number of changed rows.
+    int run(const QString& sql, const std::vector<QVariant>& binds = {});
+    int run(sqlite3_stmt* st, const std::vector<QVariant>& binds);
+    void exec(const QString& sql);     // schema changes: cached statements are dropped
+    void control(const QString& sql);  // transaction statements
+
+    quint64 floor = 0;  // every table is at least this generation
+
+    QHash<QString, qint64> counters;  // last counter value handed out, per table, case-folded
+
+    quint64 gen(const QString& table) const { return genKey(table.toCaseFolded()); }
+    void bump(const QString& table) { bumpKey(table.toCaseFolded()); }
+    quint64 genKey(const QString& folded) const { return std::max(gens.value(folded, 0), floor); }
+    void bumpKey(const QString& folded) { gens[folded] = ++counter; }
+    void bumpAll();
+
+    QString tableName(const QString& name);  // stored spelling, or empty
+    std::optional<QString> querySql(const QString& name);
+    std::vector<FieldDef> tableFields(const QString& table);
+    jet::QueryLookup lookup();
+};
+
+struct Row {
+    std::vector<QVariant> v;
+    qint64 rowid = 0;
+    quint64 stamp = 0;
+    bool deleted = false;
+};
+
+struct RsCore {
+    std::shared_ptr<DbCore> db;
+    bool open = true;
+    jet::Translated q;
+    std::vector<QVariant> paramValues;
+    QString sort;
+    std::vector<FieldDef> cols;
+    QString baseKey;               // the table's name, case-folded
+    QHash<QString, int> colExact;
+    QHash<QString, int> colIndex;  // case-folded
+    struct Cached {
+        QString sql;
+        sqlite3_stmt* st = nullptr;
+        quint64 epoch = 0;
+    };
+    QHash<QByteArray, Cached> insertSql, updateSql;  // by the pattern of changed columns
+    sqlite3_stmt* statement(Cached& c);
+    int pkCol = -1;
+    std::vector<Row> rows;
+    int pos = -1;
+    int live = 0;
+    bool noMatch = false;
+    Recordset::EditMode mode = Recordset::EditMode::None;
+    std::vector<QVariant> defaults;  // of a new row, per column
+    std::vector<QVariant> buf;
+    std::vector<char> dirty;
+    quint64 allValidAt = 0;
+    qint64 newRowid = 0;
+
+    void load();
+    void ensureOpen() const;
+    bool fresh(const Row& r) const;
+    // Reads the row again when another recordset has written to the table.
+    // Returns false when the row no longer exists.
+    bool refresh(Row& r);
+    Row& current();
+    const QVariant& valueAt(int col);
+    int findFrom(int start, int step, int col, const QVariant& v);
+    QString rowSql() const;
+    void afterOwnWrite(quint64 before);
+};
+
+}  // namespace ob::dao::detail

@@ -4,6 +4,7 @@
 #include "File1_Query.h"
 #include "File2.h"
 #include "Hooks.h"
+#include "Modu1Tree.h"
 
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -275,7 +276,7 @@ void Delete_Sekisan2_RTN(int ID, int& Deleted)
         }
     });
     if (below)
-        Hooks::call(Hooks::Set_Tree_RTN);
+        Modu1::Set_Tree_RTN();
     if (RS_qdMitumori2_2_FLG == 1)
         Open_qdMitumori2_2();
 }

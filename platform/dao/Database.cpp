@@ -55,6 +55,8 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
     int rc;
     if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(st, index);
+    } else if (v.metaType() == QMetaType::fromType<ob::rt::Money>()) {
+        rc = sqlite3_bind_int64(st, index, v.value<ob::rt::Money>().scaled());
     } else {
         switch (v.typeId()) {
         case QMetaType::Bool:

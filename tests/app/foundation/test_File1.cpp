@@ -375,6 +375,28 @@ TEST_F(File1Test, DeletingEstimatesShowsSteadyProgress)
     EXPECT_EQ(values[124], 50);
     EXPECT_EQ(values[249], 100);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+
+    // A failure in the middle takes the progress window away and keeps the
+    // estimate at hand whole.
+    shown.clear();
+    File1::DB_Close_RTN();
+    sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO) VALUES (500), (501);"
+                         "INSERT INTO 積算2 (ID, 見積NO, 階層パス) VALUES (900, 501, '0');");
+    File1::DB_Open_RTN();
+    prompter.answers = {Answer::OK};
+    EXPECT_THROW(File1::Delete_Mitumori_RTN(0, 1, [](int r) -> int {
+                     if (r == 1) {
+                         // The lines of 501 go, then its header fails to go.
+                         sql(DB_Sekisan_Path, "CREATE TRIGGER keep BEFORE DELETE ON 積算1 BEGIN "
+                                              "SELECT RAISE(ABORT, 'kept'); END;");
+                     }
+                     return 500 + r;
+                 }),
+                 ob::dao::DaoError);
+    EXPECT_EQ(shown.back(), "unload");
+    EXPECT_EQ(RS_Sekisan1_FLG + RS_Sekisan2_FLG + RS_Zaiseki1_FLG, 0);
+    EXPECT_EQ(ids(DB_Sekisan_Path, "積算1", "見積NO"), "2,501");
+    EXPECT_EQ(ids(DB_Sekisan_Path, "積算2"), "60,900");
     Hooks::PProgress_Show = nullptr;
     Hooks::PProgress_Value = nullptr;
     Hooks::PProgress_Unload = nullptr;

@@ -53,6 +53,21 @@ std::u16string folderOf(const std::u16string& path)
     return path.substr(0, slash);
 }
 
+// The process's file-creation mask, read without changing it.
+mode_t processUmask()
+{
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 022;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(f);
+        return mode_t(mask);
+    }
+    return 022;
+}
+
 } // namespace
 
 std::u16string ResolveReportPath(const std::optional<std::u16string>& folder,
@@ -305,10 +320,14 @@ KTResult KTReport30::SaveToFile(const char16_t* path, bool overwrite, int mode)
         return -114;
     if (::access(folder.c_str(), W_OK) != 0)
         return -115;
+    const bool replacing = ::stat(native.c_str(), &st) == 0;
+    const mode_t permissions = replacing ? (st.st_mode & 07777) : (0666 & ~processUmask());
     std::string temp = folder + "/KTXXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return -19004;
+    // The finished file gets the target's permissions (a new one the usual).
+    ::fchmod(fd, permissions);
     ::close(fd);
     const std::u16string temp16 = QString::fromLocal8Bit(temp.c_str()).toStdU16String();
     KTResult r = files.CreateStorage(temp16.c_str(), 3, 3, &storage);

@@ -306,22 +306,6 @@ KTResult KTEngine30::putFolder(std::optional<std::u16string>& target, const KTVa
     return 0;
 }
 
-namespace {
-
-KTResult stringResult(const std::optional<std::u16string>& s, KTVariant* result)
-{
-    result->vt = VT_BSTR;
-    result->bstrVal = nullptr;
-    if (s) {
-        result->bstrVal = NewString(*s);
-        if (!result->bstrVal)
-            return -5;
-    }
-    return 0;
-}
-
-} // namespace
-
 KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
 {
     if (!site_.site())
@@ -366,19 +350,19 @@ KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
     if (kind == INVOKE_PROPERTYGET) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         switch (member) {
-        case 1: return stringResult(currentPath_, result);
-        case 2: return stringResult(tempPath_, result);
+        case 1: return StringResult(currentPath_, result);
+        case 2: return StringResult(tempPath_, result);
         case 3:
             result->vt = VT_UI4;
             result->ulVal = uint32_t(printers.size());
             return 0;
-        case 4: return stringResult(defaultUserId_, result);
-        case 5: return stringResult(std::nullopt, result);
+        case 4: return StringResult(defaultUserId_, result);
+        case 5: return StringResult(std::nullopt, result);
         case 6:
             result->vt = VT_BOOL;
             result->boolVal = keepLayerOrder_;
             return 0;
-        case 7: return stringResult(std::u16string(kControlLibraryName), result);
+        case 7: return StringResult(std::u16string(kControlLibraryName), result);
         default: return -6;
         }
     }
@@ -413,7 +397,7 @@ KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
         if (index >= printers.size())
             return -7;
         const auto& p = printers[index];
-        return stringResult(member == 10006 ? p.driver : member == 10007 ? p.name : p.port, result);
+        return StringResult(member == 10006 ? p.driver : member == 10007 ? p.name : p.port, result);
     }
     case 10009:
         if (!argsMatch(args, {VT_BSTR}))

@@ -160,6 +160,41 @@ KTBstr NewString(const std::u16string& text)
     return ob::automation::allocString(text);
 }
 
+KTResult StringResult(const std::optional<std::u16string>& text, KTVariant* result)
+{
+    result->vt = ob::automation::VT_BSTR;
+    result->bstrVal = nullptr;
+    if (text) {
+        result->bstrVal = NewString(*text);
+        if (!result->bstrVal)
+            return -5;
+    }
+    return 0;
+}
+
+KTResult ChainQueryInterface(KIDispatch* self, const KTClassId& own, KIUnknown* owner,
+                             const KTClassId* iid, void** out)
+{
+    if (!out)
+        return -4;
+    *out = nullptr;
+    if (!owner)
+        return -9;
+    if (iid && *iid == own) {
+        *out = self;
+        return 0;
+    }
+    return owner->QueryInterface(iid, out);
+}
+
+KTResult OwnedTypeInfo(const void* owner, KIUnknown** out)
+{
+    if (!out)
+        return -4;
+    *out = nullptr;
+    return owner ? -1 : -9;
+}
+
 std::string ToNativePath(const std::u16string& path)
 {
     const QString s = QString::fromUtf16(path.data(), qsizetype(path.size()));

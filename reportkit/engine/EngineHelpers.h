@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,20 @@ std::u16string WideText(const char16_t* s);
 
 // A new automation string with the text (null for an absent text).
 KTBstr NewString(const std::u16string& text);
+
+// Writes a string result: a new copy, or a null string for an absent text;
+// -5 when the copy cannot be made.
+KTResult StringResult(const std::optional<std::u16string>& text, KTVariant* result);
+
+// QueryInterface of an engine object that belongs to an owner: its own
+// class id answers the object itself (uncounted), every other id goes to the
+// owner; without an owner -9.
+KTResult ChainQueryInterface(KIDispatch* self, const KTClassId& own, KIUnknown* owner,
+                             const KTClassId* iid, void** out);
+
+// GetTypeInfo of an engine object: the member descriptions are not part of
+// this engine yet (-1); without an owner -9.
+KTResult OwnedTypeInfo(const void* owner, KIUnknown** out);
 
 // File-system form of a path (the platform's 8-bit encoding).
 std::string ToNativePath(const std::u16string& path);

@@ -127,6 +127,16 @@ ModuleState& state()
     return *s;
 }
 
+// Called with the module lock held.
+void unloadLibrary(ModuleState& s)
+{
+    if (s.library)
+        ::dlclose(s.library);
+    s.library = nullptr;
+    s.getClassInfo = nullptr;
+    s.createObject = nullptr;
+}
+
 } // namespace
 
 void ProcessAttach()
@@ -158,11 +168,7 @@ void ProcessDetach()
         e = nullptr;
     }
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.library)
-        ::dlclose(s.library);
-    s.library = nullptr;
-    s.getClassInfo = nullptr;
-    s.createObject = nullptr;
+    unloadLibrary(s);
 }
 
 KTResult LoadControlLibrary(KTEngine30* engine)
@@ -272,11 +278,7 @@ void UnloadControlLibraryForTesting()
 {
     ModuleState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.library)
-        ::dlclose(s.library);
-    s.library = nullptr;
-    s.getClassInfo = nullptr;
-    s.createObject = nullptr;
+    unloadLibrary(s);
 }
 
 int EngineListSlotsForTesting()

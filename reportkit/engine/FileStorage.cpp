@@ -61,11 +61,11 @@ bool FileBacking::size(uint64_t* out)
     return true;
 }
 
-bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
+// Runs pread or pwrite until all n bytes moved.
+template <typename Io, typename Buffer> bool fullIo(Io io, int fd, Buffer* p, uint32_t n, uint64_t offset)
 {
-    auto* p = static_cast<char*>(buffer);
     while (n) {
-        const ssize_t r = ::pread(fd_, p, n, off_t(offset));
+        const ssize_t r = io(fd, p, n, off_t(offset));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -77,20 +77,14 @@ bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
     return true;
 }
 
+bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
+{
+    return fullIo(::pread, fd_, static_cast<char*>(buffer), n, offset);
+}
+
 bool FileBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
 {
-    const auto* p = static_cast<const char*>(buffer);
-    while (n) {
-        const ssize_t r = ::pwrite(fd_, p, n, off_t(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        offset += uint64_t(r);
-        n -= uint32_t(r);
-    }
-    return true;
+    return fullIo(::pwrite, fd_, static_cast<const char*>(buffer), n, offset);
 }
 
 bool MemoryBacking::size(uint64_t* out)
@@ -514,6 +508,17 @@ KTResult StreamRemaining(KIStream* stream, uint32_t* out)
         return r;
     *out = end > here ? end - here : 0;
     return 0;
+}
+
+KTResult SkipRecordData(KIStream* stream, uint32_t n)
+{
+    uint32_t remaining = 0;
+    KTResult r = StreamRemaining(stream, &remaining);
+    if (r != 0)
+        return r;
+    if (remaining < n)
+        return -19001;
+    return stream->Seek(int32_t(n), 1, nullptr);
 }
 
 KTResult ReadRecordField(KIStream* stream, void* field, uint32_t width, uint32_t n)

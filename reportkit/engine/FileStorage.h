@@ -126,6 +126,8 @@ KTResult ReadRecordField(KIStream* stream, void* field, uint32_t width, uint32_t
 // Reads a string record of n bytes; it must hold a NUL unit within its
 // length, else -19001.
 KTResult ReadRecordString(KIStream* stream, uint32_t n, std::u16string* out);
+// Moves over n bytes of record data; data running past the stream -19001.
+KTResult SkipRecordData(KIStream* stream, uint32_t n);
 // Bytes left between the position and the end of the stream.
 KTResult StreamRemaining(KIStream* stream, uint32_t* out);
 

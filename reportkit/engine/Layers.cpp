@@ -40,17 +40,6 @@ template <typename Handle> KTResult readRecords(KIStream* stream, Handle&& handl
     }
 }
 
-KTResult skip(KIStream* stream, uint32_t n)
-{
-    uint32_t remaining = 0;
-    KTResult r = StreamRemaining(stream, &remaining);
-    if (r != 0)
-        return r;
-    if (remaining < n)
-        return -19001;
-    return stream->Seek(int32_t(n), 1, nullptr);
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ layer
@@ -95,16 +84,7 @@ void KTLayer30::SetVisible(int32_t flag)
 
 KTResult KTLayer30::QueryInterface(const KTClassId* iid, void** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    if (!owner_)
-        return -9;
-    if (iid && *iid == kt::CLSID_KTLayer30) {
-        *out = static_cast<KIDispatch*>(this);
-        return 0;
-    }
-    return owner_->QueryInterface(iid, out);
+    return ChainQueryInterface(this, kt::CLSID_KTLayer30, owner_, iid, out);
 }
 
 int32_t KTLayer30::AddRef() { return owner_ ? owner_->AddRef() : 1; }
@@ -112,10 +92,7 @@ int32_t KTLayer30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTLayer30::GetTypeInfo(KIUnknown** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    return owner_ ? -1 : -9;
+    return OwnedTypeInfo(owner_, out);
 }
 
 KTResult KTLayer30::GetMemberId(const char16_t*, int32_t*) { return -2; }
@@ -193,7 +170,7 @@ KTResult KTLayer30::LoadLayer(KTFileStrg* storage, int mode)
             return ReadRecordField(s, &zorder_, 2, n);
         if (tag == 7003)
             return ReadRecordField(s, &visible_, 4, n);
-        return skip(s, n);
+        return SkipRecordData(s, n);
     });
     s->Release();
     if (r != -100)
@@ -281,16 +258,7 @@ KTResult KTLayers30::MoveLayer(KTLayer30* layer, int32_t a)
 
 KTResult KTLayers30::QueryInterface(const KTClassId* iid, void** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    if (!owner_)
-        return -9;
-    if (iid && *iid == kt::CLSID_KTLayers30) {
-        *out = static_cast<KIDispatch*>(this);
-        return 0;
-    }
-    return owner_->QueryInterface(iid, out);
+    return ChainQueryInterface(this, kt::CLSID_KTLayers30, owner_, iid, out);
 }
 
 int32_t KTLayers30::AddRef() { return owner_ ? owner_->AddRef() : 1; }
@@ -298,10 +266,7 @@ int32_t KTLayers30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTLayers30::GetTypeInfo(KIUnknown** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    return owner_ ? -1 : -9;
+    return OwnedTypeInfo(owner_, out);
 }
 
 KTResult KTLayers30::GetMemberId(const char16_t*, int32_t*) { return -2; }
@@ -354,7 +319,7 @@ KTResult KTLayers30::Load(KTFileStrg* storage, int mode)
     if (r != 0 && r != -100)
         return r;
     if (s) {
-        r = readRecords(s, [&](int32_t, uint32_t n) { return skip(s, n); });
+        r = readRecords(s, [&](int32_t, uint32_t n) { return SkipRecordData(s, n); });
         s->Release();
         if (r != -100)
             return r;

@@ -196,12 +196,7 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
             continue;
         }
         if (tag != 0) {
-            uint32_t remaining = 0;
-            if ((r = StreamRemaining(s, &remaining)) != 0)
-                return r;
-            if (remaining < n)
-                return -19001;
-            if ((r = s->Seek(int32_t(n), 1, nullptr)) != 0)
+            if ((r = SkipRecordData(s, n)) != 0)
                 return r;
             continue;
         }

@@ -337,21 +337,12 @@ KTResult KTObject30::Bind(KTObjects30* collection)
 
 KTResult KTObject30::QueryInterface(const KTClassId* iid, void** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    if (!owner_)
-        return -9;
-    if (iid && *iid == kt::IID_KIFrameContainer) {
+    if (out && owner_ && iid && *iid == kt::IID_KIFrameContainer) {
         *out = static_cast<WIFrameContainer*>(&frameSite_);
         AddRef();
         return 0;
     }
-    if (iid && *iid == kt::CLSID_KTObject30) {
-        *out = static_cast<KIDispatch*>(this);
-        return 0;
-    }
-    return owner_->QueryInterface(iid, out);
+    return ChainQueryInterface(this, kt::CLSID_KTObject30, owner_, iid, out);
 }
 
 int32_t KTObject30::AddRef() { return owner_ ? owner_->AddRef() : 1; }
@@ -359,10 +350,7 @@ int32_t KTObject30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTObject30::GetTypeInfo(KIUnknown** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    return owner_ ? -1 : -9;
+    return OwnedTypeInfo(owner_, out);
 }
 
 KTResult KTObject30::GetMemberId(const char16_t*, int32_t*) { return -2; }

@@ -47,16 +47,7 @@ KTResult KTObjects30::Init(KTLayer30* layer)
 
 KTResult KTObjects30::QueryInterface(const KTClassId* iid, void** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    if (!owner_)
-        return -9;
-    if (iid && *iid == kt::CLSID_KTObjects30) {
-        *out = static_cast<KIDispatch*>(this);
-        return 0;
-    }
-    return owner_->QueryInterface(iid, out);
+    return ChainQueryInterface(this, kt::CLSID_KTObjects30, owner_, iid, out);
 }
 
 int32_t KTObjects30::AddRef() { return owner_ ? owner_->AddRef() : 1; }
@@ -64,10 +55,7 @@ int32_t KTObjects30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTObjects30::GetTypeInfo(KIUnknown** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    return owner_ ? -1 : -9;
+    return OwnedTypeInfo(owner_, out);
 }
 
 KTResult KTObjects30::GetMemberId(const char16_t*, int32_t*) { return -2; }

@@ -35,18 +35,6 @@ KTResult putText(std::optional<std::u16string>& field, const KTVariant& v)
     return 0;
 }
 
-KTResult textResult(const std::optional<std::u16string>& s, KTVariant* result)
-{
-    result->vt = VT_BSTR;
-    result->bstrVal = nullptr;
-    if (s) {
-        result->bstrVal = NewString(*s);
-        if (!result->bstrVal)
-            return -5;
-    }
-    return 0;
-}
-
 } // namespace
 
 KTReport30::KTReport30()
@@ -82,16 +70,7 @@ KTReport30* KTReport30::FindLive(const void* handle)
 
 KTResult KTReport30::QueryInterface(const KTClassId* iid, void** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    if (!engine_)
-        return -9;
-    if (iid && *iid == kt::CLSID_KTReport30) {
-        *out = static_cast<KIDispatch*>(this);
-        return 0;
-    }
-    return engine_->QueryInterface(iid, out);
+    return ChainQueryInterface(this, kt::CLSID_KTReport30, engine_, iid, out);
 }
 
 int32_t KTReport30::AddRef() { return engine_ ? engine_->AddRef() : 1; }
@@ -99,10 +78,7 @@ int32_t KTReport30::Release() { return engine_ ? engine_->Release() : 1; }
 
 KTResult KTReport30::GetTypeInfo(KIUnknown** out)
 {
-    if (!out)
-        return -4;
-    *out = nullptr;
-    return engine_ ? -1 : -9;
+    return OwnedTypeInfo(engine_, out);
 }
 
 KTResult KTReport30::GetMemberId(const char16_t*, int32_t*)
@@ -210,8 +186,8 @@ KTResult KTReport30::get(int32_t member, KTVariant* result)
     auto boolean = [&](int32_t v) { result->vt = VT_BOOL; result->boolVal = int16_t(v); return 0; };
     auto i2 = [&](int16_t v) { result->vt = VT_I2; result->iVal = v; return 0; };
     switch (member) {
-    case 5001: return textResult(fileName_, result);
-    case 5002: return textResult(title_, result);
+    case 5001: return StringResult(fileName_, result);
+    case 5002: return StringResult(title_, result);
     case 5003: return ui2(unit_);
     case 5004: return boolean(onGrid_);
     case 5005: return boolean(gridView_);
@@ -224,17 +200,17 @@ KTResult KTReport30::get(int32_t member, KTVariant* result)
     case 5012: result->vt = VT_I4; result->lVal = ToDisplayUnits(paperLength_); return 0;
     case 5013: result->vt = VT_I4; result->lVal = ToDisplayUnits(paperWidth_); return 0;
     case 5014: return i2(orientation_);
-    case 5015: return textResult(memo_, result);
+    case 5015: return StringResult(memo_, result);
     case 5016: result->vt = VT_DISPATCH; result->pdispVal = &layers_; return 0;
     case 5018: return ui4(hWnd_);
     case 5019:
-        return textResult(shortText_.empty() ? std::nullopt
+        return StringResult(shortText_.empty() ? std::nullopt
                                              : std::optional<std::u16string>(shortText_), result);
     case 5020: return boolean(designFlag1_);
-    case 5021: return textResult(author_, result);
+    case 5021: return StringResult(author_, result);
     case 5022: return ui4(version_);
     case 5023: result->vt = VT_DATE; result->date = lastUpdate_; return 0;
-    case 5027: return textResult(printerName_, result);
+    case 5027: return StringResult(printerName_, result);
     case 5029: return ui2(designValue1_);
     case 5030: return ui2(designValue2_);
     case 5031: return ui2(designValue3_);

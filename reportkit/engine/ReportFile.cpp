@@ -185,15 +185,7 @@ KTResult KTReport30::ReadReportStream(KTFileStrg* storage, int mode)
                     }
                 }
             } else {
-                uint32_t remaining = 0;
-                r = StreamRemaining(stream, &remaining);
-                if (r != 0)
-                    break;
-                if (remaining < n) {
-                    r = -19001;
-                    break;
-                }
-                r = stream->Seek(int32_t(n), 1, nullptr);
+                r = SkipRecordData(stream, n);
                 if (r != 0)
                     break;
             }

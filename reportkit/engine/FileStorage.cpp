@@ -181,6 +181,9 @@ KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offs
         first = false;
         const uint32_t len = ReadLE<uint32_t>(header + 44);
         if (fieldText(header + 10, 17) == name) {
+            // The stream's data must lie within the file.
+            if (pos + kStreamHeaderSize + uint64_t(len) > size)
+                return -19001;
             *offset = pos;
             *length = len;
             return 0;

@@ -62,6 +62,7 @@ TEST(Container, TheWalkFindsStreamsAndReportsDamage)
         {"first header without magic", Header(u"KTREPORT30", 0, false), u"KTREPORT30", -111},
         {"later header without magic", Block(u"A", {}) + Header(u"B", 0, false), u"B", -19001},
         {"length past the end", Header(u"A", 100) + std::vector<uint8_t>(10), u"B", -19001},
+        {"found stream longer than the file", Header(u"A", 0x6D0001CC) + std::vector<uint8_t>(10), u"A", -19001},
         {"header cut short at the end", Block(u"A", {}) + std::vector<uint8_t>(20, 0x4B), u"B", -19001},
         {"name not terminated within 16", Block(u"ABCDEFGHIJKLMNOPQ", {}), u"ABCDEFGHIJKLMNOP", -114},
     };

@@ -192,3 +192,22 @@ TEST(EngineHelpers, NamesStringsRectanglesAndPaper)
         entries += PaperSizeDimensions(int16_t(code)) != -1;
     EXPECT_EQ(entries, 116);
 }
+
+TEST(EngineFrame, TheSharedLibraryExportsTheTwoEntryPoints)
+{
+    void* engineLibrary = dlopen(OB_BIN_DIR "/libKTENGN30.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(engineLibrary, nullptr) << dlerror();
+    auto create = reinterpret_cast<KTCreateObjectProc>(dlsym(engineLibrary, "KCreateObject"));
+    auto classes = reinterpret_cast<KTGetClassInfoProc>(dlsym(engineLibrary, "KGetClassInfo"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(dlsym(engineLibrary, "_ZN2kt6engine18LoadControlLibraryEPNS0_10KTEngine30E"), nullptr);
+    // The library looks for the object library by its own name beside the program.
+    void* out = nullptr;
+    const bool present = QFile::exists(QStringLiteral(OB_BIN_DIR "/libKTCTRL30.so"));
+    const KTResult r = create(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out);
+    EXPECT_EQ(r, present ? 0 : -10000);
+    if (out)
+        static_cast<KIDispatch*>(out)->Release();
+    dlclose(engineLibrary);
+}

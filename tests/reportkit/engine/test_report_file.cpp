@@ -489,3 +489,22 @@ TEST_F(FileFixture, StoredLayerOrderIsKeptOnlyWhenTheEngineSaysSo)
     ASSERT_EQ(Load("order.v30", &loaded), 0);
     EXPECT_EQ(loaded->layers().layer(0).GetZOrder(), 5);
 }
+
+TEST_F(FileFixture, SaveWithoutAPathWritesTheLoadedFileAndReloadReadsItAgain)
+{
+    KTReport30* report = NewReport();
+    ASSERT_EQ(Put(report, 5002, Str(u"一")), 0);
+    ASSERT_EQ(Call(report, 15002, {Str(u"r.v30"), KTVariant::boolean(0)}), 0);
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(Load("r.v30", &loaded), 0);
+    ASSERT_EQ(Put(loaded, 5002, Str(u"二")), 0);
+    ASSERT_EQ(Call(loaded, 15002, {KTVariant::str(nullptr), KTVariant::boolean(-1)}), 0);
+    ASSERT_EQ(Call(report, 15006, {Str(U16(folder + "/r.v30"))}), 0);
+    EXPECT_EQ(GetText(report, 5002), u"二");
+    EXPECT_EQ(Call(report, 15006, {Str(u"missing.v30")}), -114);
+    WriteFile(folder + "/bad.v30", std::vector<uint8_t>(30, 1));
+    EXPECT_EQ(Call(report, 15006, {Str(u"bad.v30")}), -19001);
+    KTVariant v{};
+    ASSERT_EQ(Get(report, 5001, &v), 0);
+    EXPECT_EQ(v.bstrVal, nullptr); // a failed load leaves no file name
+}

@@ -264,6 +264,9 @@ public:
                 return -1;
         }
         text_ = std::move(text);
+        // Tells its site, as a library object may while it loads.
+        if (site_)
+            site_->OnPropertyChanged(300);
         return 0;
     }
 

@@ -230,3 +230,67 @@ TEST_F(ObjectsFixture, DeletedObjectsAreNoLongerAcceptedAndNothingLeaks)
     EXPECT_EQ(objects.topCount(), 0u);
     EXPECT_EQ(LibraryLiveObjects(), before);
 }
+
+namespace {
+
+struct SiteSink final : KIDispatch {
+    std::vector<int32_t> events;
+    std::vector<int32_t> members; // the member id argument of 20012
+    std::vector<uint16_t> layers;
+    KTResult QueryInterface(const KTClassId* iid, void** out) override
+    {
+        *out = nullptr;
+        if (*iid != kt::IID_KTEngineEvents)
+            return -2;
+        *out = static_cast<KIDispatch*>(this);
+        return 0;
+    }
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    KTResult GetTypeInfo(KIUnknown**) override { return -2; }
+    KTResult GetMemberId(const char16_t*, int32_t*) override { return -2; }
+    KTResult Invoke(int32_t member, int32_t, KTArgList* args, KTVariant*) override
+    {
+        events.push_back(member);
+        if (member == 20012 && args && args->count == 4) {
+            layers.push_back(args->args[1].uiVal);
+            members.push_back(args->args[3].lVal);
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectsFixture, SiteEventsAreHeldBackWhileAnObjectLoads)
+{
+    SiteSink sink;
+    void* p = nullptr;
+    ASSERT_EQ(h.engine->QueryInterface(&kt::IID_KIConnectionPointContainer, &p), 0);
+    KIConnectionPoint* point = nullptr;
+    ASSERT_EQ(static_cast<KIConnectionPointContainer*>(p)->FindConnectionPoint(&kt::IID_KTEngineEvents, &point), 0);
+    int32_t cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), 0);
+    point->Release();
+    static_cast<KIConnectionPointContainer*>(p)->Release();
+
+    KTObject30* a = NewText(layer(2), nullptr, kRect);
+    ASSERT_EQ(Put(a, 9002, Str(u"Total")), 0);
+    ASSERT_EQ(Put(a, 9003, KTVariant::boolean(1)), 0);
+    ASSERT_EQ(Put(a, 9005, KTVariant::length(10)), 0);
+    EXPECT_EQ(sink.members, (std::vector<int32_t>{9002, 9003, 9005}));
+    EXPECT_EQ(sink.layers, (std::vector<uint16_t>{2, 2, 2}));
+
+    const QString folder = Scratch("site-events");
+    ASSERT_EQ(report->SaveToFile(U16(folder + "/e.v30").c_str(), false, 0), 0);
+    sink.events.clear();
+    sink.members.clear();
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(h.engine->LoadReport(U16(folder + "/e.v30").c_str(), &loaded), 0);
+    EXPECT_TRUE(sink.events.empty()); // the object's notification while loading is held back
+    KTObject30* total = nullptr;
+    ASSERT_EQ(LayerObjects(loaded, 2).FindObjectByName(u"Total", nullptr, &total), 0);
+    ASSERT_NE(total, nullptr);
+    ASSERT_EQ(Put(total->libraryObject(), 300, Str(u"x")), 0);
+    EXPECT_EQ(sink.members, std::vector<int32_t>{300});
+}

@@ -253,7 +253,7 @@ public:
         std::memcpy(&units, h + 54, 4);
         if (headerSize != 54 || version > 0x00030001 || fixed != kFixedSize)
             return -120;
-        if (variable > 1u << 20 || variable != units * 2)
+        if (variable > 1u << 20 || uint64_t(units) * 2 != variable)
             return -9;
         std::u16string text(units, u'\0');
         if (units) {

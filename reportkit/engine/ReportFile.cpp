@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include "Engine.h"
@@ -68,6 +70,22 @@ mode_t processUmask()
     return 022;
 }
 
+// The file of the folder whose name equals the path's last component when
+// case is ignored, or an empty text.
+std::u16string FindCaseInsensitive(const std::u16string& path)
+{
+    const QString p = QString::fromStdU16String(path);
+    const QFileInfo info(p);
+    const QDir dir = info.dir();
+    if (!dir.exists())
+        return {};
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry).toStdU16String();
+    }
+    return {};
+}
+
 } // namespace
 
 std::u16string ResolveReportPath(const std::optional<std::u16string>& folder,
@@ -89,13 +107,20 @@ KTResult KTReport30::LoadFromFile(const char16_t* path, int mode)
         ResolveReportPath(engine_ ? engine_->currentPath() : std::nullopt, path);
     KTFileStrgObj files;
     KTFileStrg* storage = nullptr;
-    KTResult r = files.OpenStorage(resolved.c_str(), 1, &storage);
+    std::u16string opened = resolved;
+    KTResult r = files.OpenStorage(opened.c_str(), 1, &storage);
+    if (r == -114) {
+        // A data folder copied from Windows may spell the name in another case.
+        opened = FindCaseInsensitive(resolved);
+        if (!opened.empty())
+            r = files.OpenStorage(opened.c_str(), 1, &storage);
+    }
     if (r != 0)
         return r;
     r = ReadReportStream(storage, mode);
     if (r == 0) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
-        fileName_ = resolved;
+        fileName_ = opened;
     }
     ReleaseStorage(storage);
     return r;

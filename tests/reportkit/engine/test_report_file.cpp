@@ -508,3 +508,13 @@ TEST_F(FileFixture, SaveWithoutAPathWritesTheLoadedFileAndReloadReadsItAgain)
     ASSERT_EQ(Get(report, 5001, &v), 0);
     EXPECT_EQ(v.bstrVal, nullptr); // a failed load leaves no file name
 }
+
+TEST_F(FileFixture, ANameInAnotherCaseIsFoundInTheFolder)
+{
+    KTReport30* report = NewReport();
+    ASSERT_EQ(report->SaveToFile(u"PMA4Tate1.v30", false, 0), 0);
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(Load("pma4tate1.V30", &loaded), 0);
+    EXPECT_EQ(*loaded->fileName(), U16(folder + "/PMA4Tate1.v30"));
+    EXPECT_EQ(Load("other.v30", &loaded), -114);
+}

@@ -138,7 +138,6 @@ private:
     KTObj30FrameContainer frameSite_{this};
     bool canHoldChildren_ = false;
     uint16_t outline_ = kt::OUTLINE_RECT;
-    KTHitTestProc hitTest_ = nullptr;
 };
 
 class KTObjects30 final : public KIDispatch {

@@ -62,7 +62,7 @@ const QStringList& Default_Toukyu_List()
 
 const QStringList& Default_Q3Option_Data()
 {
-    // Name column: 名称; specification column: 幅×高.
+    // Name column: 名称; 規格・仕様 column: 幅×高.
     static const QStringList d{QStringLiteral("5"), QStringLiteral("6")};
     return d;
 }

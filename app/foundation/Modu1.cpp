@@ -1,0 +1,123 @@
+#include "Modu1.h"
+
+#include "Declare1.h"
+#include "runtime/text.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace Modu1 {
+
+void Set_Comma_RTN(const QString& Text, QString& Result)
+{
+    Result.clear();
+    QString t = ob::rt::Trim(Text);
+    if (t.isEmpty())
+        return;
+    bool negative = false;
+    if (t.startsWith(u'-')) {
+        negative = true;
+        t.remove(0, 1);
+    }
+    const qsizetype dot = t.indexOf(u'.');
+    const QString intPart = dot < 0 ? t : t.left(dot);
+    const QString fracPart = dot < 0 ? QString() : t.mid(dot);
+    const qsizetype n = intPart.size();
+    if (n <= 3) {
+        Result = t;
+    } else {
+        qsizetype first = n % 3 == 0 ? 3 : n % 3;
+        Result = intPart.left(first);
+        for (qsizetype i = first; i < n; i += 3)
+            Result += u',' + intPart.mid(i, 3);
+        Result += fracPart;
+    }
+    if (Result.startsWith(u'.'))
+        Result.prepend(u'0');
+    if (negative)
+        Result.prepend(u'-');
+}
+
+void Del_Comma_RTN(const QString& Text, QString& Result)
+{
+    Result.clear();
+    QString t = ob::rt::Trim(Text);
+    if (t.isEmpty())
+        return;
+    if (t.startsWith(u'\\'))
+        t.remove(0, 1);
+    Result = t.remove(u',');
+}
+
+void Set_Comma_Cy_RTN(ob::rt::Money Value, QString& Result)
+{
+    const QString text = Value.toString();
+    if (Value.sign() < 0) {
+        Set_Comma_RTN(text.mid(1), Result);
+        Result.prepend(u'-');
+    } else {
+        Set_Comma_RTN(text, Result);
+    }
+}
+
+void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode)
+{
+    const QString today = ob::rt::Format(ob::rt::Today(), QStringLiteral("yyyy,mm,dd"));
+    Month = today.mid(5, 2);
+    Day = today.mid(8, 2);
+    if (Mode == QStringLiteral("和暦")) {
+        Year = QString::number(today.left(4).toInt() - 2018);
+        if (Year.size() == 1)
+            Year.prepend(u'0');
+    } else {
+        Year = today.left(4);
+    }
+}
+
+void IME_Flag_Clear_RTN()
+{
+    Declare1::IME_OFF_FLG1 = 0;
+    Declare1::IME_OFF_FLG2 = 0;
+    Declare1::IME_OFF_FLG3 = 0;
+    if (Uncheck_IME_Menu) {
+        for (int i = 0; i < 3; ++i)
+            Uncheck_IME_Menu(i);
+    }
+}
+
+void Get_ActiveForm_Name()
+{
+    Declare1::Active_Form = QStringLiteral("Nothing");
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const auto areas = top->findChildren<QMdiArea*>();
+        for (QMdiArea* area : areas) {
+            QMdiSubWindow* sub = area->activeSubWindow();
+            if (!sub || !sub->widget())
+                continue;
+            const QString name = sub->widget()->objectName();
+            if (!name.isEmpty()) {
+                Declare1::Active_Form = name;
+                return;
+            }
+        }
+    }
+}
+
+void InStr_RTN(const QString& Text, const QString& Key, int& Found)
+{
+    Found = 0;
+    if (Text.isEmpty() || Key.isEmpty())
+        return;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == Key[0] && QStringView(Text).mid(i, Key.size()) == Key) {
+            Found = 1;
+            return;
+        }
+    }
+}
+
+} // namespace Modu1

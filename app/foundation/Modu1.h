@@ -1,0 +1,39 @@
+// Common routines every screen shares: displayed numbers with thousands
+// separators and back, today's date as era date parts, the reset of the IME
+// options, the name of the active child window and a substring test.
+// (The tree-view and colour-theme routines of this module live with the
+// windows they work on.)
+#pragma once
+
+#include "runtime/money.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace Modu1 {
+
+// Number text -> displayed number ("1234567.891" -> "1,234,567.891",
+// ".5" -> "0.5", "-1234.5" -> "-1,234.5"). Neither rounds nor checks.
+void Set_Comma_RTN(const QString& Text, QString& Result);
+// Displayed number -> number text: blanks trimmed, one leading "\" dropped,
+// every "," left out.
+void Del_Comma_RTN(const QString& Text, QString& Result);
+// Money -> displayed number (1234567.5 -> "1,234,567.5", -1234 -> "-1,234").
+void Set_Comma_Cy_RTN(ob::rt::Money Value, QString& Result);
+// Today's date: month and day as two digits; with Mode "和暦" the era year
+// (western year - 2018, at least two characters), else the western year.
+void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode);
+// Clears IME_OFF_FLG1 to IME_OFF_FLG3 and the check marks of their three
+// menu items (through Uncheck_IME_Menu, index 0, 1, 2 in that order).
+void IME_Flag_Clear_RTN();
+// The main window sets this to remove the check mark of mnuOIME_OFF(index).
+inline std::function<void(int index)> Uncheck_IME_Menu;
+// Active_Form = the window name (objectName) of the main window's active
+// MDI child, or "Nothing" when there is none; never fails.
+void Get_ActiveForm_Name();
+// Found = 1 when Key occurs in Text (exact comparison), else 0; an empty
+// Text or Key gives 0.
+void InStr_RTN(const QString& Text, const QString& Key, int& Found);
+
+} // namespace Modu1

@@ -161,8 +161,10 @@ QString formatCell(const QString& text, const QString& format)
 int genericCompare(const QString& a, const QString& b)
 {
     const bool ea = a.trimmed().isEmpty(), eb = b.trimmed().isEmpty();
+    if (ea && eb)
+        return 0;
     if (ea || eb)
-        return int(eb) - int(ea) == 0 ? 0 : (ea ? -1 : 1);
+        return ea ? -1 : 1;
     auto na = cellNumber(a), nb = cellNumber(b);
     if (na && nb)
         return *na < *nb ? -1 : *na > *nb ? 1 : 0;

@@ -3,6 +3,7 @@
 // estimates, copy as new, hide and show rules.
 #include "CTLForm1.h"
 #include "DBTool2.h"
+#include "Estimate_Routines.h"
 #include "Declare1.h"
 #include "File1.h"
 #include "MDIForm1.h"
@@ -10,6 +11,7 @@
 #include "MyMSG1.h"
 #include "Routines.h"
 #include "SeleM1.h"
+#include "User1.h"
 #include "estimate_db.h"
 #include "forms/Prompter.h"
 
@@ -68,7 +70,7 @@ protected:
         QApplication::processEvents();
         Modu1::TreeView1 = main->TreeView1;
         Routines::Clear();
-        SeleM1::Register_Routines();
+        Estimate_Routines::Register();
     }
 
     void TearDown() override
@@ -83,6 +85,7 @@ protected:
     void Fill(const std::vector<Estimate>& list)
     {
         Database& db = DB_Sekisan;
+        db.beginTrans();
         const qint32 customer = Add(db, "顧客", {{"会社名", "山田工務店"}, {"顧客名", "山田太郎"}, {"住所", "東京都"},
                                                   {"電話", "03-1234-5678"}});
         for (const Estimate& e : list) {
@@ -98,6 +101,7 @@ protected:
                                   {"金額", qlonglong(10000LL * 1000 * (i + 1))}});
             }
         }
+        db.commitTrans();
     }
 
     SeleM1& List() { return *SeleM1::Instance(); }
@@ -293,11 +297,15 @@ TEST_F(ListTest, CopyAsNewListsTheNewEstimateLast)
     SeleM1::Open_List_RTN();
     Grid().Select(2, 4);
     prompter.answers = {Answer::OK};
-    QTimer::singleShot(0, [] {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<MyMSG1*>(w); d && d->IsLoaded())
+            if (auto* d = qobject_cast<MyMSG1*>(w); d && d->IsLoaded() && d->isVisible()) {
+                poll.stop();
                 d->Command1_Click(0);
+            }
     });
+    poll.start(10);
     List().SeleM1_Command1_RTN(SeleM1::Copy);
     EXPECT_EQ(prompter.texts(), QStringList({"選択画面を再表示します。。"}));
     EXPECT_EQ(SeleM1_FLG, 1);
@@ -320,6 +328,27 @@ TEST_F(ListTest, RowsKeepOneHeightOfAtLeast300Twips)
     emit g.AfterUserResize(1, -1);
     for (int r = 0; r < g.Rows(); ++r)
         EXPECT_GE(g.RowHeight(r), 290) << r;
+}
+
+TEST_F(ListTest, FileMenuOpensTheProfileWindowModally)
+{
+    Tax_Rate = 0.1;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* u = qobject_cast<User1*>(w); u && u->IsLoaded() && u->isVisible()) {
+                poll.stop();
+                shown = u->windowModality() == Qt::ApplicationModal;
+                EXPECT_EQ(User1_FLG, 1);
+                u->Command1_Click(1);
+            }
+    });
+    poll.start(10);
+    main->mnuFUser_Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(User1_FLG, 0);
+    EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"10", "0"}));
 }
 
 } // namespace

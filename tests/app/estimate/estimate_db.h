@@ -7,6 +7,7 @@
 #include "Declare1.h"
 #include "File1.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QVariant>
@@ -17,19 +18,12 @@ namespace estimate_db {
 
 using namespace ob::dao;
 
-// Points the program's data folder and database paths at the folder.
+// Makes the folder the data folder and loads the program-wide state from
+// it, as the start-up does (missing settings files take their defaults).
 inline void Set_Paths(const QString& folder)
 {
-    using namespace Declare1;
-    Data_Path = folder + u'/';
-    DB_Sekisan_Path = Data_Path + QStringLiteral("OBSekisan10.mdb");
-    DB_Tanka_Path = Data_Path + QStringLiteral("OBTanka10.mdb");
-    Sekisan1_TBL = QStringLiteral("積算1");
-    Sekisan2_TBL = QStringLiteral("積算2");
-    Zaiseki1_TBL = QStringLiteral("材積1");
-    Kokyaku_TBL = QStringLiteral("顧客");
-    Index_TBL = QStringLiteral("インデックス");
-    Mitumori_No = 0;
+    QDir::setCurrent(folder);
+    Declare1::Load_Option_RTN();
 }
 
 // Creates the two empty databases at the paths.

@@ -7,12 +7,14 @@
 #include "Declare1.h"
 #include "File1.h"
 #include "MDIForm1.h"
+#include "Modu1Color.h"
 #include "Modu1Tree.h"
 #include "MyMSG1.h"
 #include "Routines.h"
 #include "SeleM1.h"
 #include "User1.h"
 #include "estimate_db.h"
+#include "forms/Controls.h"
 #include "forms/Prompter.h"
 
 #include <QApplication>
@@ -328,6 +330,17 @@ TEST_F(ListTest, RowsKeepOneHeightOfAtLeast300Twips)
     emit g.AfterUserResize(1, -1);
     for (int r = 0; r < g.Rows(); ++r)
         EXPECT_GE(g.RowHeight(r), 290) << r;
+}
+
+TEST_F(ListTest, ThemeColoursButtonsAndHeaderCells)
+{
+    SeleM1::Open_List_RTN();
+    Modu1::Set_Color_All_RTN("SeleM1", 10, 20, 30, 40, 50, 60, 0);
+    EXPECT_EQ(ob::forms::BackColor(&List().Command1(4)), QColor(10, 20, 30));
+    EXPECT_EQ(Grid().BackColorFixed(), QColor(40, 50, 60));
+    Modu1::Set_Color_All_RTN("SeleM1", 10, 20, 30, 40, 50, 60, 1);
+    EXPECT_EQ(ob::forms::BackColor(&List().Command1(0)), ob::forms::buttonFaceColor());
+    EXPECT_EQ(Grid().BackColorFixed(), ob::forms::buttonFaceColor());
 }
 
 TEST_F(ListTest, FileMenuOpensTheProfileWindowModally)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ob::forms;
@@ -264,4 +265,19 @@ TEST(Prompter, PrinterAndFontDialogsScripted)
     EXPECT_EQ(prompter().chooseFont(QFont(), QString())->family(), "IPAGothic");
     EXPECT_FALSE(prompter().chooseFont(QFont(), QString()).has_value());
     EXPECT_EQ(p.unexpected, 1);
+}
+
+TEST(FormEvents, ModalShowReturnsWhenUnloaded)
+{
+    ProbeForm f("Color");
+    QTimer::singleShot(0, &f, [&] {
+        f.refuse = 1;
+        f.Unload();   // refused: the dialog stays
+        f.refuse = 0;
+        QTimer::singleShot(0, &f, [&] { f.Unload(); });
+    });
+    f.ShowModal();
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(f.unloads, 2);
+    EXPECT_FALSE(f.isVisible());
 }

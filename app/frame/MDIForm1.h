@@ -144,6 +144,7 @@ private:
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void requireRoutine(const QString& item, const QString& routine);
     void disableUnlanded();
+    void enableLanded();
     void Initialise_Database(bool sekisan);
     void Read_Sibling_File(int kind);
     bool Is_Busy() const;

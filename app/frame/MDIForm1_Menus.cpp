@@ -84,12 +84,20 @@ QMenu* MDIForm1::Menu(const QString& name) const
 
 void MDIForm1::requireRoutine(const QString& item, const QString& routine) { m_requires.emplace_back(item, routine); }
 
-// Items whose window is not part of the program yet stay disabled.
+// Items whose window is not part of the program yet stay disabled; the
+// others are enabled before a menu's own rule runs.
 void MDIForm1::disableUnlanded()
 {
     for (const auto& [item, routine] : m_requires)
         if (QAction* a = Item(item); a && !Routines::Has(routine))
             a->setEnabled(false);
+}
+
+void MDIForm1::enableLanded()
+{
+    for (const auto& [item, routine] : m_requires)
+        if (QAction* a = Item(item); a && Routines::Has(routine))
+            a->setEnabled(true);
 }
 
 void MDIForm1::buildMenus()
@@ -495,6 +503,7 @@ void MDIForm1::Settle_Edit_Menu()
 
 void MDIForm1::Settle_File_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     auto set = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
@@ -706,6 +715,7 @@ void MDIForm1::mnuHVer_Click()
 
 void MDIForm1::Settle_Option_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     auto set = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
@@ -905,6 +915,7 @@ QWidget* MDIForm1::Child_Window(const QString& name) const
 
 void MDIForm1::Settle_View_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     const bool shown = !Toolbar1->isHidden();
     Item(QStringLiteral("mnuVToolBar1"))->setEnabled(shown);
@@ -987,6 +998,7 @@ void MDIForm1::mnuVToolBar2_Click()
 
 void MDIForm1::Settle_Tool_Menu()
 {
+    enableLanded();
     Item(QStringLiteral("mnuTDentaku"))->setEnabled(Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1);
     disableUnlanded();
 }

@@ -113,6 +113,14 @@ inline int Work1_FLG = 0, Work2_FLG = 0, Work3_FLG = 0, Work4_FLG = 0, Work5_FLG
 inline int Work12_FLG = 0, Work13_FLG = 0;
 inline int Dentaku_Open_flg = 0;
 inline int MOption1_FLG = 0, SOption1_FLG = 0;
+// The names some screens use for the same variables.
+inline int& Jikkou1_FLG = Jikkou1_Open_flg;
+inline int& PFont1_FLG = PFont1_Open_flg;
+inline QString& Oya_KaisouPath = KaisouPath_Up;
+
+// ---- Print run -------------------------------------------------------------
+inline bool Printer_Open_flg = false;           // the print dialog has opened its printer object
+inline bool Preview_Open_flg = false;           // the print dialog has opened its preview object
 
 // ---- The settings loader ---------------------------------------------------
 // Fills the variables above from the settings files of the current folder.

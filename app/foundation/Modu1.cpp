@@ -46,7 +46,8 @@ void Del_Comma_RTN(const QString& Text, QString& Result)
     QString t = ob::rt::Trim(Text);
     if (t.isEmpty())
         return;
-    if (t.startsWith(u'\\'))
+    // The yen sign as the code page writes it, or as the screen shows it.
+    if (t.startsWith(u'\\') || t.startsWith(QChar(0x00A5)) || t.startsWith(QChar(0xFFE5)))
         t.remove(0, 1);
     Result = t.remove(u',');
 }

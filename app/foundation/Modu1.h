@@ -16,8 +16,8 @@ namespace Modu1 {
 // Number text -> displayed number ("1234567.891" -> "1,234,567.891",
 // ".5" -> "0.5", "-1234.5" -> "-1,234.5"). Neither rounds nor checks.
 void Set_Comma_RTN(const QString& Text, QString& Result);
-// Displayed number -> number text: blanks trimmed, one leading "\" dropped,
-// every "," left out.
+// Displayed number -> number text: blanks trimmed, one leading yen sign
+// ("\", or "¥" and "￥" as the screen shows it) dropped, every "," left out.
 void Del_Comma_RTN(const QString& Text, QString& Result);
 // Money -> displayed number (1234567.5 -> "1,234,567.5", -1234 -> "-1,234").
 void Set_Comma_Cy_RTN(ob::rt::Money Value, QString& Result);

@@ -216,6 +216,8 @@ Money Decimal::toMoney() const
     I m = m_;
     if (s_ > 4)
         m = shiftDown(m_, s_ - 4, Rounding::HalfEven);
+    else if (iabs(m_) > I(INT64_MAX) / pow10(4 - s_))
+        overflow();
     else
         m = m_ * pow10(4 - s_);
     if (m > I(INT64_MAX) || m < I(INT64_MIN))

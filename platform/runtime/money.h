@@ -2,6 +2,7 @@
 // counting ten-thousandths. Never held as a double.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <compare>
@@ -47,3 +48,6 @@ private:
 };
 
 } // namespace ob::rt
+
+// Money travels in QVariant (grid cells, field values).
+Q_DECLARE_METATYPE(ob::rt::Money)

@@ -341,3 +341,15 @@ TEST(Declare1, DefaultFilesAreWrittenOnceAndReadBack)
     EXPECT_EQ(Tanni_Count, 9);
     EXPECT_EQ(MOption_Data[4], QStringLiteral("1"));
 }
+
+TEST(Declare1, OtherNamesOfTheSameFlags)
+{
+    Jikkou1_Open_flg = 1;
+    EXPECT_EQ(Jikkou1_FLG, 1);
+    PFont1_FLG = 1;
+    EXPECT_EQ(PFont1_Open_flg, 1);
+    KaisouPath_Up = QStringLiteral("0_12");
+    EXPECT_EQ(Oya_KaisouPath, QStringLiteral("0_12"));
+    Jikkou1_Open_flg = PFont1_Open_flg = 0;
+    KaisouPath_Up.clear();
+}

@@ -47,6 +47,9 @@ TEST(Modu1, DelCommaTable)
     struct Case { const char* in; const char* want; };
     const Case cases[] = {
         {"\\1,234,567", "1234567"},
+        {"¥1,234", "1234"},
+        {"￥1,234", "1234"},
+        {"1¥2", "1¥2"},
         {"1,234.5", "1234.5"},
         {" \\12 ", "12"},
         {"-\\1,234", "-\\1234"},
@@ -56,8 +59,8 @@ TEST(Modu1, DelCommaTable)
     };
     for (const Case& c : cases) {
         QString r = QStringLiteral("stale");
-        Del_Comma_RTN(QString::fromLatin1(c.in), r);
-        EXPECT_EQ(r, QString::fromLatin1(c.want)) << "'" << c.in << "'";
+        Del_Comma_RTN(QString::fromUtf8(c.in), r);
+        EXPECT_EQ(r, QString::fromUtf8(c.want)) << "'" << c.in << "'";
     }
 }
 

@@ -5,6 +5,8 @@
 #include "runtime/errors.h"
 #include "runtime/money.h"
 
+#include <QVariant>
+
 using ob::rt::Decimal;
 using ob::rt::Money;
 using ob::rt::RuntimeError;
@@ -129,4 +131,15 @@ TEST(Decimal, LargeProductsKeepTheirLeadingDigits)
     EXPECT_TRUE(p.toString().startsWith(QStringLiteral("1138687895536342.80824207593033")));
     EXPECT_THROW(a * a * a, RuntimeError);
     EXPECT_THROW((a * Decimal::fromInt(100)).toMoney(), RuntimeError);
+    Decimal huge;
+    ASSERT_TRUE(Decimal::parse(u"123456789012345678901234567890123", huge));
+    EXPECT_THROW(huge.toMoney(), RuntimeError);
+    EXPECT_EQ(a.toMoney(), Money::fromScaled(INT64_MAX));
+}
+
+TEST(Money, TravelsInAVariant)
+{
+    const QVariant v = QVariant::fromValue(Money::fromScaled(123456));
+    ASSERT_TRUE(v.canConvert<Money>());
+    EXPECT_EQ(v.value<Money>(), Money::fromScaled(123456));
 }

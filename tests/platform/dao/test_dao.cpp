@@ -225,6 +225,22 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
     Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 金額 = 12345000");
     EXPECT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs["金額"].toDouble(), 1234.5);
+    EXPECT_EQ(rs["金額"].money(), ob::rt::Money::fromScaled(12345000));
+    rs.edit();
+    rs["金額"].setMoney(ob::rt::Money::fromInt(-7));
+    rs.update();
+    db.close();
+    // Stored as plain integers that any SQLite reader sees.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM 積算2 WHERE typeof(金額) <> 'integer' OR 金額 = -70000", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
 }
 
 TEST_F(DaoTest, StoredQueriesWithParametersOverQueries)
@@ -350,6 +366,17 @@ TEST_F(DaoTest, KeysetWalkFindEditDelete)
     EXPECT_EQ(rs["数量"].toDouble(), 2.5);
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
+
+    // Deleting every row while walking ends at EOF, not in an error.
+    {
+        Recordset all = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 2");
+        int n = 0;
+        for (all.moveFirst(); !all.eof(); all.moveNext(), ++n)
+            all.deleteRecord();
+        EXPECT_EQ(n, 1);
+        EXPECT_TRUE(all.eof() && all.bof());
+        EXPECT_EQ(all.recordCount(), 0);
+    }
 
     // Added rows come at the end, with their counter known before Update.
     rs.addNew();

@@ -7,6 +7,7 @@
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
+#include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Routines.h"
 #include "Ver.h"
@@ -279,7 +280,7 @@ void MDIForm1::buildMenus()
         {"mnuFRead13", "Work13.Show"},          {"mnuFRead2", "GetCSV.Show"},
         {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
         {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
-        {"mnuOJikkou1", "Jikkou1.Show"},        {"mnuOSokohi", "Keisan.Goukei_Keisan"},
+        {"mnuOJikkou1", "Jikkou1.Show"},
         {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
@@ -884,8 +885,7 @@ void MDIForm1::mnuOSokohi_Click()
             return;
         Safe_Call(QStringLiteral("Main002.Unload"));
     }
-    if (!Safe_Call(QStringLiteral("Keisan.Goukei_Keisan")))
-        return;
+    Keisan::Goukei_Keisan();
     MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
 }
 

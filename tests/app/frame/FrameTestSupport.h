@@ -1,10 +1,11 @@
-// Shared fixture of the frame tests: a QApplication, a fresh data folder per
-// test as the current folder, and a small stand-in for the database module
-// that opens the two database files and reads the master index.
+// Shared fixture of the frame tests: a QApplication and a fresh data folder
+// per test as the current folder
+// (the program's database module is bound as the program binds it).
 #pragma once
 
 #include "Declare1.h"
 #include "Frame.h"
+#include "FrameBindings.h"
 #include "FrameDb.h"
 #include "MDIForm1.h"
 #include "Routines.h"
@@ -46,54 +47,14 @@ inline void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// Stand-in for the database module, as the frame sees it.
-struct FakeDatabases {
-    ob::dao::Database sekisan, tanka;
-    int messages = 0;
-
-    void bind()
-    {
-        auto& b = FrameDb::binding();
-        b.DB_Open_RTN = [this] {
-            try {
-                sekisan = ob::dao::Database::open(Declare1::DB_Sekisan_Path);
-                Declare1::DB_Sekisan_FLG = 1;
-                tanka = ob::dao::Database::open(Declare1::DB_Tanka_Path);
-                Declare1::DB_Tanka_FLG = 1;
-            } catch (const ob::dao::DaoError& e) {
-                ++messages;
-                ob::forms::MsgBox(e.number() == 53 ? QStringLiteral("データベースファイルが存在しません。")
-                                                   : QStringLiteral("データベースに異常があります。"),
-                                  ob::forms::Buttons::OK, QStringLiteral("注　意"));
-            }
-        };
-        b.DB_Close_RTN = [this] {
-            if (Declare1::DB_Sekisan_FLG == 1)
-                sekisan.close();
-            if (Declare1::DB_Tanka_FLG == 1)
-                tanka.close();
-            Declare1::DB_Sekisan_FLG = Declare1::DB_Tanka_FLG = 0;
-        };
-        b.Close_Tables = [] {};
-        b.Index_Names = [this] {
-            QStringList names;
-            try {
-                ob::dao::Recordset rs = tanka.openRecordset(QStringLiteral("インデックス"), QStringLiteral("ソート"));
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                    names << rs[QStringLiteral("TBL名称")].toText();
-            } catch (const ob::dao::DaoError&) {
-            }
-            return names;
-        };
-    }
-};
-
-// A master database whose index holds the given names, in that order.
+// A master database from the shipped template whose index holds the given
+// names, in that order.
 inline void MakeTanka(const QString& path, const QStringList& names)
 {
     QFile::remove(path);
-    auto db = ob::dao::Database::create(path);
-    db.execute(QStringLiteral("CREATE TABLE [インデックス] ([ID] COUNTER, [TBL名称] TEXT(50), [ソート] LONG)"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OB_DATA_DIR "/OBTIni.mdb"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto db = ob::dao::Database::open(path);
     auto rs = db.openRecordset(QStringLiteral("インデックス"));
     for (int i = 0; i < names.size(); ++i) {
         rs.addNew();
@@ -101,14 +62,7 @@ inline void MakeTanka(const QString& path, const QStringList& names)
         rs[QStringLiteral("ソート")].setValue(qlonglong(i + 1));
         rs.update();
     }
-    db.close();
-}
-
-inline void MakeSekisan(const QString& path)
-{
-    QFile::remove(path);
-    auto db = ob::dao::Database::create(path);
-    db.execute(QStringLiteral("CREATE TABLE [積算1] ([ID] COUNTER, [見積NO] LONG)"));
+    rs.close();
     db.close();
 }
 
@@ -123,11 +77,9 @@ protected:
         for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
             QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, dir.filePath(f));
         QDir::setCurrent(dir.path());
-        MakeSekisan(path("OBSekisan10.mdb"));
-        MakeTanka(path("OBTanka10.mdb"), {});
         Routines::Clear();
         FrameDb::Reset_Run_State();
-        db.bind();
+        Frame::Bind_Program_Modules();
         Declare1::Picture1_Pos = {};
         Declare1::SeleM1_FLG = Declare1::Main001_FLG = Declare1::Main002_FLG = Declare1::Main003_FLG = 0;
         Declare1::EditMast1_FLG = Declare1::SeleMast1_FLG = 0;
@@ -137,8 +89,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        if (Declare1::DB_Sekisan_FLG || Declare1::DB_Tanka_FLG)
-            FrameDb::binding().DB_Close_RTN();
+        FrameDb::Close();
         FrameDb::binding() = {};
         Routines::Clear();
         StartForm::Release_Instance();
@@ -155,7 +106,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    FakeDatabases db;
     std::unique_ptr<MDIForm1> main;
     int quits = 0;
 };

@@ -22,6 +22,22 @@ using ob::forms::ScriptedPrompter;
 namespace {
 const QString Unset = QStringLiteral("未設定");
 
+// A table of our own in a database, to tell whether its data survived.
+void Mark(const QString& path)
+{
+    auto db = ob::dao::Database::open(path);
+    db.execute(QStringLiteral("CREATE TABLE [目印] ([ID] COUNTER)"));
+    db.close();
+}
+
+bool Marked(const QString& path)
+{
+    auto db = ob::dao::Database::open(path);
+    const bool marked = db.hasTable(QStringLiteral("目印"));
+    db.close();
+    return marked;
+}
+
 QStringList Captions(MDIForm1& m)
 {
     QStringList out;
@@ -157,6 +173,55 @@ TEST_F(StartUp, MissingEstimateDatabaseIsToldOnceAndTheMenusStayUsable)
     EXPECT_EQ(p.unexpected, 0);
 }
 
+TEST_F(StartUp, ADamagedDatabaseIsNotOfferedForRepairButItsCopyIsNamed)
+{
+    int repairs = 0;
+    Routines::RegisterVoid(QStringLiteral("DBTool1.DB_Shuufuku_RTN"), [&](const QVariantList&) { ++repairs; });
+    WriteAll(path("OBSekisan10.mdb"), "random bytes, not a database");
+    WriteAll(path("BKSekisan10.mdb"), "copy");
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    MDIForm1& m = Start();
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_EQ(p.asked[0].text, QStringLiteral("データベースに異常があります。"));
+    EXPECT_TRUE(p.asked[1].text.contains(path("BKSekisan10.mdb"))) << p.asked[1].text.toStdString();
+    EXPECT_EQ(p.asked[1].buttons, ob::forms::Buttons::OK);
+    EXPECT_EQ(repairs, 0);
+    EXPECT_EQ(Captions(m), QStringList(6, Unset));
+    EXPECT_EQ(ReadAll(path("OBSekisan10.mdb")), QByteArray("random bytes, not a database"));
+}
+
+TEST_F(StartUp, TheRestoreOfTheExitCopyIsOfferedOnceItExists)
+{
+    int restores = 0;
+    Routines::RegisterVoid(QStringLiteral("DBTool1.Restore_BK_Sekisan"), [&](const QVariantList&) { ++restores; });
+    WriteAll(path("OBSekisan10.mdb"), "random bytes, not a database");
+    WriteAll(path("BKSekisan10.mdb"), "copy");
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    Start();
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_EQ(p.asked[1].buttons, ob::forms::Buttons::OKCancel);
+    EXPECT_EQ(restores, 1);
+}
+
+TEST_F(StartUp, DamageInsideAnOpenDatabaseIsOfferedForRepair)
+{
+    int repairs = 0;
+    Routines::RegisterVoid(QStringLiteral("DBTool1.DB_Shuufuku_RTN"), [&](const QVariantList&) { ++repairs; });
+    {   // a master database without its index
+        QFile::remove(path("OBTanka10.mdb"));
+        auto db = ob::dao::Database::create(path("OBTanka10.mdb"));
+        db.close();
+    }
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    MDIForm1& m = Start();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("データベースに異常があります。")});
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(Captions(m), QStringList(6, Unset));
+}
+
 // ---- Totals panel and status bar ------------------------------------------
 
 TEST_F(StartUp, TotalsPanelShowsAmountsWithTheYenSign)
@@ -261,7 +326,7 @@ TEST_F(ProgramEnd, ADatabaseThatDidNotOpenNeverReplacesItsCopy)
         if (!c.content.isEmpty())
             WriteAll(path("OBSekisan10.mdb"), c.content);
         ScriptedPrompter p;
-        p.answers = {Answer::OK, Answer::OK};
+        p.answers = {Answer::OK, Answer::OK, Answer::OK};
         main.reset();
         MDIForm1& m = Start();
         m.munFEND_Click();
@@ -335,22 +400,23 @@ protected:
 
 TEST_F(Initialise, CancelIsTheDefaultAndLeavesTheDataAlone)
 {
+    Mark(path("OBSekisan10.mdb"));
     MDIForm1& m = Start();
-    const QByteArray before = ReadAll(path("OBSekisan10.mdb"));
     WriteAll(path("OBSIni.mdb"), "template");
     Prompter p;
     p.answers = {Answer::Cancel};
     m.mnuFiniOBS_Click();
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("現在、使用しているデータは消去されます。")});
     EXPECT_EQ(p.defaultCancel, std::vector<bool>{true});
-    EXPECT_EQ(ReadAll(path("OBSekisan10.mdb")), before);
-    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // reopened
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+    FrameDb::Close();
+    EXPECT_TRUE(Marked(path("OBSekisan10.mdb")));
 }
 
 TEST_F(Initialise, OkKeepsACopyAndThenCopiesTheTemplate)
 {
+    Mark(path("OBTanka10.mdb"));
     MDIForm1& m = Start();
-    const QByteArray before = ReadAll(path("OBTanka10.mdb"));
     MakeTanka(path("OBTIni.mdb"), {});
     const QByteArray templ = ReadAll(path("OBTIni.mdb"));
     Prompter p;
@@ -359,24 +425,26 @@ TEST_F(Initialise, OkKeepsACopyAndThenCopiesTheTemplate)
     EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("現在、使用しているデータは消去されます。"),
                                       QStringLiteral("初期化が終了しました。")}));
     EXPECT_EQ(p.asked[1].title, QString());
-    EXPECT_EQ(ReadAll(path("OBTanka10.mdb")), templ);
-    EXPECT_EQ(ReadAll(path("OBTanka10_初期化前.mdb")), before);
     EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
+    FrameDb::Close();
+    EXPECT_TRUE(Marked(path("OBTanka10_初期化前.mdb")));
+    EXPECT_FALSE(Marked(path("OBTanka10.mdb")));
 }
 
 TEST_F(Initialise, AMissingTemplateIsToldPlainlyAndNothingIsWiped)
 {
+    Mark(path("OBSekisan10.mdb"));
     MDIForm1& m = Start();
     QFile::remove(path("OBSIni.mdb"));
-    const QByteArray before = ReadAll(path("OBSekisan10.mdb"));
     Prompter p;
     p.answers = {Answer::OK, Answer::OK};
     m.mnuFiniOBS_Click();
     ASSERT_EQ(p.asked.size(), 2u);
     EXPECT_TRUE(p.asked[1].text.contains(QStringLiteral("OBSIni.mdb")));
     EXPECT_NE(p.asked[1].text, QStringLiteral("指定されたドライブは無効です。"));
-    EXPECT_EQ(ReadAll(path("OBSekisan10.mdb")), before);
     EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+    FrameDb::Close();
+    EXPECT_TRUE(Marked(path("OBSekisan10.mdb")));
 }
 
 TEST_F(Initialise, OpenWindowsCloseEvenWhenCancelled)

@@ -418,7 +418,6 @@ TEST_F(Initialise, OkKeepsACopyAndThenCopiesTheTemplate)
     Mark(path("OBTanka10.mdb"));
     MDIForm1& m = Start();
     MakeTanka(path("OBTIni.mdb"), {});
-    const QByteArray templ = ReadAll(path("OBTIni.mdb"));
     Prompter p;
     p.answers = {Answer::OK, Answer::OK};
     m.mnuFiniOBT_Click();

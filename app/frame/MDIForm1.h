@@ -38,6 +38,8 @@ public:
     // has ended (the quit hook has run).
     void END_RTN(int& Cancel);
     void StatusBar1_PanelDblClick(int panel);
+    // The main window's colouring by a theme.
+    void Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i);
     // The left pane as last laid out (twips): Frame1 top, TreeView1 top, left,
     // height, width, Command1 top.
     std::array<double, 6> Pane_Geometry() const { return m_pane; }
@@ -144,6 +146,7 @@ private:
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void requireRoutine(const QString& item, const QString& routine);
     void disableUnlanded();
+    void enableLanded();
     void Initialise_Database(bool sekisan);
     void Read_Sibling_File(int kind);
     bool Is_Busy() const;

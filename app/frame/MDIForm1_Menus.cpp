@@ -7,6 +7,7 @@
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
+#include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Routines.h"
 #include "Ver.h"
@@ -84,12 +85,20 @@ QMenu* MDIForm1::Menu(const QString& name) const
 
 void MDIForm1::requireRoutine(const QString& item, const QString& routine) { m_requires.emplace_back(item, routine); }
 
-// Items whose window is not part of the program yet stay disabled.
+// Items whose window is not part of the program yet stay disabled; the
+// others are enabled before a menu's own rule runs.
 void MDIForm1::disableUnlanded()
 {
     for (const auto& [item, routine] : m_requires)
         if (QAction* a = Item(item); a && !Routines::Has(routine))
             a->setEnabled(false);
+}
+
+void MDIForm1::enableLanded()
+{
+    for (const auto& [item, routine] : m_requires)
+        if (QAction* a = Item(item); a && Routines::Has(routine))
+            a->setEnabled(true);
 }
 
 void MDIForm1::buildMenus()
@@ -271,7 +280,7 @@ void MDIForm1::buildMenus()
         {"mnuFRead13", "Work13.Show"},          {"mnuFRead2", "GetCSV.Show"},
         {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
         {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
-        {"mnuOJikkou1", "Jikkou1.Show"},        {"mnuOSokohi", "Keisan.Goukei_Keisan"},
+        {"mnuOJikkou1", "Jikkou1.Show"},
         {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
@@ -495,6 +504,7 @@ void MDIForm1::Settle_Edit_Menu()
 
 void MDIForm1::Settle_File_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     auto set = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
@@ -706,6 +716,7 @@ void MDIForm1::mnuHVer_Click()
 
 void MDIForm1::Settle_Option_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     auto set = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
@@ -874,8 +885,7 @@ void MDIForm1::mnuOSokohi_Click()
             return;
         Safe_Call(QStringLiteral("Main002.Unload"));
     }
-    if (!Safe_Call(QStringLiteral("Keisan.Goukei_Keisan")))
-        return;
+    Keisan::Goukei_Keisan();
     MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
 }
 
@@ -905,6 +915,7 @@ QWidget* MDIForm1::Child_Window(const QString& name) const
 
 void MDIForm1::Settle_View_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     const bool shown = !Toolbar1->isHidden();
     Item(QStringLiteral("mnuVToolBar1"))->setEnabled(shown);
@@ -987,6 +998,7 @@ void MDIForm1::mnuVToolBar2_Click()
 
 void MDIForm1::Settle_Tool_Menu()
 {
+    enableLanded();
     Item(QStringLiteral("mnuTDentaku"))->setEnabled(Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1);
     disableUnlanded();
 }

@@ -96,6 +96,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     Hooks::StatusBar_Panel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
     Hooks::Command1_Click = [this] { Command1_Click(); };
     Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+    Hooks::Set_Tree_RTN = [] { Modu1::Set_Tree_RTN(); };
 }
 
 void MDIForm1::Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i)
@@ -122,6 +123,7 @@ MDIForm1::~MDIForm1()
     Hooks::StatusBar_Panel = nullptr;
     Hooks::Command1_Click = nullptr;
     Hooks::DB_Shuufuku_RTN = nullptr;
+    Hooks::Set_Tree_RTN = nullptr;
 }
 
 void MDIForm1::buildControls()
@@ -220,7 +222,7 @@ void MDIForm1::buildControls()
     const char16_t* labels[] = {u"総額", u"原価", u"利益", u"原価(仕入)", u"最終利益"};
     for (int i = 0; i < 10; ++i) {
         const bool value = i % 2 == 1;
-        const int n = StatusBar1->AddPanel(value ? 1800 : 1100,
+        const int n = StatusBar1->AddPanel(0,
                                            value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         const auto found = StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         QLabel* panel = found.isEmpty() ? nullptr : found.last();

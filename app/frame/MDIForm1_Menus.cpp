@@ -7,6 +7,7 @@
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
+#include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Routines.h"
@@ -762,7 +763,7 @@ void MDIForm1::mnuOZaiseki_Click()
         MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
         return;
     }
-    Safe_Call(QStringLiteral("File2.Open_qdZaiseki1_2"));
+    File2::Open_qdZaiseki1_2();
     Safe_Call(QStringLiteral("Main002.Clear_Grid"));
     Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
     Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});

@@ -635,11 +635,8 @@ void MDIForm1::mnuFPrint_Click()
         Safe_Call(QStringLiteral("Main003.Unload"));
     if (Main002_FLG == 1)
         Safe_Call(QStringLiteral("Main002.Unload"));
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
+    if (Amount_Missing())
         return;
-    }
     if (Jikkou1_Open_flg == 0)
         mnuOJikkou1_Click();
     if (PFont1_Open_flg != 0)
@@ -810,20 +807,34 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     }
 }
 
+// The checks shared by the two table items: an open estimate without the
+// detail screen, an estimate amount, and the other table closed.
+bool MDIForm1::Table_Allowed(int otherTableOpen, const QString& refusal)
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0 || Main002_FLG == 1 || Amount_Missing())
+        return false;
+    if (otherTableOpen == 1) {
+        MsgBox(refusal, Buttons::OK, Caution);
+        return false;
+    }
+    return true;
+}
+
+bool MDIForm1::Amount_Missing()
+{
+    if (!Text1(0).text().isEmpty())
+        return false;
+    MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+    Text1(0).setFocus();
+    return true;
+}
+
 void MDIForm1::mnuOMitumori1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Jikkou1_Open_flg, QStringLiteral("実行予算画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Jikkou1_Open_flg == 1) {
-        MsgBox(QStringLiteral("実行予算画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
@@ -836,17 +847,8 @@ void MDIForm1::mnuOMitumori1_Click()
 void MDIForm1::mnuOJikkou1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Mitumori1_FLG, QStringLiteral("見積書画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Mitumori1_FLG == 1) {
-        MsgBox(QStringLiteral("見積書画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {

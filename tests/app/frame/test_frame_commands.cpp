@@ -61,14 +61,7 @@ protected:
         FrameTest::TearDown();
     }
     // Opens a child window of that name and makes it the active one.
-    void Activate(const QString& name)
-    {
-        auto form = std::make_unique<ob::forms::Form>(name);
-        form->ShowInMdi(main->mdiArea());
-        form->MdiWindow()->show();
-        main->mdiArea()->setActiveSubWindow(form->MdiWindow());
-        forms.push_back(std::move(form));
-    }
+    void Activate(const QString& name) { OpenChild(*main, name, forms); }
     QStringList Run(const QString& window, Cmd c, Route r)
     {
         forms.clear();

@@ -48,14 +48,7 @@ protected:
             });
         }
     }
-    void Activate(const QString& name)
-    {
-        auto form = std::make_unique<ob::forms::Form>(name);
-        form->ShowInMdi(main->mdiArea());
-        form->MdiWindow()->show();
-        main->mdiArea()->setActiveSubWindow(form->MdiWindow());
-        forms.push_back(std::move(form));
-    }
+    void Activate(const QString& name) { OpenChild(*main, name, forms); }
     QString States(std::initializer_list<const char*> items)
     {
         QString s;

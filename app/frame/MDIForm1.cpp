@@ -109,7 +109,6 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     Hooks::StatusBar_Panel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
     Hooks::Command1_Click = [this] { Command1_Click(); };
     Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
-    Hooks::Set_Tree_RTN = [] { Modu1::Set_Tree_RTN(); };
 }
 
 void MDIForm1::Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i)
@@ -136,7 +135,6 @@ MDIForm1::~MDIForm1()
     Hooks::StatusBar_Panel = nullptr;
     Hooks::Command1_Click = nullptr;
     Hooks::DB_Shuufuku_RTN = nullptr;
-    Hooks::Set_Tree_RTN = nullptr;
 }
 
 void MDIForm1::buildControls()

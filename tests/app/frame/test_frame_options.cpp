@@ -327,4 +327,14 @@ TEST_F(Options, RestoredWindowKeepsItsMinimumSize)
     // The left pane is laid out from its current size.
     EXPECT_LT(main->TreeView1->geometry().bottom(), main->Frame1->y());
     EXPECT_EQ(Declare1::Resize_Form, QString());
+    EXPECT_NE(main->Pane_Geometry()[3], Declare1::Picture1_Pos[3].toDouble());
+    // Maximised again with the toolbar shown: the geometry recorded at start-up.
+    main->showMaximized();
+    ob::forms::DoEvents();
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(main->Pane_Geometry()[i], Declare1::Picture1_Pos[i].toDouble()) << i;
+    // Minimised: nothing is laid out, and the list layout waits.
+    main->showMinimized();
+    main->MDIForm_Resize();
+    EXPECT_EQ(Declare1::Resize_Form, QStringLiteral("mdiform"));
 }

@@ -9,6 +9,7 @@
 #include "forms/Form.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "grid/FlexGrid.h"
 
 #include <QAction>
 #include <QTimer>
@@ -214,6 +215,49 @@ TEST_F(Options, CalculatorValueGoesToTheEstimateAmount)
     Declare1::Dentaku_FLG = 0;
     main->Toolbar1_ButtonClick(QStringLiteral("ToolB_Dentaku"));
     EXPECT_EQ(Declare1::Dentaku_FLG, 0);
+}
+
+TEST_F(Options, CalculatorValueGoesIntoTheMasterGridButNotItsKeyColumns)
+{
+    Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
+        Declare1::Dentaku_Value = 1500;
+        Declare1::Dentaku_FLG = 1;
+    });
+    Activate(QStringLiteral("EditMast1"));
+    auto* grid = new ob::grid::FlexGrid(forms.back().get());
+    grid->setObjectName(QStringLiteral("vsFlexGrid1"));
+    grid->SetRows(5);
+    grid->SetCols(10);
+    Declare1::EditMast1_FLG = 1;
+    struct Case {
+        int col;
+        const char* written;
+    };
+    for (const Case& c : {Case{5, "1500"}, Case{4, ""}, Case{1, ""}}) {
+        grid->Select(2, c.col);
+        main->mnuTDentaku_Click();
+        EXPECT_EQ(grid->TextMatrix(2, c.col), QString::fromLatin1(c.written)) << c.col;
+    }
+}
+
+TEST_F(Options, PurchaseCostColumnsHideAndShowInTheDetailGrid)
+{
+    Activate(QStringLiteral("Main002"));
+    auto* grid = new ob::grid::FlexGrid(forms.back().get());
+    grid->setObjectName(QStringLiteral("vsFlexGrid1"));
+    grid->SetRows(3);
+    grid->SetCols(28);
+    for (int c = 0; c < 28; ++c)
+        grid->SetColWidth(c, 1000);
+    Declare1::Main002_FLG = 1;
+    Declare1::Sekisan_Mode = QStringLiteral("sekisan");
+    main->mnuVShiire1_Click();
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(grid->ColWidth(c), 0) << c;
+    EXPECT_EQ(grid->ColWidth(11), 1000);
+    main->mnuVShiire2_Click();
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(grid->ColWidth(c), 1500) << c;
 }
 
 TEST_F(Options, ViewMenuFollowsTheListAndThePurchaseCosts)

@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+namespace ob::grid {
+class FlexGrid;
+}
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -150,9 +153,12 @@ private:
     void Initialise_Database(bool sekisan);
     void Read_Sibling_File(int kind);
     bool Is_Busy() const;
+    bool Amount_Missing();   // tells the user and moves the focus to the amount box
+    bool Table_Allowed(int otherTableOpen, const QString& refusal);
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
     void Set_Shiire_Columns(int widthTwips, bool visible);
     QWidget* Child_Window(const QString& name) const;
+    ob::grid::FlexGrid* Child_Grid(const QString& window) const;   // its vsFlexGrid1
 
     QMdiArea* m_mdi = nullptr;
     std::map<QString, QAction*> m_items;

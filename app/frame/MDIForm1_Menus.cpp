@@ -3,10 +3,12 @@
 // dispatched by the active child window's name.
 #include "MDIForm1.h"
 
+#include "Color.h"
 #include "Declare1.h"
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
+#include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Routines.h"
@@ -16,6 +18,7 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "grid/FlexGrid.h"
 #include "help/HtmlHelp.h"
 #include "runtime/text.h"
 
@@ -281,7 +284,7 @@ void MDIForm1::buildMenus()
         {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
         {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
         {"mnuOJikkou1", "Jikkou1.Show"},
-        {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
+        {"mnuOMeisai", "MOption1.ShowModal"},
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
         {"mnuTDentaku", "Dentaku.ShowModal"},
@@ -634,11 +637,8 @@ void MDIForm1::mnuFPrint_Click()
         Safe_Call(QStringLiteral("Main003.Unload"));
     if (Main002_FLG == 1)
         Safe_Call(QStringLiteral("Main002.Unload"));
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
+    if (Amount_Missing())
         return;
-    }
     if (Jikkou1_Open_flg == 0)
         mnuOJikkou1_Click();
     if (PFont1_Open_flg != 0)
@@ -762,7 +762,7 @@ void MDIForm1::mnuOZaiseki_Click()
         MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
         return;
     }
-    Safe_Call(QStringLiteral("File2.Open_qdZaiseki1_2"));
+    File2::Open_qdZaiseki1_2();
     Safe_Call(QStringLiteral("Main002.Clear_Grid"));
     Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
     Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});
@@ -809,20 +809,34 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     }
 }
 
+// The checks shared by the two table items: an open estimate without the
+// detail screen, an estimate amount, and the other table closed.
+bool MDIForm1::Table_Allowed(int otherTableOpen, const QString& refusal)
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0 || Main002_FLG == 1 || Amount_Missing())
+        return false;
+    if (otherTableOpen == 1) {
+        MsgBox(refusal, Buttons::OK, Caution);
+        return false;
+    }
+    return true;
+}
+
+bool MDIForm1::Amount_Missing()
+{
+    if (!Text1(0).text().isEmpty())
+        return false;
+    MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+    Text1(0).setFocus();
+    return true;
+}
+
 void MDIForm1::mnuOMitumori1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Jikkou1_Open_flg, QStringLiteral("実行予算画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Jikkou1_Open_flg == 1) {
-        MsgBox(QStringLiteral("実行予算画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
@@ -835,17 +849,8 @@ void MDIForm1::mnuOMitumori1_Click()
 void MDIForm1::mnuOJikkou1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Mitumori1_FLG, QStringLiteral("見積書画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Mitumori1_FLG == 1) {
-        MsgBox(QStringLiteral("見積書画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
@@ -895,7 +900,11 @@ void MDIForm1::mnuOMeisai_Click()
         Modal(QStringLiteral("MOption1"));
 }
 
-void MDIForm1::mnuOColor_Click() { Modal(QStringLiteral("Color")); }
+void MDIForm1::mnuOColor_Click()
+{
+    Color dialog(this);
+    dialog.ShowModal();
+}
 
 void MDIForm1::Menu_Lock_RTN(int Lock_flg)
 {
@@ -911,6 +920,12 @@ QWidget* MDIForm1::Child_Window(const QString& name) const
         if (sub->widget() && sub->widget()->objectName() == name)
             return sub->widget();
     return nullptr;
+}
+
+ob::grid::FlexGrid* MDIForm1::Child_Grid(const QString& window) const
+{
+    QWidget* w = Child_Window(window);
+    return w ? w->findChild<ob::grid::FlexGrid*>(QStringLiteral("vsFlexGrid1")) : nullptr;
 }
 
 void MDIForm1::Settle_View_Menu()
@@ -940,11 +955,10 @@ void MDIForm1::mnuVFix_Click()
 {
     if (Declare1::Main002_FLG != 1)
         return;
-    QWidget* w = Child_Window(QStringLiteral("Main002"));
-    auto* grid = w ? w->findChild<QWidget*>(QStringLiteral("vsFlexGrid1")) : nullptr;
+    ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"));
     if (!grid)
         return;
-    const int col = grid->property("Col").toInt(), cols = grid->property("Cols").toInt();
+    const int col = grid->Col(), cols = grid->Cols();
     if (col > 0 && col <= cols - 1)
         Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {col + 1});
 }
@@ -961,8 +975,12 @@ void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
     if (!w)
         return;
     const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
-    const QVariantList cols = sekisan ? QVariantList{10, 13, 14, 15, 16} : QVariantList{15, 18, 19, 20, 21};
-    Safe_Call(QStringLiteral("Main002.Set_Col_Widths"), {cols, widthTwips});
+    if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"))) {
+        const auto cols = sekisan ? std::array<int, 5>{10, 13, 14, 15, 16} : std::array<int, 5>{15, 18, 19, 20, 21};
+        for (int c : cols)
+            if (c < grid->Cols())
+                grid->SetColWidth(c, widthTwips);
+    }
     for (const char* n : {"Label1(3)", "Label1(4)", "Text1(3)", "Text1(4)"})
         if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(n)))
             c->setVisible(visible);
@@ -1034,6 +1052,9 @@ void MDIForm1::mnuTDentaku_Click()
             Command1_Click();
         }
     } else if (active == QLatin1String("EditMast1") && EditMast1_FLG == 1) {
-        Safe_Call(QStringLiteral("EditMast1.Set_from_Dentaku"), {value});
+        // Not into the row numbers, the hidden key or column 4 (単位, or the 丸太 check box).
+        ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("EditMast1"));
+        if (grid && grid->Row() != 0 && grid->Col() != 0 && grid->Col() != 1 && grid->Col() != 4)
+            grid->SetTextMatrix(grid->Row(), grid->Col(), value);
     }
 }

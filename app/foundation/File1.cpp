@@ -329,13 +329,18 @@ void Delete_Master_RTN(int ID, int& Deleted)
 
 void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mitumori_No)
 {
-    if (forms::MsgBox(QStringLiteral("選択されたデータを削除します。"), forms::Buttons::OKCancel, Title_Chuui)
+    // The question names how many estimates go, so a selection wider than
+    // intended is seen before anything is deleted.
+    const int count = L - F + 1;
+    if (count <= 0)
+        return;
+    if (forms::MsgBox(QStringLiteral("選択されたデータを削除します。\r\n（見積 %1 件）").arg(count),
+                      forms::Buttons::OKCancel, Title_Chuui)
         == forms::Answer::Cancel)
         return;
     Open_Sekisan1_TBL();
     Open_Sekisan2_TBL();
     Open_Zaiseki1_TBL();
-    const int count = L - F + 1;
     Hooks::call(Hooks::PProgress_Show, QStringLiteral("削除"), QStringLiteral("しばらくお待ち下さい。"));
     forms::DoEvents();
     // A failure still takes the progress window away; the estimates deleted

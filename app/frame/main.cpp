@@ -4,6 +4,8 @@
 #include "MDIForm1.h"
 #include "StartForm.h"
 
+#include "Estimate_Routines.h"
+
 #include "forms/Prompter.h"
 #include "forms/Units.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
     Frame::FramePrompter prompter;
     ob::forms::setPrompter(&prompter);
     Frame::Bind_Program_Modules();
+    // The windows of the estimate register the routines the main window calls by name.
+    Estimate_Routines::Register();
     MDIForm1 main;
     if (!StartForm::Form_Load(main))
         return 0;   // another instance runs: end at once, silently

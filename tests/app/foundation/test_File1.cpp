@@ -348,6 +348,9 @@ TEST_F(File1Test, DeletingEstimatesShowsSteadyProgress)
     const std::vector<int> list = {0, 1, 3, 4, 5, 6, 7, 8, 9};  // list row -> 見積NO
     auto rowNo = [&](int r) { return list.at(size_t(r)); };
     File1::Delete_Mitumori_RTN(1, 8, rowNo);
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("選択されたデータを削除します。\r\n（見積 8 件）"))
+        << "the question says how many estimates go";
     EXPECT_TRUE(values.empty());
     EXPECT_EQ(ids(DB_Sekisan_Path, "積算1", "見積NO"), "1,2,3,4,5,6,7,8,9");
     File1::Delete_Mitumori_RTN(1, 8, rowNo);

@@ -1,0 +1,196 @@
+#include "Automation.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace ob::automation {
+
+namespace {
+
+uint32_t* prefixOf(BStr s)
+{
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(s) - sizeof(uint32_t));
+}
+
+} // namespace
+
+BStr allocStringLen(const char16_t* text, uint32_t len)
+{
+    if (len > 0x3FFFFFF0u)
+        return nullptr;
+    const size_t bytes = sizeof(uint32_t) + (size_t(len) + 1) * sizeof(char16_t);
+    auto* block = static_cast<char*>(std::calloc(1, bytes));
+    if (!block)
+        return nullptr;
+    *reinterpret_cast<uint32_t*>(block) = len * uint32_t(sizeof(char16_t));
+    auto* s = reinterpret_cast<char16_t*>(block + sizeof(uint32_t));
+    if (text && len)
+        std::memcpy(s, text, len * sizeof(char16_t));
+    s[len] = 0;
+    return s;
+}
+
+BStr allocString(const char16_t* text)
+{
+    if (!text)
+        return nullptr;
+    return allocStringLen(text, uint32_t(std::char_traits<char16_t>::length(text)));
+}
+
+BStr allocString(const std::u16string& text)
+{
+    return allocStringLen(text.data(), uint32_t(text.size()));
+}
+
+void freeString(BStr s)
+{
+    if (s)
+        std::free(prefixOf(s));
+}
+
+uint32_t stringLen(const BStr s)
+{
+    return s ? *prefixOf(s) / uint32_t(sizeof(char16_t)) : 0;
+}
+
+std::u16string toU16(const BStr s)
+{
+    return s ? std::u16string(s, stringLen(s)) : std::u16string();
+}
+
+void clearVariant(Variant& v)
+{
+    if (v.vt == VT_BSTR)
+        freeString(v.bstrVal);
+    v = Variant::empty();
+}
+
+Result invokeArgs(Dispatch* target, int32_t member, int32_t kind, std::vector<Variant>& args,
+                  Variant* result)
+{
+    if (!target)
+        return -4;
+    ArgList list{args.empty() ? nullptr : args.data(), int32_t(args.size())};
+    Variant scratch = Variant::empty();
+    return target->Invoke(member, kind, &list, result ? result : &scratch);
+}
+
+Result invoke(Dispatch* target, int32_t member, int32_t kind, std::initializer_list<Variant> args,
+              Variant* result)
+{
+    std::vector<Variant> list(args);
+    return invokeArgs(target, member, kind, list, result);
+}
+
+Result checkInvokeFrame(int32_t kind, const ArgList* args, const Variant* result, int32_t* argc)
+{
+    int32_t count = 0;
+    if (args && args->count != 0) {
+        if (args->count < 0 || !args->args)
+            return -4;
+        count = args->count;
+    }
+    if (!result)
+        return -4;
+    if (kind == INVOKE_PROPERTYPUT && count != 1)
+        return -7;
+    if (kind != INVOKE_METHOD && kind != INVOKE_PROPERTYGET && kind != INVOKE_PROPERTYPUT)
+        return -7;
+    if (argc)
+        *argc = count;
+    return 0;
+}
+
+bool argsMatch(const ArgList* args, std::initializer_list<uint16_t> types)
+{
+    const int32_t count = (args && args->count > 0 && args->args) ? args->count : 0;
+    if (count != int32_t(types.size()))
+        return false;
+    int32_t i = 0;
+    for (uint16_t t : types) {
+        if (args->args[i].vt != t)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+Result ConnectionPoint::advise(Dispatch* sink, int32_t* cookie)
+{
+    if (!cookie)
+        return -4;
+    std::lock_guard<std::mutex> guard(lock_);
+    *cookie = 0;
+    if (!sink)
+        return -4;
+    for (int i = 0; i < kCapacity; ++i) {
+        if (!sinks_[i]) {
+            sinks_[i] = sink;
+            *cookie = i + 1;
+            return 0;
+        }
+    }
+    return -5;
+}
+
+Result ConnectionPoint::unadvise(int32_t cookie)
+{
+    if (cookie < 1 || cookie > kCapacity)
+        return -8;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!sinks_[cookie - 1])
+        return -7;
+    sinks_[cookie - 1] = nullptr;
+    return 0;
+}
+
+Result ConnectionPoint::fire(int32_t event, ArgList* args)
+{
+    Result last = -1;
+    for (int i = 0; i < kCapacity; ++i) {
+        Dispatch* sink;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            sink = sinks_[i];
+        }
+        if (!sink)
+            continue;
+        try {
+            last = sink->Invoke(event, INVOKE_METHOD, args, nullptr);
+        } catch (...) {
+            last = -1;
+        }
+    }
+    return last;
+}
+
+int ConnectionPoint::sinkCount() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    int n = 0;
+    for (auto* s : sinks_)
+        n += s ? 1 : 0;
+    return n;
+}
+
+void ConnectionPoint::clear()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto*& s : sinks_)
+        s = nullptr;
+}
+
+Error::Error(Result code)
+    : std::runtime_error("automation error " + std::to_string(code)), code_(code)
+{
+}
+
+Result check(Result code)
+{
+    if (code < 0)
+        throw Error(code);
+    return code;
+}
+
+} // namespace ob::automation

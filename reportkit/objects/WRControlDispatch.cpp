@@ -748,6 +748,33 @@ KTResult WRControlDispatch::PutRoundRadius(const KTVariant* v, int32_t* field, u
     return WR_OK;
 }
 
+KTResult WRControlDispatch::PutFont(const KTVariant* v, WIDispatch* target, int32_t* changed)
+{
+    if (v->vt != av::VT_DISPATCH)
+        return WR_E_TYPE;
+    WIDispatch* source = v->pdispVal;
+    if (source != target) {
+        if (!source || !target)
+            return WR_E_POINTER;
+        // Name, size, bold, italic, strikethrough, underline, weight, character set.
+        for (int32_t id : {2, 3, 4, 5, 7, 6, 8, 9}) {
+            Variant value = Variant::empty();
+            KTArgList none{nullptr, 0};
+            KTResult r = source->Invoke(id, av::INVOKE_PROPERTYGET, &none, &value);
+            if (r == WR_OK) {
+                KTArgList one{&value, 1};
+                Variant ignored = Variant::empty();
+                r = target->Invoke(id, av::INVOKE_PROPERTYPUT, &one, &ignored);
+            }
+            av::clearVariant(value);
+            if (r != WR_OK)
+                return r;
+        }
+    }
+    *changed = 1;
+    return WR_OK;
+}
+
 KTResult WRControlDispatch::PutString(const KTVariant* v, std::u16string* field, bool* hasText, bool checkLength,
                                       uint32_t min, uint32_t max, int32_t* changed)
 {

@@ -254,6 +254,8 @@ protected:
     KTResult PutEvenLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength, bool snap,
                            int32_t* changed);
     KTResult PutRoundRadius(const KTVariant* v, int32_t* field, uint32_t max);
+    // Copies the sub-properties of the font object in the variant into target.
+    KTResult PutFont(const KTVariant* v, WIDispatch* target, int32_t* changed);
     KTResult PutString(const KTVariant* v, std::u16string* field, bool* hasText, bool checkLength, uint32_t min,
                        uint32_t max, int32_t* changed);
     KTResult GetLength(KTVariant* result, uint16_t vt, int32_t value);

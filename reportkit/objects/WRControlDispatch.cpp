@@ -50,6 +50,14 @@ bool SameRect(const KTRect& a, const KTRect& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+template <typename T>
+KTResult Store(T* field, T x, int32_t* changed)
+{
+    *changed = x != *field;
+    *field = x;
+    return WR_OK;
+}
+
 // Sides of a border group in the order a synchronised put stores them.
 constexpr int kSyncSideOrder[4] = {SideTop, SideLeft, SideRight, SideBottom};
 
@@ -572,9 +580,7 @@ KTResult WRControlDispatch::PutPointsPixel(const KTVariant* v, float* field, flo
     if (!(x >= min && x <= max))
         return WR_E_RANGE;
     const float stored = Pixels96ToPoints(PointsToPixels96(x));
-    *changed = stored != *field;
-    *field = stored;
-    return WR_OK;
+    return Store(field, stored, changed);
 }
 
 KTResult WRControlDispatch::PutPointsQuarter(const KTVariant* v, float* field, float min, float max, int32_t* changed)
@@ -585,9 +591,7 @@ KTResult WRControlDispatch::PutPointsQuarter(const KTVariant* v, float* field, f
     if (!(x >= min && x <= max))
         return WR_E_RANGE;
     const float stored = float(std::trunc(double(x) * 4 + 0.5) / 4);
-    *changed = stored != *field;
-    *field = stored;
-    return WR_OK;
+    return Store(field, stored, changed);
 }
 
 KTResult WRControlDispatch::PutLong(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength,
@@ -599,13 +603,9 @@ KTResult WRControlDispatch::PutLong(const KTVariant* v, int32_t* field, int32_t 
     if (!(min == 0 && max == 0) && (x < min || x > max))
         return WR_E_RANGE;
     if (isLength) {
-        if (snap)
-            x = SnapLength300(object_.site(), x);
-        x = LengthToObject(object_.site(), x);
+        x = SiteLength(x, snap, false);
     }
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return Store(field, x, changed);
 }
 
 KTResult WRControlDispatch::PutBool(const KTVariant* v, int32_t* field, int32_t* changed)
@@ -627,14 +627,9 @@ KTResult WRControlDispatch::PutULong(const KTVariant* v, uint32_t* field, uint32
     if (!(min == 0 && max == 0) && (x < min || x > max))
         return WR_E_RANGE;
     if (isLength) {
-        int32_t l = int32_t(x);
-        if (snap)
-            l = SnapLength300(object_.site(), l);
-        x = uint32_t(LengthToObject(object_.site(), l));
+        x = uint32_t(SiteLength(int32_t(x), snap, false));
     }
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return Store(field, x, changed);
 }
 
 KTResult WRControlDispatch::PutUShort(const KTVariant* v, uint16_t* field, uint32_t min, uint32_t max, bool isLength,
@@ -646,13 +641,9 @@ KTResult WRControlDispatch::PutUShort(const KTVariant* v, uint16_t* field, uint3
     if (uint32_t(x) < min || uint32_t(x) > max)
         return WR_E_RANGE;
     if (isLength) {
-        if (snap)
-            x = SnapLength300(object_.site(), x);
-        x = LengthToObject(object_.site(), x);
+        x = SiteLength(x, snap, false);
     }
-    *changed = uint16_t(x) != *field;
-    *field = uint16_t(x);
-    return WR_OK;
+    return Store(field, uint16_t(x), changed);
 }
 
 KTResult WRControlDispatch::PutDouble(const KTVariant* v, double* field, double min, double max, int32_t* changed)
@@ -662,9 +653,7 @@ KTResult WRControlDispatch::PutDouble(const KTVariant* v, double* field, double 
     const double x = v->dblVal;
     if (!(min == 0 && max == 0) && !(x >= min && x <= max))
         return WR_E_RANGE;
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return Store(field, x, changed);
 }
 
 KTResult WRControlDispatch::PutSingle(const KTVariant* v, float* field, float min, float max, int32_t* changed)
@@ -674,27 +663,27 @@ KTResult WRControlDispatch::PutSingle(const KTVariant* v, float* field, float mi
     const float x = v->fltVal;
     if (!(min == 0 && max == 0) && !(x >= min && x <= max))
         return WR_E_RANGE;
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return Store(field, x, changed);
 }
 
 KTResult WRControlDispatch::PutLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength,
                                       bool snap, int32_t* changed)
 {
+    return PutSignedLength(v, field, min, max, isLength, snap, false, changed);
+}
+
+KTResult WRControlDispatch::PutSignedLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max,
+                                            bool isLength, bool snap, bool even, int32_t* changed)
+{
     if (v->vt != av::VT_LENGTH)
         return WR_E_TYPE;
     int32_t x = v->lVal;
     if (isLength) {
-        if (snap)
-            x = SnapLength300(object_.site(), x);
-        x = LengthToObject(object_.site(), x);
+        x = SiteLength(x, snap, even);
         if (!(min == 0 && max == 0) && (x < min || x > max))
             return WR_E_RANGE;
     }
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return Store(field, x, changed);
 }
 
 KTResult WRControlDispatch::PutPositiveLength(const KTVariant* v, int32_t* field, uint32_t min, uint32_t max,
@@ -706,33 +695,24 @@ KTResult WRControlDispatch::PutPositiveLength(const KTVariant* v, int32_t* field
     if (x < 0)
         return WR_E_RANGE;
     if (isLength) {
-        if (snap)
-            x = SnapLength300(object_.site(), x);
-        x = LengthToObject(object_.site(), x);
+        x = SiteLength(x, snap, false);
         if (!(min == 0 && max == 0) && (uint32_t(x) < min || uint32_t(x) > max))
             return WR_E_RANGE;
     }
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return Store(field, x, changed);
 }
 
 KTResult WRControlDispatch::PutEvenLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength,
                                           bool snap, int32_t* changed)
 {
-    if (v->vt != av::VT_LENGTH)
-        return WR_E_TYPE;
-    int32_t x = v->lVal;
-    if (isLength) {
-        if (snap)
-            x = SnapLength300(object_.site(), x, true);
-        x = LengthToObject(object_.site(), x);
-        if (!(min == 0 && max == 0) && (x < min || x > max))
-            return WR_E_RANGE;
-    }
-    *changed = x != *field;
-    *field = x;
-    return WR_OK;
+    return PutSignedLength(v, field, min, max, isLength, snap, true, changed);
+}
+
+int32_t WRControlDispatch::SiteLength(int32_t x, bool snap, bool even)
+{
+    if (snap)
+        x = SnapLength300(object_.site(), x, even);
+    return LengthToObject(object_.site(), x);
 }
 
 KTResult WRControlDispatch::PutRoundRadius(const KTVariant* v, int32_t* field, uint32_t max)
@@ -816,41 +796,37 @@ KTResult WRControlDispatch::PutSideGroup(WRPropertyId id, WRPropertyId base, con
     return WR_OK;
 }
 
-KTResult WRControlDispatch::PutBorderColors(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
-                                            int32_t& changed)
+KTResult WRControlDispatch::PutSideULongs(WRPropertyId id, WRPropertyId base, const KTVariant* v, WRBorderStyle& s,
+                                          uint32_t (&fields)[4], uint32_t (*max)(const WRBorderStyle&, int),
+                                          WRChangeList& list, int32_t& changed)
 {
-    return PutSideGroup(id, 241, s, list, [&](int side) {
+    return PutSideGroup(id, base, s, list, [&](int side) {
         int32_t ch = 0;
-        KTResult r = PutULong(v, &s.color[side], 0, 0xFFFFFF, false, false, &ch);
+        KTResult r = PutULong(v, &fields[side], 0, max(s, side), false, false, &ch);
         if (ch && s.visible[side])
             changed = 1;
         return r;
     });
+}
+
+KTResult WRControlDispatch::PutBorderColors(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
+                                            int32_t& changed)
+{
+    return PutSideULongs(id, 241, v, s, s.color, [](const WRBorderStyle&, int) { return 0xFFFFFFu; }, list, changed);
 }
 
 KTResult WRControlDispatch::PutBorderCaps(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
                                           int32_t& changed)
 {
-    return PutSideGroup(id, 291, s, list, [&](int side) {
-        int32_t ch = 0;
-        KTResult r = PutULong(v, &s.cap[side], 0, 1, false, false, &ch);
-        if (ch && s.visible[side])
-            changed = 1;
-        return r;
-    });
+    return PutSideULongs(id, 291, v, s, s.cap, [](const WRBorderStyle&, int) { return 1u; }, list, changed);
 }
 
 KTResult WRControlDispatch::PutBorderTypes(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
                                            int32_t& changed)
 {
-    return PutSideGroup(id, 251, s, list, [&](int side) {
-        int32_t ch = 0;
-        const uint32_t max = s.width[side] >= 2.25f ? 7 : 4;
-        KTResult r = PutULong(v, &s.type[side], 0, max, false, false, &ch);
-        if (ch && s.visible[side])
-            changed = 1;
-        return r;
-    });
+    // The double line types need a side of 2.25 points or more.
+    auto max = [](const WRBorderStyle& st, int side) { return st.width[side] >= 2.25f ? 7u : 4u; };
+    return PutSideULongs(id, 251, v, s, s.type, max, list, changed);
 }
 
 KTResult WRControlDispatch::PutBorderVisibles(WRPropertyId id, const KTVariant* v, WRBorderStyle& s,

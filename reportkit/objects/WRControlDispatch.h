@@ -277,6 +277,14 @@ private:
     template <typename Member>
     KTResult PutSideGroup(WRPropertyId id, WRPropertyId base, const WRBorderStyle& s, WRChangeList& list,
                           Member store);
+    KTResult PutSignedLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength, bool snap,
+                             bool even, int32_t* changed);
+    // A length in the site's units, snapped when asked, in report units.
+    int32_t SiteLength(int32_t x, bool snap, bool even);
+    // A group of four uint32 side values; a change counts on a visible side.
+    KTResult PutSideULongs(WRPropertyId id, WRPropertyId base, const KTVariant* v, WRBorderStyle& s,
+                           uint32_t (&fields)[4], uint32_t (*max)(const WRBorderStyle&, int), WRChangeList& list,
+                           int32_t& changed);
 
     Identity id_;
     std::recursive_mutex lock_;

@@ -42,71 +42,49 @@ void WRLinePropertyBlock::setDefaults()
     reserved = 1;
 }
 
-Bytes SaveBoxRecord(const WRBoxPropertyBlock& b)
+namespace {
+
+// The record of a block: header, offset word, attribute block, and the
+// reserved word right after the block.
+template <typename Block>
+Bytes SaveBlockRecord(const Block& b)
 {
-    Bytes rec = NewRecord(WRBoxPropertyBlock::kRecordSize);
-    WRBorderStyle s = b.style;
-    s.header = CurrentHead(WRBorderStyle::kSize);
+    using Style = typename Block::Style;
+    Bytes rec = NewRecord(Block::kRecordSize);
+    Style s = b.style;
+    s.header = CurrentHead(Style::kSize);
     s.write(rec, kStyleAt);
-    ByteWriter(rec).i32(248, b.reserved);
+    ByteWriter(rec).i32(kStyleAt + Style::kSize, b.reserved);
     return rec;
 }
 
-WRResult LoadBoxRecord(ByteView in, bool isFrame, WRBoxPropertyBlock& b)
+template <typename Block>
+WRResult LoadBlockRecord(ByteView in, bool checkPlausible, Block& b)
 {
+    using Style = typename Block::Style;
     WRPersistHeader h;
     ByteView rec;
-    WRResult r = CheckFixedRecord(in, !isFrame, WRBoxPropertyBlock::kRecordSize, h, rec);
+    WRResult r = CheckFixedRecord(in, checkPlausible, Block::kRecordSize, h, rec);
     if (r != WR_OK)
         return r;
     std::size_t at = 0;
-    if ((r = LocateStyleBlock(rec, h, WRBorderStyle::kSize, at)) != WR_OK)
+    if ((r = LocateStyleBlock(rec, h, Style::kSize, at)) != WR_OK)
         return r;
-    const WRBorderStyle loaded = WRBorderStyle::read(rec, at);
-    if (!loaded.header.current(WRBorderStyle::kSize))
+    const Style loaded = Style::read(rec, at);
+    if (!loaded.header.current(Style::kSize))
         return WR_E_NEWERVERSION;
     b.style.takeLoaded(loaded);
-    b.reserved = rec.i32(248);
+    b.reserved = rec.i32(kStyleAt + Style::kSize);
     return WR_OK;
 }
 
-Bytes SaveCircleRecord(const WRCirclePropertyBlock& b)
-{
-    Bytes rec = NewRecord(WRCirclePropertyBlock::kRecordSize);
-    WREllipseStyle s = b.style;
-    s.header = CurrentHead(WREllipseStyle::kSize);
-    s.write(rec, kStyleAt);
-    ByteWriter(rec).i32(108, b.reserved);
-    return rec;
-}
+} // namespace
 
-WRResult LoadCircleRecord(ByteView in, WRCirclePropertyBlock& b)
-{
-    WRPersistHeader h;
-    ByteView rec;
-    WRResult r = CheckFixedRecord(in, true, WRCirclePropertyBlock::kRecordSize, h, rec);
-    if (r != WR_OK)
-        return r;
-    std::size_t at = 0;
-    if ((r = LocateStyleBlock(rec, h, WREllipseStyle::kSize, at)) != WR_OK)
-        return r;
-    const WREllipseStyle loaded = WREllipseStyle::read(rec, at);
-    if (!loaded.header.current(WREllipseStyle::kSize))
-        return WR_E_NEWERVERSION;
-    b.style.takeLoaded(loaded);
-    b.reserved = rec.i32(108);
-    return WR_OK;
-}
-
-Bytes SaveLineRecord(const WRLinePropertyBlock& b)
-{
-    Bytes rec = NewRecord(WRLinePropertyBlock::kRecordSize);
-    WRLineStyle s = b.style;
-    s.header = CurrentHead(WRLineStyle::kSize);
-    s.write(rec, kStyleAt);
-    ByteWriter(rec).i32(88, b.reserved);
-    return rec;
-}
+Bytes SaveBoxRecord(const WRBoxPropertyBlock& b) { return SaveBlockRecord(b); }
+WRResult LoadBoxRecord(ByteView in, bool isFrame, WRBoxPropertyBlock& b) { return LoadBlockRecord(in, !isFrame, b); }
+Bytes SaveCircleRecord(const WRCirclePropertyBlock& b) { return SaveBlockRecord(b); }
+WRResult LoadCircleRecord(ByteView in, WRCirclePropertyBlock& b) { return LoadBlockRecord(in, true, b); }
+Bytes SaveLineRecord(const WRLinePropertyBlock& b) { return SaveBlockRecord(b); }
 
 WRResult LoadLineRecord(ByteView in, WRLinePropertyBlock& b)
 {
@@ -129,12 +107,8 @@ WRResult LoadLineRecord(ByteView in, WRLinePropertyBlock& b)
         return WR_E_NEWERVERSION;
     if (!rec.contains(std::int64_t(at), head.size))
         return WR_E_INTERNAL;
-    const WRLineStyle loaded = WRLineStyle::read(rec, at);
-    b.style.lineColor = loaded.lineColor;
-    b.style.lineCap = loaded.lineCap;
-    b.style.lineType = loaded.lineType;
-    b.style.lineWidth = loaded.lineWidth;
-    b.reserved = rec.i32(88);
+    b.style.takeLoaded(WRLineStyle::read(rec, at));
+    b.reserved = rec.i32(kStyleAt + WRLineStyle::kSize);
     return WR_OK;
 }
 

@@ -9,6 +9,7 @@
 namespace wr {
 
 struct WRBoxPropertyBlock {
+    using Style = WRBorderStyle;
     static constexpr std::int32_t kRecordSize = 252;
     std::int32_t styleOffset = 0;   // written as 4
     WRBorderStyle style;
@@ -17,6 +18,7 @@ struct WRBoxPropertyBlock {
 };
 
 struct WRCirclePropertyBlock {
+    using Style = WREllipseStyle;
     static constexpr std::int32_t kRecordSize = 112;
     std::int32_t styleOffset = 0;
     WREllipseStyle style;
@@ -25,6 +27,7 @@ struct WRCirclePropertyBlock {
 };
 
 struct WRLinePropertyBlock {
+    using Style = WRLineStyle;
     static constexpr std::int32_t kRecordSize = 92;
     std::int32_t styleOffset = 0;
     WRLineStyle style;

@@ -166,6 +166,14 @@ WRLineStyle WRLineStyle::read(ByteView v, std::size_t o)
     return s;
 }
 
+void WRLineStyle::takeLoaded(const WRLineStyle& l)
+{
+    lineColor = l.lineColor;
+    lineCap = l.lineCap;
+    lineType = l.lineType;
+    lineWidth = l.lineWidth;
+}
+
 void WRLineStyle::setLineDefaults()
 {
     lineColor = lineType = lineCap = 0;

@@ -73,6 +73,7 @@ struct WRLineStyle {
 
     void write(Bytes& rec, std::size_t o) const;
     static WRLineStyle read(ByteView v, std::size_t o);
+    void takeLoaded(const WRLineStyle& loaded);
     void setLineDefaults();
 };
 

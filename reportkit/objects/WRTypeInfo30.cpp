@@ -38,6 +38,17 @@ const ClassEntry kClasses[] = {
       TYPE_FontWidth, TYPE_Color, 0x100040C}},
 };
 
+// The start of every GetNames: count 0 and the first `length` entries empty.
+KTResult ClearNames(KTBstr* names, int32_t length, int32_t* count)
+{
+    if (!count || (length > 0 && !names))
+        return -4;
+    *count = 0;
+    for (int32_t i = 0; i < length; ++i)
+        names[i] = nullptr;
+    return 0;
+}
+
 KTResult CopyName(const char16_t* name, KTBstr* names, int32_t length, int32_t* count)
 {
     if (length <= 0)
@@ -148,11 +159,8 @@ public:
     }
     KTResult GetNames(int32_t member, KTBstr* names, int32_t length, int32_t* count) override
     {
-        if (!count || (length > 0 && !names))
-            return -4;
-        *count = 0;
-        for (int32_t i = 0; i < length; ++i)
-            names[i] = nullptr;
+        if (KTResult r = ClearNames(names, length, count))
+            return r;
         if (!InOrder(c_.kind, member))
             return -6;
         if (KTResult r = CopyName(FindProperty(member)->name, names, length, count))
@@ -211,11 +219,8 @@ public:
     }
     KTResult GetNames(int32_t member, KTBstr* names, int32_t length, int32_t* count) override
     {
-        if (!count || (length > 0 && !names))
-            return -4;
-        *count = 0;
-        for (int32_t i = 0; i < length; ++i)
-            names[i] = nullptr;
+        if (KTResult r = ClearNames(names, length, count))
+            return r;
         const int64_t v = int64_t(member) - kEnumItemBase;
         if (v < 0 || v >= int64_t(e_.items.size()))
             return -6;
@@ -255,11 +260,8 @@ public:
     }
     KTResult GetNames(int32_t member, KTBstr* names, int32_t length, int32_t* count) override
     {
-        if (!count || (length > 0 && !names))
-            return -4;
-        *count = 0;
-        for (int32_t i = 0; i < length; ++i)
-            names[i] = nullptr;
+        if (KTResult r = ClearNames(names, length, count))
+            return r;
         for (const WRFontPropertyInfo& f : FontPropertyCatalogue())
             if (f.id == member)
                 return CopyName(f.name, names, length, count);

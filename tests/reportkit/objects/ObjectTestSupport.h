@@ -6,6 +6,15 @@
 #include <cstring>
 #include <vector>
 
+// A 32-bit float argument.
+inline KTVariant R4(float f)
+{
+    KTVariant v = KTVariant::empty();
+    v.vt = ob::automation::VT_R4;
+    v.fltVal = f;
+    return v;
+}
+
 // A site of a metric report: site units are 0.01 mm, report units 1/10000 mm.
 // It records what the object tells it.
 struct FakeSite final : WIContainer {

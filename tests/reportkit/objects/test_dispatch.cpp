@@ -70,14 +70,6 @@ struct Made {
     }
 };
 
-Variant R4(float f)
-{
-    Variant v = Variant::empty();
-    v.vt = av::VT_R4;
-    v.fltVal = f;
-    return v;
-}
-
 } // namespace
 
 TEST(ShapeDispatch, BoxPutsSaveTheHandWrittenRecordAndReloadToIt)

@@ -1,6 +1,7 @@
 // The font object: sub-property puts and gets, its persisted block, and the
 // fonts it makes for a device.
 #include "HexFixture.h"
+#include "ObjectTestSupport.h"
 #include "WRFont.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ Variant Get(WRFont& f, int32_t id)
     Variant r = Variant::empty();
     EXPECT_EQ(av::invoke(&f, id, av::INVOKE_PROPERTYGET, {}, &r), 0);
     return r;
-}
-Variant R4(float x)
-{
-    Variant v = Variant::empty();
-    v.vt = av::VT_R4;
-    v.fltVal = x;
-    return v;
 }
 
 } // namespace

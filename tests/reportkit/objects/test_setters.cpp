@@ -38,14 +38,6 @@ public:
     using WRControlDispatch::PutUShort;
 };
 
-Variant R4(float f)
-{
-    Variant v = Variant::empty();
-    v.vt = av::VT_R4;
-    v.fltVal = f;
-    return v;
-}
-
 } // namespace
 
 TEST(TypedSetters, RangesRoundingAndChangedFlags)

@@ -121,7 +121,10 @@ struct KTClassRecord {
     int32_t kind;            // class kind / outline kind (read as uint16 at 4)
     int32_t values[3];       // 1, 3, 3
     uint16_t stamp[6];       // engine: 2000, 2, 8, 3, 0, 3
-    uint8_t reserved[12];    // object library: two entry addresses at 36 and 40
+    // Offset 32: zero. The object library's 32-bit entry slots at 36 and 40
+    // (rubber band, hit test) cannot hold an address on this 64-bit
+    // platform: they stay zero, and hit tests follow the outline kind.
+    uint8_t reserved[12];
     char16_t description[32];
     char ansiDescription[32];
 };
@@ -138,6 +141,8 @@ struct KIClassInfo : KIUnknown {
     virtual KTResult GetResourceId() = 0;  // the engine's record answers -2
     virtual KTResult GetClassId(KTClassId* out) = 0;
     virtual KTResult GetClassRecord(KTClassRecord* out) = 0;
+    // The object library's name of the same operation.
+    KTResult GetDescription(KTClassRecord* out) { return GetClassRecord(out); }
 
 protected:
     ~KIClassInfo() = default;

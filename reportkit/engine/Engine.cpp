@@ -1,0 +1,430 @@
+#include "Engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include <new>
+
+#include "EngineHelpers.h"
+#include "EngineModule.h"
+#include "Report.h"
+
+namespace kt::engine {
+
+using namespace ob::automation;
+
+bool FolderExists(const std::u16string& folder)
+{
+    if (folder.empty())
+        return false;
+    QString f = QString::fromUtf16(folder.data(), qsizetype(folder.size()));
+    if (f.size() > 1 && (f.endsWith(u'/') || f.endsWith(u'\\')))
+        f.chop(1);
+    return QFileInfo(f).isDir();
+}
+
+// ------------------------------------------------------------------ site part
+
+KTResult KTEngObject::QueryInterface(const KTClassId* iid, void** out)
+{
+    return engine_ ? engine_->QueryInterface(iid, out) : -1;
+}
+int32_t KTEngObject::AddRef() { return engine_ ? engine_->AddRef() : 0; }
+int32_t KTEngObject::Release() { return engine_ ? engine_->Release() : 1; }
+
+KTResult KTEngObject::GetClassTypeInfo(KIUnknown** out)
+{
+    return engine_ ? engine_->GetTypeInfo(out) : -9;
+}
+
+KTResult KTEngObject::SetSite(void* site)
+{
+    site_ = site;
+    return 0;
+}
+
+KTResult KTEngObject::GetSite(void** out)
+{
+    if (!out)
+        return -4;
+    *out = site_;
+    return site_ ? 0 : -9;
+}
+
+// ------------------------------------------------------------------ events
+
+KTResult KTEngCnctContainer::QueryInterface(const KTClassId* iid, void** out)
+{
+    return engine_ ? engine_->QueryInterface(iid, out) : -1;
+}
+int32_t KTEngCnctContainer::AddRef() { return engine_ ? engine_->AddRef() : 0; }
+int32_t KTEngCnctContainer::Release() { return engine_ ? engine_->Release() : 0; }
+
+KTResult KTEngCnctContainer::FindConnectionPoint(const KTClassId* iid, KIConnectionPoint** out)
+{
+    if (!out)
+        return -4;
+    *out = nullptr;
+    if (!iid || !IsSameId(iid, &kt::IID_KTEngineEvents) || !engine_)
+        return -2;
+    engine_->AddRef();
+    *out = &engine_->connectionPoint();
+    return 0;
+}
+
+KTResult KTEngCnct::QueryInterface(const KTClassId* iid, void** out)
+{
+    return engine_ ? engine_->QueryInterface(iid, out) : -1;
+}
+int32_t KTEngCnct::AddRef() { return engine_ ? engine_->AddRef() : 0; }
+int32_t KTEngCnct::Release() { return engine_ ? engine_->Release() : 0; }
+
+KTResult KTEngCnct::Advise(KIUnknown* sink, int32_t* cookie)
+{
+    if (!cookie)
+        return -4;
+    *cookie = 0;
+    if (!sink)
+        return -4;
+    void* events = nullptr;
+    KTResult r;
+    try {
+        r = sink->QueryInterface(&kt::IID_KTEngineEvents, &events);
+    } catch (...) {
+        return -4;
+    }
+    if (r != 0)
+        return r;
+    if (!events)
+        return -4;
+    return point_.advise(static_cast<KIDispatch*>(events), cookie);
+}
+
+KTResult KTEngCnct::Unadvise(int32_t cookie)
+{
+    return point_.unadvise(cookie);
+}
+
+// ------------------------------------------------------------------ engine
+
+KTEngine30::KTEngine30() = default;
+
+KTEngine30::~KTEngine30()
+{
+    destroying_ = true;
+    for (int i = 0; i < kTableSize; ++i) {
+        KTReport30* report = reports_[i];
+        if (report) {
+            reports_[i] = nullptr;
+            delete report;
+        }
+    }
+    UnregisterEngine(this);
+    cnct_.point().clear();
+}
+
+KTResult KTEngine30::Create()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    currentPath_.reset();
+    tempPath_.reset();
+    defaultUserId_.reset();
+    const QString cwd = QDir::currentPath();
+    if (!cwd.isEmpty())
+        currentPath_ = cwd.toStdU16String();
+    const QString tmp = QDir::tempPath();
+    if (!tmp.isEmpty())
+        tempPath_ = tmp.toStdU16String();
+    // The printer list is filled by the print spooler layer; without it the
+    // engine knows no printers.
+    printers.clear();
+    return 0;
+}
+
+KTResult KTEngine30::QueryInterface(const KTClassId* iid, void** out)
+{
+    if (!out)
+        return -4;
+    *out = nullptr;
+    if (!iid)
+        return -2;
+    if (*iid == kt::CLSID_KTEngine30 || *iid == kt::IID_KIUnknown || *iid == kt::IID_KIDispatch)
+        *out = static_cast<KIDispatch*>(this);
+    else if (*iid == kt::IID_KIConnectionPointContainer)
+        *out = static_cast<KIConnectionPointContainer*>(&container_);
+    else if (*iid == kt::IID_KIObject)
+        *out = static_cast<WIObject*>(&site_);
+    else
+        return -2;
+    AddRef();
+    return 0;
+}
+
+int32_t KTEngine30::AddRef()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return ++refs_;
+}
+
+int32_t KTEngine30::Release()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (destroying_)
+            return 0;
+        if (--refs_ > 0)
+            return refs_;
+        destroying_ = true;
+    }
+    delete this;
+    return 0;
+}
+
+KTResult KTEngine30::GetTypeInfo(KIUnknown** out)
+{
+    if (!out)
+        return -4;
+    *out = nullptr;
+    return -1; // member descriptions are not part of this engine yet
+}
+
+KTResult KTEngine30::GetMemberId(const char16_t*, int32_t*)
+{
+    return -2;
+}
+
+KTResult KTEngine30::FireEngineEvent(int32_t event, KTArgList* args)
+{
+    // Hold the engine while sinks run: a sink may release the last reference
+    // from inside an event, and the engine then goes only after delivery.
+    bool held = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (refs_ > 0 && !destroying_) {
+            ++refs_;
+            held = true;
+        }
+    }
+    const KTResult r = cnct_.point().fire(event, args);
+    if (held)
+        Release();
+    return r;
+}
+
+std::optional<std::u16string> KTEngine30::currentPath() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return currentPath_;
+}
+
+std::optional<std::u16string> KTEngine30::tempPath() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return tempPath_;
+}
+
+int16_t KTEngine30::keepLayerOrder() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return keepLayerOrder_;
+}
+
+KTResult KTEngine30::registerReport(KTReport30* report)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto*& slot : reports_) {
+        if (!slot) {
+            slot = report;
+            return 0;
+        }
+    }
+    return -10312;
+}
+
+void KTEngine30::ForgetReport(KTReport30* report)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto*& slot : reports_) {
+        if (slot == report) {
+            slot = nullptr;
+            return;
+        }
+    }
+}
+
+int KTEngine30::reportCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    int n = 0;
+    for (auto* r : reports_)
+        n += r ? 1 : 0;
+    return n;
+}
+
+KTResult KTEngine30::CreateReport(KTReport30** out)
+{
+    *out = nullptr;
+    auto* report = new (std::nothrow) KTReport30();
+    if (!report)
+        return -5;
+    KTResult r = registerReport(report);
+    if (r == 0)
+        r = report->SetDefaultPrinterPaper(this);
+    if (r != 0) {
+        ForgetReport(report);
+        delete report;
+        return r;
+    }
+    *out = report;
+    return 0;
+}
+
+KTResult KTEngine30::LoadReport(const char16_t* file, KTReport30** out)
+{
+    KTReport30* report = nullptr;
+    KTResult r = CreateReport(&report);
+    if (r != 0)
+        return r;
+    r = report->LoadFromFile(file, 0);
+    if (r != 0) {
+        ForgetReport(report);
+        delete report;
+        return r;
+    }
+    *out = report;
+    return 0;
+}
+
+KTResult KTEngine30::putFolder(std::optional<std::u16string>& target, const KTVariant& value)
+{
+    const std::u16string folder = toU16(value.bstrVal);
+    if (!FolderExists(folder))
+        return -7;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    target = folder;
+    return 0;
+}
+
+KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
+{
+    if (!site_.site())
+        return -11;
+    int32_t argc = 0;
+    if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
+        return r;
+
+    if (kind == INVOKE_PROPERTYPUT) {
+        const KTVariant& v = args->args[0];
+        switch (member) {
+        case 1:
+        case 2:
+            if (v.vt != VT_BSTR)
+                return -7;
+            return putFolder(member == 1 ? currentPath_ : tempPath_, v);
+        case 4: {
+            if (v.vt != VT_BSTR)
+                return -7;
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            if (stringLen(v.bstrVal) == 0)
+                defaultUserId_.reset();
+            else
+                defaultUserId_ = toU16(v.bstrVal);
+            return 0;
+        }
+        case 5:
+            // The password is never kept: nothing in the program reads it.
+            return v.vt == VT_BSTR ? 0 : -7;
+        case 6: {
+            if (v.vt != VT_BOOL)
+                return -7;
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            keepLayerOrder_ = v.boolVal;
+            return 0;
+        }
+        default:
+            return -6;
+        }
+    }
+
+    if (kind == INVOKE_PROPERTYGET) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        switch (member) {
+        case 1: return StringResult(currentPath_, result);
+        case 2: return StringResult(tempPath_, result);
+        case 3:
+            result->vt = VT_UI4;
+            result->ulVal = uint32_t(printers.size());
+            return 0;
+        case 4: return StringResult(defaultUserId_, result);
+        case 5: return StringResult(std::nullopt, result);
+        case 6:
+            result->vt = VT_BOOL;
+            result->boolVal = keepLayerOrder_;
+            return 0;
+        case 7: return StringResult(std::u16string(kControlLibraryName), result);
+        default: return -6;
+        }
+    }
+
+    // methods
+    switch (member) {
+    case 10005:
+    case 10010: {
+        KTReport30* report = nullptr;
+        KTResult r;
+        if (member == 10005) {
+            if (!argsMatch(args, {}))
+                return -7;
+            r = CreateReport(&report);
+        } else {
+            if (!argsMatch(args, {VT_BSTR}))
+                return -7;
+            const std::u16string file = toU16(args->args[0].bstrVal);
+            r = LoadReport(file.c_str(), &report);
+        }
+        result->vt = VT_DISPATCH;
+        result->pdispVal = report;
+        return r;
+    }
+    case 10006:
+    case 10007:
+    case 10008: {
+        if (!argsMatch(args, {VT_UI4}))
+            return -7;
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        const uint32_t index = args->args[0].ulVal;
+        if (index >= printers.size())
+            return -7;
+        const auto& p = printers[index];
+        return StringResult(member == 10006 ? p.driver : member == 10007 ? p.name : p.port, result);
+    }
+    case 10009:
+        if (!argsMatch(args, {VT_BSTR}))
+            return -7;
+        result->vt = VT_DISPATCH;
+        result->pdispVal = nullptr;
+        return -1;
+    case 10001:
+        if (!argsMatch(args, {}))
+            return -7;
+        return -1; // previews come with the preview component
+    case 10002:
+        if (!argsMatch(args, {VT_BSTR}))
+            return -7;
+        return -1; // printers come with the printer component
+    case 10003:
+        if (!argsMatch(args, {VT_DISPATCH, VT_UI4, VT_UI4}))
+            return -7;
+        if (!KTReport30::FindLive(args->args[0].pdispVal))
+            return -7;
+        return -1;
+    case 10004:
+    case 10011:
+        return -6;
+    default:
+        return -6;
+    }
+}
+
+} // namespace kt::engine

@@ -1,0 +1,146 @@
+// The engine object: factory and owner of reports (and later printers and
+// previews), engine-wide settings, the source of all engine events.
+#pragma once
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kt/KTInterfaces.h"
+
+namespace kt::engine {
+
+class KTEngine30;
+class KTReport30;
+
+// The engine's KIObject: holds the site value the host sets.
+class KTEngObject final : public WIObject {
+public:
+    explicit KTEngObject(KTEngine30* engine) : engine_(engine) {}
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult GetClassTypeInfo(KIUnknown** out) override;
+    KTResult SetSite(void* site) override;
+    KTResult GetSite(void** out) override;
+    KTResult Reserved6() override { return -2; }
+    KTResult DoVerb(int32_t) override { return -2; }
+    KTResult SetObjectRect(const KTRect*) override { return -2; }
+    KTResult GetObjectRect(KTRect*) override { return -2; }
+    KTResult SetName(const char16_t*) override { return -2; }
+    KTResult GetName(KTBstr*) override { return -2; }
+    KTResult ClearData() override { return -2; }
+    KTResult OnHandleMessage(int32_t, uint32_t, uintptr_t, intptr_t) override { return -2; }
+    KTResult TranslateKey(void*) override { return -2; }
+    KTResult GetNameSize(int32_t*) override { return -2; }
+    KTResult SetDeviceRect(const KTRect*, int32_t) override { return -2; }
+    KTResult GetDeviceRect(KTRect*) override { return -2; }
+    KTResult GetSize(int32_t*, int32_t*) override { return -2; }
+    KTResult IsEditing() override { return -2; }
+    KTResult Redraw() override { return -2; }
+    KTResult Reserved21() override { return -2; }
+    KTResult EndTracker() override { return -2; }
+    KTResult NudgeTracker(int32_t, int32_t) override { return -2; }
+    KTResult HideHandles() override { return -2; }
+    KTResult Reserved25() override { return -2; }
+    KTResult Reserved26() override { return -2; }
+    KTResult Reserved27() override { return -2; }
+
+    void* site() const { return site_; }
+
+private:
+    KTEngine30* engine_;
+    void* site_ = nullptr;
+};
+
+// The engine's connection point for events (up to 100 sinks).
+class KTEngCnct final : public KIConnectionPoint {
+public:
+    explicit KTEngCnct(KTEngine30* engine) : engine_(engine) {}
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult Advise(KIUnknown* sink, int32_t* cookie) override;
+    KTResult Unadvise(int32_t cookie) override;
+
+    ob::automation::ConnectionPoint& point() { return point_; }
+
+private:
+    KTEngine30* engine_;
+    ob::automation::ConnectionPoint point_;
+};
+
+class KTEngCnctContainer final : public KIConnectionPointContainer {
+public:
+    explicit KTEngCnctContainer(KTEngine30* engine) : engine_(engine) {}
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult FindConnectionPoint(const KTClassId* iid, KIConnectionPoint** out) override;
+
+private:
+    KTEngine30* engine_;
+};
+
+class KTEngine30 final : public KIDispatch {
+public:
+    static constexpr int kTableSize = 1000;
+
+    KTEngine30();
+    // Destruction destroys everything the engine still holds.
+    ~KTEngine30();
+
+    // Called once by KCreateObject after construction.
+    KTResult Create();
+
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult GetTypeInfo(KIUnknown** out) override;
+    KTResult GetMemberId(const char16_t* name, int32_t* out) override;
+    KTResult Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result) override;
+
+    // Event delivery to every sink; the last sink's result, or -1.
+    KTResult FireEngineEvent(int32_t event, KTArgList* args);
+
+    // Settings read by the engine's own objects.
+    std::optional<std::u16string> currentPath() const;
+    std::optional<std::u16string> tempPath() const;
+    int16_t keepLayerOrder() const;
+
+    // Factories (also behind the methods CreateReport and LoadReport).
+    KTResult CreateReport(KTReport30** out);
+    KTResult LoadReport(const char16_t* file, KTReport30** out);
+    // A report removes itself from the table when it is destroyed.
+    void ForgetReport(KTReport30* report);
+    int reportCount() const;
+
+    KTEngCnct& connectionPoint() { return cnct_; }
+
+private:
+    KTResult putFolder(std::optional<std::u16string>& target, const KTVariant& value);
+    KTResult registerReport(KTReport30* report);
+
+    mutable std::recursive_mutex lock_;
+    int32_t refs_ = 0;
+    std::array<KTReport30*, kTableSize> reports_{};
+    std::array<void*, kTableSize> previews_{};
+    std::array<void*, kTableSize> printers_{};
+    KTEngCnctContainer container_{this};
+    KTEngCnct cnct_{this};
+    KTEngObject site_{this};
+    std::optional<std::u16string> currentPath_;
+    std::optional<std::u16string> tempPath_;
+    std::optional<std::u16string> defaultUserId_;
+    struct PrinterEntry { std::u16string driver, name, port; };
+    std::vector<PrinterEntry> printers;
+    int16_t keepLayerOrder_ = 0;
+    bool destroying_ = false;
+};
+
+// Checks that a folder exists (puts of CurrentPath and TempPath).
+bool FolderExists(const std::u16string& folder);
+
+} // namespace kt::engine

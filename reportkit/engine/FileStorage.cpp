@@ -1,0 +1,572 @@
+#include "FileStorage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "EngineHelpers.h"
+
+namespace kt::engine {
+
+namespace {
+
+constexpr char16_t kMagic[] = u"KT30";
+
+void putHeader(uint8_t* header, const std::u16string& name, uint32_t length)
+{
+    std::memset(header, 0, kStreamHeaderSize);
+    std::memcpy(header, kMagic, 10);
+    std::memcpy(header + 10, name.data(), name.size() * 2);
+    std::memcpy(header + 44, &length, 4);
+}
+
+// NUL-terminated UTF-16 text of a fixed header field (at most units - 1
+// characters are taken when no NUL is present).
+std::u16string fieldText(const uint8_t* p, int units)
+{
+    std::u16string s;
+    for (int i = 0; i < units; ++i) {
+        const char16_t c = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+        if (!c)
+            break;
+        s.push_back(c);
+    }
+    return s;
+}
+
+size_t nameLength(const char16_t* name)
+{
+    return std::char_traits<char16_t>::length(name);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ backings
+
+FileBacking::~FileBacking()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool FileBacking::size(uint64_t* out)
+{
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        return false;
+    *out = uint64_t(st.st_size);
+    return true;
+}
+
+// Runs pread or pwrite until all n bytes moved.
+template <typename Io, typename Buffer> bool fullIo(Io io, int fd, Buffer* p, uint32_t n, uint64_t offset)
+{
+    while (n) {
+        const ssize_t r = io(fd, p, n, off_t(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        offset += uint64_t(r);
+        n -= uint32_t(r);
+    }
+    return true;
+}
+
+bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
+{
+    return fullIo(::pread, fd_, static_cast<char*>(buffer), n, offset);
+}
+
+bool FileBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
+{
+    return fullIo(::pwrite, fd_, static_cast<const char*>(buffer), n, offset);
+}
+
+bool MemoryBacking::size(uint64_t* out)
+{
+    *out = bytes_.size();
+    return true;
+}
+
+bool MemoryBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
+{
+    if (offset > bytes_.size() || bytes_.size() - offset < n)
+        return false;
+    if (n)
+        std::memcpy(buffer, bytes_.data() + offset, n);
+    return true;
+}
+
+bool MemoryBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
+{
+    if (offset + n > bytes_.size())
+        bytes_.resize(size_t(offset + n));
+    if (n)
+        std::memcpy(bytes_.data() + offset, buffer, n);
+    return true;
+}
+
+// ------------------------------------------------------------------ storage
+
+KTFileStrg::KTFileStrg(std::unique_ptr<StorageBacking> backing) : backing_(std::move(backing)) {}
+
+KTFileStrg::~KTFileStrg()
+{
+    if (open_) {
+        open_->storage_ = nullptr;
+        delete open_;
+    }
+}
+
+KTResult KTFileStrg::QueryInterface(const KTClassId*, void** out)
+{
+    if (out)
+        *out = nullptr;
+    return -2;
+}
+
+int32_t KTFileStrg::AddRef()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return ++refs_;
+}
+
+int32_t KTFileStrg::Release()
+{
+    int32_t n;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        n = --refs_;
+    }
+    if (n <= 0) {
+        delete this;
+        return 0;
+    }
+    return n;
+}
+
+void KTFileStrg::streamGone()
+{
+    open_ = nullptr;
+    mode_ = 0;
+    position_ = 0;
+}
+
+KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offset,
+                                      uint32_t* length)
+{
+    *offset = 0;
+    *length = 0;
+    uint64_t size = 0;
+    if (!backing_->size(&size))
+        return -111;
+    if (size < kStreamHeaderSize)
+        return size == 0 ? -114 : -19001;
+    uint64_t pos = 0;
+    bool first = true;
+    for (;;) {
+        // A header cut short by the end of the file is damage, never read.
+        if (size - pos < kStreamHeaderSize)
+            return -19001;
+        uint8_t header[kStreamHeaderSize];
+        if (!backing_->readAt(pos, header, kStreamHeaderSize))
+            return -111;
+        if (fieldText(header, 5) != u"KT30")
+            return first ? -111 : -19001;
+        first = false;
+        const uint32_t len = ReadLE<uint32_t>(header + 44);
+        if (fieldText(header + 10, 17) == name) {
+            // The stream's data must lie within the file.
+            if (pos + kStreamHeaderSize + uint64_t(len) > size)
+                return -19001;
+            *offset = pos;
+            *length = len;
+            return 0;
+        }
+        const uint64_t next = pos + kStreamHeaderSize + uint64_t(len);
+        if (next == size)
+            return -114;
+        if (next > size)
+            return -19001;
+        pos = next;
+    }
+}
+
+KTResult KTFileStrg::CreateStream(const char16_t* name, uint32_t, uint32_t, KIStream** out)
+{
+    if (!name || !out)
+        return -4;
+    *out = nullptr;
+    if (nameLength(name) > kMaxStreamName)
+        return -7;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (open_)
+        return -19000;
+    uint64_t offset;
+    uint32_t length;
+    const KTResult found = FindStreamHeader(name, &offset, &length);
+    if (found == 0)
+        return -113;
+    if (found != -114)
+        return found;
+    uint64_t end = 0;
+    if (!backing_->size(&end))
+        return -111;
+    putHeader(header_, name, 0);
+    if (!backing_->writeAt(end, header_, kStreamHeaderSize))
+        return -111;
+    auto* stream = new (std::nothrow) KTFileStm(this);
+    if (!stream)
+        return -5;
+    open_ = stream;
+    headerOffset_ = end;
+    position_ = 0;
+    mode_ = 2;
+    *out = stream;
+    return 0;
+}
+
+KTResult KTFileStrg::OpenStream(const char16_t* name, uint32_t, KIStream** out)
+{
+    if (!name || !out)
+        return -4;
+    *out = nullptr;
+    if (nameLength(name) > kMaxStreamName)
+        return -7;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (open_)
+        return -19000;
+    uint64_t offset;
+    uint32_t length;
+    const KTResult found = FindStreamHeader(name, &offset, &length);
+    if (found != 0)
+        return found;
+    auto* stream = new (std::nothrow) KTFileStm(this);
+    if (!stream)
+        return -5;
+    putHeader(header_, name, length);
+    open_ = stream;
+    headerOffset_ = offset;
+    position_ = 0;
+    mode_ = 1;
+    *out = stream;
+    return 0;
+}
+
+// ------------------------------------------------------------------ stream
+
+KTResult KTFileStm::QueryInterface(const KTClassId*, void** out)
+{
+    if (out)
+        *out = nullptr;
+    return -2;
+}
+
+int32_t KTFileStm::AddRef()
+{
+    return ++refs_;
+}
+
+int32_t KTFileStm::Release()
+{
+    if (refs_ > 1)
+        return --refs_;
+    if (storage_) {
+        std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
+        storage_->streamGone();
+    }
+    delete this;
+    return 0;
+}
+
+KTResult KTFileStm::Read(void* buffer, uint32_t n, uint32_t* read)
+{
+    if (read)
+        *read = 0;
+    if (!storage_)
+        return -9;
+    std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
+    KTFileStrg& s = *storage_;
+    if (s.mode_ != 1)
+        return -116;
+    const uint32_t length = ReadLE<uint32_t>(s.header_ + 44);
+    if (uint64_t(s.position_) + n > length) {
+        if (s.position_ >= length)
+            return -100;
+        n = length - s.position_;
+    }
+    if (n && !buffer)
+        return -4;
+    if (!s.backing_->readAt(s.headerOffset_ + kStreamHeaderSize + s.position_, buffer, n))
+        return -111;
+    s.position_ += n;
+    if (read)
+        *read = n;
+    return 0;
+}
+
+KTResult KTFileStm::Write(const void* buffer, uint32_t n, uint32_t* written)
+{
+    if (written)
+        *written = 0;
+    if (!storage_)
+        return -9;
+    std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
+    KTFileStrg& s = *storage_;
+    if (s.mode_ != 2)
+        return -116;
+    if (n && !buffer)
+        return -4;
+    if (uint64_t(s.position_) + n > 0xFFFFFFFFull)
+        return -111;
+    if (!s.backing_->writeAt(s.headerOffset_ + kStreamHeaderSize + s.position_, buffer, n))
+        return -111;
+    const uint32_t length = ReadLE<uint32_t>(s.header_ + 44);
+    if (s.position_ + n > length) {
+        const uint32_t newLength = s.position_ + n;
+        std::memcpy(s.header_ + 44, &newLength, 4);
+        if (!s.backing_->writeAt(s.headerOffset_, s.header_, kStreamHeaderSize))
+            return -111;
+    }
+    s.position_ += n;
+    if (written)
+        *written = n;
+    return 0;
+}
+
+KTResult KTFileStm::Seek(int32_t offset, int32_t origin, uint32_t* position)
+{
+    if (!storage_)
+        return -9;
+    std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
+    KTFileStrg& s = *storage_;
+    int64_t base;
+    switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = s.position_; break;
+    case 2: base = ReadLE<uint32_t>(s.header_ + 44); break;
+    default: return -7;
+    }
+    int64_t p = base + offset;
+    if (p < 0)
+        p = 0;
+    if (p > 0xFFFFFFFFll)
+        p = 0xFFFFFFFFll;
+    s.position_ = uint32_t(p);
+    if (position)
+        *position = s.position_;
+    return 0;
+}
+
+KTResult KTFileStm::SetSize(uint32_t)
+{
+    return -2;
+}
+
+KTResult KTFileStm::CopyTo(KIStream* target, uint32_t n, uint32_t* copied)
+{
+    if (copied)
+        *copied = 0;
+    if (!storage_ || !target)
+        return -4;
+    std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
+    if (storage_->mode_ != 1)
+        return -116;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(n);
+    } catch (...) {
+        return -5;
+    }
+    const uint32_t start = storage_->position_;
+    uint32_t got = 0;
+    KTResult r = Read(buffer.data(), n, &got);
+    if (r == -100)
+        got = 0;
+    else if (r != 0)
+        return -111;
+    storage_->position_ = start;
+    uint32_t written = 0;
+    r = target->Write(buffer.data(), got, &written);
+    if (r != 0)
+        return r;
+    storage_->position_ = start + written;
+    if (copied)
+        *copied = written;
+    return 0;
+}
+
+// ------------------------------------------------------------------ factory
+
+namespace {
+
+KTResult openError(int err, bool creating)
+{
+    switch (err) {
+    case EEXIST: return -113;
+    case ENOENT:
+    case ENOTDIR: return creating ? -112 : -114;
+    case EACCES:
+    case EPERM:
+    case EROFS: return -115;
+    default: return -112;
+    }
+}
+
+KTResult openFile(const char16_t* path, int flags, uint8_t access, bool creating, KTFileStrg** out)
+{
+    if (!out)
+        return -4;
+    *out = nullptr;
+    if (!path || !*path)
+        return -114;
+    const std::string native = ToNativePath(path);
+    if (native.empty())
+        return -10003;
+    int rw = O_RDONLY;
+    if ((access & 3) == 3)
+        rw = O_RDWR;
+    else if (access & 2)
+        rw = O_WRONLY;
+    const int fd = ::open(native.c_str(), flags | rw | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return openError(errno, creating);
+    // Others may read the file meanwhile, nobody may write it.
+    ::flock(fd, (access & 2) ? (LOCK_EX | LOCK_NB) : (LOCK_SH | LOCK_NB));
+    auto* storage = new (std::nothrow) KTFileStrg(std::make_unique<FileBacking>(fd));
+    if (!storage) {
+        ::close(fd);
+        return -5;
+    }
+    *out = storage;
+    return 0;
+}
+
+} // namespace
+
+KTResult KTFileStrgObj::CreateStorage(const char16_t* path, uint16_t mode, uint8_t access,
+                                      KTFileStrg** out)
+{
+    int flags;
+    if (mode == 1)
+        flags = O_CREAT | O_EXCL;
+    else if (mode == 3)
+        flags = O_CREAT | O_TRUNC;
+    else
+        return -7;
+    return openFile(path, flags, access | 2, true, out);
+}
+
+KTResult KTFileStrgObj::OpenStorage(const char16_t* path, uint8_t access, KTFileStrg** out)
+{
+    return openFile(path, 0, access, false, out);
+}
+
+void ReleaseStorage(KTFileStrg*& storage)
+{
+    while (storage && storage->Release() > 0) {
+    }
+    storage = nullptr;
+}
+
+// ------------------------------------------------------------------ records
+
+KTResult WriteRecord(KIStream* stream, int32_t tag, uint32_t length, const void* data)
+{
+    uint8_t header[8];
+    std::memcpy(header, &tag, 4);
+    std::memcpy(header + 4, &length, 4);
+    uint32_t written = 0;
+    KTResult r = stream->Write(header, 8, &written);
+    if (r != 0)
+        return r;
+    if (length && data)
+        r = stream->Write(data, length, &written);
+    return r;
+}
+
+KTResult ReadRecordData(KIStream* stream, void* destination, uint32_t n)
+{
+    uint32_t got = 0;
+    const KTResult r = stream->Read(destination, n, &got);
+    if (r != 0)
+        return r;
+    return got < n ? -19001 : 0;
+}
+
+KTResult StreamRemaining(KIStream* stream, uint32_t* out)
+{
+    uint32_t here = 0, end = 0;
+    KTResult r = stream->Seek(0, 1, &here);
+    if (r == 0)
+        r = stream->Seek(0, 2, &end);
+    if (r == 0)
+        r = stream->Seek(int32_t(here), 0, &here);
+    if (r != 0)
+        return r;
+    *out = end > here ? end - here : 0;
+    return 0;
+}
+
+KTResult SkipRecordData(KIStream* stream, uint32_t n)
+{
+    uint32_t remaining = 0;
+    KTResult r = StreamRemaining(stream, &remaining);
+    if (r != 0)
+        return r;
+    if (remaining < n)
+        return -19001;
+    return stream->Seek(int32_t(n), 1, nullptr);
+}
+
+KTResult ReadRecordField(KIStream* stream, void* field, uint32_t width, uint32_t n)
+{
+    if (n <= width)
+        return ReadRecordData(stream, field, n);
+    uint32_t remaining = 0;
+    KTResult r = StreamRemaining(stream, &remaining);
+    if (r != 0)
+        return r;
+    if (remaining < n)
+        return -19001;
+    r = ReadRecordData(stream, field, width);
+    if (r != 0)
+        return r;
+    return stream->Seek(int32_t(n - width), 1, nullptr);
+}
+
+KTResult ReadRecordString(KIStream* stream, uint32_t n, std::u16string* out)
+{
+    uint32_t remaining = 0;
+    KTResult r = StreamRemaining(stream, &remaining);
+    if (r != 0)
+        return r;
+    if (remaining < n)
+        return -19001;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(n);
+    } catch (...) {
+        return -5;
+    }
+    r = ReadRecordData(stream, bytes.data(), n);
+    if (r != 0)
+        return r;
+    std::u16string s;
+    for (uint32_t i = 0; i + 1 < n; i += 2) {
+        const char16_t c = char16_t(bytes[i] | (bytes[i + 1] << 8));
+        if (!c) {
+            *out = std::move(s);
+            return 0;
+        }
+        s.push_back(c);
+    }
+    return -19001; // a string without its NUL
+}
+
+} // namespace kt::engine

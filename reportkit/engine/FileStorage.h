@@ -1,0 +1,134 @@
+// Template container: a flat chain of named streams, each a 48-byte header
+// followed by its data. KTFileStrgObj opens or creates a container,
+// KTFileStrg stands for the open container, KTFileStm is its one open stream.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kt/KTInterfaces.h"
+
+namespace kt::engine {
+
+constexpr uint32_t kStreamHeaderSize = 48;
+constexpr int kMaxStreamName = 16;
+
+// Where a container's bytes live: a file, or a block of memory.
+class StorageBacking {
+public:
+    virtual ~StorageBacking() = default;
+    virtual bool size(uint64_t* out) = 0;
+    virtual bool readAt(uint64_t offset, void* buffer, uint32_t n) = 0;   // all or nothing
+    virtual bool writeAt(uint64_t offset, const void* buffer, uint32_t n) = 0;
+};
+
+class FileBacking : public StorageBacking {
+public:
+    explicit FileBacking(int fd) : fd_(fd) {}
+    ~FileBacking() override;
+    bool size(uint64_t* out) override;
+    bool readAt(uint64_t offset, void* buffer, uint32_t n) override;
+    bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override;
+
+private:
+    int fd_;
+};
+
+class MemoryBacking : public StorageBacking {
+public:
+    explicit MemoryBacking(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    bool size(uint64_t* out) override;
+    bool readAt(uint64_t offset, void* buffer, uint32_t n) override;
+    bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override;
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+class KTFileStrg;
+
+// The stream that is open in a container.
+class KTFileStm final : public KIStream {
+public:
+    explicit KTFileStm(KTFileStrg* storage) : storage_(storage) {}
+    KTResult QueryInterface(const KTClassId*, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult Read(void* buffer, uint32_t n, uint32_t* read) override;
+    KTResult Write(const void* buffer, uint32_t n, uint32_t* written) override;
+    KTResult Seek(int32_t offset, int32_t origin, uint32_t* position) override;
+    KTResult SetSize(uint32_t size) override;
+    KTResult CopyTo(KIStream* target, uint32_t n, uint32_t* copied) override;
+
+private:
+    ~KTFileStm() = default;
+    friend class KTFileStrg;
+    KTFileStrg* storage_;
+    int32_t refs_ = 0;
+};
+
+// An open container (KIStorage).
+class KTFileStrg {
+public:
+    explicit KTFileStrg(std::unique_ptr<StorageBacking> backing);
+    ~KTFileStrg();
+
+    KTResult QueryInterface(const KTClassId*, void** out);
+    int32_t AddRef();
+    int32_t Release();
+    // Appends a new, empty stream and opens it for writing.
+    KTResult CreateStream(const char16_t* name, uint32_t, uint32_t, KIStream** out);
+    // Opens an existing stream for reading.
+    KTResult OpenStream(const char16_t* name, uint32_t, KIStream** out);
+
+    StorageBacking* backing() { return backing_.get(); }
+
+private:
+    friend class KTFileStm;
+    KTResult FindStreamHeader(const std::u16string& name, uint64_t* offset, uint32_t* length);
+    void streamGone();
+
+    std::unique_ptr<StorageBacking> backing_;
+    std::recursive_mutex lock_;
+    int32_t refs_ = 1;
+    KTFileStm* open_ = nullptr;
+    uint64_t headerOffset_ = 0;
+    uint32_t position_ = 0;
+    int mode_ = 0; // 1 read, 2 write
+    uint8_t header_[kStreamHeaderSize] = {};
+};
+
+// Factory for containers (KIStorageObject).
+class KTFileStrgObj {
+public:
+    KTResult QueryInterface(const KTClassId*, void** out) { if (out) *out = nullptr; return -2; }
+    int32_t AddRef() { return 1; }
+    int32_t Release() { return 0; }
+    // mode 1: create a new file, fail when it exists; 3: create or truncate.
+    KTResult CreateStorage(const char16_t* path, uint16_t mode, uint8_t access, KTFileStrg** out);
+    KTResult OpenStorage(const char16_t* path, uint8_t access, KTFileStrg** out);
+};
+
+// Releases a container until it is gone.
+void ReleaseStorage(KTFileStrg*& storage);
+
+// Record framing of the report and layer streams: int32 tag, int32 length.
+KTResult WriteRecord(KIStream* stream, int32_t tag, uint32_t length, const void* data);
+// Reads exactly n bytes; fewer gives -19001.
+KTResult ReadRecordData(KIStream* stream, void* destination, uint32_t n);
+// Reads a record of n bytes into a field of `width` bytes: at most the field
+// is filled, the rest of the record is skipped.
+KTResult ReadRecordField(KIStream* stream, void* field, uint32_t width, uint32_t n);
+// Reads a string record of n bytes; it must hold a NUL unit within its
+// length, else -19001.
+KTResult ReadRecordString(KIStream* stream, uint32_t n, std::u16string* out);
+// Moves over n bytes of record data; data running past the stream -19001.
+KTResult SkipRecordData(KIStream* stream, uint32_t n);
+// Bytes left between the position and the end of the stream.
+KTResult StreamRemaining(KIStream* stream, uint32_t* out);
+
+} // namespace kt::engine

@@ -1,0 +1,246 @@
+// Object records of a layer: nine records per object, children depth first.
+#include <climits>
+#include <cstring>
+
+#include "EngineHelpers.h"
+#include "FileStorage.h"
+#include "Layers.h"
+#include "Objects.h"
+
+namespace kt::engine {
+
+namespace {
+
+KTResult writeHeader(KIStream* s, uint16_t level, int32_t tag, uint32_t length, const void* data)
+{
+    uint8_t h[12] = {};
+    std::memcpy(h, &level, 2);
+    std::memcpy(h + 4, &tag, 4);
+    std::memcpy(h + 8, &length, 4);
+    uint32_t written = 0;
+    KTResult r = s->Write(h, 12, &written);
+    if (r == 0 && length && data)
+        r = s->Write(data, length, &written);
+    return r;
+}
+
+template <typename T> KTResult writeValue(KIStream* s, uint16_t level, int32_t tag, T v)
+{
+    return writeHeader(s, level, tag, sizeof(T), &v);
+}
+
+int layerNumber(const KTLayer30* layer)
+{
+    return layer ? layer->GetIndex() + 1 : 1;
+}
+
+} // namespace
+
+KTResult KTObjects30::SaveObjects(KTFileStrg* storage, bool visibleOnly)
+{
+    const int n = layerNumber(owner_);
+    KIStream* s = nullptr;
+    KTResult r = storage->CreateStream(LayerStreamName(u"KTOBJECTS30", n).c_str(), 0, 0, &s);
+    if (r != 0)
+        return r;
+    s->Release();
+    s = nullptr;
+    r = storage->CreateStream(LayerStreamName(u"KTOBJECT30", n).c_str(), 0, 0, &s);
+    if (r != 0)
+        return r;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!top_.stacking.empty())
+            r = WriteObjectRecords(s, top_.stacking, 0, visibleOnly);
+    }
+    s->Release();
+    return r;
+}
+
+KTResult KTObjects30::WriteObjectRecords(KIStream* s, const std::vector<KTObject30*>& objects,
+                                         uint16_t level, bool visibleOnly)
+{
+    for (KTObject30* o : objects) {
+        if (visibleOnly && !o->visible)
+            continue;
+        const KTClassId id = o->classId();
+        KTResult r = writeHeader(s, level, -1, 8, &id);
+        if (r != 0)
+            return r;
+        std::u16string name;
+        if (o->GetName(&name) != 0)
+            return -19003;
+        if (name.empty()) {
+            r = writeHeader(s, level, 9002, 0, nullptr);
+        } else {
+            name.push_back(u'\0');
+            r = writeHeader(s, level, 9002, uint32_t(name.size() * 2), name.data());
+        }
+        if (r != 0)
+            return r;
+        KTRect rect{};
+        if (o->GetRect(&rect) != 0)
+            return -19003;
+        if ((r = writeValue(s, level, 9005, rect.left)) || (r = writeValue(s, level, 9004, rect.top)) ||
+            (r = writeValue(s, level, 9007, rect.right)) || (r = writeValue(s, level, 9006, rect.bottom)) ||
+            (r = writeValue(s, level, 9003, o->visible)) || (r = writeValue(s, level, 9009, o->userValue)))
+            return r;
+        void* p = nullptr;
+        if (!o->geometry() || o->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) != 0 || !p)
+            return -19003;
+        auto* persist = static_cast<WIPersistStream*>(p);
+        uint32_t size = 0;
+        if (persist->GetSizeMax(&size) != 0) {
+            persist->Release();
+            return -19003;
+        }
+        r = writeHeader(s, level, 0, size, nullptr);
+        if (r == 0 && persist->Save(s) != 0)
+            r = -19003;
+        persist->Release();
+        if (r != 0)
+            return r;
+        if (!o->children.stacking.empty()) {
+            r = WriteObjectRecords(s, o->children.stacking, uint16_t(level + 1), visibleOnly);
+            if (r != 0)
+                return r;
+        }
+    }
+    return 0;
+}
+
+KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
+{
+    ClearObjects();
+    const int n = layerNumber(owner_);
+    KIStream* s = nullptr;
+    KTResult r = storage->OpenStream(LayerStreamName(u"KTOBJECTS30", n).c_str(), 0, &s);
+    if (r == 0) {
+        s->Release();
+        s = nullptr;
+        r = storage->OpenStream(LayerStreamName(u"KTOBJECT30", n).c_str(), 0, &s);
+    }
+    if (r == 0) {
+        r = ReadObjectRecords(s, nullptr, 0, 0);
+        s->Release();
+    }
+    if (r == -114 && missingIsEmpty)
+        return 0;
+    return r;
+}
+
+KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_t level, int depth)
+{
+    // Nesting is bounded: a deeper file is damaged.
+    if (depth >= kMaxDepth)
+        return -19001;
+    int count = 0;
+    KTClassId clsid{};
+    std::u16string name;
+    KTRect rect{};
+    int32_t visibleFlag = 1;
+    int32_t user = 0;
+    KTObject30* last = nullptr;
+    KTResult deferred = 0;
+    KTResult r;
+    for (;;) {
+        uint8_t h[12];
+        r = ReadRecordData(s, h, 12);
+        if (r != 0)
+            break;
+        const uint16_t lvl = ReadLE<uint16_t>(h);
+        const int32_t tag = ReadLE<int32_t>(h + 4);
+        const int32_t length = ReadLE<int32_t>(h + 8);
+        if (length < 0)
+            return -19001;
+        const uint32_t n = uint32_t(length);
+        if (count == 0 && lvl != level) {
+            if ((r = s->Seek(-12, 1, nullptr)) != 0)
+                return r;
+            if (lvl < level)
+                return deferred;
+            // Children need the object they belong to.
+            if (!last)
+                return -19001;
+            r = ReadObjectRecords(s, last, lvl, depth + 1);
+            if (r == -120) {
+                deferred = -120;
+                continue;
+            }
+            if (r != 0)
+                return r;
+            continue;
+        }
+        void* field = nullptr;
+        uint32_t width = 4;
+        switch (tag) {
+        case -1: field = &clsid; width = 8; break;
+        case 9003: field = &visibleFlag; break;
+        case 9004: field = &rect.top; break;
+        case 9005: field = &rect.left; break;
+        case 9006: field = &rect.bottom; break;
+        case 9007: field = &rect.right; break;
+        case 9009: field = &user; break;
+        default: break;
+        }
+        if (field) {
+            if (n && (r = ReadRecordField(s, field, width, n)) != 0)
+                return r;
+            ++count;
+            continue;
+        }
+        if (tag == 9002) {
+            if (n && (r = ReadRecordString(s, n, &name)) != 0)
+                return r;
+            ++count;
+            continue;
+        }
+        if (tag != 0) {
+            if ((r = SkipRecordData(s, n)) != 0)
+                return r;
+            continue;
+        }
+        // The object's own record.
+        if (count != 8)
+            return -19001;
+        uint32_t remaining = 0;
+        uint32_t start = 0;
+        if ((r = StreamRemaining(s, &remaining)) != 0 || (r = s->Seek(0, 1, &start)) != 0)
+            return r;
+        if (remaining < n || uint64_t(start) + n > uint64_t(INT_MAX))
+            return -19001;
+        KTObject30* object = nullptr;
+        r = NewObject(parent, clsid, rect, true, &object);
+        if (r != 0)
+            return r;
+        if (RenameObject(object, name) != 0)
+            return -19006;
+        object->userValue = user;
+        object->visible = visibleFlag ? 1 : 0;
+        void* p = nullptr;
+        if (!object->geometry() ||
+            object->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) != 0 || !p)
+            return -19006;
+        auto* persist = static_cast<WIPersistStream*>(p);
+        KTResult loaded = persist->Load(s);
+        persist->Release();
+        if (loaded == -120) {
+            deferred = -120;
+            loaded = 0;
+        }
+        if ((r = s->Seek(int32_t(start + n), 0, nullptr)) != 0)
+            return r;
+        object->eventsSuppressed = 0;
+        last = object;
+        count = 0;
+        name.clear();
+        if (loaded != 0)
+            return loaded;
+    }
+    if (r == -100)
+        // A stream that ends inside an object block is damaged.
+        return count == 0 ? deferred : -19001;
+    return r;
+}
+
+} // namespace kt::engine

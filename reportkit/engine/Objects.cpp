@@ -1,0 +1,513 @@
+// Object collection of a layer: names, paths, stacking, create, rename,
+// copy, move and delete.
+#include <algorithm>
+#include <new>
+
+#include "EngineHelpers.h"
+#include "Layers.h"
+#include "Objects.h"
+#include "TempStream.h"
+
+namespace kt::engine {
+
+using namespace ob::automation;
+
+namespace {
+
+auto nameLess = [](const KTObject30* o, const std::u16string& name) { return o->name < name; };
+
+std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, const std::u16string& name)
+{
+    auto it = std::lower_bound(list.begin(), list.end(), name, nameLess);
+    return (it != list.end() && (*it)->name == name) ? it : list.end();
+}
+
+void erase(std::vector<KTObject30*>& list, KTObject30* o)
+{
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
+}
+
+} // namespace
+
+KTObjects30::~KTObjects30()
+{
+    ClearObjects();
+    owner_ = nullptr;
+}
+
+KTResult KTObjects30::Init(KTLayer30* layer)
+{
+    if (!layer)
+        return -4;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    ClearObjects();
+    owner_ = layer;
+    return 0;
+}
+
+KTResult KTObjects30::QueryInterface(const KTClassId* iid, void** out)
+{
+    return ChainQueryInterface(this, kt::CLSID_KTObjects30, owner_, iid, out);
+}
+
+int32_t KTObjects30::AddRef() { return owner_ ? owner_->AddRef() : 1; }
+int32_t KTObjects30::Release() { return owner_ ? owner_->Release() : 1; }
+
+KTResult KTObjects30::GetTypeInfo(KIUnknown** out)
+{
+    return OwnedTypeInfo(owner_, out);
+}
+
+KTResult KTObjects30::GetMemberId(const char16_t*, int32_t*) { return -2; }
+
+KTObject30* KTObjects30::FindLive(const void* handle) const
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!live_.count(handle))
+        return nullptr;
+    auto* o = static_cast<KTObject30*>(static_cast<KIDispatch*>(const_cast<void*>(handle)));
+    return o->linked ? o : nullptr;
+}
+
+std::u16string KTObjects30::GetObjectPath(KTObject30* object) const
+{
+    std::u16string path = object->name;
+    for (KTObject30* p = object->parent; p; p = p->parent)
+        path = p->name + u"." + path;
+    return path;
+}
+
+KTResult KTObjects30::FindObjectByName(const std::u16string& path, KTObject30* parent,
+                                       KTObject30** out)
+{
+    *out = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (live_.empty())
+        return 0;
+    std::u16string rest = path;
+    for (;;) {
+        Siblings& list = siblingsOf(parent);
+        const size_t dot = rest.find(u'.');
+        const std::u16string name = rest.substr(0, dot);
+        auto it = findName(list.byName, name);
+        if (it == list.byName.end())
+            return 0;
+        if (dot == std::u16string::npos) {
+            *out = *it;
+            return 0;
+        }
+        parent = *it;
+        rest = rest.substr(dot + 1);
+    }
+}
+
+KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking)
+{
+    Siblings& list = siblingsOf(parent);
+    auto it = std::lower_bound(list.byName.begin(), list.byName.end(), object->name, nameLess);
+    if (it != list.byName.end() && (*it)->name == object->name)
+        return -10304;
+    list.byName.insert(it, object);
+    if (!keepStacking)
+        list.stacking.push_back(object);
+    object->parent = parent;
+    return 0;
+}
+
+void KTObjects30::Unlink(KTObject30* object)
+{
+    Siblings& list = siblingsOf(object->parent);
+    erase(list.byName, object);
+    erase(list.stacking, object);
+}
+
+KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string* out)
+{
+    for (;;) {
+        std::u16string candidate = base;
+        for (char c : std::to_string(nameCounter_))
+            candidate.push_back(char16_t(c));
+        ++nameCounter_;
+        KTObject30* found = nullptr;
+        if (KTResult r = FindObjectByName(candidate, nullptr, &found))
+            return r;
+        if (!found) {
+            *out = std::move(candidate);
+            return 0;
+        }
+    }
+}
+
+void KTObjects30::Discard(KTObject30* object)
+{
+    live_.erase(static_cast<KIDispatch*>(object));
+    delete object;
+}
+
+KTResult KTObjects30::NewObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
+                                bool eventsSuppressed, KTObject30** out)
+{
+    *out = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    auto* object = new (std::nothrow) KTObject30(clsid);
+    if (!object)
+        return -10006;
+    KTResult r = object->Bind(this);
+    if (r != 0) {
+        delete object;
+        return r;
+    }
+    if (parent && !parent->canHoldChildren()) {
+        delete object;
+        return -10305;
+    }
+    std::u16string base;
+    r = object->GetName(&base);
+    if (r != 0) {
+        delete object;
+        return r;
+    }
+    if (parent)
+        base = GetObjectPath(parent) + u"." + base;
+    bool inserted = false;
+    while (!inserted) {
+        std::u16string unique;
+        r = MakeUniqueName(base, &unique);
+        if (r == 0)
+            r = object->SetLibraryName(LastNameComponent(unique.c_str()));
+        if (r == 0) {
+            r = InsertObject(parent, object, false);
+            if (r == -10304)
+                continue;
+        }
+        if (r != 0) {
+            delete object;
+            return r;
+        }
+        inserted = true;
+    }
+    live_.insert(static_cast<KIDispatch*>(object));
+    object->linked = true;
+    object->eventsSuppressed = eventsSuppressed ? 1 : 0;
+    r = object->SetRect(rect);
+    if (r != 0) {
+        Unlink(object);
+        Discard(object);
+        return r;
+    }
+    *out = object;
+    return 0;
+}
+
+KTResult KTObjects30::RenameObject(KTObject30* object, const std::u16string& name)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!object || !live_.count(static_cast<KIDispatch*>(object)))
+        return -7;
+    if (!object->linked)
+        return -9;
+    Siblings& list = siblingsOf(object->parent);
+    auto it = findName(list.byName, name);
+    if (it != list.byName.end())
+        return *it == object ? 0 : -10304;
+    const std::u16string old = object->name;
+    if (KTResult r = object->SetLibraryName(name))
+        return r;
+    erase(list.byName, object);
+    KTResult r = InsertObject(object->parent, object, true);
+    if (r != 0) {
+        object->SetLibraryName(old);
+        InsertObject(object->parent, object, true);
+    }
+    return r;
+}
+
+KTResult KTObjects30::RemoveObject(KTObject30* object)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!object || !live_.count(static_cast<KIDispatch*>(object)))
+        return -7;
+    const std::vector<KTObject30*> children = object->children.byName;
+    for (KTObject30* child : children)
+        RemoveObject(child);
+    object->children = Siblings{};
+    Unlink(object);
+    Discard(object);
+    return 0;
+}
+
+KTResult KTObjects30::ClearObjects()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::vector<KTObject30*> objects = top_.byName;
+    for (KTObject30* o : objects)
+        RemoveObject(o);
+    top_ = Siblings{};
+    return 0;
+}
+
+KTResult KTObjects30::ObjectAt(KTObject30* parent, uint32_t index, KTObject30** out)
+{
+    *out = nullptr;
+    if (index == 0)
+        return -7;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (parent) {
+        if (parent->children.stacking.empty())
+            return 0;
+        if (index > parent->children.stacking.size())
+            return -10308;
+        *out = parent->children.stacking[index - 1];
+        return 0;
+    }
+    if (index > top_.stacking.size())
+        return -10308;
+    *out = top_.stacking[index - 1];
+    return 0;
+}
+
+KTResult KTObjects30::MoveObjectZOrder(KTObject30* object, int32_t direction)
+{
+    if (direction != 1 && direction != -1)
+        return -8;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!object || !live_.count(static_cast<KIDispatch*>(object)))
+        return -7;
+    auto& stacking = siblingsOf(object->parent).stacking;
+    if (stacking.size() < 2)
+        return 0;
+    erase(stacking, object);
+    if (direction == 1)
+        stacking.push_back(object);
+    else
+        stacking.insert(stacking.begin(), object);
+    object->Repaint();
+    return 0;
+}
+
+KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObject30** out)
+{
+    *out = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (target && (!FindLive(target) || !target->canHoldChildren()))
+        return -7;
+    if (!FindLive(source))
+        return -7;
+    KTRect rect{};
+    if (KTResult r = source->GetRect(&rect))
+        return r;
+    std::u16string name;
+    if (KTResult r = source->GetName(&name))
+        return r;
+    // Children are taken before the copy exists, so copying a frame into
+    // itself copies what it held before.
+    const std::vector<KTObject30*> children = source->children.stacking;
+    KTObject30* copy = nullptr;
+    KTResult r = NewObject(target, source->classId(), rect, false, &copy);
+    if (r != 0)
+        return r;
+    {
+        TempStream memory;
+        void* p = nullptr;
+        r = source->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p);
+        if (r == 0) {
+            auto* persist = static_cast<WIPersistStream*>(p);
+            r = persist->Save(&memory);
+            persist->Release();
+        }
+        if (r == 0 && memory.Seek(0, 0, nullptr) != 0)
+            r = -9;
+        if (r == 0) {
+            p = nullptr;
+            r = copy->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p);
+            if (r == 0) {
+                auto* persist = static_cast<WIPersistStream*>(p);
+                r = persist->Load(&memory);
+                persist->Release();
+            }
+        }
+    }
+    if (r == 0) {
+        RenameObject(copy, name); // keeps its generated name when the name is taken
+        if (source->canHoldChildren()) {
+            for (KTObject30* child : children) {
+                KTObject30* childCopy = nullptr;
+                r = CopyObject(copy, child, &childCopy);
+                if (r != 0)
+                    break;
+            }
+        }
+    }
+    if (r != 0) {
+        RemoveObject(copy);
+        return r;
+    }
+    *out = copy;
+    return 0;
+}
+
+KTResult KTObjects30::MoveObject(KTObject30* target, KTObject30* source, KTObject30** out)
+{
+    *out = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    // Moving an object into itself or into one of its own children would
+    // delete the copy together with the source.
+    for (KTObject30* p = target; p; p = p->parent)
+        if (p == source)
+            return -7;
+    KTResult r = CopyObject(target, source, out);
+    if (r == 0)
+        RemoveObject(source);
+    return r;
+}
+
+KTResult KTObjects30::GetObjectList(KTObject30* parent, int kind, std::vector<KTObject30*>* out)
+{
+    out->clear();
+    if (kind != 1 && kind != 2)
+        return -7;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const Siblings& list = parent ? parent->children : top_;
+    *out = kind == 1 ? list.byName : list.stacking;
+    return 0;
+}
+
+KTResult KTObjects30::RefreshAll()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    struct Walk {
+        static KTResult run(const std::vector<KTObject30*>& list)
+        {
+            for (KTObject30* o : list) {
+                if (KTResult r = run(o->children.byName))
+                    return r;
+                if (!o->geometry())
+                    return -9;
+                if (KTResult r = o->geometry()->ClearData())
+                    return r;
+            }
+            return 0;
+        }
+    };
+    return Walk::run(top_.byName);
+}
+
+KTResult KTObjects30::parentArg(const KTVariant& v, KTObject30** out) const
+{
+    *out = nullptr;
+    if (!v.pdispVal)
+        return 0;
+    *out = FindLive(v.pdispVal);
+    return *out ? 0 : -7;
+}
+
+KTResult KTObjects30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
+{
+    int32_t argc = 0;
+    if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
+        return (kind == INVOKE_PROPERTYPUT && r == -7) ? -6 : r;
+    if (kind != INVOKE_METHOD)
+        return -6;
+    auto objectResult = [&](KTObject30* o) {
+        result->vt = VT_DISPATCH;
+        result->pdispVal = o;
+    };
+    auto one = [&] {
+        result->vt = VT_I4;
+        result->lVal = 1;
+    };
+    KTObject30* parent = nullptr;
+    switch (member) {
+    case 18001: {
+        objectResult(nullptr);
+        if (!argsMatch(args, {VT_DISPATCH, VT_BSTR}))
+            return -7;
+        if (KTResult r = parentArg(args->args[0], &parent))
+            return r;
+        KTObject30* found = nullptr;
+        if (KTResult r = FindObjectByName(toU16(args->args[1].bstrVal), parent, &found))
+            return r;
+        objectResult(found);
+        return found ? 0 : -10308;
+    }
+    case 18002: {
+        objectResult(nullptr);
+        if (!argsMatch(args, {VT_CLSID, VT_DISPATCH, VT_I4, VT_I4, VT_I4, VT_I4}))
+            return -7;
+        const auto* clsid = static_cast<const KTClassId*>(args->args[0].byref);
+        if (!clsid)
+            return -4;
+        if (KTResult r = parentArg(args->args[1], &parent))
+            return r;
+        const KTRect rect{args->args[2].lVal, args->args[3].lVal, args->args[4].lVal,
+                          args->args[5].lVal};
+        KTObject30* created = nullptr;
+        const KTResult r = NewObject(parent, *clsid, rect, false, &created);
+        objectResult(created);
+        return r;
+    }
+    case 18003:
+    case 18004: {
+        objectResult(nullptr);
+        if (!argsMatch(args, {VT_DISPATCH, VT_DISPATCH}))
+            return -7;
+        if (KTResult r = parentArg(args->args[0], &parent))
+            return r;
+        KTObject30* source = FindLive(args->args[1].pdispVal);
+        if (!source)
+            return -7;
+        KTObject30* copy = nullptr;
+        const KTResult r = member == 18003 ? CopyObject(parent, source, &copy)
+                                           : MoveObject(parent, source, &copy);
+        objectResult(copy);
+        return r;
+    }
+    case 18007: {
+        if (!argsMatch(args, {VT_DISPATCH}))
+            return -7;
+        if (KTResult r = parentArg(args->args[0], &parent))
+            return r;
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        result->vt = VT_UI2;
+        result->uiVal = uint16_t(live_.empty() ? 0
+                                 : parent      ? parent->children.byName.size()
+                                               : top_.byName.size());
+        return 0;
+    }
+    case 18011:
+        if (!argsMatch(args, {}))
+            return -7;
+        one();
+        return RefreshAll();
+    case 18015: {
+        objectResult(nullptr);
+        if (!argsMatch(args, {VT_DISPATCH, VT_UI4}))
+            return -7;
+        if (KTResult r = parentArg(args->args[0], &parent))
+            return r;
+        KTObject30* found = nullptr;
+        const KTResult r = ObjectAt(parent, args->args[1].ulVal, &found);
+        objectResult(found);
+        return r;
+    }
+    case 18005:
+    case 18010:
+        // Lists of raw object addresses do not fit a 32-bit handle here.
+        return -1;
+    case 18006:
+    case 18008:
+    case 18009:
+    case 18012:
+    case 18013:
+    case 18014:
+    case 18016:
+    case 18017:
+        return -1; // selection and hit testing come with the designer part
+    default:
+        return -6;
+    }
+}
+
+} // namespace kt::engine

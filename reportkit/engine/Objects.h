@@ -1,0 +1,211 @@
+// Object collection of a layer and the wrapper around each report object of
+// the object library, with the two sites the library object talks to.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "kt/KTInterfaces.h"
+
+namespace kt::engine {
+
+class KTEngine30;
+class KTReport30;
+class KTLayer30;
+class KTObjects30;
+class KTObject30;
+class KTFileStrg;
+
+// Siblings in two orders: by name (ascending, UTF-16 units unsigned) and by
+// stacking (bottom-most first).
+struct Siblings {
+    std::vector<KTObject30*> byName;
+    std::vector<KTObject30*> stacking;
+};
+
+// The site of one report object (the library's WIContainer).
+class KTObj30Container final : public WIContainer {
+public:
+    explicit KTObj30Container(KTObject30* object) : object_(object) {}
+    KTResult Bind();
+
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult RequestSelect(int16_t* allow) override;
+    KTResult RequestEdit(int16_t* allow) override;
+    KTResult RequestDeselect(int16_t* allow) override;
+    KTResult RequestEndEdit(int16_t* allow) override;
+    KTResult NotifyRectChanged(KTRect* rectInOut, const KTRect* newExtent,
+                               const KTRect* oldExtent) override;
+    KTResult AdjustTrackRect(uint32_t* out, KTRect* rectInOut, const KTRect* extent) override;
+    KTResult GetWindow(uint32_t* out) override;
+    KTResult SiteRequest(uint32_t* value) override;
+    KTResult SetMenu(uint32_t value, uint32_t* out) override;
+    KTResult RemoveMenu(uint32_t a, uint32_t unused, uint32_t b) override;
+    KTResult SiteNotify(uint32_t value) override;
+    KTResult RequestRect(KTRect* rect) override;
+    KTResult RequestRect2(KTRect* rect) override;
+    KTResult RequestRect3(KTRect* rect) override;
+    KTResult NotifyDestroy() override;
+    KTResult OnPropertyChanged(int32_t member) override;
+    KTResult InvalidateRect(const KTRect* rect) override;
+    KTResult ConvertRect(const KTRect* in, KTRect* out, int32_t mode) override;
+
+    KTEngine30* engine() const { return engine_; }
+    KTReport30* report() const { return report_; }
+    KTLayer30* layer() const { return layer_; }
+
+private:
+    bool suppressed() const;
+    // Fires an event with the three common arguments in front of `extra`.
+    KTResult fire(int32_t event, std::initializer_list<KTVariant> extra);
+    KTResult fireArgs(int32_t event, std::vector<KTVariant>& args);
+    KTResult activation(int32_t event, int16_t* allow);
+    KTResult rectRequest(int32_t event, KTRect* rect);
+
+    KTObject30* object_;
+    KTEngine30* engine_ = nullptr;
+    KTReport30* report_ = nullptr;
+    KTLayer30* layer_ = nullptr;
+};
+
+// Frame site: draws the children of a frame object.
+class KTObj30FrameContainer final : public WIFrameContainer {
+public:
+    explicit KTObj30FrameContainer(KTObject30* object) : object_(object) {}
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult DrawChildren(KTDC, KTDC, const KTRect*, WIObjectView*, uint32_t) override;
+    KTResult EndChildren(KTDC, KTDC, const KTRect*, WIObjectView*, uint32_t) override { return 0; }
+
+private:
+    KTObject30* object_;
+};
+
+// Engine-side wrapper of one report object.
+class KTObject30 final : public KIDispatch {
+public:
+    explicit KTObject30(const KTClassId& clsid);
+    ~KTObject30();
+
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult GetTypeInfo(KIUnknown** out) override;
+    KTResult GetMemberId(const char16_t* name, int32_t* out) override;
+    KTResult Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result) override;
+
+    // Creates and binds the library object for the class id.
+    KTResult Bind(KTObjects30* collection);
+
+    KTResult GetRect(KTRect* out);
+    KTResult SetRect(const KTRect& rect);   // range-checked
+    KTResult GetName(std::u16string* out);
+    KTResult SetLibraryName(const std::u16string& name);
+    KTResult Repaint();
+
+    const KTClassId& classId() const { return clsid_; }
+    bool canHoldChildren() const { return canHoldChildren_; }
+    uint16_t outlineKind() const { return outline_; }
+    KTObjects30* owner() const { return owner_; }
+    WIObject* geometry() const { return geometry_; }
+    KIDispatch* libraryObject() const { return library_; }
+
+    int32_t visible = 1;
+    int32_t userValue = 0;
+    int32_t eventsSuppressed = 1;
+    bool linked = false;               // the self reference: set once linked
+    std::u16string name;               // as last given to the library object
+    KTObject30* parent = nullptr;      // frame that holds it, or none
+    Siblings children;
+
+private:
+    KTResult memberEdge(int32_t member, int32_t kind, KTArgList* args, KTVariant* result);
+    KTResult reportChange(int32_t member);
+
+    std::recursive_mutex lock_;
+    KTObjects30* owner_ = nullptr;
+    KTClassId clsid_;
+    KIDispatch* library_ = nullptr;
+    WIObjectView* view_ = nullptr;
+    WIObject* geometry_ = nullptr;
+    KTObj30Container site_{this};
+    KTObj30FrameContainer frameSite_{this};
+    bool canHoldChildren_ = false;
+    uint16_t outline_ = kt::OUTLINE_RECT;
+};
+
+class KTObjects30 final : public KIDispatch {
+public:
+    static constexpr int kMaxDepth = 64;
+
+    KTObjects30() = default;
+    ~KTObjects30();
+
+    KTResult Init(KTLayer30* layer);
+    KTLayer30* owner() const { return owner_; }
+
+    KTResult QueryInterface(const KTClassId* iid, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult GetTypeInfo(KIUnknown** out) override;
+    KTResult GetMemberId(const char16_t* name, int32_t* out) override;
+    KTResult Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result) override;
+
+    KTResult NewObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
+                       bool eventsSuppressed, KTObject30** out);
+    KTResult FindObjectByName(const std::u16string& path, KTObject30* parent, KTObject30** out);
+    KTResult ObjectAt(KTObject30* parent, uint32_t index, KTObject30** out);
+    KTResult RenameObject(KTObject30* object, const std::u16string& name);
+    KTResult RemoveObject(KTObject30* object);
+    KTResult ClearObjects();
+    KTResult MoveObjectZOrder(KTObject30* object, int32_t direction);
+    KTResult CopyObject(KTObject30* target, KTObject30* source, KTObject30** out);
+    KTResult MoveObject(KTObject30* target, KTObject30* source, KTObject30** out);
+    // kind 1 name order, 2 stacking order.
+    KTResult GetObjectList(KTObject30* parent, int kind, std::vector<KTObject30*>* out);
+    KTResult RefreshAll();
+
+    KTResult SaveObjects(KTFileStrg* storage, bool visibleOnly);
+    KTResult LoadObjects(KTFileStrg* storage, bool missingIsEmpty);
+
+    // Checked handle: the wrapper behind a caller's object, or null.
+    KTObject30* FindLive(const void* handle) const;
+    std::u16string GetObjectPath(KTObject30* object) const;
+
+    void SetUnit(uint16_t unit) { unit_ = unit; }
+    void SetGrid(uint16_t lpi, uint16_t cpi) { lpi_ = lpi; cpi_ = cpi; }
+    uint16_t unit() const { return unit_; }
+    uint16_t lpi() const { return lpi_; }
+    uint16_t cpi() const { return cpi_; }
+    uint32_t topCount() const { return uint32_t(top_.byName.size()); }
+    const Siblings& top() const { return top_; }
+    size_t liveCount() const { return live_.size(); }
+
+private:
+    Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
+    KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
+    void Unlink(KTObject30* object);
+    KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
+    void Discard(KTObject30* object);
+    KTResult WriteObjectRecords(KIStream* stream, const std::vector<KTObject30*>& objects,
+                                uint16_t level, bool visibleOnly);
+    KTResult ReadObjectRecords(KIStream* stream, KTObject30* parent, uint16_t level, int depth);
+    KTResult parentArg(const KTVariant& v, KTObject30** out) const;
+
+    mutable std::recursive_mutex lock_;
+    KTLayer30* owner_ = nullptr;
+    Siblings top_;
+    std::unordered_set<const void*> live_;
+    uint16_t unit_ = 1;
+    uint16_t lpi_ = 0;
+    uint16_t cpi_ = 0;
+    uint32_t nameCounter_ = 0;
+};
+
+} // namespace kt::engine

@@ -1,0 +1,206 @@
+// Template container: blocks, stream headers, the walk, records; the memory stream.
+#include "EngineHelpers.h"
+#include "EngineTestSupport.h"
+#include "FileStorage.h"
+#include "TempStream.h"
+
+using namespace kttest;
+
+namespace {
+
+std::vector<uint8_t> Header(const std::u16string& name, uint32_t length, bool magic = true)
+{
+    std::vector<uint8_t> h(48, 0);
+    const char16_t m[] = u"KT30";
+    if (magic)
+        std::memcpy(h.data(), m, 10);
+    std::memcpy(h.data() + 10, name.data(), name.size() * 2);
+    std::memcpy(h.data() + 44, &length, 4);
+    return h;
+}
+
+std::vector<uint8_t> Block(const std::u16string& name, std::vector<uint8_t> data)
+{
+    auto b = Header(name, uint32_t(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+KTFileStrg* Memory(std::vector<uint8_t> bytes)
+{
+    return new KTFileStrg(std::make_unique<MemoryBacking>(std::move(bytes)));
+}
+
+KTResult OpenIn(const std::vector<uint8_t>& bytes, const char16_t* name)
+{
+    KTFileStrg* s = Memory(bytes);
+    KIStream* stream = nullptr;
+    const KTResult r = s->OpenStream(name, 0, &stream);
+    if (stream)
+        stream->Release();
+    ReleaseStorage(s);
+    return r;
+}
+
+} // namespace
+
+TEST(Container, TheWalkFindsStreamsAndReportsDamage)
+{
+    const auto two = Block(u"KTREPORT30", {1, 2, 3}) + Block(u"KTLAYERS30", {4});
+    struct Case { const char* what; std::vector<uint8_t> bytes; const char16_t* name; KTResult expected; };
+    std::vector<Case> cases = {
+        {"empty file", {}, u"KTREPORT30", -114},
+        {"first stream", two, u"KTREPORT30", 0},
+        {"second stream", two, u"KTLAYERS30", 0},
+        {"absent stream", two, u"KTLAYER30-1", -114},
+        {"first header without magic", Header(u"KTREPORT30", 0, false), u"KTREPORT30", -111},
+        {"later header without magic", Block(u"A", {}) + Header(u"B", 0, false), u"B", -19001},
+        {"length past the end", Header(u"A", 100) + std::vector<uint8_t>(10), u"B", -19001},
+        {"found stream longer than the file", Header(u"A", 0x6D0001CC) + std::vector<uint8_t>(10), u"A", -19001},
+        {"header cut short at the end", Block(u"A", {}) + std::vector<uint8_t>(20, 0x4B), u"B", -19001},
+        {"name not terminated within 16", Block(u"ABCDEFGHIJKLMNOPQ", {}), u"ABCDEFGHIJKLMNOP", -114},
+    };
+    for (size_t n = 1; n <= 47; ++n)
+        cases.push_back({"file of 1 to 47 bytes", std::vector<uint8_t>(n, 0x4B), u"KTREPORT30", -19001});
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenIn(c.bytes, c.name), c.expected) << c.what << " (" << c.bytes.size() << ")";
+}
+
+TEST(Container, StreamsAreWrittenAtTheEndWithTheirLengthAlwaysCurrent)
+{
+    auto* backing = new MemoryBacking({});
+    KTFileStrg* s = new KTFileStrg(std::unique_ptr<StorageBacking>(backing));
+    KIStream* a = nullptr;
+    EXPECT_EQ(s->CreateStream(u"ABCDEFGHIJKLMNOPQ", 0, 0, &a), -7);
+    ASSERT_EQ(s->CreateStream(u"ABCDEFGHIJKLMNOP", 0, 0, &a), 0);
+    KIStream* b = nullptr;
+    EXPECT_EQ(s->CreateStream(u"B", 0, 0, &b), -19000);
+    EXPECT_EQ(s->OpenStream(u"B", 0, &b), -19000);
+    EXPECT_EQ(backing->bytes().size(), 48u);
+    uint32_t n = 0;
+    EXPECT_EQ(a->Read(nullptr, 1, &n), -116);
+    ASSERT_EQ(a->Write("0123456789", 10, &n), 0);
+    EXPECT_EQ(ReadLE<uint32_t>(backing->bytes().data() + 44), 10u);
+    a->Release();
+    EXPECT_EQ(s->CreateStream(u"ABCDEFGHIJKLMNOP", 0, 0, &b), -113);
+    EXPECT_EQ(backing->bytes().size(), 58u);
+    ASSERT_EQ(s->CreateStream(u"B", 0, 0, &b), 0);
+    b->Release();
+    EXPECT_EQ(backing->bytes().size(), 58u + 48u);
+
+    ASSERT_EQ(s->OpenStream(u"ABCDEFGHIJKLMNOP", 0, &a), 0);
+    char buf[8] = {};
+    EXPECT_EQ(a->Write(buf, 1, &n), -116);
+    uint32_t pos = 0;
+    ASSERT_EQ(a->Seek(7, 0, &pos), 0);
+    ASSERT_EQ(a->Read(buf, 8, &n), 0);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(std::string(buf, 3), "789");
+    EXPECT_EQ(a->Read(buf, 8, &n), -100);
+    EXPECT_EQ(a->Seek(-5, 0, &pos), 0);
+    EXPECT_EQ(pos, 0u);
+    EXPECT_EQ(a->Seek(0, 3, &pos), -7);
+    EXPECT_EQ(a->SetSize(1), -2);
+    a->Release();
+    ReleaseStorage(s);
+}
+
+TEST(Container, FilesAreCreatedOpenedAndRefused)
+{
+    const QString folder = Scratch("container-files");
+    const std::u16string path = U16(folder + "/a.v30");
+    KTFileStrgObj files;
+    KTFileStrg* s = nullptr;
+    EXPECT_EQ(files.OpenStorage(path.c_str(), 1, &s), -114);
+    EXPECT_EQ(files.CreateStorage(path.c_str(), 2, 3, &s), -7);
+    ASSERT_EQ(files.CreateStorage(path.c_str(), 1, 3, &s), 0);
+    ReleaseStorage(s);
+    EXPECT_EQ(files.CreateStorage(path.c_str(), 1, 3, &s), -113);
+    EXPECT_EQ(files.CreateStorage(path.c_str(), 3, 3, &s), 0);
+    ReleaseStorage(s);
+    ASSERT_EQ(files.OpenStorage(path.c_str(), 1, &s), 0);
+    KIStream* stream = nullptr;
+    EXPECT_EQ(s->OpenStream(u"KTREPORT30", 0, &stream), -114); // empty file
+    ReleaseStorage(s);
+}
+
+TEST(Container, RecordsAreReadWithinTheirBounds)
+{
+    // tag, length, data: a 2-byte field given 6 bytes, a string with and
+    // without its NUL, and a length running past the stream.
+    Bytes b;
+    b.i32(5003); b.i32(6); b.u16(7); b.u16(0xAAAA); b.u16(0xBBBB);
+    b.i32(5002); b.i32(6); b.put(u"ab", 6);
+    b.i32(5015); b.i32(4); b.put(u"cd", 4);
+    b.i32(5021); b.i32(1000);
+    KTFileStrg* s = Memory(Block(u"R", b.data));
+    KIStream* stream = nullptr;
+    ASSERT_EQ(s->OpenStream(u"R", 0, &stream), 0);
+    uint8_t header[8];
+    uint16_t field[2] = {0x1111, 0x2222};
+    ASSERT_EQ(ReadRecordData(stream, header, 8), 0);
+    ASSERT_EQ(ReadRecordField(stream, field, 2, ReadLE<uint32_t>(header + 4)), 0);
+    EXPECT_EQ(field[0], 7);
+    EXPECT_EQ(field[1], 0x2222); // nothing written past the field
+    std::u16string text;
+    ASSERT_EQ(ReadRecordData(stream, header, 8), 0);
+    ASSERT_EQ(ReadRecordString(stream, 6, &text), 0);
+    EXPECT_EQ(text, u"ab");
+    ASSERT_EQ(ReadRecordData(stream, header, 8), 0);
+    EXPECT_EQ(ReadRecordString(stream, 4, &text), -19001); // no NUL
+    ASSERT_EQ(ReadRecordData(stream, header, 8), 0);
+    EXPECT_EQ(ReadRecordString(stream, 1000, &text), -19001);
+    stream->Release();
+    ReleaseStorage(s);
+}
+
+TEST(MemoryStream, BehavesLikeAStreamInMemory)
+{
+    TempStream t;
+    const std::vector<uint8_t>* handle = nullptr;
+    EXPECT_EQ(t.GetMemoryHandle(&handle), -1);
+    uint8_t buf[16];
+    uint32_t n = 99;
+    EXPECT_EQ(t.Read(buf, 4, &n), 0);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(t.GetMemoryHandle(&handle), 0);
+    EXPECT_EQ(t.Seek(0, 3, nullptr), -8);
+
+    std::vector<uint8_t> data(3000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7);
+    ASSERT_EQ(t.Write(data.data(), 3000, &n), 0);
+    ASSERT_EQ(t.Seek(0, 0, nullptr), 0);
+
+    struct Chunks final : KIStream {
+        std::vector<uint32_t> sizes;
+        std::vector<uint8_t> bytes;
+        KTResult QueryInterface(const KTClassId*, void**) override { return -2; }
+        int32_t AddRef() override { return 1; }
+        int32_t Release() override { return 0; }
+        KTResult Read(void*, uint32_t, uint32_t*) override { return -116; }
+        KTResult Write(const void* p, uint32_t n, uint32_t* w) override
+        {
+            sizes.push_back(n);
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+            *w = n;
+            return 0;
+        }
+        KTResult Seek(int32_t, int32_t, uint32_t*) override { return 0; }
+        KTResult SetSize(uint32_t) override { return -2; }
+        KTResult CopyTo(KIStream*, uint32_t, uint32_t*) override { return -2; }
+    } target;
+    uint32_t copied = 0;
+    ASSERT_EQ(t.CopyTo(&target, 3000, &copied), 0);
+    EXPECT_EQ(copied, 3000u);
+    EXPECT_EQ(target.sizes, (std::vector<uint32_t>{1024, 1024, 952}));
+    EXPECT_EQ(target.bytes, data);
+    EXPECT_EQ(t.CopyTo(&target, 0, &copied), 0);
+    EXPECT_EQ(copied, 0u);
+}

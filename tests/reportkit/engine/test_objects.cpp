@@ -1,0 +1,296 @@
+// Object collections: names, paths, positions, renaming, stacking, copies,
+// the wrapper's members and its site.
+#include "EngineTestSupport.h"
+
+using namespace kttest;
+
+namespace {
+
+struct ObjectsFixture : ::testing::Test {
+    EngineHolder h;
+    KTReport30* report = nullptr;
+    void SetUp() override
+    {
+        ASSERT_EQ(h.engine->CreateReport(&report), 0);
+    }
+    KTObjects30& layer(int n) { return LayerObjects(report, n); }
+    KTVariant Find(KTObjects30& objects, KTObject30* parent, const std::u16string& path, KTResult expected)
+    {
+        KTVariant v{};
+        EXPECT_EQ(Call(&objects, 18001, {KTVariant::dispatch(parent), Str(path)}, &v), expected) << std::string(path.begin(), path.end());
+        return v;
+    }
+};
+
+const KTRect kRect{1000, 2000, 5000, 3000};
+
+} // namespace
+
+TEST_F(ObjectsFixture, GeneratedNamesRunOnAcrossDeletions)
+{
+    auto& objects = layer(1);
+    KTObject30* a = NewText(objects, nullptr, kRect);
+    KTObject30* b = NewText(objects, nullptr, kRect);
+    KTObject30* c = NewText(objects, nullptr, kRect);
+    EXPECT_EQ(a->name, u"KtText0");
+    EXPECT_EQ(b->name, u"KtText1");
+    EXPECT_EQ(c->name, u"KtText2");
+    EXPECT_EQ(Call(b, 19001, {}), 0);
+    EXPECT_EQ(NewText(objects, nullptr, kRect)->name, u"KtText3");
+    EXPECT_EQ(objects.topCount(), 3u);
+}
+
+TEST_F(ObjectsFixture, PathsFindChildrenOfFrames)
+{
+    auto& objects = layer(2);
+    KTObject30* frame = NewFrame(objects, nullptr, kRect);
+    ASSERT_EQ(objects.RenameObject(frame, u"L2F01"), 0);
+    KTObject30* child = NewText(objects, frame, kRect);
+    ASSERT_EQ(objects.RenameObject(child, u"KtText1"), 0);
+    // the next generated name inside the frame skips the one already taken
+    KTObject30* next = NewText(objects, frame, kRect);
+    EXPECT_EQ(next->name, u"KtText2");
+
+    EXPECT_EQ(Find(objects, nullptr, u"L2F01.KtText1", 0).pdispVal, child);
+    EXPECT_EQ(Find(objects, frame, u"KtText1", 0).pdispVal, child);
+    EXPECT_EQ(Find(objects, nullptr, u"L2F01.", -10308).pdispVal, nullptr);
+    EXPECT_EQ(Find(objects, nullptr, u"l2f01", -10308).pdispVal, nullptr);
+    EXPECT_EQ(Find(objects, nullptr, u"KtText1", -10308).pdispVal, nullptr);
+    EXPECT_EQ(objects.GetObjectPath(child), u"L2F01.KtText1");
+
+    // an object of another layer is not a parent here
+    KTObject30* elsewhere = NewFrame(layer(3), nullptr, kRect);
+    Find(objects, elsewhere, u"KtText1", -7);
+    // a plain object cannot hold children
+    KTObject30* none = nullptr;
+    EXPECT_EQ(objects.NewObject(child, kt::CLSID_WRText30, kRect, false, &none), -10305);
+    KTVariant v{};
+    EXPECT_EQ(Call(&objects, 18007, {KTVariant::dispatch(frame)}, &v), 0);
+    EXPECT_EQ(v.uiVal, 2);
+}
+
+TEST_F(ObjectsFixture, NamesSortByUnitsAndCaseMatters)
+{
+    auto& objects = layer(1);
+    for (const char16_t* n : {u"text", u"Text", u"TextA", u"B"}) {
+        KTObject30* o = NewText(objects, nullptr, kRect);
+        ASSERT_EQ(objects.RenameObject(o, n), 0);
+    }
+    std::vector<KTObject30*> list;
+    ASSERT_EQ(objects.GetObjectList(nullptr, 1, &list), 0);
+    std::vector<std::u16string> names;
+    for (auto* o : list)
+        names.push_back(o->name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"B", u"Text", u"TextA", u"text"}));
+    EXPECT_EQ(objects.GetObjectList(nullptr, 3, &list), -7);
+}
+
+TEST_F(ObjectsFixture, ItemCountsFromTheBottomOfTheStack)
+{
+    auto& objects = layer(1);
+    KTObject30* a = NewText(objects, nullptr, kRect);
+    KTObject30* b = NewText(objects, nullptr, kRect);
+    KTVariant v{};
+    EXPECT_EQ(Call(&objects, 18015, {KTVariant::dispatch(nullptr), KTVariant::ui4(1)}, &v), 0);
+    EXPECT_EQ(v.pdispVal, a);
+    EXPECT_EQ(Call(&objects, 18015, {KTVariant::dispatch(nullptr), KTVariant::ui4(3)}, &v), -10308);
+    EXPECT_EQ(Call(&objects, 18015, {KTVariant::dispatch(nullptr), KTVariant::ui4(0)}, &v), -7);
+
+    // to the top: last in stacking order; a single object stays where it is
+    EXPECT_EQ(Call(a, 19003, {KTVariant::i2(1)}), 0);
+    EXPECT_EQ(objects.top().stacking.back(), a);
+    EXPECT_EQ(Call(a, 19003, {KTVariant::i2(2)}), -8);
+    EXPECT_EQ(Call(a, 19003, {KTVariant::i2(-1)}), 0);
+    EXPECT_EQ(objects.top().stacking.front(), a);
+    EXPECT_EQ(objects.top().stacking.back(), b);
+}
+
+TEST_F(ObjectsFixture, RenamingKeepsNamesUniqueAmongSiblings)
+{
+    auto& objects = layer(1);
+    KTObject30* a = NewText(objects, nullptr, kRect);
+    KTObject30* b = NewText(objects, nullptr, kRect);
+    EXPECT_EQ(Put(a, 9002, Str(u"KtText0")), 0);
+    EXPECT_EQ(Put(a, 9002, Str(u"KtText1")), -10304);
+    EXPECT_EQ(a->name, u"KtText0");
+    EXPECT_EQ(Put(a, 9002, Str(u"a.b")), -10306);
+    EXPECT_EQ(Put(a, 9002, Str(u"")), -10306);
+    EXPECT_EQ(Put(a, 9002, Str(std::u16string(65, u'x'))), -7);
+    EXPECT_EQ(Put(b, 9002, Str(u"合計金額")), 0);
+    EXPECT_EQ(GetText(b, 9002), u"合計金額");
+    EXPECT_EQ(Find(objects, nullptr, u"合計金額", 0).pdispVal, b);
+}
+
+TEST_F(ObjectsFixture, EdgesAreCheckedAgainstTwoMetres)
+{
+    auto& objects = layer(1);
+    KTObject30* a = NewText(objects, nullptr, kRect);
+    struct Case { int32_t member, value; KTResult expected; };
+    const Case cases[] = {
+        {9005, 200001, -8}, {9005, 200000, 0}, {9005, -200000, 0}, {9007, -200001, -8},
+        {9004, 123, 0},     {9006, 2147483647, -8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Put(a, c.member, KTVariant::length(c.value)), c.expected) << c.member << " " << c.value;
+    KTVariant v{};
+    ASSERT_EQ(Get(a, 9004, &v), 0);
+    EXPECT_EQ(v.vt, VT_LENGTH);
+    EXPECT_EQ(v.lVal, 123);
+    EXPECT_EQ(Put(a, 9004, KTVariant::i4(1)), -7);
+
+    KTObject30* none = nullptr;
+    const size_t before = objects.topCount();
+    EXPECT_EQ(objects.NewObject(nullptr, kt::CLSID_WRText30, KTRect{0, 0, 300000, 10}, false, &none), -8);
+    EXPECT_EQ(objects.topCount(), before);
+}
+
+TEST_F(ObjectsFixture, WrapperMembersAndTheLibraryObject)
+{
+    auto& objects = layer(1);
+    KTObject30* a = NewText(objects, nullptr, kRect);
+    KTVariant v{};
+    EXPECT_EQ(Put(a, 9003, KTVariant::boolean(5)), 0);
+    ASSERT_EQ(Get(a, 9003, &v), 0);
+    EXPECT_EQ(v.boolVal, 1);
+    EXPECT_EQ(Put(a, 9009, KTVariant::i4(-42)), 0);
+    ASSERT_EQ(Get(a, 9009, &v), 0);
+    EXPECT_EQ(v.lVal, -42);
+    ASSERT_EQ(Get(a, 9001, &v), 0);
+    ASSERT_EQ(v.vt, VT_DISPATCH);
+    EXPECT_EQ(Put(v.pdispVal, 300, Str(u"¥1,234")), 0);
+    EXPECT_EQ(GetText(v.pdispVal, 300), u"¥1,234");
+    EXPECT_EQ(Put(a, 9001, KTVariant::i4(0)), -6);
+    EXPECT_EQ(Get(a, 9100, &v), -6);
+    EXPECT_EQ(Call(a, 19001, {KTVariant::i4(1)}), -7);
+
+    void* p = nullptr;
+    ASSERT_EQ(a->QueryInterface(&kt::IID_KIFrameContainer, &p), 0);
+    EXPECT_NE(p, nullptr);
+    h.engine->Release();
+    ASSERT_EQ(a->QueryInterface(&kt::CLSID_KTObjects30, &p), 0);
+    EXPECT_EQ(p, &objects);
+
+    // the site converts with the report's unit (1: hundredths of a millimetre)
+    WIContainer* site = nullptr;
+    ASSERT_EQ(a->geometry()->GetSite(reinterpret_cast<void**>(&site)), 0);
+    KTRect in{149, 150, -150, 0}, out{};
+    ASSERT_EQ(site->ConvertRect(&in, &out, 1), 0);
+    EXPECT_EQ(out.left, 1);
+    EXPECT_EQ(out.top, 2);
+    EXPECT_EQ(out.right, -2);
+    EXPECT_EQ(site->ConvertRect(&in, &out, 3), -7);
+}
+
+TEST_F(ObjectsFixture, CopyingAFrameCopiesItsChildren)
+{
+    auto& objects = layer(2);
+    KTObject30* frame = NewFrame(objects, nullptr, kRect);
+    KTObject30* c1 = NewText(objects, frame, kRect);
+    KTObject30* c2 = NewText(objects, frame, KTRect{10, 20, 30, 40});
+    ASSERT_EQ(objects.RenameObject(c1, u"Name"), 0);
+    ASSERT_EQ(objects.RenameObject(c2, u"Amount"), 0);
+    ASSERT_EQ(Put(c2->libraryObject(), 300, Str(u"1,500")), 0);
+    KTVariant copy{};
+    ASSERT_EQ(Call(&objects, 18003, {KTVariant::dispatch(nullptr), KTVariant::dispatch(frame)}, &copy), 0);
+    auto* f2 = static_cast<KTObject30*>(copy.pdispVal);
+    EXPECT_NE(f2->name, frame->name);
+    ASSERT_EQ(f2->children.stacking.size(), 2u);
+    EXPECT_EQ(f2->children.stacking[0]->name, u"Name");
+    EXPECT_EQ(f2->children.stacking[1]->name, u"Amount");
+    EXPECT_EQ(GetText(f2->children.stacking[1]->libraryObject(), 300), u"1,500");
+    KTRect r{};
+    ASSERT_EQ(f2->children.stacking[1]->GetRect(&r), 0);
+    EXPECT_EQ(r.right, 30);
+
+    // copying into a plain object is refused; moving a frame into itself too
+    EXPECT_EQ(Call(&objects, 18003, {KTVariant::dispatch(c1), KTVariant::dispatch(frame)}), -7);
+    EXPECT_EQ(Call(&objects, 18004, {KTVariant::dispatch(frame), KTVariant::dispatch(frame)}), -7);
+    // moving deletes the source
+    ASSERT_EQ(Call(&objects, 18004, {KTVariant::dispatch(f2), KTVariant::dispatch(c1)}, &copy), 0);
+    EXPECT_EQ(frame->children.stacking.size(), 1u);
+    EXPECT_EQ(f2->children.stacking.size(), 3u);
+}
+
+TEST_F(ObjectsFixture, DeletedObjectsAreNoLongerAcceptedAndNothingLeaks)
+{
+    const int before = LibraryLiveObjects();
+    auto& objects = layer(1);
+    KTObject30* frame = NewFrame(objects, nullptr, kRect);
+    NewText(objects, frame, kRect);
+    NewText(objects, frame, kRect);
+    EXPECT_EQ(LibraryLiveObjects(), before + 3);
+    ASSERT_EQ(Call(frame, 19001, {}), 0);
+    EXPECT_EQ(LibraryLiveObjects(), before);
+    // the stale handle misses the lookup instead of being read
+    EXPECT_EQ(Call(&objects, 18007, {KTVariant::dispatch(frame)}), -7);
+    EXPECT_EQ(Call(&objects, 18003, {KTVariant::dispatch(nullptr), KTVariant::dispatch(frame)}), -7);
+    NewText(objects, nullptr, kRect);
+    KTVariant v{};
+    EXPECT_EQ(Call(report, 15004, {}, &v), 0);
+    EXPECT_EQ(objects.topCount(), 0u);
+    EXPECT_EQ(LibraryLiveObjects(), before);
+}
+
+namespace {
+
+struct SiteSink final : KIDispatch {
+    std::vector<int32_t> events;
+    std::vector<int32_t> members; // the member id argument of 20012
+    std::vector<uint16_t> layers;
+    KTResult QueryInterface(const KTClassId* iid, void** out) override
+    {
+        *out = nullptr;
+        if (*iid != kt::IID_KTEngineEvents)
+            return -2;
+        *out = static_cast<KIDispatch*>(this);
+        return 0;
+    }
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    KTResult GetTypeInfo(KIUnknown**) override { return -2; }
+    KTResult GetMemberId(const char16_t*, int32_t*) override { return -2; }
+    KTResult Invoke(int32_t member, int32_t, KTArgList* args, KTVariant*) override
+    {
+        events.push_back(member);
+        if (member == 20012 && args && args->count == 4) {
+            layers.push_back(args->args[1].uiVal);
+            members.push_back(args->args[3].lVal);
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectsFixture, SiteEventsAreHeldBackWhileAnObjectLoads)
+{
+    SiteSink sink;
+    void* p = nullptr;
+    ASSERT_EQ(h.engine->QueryInterface(&kt::IID_KIConnectionPointContainer, &p), 0);
+    KIConnectionPoint* point = nullptr;
+    ASSERT_EQ(static_cast<KIConnectionPointContainer*>(p)->FindConnectionPoint(&kt::IID_KTEngineEvents, &point), 0);
+    int32_t cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), 0);
+    point->Release();
+    static_cast<KIConnectionPointContainer*>(p)->Release();
+
+    KTObject30* a = NewText(layer(2), nullptr, kRect);
+    ASSERT_EQ(Put(a, 9002, Str(u"Total")), 0);
+    ASSERT_EQ(Put(a, 9003, KTVariant::boolean(1)), 0);
+    ASSERT_EQ(Put(a, 9005, KTVariant::length(10)), 0);
+    EXPECT_EQ(sink.members, (std::vector<int32_t>{9002, 9003, 9005}));
+    EXPECT_EQ(sink.layers, (std::vector<uint16_t>{2, 2, 2}));
+
+    const QString folder = Scratch("site-events");
+    ASSERT_EQ(report->SaveToFile(U16(folder + "/e.v30").c_str(), false, 0), 0);
+    sink.events.clear();
+    sink.members.clear();
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(h.engine->LoadReport(U16(folder + "/e.v30").c_str(), &loaded), 0);
+    EXPECT_TRUE(sink.events.empty()); // the object's notification while loading is held back
+    KTObject30* total = nullptr;
+    ASSERT_EQ(LayerObjects(loaded, 2).FindObjectByName(u"Total", nullptr, &total), 0);
+    ASSERT_NE(total, nullptr);
+    ASSERT_EQ(Put(total->libraryObject(), 300, Str(u"x")), 0);
+    EXPECT_EQ(sink.members, std::vector<int32_t>{300});
+}

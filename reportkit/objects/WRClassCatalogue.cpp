@@ -115,8 +115,8 @@ void WRCtrlInfo::init(KIClassImplInfo* owner, KTClassId id, int32_t flags, uint1
     PutU16(record_, 22, 4);
     PutI32(record_, 24, 0x00030001);
     PutI32(record_, 28, 0x00030000);
-    PutI32(record_, 32, 0);
-    kt::SetClassRecordHitTest(record_, hitTest);
+    PutI32(record_, 32, 0);   // and the two entry slots at 36 and 40 stay zero
+    hitTest_ = hitTest;
     const std::u16string_view n(name);
     for (std::size_t i = 0; i < n.size() && i < 31; ++i)
         record_.description[i] = n[i];

@@ -46,7 +46,10 @@ public:
 
     int32_t flags() const { return flags_; }
     const KTClassRecord& record() const { return record_; }
+    // The class's designer routines. The record's entry slots cannot hold a
+    // 64-bit address and stay zero; the engine hit-tests by the outline kind.
     WRRubberBandProc rubberBand() const { return rubberBand_; }
+    KTHitTestProc hitTest() const { return hitTest_; }
 
 private:
     KIClassImplInfo* owner_ = nullptr;
@@ -55,6 +58,7 @@ private:
     int32_t resourceId_ = 0;
     KTClassRecord record_{};
     WRRubberBandProc rubberBand_ = nullptr;
+    KTHitTestProc hitTest_ = nullptr;
 };
 
 // The catalogue: nine records, static, never counted.

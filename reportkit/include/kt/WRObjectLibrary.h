@@ -1,10 +1,8 @@
 // Interfaces and records that the object library (KTCTRL30) offers beyond the
-// shared component interfaces: the type tables of its classes and the class
-// record's entry addresses on a 64-bit build.
+// shared component interfaces: the type tables of its classes.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "kt/KTInterfaces.h"
 
@@ -61,26 +59,3 @@ protected:
 
 // Rubber-band routine of a class (designer outline of a rectangle being dragged).
 using WRRubberBandProc = KTResult (*)(KTDC dc, KTRect* rect, const KTRect* clip, uint32_t flags, uint32_t colour);
-
-namespace kt {
-
-// The class record keeps its two entry addresses in the twelve bytes from
-// offset 32 (an int32 0, then the entries). A 64-bit address does not fit
-// the four bytes each entry had, so the library stores the hit-test entry,
-// the one the engine calls, as a whole address at offset 36; the rubber-band
-// entry stays in the library.
-inline constexpr std::size_t kClassRecordHitTestOffset = 36;
-
-inline KTHitTestProc ClassRecordHitTest(const KTClassRecord& r)
-{
-    KTHitTestProc p = nullptr;
-    std::memcpy(&p, reinterpret_cast<const unsigned char*>(&r) + kClassRecordHitTestOffset, sizeof p);
-    return p;
-}
-
-inline void SetClassRecordHitTest(KTClassRecord& r, KTHitTestProc p)
-{
-    std::memcpy(reinterpret_cast<unsigned char*>(&r) + kClassRecordHitTestOffset, &p, sizeof p);
-}
-
-} // namespace kt

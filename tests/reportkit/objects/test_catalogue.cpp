@@ -101,7 +101,9 @@ TEST(Catalogue, NineClassesWithTheirRecords)
         EXPECT_EQ(year, 2000);
         EXPECT_EQ(version, 0x00030001);
         EXPECT_EQ(std::u16string(rec.description), row.name);
-        EXPECT_EQ(kt::ClassRecordHitTest(rec), row.hit);
+        EXPECT_EQ(static_cast<const WRCtrlInfo*>(info)->hitTest(), row.hit);
+        for (int o = 32; o < 44; ++o)
+            EXPECT_EQ(b[o], 0) << "entry slots stay zero";
         // The narrow name is the same text in the ANSI code page: one byte
         // per half-width katakana.
         EXPECT_EQ(std::strlen(rec.ansiDescription), std::u16string(row.name).size());

@@ -4,6 +4,7 @@
 #include "kt/KTInterfaces.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // A 32-bit float argument.
@@ -24,6 +25,7 @@ struct FakeSite final : WIContainer {
     int16_t allowSelect = 1;
     int destroyed = 0;
     bool converts = true;
+    std::function<void(int32_t)> onChanged;   // runs inside OnPropertyChanged
 
     KTResult QueryInterface(const KTClassId*, void** out) override
     {
@@ -71,6 +73,8 @@ struct FakeSite final : WIContainer {
     KTResult OnPropertyChanged(int32_t member) override
     {
         changed.push_back(member);
+        if (onChanged)
+            onChanged(member);
         return 0;
     }
     KTResult InvalidateRect(const KTRect* r) override

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using ob::automation::Variant;
 namespace av = ob::automation;
 
@@ -361,4 +365,29 @@ TEST(ShapeDispatch, StreamFailuresOfLoadAndSave)
     std::vector<uint8_t> huge = good;
     huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;
     EXPECT_EQ(box.load(huge), -1);
+}
+
+TEST(ShapeDispatch, TheSiteIsToldAfterTheLockIsLeft)
+{
+    // The site reads the object from another thread while it is being told
+    // of a change: that read must not wait for the put.
+    Made box(kt::CLSID_WRBox30);
+    bool answered = false;
+    box.site.onChanged = [&](int32_t) {
+        std::promise<void> done;
+        std::future<void> ready = done.get_future();
+        std::thread reader([&] {
+            Variant v = Variant::empty();
+            av::invoke(box.dispatch, 100, av::INVOKE_PROPERTYGET, {}, &v);
+            done.set_value();
+        });
+        answered = ready.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (answered)
+            reader.join();
+        else
+            reader.detach();
+    };
+    ASSERT_EQ(box.put(100, Variant::ui4(0x123456)), 0);
+    EXPECT_TRUE(answered);
+    box.site.onChanged = nullptr;
 }

@@ -1,6 +1,7 @@
 // Persisted records of the box, frame, circle and line: byte-exact against the
 // hand-written fixtures, the version rule, and the bounds of every offset.
 #include "HexFixture.h"
+#include "WRRecordDirectory.h"
 #include "WRShapeRecords.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +223,51 @@ TEST(ShapeRecords, LegacyLineBlockLoadsOnlyWhenItFitsTheRecord)
     PutU16(april, 58 + 4, 2000);
     PutU16(april, 58 + 6, 4);
     EXPECT_EQ(LoadLineRecord(ByteView(april), m), WR_E_NEWERVERSION);
+}
+
+// The directory of variable parts and the strings kept in them.
+TEST(RecordDirectory, EntriesAndPartStringsStayInsideTheRecord)
+{
+    // A record of 54 header bytes, a two-entry directory at 54 and a string part.
+    Bytes rec(54 + 30 + 12, 0);
+    WRPersistHeader h;
+    h.fixedSize = 84;
+    h.variableSize = 12;
+    h.directoryOffset = 54;
+    h.propertyBlockOffset = 84;
+    h.write(rec);
+    WriteDirectory(rec, 54, {{84, 12}, {0, 0}});
+    WritePartString(rec, 84, u"御見積");
+    EXPECT_EQ(ByteView(rec).i32(54 + 10), 30);
+
+    std::vector<WRDirectoryEntry> dir;
+    ASSERT_EQ(ReadDirectory(ByteView(rec), h, 2, dir), 0);
+    std::u16string text;
+    ASSERT_EQ(ReadPartString(ByteView(rec), dir[0], text), 0);
+    EXPECT_EQ(text, u"御見積");
+
+    struct Case {
+        const char* what;
+        WRDirectoryEntry part;
+        WRResult expected;
+    };
+    const Case cases[] = {
+        {"zero as the last unit", {84, 8}, 0},
+        {"no zero inside the part", {84, 6}, WR_E_INTERNAL},
+        {"part past the record", {90, 12}, WR_E_INTERNAL},
+        {"negative offset", {-2, 4}, WR_E_INTERNAL},
+        {"negative size", {84, -2}, WR_E_INTERNAL},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadPartString(ByteView(rec), c.part, text), c.expected) << c.what;
+
+    Bytes outside = rec;
+    ByteWriter(outside).i32(54 + 14, 90);    // first part now runs past the end
+    EXPECT_EQ(ReadDirectory(ByteView(outside), h, 2, dir), WR_E_INTERNAL);
+    Bytes newer = rec;
+    ByteWriter(newer).u16(54 + 8, 2);        // directory dated 2000-04-02
+    EXPECT_EQ(ReadDirectory(ByteView(newer), h, 2, dir), WR_E_NEWERVERSION);
+    WRPersistHeader far = h;
+    far.directoryOffset = 80;
+    EXPECT_EQ(ReadDirectory(ByteView(rec), far, 2, dir), WR_E_INTERNAL);
 }

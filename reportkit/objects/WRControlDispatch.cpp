@@ -1,6 +1,7 @@
 #include "WRControlDispatch.h"
 
 #include "WRClassCatalogue.h"
+#include "WRHandleWindow.h"
 #include "WRHelpers.h"
 
 #include <cmath>
@@ -67,8 +68,20 @@ constexpr int kSyncSideOrder[4] = {SideTop, SideLeft, SideRight, SideBottom};
 
 WRControlObject::WRControlObject(WRControlDispatch* owner) : owner_(owner) {}
 
+std::vector<std::pair<int32_t, KTPoint>> HandlePoints(const KTRect& r, bool line)
+{
+    const int32_t mx = r.left + (r.right - r.left) / 2, my = r.top + (r.bottom - r.top) / 2;
+    if (line)
+        return {{HandleLineStart, {r.left, r.top}}, {HandleLineEnd, {r.right, r.bottom}}, {HandleLineMiddle, {mx, my}}};
+    return {{HandleTopLeft, {r.left, r.top}},         {HandleTopMiddle, {mx, r.top}},
+            {HandleTopRight, {r.right, r.top}},       {HandleRightMiddle, {r.right, my}},
+            {HandleBottomRight, {r.right, r.bottom}}, {HandleBottomMiddle, {mx, r.bottom}},
+            {HandleBottomLeft, {r.left, r.bottom}},   {HandleLeftMiddle, {r.left, my}}};
+}
+
 WRControlObject::~WRControlObject()
 {
+    DestroyHandles();
     if (site_)
         site_->NotifyDestroy();
 }
@@ -146,9 +159,10 @@ KTResult WRControlObject::DoVerb(int32_t verb)
             return WR_E_NOSITE;
         int16_t allow = 0;
         r = site_->RequestDeselect(&allow);
-        if (r != WR_OK || allow)
+        if (r != WR_OK || allow) {
             selected_ = false;
-        else
+            DestroyHandles();
+        } else
             r = WR_E_REFUSED;
         redraw = !selected_;
         break;
@@ -270,8 +284,45 @@ KTResult WRControlObject::Redraw()
     return WR_OK;
 }
 
+KTResult WRControlObject::ShowHandles()
+{
+    // Designer screen coordinates: 96 dots per inch.
+    const auto points = HandlePoints(rect_, owner_->identity().kind == KindLine);
+    auto pixel = [](const KTPoint& p) { return QPoint(UnitsToPixels(p.x, 96), UnitsToPixels(p.y, 96)); };
+    if (!handles_[0]) {
+        QWidget* window = SiteWindow(site_);
+        if (!window)
+            return WR_E_NOOWNER;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            handles_[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
+        return WR_OK;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (handles_[i])
+            handles_[i]->moveTo(pixel(points[i].second));
+    return WR_OK;
+}
+
+void WRControlObject::DestroyHandles()
+{
+    for (auto& h : handles_) {
+        delete h.data();
+        h = nullptr;
+    }
+}
+
+KTResult WRControlObject::HideHandles()
+{
+    if (handles_[0])
+        for (auto& h : handles_)
+            if (h)
+                h->hide();
+    return WR_OK;
+}
+
 void WRControlObject::reset(const char16_t* name)
 {
+    DestroyHandles();
     name_ = name;
     hasName_ = true;
     rect_ = {};
@@ -289,8 +340,14 @@ int32_t WRControlView::AddRef() { return owner_->object_.AddRef(); }
 int32_t WRControlView::Release() { return owner_->object_.Release(); }
 
 // Shapes are painted by the drawing layer; until a view can draw on the
-// device context it answers "cannot draw" and the engine outlines the object.
-KTResult WRControlView::Draw(KTDC, KTDC, const KTRect*, int32_t, uint32_t) { return WR_E_NOTSUPPORTED; }
+// device context it answers "cannot draw" and the engine outlines the
+// object. A selected object still shows its handles.
+KTResult WRControlView::Draw(KTDC, KTDC, const KTRect*, int32_t, uint32_t)
+{
+    if (owner_->object_.selected())
+        owner_->object_.ShowHandles();
+    return WR_E_NOTSUPPORTED;
+}
 
 KTResult WRControlView::Invalidate(int32_t flag)
 {

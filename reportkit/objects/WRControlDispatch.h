@@ -12,13 +12,22 @@
 #include "WRStyles.h"
 #include "WRTypeInfo30.h"
 
+#include <QPointer>
+#include <QPoint>
+
+#include <array>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wr {
 
 class WRControlDispatch;
+class WRHandleWindow;
+
+// Handle points of a rectangle (0-7) or of a line (16-18), in report units.
+std::vector<std::pair<int32_t, KTPoint>> HandlePoints(const KTRect& r, bool line);
 
 struct WRChangeEntry {
     std::int32_t id;
@@ -56,7 +65,7 @@ public:
     KTResult Reserved21() override { return WR_E_NOTSUPPORTED; }
     KTResult EndTracker() override { return WR_E_NOTSUPPORTED; }
     KTResult NudgeTracker(int32_t, int32_t) override { return WR_E_NOTSUPPORTED; }
-    KTResult HideHandles() override { return WR_OK; }
+    KTResult HideHandles() override;
     KTResult Reserved25() override { return WR_E_NOTSUPPORTED; }
     KTResult Reserved26() override { return WR_E_NOTSUPPORTED; }
     KTResult Reserved27() override { return WR_E_NOTSUPPORTED; }
@@ -72,6 +81,12 @@ public:
     // The designer mapping recorded at the last drawing: the handle margin.
     int32_t handleMarginX() const;
     int32_t handleMarginY() const;
+    // Creates the handle windows on the site's window (first time) or moves
+    // them to the current handle points; -1 when they cannot be made.
+    KTResult ShowHandles();
+    void DestroyHandles();
+    // The handle windows that exist (null entries for none).
+    const std::array<QPointer<WRHandleWindow>, 8>& handleWindows() const { return handles_; }
 
 private:
     WRControlDispatch* owner_;
@@ -83,6 +98,7 @@ private:
     bool selected_ = false;
     int32_t lastHandle_ = -1;
     WIContainer* site_ = nullptr;
+    std::array<QPointer<WRHandleWindow>, 8> handles_;
 };
 
 // The view part: drawing through the drawing layer.

@@ -26,6 +26,7 @@ struct FakeSite final : WIContainer {
     int destroyed = 0;
     bool converts = true;
     std::function<void(int32_t)> onChanged;   // runs inside OnPropertyChanged
+    uint32_t window = 0;                      // the window the report is shown on
 
     KTResult QueryInterface(const KTClassId*, void** out) override
     {
@@ -55,7 +56,7 @@ struct FakeSite final : WIContainer {
     KTResult AdjustTrackRect(uint32_t*, KTRect*, const KTRect*) override { return -1; }
     KTResult GetWindow(uint32_t* out) override
     {
-        *out = 0;
+        *out = window;
         return 0;
     }
     KTResult SiteRequest(uint32_t*) override { return -1; }

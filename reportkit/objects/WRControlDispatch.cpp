@@ -254,13 +254,26 @@ KTResult WRControlObject::GetNameSize(int32_t* out)
     return WR_OK;
 }
 
-// The site's window and a device context for it exist only where a host
-// edits templates on screen; without them these leave the rectangle alone.
-KTResult WRControlObject::SetDeviceRect(const KTRect*, int32_t) { return WR_OK; }
-
-KTResult WRControlObject::GetDeviceRect(KTRect*)
+// Pixels of the site's window: only where a host shows the report on screen;
+// without a window the rectangle is left alone.
+KTResult WRControlObject::SetDeviceRect(const KTRect* rect, int32_t flags)
 {
-    return site_ ? WR_OK : WR_E_INTERNAL;
+    QWidget* window = SiteWindow(site_);
+    if (!window || !rect)
+        return WR_OK;
+    const KTRect units = PixelsToUnits(*rect, window->logicalDpiX(), window->logicalDpiY());
+    std::lock_guard g(owner_->lock());
+    return ApplyRect(units, (flags & 1) != 0, false);
+}
+
+KTResult WRControlObject::GetDeviceRect(KTRect* out)
+{
+    if (!site_)
+        return WR_E_INTERNAL;
+    if (!out || !SiteWindow(site_))
+        return WR_OK;
+    *out = UnitsToPixels(rect_, 96, 96);
+    return WR_OK;
 }
 
 KTResult WRControlObject::GetSize(int32_t* width, int32_t* height)

@@ -194,3 +194,24 @@ TEST_F(Handles, KeysAndTheLeftButtonGoToTheObject)
     EXPECT_EQ(object.messages[3].wparam, uintptr_t(Qt::Key_Shift));
     delete h;
 }
+
+TEST_F(Handles, DeviceRectanglesAreWindowPixels)
+{
+    WIObject* box = Create(kt::CLSID_WRBox30);
+    const KTRect px{96, 48, 192, 96};
+    ASSERT_EQ(box->SetDeviceRect(&px, 0), 0);
+    KTRect back{};
+    ASSERT_EQ(box->GetDeviceRect(&back), 0);
+    EXPECT_EQ(back.left, 96);
+    EXPECT_EQ(back.bottom, 96);
+    EXPECT_EQ(site.rectChanges.size(), 1u);
+    const KTRect later{0, 0, 96, 96};
+    ASSERT_EQ(box->SetDeviceRect(&later, 1), 0);   // store only: nothing to tell
+    EXPECT_EQ(site.rectChanges.size(), 1u);
+
+    site.window = 0;
+    KTRect untouched{1, 2, 3, 4};
+    ASSERT_EQ(box->GetDeviceRect(&untouched), 0);
+    EXPECT_EQ(untouched.left, 1);
+    box->Release();
+}

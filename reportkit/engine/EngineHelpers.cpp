@@ -97,45 +97,42 @@ int IsValidPaperSize(int16_t code)
     return ((code >= 1 && code <= 47) || (code >= 50 && code <= 118) || code == 256) ? 1 : 0;
 }
 
-int ToUserUnits(int unit, int axis, int lpi, int cpi, int32_t v, int32_t* out)
+namespace {
+
+// One conversion in either direction; other units leave out unchanged.
+void convertLength(bool toUser, int unit, int axis, int lpi, int cpi, int32_t v, int32_t* out)
 {
+    const int g = axis == 0 ? lpi : cpi;
     switch (unit) {
     case 1:
-        *out = v >= 0 ? int32_t((int64_t(v) + 50) / 100) : int32_t((int64_t(v) - 50) / 100);
+        if (toUser)
+            *out = v >= 0 ? int32_t((int64_t(v) + 50) / 100) : int32_t((int64_t(v) - 50) / 100);
+        else
+            *out = int32_t(int64_t(v) * 100);
         break;
     case 2:
-        *out = roundHalfAway(double(v) / 254.0);
+        *out = toUser ? roundHalfAway(double(v) / 254.0) : int32_t(double(v) * 10 * 25.4);
         break;
-    case 3: {
-        const int g = axis == 0 ? lpi : cpi;
+    case 3:
         if (g > 0)
-            *out = roundHalfAway(double(v) / (254.0 / g));
+            *out = toUser ? roundHalfAway(double(v) / (254.0 / g)) : roundHalfAway((254.0 / g) * v);
         break;
-    }
     default:
         break;
     }
+}
+
+} // namespace
+
+int ToUserUnits(int unit, int axis, int lpi, int cpi, int32_t v, int32_t* out)
+{
+    convertLength(true, unit, axis, lpi, cpi, v, out);
     return 0;
 }
 
 int ToInternalUnits(int unit, int axis, int lpi, int cpi, int32_t u, int32_t* out)
 {
-    switch (unit) {
-    case 1:
-        *out = int32_t(int64_t(u) * 100);
-        break;
-    case 2:
-        *out = int32_t(double(u) * 10 * 25.4);
-        break;
-    case 3: {
-        const int g = axis == 0 ? lpi : cpi;
-        if (g > 0)
-            *out = roundHalfAway((254.0 / g) * u);
-        break;
-    }
-    default:
-        break;
-    }
+    convertLength(false, unit, axis, lpi, cpi, u, out);
     return 0;
 }
 

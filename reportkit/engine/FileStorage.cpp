@@ -197,55 +197,21 @@ KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offs
     }
 }
 
-KTResult KTFileStrg::CreateStream(const char16_t* name, uint32_t, uint32_t, KIStream** out)
+KTResult KTFileStrg::lookup(const char16_t* name, KIStream** out, uint64_t* offset, uint32_t* length)
 {
     if (!name || !out)
         return -4;
     *out = nullptr;
     if (nameLength(name) > kMaxStreamName)
         return -7;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (open_)
         return -19000;
-    uint64_t offset;
-    uint32_t length;
-    const KTResult found = FindStreamHeader(name, &offset, &length);
-    if (found == 0)
-        return -113;
-    if (found != -114)
-        return found;
-    uint64_t end = 0;
-    if (!backing_->size(&end))
-        return -111;
-    putHeader(header_, name, 0);
-    if (!backing_->writeAt(end, header_, kStreamHeaderSize))
-        return -111;
-    auto* stream = new (std::nothrow) KTFileStm(this);
-    if (!stream)
-        return -5;
-    open_ = stream;
-    headerOffset_ = end;
-    position_ = 0;
-    mode_ = 2;
-    *out = stream;
-    return 0;
+    return FindStreamHeader(name, offset, length);
 }
 
-KTResult KTFileStrg::OpenStream(const char16_t* name, uint32_t, KIStream** out)
+KTResult KTFileStrg::openAt(const char16_t* name, uint64_t offset, uint32_t length, int mode,
+                            KIStream** out)
 {
-    if (!name || !out)
-        return -4;
-    *out = nullptr;
-    if (nameLength(name) > kMaxStreamName)
-        return -7;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (open_)
-        return -19000;
-    uint64_t offset;
-    uint32_t length;
-    const KTResult found = FindStreamHeader(name, &offset, &length);
-    if (found != 0)
-        return found;
     auto* stream = new (std::nothrow) KTFileStm(this);
     if (!stream)
         return -5;
@@ -253,9 +219,40 @@ KTResult KTFileStrg::OpenStream(const char16_t* name, uint32_t, KIStream** out)
     open_ = stream;
     headerOffset_ = offset;
     position_ = 0;
-    mode_ = 1;
+    mode_ = mode;
     *out = stream;
     return 0;
+}
+
+KTResult KTFileStrg::CreateStream(const char16_t* name, uint32_t, uint32_t, KIStream** out)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    uint64_t offset;
+    uint32_t length;
+    const KTResult found = lookup(name, out, &offset, &length);
+    if (found == 0)
+        return -113;
+    if (found != -114)
+        return found;
+    uint64_t end = 0;
+    if (!backing_->size(&end))
+        return -111;
+    uint8_t header[kStreamHeaderSize];
+    putHeader(header, name, 0);
+    if (!backing_->writeAt(end, header, kStreamHeaderSize))
+        return -111;
+    return openAt(name, end, 0, 2, out);
+}
+
+KTResult KTFileStrg::OpenStream(const char16_t* name, uint32_t, KIStream** out)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    uint64_t offset;
+    uint32_t length;
+    const KTResult found = lookup(name, out, &offset, &length);
+    if (found != 0)
+        return found;
+    return openAt(name, offset, length, 1, out);
 }
 
 // ------------------------------------------------------------------ stream

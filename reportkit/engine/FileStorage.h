@@ -90,6 +90,8 @@ public:
 private:
     friend class KTFileStm;
     KTResult FindStreamHeader(const std::u16string& name, uint64_t* offset, uint32_t* length);
+    KTResult lookup(const char16_t* name, KIStream** out, uint64_t* offset, uint32_t* length);
+    KTResult openAt(const char16_t* name, uint64_t offset, uint32_t length, int mode, KIStream** out);
     void streamGone();
 
     std::unique_ptr<StorageBacking> backing_;

@@ -518,3 +518,32 @@ TEST_F(FileFixture, ANameInAnotherCaseIsFoundInTheFolder)
     EXPECT_EQ(*loaded->fileName(), U16(folder + "/PMA4Tate1.v30"));
     EXPECT_EQ(Load("other.v30", &loaded), -114);
 }
+
+TEST_F(FileFixture, ANewerChildInsideAFrameIsStillReported)
+{
+    KTReport30* report = NewReport();
+    auto& l1 = LayerObjects(report, 1);
+    KTObject30* frame = NewFrame(l1, nullptr, KTRect{1, 2, 3, 4});
+    NewText(l1, frame, KTRect{1, 2, 3, 4});
+    KTObject30* after = NewText(l1, nullptr, KTRect{1, 2, 3, 4});
+    ASSERT_EQ(l1.RenameObject(after, u"ZLast"), 0);
+    ASSERT_EQ(report->SaveToFile(u"child.v30", false, 0), 0);
+    // make only the child's own record (the second one of the layer) newer
+    auto bytes = ReadFile(folder + "/child.v30");
+    const uint8_t own[] = {0x36, 0, 0, 0, 0x01, 0, 0x03, 0, 0xD0, 0x07, 0x04, 0};
+    int seen = 0;
+    for (size_t i = 0; i + sizeof own <= bytes.size(); ++i) {
+        if (std::memcmp(bytes.data() + i, own, sizeof own) == 0 && ++seen == 2) {
+            bytes[i + 4] = 0x02;
+            break;
+        }
+    }
+    ASSERT_EQ(seen, 2);
+    WriteFile(folder + "/child.v30", bytes);
+
+    KTReport30* direct = NewReport();
+    // the frame's children end with -120 on their level; the top level goes
+    // on, reads the last object and still reports the newer record
+    EXPECT_EQ(direct->LoadFromFile(U16(folder + "/child.v30").c_str(), 0), -120);
+    EXPECT_EQ(LayerObjects(direct, 1).topCount(), 2u);
+}

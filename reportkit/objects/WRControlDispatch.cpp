@@ -1,0 +1,1021 @@
+#include "WRControlDispatch.h"
+
+#include "WRClassCatalogue.h"
+#include "WRHandleWindow.h"
+#include "WRHelpers.h"
+
+#include <cmath>
+
+namespace wr {
+
+using ob::automation::allocString;
+using ob::automation::checkInvokeFrame;
+using ob::automation::Variant;
+namespace av = ob::automation;
+
+namespace {
+
+// Variant results.
+void SetUI4(KTVariant* r, uint32_t v) { *r = Variant::ui4(v); }
+void SetBool(KTVariant* r, int32_t v) { *r = Variant::boolean(int16_t(v)); }
+void SetFloat(KTVariant* r, float v)
+{
+    *r = Variant::empty();
+    r->vt = av::VT_R4;
+    r->fltVal = v;
+}
+
+KTRect ToSite(WIContainer* site, const KTRect& r)
+{
+    KTRect out = r;
+    if (site && site->ConvertRect(&r, &out, kt::CONVERT_TO_SITE) != 0)
+        out = r;
+    return out;
+}
+
+KTRect ToObject(WIContainer* site, const KTRect& r)
+{
+    KTRect out = r;
+    if (site && site->ConvertRect(&r, &out, kt::CONVERT_TO_INTERNAL) != 0)
+        out = r;
+    return out;
+}
+
+KTRect Union(const KTRect& a, const KTRect& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool SameRect(const KTRect& a, const KTRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+template <typename T>
+KTResult Store(T* field, T x, int32_t* changed)
+{
+    *changed = x != *field;
+    *field = x;
+    return WR_OK;
+}
+
+// Sides of a border group in the order a synchronised put stores them.
+constexpr int kSyncSideOrder[4] = {SideTop, SideLeft, SideRight, SideBottom};
+
+} // namespace
+
+// ------------------------------------------------------------------ object part
+
+WRControlObject::WRControlObject(WRControlDispatch* owner) : owner_(owner) {}
+
+std::vector<std::pair<int32_t, KTPoint>> HandlePoints(const KTRect& r, bool line)
+{
+    const int32_t mx = r.left + (r.right - r.left) / 2, my = r.top + (r.bottom - r.top) / 2;
+    if (line)
+        return {{HandleLineStart, {r.left, r.top}}, {HandleLineEnd, {r.right, r.bottom}}, {HandleLineMiddle, {mx, my}}};
+    return {{HandleTopLeft, {r.left, r.top}},         {HandleTopMiddle, {mx, r.top}},
+            {HandleTopRight, {r.right, r.top}},       {HandleRightMiddle, {r.right, my}},
+            {HandleBottomRight, {r.right, r.bottom}}, {HandleBottomMiddle, {mx, r.bottom}},
+            {HandleBottomLeft, {r.left, r.bottom}},   {HandleLeftMiddle, {r.left, my}}};
+}
+
+WRControlObject::~WRControlObject()
+{
+    DestroyHandles();
+    if (site_)
+        site_->NotifyDestroy();
+}
+
+KTResult WRControlObject::QueryInterface(const KTClassId* iid, void** out)
+{
+    if (!owner_)
+        return WR_E_NOOWNER;
+    if (!out)
+        return WR_E_POINTER;
+    *out = nullptr;
+    if (!iid)
+        return WR_E_POINTER;
+    if (*iid == kt::IID_WIObjectView)
+        *out = static_cast<WIObjectView*>(&owner_->view_);
+    else if (*iid == kt::IID_WIInPlaceObject)
+        *out = static_cast<WIInPlaceObject*>(&owner_->inPlace_);
+    else
+        return owner_->QueryInterface(iid, out);
+    owner_->AddRef();
+    return WR_OK;
+}
+
+int32_t WRControlObject::AddRef() { return owner_ ? owner_->AddRef() : 0; }
+int32_t WRControlObject::Release() { return owner_ ? owner_->Release() : 1; }
+
+KTResult WRControlObject::GetClassTypeInfo(KIUnknown** out)
+{
+    if (!owner_)
+        return WR_E_INTERNAL;
+    return owner_->QueryInterface(&kt::IID_WITypeInfo, reinterpret_cast<void**>(out));
+}
+
+KTResult WRControlObject::SetSite(void* site)
+{
+    site_ = static_cast<WIContainer*>(site);
+    return WR_OK;
+}
+
+KTResult WRControlObject::GetSite(void** out)
+{
+    if (!out)
+        return WR_E_POINTER;
+    *out = site_;
+    return WR_OK;
+}
+
+KTResult WRControlObject::DoVerb(int32_t verb)
+{
+    bool redraw = false;
+    KTResult r = WR_OK;
+    switch (verb) {
+    case -3: {
+        std::lock_guard g(owner_->lock());
+        if (selected_)
+            return WR_OK;
+        if (!site_)
+            return WR_E_NOSITE;
+        int16_t allow = 0;
+        r = site_->RequestSelect(&allow);
+        if (r != WR_OK)
+            selected_ = true;
+        else if (allow)
+            selected_ = true;
+        else
+            r = WR_E_REFUSED;
+        redraw = selected_;
+        break;
+    }
+    case -4: {
+        std::lock_guard g(owner_->lock());
+        if (!selected_)
+            return WR_OK;
+        if (!site_)
+            return WR_E_NOSITE;
+        int16_t allow = 0;
+        r = site_->RequestDeselect(&allow);
+        if (r != WR_OK || allow) {
+            selected_ = false;
+            DestroyHandles();
+        } else
+            r = WR_E_REFUSED;
+        redraw = !selected_;
+        break;
+    }
+    case -1:
+    case -2:
+        return WR_OK;
+    default:
+        return WR_E_NOTSUPPORTED;
+    }
+    if (redraw)
+        Redraw();
+    return r;
+}
+
+KTResult WRControlObject::SetObjectRect(const KTRect* rect)
+{
+    std::lock_guard g(owner_->lock());
+    if (!rect)
+        return WR_E_TYPE;
+    return ApplyRect(ToObject(site_, *rect), false, false);
+}
+
+KTResult WRControlObject::ApplyRect(const KTRect& r, bool storeOnly, bool normalize)
+{
+    const KTRect next = NormalizeRect(r, normalize);
+    if (storeOnly) {
+        rect_ = next;
+        return WR_OK;
+    }
+    if (!site_)
+        return WR_E_NOSITE;
+    const KTRect old = rect_;
+    rect_ = next;
+    if (SameRect(old, next))
+        return WR_OK;
+    KTRect newExtent = next, oldExtent = old;
+    if (owner_->GetDrawExtent(&next, &newExtent) != WR_OK)
+        newExtent = next;
+    if (owner_->GetDrawExtent(&old, &oldExtent) != WR_OK)
+        oldExtent = old;
+    KTRect inOut = ToSite(site_, next);
+    const KTRect ne = ToSite(site_, newExtent), oe = ToSite(site_, oldExtent);
+    if (site_->NotifyRectChanged(&inOut, &ne, &oe) == WR_OK)
+        rect_ = ToObject(site_, inOut);
+    return WR_OK;
+}
+
+KTResult WRControlObject::GetObjectRect(KTRect* out)
+{
+    std::lock_guard g(owner_->lock());
+    if (!out)
+        return WR_E_TYPE;
+    if (!site_)
+        return WR_E_NOSITE;
+    *out = ToSite(site_, rect_);
+    return WR_OK;
+}
+
+KTResult WRControlObject::SetName(const char16_t* name)
+{
+    std::lock_guard g(owner_->lock());
+    if (!name)
+        return WR_E_TYPE;
+    const std::u16string_view n(name);
+    if (n.empty() || n.size() > 64)
+        return WR_E_TYPE;
+    name_ = n;
+    hasName_ = true;
+    return WR_OK;
+}
+
+KTResult WRControlObject::GetName(KTBstr* out)
+{
+    std::lock_guard g(owner_->lock());
+    if (!out)
+        return WR_E_TYPE;
+    *out = hasName_ ? allocString(name_) : nullptr;
+    return *out ? WR_OK : WR_E_OUTOFMEMORY;
+}
+
+KTResult WRControlObject::GetNameSize(int32_t* out)
+{
+    if (!out)
+        return WR_E_POINTER;
+    if (!hasName_)
+        return WR_E_NOSITE;
+    *out = int32_t(2 * (name_.size() + 1));
+    return WR_OK;
+}
+
+// Pixels of the site's window: only where a host shows the report on screen;
+// without a window the rectangle is left alone.
+KTResult WRControlObject::SetDeviceRect(const KTRect* rect, int32_t flags)
+{
+    QWidget* window = SiteWindow(site_);
+    if (!window || !rect)
+        return WR_OK;
+    const KTRect units = PixelsToUnits(*rect, window->logicalDpiX(), window->logicalDpiY());
+    std::lock_guard g(owner_->lock());
+    return ApplyRect(units, (flags & 1) != 0, false);
+}
+
+KTResult WRControlObject::GetDeviceRect(KTRect* out)
+{
+    if (!site_)
+        return WR_E_INTERNAL;
+    if (!out || !SiteWindow(site_))
+        return WR_OK;
+    *out = UnitsToPixels(rect_, 96, 96);
+    return WR_OK;
+}
+
+KTResult WRControlObject::GetSize(int32_t* width, int32_t* height)
+{
+    if (!width || !height)
+        return WR_E_POINTER;
+    *width = std::abs(int64_t(rect_.right) - rect_.left) / 100;
+    *height = std::abs(int64_t(rect_.bottom) - rect_.top) / 100;
+    return WR_OK;
+}
+
+KTResult WRControlObject::Redraw()
+{
+    if (!site_)
+        return WR_OK;
+    KTRect extent = rect_;
+    if (owner_->GetDrawExtent(&rect_, &extent) != WR_OK)
+        extent = rect_;
+    const KTRect s = ToSite(site_, extent);
+    site_->InvalidateRect(&s);
+    return WR_OK;
+}
+
+KTResult WRControlObject::ShowHandles()
+{
+    // Designer screen coordinates: 96 dots per inch.
+    const auto points = HandlePoints(rect_, owner_->identity().kind == KindLine);
+    auto pixel = [](const KTPoint& p) { return QPoint(UnitsToPixels(p.x, 96), UnitsToPixels(p.y, 96)); };
+    if (!handles_[0]) {
+        QWidget* window = SiteWindow(site_);
+        if (!window)
+            return WR_E_NOOWNER;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            handles_[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
+        return WR_OK;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (handles_[i])
+            handles_[i]->moveTo(pixel(points[i].second));
+    return WR_OK;
+}
+
+void WRControlObject::DestroyHandles()
+{
+    for (auto& h : handles_) {
+        delete h.data();
+        h = nullptr;
+    }
+}
+
+KTResult WRControlObject::HideHandles()
+{
+    if (handles_[0])
+        for (auto& h : handles_)
+            if (h)
+                h->hide();
+    return WR_OK;
+}
+
+void WRControlObject::reset(const char16_t* name)
+{
+    DestroyHandles();
+    name_ = name;
+    hasName_ = true;
+    rect_ = {};
+    selected_ = false;
+    lastHandle_ = -1;
+}
+
+int32_t WRControlObject::handleMarginX() const { return MulDiv(MulDiv(windowExtX_, 6, viewportExtX_), kUnitsPerInch, 110); }
+int32_t WRControlObject::handleMarginY() const { return MulDiv(MulDiv(windowExtY_, 6, viewportExtY_), kUnitsPerInch, 110); }
+
+// ------------------------------------------------------------------ view, in-place, connections
+
+KTResult WRControlView::QueryInterface(const KTClassId* iid, void** out) { return owner_->object_.QueryInterface(iid, out); }
+int32_t WRControlView::AddRef() { return owner_->object_.AddRef(); }
+int32_t WRControlView::Release() { return owner_->object_.Release(); }
+
+// Shapes are painted by the drawing layer; until a view can draw on the
+// device context it answers "cannot draw" and the engine outlines the
+// object. A selected object still shows its handles.
+KTResult WRControlView::Draw(KTDC, KTDC, const KTRect*, int32_t, uint32_t)
+{
+    if (owner_->object_.selected())
+        owner_->object_.ShowHandles();
+    return WR_E_NOTSUPPORTED;
+}
+
+KTResult WRControlView::Invalidate(int32_t flag)
+{
+    if (flag)
+        owner_->object_.Redraw();
+    return WR_OK;
+}
+
+KTResult WRControlView::GetRect(KTRect* out)
+{
+    if (out)
+        *out = owner_->object_.rect();
+    return WR_OK;
+}
+
+KTResult WRControlInPlaceObject::QueryInterface(const KTClassId* iid, void** out)
+{
+    if (!object_)
+        return WR_E_NOOWNER;
+    return object_->QueryInterface(iid, out);
+}
+
+KTResult WRControlCnct::QueryInterface(const KTClassId* iid, void** out) { return owner_ ? owner_->QueryInterface(iid, out) : WR_E_NOOWNER; }
+int32_t WRControlCnct::AddRef() { return owner_ ? owner_->AddRef() : 0; }
+int32_t WRControlCnct::Release() { return owner_ ? owner_->Release() : 0; }
+KTResult WRControlCnctContainer::QueryInterface(const KTClassId* iid, void** out) { return owner_ ? owner_->QueryInterface(iid, out) : WR_E_NOOWNER; }
+int32_t WRControlCnctContainer::AddRef() { return owner_ ? owner_->AddRef() : 0; }
+int32_t WRControlCnctContainer::Release() { return owner_ ? owner_->Release() : 0; }
+
+// ------------------------------------------------------------------ persistence
+
+KTResult WRControlPersistStream::QueryInterface(const KTClassId* iid, void** out)
+{
+    if (!owner_)
+        return WR_E_NOOWNER;
+    return owner_->QueryInterface(iid, out);
+}
+int32_t WRControlPersistStream::AddRef() { return owner_ ? owner_->AddRef() : 0; }
+int32_t WRControlPersistStream::Release() { return owner_ ? owner_->Release() : 1; }
+
+KTResult WRControlPersistStream::InitNew()
+{
+    if (!owner_)
+        return WR_E_INTERNAL;
+    std::lock_guard g(owner_->lock());
+    owner_->setDefaults();
+    owner_->object_.reset(owner_->identity().defaultName);
+    dirty_ = 0;
+    return WR_OK;
+}
+
+KTResult ReadRecord(KIStream* stream, bool checkPlausible, Bytes& record)
+{
+    record.assign(std::size_t(kPersistHeaderSize), 0);
+    uint32_t got = 0;
+    if (KTResult r = stream->Read(record.data(), uint32_t(kPersistHeaderSize), &got))
+        return r;
+    if (got != uint32_t(kPersistHeaderSize))
+        return WR_E_NOOWNER;
+    const WRPersistHeader h = WRPersistHeader::read(ByteView(record));
+    if (checkPlausible && !h.plausible())
+        return WR_E_INTERNAL;
+    const int64_t total = h.totalSize();
+    if (total < kPersistHeaderSize)
+        return WR_E_INTERNAL;
+    // Read the rest in slices, so a size no stream can fill is found out by
+    // a short read rather than by one allocation of that size.
+    constexpr int64_t kSlice = 1 << 20;
+    int64_t have = kPersistHeaderSize;
+    while (have < total) {
+        const int64_t n = std::min(kSlice, total - have);
+        record.resize(std::size_t(have + n));
+        got = 0;
+        if (KTResult r = stream->Read(record.data() + have, uint32_t(n), &got))
+            return r;
+        if (got != uint32_t(n))
+            return WR_E_NOOWNER;
+        have += n;
+    }
+    return WR_OK;
+}
+
+KTResult WRControlPersistStream::Load(KIStream* stream)
+{
+    if (!stream)
+        return WR_E_POINTER;
+    if (!owner_)
+        return WR_E_INTERNAL;
+    Bytes record;
+    if (KTResult r = ReadRecord(stream, owner_->checksHeaderOnLoad(), record))
+        return r;
+    std::lock_guard g(owner_->lock());
+    return owner_->loadRecord(ByteView(record));
+}
+
+KTResult WRControlPersistStream::Save(KIStream* stream)
+{
+    if (!stream)
+        return WR_E_POINTER;
+    if (!owner_)
+        return WR_E_INTERNAL;
+    Bytes record;
+    {
+        std::lock_guard g(owner_->lock());
+        int32_t nameSize = 0;
+        if (KTResult r = owner_->object_.GetNameSize(&nameSize))
+            return r;
+        if (nameSize == 0)
+            return WR_E_INTERNAL;
+        record = owner_->saveRecord();
+        if (record.size() != std::size_t(owner_->identity().recordSize))
+            return WR_E_BUFFERTOOSMALL;
+    }
+    uint32_t written = 0;
+    if (KTResult r = stream->Write(record.data(), uint32_t(record.size()), &written))
+        return r;
+    return written == record.size() ? WR_OK : WR_E_INTERNAL;
+}
+
+KTResult WRControlPersistStream::GetSizeMax(uint32_t* out)
+{
+    if (!out)
+        return WR_E_POINTER;
+    if (!owner_)
+        return WR_E_INTERNAL;
+    *out = uint32_t(owner_->identity().recordSize);
+    return WR_OK;
+}
+
+// ------------------------------------------------------------------ dispatch base
+
+WRControlDispatch::WRControlDispatch(const Identity& id)
+    : id_(id), object_(this), view_(this), inPlace_(&object_), cnctContainer_(this), cnct_(this), persist_(this)
+{
+    typeInfo_.setOwner(this);
+    object_.reset(id.defaultName);
+}
+
+WRControlDispatch::~WRControlDispatch() = default;
+
+KTResult WRControlDispatch::QueryInterface(const KTClassId* iid, void** out)
+{
+    if (!out)
+        return WR_E_POINTER;
+    *out = nullptr;
+    if (!iid)
+        return WR_E_POINTER;
+    if (*iid == id_.classId || *iid == kt::IID_WIUnknown || *iid == kt::IID_WIDispatch)
+        *out = static_cast<WIDispatch*>(this);
+    else if (*iid == kt::IID_WIConnectionPointContainer)
+        *out = static_cast<KIConnectionPointContainer*>(&cnctContainer_);
+    else if (*iid == kt::IID_WITypeInfo) {
+        WITypeInfo* t = nullptr;
+        if (KTResult r = typeInfo_.FindTypeInfo(id_.classTable, &t))
+            return r;
+        *out = t;
+    } else if (*iid == kt::IID_WIObject)
+        *out = static_cast<WIObject*>(&object_);
+    else if (*iid == kt::IID_WIInPlaceObject)
+        return object_.QueryInterface(iid, out);
+    else if (*iid == kt::IID_WIPersistStream)
+        *out = static_cast<WIPersistStream*>(&persist_);
+    else
+        return WR_E_NOTSUPPORTED;
+    AddRef();
+    return WR_OK;
+}
+
+int32_t WRControlDispatch::AddRef()
+{
+    std::lock_guard g(lock_);
+    return ++refCount_;
+}
+
+int32_t WRControlDispatch::Release()
+{
+    {
+        std::lock_guard g(lock_);
+        if (refCount_ >= 2)
+            return --refCount_;
+        refCount_ = 0;
+    }
+    WRLiveObjectTable::instance().remove(liveIndex_);
+    delete this;
+    return 0;
+}
+
+KTResult WRControlDispatch::GetTypeInfo(KIUnknown** out)
+{
+    if (!out)
+        return WR_E_POINTER;
+    WITypeInfo* t = nullptr;
+    KTResult r = typeInfo_.FindClassTypeInfo(id_.classId, &t);
+    *out = t;
+    return r;
+}
+
+KTResult WRControlDispatch::GetMemberId(const char16_t* name, int32_t* out)
+{
+    return LookupMemberId(id_.kind, name, out);
+}
+
+KTResult WRControlDispatch::Setup(int32_t index)
+{
+    std::lock_guard g(lock_);
+    setDefaults();
+    liveIndex_ = index;
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
+{
+    int32_t argc = 0;
+    if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
+        return r;
+    if (kind == av::INVOKE_PROPERTYGET) {
+        std::lock_guard g(lock_);
+        return getProperty(member, result);
+    }
+    if (kind != av::INVOKE_PROPERTYPUT)
+        return WR_E_TYPE;
+
+    KTRect oldExtent{};
+    WRChangeList changes;
+    int32_t changed = 0;
+    bool redraw = true;
+    {
+        std::lock_guard g(lock_);
+        const KTRect rect = object_.rect();
+        if (GetDrawExtent(&rect, &oldExtent) != WR_OK)
+            oldExtent = rect;
+        if (KTResult r = putProperty(member, &args->args[0], changes, changed, redraw))
+            return r;
+    }
+    // After the lock: the site may call back into the object.
+    if (changes.empty())
+        changes.push_back({member, 1});
+    if (WIContainer* site = object_.site()) {
+        for (const WRChangeEntry& e : changes)
+            if (e.inUse)
+                site->OnPropertyChanged(e.id);
+    }
+    if (changed && redraw)
+        RedrawChange(oldExtent);
+    return WR_OK;
+}
+
+KTRect WRControlDispatch::HandleMarginExtent(const KTRect& r) const
+{
+    const KTRect n = NormalizeRect(r);
+    const int32_t mx = object_.handleMarginX(), my = object_.handleMarginY();
+    return {n.left - mx, n.top - my, n.right + mx, n.bottom + my};
+}
+
+KTRect WRControlDispatch::LineWidthExtent(const KTRect& r, float width) const
+{
+    const KTRect e0 = HandleMarginExtent(r);
+    const KTRect n = NormalizeRect(r);
+    const double w = std::isnan(width) ? 0.0 : std::max(0.0, double(width));
+    const int32_t d = int32_t(std::min(w * kUnitsPerInch / 72 + 0.5, 2.0e9));
+    const KTRect e1{n.left - d, n.top - d, n.right + d, n.bottom + d};
+    return (int64_t(e0.right) - e0.left > int64_t(e1.right) - e1.left) ? e0 : e1;
+}
+
+void WRControlDispatch::RedrawChange(const KTRect& oldExtent)
+{
+    WIContainer* site = object_.site();
+    if (!site)
+        return;
+    const KTRect rect = object_.rect();
+    KTRect cur = rect;
+    if (GetDrawExtent(&rect, &cur) != WR_OK)
+        cur = rect;
+    const KTRect u = Union(ToSite(site, oldExtent), ToSite(site, cur));
+    site->InvalidateRect(&u);
+}
+
+void WRControlDispatch::RedrawExtent() { object_.Redraw(); }
+
+// ------------------------------------------------------------------ typed setters
+
+KTResult WRControlDispatch::PutPointsPixel(const KTVariant* v, float* field, float min, float max, int32_t* changed)
+{
+    if (v->vt != av::VT_R4)
+        return WR_E_TYPE;
+    const float x = v->fltVal;
+    if (!(x >= min && x <= max))
+        return WR_E_RANGE;
+    const float stored = Pixels96ToPoints(PointsToPixels96(x));
+    return Store(field, stored, changed);
+}
+
+KTResult WRControlDispatch::PutPointsQuarter(const KTVariant* v, float* field, float min, float max, int32_t* changed)
+{
+    if (v->vt != av::VT_R4)
+        return WR_E_TYPE;
+    const float x = v->fltVal;
+    if (!(x >= min && x <= max))
+        return WR_E_RANGE;
+    const float stored = float(std::trunc(double(x) * 4 + 0.5) / 4);
+    return Store(field, stored, changed);
+}
+
+KTResult WRControlDispatch::PutLong(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength,
+                                    bool snap, int32_t* changed)
+{
+    if (v->vt != av::VT_I4)
+        return WR_E_TYPE;
+    int32_t x = v->lVal;
+    if (!(min == 0 && max == 0) && (x < min || x > max))
+        return WR_E_RANGE;
+    if (isLength) {
+        x = SiteLength(x, snap, false);
+    }
+    return Store(field, x, changed);
+}
+
+KTResult WRControlDispatch::PutBool(const KTVariant* v, int32_t* field, int32_t* changed)
+{
+    if (v->vt != av::VT_BOOL)
+        return WR_E_TYPE;
+    const int32_t x = v->boolVal;
+    *changed = *field ^ x;
+    *field = x;
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::PutULong(const KTVariant* v, uint32_t* field, uint32_t min, uint32_t max, bool isLength,
+                                     bool snap, int32_t* changed)
+{
+    if (v->vt != av::VT_UI4)
+        return WR_E_TYPE;
+    uint32_t x = v->ulVal;
+    if (!(min == 0 && max == 0) && (x < min || x > max))
+        return WR_E_RANGE;
+    if (isLength) {
+        x = uint32_t(SiteLength(int32_t(x), snap, false));
+    }
+    return Store(field, x, changed);
+}
+
+KTResult WRControlDispatch::PutUShort(const KTVariant* v, uint16_t* field, uint32_t min, uint32_t max, bool isLength,
+                                      bool snap, int32_t* changed)
+{
+    if (v->vt != av::VT_UI2)
+        return WR_E_TYPE;
+    int32_t x = v->uiVal;
+    if (uint32_t(x) < min || uint32_t(x) > max)
+        return WR_E_RANGE;
+    if (isLength) {
+        x = SiteLength(x, snap, false);
+    }
+    return Store(field, uint16_t(x), changed);
+}
+
+KTResult WRControlDispatch::PutDouble(const KTVariant* v, double* field, double min, double max, int32_t* changed)
+{
+    if (v->vt != av::VT_R8)
+        return WR_E_TYPE;
+    const double x = v->dblVal;
+    if (!(min == 0 && max == 0) && !(x >= min && x <= max))
+        return WR_E_RANGE;
+    return Store(field, x, changed);
+}
+
+KTResult WRControlDispatch::PutSingle(const KTVariant* v, float* field, float min, float max, int32_t* changed)
+{
+    if (v->vt != av::VT_R4)
+        return WR_E_TYPE;
+    const float x = v->fltVal;
+    if (!(min == 0 && max == 0) && !(x >= min && x <= max))
+        return WR_E_RANGE;
+    return Store(field, x, changed);
+}
+
+KTResult WRControlDispatch::PutLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength,
+                                      bool snap, int32_t* changed)
+{
+    return PutSignedLength(v, field, min, max, isLength, snap, false, changed);
+}
+
+KTResult WRControlDispatch::PutSignedLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max,
+                                            bool isLength, bool snap, bool even, int32_t* changed)
+{
+    if (v->vt != av::VT_LENGTH)
+        return WR_E_TYPE;
+    int32_t x = v->lVal;
+    if (isLength) {
+        x = SiteLength(x, snap, even);
+        if (!(min == 0 && max == 0) && (x < min || x > max))
+            return WR_E_RANGE;
+    }
+    return Store(field, x, changed);
+}
+
+KTResult WRControlDispatch::PutPositiveLength(const KTVariant* v, int32_t* field, uint32_t min, uint32_t max,
+                                              bool isLength, bool snap, int32_t* changed)
+{
+    if (v->vt != av::VT_LENGTH)
+        return WR_E_TYPE;
+    int32_t x = v->lVal;
+    if (x < 0)
+        return WR_E_RANGE;
+    if (isLength) {
+        x = SiteLength(x, snap, false);
+        if (!(min == 0 && max == 0) && (uint32_t(x) < min || uint32_t(x) > max))
+            return WR_E_RANGE;
+    }
+    return Store(field, x, changed);
+}
+
+KTResult WRControlDispatch::PutEvenLength(const KTVariant* v, int32_t* field, int32_t min, int32_t max, bool isLength,
+                                          bool snap, int32_t* changed)
+{
+    return PutSignedLength(v, field, min, max, isLength, snap, true, changed);
+}
+
+int32_t WRControlDispatch::SiteLength(int32_t x, bool snap, bool even)
+{
+    if (snap)
+        x = SnapLength300(object_.site(), x, even);
+    return LengthToObject(object_.site(), x);
+}
+
+KTResult WRControlDispatch::PutRoundRadius(const KTVariant* v, int32_t* field, uint32_t max)
+{
+    if (v->vt != av::VT_LENGTH)
+        return WR_E_TYPE;
+    if (v->lVal < 0)
+        return WR_E_RANGE;
+    const int32_t x = LengthToObject(object_.site(), v->lVal);
+    if (uint32_t(x) > max)
+        return WR_E_RANGE;
+    *field = x;
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::PutFont(const KTVariant* v, WIDispatch* target, int32_t* changed)
+{
+    if (v->vt != av::VT_DISPATCH)
+        return WR_E_TYPE;
+    WIDispatch* source = v->pdispVal;
+    if (source != target) {
+        if (!source || !target)
+            return WR_E_POINTER;
+        // Name, size, bold, italic, strikethrough, underline, weight, character set.
+        for (int32_t id : {2, 3, 4, 5, 7, 6, 8, 9}) {
+            Variant value = Variant::empty();
+            KTArgList none{nullptr, 0};
+            KTResult r = source->Invoke(id, av::INVOKE_PROPERTYGET, &none, &value);
+            if (r == WR_OK) {
+                KTArgList one{&value, 1};
+                Variant ignored = Variant::empty();
+                r = target->Invoke(id, av::INVOKE_PROPERTYPUT, &one, &ignored);
+            }
+            av::clearVariant(value);
+            if (r != WR_OK)
+                return r;
+        }
+    }
+    *changed = 1;
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::PutString(const KTVariant* v, std::u16string* field, bool* hasText, bool checkLength,
+                                      uint32_t min, uint32_t max, int32_t* changed)
+{
+    if (!field || !hasText)
+        return WR_E_POINTER;
+    *changed = 1;
+    if (v->vt != av::VT_BSTR)
+        return WR_E_TYPE;
+    const uint32_t len = av::stringLen(v->bstrVal);
+    if (checkLength && (len < min || len > max))
+        return WR_E_TYPE;
+    *field = av::toU16(v->bstrVal);
+    *hasText = len > 0;
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::GetLength(KTVariant* result, uint16_t vt, int32_t value)
+{
+    *result = Variant::empty();
+    result->vt = vt;
+    result->lVal = LengthToContainer(object_.site(), value);
+    return WR_OK;
+}
+
+// ------------------------------------------------------------------ group setters
+
+template <typename Store>
+KTResult WRControlDispatch::PutSideGroup(WRPropertyId id, WRPropertyId base, const WRBorderStyle& s,
+                                         WRChangeList& list, Store store)
+{
+    if (!s.borderSync)
+        return store(int(id - base));
+    for (int side : kSyncSideOrder)
+        if (KTResult r = store(side))
+            return r;
+    list.clear();
+    for (int side : kSyncSideOrder)
+        list.push_back({base + side, 1});
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::PutSideULongs(WRPropertyId id, WRPropertyId base, const KTVariant* v, WRBorderStyle& s,
+                                          uint32_t (&fields)[4], uint32_t (*max)(const WRBorderStyle&, int),
+                                          WRChangeList& list, int32_t& changed)
+{
+    return PutSideGroup(id, base, s, list, [&](int side) {
+        int32_t ch = 0;
+        KTResult r = PutULong(v, &fields[side], 0, max(s, side), false, false, &ch);
+        if (ch && s.visible[side])
+            changed = 1;
+        return r;
+    });
+}
+
+KTResult WRControlDispatch::PutBorderColors(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
+                                            int32_t& changed)
+{
+    return PutSideULongs(id, 241, v, s, s.color, [](const WRBorderStyle&, int) { return 0xFFFFFFu; }, list, changed);
+}
+
+KTResult WRControlDispatch::PutBorderCaps(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
+                                          int32_t& changed)
+{
+    return PutSideULongs(id, 291, v, s, s.cap, [](const WRBorderStyle&, int) { return 1u; }, list, changed);
+}
+
+KTResult WRControlDispatch::PutBorderTypes(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
+                                           int32_t& changed)
+{
+    // The double line types need a side of 2.25 points or more.
+    auto max = [](const WRBorderStyle& st, int side) { return st.width[side] >= 2.25f ? 7u : 4u; };
+    return PutSideULongs(id, 251, v, s, s.type, max, list, changed);
+}
+
+KTResult WRControlDispatch::PutBorderVisibles(WRPropertyId id, const KTVariant* v, WRBorderStyle& s,
+                                              WRChangeList& list, int32_t& changed)
+{
+    return PutSideGroup(id, 261, s, list, [&](int side) {
+        int32_t ch = 0;
+        KTResult r = PutBool(v, &s.visible[side], &ch);
+        if (ch)
+            changed = 1;
+        return r;
+    });
+}
+
+KTResult WRControlDispatch::PutBorderWidths(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
+                                            int32_t& changed)
+{
+    return PutSideGroup(id, 271, s, list, [&](int side) {
+        int32_t ch = 0;
+        const float min = (s.type[side] >= 5 && s.type[side] <= 7) ? 2.25f : 0.0f;
+        KTResult r = PutPointsQuarter(v, &s.width[side], min, 50.0f, &ch);
+        if (ch && s.visible[side])
+            changed = 1;
+        return r;
+    });
+}
+
+KTResult WRControlDispatch::PutRoundCorners(WRPropertyId id, const KTVariant* v, WRBorderStyle& s, WRChangeList& list,
+                                            int32_t& changed)
+{
+    // A corner counts when it is drawn round: the side that owns it is visible.
+    auto drawn = [&](int corner) {
+        const bool bottomCorner = corner == CornerBL || corner == CornerBR;
+        const bool leftCorner = corner == CornerBL || corner == CornerTL;
+        const int side = s.roundSel[corner] == 0 ? (bottomCorner ? SideBottom : SideTop)
+                                                 : (leftCorner ? SideLeft : SideRight);
+        return s.visible[side] != 0;
+    };
+    auto store = [&](int index) {
+        const int32_t old = s.round[index];
+        KTResult r = PutRoundRadius(v, &s.round[index], 2000000);
+        if (r == WR_OK && old != s.round[index] && drawn(index / 2))
+            changed = 1;
+        return r;
+    };
+    if (!s.roundSync)
+        return store(int(id - 280));
+    for (int i = 0; i < 8; ++i)
+        if (KTResult r = store(i))
+            return r;
+    list.clear();
+    for (int i = 0; i < 8; ++i)
+        list.push_back({280 + i, 1});
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::GetBorderStyleProperty(const WRBorderStyle& s, WRPropertyId id, KTVariant* r)
+{
+    if (id >= 291 && id <= 294)
+        SetUI4(r, s.cap[id - 291]);
+    else if (id >= 241 && id <= 244)
+        SetUI4(r, s.color[id - 241]);
+    else if (id >= 245 && id <= 248)
+        SetUI4(r, s.roundSel[id - 245]);
+    else if (id >= 251 && id <= 254)
+        SetUI4(r, s.type[id - 251]);
+    else if (id >= 261 && id <= 264)
+        SetBool(r, s.visible[id - 261]);
+    else if (id >= 271 && id <= 274)
+        SetFloat(r, s.width[id - 271]);
+    else if (id >= 280 && id <= 287)
+        return GetLength(r, av::VT_LENGTH, s.round[id - 280]);
+    else if (id == 100)
+        SetUI4(r, s.backColor);
+    else if (id == 102)
+        SetBool(r, s.backTransparence);
+    else if (id == 220)
+        SetBool(r, s.borderSync);
+    else if (id == 110)
+        SetUI4(r, s.meshType);
+    else if (id == 111)
+        SetUI4(r, s.meshColor);
+    else if (id == 288)
+        SetBool(r, s.roundSync);
+    else
+        return WR_E_UNKNOWNPROPERTY;
+    return WR_OK;
+}
+
+KTResult WRControlDispatch::PutBorderStyleProperty(WRBorderStyle& s, WRPropertyId id, const KTVariant* v,
+                                                   WRChangeList& changes, int32_t& changed, bool& redraw)
+{
+    if (id >= 291 && id <= 294)
+        return PutBorderCaps(id, v, s, changes, changed);
+    if (id >= 241 && id <= 244)
+        return PutBorderColors(id, v, s, changes, changed);
+    if (id >= 245 && id <= 248)
+        return PutULong(v, &s.roundSel[id - 245], 0, 1, false, false, &changed);
+    if (id >= 251 && id <= 254)
+        return PutBorderTypes(id, v, s, changes, changed);
+    if (id >= 261 && id <= 264)
+        return PutBorderVisibles(id, v, s, changes, changed);
+    if (id >= 271 && id <= 274)
+        return PutBorderWidths(id, v, s, changes, changed);
+    if (id >= 280 && id <= 287)
+        return PutRoundCorners(id, v, s, changes, changed);
+    switch (id) {
+    case 100: return PutULong(v, &s.backColor, 0, 0xFFFFFF, false, false, &changed);
+    case 102: return PutBool(v, &s.backTransparence, &changed);
+    case 220:
+        redraw = false;
+        return PutBool(v, &s.borderSync, &changed);
+    case 110: return PutULong(v, &s.meshType, 0, 16, false, false, &changed);
+    case 111: return PutULong(v, &s.meshColor, 0, 0xFFFFFF, false, false, &changed);
+    case 288:
+        redraw = false;
+        return PutBool(v, &s.roundSync, &changed);
+    }
+    return WR_E_UNKNOWNPROPERTY;
+}
+
+} // namespace wr

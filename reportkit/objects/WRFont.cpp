@@ -1,0 +1,265 @@
+#include "WRFont.h"
+
+#include "WRHelpers.h"
+#include "WRTypeInfo30.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <cmath>
+
+namespace wr {
+
+namespace av = ob::automation;
+
+QString SubstituteFontFamily(const QString& name)
+{
+    static const struct {
+        const char16_t* from;
+        const char* to;
+    } kTable[] = {
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {u"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {u"ＭＳ ゴシック", "IPAGothic"},
+        {u"ＭＳ 明朝", "IPAMincho"},
+    };
+    for (const auto& e : kTable)
+        if (name == QString::fromUtf16(e.from))
+            return QString::fromLatin1(e.to);
+    return name;
+}
+
+int32_t FontWidthScale(int32_t width, int32_t mode)
+{
+    const int32_t w = width < 0 ? -width : width;
+    switch (mode) {
+    case 1: return MulDiv(w, 1, 4);
+    case 2: return MulDiv(w, 1, 3);
+    case 3: return MulDiv(w, 1, 2);
+    case 4: return w * 2;
+    case 5: return w * 3;
+    case 6: return w * 4;
+    case 7: return MulDiv(w, 950, 1000);
+    case 8: return MulDiv(w, 1050, 1000);
+    }
+    return 0;
+}
+
+WRFont::WRFont() = default;
+
+KTResult WRFont::QueryInterface(const KTClassId* iid, void** out) { return owner_ ? owner_->QueryInterface(iid, out) : -1; }
+int32_t WRFont::AddRef() { return owner_ ? owner_->AddRef() : 0; }
+int32_t WRFont::Release() { return owner_ ? owner_->Release() : 1; }
+
+KTResult WRFont::GetTypeInfo(KIUnknown** out)
+{
+    if (!out)
+        return WR_E_POINTER;
+    *out = nullptr;
+    if (!holder_)
+        return WR_E_INTERNAL;
+    WITypeInfo* t = nullptr;
+    const KTResult r = holder_->FindClassTypeInfo(kFontClassId, &t);
+    *out = t;
+    return r;
+}
+
+KTResult WRFont::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
+{
+    int32_t argc = 0;
+    if (KTResult r = av::checkInvokeFrame(kind, args, result, &argc))
+        return r;
+    if (kind == av::INVOKE_PROPERTYPUT)
+        return put(member, args->args[0]);
+    if (kind == av::INVOKE_PROPERTYGET)
+        return get(member, result);
+    return WR_E_TYPE;
+}
+
+KTResult WRFont::put(int32_t id, const KTVariant& v)
+{
+    if (id < 2 || id > 9)
+        return WR_E_UNKNOWNPROPERTY;
+    switch (id) {
+    case 2: {
+        if (v.vt != av::VT_BSTR)
+            return WR_E_TYPE;
+        const uint32_t len = av::stringLen(v.bstrVal);
+        if (len < 1 || len > 32)
+            return WR_E_TYPE;
+        name_ = av::toU16(v.bstrVal);
+        hasName_ = true;
+        return WR_OK;
+    }
+    case 3:
+        if (v.vt != av::VT_R4)
+            return WR_E_TYPE;
+        if (!(v.fltVal >= 2.0f && v.fltVal <= 255.0f))
+            return WR_E_RANGE;
+        size_ = v.fltVal;
+        return WR_OK;
+    case 8:
+    case 9:
+        if (v.vt != av::VT_UI2)
+            return WR_E_TYPE;
+        if (id == 8) {
+            weight_ = v.uiVal;
+            bold_ = weight_ >= 700 ? 1 : 0;
+        } else {
+            charset_ = v.uiVal;
+        }
+        return WR_OK;
+    }
+    if (v.vt != av::VT_BOOL)
+        return WR_E_TYPE;
+    const int32_t b = v.boolVal;
+    switch (id) {
+    case 4:
+        bold_ = b;
+        weight_ = b ? 700 : 400;
+        break;
+    case 5: italic_ = b; break;
+    case 6: underline_ = b; break;
+    case 7: strike_ = b; break;
+    }
+    return WR_OK;
+}
+
+KTResult WRFont::get(int32_t id, KTVariant* r) const
+{
+    switch (id) {
+    case 2: *r = KTVariant::str(hasName_ ? av::allocString(name_) : nullptr); break;
+    case 3:
+        *r = KTVariant::empty();
+        r->vt = av::VT_R4;
+        r->fltVal = size_;
+        break;
+    case 4: *r = KTVariant::boolean(int16_t(bold_)); break;
+    case 5: *r = KTVariant::boolean(int16_t(italic_)); break;
+    case 6: *r = KTVariant::boolean(int16_t(underline_)); break;
+    case 7: *r = KTVariant::boolean(int16_t(strike_)); break;
+    case 8: *r = KTVariant::ui2(weight_); break;
+    case 9: *r = KTVariant::ui2(charset_); break;
+    default: return WR_E_UNKNOWNPROPERTY;
+    }
+    return WR_OK;
+}
+
+void WRFont::ResetFont(WIUnknown* owner, WRTypeInfo30* holder)
+{
+    owner_ = owner;
+    holder_ = holder;
+    name_ = u"ＭＳ 明朝";
+    hasName_ = true;
+    size_ = 10.0f;
+    bold_ = italic_ = strike_ = underline_ = 0;
+    charset_ = 128;
+    weight_ = 400;
+    DeleteFonts();
+}
+
+void WRFont::DeleteFonts()
+{
+    deviceFont_.reset();
+    referenceFont_.reset();
+}
+
+QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t, int32_t, int32_t widthMode)
+{
+    // Escapement and orientation are applied by the drawing layer when it
+    // places the glyphs; the fonts themselves stay upright.
+    auto describe = [&](int32_t pixelHeight) {
+        QFont f(SubstituteFontFamily(QString::fromStdU16String(name_)));
+        f.setPixelSize(std::max(1, pixelHeight));
+        f.setWeight(QFont::Weight(std::clamp<int>(weight_, 1, 1000)));
+        f.setItalic(italic_ != 0);
+        f.setUnderline(false);
+        f.setStrikeOut(false);
+        f.setStyleStrategy(QFont::PreferOutline);
+        return f;
+    };
+    QFont device = describe(int32_t(std::trunc(double(size_) * dpiY / 72)));
+    QFont reference = describe(int32_t(std::trunc(double(size_) * 300 / 72)));
+    if (widthMode != 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (QFont* f : {&device, &reference}) {
+            const int avg = QFontMetrics(*f).averageCharWidth();
+            const int scaled = FontWidthScale(avg, widthMode);
+            if (avg > 0 && scaled > 0)
+                f->setStretch(std::clamp(MulDiv(scaled, 100, avg), 1, 4000));
+        }
+    }
+    (void)dpiX;
+    deviceFont_ = device;
+    referenceFont_ = reference;
+    return device;
+}
+
+KTResult WRFont::GetFontBlockSize(int32_t* out) const
+{
+    if (!out)
+        return WR_E_POINTER;
+    if (!hasName_)
+        return WR_E_INTERNAL;
+    *out = int32_t(2 * name_.size() + 46);
+    return WR_OK;
+}
+
+KTResult WRFont::WriteFontBlock(Bytes& block) const
+{
+    int32_t size = 0;
+    if (KTResult r = GetFontBlockSize(&size))
+        return r;
+    if (block.size() < std::size_t(size))
+        return WR_E_INTERNAL;
+    ByteWriter w(block);
+    w.i32(0, 44);
+    w.u16(4, 3);
+    w.u16(6, 0);
+    w.i32(8, 44);
+    w.i32(12, int32_t(2 * name_.size() + 2));
+    w.f32(16, size_);
+    w.i32(20, bold_);
+    w.i32(24, italic_);
+    w.i32(28, strike_);
+    w.i32(32, underline_);
+    w.i32(36, weight_);
+    w.i32(40, charset_);
+    for (std::size_t i = 0; i < name_.size(); ++i)
+        w.u16(44 + 2 * i, name_[i]);
+    w.u16(44 + 2 * name_.size(), 0);
+    return WR_OK;
+}
+
+KTResult WRFont::ReadFontBlock(ByteView block)
+{
+    if (!block.contains(0, 44))
+        return WR_E_INTERNAL;
+    // The name must end, with its terminating zero, inside the block.
+    const int64_t at = block.i32(8);
+    if (!block.contains(at, 2))
+        return WR_E_INTERNAL;
+    std::u16string name;
+    int64_t o = at;
+    for (;; o += 2) {
+        if (!block.contains(o, 2))
+            return WR_E_INTERNAL;
+        const char16_t c = block.u16(std::size_t(o));
+        if (c == 0)
+            break;
+        name.push_back(c);
+    }
+    if (block.size() < 2 * name.size() + 46)
+        return WR_E_INTERNAL;
+    name_ = name;
+    hasName_ = !name.empty();
+    size_ = block.f32(16);
+    bold_ = block.i32(20);
+    italic_ = block.i32(24);
+    strike_ = block.i32(28);
+    underline_ = block.i32(32);
+    weight_ = uint16_t(block.u32(36));
+    charset_ = uint16_t(block.u32(40));
+    DeleteFonts();
+    return WR_OK;
+}
+
+} // namespace wr

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Fuzzes the object library's record loaders (box, frame, circle, line, font
+# block) under AddressSanitizer. Run by hand:
+#   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz]
+# The five targets run side by side at low priority; a crash leaves its input
+# in <build>/fuzz-objects/<target>/ and makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-600}
+build=${2:-build-fuzz}
+targets="box frame circle line font"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
+cmake --build "$build" -j3 $(for t in $targets; do echo --target fuzz_objects_$t; done)
+
+work="$build/fuzz-objects"
+seeds() {  # the hand-written fixtures as binary seeds
+  case $1 in
+    box|frame) echo box_set.hex ;;
+    circle) echo circle_set.hex ;;
+    line) echo line_set.hex line_legacy.hex ;;
+    font) echo font_default.hex ;;
+  esac
+}
+pids=()
+for t in $targets; do
+  mkdir -p "$work/$t/corpus" "$work/$t/crashes"
+  for s in $(seeds "$t"); do
+    sed 's/#.*//' "tests/fixtures/objects/$s" | xxd -r -p > "$work/$t/corpus/${s%.hex}.bin"
+  done
+  ( cd "$work/$t" && nice -n 19 "../../bin/fuzz_objects_$t" corpus -max_total_time="$seconds" \
+      -artifact_prefix=crashes/ -rss_limit_mb=2048 -print_final_stats=1 > fuzz.log 2>&1 ) &
+  pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then status=1; fi
+done
+for t in $targets; do
+  echo "== fuzz_objects_$t: $(grep -E '^stat::number_of_executed_units' "$work/$t/fuzz.log" || echo 'no stats')"
+  if ls "$work/$t/crashes/"* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
+done
+exit $status

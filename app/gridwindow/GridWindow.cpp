@@ -139,8 +139,8 @@ void Contract::RemoveItem()
     if (T < 1)
         return;
     for (int i = 0; i < k && T < m_grid.Rows(); ++i) {
-        if (m_hooks.deleteRecord)
-            m_hooks.deleteRecord(T);
+        if (m_hooks.deleteRecord && !m_hooks.deleteRecord(T))
+            break;
         m_grid.RemoveItem(T);
     }
     Renumber();

@@ -59,8 +59,10 @@ struct Params {
 
 struct Hooks {
     // Before grid row `row` is removed by the delete routine (the window
-    // deletes the row's record when its key is above 0).
-    std::function<void(int row)> deleteRecord;
+    // deletes the row's record when its key is above 0). False keeps the row
+    // (the user cancelled, or the record could not be deleted) and ends the
+    // deletion there.
+    std::function<bool(int row)> deleteRecord;
     // After rows r1..r2 were inserted and renumbered.
     std::function<void(int r1, int r2)> initRows;
     // Rewrites the row numbers (default: every row shows its number).

@@ -106,7 +106,12 @@ struct GridFixture : ::testing::Test {
         g.SetCols(10);
         Hooks h;
         h.busyFlag = &busy;
-        h.deleteRecord = [this](int r) { deleted.push_back(g.TextMatrix(r, 1).toInt()); };
+        h.deleteRecord = [this](int r) {
+            if (g.TextMatrix(r, 1) == "999")
+                return false;   // the user keeps this one
+            deleted.push_back(g.TextMatrix(r, 1).toInt());
+            return true;
+        };
         h.afterPasteCell = [this](int r, int c) { pasted.emplace_back(r, c); };
         Params p;
         p.sortKeyColumn = 8;
@@ -200,6 +205,14 @@ TEST_F(GridFixture, DeleteRemovesRowsAndTheirRecords)
     contract->RemoveItem();
     EXPECT_EQ(deleted, (std::vector<int>{102, 103, 104}));
     EXPECT_EQ(g.TextMatrix(2, 2), "5");
+    EXPECT_EQ(g.Rows(), 98);
+    // A row whose record stays keeps its grid row, and the deletion ends there.
+    line(3, "kept", 999);
+    line(4, "after", 300);
+    g.Select(3, 2, 4, 2);
+    contract->RemoveItem();
+    EXPECT_EQ(g.TextMatrix(3, 2), "kept");
+    EXPECT_EQ(g.TextMatrix(4, 2), "after");
     EXPECT_EQ(g.Rows(), 98);
 }
 

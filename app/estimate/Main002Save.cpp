@@ -13,6 +13,9 @@
 #include "grid/FlexGrid.h"
 #include "runtime/text.h"
 
+#include <QHash>
+#include <QSet>
+
 using namespace Declare1;
 using ob::grid::Check;
 
@@ -67,6 +70,54 @@ void store(ob::grid::FlexGrid& g, int r, ob::dao::Recordset& rs, const Save_Fiel
     }
 }
 
+// The used rows 1 .. last - 1 into the level's recordset: one pass over the
+// records edits the rows whose key it holds, the other rows are added.
+template <typename Store, typename Fresh>
+void storeRows(ob::grid::FlexGrid& g, int last, ob::dao::Recordset& rs, const GridWindow::Cells& cells,
+               const Store& storeRow, const Fresh& freshRecord)
+{
+    QHash<int, int> rowOfKey;     // key -> grid row
+    QHash<int, int> sortNo;       // grid row -> ソートNO
+    std::vector<int> used;
+    for (int r = 1; r < last; ++r) {
+        if (GridWindow::Row_Is_Empty(cells, r, {2, 3}))
+            continue;
+        used.push_back(r);
+        sortNo.insert(r, int(used.size()));
+        if (const int id = int(ob::rt::Val(g.TextMatrix(r, 1))); id > 0)
+            rowOfKey.insert(id, r);
+    }
+    auto fill = [&](int r) {
+        rs[QStringLiteral("ソートNO")].setValue(sortNo.value(r));
+        rs[QStringLiteral("グループ")].setValue(Group_FLG);
+        storeRow(r);
+        rs.update();
+    };
+    QSet<int> done;
+    if (rs.recordCount() > 0) {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const int id = rs[QStringLiteral("ID")].toLong();
+            const auto it = rowOfKey.constFind(id);
+            if (it == rowOfKey.constEnd() || done.contains(it.value()))
+                continue;
+            done.insert(it.value());
+            rs.edit();
+            fill(it.value());
+        }
+    }
+    for (int r : used) {
+        if (done.contains(r))
+            continue;
+        rs.addNew();
+        rs[QStringLiteral("見積NO")].setValue(Mitumori_No);
+        rs[QStringLiteral("階層パス")].setValue(KaisouPath);
+        rs[QStringLiteral("階層")].setValue(Kaisou);
+        freshRecord();
+        g.SetTextMatrix(r, 1, QString::number(rs[QStringLiteral("ID")].toLong()));
+        fill(r);
+    }
+}
+
 } // namespace
 
 void Main002::UpDate_Sekisan2_TBL()
@@ -91,32 +142,11 @@ void Main002::UpDate_Sekisan2_TBL()
     File1::Open_qdMitumori2_2();
     ob::dao::Recordset& rs = RS_qdMitumori2_2;
     File1::In_Transaction(DB_Sekisan, [&] {
-        int sortNo = 0;
-        for (int r = 1; r < last; ++r) {
-            if (GridWindow::Row_Is_Empty(m_cells, r, {2, 3}))
-                continue;
-            const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
-            bool found = false;
-            if (id > 0 && rs.recordCount() > 0) {
-                rs.moveFirst();
-                rs.findFirst(QStringLiteral("ID"), id);
-                found = !rs.noMatch();
-            }
-            if (found) {
-                rs.edit();
-            } else {
-                rs.addNew();
-                rs[QStringLiteral("見積NO")].setValue(Mitumori_No);
-                rs[QStringLiteral("階層パス")].setValue(KaisouPath);
-                rs[QStringLiteral("階層")].setValue(Kaisou);
-                rs[QStringLiteral("材積_FLG")].setValue(0);
-                g.SetTextMatrix(r, 1, QString::number(rs[QStringLiteral("ID")].toLong()));
-            }
-            rs[QStringLiteral("ソートNO")].setValue(++sortNo);
-            rs[QStringLiteral("グループ")].setValue(Group_FLG);
+        storeRows(g, last, rs, m_cells, [&](int r) {
             store(g, r, rs, Sekisan_Save);
-            rs.update();
-        }
+        }, [&] {
+            rs[QStringLiteral("材積_FLG")].setValue(0);
+        });
     });
     File1::Open_qdMitumori2_1();
     File1::Open_qdMitumori2_2();
@@ -144,31 +174,9 @@ void Main002::UpDate_Zaiseki1_TBL()
     File2::Open_qdZaiseki1_2();
     ob::dao::Recordset& rs = RS_qdZaiseki1_2;
     File1::In_Transaction(DB_Sekisan, [&] {
-        int sortNo = 0;
-        for (int r = 1; r < last; ++r) {
-            if (GridWindow::Row_Is_Empty(m_cells, r, {2, 3}))
-                continue;
-            const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
-            bool found = false;
-            if (id > 0 && rs.recordCount() > 0) {
-                rs.moveFirst();
-                rs.findFirst(QStringLiteral("ID"), id);
-                found = !rs.noMatch();
-            }
-            if (found) {
-                rs.edit();
-            } else {
-                rs.addNew();
-                rs[QStringLiteral("見積NO")].setValue(Mitumori_No);
-                rs[QStringLiteral("階層パス")].setValue(KaisouPath);
-                rs[QStringLiteral("階層")].setValue(Kaisou);
-                g.SetTextMatrix(r, 1, QString::number(rs[QStringLiteral("ID")].toLong()));
-            }
-            rs[QStringLiteral("ソートNO")].setValue(++sortNo);
-            rs[QStringLiteral("グループ")].setValue(Group_FLG);
+        storeRows(g, last, rs, m_cells, [&](int r) {
             store(g, r, rs, Zaiseki_Save);
-            rs.update();
-        }
+        }, [] {});
     });
     File2::Open_qdZaiseki1_1();
     File2::Open_qdZaiseki1_2();

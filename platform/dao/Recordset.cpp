@@ -59,10 +59,21 @@ qint64 wholeNumber(const FieldDef& f, const QVariant& v)
     return qint64(std::nearbyint(d));  // ties to even
 }
 
+bool isMoney(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<ob::rt::Money>();
+}
+
+// A value for a Currency field: Money as it is, a whole number as yen, a
+// double to the nearest ten-thousandth, a number text read exactly.
 qint64 scaledOf(const FieldDef& f, const QVariant& v)
 {
     ob::rt::Money m;
     try {
+        if (isMoney(v))
+            return v.value<ob::rt::Money>().scaled();
+        if (integral(v))
+            return ob::rt::Money::fromInt(v.toLongLong()).scaled();
         if (numeric(v))
             return ob::rt::Money::fromDouble(v.toDouble()).scaled();
     } catch (const ob::rt::RuntimeError&) {
@@ -77,6 +88,11 @@ QVariant convert(const FieldDef& f, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    if (isMoney(v) && f.type != FieldType::Currency) {
+        const ob::rt::Money m = v.value<ob::rt::Money>();
+        return convert(f, f.type == FieldType::Text || f.type == FieldType::Memo ? QVariant(m.toString())
+                                                                                 : QVariant(m.toDouble()));
+    }
     switch (f.type) {
     case FieldType::Long:
     case FieldType::Integer: {
@@ -86,11 +102,8 @@ QVariant convert(const FieldDef& f, const QVariant& v)
             overflow(f);
         return QVariant(qlonglong(x));
     }
-    case FieldType::Currency: {
-        if (integral(v))
-            return QVariant(qlonglong(v.toLongLong()));
+    case FieldType::Currency:
         return QVariant(qlonglong(scaledOf(f, v)));
-    }
     case FieldType::Double: {
         if (numeric(v))
             return QVariant(v.toDouble());
@@ -124,14 +137,17 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
         return false;
     if (f.type == FieldType::Text || f.type == FieldType::Memo || a.typeId() == QMetaType::QString)
         return a.toString() == v.toString();
+    if (f.type == FieldType::Currency) {
+        try {
+            return a.toLongLong() == scaledOf(f, v);
+        } catch (const DaoError&) {
+            return false;
+        }
+    }
+    if (isMoney(v))
+        return a.toDouble() == v.value<ob::rt::Money>().toDouble();
     if (integral(a) && integral(v))
         return a.toLongLong() == v.toLongLong();
-    if (f.type == FieldType::Currency) {
-        ob::rt::Money m;
-        if (numeric(v))
-            return a.toLongLong() == ob::rt::Money::fromDouble(v.toDouble()).scaled();
-        return ob::rt::Money::parse(v.toString().trimmed(), m) && m.scaled() == a.toLongLong();
-    }
     bool ok = true;
     const double d = numeric(v) ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
     return ok && a.toDouble() == d;
@@ -163,6 +179,7 @@ void RsCore::load()
         if (table.isEmpty())
             raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(q.base));
         q.base = table;
+        baseKey = table.toCaseFolded();
         unsorted = rowSql();
         cols = db->tableFields(table);
         first = 1;
@@ -177,8 +194,11 @@ void RsCore::load()
         }
     }
     colIndex.clear();
+    colExact.clear();
     pkCol = -1;
     for (int i = 0; i < int(cols.size()); ++i) {
+        if (!colExact.contains(cols[size_t(i)].name))
+            colExact.insert(cols[size_t(i)].name, i);
         const QString key = cols[size_t(i)].name.toCaseFolded();
         if (!colIndex.contains(key))
             colIndex.insert(key, i);
@@ -202,7 +222,7 @@ void RsCore::load()
     StmtUse use{st};
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
-    const quint64 g = q.simple ? db->gen(q.base) : 0;
+    const quint64 g = q.simple ? db->genKey(baseKey) : 0;
     rows.clear();
     const int n = int(cols.size());
     int rc;
@@ -228,7 +248,7 @@ bool RsCore::fresh(const Row& r) const
 {
     if (!q.simple)
         return true;
-    const quint64 g = db->gen(q.base);
+    const quint64 g = db->genKey(baseKey);
     return r.stamp == g || allValidAt == g;
 }
 
@@ -241,7 +261,7 @@ bool RsCore::refresh(Row& r)
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < int(r.v.size()); ++i)
             r.v[size_t(i)] = columnValue(st, i + 1);
-        r.stamp = db->gen(q.base);
+        r.stamp = db->genKey(baseKey);
         return true;
     }
     if (rc != SQLITE_DONE)
@@ -285,10 +305,19 @@ int RsCore::findFrom(int start, int step, int col, const QVariant& v)
     return -1;
 }
 
+sqlite3_stmt* RsCore::statement(Cached& c)
+{
+    if (!c.st || c.epoch != db->epoch) {
+        c.st = db->prepare(c.sql);
+        c.epoch = db->epoch;
+    }
+    return c.st;
+}
+
 void RsCore::afterOwnWrite(quint64 before)
 {
     if (allValidAt == before)
-        allValidAt = db->gen(q.base);
+        allValidAt = db->genKey(baseKey);
 }
 
 }  // namespace detail
@@ -408,6 +437,8 @@ void Recordset::movePrevious()
 namespace {
 int colOf(const RsCore& c, const QString& name)
 {
+    if (const auto exact = c.colExact.find(name); exact != c.colExact.end())
+        return exact.value();
     const auto it = c.colIndex.find(name.toCaseFolded());
     if (it == c.colIndex.end())
         raise(err::ItemNotFound, QStringLiteral("コレクションにアイテム '%1' が見つかりません。").arg(name));
@@ -456,22 +487,21 @@ void needUpdatable(const RsCore& c)
         raise(err::ReadOnly, QStringLiteral("更新できません。データベースまたはオブジェクトは読み取り専用です。"));
 }
 
-// Takes the next counter value of the table at once, as the row is begun.
-qint64 reserveCounter(DbCore& db, const QString& table)
+// Takes the next counter value of the table at once, as the row is begun;
+// a number handed out is not handed out again, whether its row is stored or not.
+qint64 reserveCounter(DbCore& db, const QString& table, const QString& key)
 {
-    sqlite3_stmt* st = db.prepare(QStringLiteral(
-        "SELECT (SELECT seq FROM sqlite_sequence WHERE name = ?1), (SELECT max(rowid) FROM %1)").arg(quoteName(table)));
-    qint64 next;
-    {
+    auto it = db.counters.find(key);
+    if (it == db.counters.end()) {
+        sqlite3_stmt* st = db.prepare(QStringLiteral(
+            "SELECT (SELECT seq FROM sqlite_sequence WHERE name = ?1), (SELECT max(rowid) FROM %1)").arg(quoteName(table)));
         StmtUse use{st};
         bindValue(db.db, st, 1, table);
         if (sqlite3_step(st) != SQLITE_ROW)
             raiseSqlite(db.db, sqlite3_errcode(db.db));
-        next = std::max(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)) + 1;
+        it = db.counters.insert(key, std::max(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)));
     }
-    if (db.run(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1"), {table, qlonglong(next)}) == 0)
-        db.run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), {table, qlonglong(next)});
-    return next;
+    return ++it.value();
 }
 }  // namespace
 
@@ -479,13 +509,16 @@ void Recordset::addNew()
 {
     RsCore& c = core();
     needUpdatable(c);
-    c.buf.clear();
-    for (const FieldDef& f : c.cols)
-        c.buf.push_back(defaultOf(f));
+    if (c.defaults.size() != c.cols.size()) {
+        c.defaults.clear();
+        for (const FieldDef& f : c.cols)
+            c.defaults.push_back(defaultOf(f));
+    }
+    c.buf = c.defaults;
     c.dirty.assign(c.cols.size(), 0);
     c.newRowid = 0;
     if (c.pkCol >= 0) {
-        c.newRowid = reserveCounter(*c.db, c.q.base);
+        c.newRowid = reserveCounter(*c.db, c.q.base, c.baseKey);
         c.buf[size_t(c.pkCol)] = QVariant(qlonglong(c.newRowid));
     }
     c.mode = EditMode::AddNew;
@@ -509,8 +542,9 @@ void Recordset::update()
     RsCore& c = core();
     if (c.mode == EditMode::None)
         raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
-    QStringList names;
     std::vector<QVariant> binds;
+    binds.reserve(c.cols.size() + 1);
+    QByteArray pattern(qsizetype(c.cols.size()), '0');
     for (size_t i = 0; i < c.cols.size(); ++i) {
         if (!c.dirty[i])
             continue;
@@ -519,53 +553,77 @@ void Recordset::update()
         if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && v.isValid()
             && v.toString().isEmpty())
             raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
-        names << quoteName(f.name);
+        pattern[qsizetype(i)] = '1';
         binds.push_back(v);
     }
+    auto names = [&] {
+        QStringList out;
+        for (size_t i = 0; i < c.cols.size(); ++i)
+            if (c.dirty[i])
+                out << quoteName(c.cols[i].name);
+        return out;
+    };
     DbCore& db = *c.db;
-    const quint64 before = db.gen(c.q.base);
+    const quint64 before = db.genKey(c.baseKey);
     const QString table = quoteName(c.q.base);
     if (c.mode == EditMode::AddNew) {
         if (c.newRowid) {
-            names.prepend(u"rowid"_qs);
+            pattern.append('k');
             binds.insert(binds.begin(), QVariant(qlonglong(c.newRowid)));
         }
-        QString sql;
-        if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-        } else {
+        RsCore::Cached& cached = c.insertSql[pattern];
+        QString& sql = cached.sql;
+        if (sql.isEmpty()) {
+            QStringList cols = names();
+            if (c.newRowid)
+                cols.prepend(QStringLiteral("rowid"));
             QStringList marks;
-            for (int i = 1; i <= names.size(); ++i)
+            for (int i = 1; i <= cols.size(); ++i)
                 marks << QStringLiteral("?%1").arg(i);
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u", "), marks.join(u", "));
+            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u", "), marks.join(u", "));
         }
-        db.run(sql, binds);
-        Row r;
-        r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
-        r.v.resize(c.cols.size());
-        db.bump(c.q.base);
+        db.run(c.statement(cached), binds);
+        db.bumpKey(c.baseKey);
         c.afterOwnWrite(before);
         c.mode = EditMode::None;
-        if (c.refresh(r)) {
-            c.rows.push_back(std::move(r));
-            ++c.live;
-        }
+        // The stored row is the buffer: defaults and the values set.
+        Row r;
+        r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
+        r.v = std::move(c.buf);
+        if (c.pkCol >= 0)
+            r.v[size_t(c.pkCol)] = QVariant(qlonglong(r.rowid));
+        r.stamp = db.genKey(c.baseKey);
+        c.rows.push_back(std::move(r));
+        ++c.live;
         return;
     }
     Row& r = c.current();
     c.mode = EditMode::None;
-    if (names.isEmpty())
+    if (binds.empty())
         return;
-    QStringList sets;
-    for (int i = 0; i < names.size(); ++i)
-        sets << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
+    RsCore::Cached& cached = c.updateSql[pattern];
+    QString& sql = cached.sql;
+    if (sql.isEmpty()) {
+        const QStringList cols = names();
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(cols.size() + 1);
+    }
     binds.push_back(QVariant(qlonglong(r.rowid)));
-    const int changed = db.run(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(names.size() + 1), binds);
-    db.bump(c.q.base);
+    const int changed = db.run(c.statement(cached), binds);
+    db.bumpKey(c.baseKey);
     c.afterOwnWrite(before);
-    if (changed == 0 || !c.refresh(r))
+    if (changed == 0) {
+        r.deleted = true;
+        --c.live;
         raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
+    }
+    for (size_t i = 0; i < c.cols.size(); ++i)
+        if (c.dirty[i])
+            r.v[i] = c.buf[i];
+    r.stamp = db.genKey(c.baseKey);
 }
 
 void Recordset::deleteRecord()
@@ -575,10 +633,10 @@ void Recordset::deleteRecord()
     Row& r = c.current();
     c.mode = EditMode::None;
     DbCore& db = *c.db;
-    const quint64 before = db.gen(c.q.base);
+    const quint64 before = db.genKey(c.baseKey);
     const int changed = db.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(c.q.base)),
                                {QVariant(qlonglong(r.rowid))});
-    db.bump(c.q.base);
+    db.bumpKey(c.baseKey);
     c.afterOwnWrite(before);
     r.deleted = true;
     --c.live;
@@ -607,22 +665,35 @@ Field Recordset::field(int index) const
 QString Field::name() const { return rs_->cols[size_t(col_)].name; }
 FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
 int Field::size() const { return rs_->cols[size_t(col_)].size; }
-QVariant Field::value() const { return rs_->valueAt(col_); }
-bool Field::isNull() const { return value().isNull(); }
-qint32 Field::toLong() const { return qint32(value().toLongLong()); }
+QVariant Field::value() const
+{
+    const QVariant& v = rs_->valueAt(col_);
+    if (type() == FieldType::Currency && !v.isNull())
+        return QVariant::fromValue(ob::rt::Money::fromScaled(v.toLongLong()));
+    return v;
+}
+bool Field::isNull() const { return rs_->valueAt(col_).isNull(); }
+qint32 Field::toLong() const
+{
+    if (type() == FieldType::Currency)
+        return qint32(std::nearbyint(toDouble()));
+    return qint32(rs_->valueAt(col_).toLongLong());
+}
 double Field::toDouble() const
 {
-    const QVariant v = value();
+    const QVariant& v = rs_->valueAt(col_);
     return type() == FieldType::Currency ? double(v.toLongLong()) / 10000.0 : v.toDouble();
 }
 QString Field::toText() const
 {
-    const QVariant v = value();
-    return v.isNull() ? QString() : v.toString();
+    const QVariant& v = rs_->valueAt(col_);
+    if (v.isNull())
+        return QString();
+    return type() == FieldType::Currency ? money().toString() : v.toString();
 }
 ob::rt::Money Field::money() const
 {
-    const QVariant v = value();
+    const QVariant& v = rs_->valueAt(col_);
     if (type() == FieldType::Currency)
         return ob::rt::Money::fromScaled(v.toLongLong());
     return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
@@ -646,10 +717,7 @@ void Field::setValue(const QVariant& v)
 
 void Field::setMoney(ob::rt::Money m)
 {
-    if (type() == FieldType::Currency)
-        setValue(QVariant(qlonglong(m.scaled())));
-    else
-        setValue(QVariant(m.toDouble()));
+    setValue(QVariant::fromValue(m));
 }
 
 void Field::setNull() { setValue(QVariant()); }

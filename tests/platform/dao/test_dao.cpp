@@ -207,7 +207,8 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
         QVariant in;
         qint64 raw;
     };
-    const std::vector<Case> cases = {{QVariant(qlonglong(12345)), 12345},  // integral: already scaled
+    const std::vector<Case> cases = {{QVariant(qlonglong(12345)), 123450000},  // whole yen
+                                     {QVariant::fromValue(ob::rt::Money::fromScaled(5)), 5},
                                      {QVariant(1234.5), 12345000},
                                      {QVariant(1.03125), 10312},  // 10312.5: tie to even
                                      {QVariant(1.09375), 10938},  // 10937.5: tie to even
@@ -225,6 +226,38 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
     Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 金額 = 12345000");
     EXPECT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs["金額"].toDouble(), 1234.5);
+    EXPECT_EQ(rs["金額"].money(), ob::rt::Money::fromScaled(12345000));
+    EXPECT_EQ(rs["金額"].value().value<ob::rt::Money>(), ob::rt::Money::fromScaled(12345000));
+    EXPECT_EQ(rs["金額"].toText(), "1234.5");
+    EXPECT_EQ(rs["金額"].toLong(), 1234);  // ties to even
+    // Copying a field's value keeps the amount exactly.
+    Recordset copy = db.openRecordset("積算2");
+    copy.addNew();
+    copy["階層パス"].setValue("0");
+    copy["金額"].setValue(rs["金額"].value());
+    copy["数量"].setValue(rs["金額"].value());
+    copy.update();
+    copy.moveLast();
+    EXPECT_EQ(copy["金額"].money(), ob::rt::Money::fromScaled(12345000));
+    EXPECT_EQ(copy["数量"].toDouble(), 1234.5);
+    copy.findLast("金額", QVariant::fromValue(ob::rt::Money::fromScaled(12345000)));
+    EXPECT_FALSE(copy.noMatch());
+    copy.deleteRecord();
+    rs.edit();
+    rs["金額"].setMoney(ob::rt::Money::fromInt(-7));
+    rs.update();
+    db.close();
+    // Stored as plain integers that any SQLite reader sees.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM 積算2 WHERE typeof(金額) <> 'integer' OR 金額 = -70000", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
 }
 
 TEST_F(DaoTest, StoredQueriesWithParametersOverQueries)

@@ -20,10 +20,11 @@ namespace {
 class ProbeForm : public Form {
 public:
     using Form::Form;
-    int loads = 0, unloads = 0, resizes = 0;
+    int loads = 0, unloads = 0, resizes = 0, activations = 0;
     int refuse = 0;
 protected:
     void Form_Load() override { ++loads; }
+    void Form_Activate() override { ++activations; }
     void Form_Resize() override { ++resizes; }
     void Form_Unload(int& Cancel) override
     {
@@ -280,4 +281,22 @@ TEST(FormEvents, ModalShowReturnsWhenUnloaded)
     EXPECT_FALSE(f.IsLoaded());
     EXPECT_EQ(f.unloads, 2);
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST(FormEvents, MdiChildActivation)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    area.activateWindow();
+    QApplication::processEvents();
+    auto* a = new ProbeForm("Main001");
+    auto* b = new ProbeForm("Main002");
+    a->ShowInMdi(&area);
+    b->ShowInMdi(&area);
+    const int before = a->activations;
+    area.setActiveSubWindow(a->MdiWindow());
+    EXPECT_EQ(area.activeSubWindow(), a->MdiWindow());
+    EXPECT_EQ(a->activations, before + 1);
+    EXPECT_GE(b->activations, 1);
 }

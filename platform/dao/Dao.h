@@ -1,0 +1,263 @@
+// The database layer: databases, stored queries, keyset recordsets and
+// table definitions on SQLite, with the behaviour and error numbers that the
+// estimating program's database code was written against.
+//
+// Value conventions of a field:
+//  - Null is an invalid QVariant.
+//  - Long and Integer fields hold qlonglong values.
+//  - Currency fields hold the amount scaled by 10,000 as qlonglong (the raw
+//    Money value); money() and setMoney() give it as Money. setValue() takes
+//    an integral QVariant as that raw value, a double or a number text as an
+//    amount (rounded to 1/10,000, ties to even).
+//  - Double fields hold double, Text and Memo fields QString.
+#pragma once
+
+#include "runtime/money.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ob::dao {
+
+// Error numbers the callers test.
+namespace err {
+constexpr int TypeMismatch = 13;
+constexpr int FileNotFound = 53;
+constexpr int DiskFull = 61;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int Unexpected = 3000;
+constexpr int InvalidArgument = 3001;
+constexpr int TableExists = 3010;
+constexpr int ObjectExists = 3012;
+constexpr int UpdateWithoutEdit = 3020;
+constexpr int NoCurrentRecord = 3021;
+constexpr int DuplicateKey = 3022;
+constexpr int FileNotFoundForCompact = 3024;
+constexpr int ReadOnly = 3027;
+constexpr int NoTransaction = 3034;
+constexpr int Corrupted = 3049;
+constexpr int TooFewParameters = 3061;
+constexpr int CannotExecuteSelect = 3065;
+constexpr int UnknownField = 3070;
+constexpr int Syntax = 3075;
+constexpr int InputTableNotFound = 3078;
+constexpr int InvalidName = 3125;
+constexpr int InvalidStatement = 3129;
+constexpr int FieldTooSmall = 3163;
+constexpr int FieldNotUpdatable = 3164;
+constexpr int RecordDeleted = 3167;
+constexpr int DuplicateFieldName = 3191;
+constexpr int DatabaseExists = 3204;
+constexpr int Locked = 3218;
+constexpr int ItemNotFound = 3265;
+constexpr int ZeroLength = 3315;
+constexpr int UnrecognizedFormat = 3343;
+constexpr int NumericOverflow = 3349;
+constexpr int TableOrConstraintNotFound = 3371;
+constexpr int TableDoesNotExist = 3376;
+constexpr int ObjectInvalid = 3420;
+constexpr int ConversionError = 3421;
+}  // namespace err
+
+class DaoError : public std::exception {
+public:
+    DaoError(int number, QString description);
+    int number() const { return number_; }
+    QString description() const { return description_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    int number_;
+    QString description_;
+    std::string what_;
+};
+
+// Field type codes of the original database engine.
+enum class FieldType : int { Integer = 3, Long = 4, Currency = 5, Double = 7, Text = 10, Memo = 12 };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Long;
+    int size = 0;                // characters, Text only
+    QString defaultValue;        // empty: no default
+    bool allowZeroLength = false;
+    bool autoIncrement = false;  // the table's COUNTER key
+};
+
+namespace detail {
+struct DbCore;
+struct RsCore;
+}  // namespace detail
+
+class Recordset;
+
+class Field {
+public:
+    QString name() const;
+    FieldType type() const;
+    int size() const;
+    QVariant value() const;
+    bool isNull() const;
+    qint32 toLong() const;      // Null gives 0
+    double toDouble() const;    // Null gives 0
+    QString toText() const;     // Null gives ""
+    ob::rt::Money money() const;  // Null gives 0
+    void setValue(const QVariant& v);
+    void setMoney(ob::rt::Money m);
+    void setNull();
+
+private:
+    friend class Recordset;
+    Field(std::shared_ptr<detail::RsCore> rs, int col) : rs_(std::move(rs)), col_(col) {}
+    std::shared_ptr<detail::RsCore> rs_;
+    int col_;
+};
+
+// A keyset recordset: the keys (and values) of the rows are read once at
+// opening; a row changed through another recordset is read again when it is
+// next visited, a row deleted meanwhile counts as deleted.
+class Recordset {
+public:
+    enum class EditMode { None, Edit, AddNew };
+
+    Recordset() = default;
+    bool isOpen() const;
+    void close();
+    bool updatable() const;
+
+    QString sort() const;
+    void setSort(const QString& sort);
+    // A new recordset on the same source with the sort text set before.
+    Recordset openRecordset() const;
+
+    int recordCount() const;
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // Finds by equality of one field with a bound value.
+    void findFirst(const QString& field, const QVariant& value);
+    void findNext(const QString& field, const QVariant& value);
+    void findLast(const QString& field, const QVariant& value);
+    void findPrevious(const QString& field, const QVariant& value);
+    bool noMatch() const;
+
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void deleteRecord();
+    EditMode editMode() const;
+
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    Field field(const QString& name) const;
+    Field field(int index) const;
+    Field operator[](const QString& name) const { return field(name); }
+
+private:
+    friend class Database;
+    friend class QueryDef;
+    explicit Recordset(std::shared_ptr<detail::RsCore> d) : d_(std::move(d)) {}
+    detail::RsCore& core() const;
+    std::shared_ptr<detail::RsCore> d_;
+};
+
+class QueryDef {
+public:
+    QueryDef() = default;
+    bool isOpen() const { return bool(db_); }
+    void close() { db_.reset(); }
+    QString name() const { return name_; }
+    QString sql() const { return sql_; }
+    QStringList parameterNames() const;
+    void setParameter(const QString& name, const QVariant& value);
+    Recordset openRecordset(const QString& sort = {}) const;
+
+private:
+    friend class Database;
+    std::shared_ptr<detail::DbCore> db_;
+    QString name_, sql_;
+    struct Param { QString name; QString type; QVariant value; bool set = false; };
+    std::vector<Param> params_;
+};
+
+class TableDef {
+public:
+    TableDef() = default;
+    QString name() const { return name_; }
+    std::vector<FieldDef> fields() const;
+    FieldDef createField(const QString& name, FieldType type, int size = 0) const;
+    // Adds the column to the stored table at once.
+    void appendField(const FieldDef& field);
+    void deleteField(const QString& name);
+    void rename(const QString& newName);
+
+private:
+    friend class Database;
+    std::shared_ptr<detail::DbCore> db_;
+    QString name_;
+};
+
+class Database {
+public:
+    Database() = default;
+    // Opens an existing database; never creates one. A missing file is
+    // error 53, a file that is not a database 3343, a damaged one 3049.
+    static Database open(const QString& path);
+    // Creates a new, empty database; an existing file is error 3204.
+    static Database create(const QString& path);
+
+    bool isOpen() const;
+    void close();
+    QString path() const;
+
+    // Runs one statement of the original SQL dialect: CREATE TABLE,
+    // CREATE [UNIQUE] INDEX ... [WITH PRIMARY] [DISALLOW NULL], DROP TABLE
+    // (of a table or a stored query).
+    void execute(const QString& sql);
+
+    // A table name, a stored query name or a SELECT statement.
+    Recordset openRecordset(const QString& source, const QString& sort = {}) const;
+
+    QueryDef createQueryDef(const QString& name, const QString& sql);
+    QueryDef queryDef(const QString& name) const;
+    QStringList queryDefNames() const;
+
+    TableDef tableDef(const QString& name) const;
+    QStringList tableDefNames() const;
+    bool hasTable(const QString& name) const;
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+
+private:
+    friend void compactDatabase(const QString& source, const QString& target);
+    explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
+    detail::DbCore& core() const;
+    std::shared_ptr<detail::DbCore> d_;
+};
+
+// Compacts a closed database into a new file. A missing source is error
+// 3024, an existing target 3204; the source is never changed.
+void compactDatabase(const QString& source, const QString& target);
+
+// Checks a table, query or field name: not empty, at most 64 characters, no
+// leading blank, none of . ! ` [ ] or control characters. Error 3125.
+void checkName(const QString& name);
+// The name checked and quoted as an SQLite identifier.
+QString quoteName(const QString& name);
+
+}  // namespace ob::dao

@@ -1,0 +1,554 @@
+#include "dao/Core.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cmath>
+
+namespace ob::dao {
+namespace detail {
+
+namespace {
+const QString kQueryStore = QStringLiteral("ob.querydefs");
+}
+
+void raise(int number, const QString& description)
+{
+    throw DaoError(number, description);
+}
+
+void raiseSqlite(sqlite3* db, int rc, const QString& context)
+{
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString where = context.isEmpty() ? msg : context + QStringLiteral(": ") + msg;
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    switch (rc & 0xff) {
+    case SQLITE_FULL: raise(err::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。"));
+    case SQLITE_READONLY:
+    case SQLITE_PERM: raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(where));
+    case SQLITE_CANTOPEN: raise(err::PathFileAccess, QStringLiteral("ファイルを開けません。(%1)").arg(where));
+    case SQLITE_NOTADB: raise(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。"));
+    case SQLITE_CORRUPT: raise(err::Corrupted, QStringLiteral("データベースが壊れています。"));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: raise(err::Locked, QStringLiteral("ロックされています。"));
+    case SQLITE_CONSTRAINT:
+        if (ext == SQLITE_CONSTRAINT_CHECK && msg.contains(u"ob.nonempty"))
+            raise(err::ZeroLength, QStringLiteral("長さ 0 の文字列は使用できません。"));
+        if (ext == SQLITE_CONSTRAINT_CHECK && msg.contains(u"ob.size"))
+            raise(err::FieldTooSmall, QStringLiteral("フィールドが小さすぎます。"));
+        raise(err::DuplicateKey, QStringLiteral("重複する値です。(%1)").arg(where));
+    default: break;
+    }
+    if (msg.startsWith(u"no such table"))
+        raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリが見つかりません。(%1)").arg(where));
+    if (msg.startsWith(u"no such column"))
+        raise(err::TooFewParameters, QStringLiteral("パラメータが少なすぎます。(%1)").arg(where));
+    if ((rc & 0xff) == SQLITE_IOERR)
+        raise(err::PathFileAccess, QStringLiteral("ファイルの入出力に失敗しました。(%1)").arg(where));
+    raise(err::Unexpected, where);
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
+{
+    int rc;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString s = v.toString();
+            rc = sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, col)));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, col)));
+    }
+    default: return QVariant();
+    }
+}
+
+void DbCore::closeDb()
+{
+    for (sqlite3_stmt* st : std::as_const(stmts))
+        sqlite3_finalize(st);
+    stmts.clear();
+    if (db) {
+        if (transDepth > 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    transDepth = 0;
+}
+
+void DbCore::ensureOpen() const
+{
+    if (!db)
+        raise(err::ObjectInvalid, QStringLiteral("オブジェクトが無効です。"));
+}
+
+sqlite3_stmt* DbCore::prepare(const QString& sql)
+{
+    ensureOpen();
+    if (sqlite3_stmt* st = stmts.value(sql))
+        return st;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+    if (stmts.size() > 200) {
+        for (sqlite3_stmt* old : std::as_const(stmts))
+            sqlite3_finalize(old);
+        stmts.clear();
+    }
+    stmts.insert(sql, st);
+    return st;
+}
+
+int DbCore::run(const QString& sql, const std::vector<QVariant>& binds)
+{
+    sqlite3_stmt* st = prepare(sql);
+    StmtUse use{st};
+    for (size_t i = 0; i < binds.size(); ++i)
+        bindValue(db, st, int(i) + 1, binds[i]);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqlite(db, rc);
+    return sqlite3_changes(db);
+}
+
+void DbCore::exec(const QString& sql)
+{
+    ensureOpen();
+    // Schema changes make cached statements stale.
+    for (sqlite3_stmt* st : std::as_const(stmts))
+        sqlite3_finalize(st);
+    stmts.clear();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+}
+
+void DbCore::bumpAll()
+{
+    floor = ++counter;
+}
+
+QString DbCore::tableName(const QString& name)
+{
+    sqlite3_stmt* st = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ob.%'"));
+    StmtUse use{st};
+    bindValue(db, st, 1, name);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        return columnValue(st, 0).toString();
+    return {};
+}
+
+std::optional<QString> DbCore::querySql(const QString& name)
+{
+    sqlite3_stmt* st = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ob.querydefs'"));
+    {
+        StmtUse use{st};
+        if (sqlite3_step(st) != SQLITE_ROW)
+            return std::nullopt;
+    }
+    st = prepare(QStringLiteral("SELECT sql FROM \"ob.querydefs\" WHERE name = ?1"));
+    StmtUse use{st};
+    bindValue(db, st, 1, name);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        return columnValue(st, 0).toString();
+    return std::nullopt;
+}
+
+std::vector<FieldDef> DbCore::tableFields(const QString& table)
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)"));
+    StmtUse use{st};
+    bindValue(db, st, 1, table);
+    std::vector<FieldDef> out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        out.push_back(jet::fieldFromDecl(columnValue(st, 0).toString(), columnValue(st, 1).toString(),
+                                         columnValue(st, 2).toString(), columnValue(st, 3).toInt() > 0));
+    }
+    return out;
+}
+
+jet::QueryLookup DbCore::lookup()
+{
+    return [this](const QString& name) { return querySql(name); };
+}
+
+namespace {
+
+std::shared_ptr<DbCore> openCore(const QString& path, int flags)
+{
+    auto core = std::make_shared<DbCore>();
+    core->path = path;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &core->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3* db = core->db;
+        core->db = nullptr;
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && !QFileInfo(path).isWritable())
+            raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
+        raiseSqlite(nullptr, ext ? ext : rc, path);
+    }
+    sqlite3_extended_result_codes(core->db, 1);
+    // Double-quoted text is always an identifier, never a string.
+    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(core->db, 2000);
+    return core;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+Database Database::open(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        raise(err::FileNotFound, QStringLiteral("ファイルが見つかりません。(%1)").arg(path));
+    if (fi.isDir())
+        raise(err::PathFileAccess, QStringLiteral("パスまたはファイル名が無効です。(%1)").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(err::PermissionDenied, QStringLiteral("ファイルを読めません。(%1)").arg(path));
+    const QByteArray head = f.read(16);
+    f.close();
+    if (fi.size() < 512 || head != QByteArray("SQLite format 3\0", 16))
+        raise(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。(%1)").arg(path));
+    if (!fi.isWritable())
+        raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
+    auto core = openCore(path, SQLITE_OPEN_READWRITE);
+    // Reads the schema and checks the pages: a damaged file fails here.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(core->db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(core->db, rc, path);
+    rc = sqlite3_step(st);
+    const QString check = rc == SQLITE_ROW ? columnValue(st, 0).toString() : QString();
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        raiseSqlite(core->db, rc, path);
+    if (check != u"ok")
+        raise(err::Corrupted, QStringLiteral("データベースが壊れています。(%1)").arg(path));
+    return Database(core);
+}
+
+Database Database::create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        raise(err::DatabaseExists, QStringLiteral("データベースは既に存在します。(%1)").arg(path));
+    if (!QFileInfo(path).dir().exists())
+        raise(err::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
+    auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    core->exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA application_id = 1329746757"));
+    return Database(core);
+}
+
+DbCore& Database::core() const
+{
+    if (!d_ || !d_->db)
+        raise(err::ObjectInvalid, QStringLiteral("データベースが開かれていません。"));
+    return *d_;
+}
+
+bool Database::isOpen() const { return d_ && d_->db; }
+
+void Database::close()
+{
+    if (d_)
+        d_->closeDb();
+    d_.reset();
+}
+
+QString Database::path() const { return d_ ? d_->path : QString(); }
+
+bool Database::hasTable(const QString& name) const { return !core().tableName(name).isEmpty(); }
+
+QStringList Database::tableDefNames() const
+{
+    DbCore& c = core();
+    sqlite3_stmt* st = c.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "AND name NOT LIKE 'ob.%' ORDER BY rowid"));
+    StmtUse use{st};
+    QStringList out;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << columnValue(st, 0).toString();
+    return out;
+}
+
+QStringList Database::queryDefNames() const
+{
+    DbCore& c = core();
+    QStringList out;
+    sqlite3_stmt* st = c.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ob.querydefs'"));
+    {
+        StmtUse use{st};
+        if (sqlite3_step(st) != SQLITE_ROW)
+            return out;
+    }
+    st = c.prepare(QStringLiteral("SELECT name FROM \"ob.querydefs\" ORDER BY rowid"));
+    StmtUse use{st};
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << columnValue(st, 0).toString();
+    return out;
+}
+
+void Database::execute(const QString& sql)
+{
+    DbCore& c = core();
+    const jet::Statement s = jet::parseStatement(sql);
+    if (const auto* ct = std::get_if<jet::CreateTable>(&s)) {
+        checkName(ct->table);
+        if (!c.tableName(ct->table).isEmpty() || c.querySql(ct->table))
+            raise(err::TableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(ct->table));
+        QStringList cols;
+        for (const FieldDef& f : ct->columns)
+            cols << jet::columnSql(f);
+        c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(ct->table), cols.join(u", ")));
+        c.bump(ct->table);
+    } else if (const auto* ci = std::get_if<jet::CreateIndex>(&s)) {
+        const QString table = c.tableName(ci->table);
+        if (table.isEmpty())
+            raise(err::TableOrConstraintNotFound, QStringLiteral("テーブル '%1' が見つかりません。").arg(ci->table));
+        const auto fields = c.tableFields(table);
+        for (const QString& col : ci->columns) {
+            if (std::none_of(fields.begin(), fields.end(),
+                             [&](const FieldDef& f) { return f.name.compare(col, Qt::CaseInsensitive) == 0; }))
+                raise(err::UnknownField, QStringLiteral("フィールド '%1' が見つかりません。").arg(col));
+        }
+        // A primary index on the counter key is the key itself.
+        if (ci->primary && ci->columns.size() == 1) {
+            for (const FieldDef& f : fields)
+                if (f.autoIncrement && f.name.compare(ci->columns[0], Qt::CaseInsensitive) == 0)
+                    return;
+        }
+        checkName(ci->index);
+        QStringList cols;
+        for (const QString& col : ci->columns)
+            cols << quoteName(col);
+        c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ci->unique || ci->primary ? u"UNIQUE "_qs : QString(), quoteName(table + u'_' + ci->index),
+                        quoteName(table), cols.join(u", ")));
+    } else if (const auto* dt = std::get_if<jet::DropTable>(&s)) {
+        checkName(dt->name);
+        if (c.querySql(dt->name)) {
+            c.run(QStringLiteral("DELETE FROM \"ob.querydefs\" WHERE name = ?1"), {dt->name});
+            return;
+        }
+        const QString table = c.tableName(dt->name);
+        if (table.isEmpty())
+            raise(err::TableDoesNotExist, QStringLiteral("テーブル '%1' が存在しません。").arg(dt->name));
+        c.exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
+        c.bump(table);
+    }
+}
+
+Recordset Database::openRecordset(const QString& source, const QString& sort) const
+{
+    DbCore& c = core();
+    auto rs = std::make_shared<RsCore>();
+    rs->db = d_;
+    rs->sort = sort;
+    const QString s = source.trimmed();
+    if (s.startsWith(u"SELECT", Qt::CaseInsensitive) || s.startsWith(u"PARAMETERS", Qt::CaseInsensitive)) {
+        rs->q = jet::translateSelect(s, c.lookup());
+    } else if (auto sql = c.querySql(s)) {
+        rs->q = jet::translateSelect(*sql, c.lookup());
+    } else {
+        const QString table = c.tableName(s);
+        if (table.isEmpty())
+            raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(s));
+        rs->q.simple = true;
+        rs->q.base = table;
+    }
+    if (!rs->q.params.empty())
+        raise(err::TooFewParameters, QStringLiteral("パラメータが少なすぎます。%1 を指定してください。")
+                                         .arg(rs->q.params.size()));
+    rs->load();
+    return Recordset(rs);
+}
+
+QueryDef Database::createQueryDef(const QString& name, const QString& sql)
+{
+    DbCore& c = core();
+    checkName(name);
+    if (c.querySql(name) || !c.tableName(name).isEmpty())
+        raise(err::ObjectExists, QStringLiteral("オブジェクト '%1' は既に存在します。").arg(name));
+    jet::translateSelect(sql, c.lookup());  // refuses what cannot be read
+    c.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS \"ob.querydefs\" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)"));
+    c.run(QStringLiteral("INSERT INTO \"ob.querydefs\" (name, sql) VALUES (?1, ?2)"), {name, sql});
+    return queryDef(name);
+}
+
+QueryDef Database::queryDef(const QString& name) const
+{
+    DbCore& c = core();
+    const auto sql = c.querySql(name);
+    if (!sql)
+        raise(err::ItemNotFound, QStringLiteral("クエリ '%1' が見つかりません。").arg(name));
+    QueryDef q;
+    q.db_ = d_;
+    q.name_ = name;
+    q.sql_ = *sql;
+    for (const jet::Param& p : jet::translateSelect(*sql, c.lookup()).params)
+        q.params_.push_back({p.name, p.type, QVariant(), false});
+    return q;
+}
+
+TableDef Database::tableDef(const QString& name) const
+{
+    DbCore& c = core();
+    const QString table = c.tableName(name);
+    if (table.isEmpty())
+        raise(err::ItemNotFound, QStringLiteral("テーブル '%1' が見つかりません。").arg(name));
+    TableDef t;
+    t.db_ = d_;
+    t.name_ = table;
+    return t;
+}
+
+void Database::beginTrans()
+{
+    DbCore& c = core();
+    c.exec(QStringLiteral("SAVEPOINT ob_t%1").arg(c.transDepth + 1));
+    ++c.transDepth;
+}
+
+void Database::commitTrans()
+{
+    DbCore& c = core();
+    if (c.transDepth == 0)
+        raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
+    c.exec(QStringLiteral("RELEASE ob_t%1").arg(c.transDepth));
+    --c.transDepth;
+}
+
+void Database::rollback()
+{
+    DbCore& c = core();
+    if (c.transDepth == 0)
+        raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
+    c.exec(QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(c.transDepth));
+    --c.transDepth;
+    c.bumpAll();
+}
+
+QStringList QueryDef::parameterNames() const
+{
+    QStringList out;
+    for (const Param& p : params_)
+        out << p.name;
+    return out;
+}
+
+void QueryDef::setParameter(const QString& name, const QVariant& value)
+{
+    for (Param& p : params_) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+            p.value = value;
+            p.set = true;
+            return;
+        }
+    }
+    raise(err::ItemNotFound, QStringLiteral("パラメータ '%1' が見つかりません。").arg(name));
+}
+
+Recordset QueryDef::openRecordset(const QString& sort) const
+{
+    if (!db_ || !db_->db)
+        raise(err::ObjectInvalid, QStringLiteral("クエリが開かれていません。"));
+    auto rs = std::make_shared<RsCore>();
+    rs->db = db_;
+    rs->sort = sort;
+    rs->q = jet::translateSelect(sql_, db_->lookup());
+    int missing = 0;
+    for (const jet::Param& p : rs->q.params) {
+        auto it = std::find_if(params_.begin(), params_.end(),
+                               [&](const Param& x) { return x.name.compare(p.name, Qt::CaseInsensitive) == 0; });
+        if (it == params_.end() || !it->set) {
+            ++missing;
+            rs->paramValues.push_back(QVariant());
+            continue;
+        }
+        QVariant v = it->value;
+        if (p.type == u"TEXT" || p.type == u"MEMO")
+            v = v.isNull() ? QVariant() : QVariant(v.toString());
+        else if (p.type == u"LONG" || p.type == u"INTEGER" || p.type == u"SHORT" || p.type == u"BYTE")
+            v = v.isNull() ? QVariant() : QVariant(qlonglong(std::llround(v.toDouble())));
+        rs->paramValues.push_back(v);
+    }
+    if (missing)
+        raise(err::TooFewParameters, QStringLiteral("パラメータが少なすぎます。%1 を指定してください。").arg(missing));
+    rs->load();
+    return Recordset(rs);
+}
+
+void compactDatabase(const QString& source, const QString& target)
+{
+    if (!QFileInfo::exists(source))
+        raise(err::FileNotFoundForCompact, QStringLiteral("ファイル '%1' が見つかりません。").arg(source));
+    if (QFileInfo::exists(target))
+        raise(err::DatabaseExists, QStringLiteral("データベースは既に存在します。(%1)").arg(target));
+    Database src = Database::open(source);
+    try {
+        src.core().run(QStringLiteral("VACUUM INTO ?1"), {target});
+    } catch (...) {
+        src.close();
+        QFile::remove(target);
+        throw;
+    }
+    src.close();
+}
+
+}  // namespace ob::dao

@@ -1,0 +1,653 @@
+#include "dao/Core.h"
+
+#include "runtime/errors.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ob::dao {
+namespace detail {
+
+namespace {
+
+bool integral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool numeric(const QVariant& v)
+{
+    return integral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+[[noreturn]] void conversion(const FieldDef& f, const QVariant& v)
+{
+    raise(err::ConversionError, QStringLiteral("データ型の変換エラーです。(%1 = %2)").arg(f.name, v.toString()));
+}
+
+[[noreturn]] void overflow(const FieldDef& f)
+{
+    raise(err::NumericOverflow, QStringLiteral("数値フィールドのオーバーフローです。(%1)").arg(f.name));
+}
+
+qint64 wholeNumber(const FieldDef& f, const QVariant& v)
+{
+    if (integral(v))
+        return v.toLongLong();
+    double d;
+    if (numeric(v)) {
+        d = v.toDouble();
+    } else {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            conversion(f, v);
+    }
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+        overflow(f);
+    return qint64(std::nearbyint(d));  // ties to even
+}
+
+qint64 scaledOf(const FieldDef& f, const QVariant& v)
+{
+    ob::rt::Money m;
+    try {
+        if (numeric(v))
+            return ob::rt::Money::fromDouble(v.toDouble()).scaled();
+    } catch (const ob::rt::RuntimeError&) {
+        overflow(f);
+    }
+    if (!ob::rt::Money::parse(v.toString().trimmed(), m))
+        conversion(f, v);
+    return m.scaled();
+}
+
+QVariant convert(const FieldDef& f, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (f.type) {
+    case FieldType::Long:
+    case FieldType::Integer: {
+        const qint64 x = wholeNumber(f, v);
+        const qint64 lim = f.type == FieldType::Long ? std::numeric_limits<qint32>::max() : 32767;
+        if (x > lim || x < -lim - 1)
+            overflow(f);
+        return QVariant(qlonglong(x));
+    }
+    case FieldType::Currency: {
+        if (integral(v))
+            return QVariant(qlonglong(v.toLongLong()));
+        return QVariant(qlonglong(scaledOf(f, v)));
+    }
+    case FieldType::Double: {
+        if (numeric(v))
+            return QVariant(v.toDouble());
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            conversion(f, v);
+        return QVariant(d);
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    if (v.typeId() == QMetaType::Double)
+        return QVariant(QString::number(v.toDouble(), 'g', 15));
+    return QVariant(v.toString());
+}
+
+QVariant defaultOf(const FieldDef& f)
+{
+    if (f.defaultValue.isEmpty())
+        return QVariant();
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+        return QVariant(f.defaultValue);
+    return convert(f, QVariant(f.defaultValue));
+}
+
+bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
+{
+    if (!a.isValid() || a.isNull() || !v.isValid() || v.isNull())
+        return false;
+    if (f.type == FieldType::Text || f.type == FieldType::Memo || a.typeId() == QMetaType::QString)
+        return a.toString() == v.toString();
+    if (integral(a) && integral(v))
+        return a.toLongLong() == v.toLongLong();
+    if (f.type == FieldType::Currency) {
+        ob::rt::Money m;
+        if (numeric(v))
+            return a.toLongLong() == ob::rt::Money::fromDouble(v.toDouble()).scaled();
+        return ob::rt::Money::parse(v.toString().trimmed(), m) && m.scaled() == a.toLongLong();
+    }
+    bool ok = true;
+    const double d = numeric(v) ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
+    return ok && a.toDouble() == d;
+}
+
+}  // namespace
+
+void RsCore::ensureOpen() const
+{
+    if (!open || !db->db)
+        raise(err::ObjectInvalid, QStringLiteral("レコードセットが閉じられています。"));
+}
+
+QString RsCore::rowSql() const
+{
+    QString sql = QStringLiteral("SELECT rowid, * FROM ") + quoteName(q.base);
+    if (!q.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + q.where;
+    return sql;
+}
+
+void RsCore::load()
+{
+    db->ensureOpen();
+    QString unsorted;
+    int first = 0;
+    if (q.simple) {
+        const QString table = db->tableName(q.base);
+        if (table.isEmpty())
+            raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(q.base));
+        q.base = table;
+        unsorted = rowSql();
+        cols = db->tableFields(table);
+        first = 1;
+    } else {
+        unsorted = q.general;
+        sqlite3_stmt* st = db->prepare(unsorted);
+        cols.clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const char* decl = sqlite3_column_decltype(st, i);
+            cols.push_back(jet::fieldFromDecl(QString::fromUtf8(sqlite3_column_name(st, i)),
+                                              decl ? QString::fromUtf8(decl) : QString(), QString(), false));
+        }
+    }
+    colIndex.clear();
+    pkCol = -1;
+    for (int i = 0; i < int(cols.size()); ++i) {
+        const QString key = cols[size_t(i)].name.toCaseFolded();
+        if (!colIndex.contains(key))
+            colIndex.insert(key, i);
+        if (cols[size_t(i)].autoIncrement)
+            pkCol = i;
+    }
+    QString sql = unsorted;
+    if (!sort.trimmed().isEmpty()) {
+        QStringList names;
+        const QString order = jet::translateSort(sort, &names);
+        for (const QString& n : names) {
+            if (!colIndex.contains(n.toCaseFolded()))
+                raise(err::UnknownField, QStringLiteral("'%1' は有効なフィールド名ではありません。").arg(n));
+        }
+        sql = q.simple ? unsorted + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", rowid")
+                       : QStringLiteral("SELECT * FROM (") + unsorted + QStringLiteral(") ORDER BY ") + order;
+    } else if (q.simple) {
+        sql += QStringLiteral(" ORDER BY rowid");
+    }
+    sqlite3_stmt* st = db->prepare(sql);
+    StmtUse use{st};
+    for (size_t i = 0; i < paramValues.size(); ++i)
+        bindValue(db->db, st, int(i) + 1, paramValues[i]);
+    const quint64 g = q.simple ? db->gen(q.base) : 0;
+    rows.clear();
+    const int n = int(cols.size());
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row r;
+        r.v.reserve(size_t(n));
+        if (q.simple)
+            r.rowid = sqlite3_column_int64(st, 0);
+        for (int i = 0; i < n; ++i)
+            r.v.push_back(columnValue(st, i + first));
+        r.stamp = g;
+        rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqlite(db->db, rc);
+    allValidAt = g;
+    live = int(rows.size());
+    pos = rows.empty() ? -1 : 0;
+    mode = Recordset::EditMode::None;
+}
+
+bool RsCore::fresh(const Row& r) const
+{
+    if (!q.simple)
+        return true;
+    const quint64 g = db->gen(q.base);
+    return r.stamp == g || allValidAt == g;
+}
+
+bool RsCore::refresh(Row& r)
+{
+    sqlite3_stmt* st = db->prepare(QStringLiteral("SELECT rowid, * FROM ") + quoteName(q.base) + QStringLiteral(" WHERE rowid = ?1"));
+    StmtUse use{st};
+    sqlite3_bind_int64(st, 1, r.rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        for (int i = 0; i < int(r.v.size()); ++i)
+            r.v[size_t(i)] = columnValue(st, i + 1);
+        r.stamp = db->gen(q.base);
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqlite(db->db, rc);
+    if (!r.deleted) {
+        r.deleted = true;
+        --live;
+    }
+    return false;
+}
+
+Row& RsCore::current()
+{
+    ensureOpen();
+    if (pos < 0 || pos >= int(rows.size()) || live == 0)
+        raise(err::NoCurrentRecord, QStringLiteral("カレント レコードがありません。"));
+    Row& r = rows[size_t(pos)];
+    if (r.deleted || (!fresh(r) && !refresh(r)))
+        raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
+    return r;
+}
+
+const QVariant& RsCore::valueAt(int col)
+{
+    ensureOpen();
+    if (mode != Recordset::EditMode::None)
+        return buf[size_t(col)];
+    return current().v[size_t(col)];
+}
+
+int RsCore::findFrom(int start, int step, int col, const QVariant& v)
+{
+    ensureOpen();
+    for (int i = start; i >= 0 && i < int(rows.size()); i += step) {
+        Row& r = rows[size_t(i)];
+        if (r.deleted || (!fresh(r) && !refresh(r)))
+            continue;
+        if (sameValue(cols[size_t(col)], r.v[size_t(col)], v))
+            return i;
+    }
+    return -1;
+}
+
+void RsCore::afterOwnWrite(quint64 before)
+{
+    if (allValidAt == before)
+        allValidAt = db->gen(q.base);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+RsCore& Recordset::core() const
+{
+    if (!d_)
+        raise(err::ObjectInvalid, QStringLiteral("レコードセットが設定されていません。"));
+    d_->ensureOpen();
+    return *d_;
+}
+
+bool Recordset::isOpen() const { return d_ && d_->open && d_->db->db; }
+
+void Recordset::close()
+{
+    if (d_) {
+        d_->open = false;
+        d_->rows.clear();
+        d_->live = 0;
+    }
+}
+
+bool Recordset::updatable() const { return core().q.simple; }
+QString Recordset::sort() const { return core().sort; }
+void Recordset::setSort(const QString& sort) { core().sort = sort; }
+
+Recordset Recordset::openRecordset() const
+{
+    RsCore& c = core();
+    auto rs = std::make_shared<RsCore>();
+    rs->db = c.db;
+    rs->q = c.q;
+    rs->paramValues = c.paramValues;
+    rs->sort = c.sort;
+    rs->load();
+    return Recordset(rs);
+}
+
+int Recordset::recordCount() const { return core().live; }
+
+bool Recordset::eof() const
+{
+    const RsCore& c = core();
+    return c.live == 0 || c.pos >= int(c.rows.size());
+}
+
+bool Recordset::bof() const
+{
+    const RsCore& c = core();
+    return c.live == 0 || c.pos < 0;
+}
+
+namespace {
+// Moves from pos in direction step past deleted rows.
+void settle(RsCore& c, int step)
+{
+    while (c.pos >= 0 && c.pos < int(c.rows.size())) {
+        Row& r = c.rows[size_t(c.pos)];
+        if (!r.deleted && (c.fresh(r) || c.refresh(r)))
+            return;
+        c.pos += step;
+    }
+}
+[[noreturn]] void noCurrent()
+{
+    raise(err::NoCurrentRecord, QStringLiteral("カレント レコードがありません。"));
+}
+}  // namespace
+
+void Recordset::moveFirst()
+{
+    RsCore& c = core();
+    c.mode = EditMode::None;
+    if (c.live == 0)
+        noCurrent();
+    c.pos = 0;
+    settle(c, 1);
+}
+
+void Recordset::moveLast()
+{
+    RsCore& c = core();
+    c.mode = EditMode::None;
+    if (c.live == 0)
+        noCurrent();
+    c.pos = int(c.rows.size()) - 1;
+    settle(c, -1);
+}
+
+void Recordset::moveNext()
+{
+    RsCore& c = core();
+    if (eof())
+        noCurrent();
+    c.mode = EditMode::None;
+    ++c.pos;
+    settle(c, 1);
+}
+
+void Recordset::movePrevious()
+{
+    RsCore& c = core();
+    if (bof())
+        noCurrent();
+    c.mode = EditMode::None;
+    --c.pos;
+    settle(c, -1);
+}
+
+namespace {
+int colOf(const RsCore& c, const QString& name)
+{
+    const auto it = c.colIndex.find(name.toCaseFolded());
+    if (it == c.colIndex.end())
+        raise(err::ItemNotFound, QStringLiteral("コレクションにアイテム '%1' が見つかりません。").arg(name));
+    return it.value();
+}
+void found(RsCore& c, int idx)
+{
+    c.noMatch = idx < 0;
+    if (idx >= 0) {
+        c.pos = idx;
+        c.mode = Recordset::EditMode::None;
+    }
+}
+}  // namespace
+
+void Recordset::findFirst(const QString& field, const QVariant& value)
+{
+    RsCore& c = core();
+    found(c, c.findFrom(0, 1, colOf(c, field), value));
+}
+
+void Recordset::findNext(const QString& field, const QVariant& value)
+{
+    RsCore& c = core();
+    found(c, c.findFrom(std::max(c.pos + 1, 0), 1, colOf(c, field), value));
+}
+
+void Recordset::findLast(const QString& field, const QVariant& value)
+{
+    RsCore& c = core();
+    found(c, c.findFrom(int(c.rows.size()) - 1, -1, colOf(c, field), value));
+}
+
+void Recordset::findPrevious(const QString& field, const QVariant& value)
+{
+    RsCore& c = core();
+    found(c, c.findFrom(std::min(c.pos - 1, int(c.rows.size()) - 1), -1, colOf(c, field), value));
+}
+
+bool Recordset::noMatch() const { return core().noMatch; }
+
+namespace {
+void needUpdatable(const RsCore& c)
+{
+    if (!c.q.simple)
+        raise(err::ReadOnly, QStringLiteral("更新できません。データベースまたはオブジェクトは読み取り専用です。"));
+}
+
+// Takes the next counter value of the table at once, as the row is begun.
+qint64 reserveCounter(DbCore& db, const QString& table)
+{
+    sqlite3_stmt* st = db.prepare(QStringLiteral(
+        "SELECT (SELECT seq FROM sqlite_sequence WHERE name = ?1), (SELECT max(rowid) FROM %1)").arg(quoteName(table)));
+    qint64 next;
+    {
+        StmtUse use{st};
+        bindValue(db.db, st, 1, table);
+        if (sqlite3_step(st) != SQLITE_ROW)
+            raiseSqlite(db.db, sqlite3_errcode(db.db));
+        next = std::max(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)) + 1;
+    }
+    if (db.run(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1"), {table, qlonglong(next)}) == 0)
+        db.run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), {table, qlonglong(next)});
+    return next;
+}
+}  // namespace
+
+void Recordset::addNew()
+{
+    RsCore& c = core();
+    needUpdatable(c);
+    c.buf.clear();
+    for (const FieldDef& f : c.cols)
+        c.buf.push_back(defaultOf(f));
+    c.dirty.assign(c.cols.size(), 0);
+    c.newRowid = 0;
+    if (c.pkCol >= 0) {
+        c.newRowid = reserveCounter(*c.db, c.q.base);
+        c.buf[size_t(c.pkCol)] = QVariant(qlonglong(c.newRowid));
+    }
+    c.mode = EditMode::AddNew;
+}
+
+void Recordset::edit()
+{
+    RsCore& c = core();
+    needUpdatable(c);
+    c.buf = c.current().v;
+    c.dirty.assign(c.cols.size(), 0);
+    c.mode = EditMode::Edit;
+}
+
+void Recordset::cancelUpdate() { core().mode = EditMode::None; }
+
+Recordset::EditMode Recordset::editMode() const { return core().mode; }
+
+void Recordset::update()
+{
+    RsCore& c = core();
+    if (c.mode == EditMode::None)
+        raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
+    QStringList names;
+    std::vector<QVariant> binds;
+    for (size_t i = 0; i < c.cols.size(); ++i) {
+        if (!c.dirty[i])
+            continue;
+        const FieldDef& f = c.cols[i];
+        const QVariant& v = c.buf[i];
+        if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && v.isValid()
+            && v.toString().isEmpty())
+            raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
+        names << quoteName(f.name);
+        binds.push_back(v);
+    }
+    DbCore& db = *c.db;
+    const quint64 before = db.gen(c.q.base);
+    const QString table = quoteName(c.q.base);
+    if (c.mode == EditMode::AddNew) {
+        if (c.newRowid) {
+            names.prepend(u"rowid"_qs);
+            binds.insert(binds.begin(), QVariant(qlonglong(c.newRowid)));
+        }
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList marks;
+            for (int i = 1; i <= names.size(); ++i)
+                marks << QStringLiteral("?%1").arg(i);
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u", "), marks.join(u", "));
+        }
+        db.run(sql, binds);
+        Row r;
+        r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
+        r.v.resize(c.cols.size());
+        db.bump(c.q.base);
+        c.afterOwnWrite(before);
+        c.mode = EditMode::None;
+        if (c.refresh(r)) {
+            c.rows.push_back(std::move(r));
+            ++c.live;
+        }
+        return;
+    }
+    Row& r = c.current();
+    c.mode = EditMode::None;
+    if (names.isEmpty())
+        return;
+    QStringList sets;
+    for (int i = 0; i < names.size(); ++i)
+        sets << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
+    binds.push_back(QVariant(qlonglong(r.rowid)));
+    const int changed = db.run(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(names.size() + 1), binds);
+    db.bump(c.q.base);
+    c.afterOwnWrite(before);
+    if (changed == 0 || !c.refresh(r))
+        raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
+}
+
+void Recordset::deleteRecord()
+{
+    RsCore& c = core();
+    needUpdatable(c);
+    Row& r = c.current();
+    c.mode = EditMode::None;
+    DbCore& db = *c.db;
+    const quint64 before = db.gen(c.q.base);
+    const int changed = db.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(c.q.base)),
+                               {QVariant(qlonglong(r.rowid))});
+    db.bump(c.q.base);
+    c.afterOwnWrite(before);
+    r.deleted = true;
+    --c.live;
+    if (changed == 0)
+        raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
+}
+
+int Recordset::fieldCount() const { return int(core().cols.size()); }
+
+QString Recordset::fieldName(int index) const
+{
+    const RsCore& c = core();
+    if (index < 0 || index >= int(c.cols.size()))
+        raise(err::ItemNotFound, QStringLiteral("コレクションにアイテムが見つかりません。"));
+    return c.cols[size_t(index)].name;
+}
+
+Field Recordset::field(const QString& name) const { return Field(d_, colOf(core(), name)); }
+
+Field Recordset::field(int index) const
+{
+    fieldName(index);
+    return Field(d_, index);
+}
+
+QString Field::name() const { return rs_->cols[size_t(col_)].name; }
+FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
+int Field::size() const { return rs_->cols[size_t(col_)].size; }
+QVariant Field::value() const { return rs_->valueAt(col_); }
+bool Field::isNull() const { return value().isNull(); }
+qint32 Field::toLong() const { return qint32(value().toLongLong()); }
+double Field::toDouble() const
+{
+    const QVariant v = value();
+    return type() == FieldType::Currency ? double(v.toLongLong()) / 10000.0 : v.toDouble();
+}
+QString Field::toText() const
+{
+    const QVariant v = value();
+    return v.isNull() ? QString() : v.toString();
+}
+ob::rt::Money Field::money() const
+{
+    const QVariant v = value();
+    if (type() == FieldType::Currency)
+        return ob::rt::Money::fromScaled(v.toLongLong());
+    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
+}
+
+void Field::setValue(const QVariant& v)
+{
+    RsCore& c = *rs_;
+    c.ensureOpen();
+    if (c.mode == Recordset::EditMode::None)
+        raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
+    const FieldDef& f = c.cols[size_t(col_)];
+    if (col_ == c.pkCol)
+        raise(err::FieldNotUpdatable, QStringLiteral("フィールド '%1' は更新できません。").arg(f.name));
+    QVariant x = convert(f, v);
+    if (f.type == FieldType::Text && x.isValid() && x.toString().size() > f.size)
+        raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
+    c.buf[size_t(col_)] = std::move(x);
+    c.dirty[size_t(col_)] = 1;
+}
+
+void Field::setMoney(ob::rt::Money m)
+{
+    if (type() == FieldType::Currency)
+        setValue(QVariant(qlonglong(m.scaled())));
+    else
+        setValue(QVariant(m.toDouble()));
+}
+
+void Field::setNull() { setValue(QVariant()); }
+
+}  // namespace ob::dao

@@ -1,0 +1,104 @@
+#include "forms/Controls.h"
+
+#include "forms/Runtime.h"
+#include "forms/Units.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace ob::forms {
+
+QColor buttonFaceColor() { return QApplication::palette().color(QPalette::Button); }
+
+void SetBackColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        p.setColor(role, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QColor BackColor(const QWidget* w) { return w->palette().color(QPalette::Window); }
+
+void SetForeColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, c);
+    w->setPalette(p);
+}
+
+QColor ForeColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+void OnMenuOpen(QMenu* menu, std::function<void()> settle)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [settle = std::move(settle)] {
+        if (!BusyPointer::isBusy())
+            settle();
+    });
+}
+
+void PopupMenu(QMenu* menu, const QPoint& globalPos) { menu->popup(globalPos); }
+
+KeyedToolBar::KeyedToolBar(QWidget* parent) : QToolBar(parent) { setMovable(false); }
+
+QAction* KeyedToolBar::AddButton(const QString& key, const QString& caption, const QString& toolTip,
+                                 const QIcon& icon)
+{
+    QAction* a = addAction(icon, caption);
+    a->setObjectName(key);
+    a->setToolTip(toolTip);
+    connect(a, &QAction::triggered, this, [this, key] {
+        if (!BusyPointer::isBusy())
+            Q_EMIT ButtonClick(key);
+    });
+    m_buttons[key] = a;
+    return a;
+}
+
+void KeyedToolBar::AddSeparator() { addSeparator(); }
+
+QAction* KeyedToolBar::Button(const QString& key) const
+{
+    auto it = m_buttons.find(key);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void KeyedToolBar::Press(const QString& key)
+{
+    if (QAction* a = Button(key); a && a->isEnabled())
+        a->trigger();
+}
+
+PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
+
+int PanelStatusBar::AddPanel(int widthTwips, Qt::Alignment align)
+{
+    auto* l = new QLabel(this);
+    l->setAlignment(align);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (widthTwips > 0) {
+        l->setMinimumWidth(twipsToPixels(widthTwips));
+        addPermanentWidget(l, 0);
+    } else {
+        addPermanentWidget(l, 1);
+    }
+    m_panels.push_back(l);
+    return int(m_panels.size());
+}
+
+void PanelStatusBar::SetPanelText(int index, const QString& text)
+{
+    if (index >= 1 && index <= int(m_panels.size()))
+        m_panels[size_t(index - 1)]->setText(text);
+}
+
+QString PanelStatusBar::PanelText(int index) const
+{
+    if (index >= 1 && index <= int(m_panels.size()))
+        return m_panels[size_t(index - 1)]->text();
+    return {};
+}
+
+} // namespace ob::forms

@@ -1,0 +1,69 @@
+// Properties of controls that the windows set in the original's terms
+// (back and fore colours, fonts, twips placement), menus whose items are
+// settled when they open, a toolbar with keyed buttons and a status bar with
+// panels.
+#pragma once
+
+#include <QColor>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QLabel;
+
+namespace ob::forms {
+
+// The colour of button faces of the system palette.
+QColor buttonFaceColor();
+
+// Back colour of a label, button, frame, picture box or text box.
+void SetBackColor(QWidget* w, const QColor& c);
+QColor BackColor(const QWidget* w);
+void SetForeColor(QWidget* w, const QColor& c);
+QColor ForeColor(const QWidget* w);
+
+// Runs `settle` every time the menu is about to open, so that items are
+// enabled and checked from the current state. Nothing runs while the busy
+// pointer is on.
+void OnMenuOpen(QMenu* menu, std::function<void()> settle);
+// Shows a popup menu at a global position without a nested event loop.
+void PopupMenu(QMenu* menu, const QPoint& globalPos);
+
+// A toolbar whose buttons carry keys ("ToolB_Add", ...) and tooltips; a press
+// reports the key. Presses are ignored while the busy pointer is on.
+class KeyedToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit KeyedToolBar(QWidget* parent = nullptr);
+    QAction* AddButton(const QString& key, const QString& caption, const QString& toolTip,
+                       const QIcon& icon = QIcon());
+    void AddSeparator();
+    QAction* Button(const QString& key) const;
+    // Presses a button as a click would (tests and keyboard shortcuts).
+    void Press(const QString& key);
+
+Q_SIGNALS:
+    void ButtonClick(const QString& key);
+
+private:
+    std::map<QString, QAction*> m_buttons;
+};
+
+// A status bar made of panels, numbered from 1.
+class PanelStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit PanelStatusBar(QWidget* parent = nullptr);
+    int AddPanel(int widthTwips = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    void SetPanelText(int index, const QString& text);
+    QString PanelText(int index) const;
+    int PanelCount() const { return int(m_panels.size()); }
+
+private:
+    std::vector<QLabel*> m_panels;
+};
+
+} // namespace ob::forms

@@ -1,0 +1,164 @@
+#include "forms/Form.h"
+
+#include "forms/Units.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ob::forms {
+
+Form::Form(const QString& name, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(name);
+}
+
+Form::~Form()
+{
+    if (m_modal)
+        m_modal->quit();
+}
+
+void Form::Load()
+{
+    if (m_loaded || m_inLoad)
+        return;
+    m_inLoad = true;
+    m_loaded = true;
+    Form_Load();
+    m_inLoad = false;
+    Q_EMIT loaded();
+}
+
+void Form::Show()
+{
+    Load();
+    if (!m_loaded)
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::ShowModal()
+{
+    Load();
+    if (!m_loaded)
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+    QEventLoop loop;
+    m_modal = &loop;
+    if (isVisible())
+        loop.exec();
+    m_modal = nullptr;
+}
+
+void Form::ShowInMdi(QMdiArea* area)
+{
+    if (!m_sub) {
+        m_area = area;
+        m_sub = new QMdiSubWindow;
+        m_sub->setWidget(this);
+        m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        area->addSubWindow(m_sub);
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (w && w == m_sub && m_loaded)
+                Form_Activate(), Q_EMIT activated();
+        });
+    }
+    Load();
+    if (!m_loaded)
+        return;
+    show();
+    m_sub->show();
+    area->setActiveSubWindow(m_sub);
+}
+
+void Form::Hide()
+{
+    FrameWindow()->hide();
+    if (m_modal)
+        m_modal->quit();
+}
+
+bool Form::Unload()
+{
+    if (!m_loaded)
+        return true;
+    if (m_sub)
+        return m_sub->close() || !m_loaded;
+    close();
+    return !m_loaded;
+}
+
+QWidget* Form::FrameWindow() { return m_sub ? static_cast<QWidget*>(m_sub) : this; }
+
+void Form::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    if (m_sub)
+        m_sub->setWindowTitle(caption);
+}
+
+QString Form::Caption() const { return windowTitle(); }
+
+void Form::SetGeometryTwips(double left, double top, double width, double height)
+{
+    FrameWindow()->setGeometry(twipsRect(left, top, width, height));
+}
+
+void Form::SetBorderStyle(BorderStyle style)
+{
+    if (style == BorderStyle::FixedDialog) {
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        setFixedSize(size());
+    } else {
+        setWindowFlags(Qt::Window);
+    }
+}
+
+double Form::ScaleWidth() const { return pixelsToTwips(width()); }
+double Form::ScaleHeight() const { return pixelsToTwips(height()); }
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (!m_loaded) {
+        e->accept();
+        return;
+    }
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    m_loaded = false;
+    e->accept();
+    if (m_modal)
+        m_modal->quit();
+    Q_EMIT unloaded();
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (m_loaded && !m_inLoad)
+        Form_Resize();
+}
+
+bool Form::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_sub && m_loaded) {
+        Form_Activate();
+        Q_EMIT activated();
+    }
+    if (e->type() == QEvent::Hide && m_modal && !m_sub)
+        m_modal->quit();
+    return QWidget::event(e);
+}
+
+} // namespace ob::forms

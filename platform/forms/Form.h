@@ -1,0 +1,75 @@
+// Base of the program's windows: load, activate, resize and unload events,
+// an unload that the window may refuse, shown as an MDI child, a modeless
+// window or a modal dialog.
+#pragma once
+
+#include <QPointer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+class QEventLoop;
+
+namespace ob::forms {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class BorderStyle { Sizable, FixedDialog };
+
+    explicit Form(const QString& name, QWidget* parent = nullptr);
+    ~Form() override;
+
+    QString Name() const { return objectName(); }
+    bool IsLoaded() const { return m_loaded; }
+
+    // Runs the load event once; later calls do nothing until the form is unloaded.
+    void Load();
+    // Modeless: shows the form as a window of its own (loading it first).
+    void Show();
+    // Modal: shows the form and returns when it is unloaded or hidden.
+    void ShowModal();
+    // As a child window of the MDI area.
+    void ShowInMdi(QMdiArea* area);
+    void Hide();
+    // Runs the unload event; false when the form refused to close.
+    bool Unload();
+
+    QMdiSubWindow* MdiWindow() const { return m_sub; }
+    // The window that carries the frame: the MDI child window or the form itself.
+    QWidget* FrameWindow();
+
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    // Outer geometry in twips.
+    void SetGeometryTwips(double left, double top, double width, double height);
+    void SetBorderStyle(BorderStyle style);
+    // Inner size in twips (ScaleWidth, ScaleHeight).
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+Q_SIGNALS:
+    void loaded();
+    void activated();
+    void unloaded();
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    // Set Cancel to a non-zero value to refuse the unload.
+    virtual void Form_Unload(int& Cancel) {}
+
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    bool m_loaded = false;
+    bool m_inLoad = false;
+    QPointer<QMdiSubWindow> m_sub;
+    QPointer<QMdiArea> m_area;
+    QEventLoop* m_modal = nullptr;
+};
+
+} // namespace ob::forms

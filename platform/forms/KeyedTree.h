@@ -1,0 +1,55 @@
+// A tree view whose nodes carry unique keys: add a child by its parent's key,
+// remove a node with its subtree, the selected node and the drop-highlight
+// node (a marking of its own, apart from the selection), and the click,
+// expand and collapse events reported by key.
+#pragma once
+
+#include <QHash>
+#include <QTreeWidget>
+
+namespace ob::forms {
+
+class KeyedTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit KeyedTree(QWidget* parent = nullptr);
+
+    // Removes every node.
+    void ClearNodes();
+    // Adds a node as the last child of the node `parentKey` (a root when it is
+    // empty). False, and nothing added, when the key is taken or empty or the
+    // parent does not exist.
+    bool AddNode(const QString& parentKey, const QString& key, const QString& text);
+    // Removes the node and every node below it; false when there is none.
+    bool RemoveNode(const QString& key);
+    bool Exists(const QString& key) const { return m_nodes.contains(key); }
+    int NodeCount() const { return int(m_nodes.size()); }
+    QString NodeText(const QString& key) const;
+    QString ParentKey(const QString& key) const;
+    // Keys of the children of a node ("" for the roots), in order.
+    QStringList ChildKeys(const QString& key) const;
+    // Expands the ancestors of the node so that it can be seen.
+    void EnsureVisible(const QString& key);
+    bool IsExpanded(const QString& key) const;
+
+    void SetSelectedNode(const QString& key);
+    QString SelectedKey() const;
+    // "" clears the drop-highlight.
+    void SetDropHighlight(const QString& key);
+    QString DropHighlightKey() const { return m_drop; }
+
+    QTreeWidgetItem* Item(const QString& key) const { return m_nodes.value(key); }
+    QString KeyOf(const QTreeWidgetItem* item) const;
+
+Q_SIGNALS:
+    void NodeClick(const QString& key);
+    void Expand(const QString& key);
+    void Collapse(const QString& key);
+
+private:
+    void forget(QTreeWidgetItem* item);
+    QHash<QString, QTreeWidgetItem*> m_nodes;
+    QString m_drop;
+};
+
+} // namespace ob::forms

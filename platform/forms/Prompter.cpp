@@ -1,0 +1,187 @@
+#include "forms/Prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ob::forms {
+
+namespace {
+ScreenPrompter g_screen;
+Prompter* g_current = nullptr;
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+Prompter& prompter() { return g_current ? *g_current : g_screen; }
+void setPrompter(Prompter* p) { g_current = p; }
+
+Answer MsgBox(const QString& text, Buttons buttons, const QString& title, Icon icon)
+{
+    return prompter().message(text, title, buttons, icon);
+}
+
+Answer ScreenPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon icon)
+{
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    struct Choice { QString caption; Answer answer; QMessageBox::ButtonRole role; };
+    std::vector<Choice> choices;
+    switch (buttons) {
+    case Buttons::OK: choices = {{"OK", Answer::OK, QMessageBox::AcceptRole}}; break;
+    case Buttons::OKCancel:
+        choices = {{"OK", Answer::OK, QMessageBox::AcceptRole},
+                   {QStringLiteral("キャンセル"), Answer::Cancel, QMessageBox::RejectRole}};
+        break;
+    case Buttons::YesNo:
+        choices = {{QStringLiteral("はい"), Answer::Yes, QMessageBox::YesRole},
+                   {QStringLiteral("いいえ"), Answer::No, QMessageBox::NoRole}};
+        break;
+    case Buttons::YesNoCancel:
+        choices = {{QStringLiteral("はい"), Answer::Yes, QMessageBox::YesRole},
+                   {QStringLiteral("いいえ"), Answer::No, QMessageBox::NoRole},
+                   {QStringLiteral("キャンセル"), Answer::Cancel, QMessageBox::RejectRole}};
+        break;
+    }
+    std::vector<QPushButton*> pushed;
+    for (const auto& c : choices)
+        pushed.push_back(box.addButton(c.caption, c.role));
+    box.setDefaultButton(pushed.front());
+    box.exec();
+    for (size_t i = 0; i < pushed.size(); ++i)
+        if (box.clickedButton() == pushed[i])
+            return choices[i].answer;
+    // Closed with Esc or the title bar: the cancelling answer where there is one.
+    return buttons == Buttons::OK ? Answer::OK : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+QString ScreenPrompter::qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        QString pattern = QString(parts[i + 1]).replace(';', ' ');
+        out << (desc.contains('(') ? desc : desc + " (" + pattern + ")");
+    }
+    if (out.isEmpty() && !filter.isEmpty())
+        out << filter;
+    return out.join(";;");
+}
+
+std::optional<QString> ScreenPrompter::openFile(const FileRequest& r)
+{
+    QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
+    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
+std::optional<QString> ScreenPrompter::saveFile(const FileRequest& r)
+{
+    QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
+    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
+std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QString& title)
+{
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), title);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+bool ScreenPrompter::choosePrinter(const QString& title)
+{
+    QPrinter printer;
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setWindowTitle(title);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
+ScriptedPrompter::~ScriptedPrompter()
+{
+    if (g_current == this)
+        setPrompter(nullptr);
+}
+
+Answer ScriptedPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon)
+{
+    asked.push_back({text, title, buttons});
+    if (answers.empty()) {
+        ++unexpected;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::OK;
+    }
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompter::openFile(const FileRequest& r)
+{
+    fileRequests.push_back(r);
+    if (files.empty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    const bool given = files.front().has_value();
+    const QString f = given ? *files.front() : QString();
+    files.pop_front();
+    if (!given)
+        return std::nullopt;
+    return f;
+}
+
+std::optional<QString> ScriptedPrompter::saveFile(const FileRequest& r) { return openFile(r); }
+
+std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&)
+{
+    if (fonts.empty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    auto f = fonts.front();
+    fonts.pop_front();
+    return f;
+}
+
+bool ScriptedPrompter::choosePrinter(const QString&)
+{
+    if (printers.empty()) {
+        ++unexpected;
+        return false;
+    }
+    bool b = printers.front();
+    printers.pop_front();
+    return b;
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList out;
+    for (const auto& a : asked)
+        out << a.text;
+    return out;
+}
+
+} // namespace ob::forms

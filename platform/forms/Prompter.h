@@ -1,0 +1,95 @@
+// Every message box, question and common dialog of the program goes through
+// one prompter. The program installs the on-screen prompter; tests install a
+// scripted one that answers from a queue and records what was asked.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace ob::forms {
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Exclamation, Critical, Question };
+enum class Answer { OK, Cancel, Yes, No };
+
+// What a file dialog is asked for: title, pattern list in the form
+// "CSV (*.CSV)|*.CSV" (description|pattern pairs joined by "|"), start folder,
+// proposed file name.
+struct FileRequest {
+    QString title;
+    QString filter;
+    QString folder;
+    QString fileName;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    // A cancelled dialog gives no value.
+    virtual std::optional<QString> openFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& title) = 0;
+    // The printer dialog: true when the user confirmed it.
+    virtual bool choosePrinter(const QString& title) = 0;
+};
+
+// The prompter in force; the on-screen one unless another was installed.
+Prompter& prompter();
+// Installs a prompter (nullptr restores the on-screen one). Not owned.
+void setPrompter(Prompter* p);
+
+// The message box of the program: text, buttons, title.
+Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, const QString& title = QString(),
+              Icon icon = Icon::None);
+
+// On-screen prompter: QMessageBox with the buttons "OK", "キャンセル", "はい", "いいえ".
+class ScreenPrompter : public Prompter {
+public:
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
+    bool choosePrinter(const QString& title) override;
+
+    // "CSV (*.CSV)|*.CSV|All (*.*)|*.*" to Qt's "CSV (*.CSV);;All (*.*)".
+    static QString qtFilter(const QString& filter);
+};
+
+// Answers from queues filled by a test; records every question. A question
+// that finds its queue empty is answered with the default answer (the first
+// button, cancel for dialogs) and counted in `unexpected`.
+class ScriptedPrompter : public Prompter {
+public:
+    struct Asked {
+        QString text;
+        QString title;
+        Buttons buttons;
+    };
+
+    ScriptedPrompter();   // installs itself
+    ~ScriptedPrompter() override;   // restores the on-screen prompter
+
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QFont>> fonts;
+    std::deque<bool> printers;
+
+    std::vector<Asked> asked;
+    std::vector<FileRequest> fileRequests;
+    int unexpected = 0;
+
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
+    bool choosePrinter(const QString& title) override;
+
+    QStringList texts() const;
+};
+
+} // namespace ob::forms

@@ -1,0 +1,758 @@
+#include "grid/FlexGrid.h"
+
+#include "forms/Units.h"
+#include "grid/CellFormat.h"
+#include "grid/GridModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace ob::grid {
+
+using ob::forms::pixelsToTwips;
+using ob::forms::twipsToPixels;
+
+namespace {
+constexpr int DefaultColWidthTwips = 960;
+}
+
+// Editors (text box or drop-down list by ComboList) and check boxes drawn at
+// the cell's picture alignment.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(FlexGrid* g) : QStyledItemDelegate(g), m_grid(g) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        const QString list = m_grid->m_comboList;
+        QWidget* w = nullptr;
+        if (list.isEmpty()) {
+            auto* e = new QLineEdit(parent);
+            e->setFrame(false);
+            w = e;
+        } else {
+            auto* cb = new QComboBox(parent);
+            const bool typing = list.startsWith(u'|');
+            cb->setEditable(typing);
+            cb->addItems((typing ? list.mid(1) : list).split(u'|'));
+            w = cb;
+        }
+        m_editor = w;
+        return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString t = index.data(Qt::EditRole).toString();
+        if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            e->setText(t);
+        } else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            if (cb->isEditable())
+                cb->setEditText(t);
+            else
+                cb->setCurrentIndex(cb->findText(t));
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString t;
+        if (auto* e = qobject_cast<QLineEdit*>(editor))
+            t = e->text();
+        else if (auto* cb = qobject_cast<QComboBox*>(editor))
+            t = cb->currentText();
+        model->setData(index, t, Qt::EditRole);
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+    QRect checkRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        const QWidget* w = m_grid;
+        QStyle* s = w->style();
+        const int iw = s->pixelMetric(QStyle::PM_IndicatorWidth, &option, w);
+        const int ih = s->pixelMetric(QStyle::PM_IndicatorHeight, &option, w);
+        const CellExtra e = m_grid->m_data.extra(index.row() + 1, index.column() + 1);
+        const Qt::Alignment a = GridModel::qtAlign(e.pictureAlign >= 0 ? int(e.pictureAlign) : int(AlignLeftCenter), false);
+        return QStyle::alignedRect(Qt::LeftToRight, a, QSize(iw, ih), option.rect.adjusted(2, 0, -2, 0));
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant cs = index.data(Qt::CheckStateRole);
+        if (!cs.isValid()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        const QWidget* w = m_grid;
+        w->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        QStyleOptionViewItem box = opt;
+        box.rect = checkRect(option, index);
+        box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        const auto state = Qt::CheckState(cs.toInt());
+        if (state == Qt::Checked)
+            box.state |= QStyle::State_On;
+        else if (state == Qt::PartiallyChecked)
+            box.state |= QStyle::State_NoChange;
+        else
+            box.state |= QStyle::State_Off;
+        w->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
+    }
+
+    mutable QPointer<QWidget> m_editor;
+
+private:
+    FlexGrid* m_grid;
+};
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
+{
+    m_model = new GridModel(m_data, this);
+    m_model->onUserEdit = [this](int r, int c, const QString& t) { commitUserEdit(r, c, t); };
+    m_delegate = new GridDelegate(this);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(true);
+
+    auto* vh = verticalHeader();
+    auto* hh = horizontalHeader();
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    hh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(fontMetrics().height() + 6);
+    vh->setMinimumSectionSize(1);
+    hh->setMinimumSectionSize(1);
+    hh->setDefaultSectionSize(twipsToPixels(DefaultColWidthTwips));
+    hh->setFixedHeight(vh->defaultSectionSize());
+    hh->setSectionsClickable(false);
+    hh->setHighlightSections(false);
+    vh->setHighlightSections(false);
+    vh->setFixedWidth(twipsToPixels(DefaultColWidthTwips));
+    vh->setSectionsClickable(true);
+    disconnect(vh, SIGNAL(sectionPressed(int)), this, SLOT(selectRow(int)));
+    disconnect(vh, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectRow(int)));
+    connect(vh, &QHeaderView::sectionPressed, this, &FlexGrid::rowHeaderPressed);
+    connect(vh, &QHeaderView::sectionEntered, this, &FlexGrid::rowHeaderEntered);
+    connect(vh, &QHeaderView::sectionDoubleClicked, this, [this](int) { Q_EMIT DblClick(); });
+    connect(vh, &QHeaderView::sectionResized, this, [this](int s, int, int) {
+        if (m_headerMouseDown)
+            m_userResizeRow = s + 1;
+    });
+    connect(hh, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
+        if (m_headerMouseDown) {
+            m_userResizeCol = s + 1;
+            if (s + 1 < Cols())
+                m_data.column(s + 1).widthTwips = int(std::lround(pixelsToTwips(n)));
+        }
+    });
+    vh->viewport()->installEventFilter(this);
+    hh->viewport()->installEventFilter(this);
+    SetBackColor(Qt::white);
+}
+
+FlexGrid::~FlexGrid() = default;
+
+QModelIndex FlexGrid::modelIndex(int r, int c) const
+{
+    if (r < 1 || c < 1 || r >= Rows() || c >= Cols())
+        return {};
+    return m_model->index(r - 1, c - 1);
+}
+
+void FlexGrid::scheduleRepaint()
+{
+    if (m_repaintPosted)
+        return;
+    m_repaintPosted = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::flushRepaint, Qt::QueuedConnection);
+}
+
+void FlexGrid::flushRepaint()
+{
+    m_repaintPosted = false;
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+// ---- size ----
+
+void FlexGrid::SetRows(int n)
+{
+    abandonEdit();
+    m_model->setRows(std::max(n, 1));
+    if (Rows() == 1 && Cols() == 1)
+        m_model->setCols(1);
+    setCursor4(std::min(m_row, Rows() - 1), m_col, std::min(m_rowSel, Rows() - 1), m_colSel);
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCols(int n)
+{
+    const int before = Cols();
+    m_model->setCols(std::max(n, 1));
+    for (int c = before; c < Cols(); ++c)
+        setColumnHidden(c - 1, false);
+    if (Rows() == 1 && Cols() == 1)
+        m_model->setRows(1);
+    setCursor4(m_row, std::min(m_col, Cols() - 1), m_rowSel, std::min(m_colSel, Cols() - 1));
+    scheduleRepaint();
+}
+
+// ---- cells ----
+
+void FlexGrid::SetTextMatrix(int r, int c, const QString& text)
+{
+    m_data.setText(r, c, text);
+    scheduleRepaint();
+}
+
+double FlexGrid::ValueMatrix(int r, int c) const { return cellValue(m_data.text(r, c)); }
+
+QString FlexGrid::DisplayText(int r, int c) const
+{
+    return m_data.valid(r, c) ? formatCell(m_data.text(r, c), m_data.column(c).format) : QString();
+}
+
+void FlexGrid::forSelection(const std::function<void(int, int)>& f)
+{
+    if (m_fill == FillStyle::Single) {
+        f(m_row, m_col);
+        return;
+    }
+    const CellRange s = Selection();
+    for (int r = s.row1; r <= s.row2; ++r)
+        for (int c = s.col1; c <= s.col2; ++c)
+            f(r, c);
+}
+
+void FlexGrid::SetText(const QString& text)
+{
+    forSelection([&](int r, int c) { m_data.setText(r, c, text); });
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCellChecked(Check v)
+{
+    forSelection([&](int r, int c) { m_data.setCheck(r, c, v); });
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCellCheckedRange(int r1, int c1, int r2, int c2, Check v)
+{
+    for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+        for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c)
+            m_data.setCheck(r, c, v);
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCellBackColor(const QColor& col)
+{
+    forSelection([&](int r, int c) { m_data.setBack(r, c, col); });
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCellBackColorRange(int r1, int c1, int r2, int c2, const QColor& col)
+{
+    for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+        for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c)
+            m_data.setBack(r, c, col);
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCellAlignment(int a)
+{
+    forSelection([&](int r, int c) { m_data.setAlign(r, c, a); });
+    scheduleRepaint();
+}
+
+void FlexGrid::SetCellPictureAlignment(int a)
+{
+    forSelection([&](int r, int c) { m_data.setPictureAlign(r, c, a); });
+    scheduleRepaint();
+}
+
+// ---- columns and rows ----
+
+int FlexGrid::ColWidth(int c) const
+{
+    if (c < 0 || c >= Cols())
+        return 0;
+    const int w = m_data.column(c).widthTwips;
+    return w >= 0 ? w : DefaultColWidthTwips;
+}
+
+void FlexGrid::SetColWidth(int c, int twips)
+{
+    if (c < 0 || c >= Cols())
+        return;
+    twips = std::max(twips, 0);
+    m_data.column(c).widthTwips = twips;
+    if (c == 0) {
+        verticalHeader()->setVisible(twips > 0);
+        verticalHeader()->setFixedWidth(twipsToPixels(twips));
+        return;
+    }
+    if (twips == 0) {
+        setColumnHidden(c - 1, true);
+    } else {
+        setColumnHidden(c - 1, false);
+        setColumnWidth(c - 1, twipsToPixels(twips));
+    }
+}
+
+bool FlexGrid::ColumnVisible(int c) const
+{
+    if (c == 0)
+        return verticalHeader()->isVisible();
+    return c > 0 && c < Cols() && !isColumnHidden(c - 1);
+}
+
+void FlexGrid::SetColDataType(int c, DataType t)
+{
+    if (c >= 0 && c < Cols())
+        m_data.column(c).type = t;
+}
+
+void FlexGrid::SetColFormat(int c, const QString& f)
+{
+    if (c >= 0 && c < Cols())
+        m_data.column(c).format = f, scheduleRepaint();
+}
+
+void FlexGrid::SetColAlignment(int c, int a)
+{
+    if (c >= 0 && c < Cols())
+        m_data.column(c).align = a, scheduleRepaint();
+}
+
+void FlexGrid::SetFixedAlignment(int c, int a)
+{
+    if (c >= 0 && c < Cols())
+        m_data.column(c).fixedAlign = a, scheduleRepaint();
+}
+
+int FlexGrid::RowHeight(int r) const
+{
+    if (r == 0)
+        return int(std::lround(pixelsToTwips(horizontalHeader()->height())));
+    if (r < 0 || r >= Rows())
+        return 0;
+    return int(std::lround(pixelsToTwips(verticalHeader()->sectionSize(r - 1))));
+}
+
+void FlexGrid::SetRowHeight(int r, int twips)
+{
+    const int px = std::max(twipsToPixels(std::max(twips, m_rowHeightMin)), 1);
+    if (r == -1) {
+        verticalHeader()->setDefaultSectionSize(px);
+        horizontalHeader()->setFixedHeight(px);
+    } else if (r == 0) {
+        horizontalHeader()->setFixedHeight(px);
+    } else if (r > 0 && r < Rows()) {
+        verticalHeader()->resizeSection(r - 1, px);
+    }
+}
+
+void FlexGrid::SetRowHeightMin(int twips)
+{
+    m_rowHeightMin = std::max(twips, 0);
+    const int px = twipsToPixels(m_rowHeightMin);
+    verticalHeader()->setMinimumSectionSize(std::max(px, 1));
+    if (verticalHeader()->defaultSectionSize() < px)
+        verticalHeader()->setDefaultSectionSize(px);
+    if (horizontalHeader()->height() < px)
+        horizontalHeader()->setFixedHeight(px);
+}
+
+bool FlexGrid::ExtendLastCol() const { return horizontalHeader()->stretchLastSection(); }
+void FlexGrid::SetExtendLastCol(bool on) { horizontalHeader()->setStretchLastSection(on); }
+
+void FlexGrid::SetAllowUserResizing(UserResizing r)
+{
+    m_resizing = r;
+    applyResizeModes();
+}
+
+void FlexGrid::applyResizeModes()
+{
+    const bool cols = m_resizing == UserResizing::Columns || m_resizing == UserResizing::Both;
+    const bool rows = m_resizing == UserResizing::Rows || m_resizing == UserResizing::Both;
+    horizontalHeader()->setSectionResizeMode(cols ? QHeaderView::Interactive : QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(rows ? QHeaderView::Interactive : QHeaderView::Fixed);
+    if (ExtendLastCol())
+        horizontalHeader()->setStretchLastSection(true);
+}
+
+// ---- colours ----
+
+QColor FlexGrid::BackColor() const { return m_model->backColor; }
+void FlexGrid::SetBackColor(const QColor& c)
+{
+    m_model->backColor = c;
+    QPalette p = viewport()->palette();
+    p.setColor(QPalette::Base, c);
+    viewport()->setPalette(p);
+    scheduleRepaint();
+}
+
+QColor FlexGrid::BackColorAlternate() const { return m_model->backColorAlternate; }
+void FlexGrid::SetBackColorAlternate(const QColor& c)
+{
+    m_model->backColorAlternate = c;
+    scheduleRepaint();
+}
+
+QColor FlexGrid::BackColorFixed() const
+{
+    return m_model->backColorFixed.isValid() ? m_model->backColorFixed : palette().color(QPalette::Button);
+}
+
+void FlexGrid::SetBackColorFixed(const QColor& c)
+{
+    m_model->backColorFixed = c;
+    const QString n = c.name();
+    setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; border: none;"
+                                 " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"
+                                 " QTableCornerButton::section { background-color: %1; border: none;"
+                                 " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }")
+                      .arg(n));
+    scheduleRepaint();
+}
+
+// ---- cursor and selection ----
+
+CellRange FlexGrid::Selection() const
+{
+    return {std::min(m_row, m_rowSel), std::min(m_col, m_colSel), std::max(m_row, m_rowSel),
+            std::max(m_col, m_colSel)};
+}
+
+void FlexGrid::applyCursorToView()
+{
+    m_syncing = true;
+    const QModelIndex cur = modelIndex(m_row, m_col);
+    if (cur.isValid()) {
+        selectionModel()->setCurrentIndex(cur, QItemSelectionModel::NoUpdate);
+        const CellRange s = Selection();
+        const QModelIndex tl = modelIndex(std::max(s.row1, 1), std::max(s.col1, 1));
+        const QModelIndex br = modelIndex(s.row2, s.col2);
+        if (tl.isValid() && br.isValid())
+            selectionModel()->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
+        else
+            selectionModel()->clearSelection();
+    } else {
+        selectionModel()->clear();
+    }
+    m_syncing = false;
+}
+
+void FlexGrid::setCursor4(int r, int c, int rs, int cs)
+{
+    auto clampR = [this](int v) { return std::clamp(v, 0, std::max(Rows() - 1, 0)); };
+    auto clampC = [this](int v) { return std::clamp(v, 0, std::max(Cols() - 1, 0)); };
+    r = clampR(r), rs = clampR(rs), c = clampC(c), cs = clampC(cs);
+    const bool moved = r != m_row || c != m_col;
+    const bool sel = moved || rs != m_rowSel || cs != m_colSel;
+    m_row = r, m_col = c, m_rowSel = rs, m_colSel = cs;
+    applyCursorToView();
+    if (moved)
+        Q_EMIT RowColChange();
+    if (sel)
+        Q_EMIT SelChange();
+}
+
+void FlexGrid::SetRow(int r) { setCursor4(r, m_col, r, m_col); }
+void FlexGrid::SetCol(int c) { setCursor4(m_row, c, m_row, c); }
+void FlexGrid::SetRowSel(int r) { setCursor4(m_row, m_col, r, m_colSel); }
+void FlexGrid::SetColSel(int c) { setCursor4(m_row, m_col, m_rowSel, c); }
+
+void FlexGrid::Select(int row, int col, int rowSel, int colSel)
+{
+    setCursor4(row, col, rowSel < 0 ? row : rowSel, colSel < 0 ? col : colSel);
+}
+
+int FlexGrid::TopRow() const { return std::max(rowAt(0), 0) + 1; }
+
+void FlexGrid::SetTopRow(int r)
+{
+    const int c = std::max(columnAt(0), 0) + 1;
+    if (auto idx = modelIndex(r, c); idx.isValid())
+        scrollTo(idx, QAbstractItemView::PositionAtTop);
+}
+
+void FlexGrid::ShowCell(int r, int c)
+{
+    if (!ColumnVisible(c))
+        c = std::max(columnAt(0), 0) + 1;
+    if (auto idx = modelIndex(r, c); idx.isValid())
+        scrollTo(idx);
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || m_rowHeaderPress || !current.isValid())
+        return;
+    const int r = current.row() + 1, c = current.column() + 1;
+    if (r == m_row && c == m_col)
+        return;
+    m_row = r, m_col = c, m_rowSel = r, m_colSel = c;
+    Q_EMIT RowColChange();
+}
+
+void FlexGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (m_syncing || m_rowHeaderPress)
+        return;
+    const QItemSelection all = selectionModel()->selection();
+    int rs = m_row, cs = m_col;
+    if (!all.isEmpty()) {
+        int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
+        for (const QItemSelectionRange& rg : all) {
+            top = std::min(top, rg.top() + 1), bottom = std::max(bottom, rg.bottom() + 1);
+            left = std::min(left, rg.left() + 1), right = std::max(right, rg.right() + 1);
+        }
+        rs = m_row == top ? bottom : top;
+        cs = m_col == left ? right : left;
+    }
+    if (rs == m_rowSel && cs == m_colSel)
+        return;
+    m_rowSel = rs, m_colSel = cs;
+    Q_EMIT SelChange();
+}
+
+void FlexGrid::rowHeaderPressed(int section)
+{
+    m_rowHeaderPress = false;
+    const int r = section + 1;
+    setCursor4(r, 1, r, Cols() - 1);
+}
+
+void FlexGrid::rowHeaderEntered(int section)
+{
+    if (QApplication::mouseButtons() & Qt::LeftButton)
+        setCursor4(m_row, 1, section + 1, Cols() - 1);
+}
+
+// ---- editing ----
+
+bool FlexGrid::allowEditStart(int r, int c)
+{
+    if (r < 1 || c < 1 || r >= Rows() || c >= Cols() || !ColumnVisible(c))
+        return false;
+    bool cancel = false;
+    Q_EMIT BeforeEdit(r, c, cancel);
+    return !cancel && m_editable;
+}
+
+void FlexGrid::userToggleCheck(int r, int c)
+{
+    const Check before = m_data.check(r, c);
+    if (before == Check::None || !allowEditStart(r, c))
+        return;
+    m_data.setCheck(r, c, before == Check::Checked ? Check::Unchecked : Check::Checked);
+    scheduleRepaint();
+    Q_EMIT AfterEdit(r, c);
+}
+
+bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid())
+        return QTableView::edit(index, trigger, event);
+    const int r = index.row() + 1, c = index.column() + 1;
+    if (m_data.check(r, c) != Check::None) {
+        bool toggle = m_forceEdit;
+        if (event && event->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            QStyleOptionViewItem opt;
+            initViewItemOption(&opt);
+            opt.rect = visualRect(index);
+            toggle = me->button() == Qt::LeftButton
+                     && m_delegate->checkRect(opt, index).contains(me->position().toPoint());
+        } else if (event && event->type() == QEvent::KeyPress) {
+            toggle = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        }
+        if (toggle)
+            userToggleCheck(r, c);
+        return toggle;
+    }
+    const bool start = m_forceEdit || trigger == AnyKeyPressed || trigger == EditKeyPressed
+                       || trigger == AllEditTriggers;
+    if (!start || state() == EditingState)
+        return QTableView::edit(index, trigger, event);
+    if (!allowEditStart(r, c))
+        return false;
+    m_editRow = r, m_editCol = c;
+    m_pendingAfterEdit = false;
+    return QTableView::edit(index, m_forceEdit ? AllEditTriggers : trigger, event);
+}
+
+void FlexGrid::EditCell()
+{
+    const QModelIndex idx = modelIndex(m_row, m_col);
+    if (!idx.isValid() || state() == EditingState)
+        return;
+    m_forceEdit = true;
+    edit(idx, AllEditTriggers, nullptr);
+    m_forceEdit = false;
+}
+
+bool FlexGrid::IsEditing() const { return state() == EditingState; }
+
+QWidget* FlexGrid::Editor() const { return IsEditing() ? m_delegate->m_editor.data() : nullptr; }
+
+void FlexGrid::abandonEdit()
+{
+    if (QWidget* e = Editor()) {
+        m_pendingAfterEdit = false;
+        QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+    }
+}
+
+void FlexGrid::commitUserEdit(int r, int c, const QString& text)
+{
+    m_data.setText(r, c, text);
+    m_editRow = r, m_editCol = c;
+    m_pendingAfterEdit = true;
+    scheduleRepaint();
+}
+
+void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_pendingAfterEdit) {
+        m_pendingAfterEdit = false;
+        Q_EMIT AfterEdit(m_editRow, m_editCol);
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+// ---- rows ----
+
+void FlexGrid::AddItem(const QString& item, int index)
+{
+    const int at = index < 0 ? Rows() : std::clamp(index, 1, Rows());
+    m_model->insertRow(at);
+    const QStringList fields = item.split(u'\t');
+    for (int c = 0; c < fields.size() && c < Cols(); ++c)
+        m_data.setText(at, c, fields[c]);
+    setCursor4(m_row, m_col, m_rowSel, m_colSel);
+    applyCursorToView();
+    scheduleRepaint();
+}
+
+void FlexGrid::RemoveItem(int index)
+{
+    if (index < 1 || index >= Rows())
+        return;
+    abandonEdit();
+    m_model->removeRow(index);
+    setCursor4(std::min(m_row, Rows() - 1), m_col, std::min(m_rowSel, Rows() - 1), m_colSel);
+    applyCursorToView();
+    scheduleRepaint();
+}
+
+void FlexGrid::Clear(ClearWhere where, ClearWhat what)
+{
+    m_data.clear(where, what, Selection(), FixedRows(), FixedCols());
+    scheduleRepaint();
+}
+
+void FlexGrid::Sort(SortSetting s)
+{
+    const CellRange sel = Selection();
+    SortRows(sel.row1, sel.row2, sel.col1, sel.col2, s);
+}
+
+void FlexGrid::SortRows(int r1, int r2, int c1, int c2, SortSetting s)
+{
+    if (s == SortSetting::None)
+        return;
+    r1 = std::max(std::min(r1, r2), FixedRows());
+    r2 = std::max(r1, r2);
+    m_model->aboutToRelayout();
+    m_data.sortRows(r1, r2, std::min(c1, c2), std::max(c1, c2), s == SortSetting::GenericDescending);
+    m_model->relayoutDone();
+    applyCursorToView();
+    scheduleRepaint();
+}
+
+// ---- mouse, focus, headers ----
+
+namespace {
+int vbButton(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+int vbShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+void FlexGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    Q_EMIT MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pixelsToTwips(p.x()), pixelsToTwips(p.y()));
+    if (e->button() == Qt::RightButton)
+        return;
+    QTableView::mousePressEvent(e);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT DblClick();
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* e)
+{
+    QTableView::focusInEvent(e);
+    Q_EMIT GotFocus();
+}
+
+bool FlexGrid::eventFilter(QObject* o, QEvent* e)
+{
+    const bool vertical = o == verticalHeader()->viewport();
+    const bool horizontal = o == horizontalHeader()->viewport();
+    if (vertical || horizontal) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            m_headerMouseDown = true;
+            if (vertical)
+                m_rowHeaderPress = true;
+            m_userResizeRow = m_userResizeCol = -2;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            m_headerMouseDown = false;
+            m_rowHeaderPress = false;
+            const int row = m_userResizeRow, col = m_userResizeCol;
+            m_userResizeRow = m_userResizeCol = -2;
+            if (row != -2)
+                Q_EMIT AfterUserResize(row, -1);
+            else if (col != -2)
+                Q_EMIT AfterUserResize(-1, col);
+        }
+    }
+    return QTableView::eventFilter(o, e);
+}
+
+} // namespace ob::grid

@@ -1,0 +1,181 @@
+// The grid control of the program's windows on a QTableView: row 0 and
+// column 0 are fixed header cells, the other cells hold text shown through
+// column formats, with check boxes, per-cell colours and alignment, drop-down
+// lists while editing, a logical cursor (Row, Col) that may stand on a hidden
+// column, and the events of the windows' handlers. Writes from code raise no
+// edit event; a user's edit raises BeforeEdit, then AfterEdit.
+#pragma once
+
+#include "grid/GridData.h"
+
+#include <QTableView>
+
+namespace ob::grid {
+
+class GridModel;
+class GridDelegate;
+
+enum class FillStyle { Single = 0, Repeat = 1 };
+enum class SortSetting { None = 0, GenericAscending = 1, GenericDescending = 2 };
+enum class UserResizing { None = 0, Columns = 1, Rows = 2, Both = 3 };
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // Size. Setting 1 row and 1 column discards every cell and format.
+    int Rows() const { return m_data.Rows(); }
+    int Cols() const { return m_data.Cols(); }
+    void SetRows(int n);
+    void SetCols(int n);
+    int FixedRows() const { return 1; }
+    int FixedCols() const { return 1; }
+
+    // Cells.
+    QString TextMatrix(int r, int c) const { return m_data.text(r, c); }
+    void SetTextMatrix(int r, int c, const QString& text);
+    double ValueMatrix(int r, int c) const;
+    // The current cell's text; setting it fills the selection when FillStyle is Repeat.
+    QString Text() const { return TextMatrix(m_row, m_col); }
+    void SetText(const QString& text);
+    Check CellChecked() const { return m_data.check(m_row, m_col); }
+    void SetCellChecked(Check v);
+    Check CellCheckedAt(int r, int c) const { return m_data.check(r, c); }
+    // Check boxes, back colours over a block of cells at once.
+    void SetCellCheckedRange(int r1, int c1, int r2, int c2, Check v);
+    void SetCellBackColor(const QColor& c);
+    void SetCellBackColorRange(int r1, int c1, int r2, int c2, const QColor& c);
+    QColor CellBackColorAt(int r, int c) const { return m_data.extra(r, c).back; }
+    void SetCellAlignment(int a);
+    void SetCellPictureAlignment(int a);
+    FillStyle GetFillStyle() const { return m_fill; }
+    void SetFillStyle(FillStyle f) { m_fill = f; }
+    // Shown text of a cell (through its column format).
+    QString DisplayText(int r, int c) const;
+
+    // Columns and rows.
+    int ColWidth(int c) const;
+    void SetColWidth(int c, int twips);
+    bool ColumnVisible(int c) const;
+    DataType ColDataType(int c) const { return m_data.column(c).type; }
+    void SetColDataType(int c, DataType t);
+    QString ColFormat(int c) const { return m_data.column(c).format; }
+    void SetColFormat(int c, const QString& f);
+    int ColAlignment(int c) const { return m_data.column(c).align; }
+    void SetColAlignment(int c, int a);
+    void SetFixedAlignment(int c, int a);
+    int RowHeight(int r) const;
+    // r = -1 gives every row the height.
+    void SetRowHeight(int r, int twips);
+    int RowHeightMin() const { return m_rowHeightMin; }
+    void SetRowHeightMin(int twips);
+    bool ExtendLastCol() const;
+    void SetExtendLastCol(bool on);
+    UserResizing AllowUserResizing() const { return m_resizing; }
+    void SetAllowUserResizing(UserResizing r);
+
+    // Colours.
+    QColor BackColor() const;
+    void SetBackColor(const QColor& c);
+    QColor BackColorAlternate() const;
+    void SetBackColorAlternate(const QColor& c);
+    QColor BackColorFixed() const;
+    void SetBackColorFixed(const QColor& c);
+
+    // Cursor and selection.
+    int Row() const { return m_row; }
+    int Col() const { return m_col; }
+    int RowSel() const { return m_rowSel; }
+    int ColSel() const { return m_colSel; }
+    void SetRow(int r);
+    void SetCol(int c);
+    void SetRowSel(int r);
+    void SetColSel(int c);
+    void Select(int row, int col, int rowSel = -1, int colSel = -1);
+    CellRange Selection() const;
+    int TopRow() const;
+    void SetTopRow(int r);
+    void ShowCell(int r, int c);
+
+    // Editing.
+    bool Editable() const { return m_editable; }
+    void SetEditable(bool on) { m_editable = on; }
+    QString ComboList() const { return m_comboList; }
+    void SetComboList(const QString& list) { m_comboList = list; }
+    // Starts editing the current cell as a user would (BeforeEdit may refuse).
+    void EditCell();
+    bool IsEditing() const;
+    // The editor's widget while a cell is edited.
+    QWidget* Editor() const;
+
+    // Rows: an item of TAB-separated texts added at `index` (-1: at the end).
+    void AddItem(const QString& item, int index = -1);
+    void RemoveItem(int index);
+    void Clear(ClearWhere where = ClearWhere::Everywhere, ClearWhat what = ClearWhat::Everything);
+    // Sorts the selected rows (Row..RowSel) by the selected columns (Col..ColSel).
+    void Sort(SortSetting s);
+    void SortRows(int r1, int r2, int c1, int c2, SortSetting s);
+
+    const GridData& Data() const { return m_data; }
+
+    // User actions as the view performs them (tests call them too).
+    void userToggleCheck(int r, int c);
+
+Q_SIGNALS:
+    void BeforeEdit(int Row, int Col, bool& Cancel);
+    void AfterEdit(int Row, int Col);
+    void RowColChange();
+    void SelChange();
+    void DblClick();
+    // Button 1 left, 2 right, 4 middle; Shift 1, Ctrl 2, Alt 4; X, Y in twips.
+    void MouseDown(int Button, int Shift, double X, double Y);
+    void AfterUserResize(int Row, int Col);
+    void GotFocus();
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    friend class GridDelegate;
+    void scheduleRepaint();
+    void flushRepaint();
+    void applyCursorToView();
+    void setCursor4(int r, int c, int rs, int cs);
+    void forSelection(const std::function<void(int, int)>& f);
+    QModelIndex modelIndex(int r, int c) const;
+    void commitUserEdit(int r, int c, const QString& text);
+    void abandonEdit();
+    void rowHeaderPressed(int section);
+    void rowHeaderEntered(int section);
+    void applyResizeModes();
+    bool allowEditStart(int r, int c);
+
+    GridData m_data;
+    GridModel* m_model;
+    GridDelegate* m_delegate;
+    int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
+    FillStyle m_fill = FillStyle::Single;
+    bool m_editable = false;
+    QString m_comboList;
+    int m_rowHeightMin = 0;
+    UserResizing m_resizing = UserResizing::None;
+    bool m_syncing = false;
+    bool m_repaintPosted = false;
+    bool m_forceEdit = false;
+    bool m_rowHeaderPress = false;
+    int m_editRow = -1, m_editCol = -1;
+    bool m_pendingAfterEdit = false;
+    int m_userResizeRow = -2, m_userResizeCol = -2;
+    bool m_headerMouseDown = false;
+};
+
+} // namespace ob::grid

@@ -1,0 +1,166 @@
+#include "grid/GridData.h"
+
+#include "grid/CellFormat.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace ob::grid {
+
+GridData::GridData()
+{
+    m_rows.resize(1);
+    m_cols.resize(1);
+}
+
+void GridData::SetRows(int n)
+{
+    n = std::max(n, 0);
+    m_rows.resize(size_t(n));
+    if (Rows() == 1 && Cols() == 1) {
+        m_rows[0].reset();
+        m_cols[0] = ColumnProps();
+    }
+}
+
+void GridData::SetCols(int n)
+{
+    n = std::max(n, 0);
+    for (auto& r : m_rows) {
+        if (!r)
+            continue;
+        if (int(r->text.size()) > n)
+            r->text.resize(size_t(n));
+        if (int(r->extra.size()) > n)
+            r->extra.resize(size_t(n));
+    }
+    m_cols.resize(size_t(n));
+    if (Rows() == 1 && Cols() == 1) {
+        m_rows[0].reset();
+        m_cols[0] = ColumnProps();
+    }
+}
+
+QString GridData::text(int r, int c) const
+{
+    if (!valid(r, c) || !m_rows[size_t(r)])
+        return {};
+    const auto& t = m_rows[size_t(r)]->text;
+    return size_t(c) < t.size() ? t[size_t(c)] : QString();
+}
+
+GridData::Row& GridData::row(int r)
+{
+    auto& p = m_rows[size_t(r)];
+    if (!p)
+        p = std::make_unique<Row>();
+    return *p;
+}
+
+void GridData::setText(int r, int c, const QString& t)
+{
+    if (!valid(r, c))
+        return;
+    if (t.isEmpty() && (!m_rows[size_t(r)] || size_t(c) >= m_rows[size_t(r)]->text.size()))
+        return;
+    auto& v = row(r).text;
+    if (v.size() <= size_t(c))
+        v.resize(size_t(c) + 1);
+    v[size_t(c)] = t;
+}
+
+CellExtra GridData::extra(int r, int c) const
+{
+    if (!valid(r, c) || !m_rows[size_t(r)])
+        return {};
+    const auto& e = m_rows[size_t(r)]->extra;
+    return size_t(c) < e.size() ? e[size_t(c)] : CellExtra();
+}
+
+void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col)
+{
+    if (!valid(r, c))
+        return;
+    auto& e = row(r).extra;
+    if (e.size() <= size_t(c))
+        e.resize(size_t(c) + 1);
+    apply(e[size_t(c)], v, col);
+}
+
+void GridData::setCheck(int r, int c, Check v)
+{
+    setExtra(r, c, [](CellExtra& e, int x, const QColor&) { e.check = Check(x); }, int(v), {});
+}
+void GridData::setBack(int r, int c, const QColor& v)
+{
+    setExtra(r, c, [](CellExtra& e, int, const QColor& x) { e.back = x; }, 0, v);
+}
+void GridData::setAlign(int r, int c, int v)
+{
+    setExtra(r, c, [](CellExtra& e, int x, const QColor&) { e.align = (signed char)x; }, v, {});
+}
+void GridData::setPictureAlign(int r, int c, int v)
+{
+    setExtra(r, c, [](CellExtra& e, int x, const QColor&) { e.pictureAlign = (signed char)x; }, v, {});
+}
+
+void GridData::insertRow(int at)
+{
+    at = std::clamp(at, 0, Rows());
+    m_rows.insert(m_rows.begin() + at, nullptr);
+}
+
+void GridData::removeRow(int at)
+{
+    if (at >= 0 && at < Rows())
+        m_rows.erase(m_rows.begin() + at);
+}
+
+void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int fixedRows, int fixedCols)
+{
+    int r1 = 0, c1 = 0, r2 = Rows() - 1, c2 = Cols() - 1;
+    if (where == ClearWhere::Scrollable)
+        r1 = fixedRows, c1 = fixedCols;
+    else if (where == ClearWhere::Selection)
+        r1 = sel.row1, c1 = sel.col1, r2 = sel.row2, c2 = sel.col2;
+    const bool data = what != ClearWhat::Formatting;
+    const bool format = what != ClearWhat::Data;
+    const bool whole = where == ClearWhere::Everywhere && data && format;
+    for (int r = std::max(r1, 0); r <= r2 && r < Rows(); ++r) {
+        auto& p = m_rows[size_t(r)];
+        if (!p)
+            continue;
+        if (whole) {
+            p.reset();
+            continue;
+        }
+        for (int c = std::max(c1, 0); c <= c2; ++c) {
+            if (data && size_t(c) < p->text.size())
+                p->text[size_t(c)].clear();
+            if (format && size_t(c) < p->extra.size())
+                p->extra[size_t(c)] = CellExtra();
+        }
+    }
+}
+
+void GridData::sortRows(int r1, int r2, int c1, int c2, bool descending)
+{
+    r1 = std::max(r1, 0);
+    r2 = std::min(r2, Rows() - 1);
+    if (r2 <= r1)
+        return;
+    auto first = m_rows.begin() + r1, last = m_rows.begin() + r2 + 1;
+    auto cell = [](const std::unique_ptr<Row>& p, int c) {
+        return p && size_t(c) < p->text.size() ? p->text[size_t(c)] : QString();
+    };
+    std::stable_sort(first, last, [&](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+        for (int c = c1; c <= c2; ++c) {
+            const int k = genericCompare(cell(a, c), cell(b, c));
+            if (k != 0)
+                return descending ? k > 0 : k < 0;
+        }
+        return false;
+    });
+}
+
+} // namespace ob::grid

@@ -1,0 +1,93 @@
+// The cells of a grid, kept sparse: a row that was never written holds no
+// storage, so a grid of 8,001 rows costs little until it is filled.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace ob::grid {
+
+enum class DataType { Text, Double, Currency, Long, Boolean };
+
+// Alignment settings, numbered as the windows give them (4 = centred both ways).
+enum Alignment {
+    AlignLeftTop = 0, AlignLeftCenter = 1, AlignLeftBottom = 2,
+    AlignCenterTop = 3, AlignCenterCenter = 4, AlignCenterBottom = 5,
+    AlignRightTop = 6, AlignRightCenter = 7, AlignRightBottom = 8,
+    AlignGeneral = 9,   // numbers right, other text left
+};
+
+// The check box of a cell: none, checked, unchecked, grayed.
+enum class Check : signed char { None = 0, Checked = 1, Unchecked = 2, Grayed = 3 };
+
+struct CellExtra {
+    Check check = Check::None;
+    QColor back;                  // invalid: the grid's colours
+    signed char align = -1;       // -1: the column's
+    signed char pictureAlign = -1;
+    bool empty() const { return check == Check::None && !back.isValid() && align < 0 && pictureAlign < 0; }
+};
+
+struct ColumnProps {
+    int widthTwips = -1;          // -1: the grid's default width
+    DataType type = DataType::Text;
+    QString format;
+    int align = AlignGeneral;
+    int fixedAlign = -1;          // -1: as `align`
+};
+
+// Which cells a clear reaches and what it removes.
+enum class ClearWhere { Everywhere = 0, Scrollable = 1, Selection = 2 };
+enum class ClearWhat { Everything = 0, Formatting = 1, Data = 2 };
+
+struct CellRange {
+    int row1, col1, row2, col2;   // inclusive, normalised
+};
+
+class GridData {
+public:
+    GridData();
+
+    int Rows() const { return int(m_rows.size()); }
+    int Cols() const { return int(m_cols.size()); }
+    void SetRows(int n);
+    void SetCols(int n);
+
+    QString text(int r, int c) const;
+    void setText(int r, int c, const QString& t);
+    CellExtra extra(int r, int c) const;
+    Check check(int r, int c) const { return extra(r, c).check; }
+    void setCheck(int r, int c, Check v);
+    void setBack(int r, int c, const QColor& v);
+    void setAlign(int r, int c, int v);
+    void setPictureAlign(int r, int c, int v);
+
+    ColumnProps& column(int c) { return m_cols[size_t(c)]; }
+    const ColumnProps& column(int c) const { return m_cols[size_t(c)]; }
+
+    bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < Rows() && c < Cols(); }
+    bool rowEmpty(int r) const { return !m_rows[size_t(r)]; }
+
+    // Inserts an empty row before row `at` (at == Rows() appends).
+    void insertRow(int at);
+    void removeRow(int at);
+    void clear(ClearWhere where, ClearWhat what, const CellRange& selection, int fixedRows, int fixedCols);
+    // Stable sort of rows r1..r2 by the columns c1..c2 (keys left to right),
+    // generic order, ascending or descending; whole rows move.
+    void sortRows(int r1, int r2, int c1, int c2, bool descending);
+
+private:
+    struct Row {
+        std::vector<QString> text;
+        std::vector<CellExtra> extra;
+    };
+    Row& row(int r);
+    void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
+
+    std::vector<std::unique_ptr<Row>> m_rows;
+    std::vector<ColumnProps> m_cols;
+};
+
+} // namespace ob::grid

@@ -1,0 +1,430 @@
+#include "dao/Dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace ob::dao;
+
+namespace {
+
+#define EXPECT_DAO_ERROR(stmt, num)                                   \
+    do {                                                              \
+        try {                                                         \
+            stmt;                                                     \
+            ADD_FAILURE() << "no error, expected " << (num);          \
+        } catch (const DaoError& e) {                                 \
+            EXPECT_EQ(e.number(), (num)) << e.what();                 \
+        }                                                             \
+    } while (0)
+
+class DaoTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // A table made the way the program makes its work tables: counter key,
+    // primary index, then the fields one by one.
+    static void makeTable(Database& db, const QString& name, const std::vector<FieldDef>& fields)
+    {
+        db.execute("Create Table [" + name + "] " + " ([ID] COUNTER )");
+        db.execute("Create Unique Index [主キー] On [" + name + "] ([ID]) " + "WITH PRIMARY DISALLOW NULL");
+        TableDef td = db.tableDef(name);
+        for (const FieldDef& f : fields)
+            td.appendField(f);
+    }
+
+    static FieldDef fd(const QString& name, FieldType t, int size = 0, const QString& dflt = {}, bool zl = true)
+    {
+        FieldDef f;
+        f.name = name;
+        f.type = t;
+        f.size = size;
+        f.defaultValue = dflt;
+        f.allowZeroLength = zl;
+        return f;
+    }
+
+    Database lines()
+    {
+        Database db = Database::create(file("lines.db"));
+        makeTable(db, "積算2", {fd("見積NO", FieldType::Long, 0, "0"), fd("階層パス", FieldType::Memo, 0, {}, false),
+                                fd("階層", FieldType::Long, 0, "0"), fd("ソートNO", FieldType::Long, 0, "0"),
+                                fd("名称", FieldType::Text, 10), fd("金額", FieldType::Currency, 0, "0"),
+                                fd("数量", FieldType::Double, 0, "0")});
+        return db;
+    }
+
+    static qint32 add(Database& db, int no, const QString& path, int level, int sort, const QString& name = {})
+    {
+        Recordset rs = db.openRecordset("積算2");
+        rs.addNew();
+        const qint32 id = rs["ID"].toLong();
+        rs["見積NO"].setValue(no);
+        rs["階層パス"].setValue(path);
+        rs["階層"].setValue(level);
+        rs["ソートNO"].setValue(sort);
+        if (!name.isNull())
+            rs["名称"].setValue(name);
+        rs.update();
+        return id;
+    }
+};
+
+TEST_F(DaoTest, OpeningNeverCreatesOrOverwrites)
+{
+    EXPECT_DAO_ERROR(Database::open(file("missing.mdb")), err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(file("missing.mdb")));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int error;
+    };
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QByteArray jet = QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2028, 'x');
+    const std::vector<Case> cases = {{"random", random, err::UnrecognizedFormat},
+                                     {"jet", jet, err::UnrecognizedFormat},
+                                     {"empty", QByteArray(), err::UnrecognizedFormat}};
+    for (const Case& c : cases) {
+        const QString path = file(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_DAO_ERROR(Database::open(path), c.error);
+        QFile g(path);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        EXPECT_EQ(g.readAll(), c.bytes) << c.name;
+    }
+
+    // A real database whose pages were overwritten.
+    {
+        Database db = lines();
+        for (int i = 0; i < 200; ++i)
+            add(db, 1, "0", 1, i, "x");
+        db.close();
+    }
+    QFile f(file("lines.db"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(4096 + 100);
+    f.write(QByteArray(3000, '\xff'));
+    f.close();
+    try {
+        Database db = Database::open(file("lines.db"));
+        db.openRecordset("積算2");
+        ADD_FAILURE() << "damaged file opened";
+    } catch (const DaoError& e) {
+        EXPECT_TRUE(e.number() == err::Corrupted || e.number() == err::UnrecognizedFormat) << e.what();
+    }
+    EXPECT_DAO_ERROR(Database::create(file("lines.db")), err::DatabaseExists);
+}
+
+TEST_F(DaoTest, WorkTableProtocolAndItsErrors)
+{
+    Database db = lines();
+    EXPECT_DAO_ERROR(db.execute("Create Table [積算2]  ([ID] COUNTER )"), err::TableExists);
+    EXPECT_DAO_ERROR(db.execute("DROP TABLE 無い表;"), err::TableDoesNotExist);
+    EXPECT_DAO_ERROR(db.execute("SELECT * FROM 積算2"), err::CannotExecuteSelect);
+    EXPECT_DAO_ERROR(db.execute("DELETE FROM 積算2"), err::InvalidStatement);
+    EXPECT_DAO_ERROR(db.execute("Create Table [a]b]  ([ID] COUNTER )"), err::InvalidStatement);
+    EXPECT_DAO_ERROR(db.execute("Create Table [a.b]  ([ID] COUNTER )"), err::InvalidName);
+    EXPECT_DAO_ERROR(db.execute("Create Unique Index [主キー] On [無い表] ([ID]) WITH PRIMARY DISALLOW NULL"),
+                     err::TableOrConstraintNotFound);
+
+    // Columns come back in order with their types, sizes, defaults and rules.
+    const auto fields = db.tableDef("積算2").fields();
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[0].name, "ID");
+    EXPECT_TRUE(fields[0].autoIncrement);
+    EXPECT_EQ(fields[2].name, "階層パス");
+    EXPECT_EQ(fields[2].type, FieldType::Memo);
+    EXPECT_FALSE(fields[2].allowZeroLength);
+    EXPECT_EQ(fields[5].type, FieldType::Text);
+    EXPECT_EQ(fields[5].size, 10);
+    EXPECT_TRUE(fields[5].allowZeroLength);
+    EXPECT_EQ(fields[6].type, FieldType::Currency);
+    EXPECT_EQ(fields[6].defaultValue, "0");
+    EXPECT_EQ(fields[7].type, FieldType::Double);
+
+    TableDef td = db.tableDef("積算2");
+    EXPECT_DAO_ERROR(td.appendField(fd("名称", FieldType::Text, 5)), err::DuplicateFieldName);
+    add(db, 1, "0", 1, 1, "a");
+    td.appendField(fd("旧ID", FieldType::Long, 0, "0"));
+    Recordset rs = db.openRecordset("積算2");
+    EXPECT_EQ(rs["旧ID"].value().toLongLong(), 0);  // existing rows take the default
+    td.deleteField("旧ID");
+    td.rename("temp_s2");
+    EXPECT_FALSE(db.hasTable("積算2"));
+    EXPECT_TRUE(db.hasTable("TEMP_S2"));
+    EXPECT_DAO_ERROR(db.openRecordset("積算2"), err::InputTableNotFound);
+    EXPECT_EQ(db.openRecordset("temp_s2").fieldCount(), 8);
+    // The counter goes on after the highest number.
+    Recordset t = db.openRecordset("temp_s2");
+    t.addNew();
+    EXPECT_EQ(t["ID"].toLong(), 2);
+    t.cancelUpdate();
+    db.execute("DROP TABLE temp_s2;");
+    EXPECT_EQ(db.tableDefNames(), QStringList());
+}
+
+TEST_F(DaoTest, FieldRulesAreEnforced)
+{
+    Database db = lines();
+    Recordset rs = db.openRecordset("積算2");
+    rs.addNew();
+    EXPECT_EQ(rs["見積NO"].value().toLongLong(), 0);  // defaults show at once
+    EXPECT_TRUE(rs["名称"].isNull());
+    EXPECT_DAO_ERROR(rs["名称"].setValue("12345678901"), err::FieldTooSmall);
+    rs["名称"].setValue("１２３４５６７８９０");  // ten characters of any width
+    EXPECT_DAO_ERROR(rs["見積NO"].setValue("abc"), err::ConversionError);
+    EXPECT_DAO_ERROR(rs["見積NO"].setValue(3000000000.0), err::NumericOverflow);
+    EXPECT_DAO_ERROR(rs["ID"].setValue(5), err::FieldNotUpdatable);
+    rs["階層パス"].setValue("");
+    EXPECT_DAO_ERROR(rs.update(), err::ZeroLength);
+    rs["階層パス"].setValue("0");
+    rs.update();
+    // The same rules hold against plain SQL.
+    sqlite3* raw = nullptr;
+    db.close();
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(raw, "INSERT INTO 積算2 (階層パス) VALUES ('')", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(raw, "INSERT INTO 積算2 (名称) VALUES ('12345678901')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_DAO_ERROR(rs.moveFirst(), err::ObjectInvalid);
+}
+
+TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
+{
+    Database db = lines();
+    struct Case {
+        QVariant in;
+        qint64 raw;
+    };
+    const std::vector<Case> cases = {{QVariant(qlonglong(12345)), 12345},  // integral: already scaled
+                                     {QVariant(1234.5), 12345000},
+                                     {QVariant(1.03125), 10312},  // 10312.5: tie to even
+                                     {QVariant(1.09375), 10938},  // 10937.5: tie to even
+                                     {QVariant("-1234.56785"), -12345678},
+                                     {QVariant("99999999999.9999"), 999999999999999}};
+    for (const Case& c : cases) {
+        Recordset rs = db.openRecordset("積算2");
+        rs.addNew();
+        rs["階層パス"].setValue("0");
+        rs["金額"].setValue(c.in);
+        rs.update();
+        rs.moveLast();
+        EXPECT_EQ(rs["金額"].money().scaled(), c.raw) << c.in.toString().toStdString();
+    }
+    Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 金額 = 12345000");
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs["金額"].toDouble(), 1234.5);
+}
+
+TEST_F(DaoTest, StoredQueriesWithParametersOverQueries)
+{
+    Database db = lines();
+    const qint32 a = add(db, 1, "0", 1, 2, "a");
+    add(db, 1, "0", 1, 1, "b");
+    add(db, 1, "0_" + QString::number(a), 2, 1, "c");
+    add(db, 2, "0", 1, 1, "d");
+
+    db.createQueryDef("q1", "PARAMETERS Sele_qdMitumori_No LONG;SELECT * FROM 積算2 WHERE 見積NO = Sele_qdMitumori_No");
+    EXPECT_DAO_ERROR(db.createQueryDef("q1", "SELECT * FROM 積算2"), err::ObjectExists);
+    EXPECT_DAO_ERROR(db.createQueryDef("積算2", "SELECT * FROM 積算2"), err::ObjectExists);
+    QueryDef q2 = db.createQueryDef("q2", "PARAMETERS Sele_qdKaisouPath TEXT, Sele_qdKaisou LONG;"
+                                          "SELECT * FROM q1 WHERE 階層パス = Sele_qdKaisouPath AND 階層 = Sele_qdKaisou;");
+    EXPECT_EQ(q2.parameterNames().size(), 3);
+    q2.setParameter("Sele_qdKaisouPath", "0");
+    q2.setParameter("Sele_qdKaisou", 1);
+    EXPECT_DAO_ERROR(q2.openRecordset("ソートNO"), err::TooFewParameters);
+    q2.setParameter("Sele_qdMitumori_No", 1);
+    EXPECT_DAO_ERROR(q2.setParameter("Sele_x", 1), err::ItemNotFound);
+    Recordset rs = q2.openRecordset("ソートNO");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs["名称"].toText(), "b");
+    rs.moveNext();
+    EXPECT_EQ(rs["名称"].toText(), "a");
+    EXPECT_TRUE(rs.updatable());  // rows of one table stay updatable through the queries
+    rs.edit();
+    rs["名称"].setValue("a2");
+    rs.update();
+    EXPECT_EQ(db.openRecordset("積算2", "ID")["名称"].toText(), "a2");
+
+    // Dropping a query as a table, the way the program replaces it.
+    EXPECT_DAO_ERROR(db.createQueryDef("q2", "SELECT * FROM q1"), err::ObjectExists);
+    db.execute("DROP TABLE q2");
+    EXPECT_EQ(db.queryDefNames(), QStringList{"q1"});
+    EXPECT_DAO_ERROR(db.queryDef("q2"), err::ItemNotFound);
+    EXPECT_DAO_ERROR(db.openRecordset("q1"), err::TooFewParameters);
+    EXPECT_FALSE(db.tableDefNames().contains("ob.querydefs"));
+}
+
+TEST_F(DaoTest, LeftJoinListsRowsWithoutPartner)
+{
+    Database db = Database::create(file("est.db"));
+    makeTable(db, "見積", {fd("顧客NO1", FieldType::Long, 0, "0"), fd("工事名称", FieldType::Text, 100)});
+    db.execute("Create Table [顧客]  ([顧客NO] COUNTER )");
+    db.tableDef("顧客").appendField(fd("会社名", FieldType::Text, 80));
+    Recordset k = db.openRecordset("顧客");
+    k.addNew();
+    const auto kno = k["顧客NO"].value();
+    k["会社名"].setValue("O'Neil 工務店");
+    k.update();
+    Recordset h = db.openRecordset("見積");
+    for (const QVariant& c : {kno, QVariant(0)}) {
+        h.addNew();
+        h["顧客NO1"].setValue(c);
+        h["工事名称"].setValue("工事" + c.toString());
+        h.update();
+    }
+    db.createQueryDef("一覧", "SELECT 見積.ID,見積.工事名称,顧客.会社名 FROM 見積 LEFT JOIN 顧客 ON 見積.顧客NO1 = 顧客.顧客NO ;");
+    Recordset rs = db.openRecordset("一覧", "ID DESC");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_TRUE(rs["会社名"].isNull());
+    rs.moveNext();
+    EXPECT_EQ(rs["会社名"].toText(), "O'Neil 工務店");
+    EXPECT_FALSE(rs.updatable());
+    EXPECT_DAO_ERROR(rs.edit(), err::ReadOnly);
+    EXPECT_DAO_ERROR(db.openRecordset("一覧", "無い列"), err::UnknownField);
+    // Find binds the value: a quote in it is just a character.
+    Recordset kk = db.openRecordset("顧客");
+    kk.findFirst("会社名", "O'Neil 工務店");
+    EXPECT_FALSE(kk.noMatch());
+    kk.findFirst("会社名", "x' OR '1'='1");
+    EXPECT_TRUE(kk.noMatch());
+}
+
+TEST_F(DaoTest, KeysetWalkFindEditDelete)
+{
+    Database db = lines();
+    for (int i = 1; i <= 6; ++i)
+        add(db, i % 2 + 1, "0", 1, 10 - i, QString::number(i));
+    Recordset rs = db.openRecordset("積算2");
+    rs.setSort("見積NO,ソートNO DESC");
+    rs = rs.openRecordset();
+    QStringList order;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        order << rs["名称"].toText();
+    EXPECT_EQ(order.join(','), "2,4,6,1,3,5");
+    EXPECT_DAO_ERROR(rs.moveNext(), err::NoCurrentRecord);
+
+    rs.findFirst("見積NO", 2);
+    EXPECT_EQ(rs["名称"].toText(), "1");
+    rs.findNext("見積NO", 2);
+    EXPECT_EQ(rs["名称"].toText(), "3");
+    rs.findNext("見積NO", 2);
+    rs.findNext("見積NO", 2);
+    EXPECT_TRUE(rs.noMatch());
+    rs.findFirst("名称", QVariant());  // Null never matches
+    EXPECT_TRUE(rs.noMatch());
+
+    // Deleting while walking backwards, then forwards.
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+        if (rs["見積NO"].toLong() == 1)
+            rs.deleteRecord();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_DAO_ERROR(rs["名称"].value(), err::NoCurrentRecord);
+    rs.moveFirst();
+    rs.deleteRecord();
+    EXPECT_DAO_ERROR(rs["名称"].value(), err::RecordDeleted);
+    rs.moveNext();
+    EXPECT_EQ(rs["名称"].toText(), "3");
+    EXPECT_EQ(db.openRecordset("積算2").recordCount(), 2);
+
+    // A change made through another recordset shows; a row deleted there is passed over.
+    Recordset other = db.openRecordset("積算2", "ID");
+    other.findFirst("名称", "3");
+    other.edit();
+    other["数量"].setValue(2.5);
+    other.update();
+    other.findFirst("名称", "5");
+    other.deleteRecord();
+    rs.moveFirst();
+    EXPECT_EQ(rs["数量"].toDouble(), 2.5);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+
+    // Added rows come at the end, with their counter known before Update.
+    rs.addNew();
+    const qint32 id = rs["ID"].toLong();
+    rs["階層パス"].setValue("0");
+    rs.update();
+    rs.moveLast();
+    EXPECT_EQ(rs["ID"].toLong(), id);
+    Recordset empty = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 99");
+    EXPECT_TRUE(empty.eof() && empty.bof());
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_DAO_ERROR(empty.moveFirst(), err::NoCurrentRecord);
+    EXPECT_DAO_ERROR(empty["名称"].setValue("x"), err::UpdateWithoutEdit);
+}
+
+TEST_F(DaoTest, CountersAreNeverHandedOutTwice)
+{
+    Database db = lines();
+    Recordset a = db.openRecordset("積算2");
+    Recordset b = db.openRecordset("積算2");
+    a.addNew();
+    b.addNew();
+    EXPECT_NE(a["ID"].toLong(), b["ID"].toLong());
+    a.cancelUpdate();
+    b["階層パス"].setValue("0");
+    b.update();
+    const qint32 last = add(db, 1, "0", 1, 1);
+    EXPECT_GT(last, b.recordCount());
+}
+
+TEST_F(DaoTest, TransactionsCommitWholeOrNothing)
+{
+    Database db = lines();
+    Recordset rs = db.openRecordset("積算2");
+    db.beginTrans();
+    add(db, 1, "0", 1, 1);
+    rs.addNew();
+    rs["階層パス"].setValue("0");
+    rs.update();
+    db.rollback();
+    EXPECT_EQ(db.openRecordset("積算2").recordCount(), 0);
+    rs.moveFirst();  // the recordset sees the rolled back row gone
+    EXPECT_TRUE(rs.eof());
+    db.beginTrans();
+    add(db, 1, "0", 1, 1);
+    db.commitTrans();
+    EXPECT_EQ(db.openRecordset("積算2").recordCount(), 1);
+    EXPECT_DAO_ERROR(db.commitTrans(), err::NoTransaction);
+}
+
+TEST_F(DaoTest, CompactionWritesANewFileOnly)
+{
+    {
+        Database db = lines();
+        for (int i = 0; i < 50; ++i)
+            add(db, 1, "0", 1, i);
+        db.close();
+    }
+    const QString src = file("lines.db"), dst = file("tempdb.mdb");
+    EXPECT_DAO_ERROR(compactDatabase(file("none.mdb"), dst), err::FileNotFoundForCompact);
+    compactDatabase(src, dst);
+    EXPECT_DAO_ERROR(compactDatabase(src, dst), err::DatabaseExists);
+    Database c = Database::open(dst);
+    EXPECT_EQ(c.openRecordset("積算2").recordCount(), 50);
+    EXPECT_EQ(Database::open(src).openRecordset("積算2").recordCount(), 50);
+}
+
+TEST_F(DaoTest, NamesAreCheckedAndQuoted)
+{
+    for (const char* bad : {"", " a", "a.b", "a!b", "a`b", "a[b", "a]b", "a\tb"})
+        EXPECT_DAO_ERROR(checkName(QString::fromUtf8(bad)), err::InvalidName);
+    EXPECT_EQ(quoteName("単価\"表"), "\"単価\"\"表\"");
+    Database db = Database::create(file("m.db"));
+    makeTable(db, "単価\"表", {fd("ソート", FieldType::Long, 0, "0")});
+    EXPECT_EQ(db.openRecordset("単価\"表", "ソート").fieldCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "grid/CellFormat.h"
+#include "grid/GridData.h"
+
+#include <gtest/gtest.h>
+
+using namespace ob::grid;
+
+TEST(CellFormat, Patterns)
+{
+    struct Case { const char* text; const char* format; const char* shown; };
+    const Case cases[] = {
+        {"0", "#,###", ""},
+        {"", "#,###", ""},
+        {"1234", "#,###", "1,234"},
+        {"1234567", "#,###", "1,234,567"},
+        {"1234.5", "#,###", "1,235"},
+        {"-1234.5", "#,###", "-1,235"},
+        {"0.4", "#,###", ""},
+        {"999.5", "#,###", "1,000"},
+        {"-0.4", "#,###", ""},
+        {"12", "#,###", "12"},
+        {"1,234", "#,###", "1,234"},
+        {"abc", "#,###", "abc"},
+        {"12abc", "#,###", "12abc"},
+        {"0.12345", "#,###.####", ".1235"},
+        {"1234.5", "#,###.####", "1,234.5"},
+        {"2", "#,###.####", "2"},
+        {"0", "#,###.####", ""},
+        {"5", "00", "05"},
+        {"0", "#0", "0"},
+        {"7", "#0", "7"},
+        {"1.005", "0.00", "1.01"},
+        {"1.5", "", "1.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatCell(QString::fromUtf8(c.text), c.format), QString::fromUtf8(c.shown))
+            << c.text << " / " << c.format;
+}
+
+TEST(CellFormat, NumbersAndValues)
+{
+    EXPECT_EQ(cellNumber(" 12.5 "), 12.5);
+    EXPECT_EQ(cellNumber("-1,234"), -1234);
+    EXPECT_EQ(cellNumber(".5"), 0.5);
+    EXPECT_FALSE(cellNumber(""));
+    EXPECT_FALSE(cellNumber("1e3"));
+    EXPECT_FALSE(cellNumber("12a"));
+    EXPECT_FALSE(cellNumber(",12"));
+    EXPECT_EQ(cellValue(""), 0);
+    EXPECT_EQ(cellValue("abc"), 0);
+    EXPECT_EQ(cellValue("1,500"), 1500);
+    EXPECT_EQ(cellValue("12.5m"), 12.5);
+    EXPECT_EQ(cellValue("-3"), -3);
+}
+
+TEST(CellFormat, GenericOrder)
+{
+    EXPECT_LT(genericCompare("", "0"), 0);
+    EXPECT_LT(genericCompare("2", "10"), 0);        // by value, not by text
+    EXPECT_LT(genericCompare("-5", "1"), 0);
+    EXPECT_LT(genericCompare("99", "a"), 0);        // numbers before text
+    EXPECT_LT(genericCompare("a", "b"), 0);
+    EXPECT_EQ(genericCompare("1.0", "1"), 0);
+    EXPECT_EQ(genericCompare("", " "), 0);
+}
+
+TEST(GridData, SparseRowsAndResizing)
+{
+    GridData d;
+    d.SetRows(8001);
+    d.SetCols(30);
+    EXPECT_TRUE(d.rowEmpty(4000));
+    d.setText(4000, 29, "x");
+    EXPECT_FALSE(d.rowEmpty(4000));
+    EXPECT_EQ(d.text(4000, 29), "x");
+    EXPECT_EQ(d.text(4000, 30), "");   // outside: empty, no failure
+    d.setText(9000, 1, "ignored");
+    d.column(5).format = "#,###";
+    d.setText(0, 0, "corner");
+    d.SetCols(10);
+    EXPECT_EQ(d.text(4000, 29), "");
+    d.SetRows(1);
+    d.SetCols(1);   // 1 x 1: everything goes
+    EXPECT_EQ(d.text(0, 0), "");
+    d.SetRows(5);
+    d.SetCols(10);
+    EXPECT_EQ(d.column(5).format, "");
+}
+
+TEST(GridData, InsertRemoveClear)
+{
+    GridData d;
+    d.SetRows(6);
+    d.SetCols(4);
+    for (int r = 0; r < 6; ++r)
+        d.setText(r, 1, QString::number(r));
+    d.setCheck(3, 2, Check::Checked);
+    d.insertRow(2);
+    EXPECT_EQ(d.Rows(), 7);
+    EXPECT_EQ(d.text(2, 1), "");
+    EXPECT_EQ(d.text(3, 1), "2");
+    EXPECT_EQ(d.check(4, 2), Check::Checked);
+    d.removeRow(2);
+    EXPECT_EQ(d.text(2, 1), "2");
+
+    // Text only, scrollable cells: headers and check boxes stay.
+    d.clear(ClearWhere::Scrollable, ClearWhat::Data, {}, 1, 1);
+    EXPECT_EQ(d.text(0, 1), "0");
+    EXPECT_EQ(d.text(3, 1), "");
+    EXPECT_EQ(d.check(3, 2), Check::Checked);
+    d.setText(3, 1, "3");
+    d.clear(ClearWhere::Everywhere, ClearWhat::Everything, {}, 1, 1);
+    EXPECT_EQ(d.text(0, 1), "");
+    EXPECT_EQ(d.check(3, 2), Check::None);
+}
+
+TEST(GridData, StableGenericSortMovesWholeRows)
+{
+    GridData d;
+    d.SetRows(10);
+    d.SetCols(4);
+    const char* keys[] = {"", "z", "x", "b", "10", "b", "2", "b", "y", "a"};
+    for (int r = 0; r < 10; ++r) {
+        d.setText(r, 2, keys[r]);
+        d.setText(r, 3, QString("tag%1").arg(r));
+    }
+    d.setCheck(5, 1, Check::Checked);
+    d.sortRows(3, 7, 2, 2, false);
+    const char* expect[] = {"tag6", "tag4", "tag3", "tag5", "tag7"};   // 2, 10, b, b, b in original order
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d.text(3 + i, 3), expect[i]) << i;
+    EXPECT_EQ(d.check(6, 1), Check::Checked);   // row 5 moved to 6 with its check box
+    EXPECT_EQ(d.text(2, 3), "tag2");
+    EXPECT_EQ(d.text(8, 3), "tag8");
+    d.sortRows(3, 7, 2, 2, true);
+    const char* down[] = {"tag3", "tag5", "tag7", "tag4", "tag6"};   // equal keys keep their order
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d.text(3 + i, 3), down[i]) << i;
+}

@@ -1,0 +1,309 @@
+#include "forms/Units.h"
+#include "grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ob::grid;
+
+namespace {
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_grid_widget";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: static devices of the test library outlive it otherwise.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+struct Env : ::testing::Environment {
+    void SetUp() override { app(); }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
+
+// A grid laid out as the detail windows do, with a log of its events.
+struct Fixture : ::testing::Test {
+    FlexGrid g;
+    QStringList log;
+    bool refuse = false;
+    QString listForCol4;
+
+    void SetUp() override
+    {
+        g.resize(900, 500);
+        g.SetRows(1);
+        g.SetCols(1);
+        g.SetRows(101);
+        g.SetCols(8);
+        g.SetEditable(true);
+        g.SetColWidth(1, 0);
+        g.SetCellCheckedRange(1, 6, 100, 6, Check::Unchecked);
+        QObject::connect(&g, &FlexGrid::BeforeEdit, [this](int r, int c, bool& cancel) {
+            log << QString("BeforeEdit %1,%2").arg(r).arg(c);
+            g.SetComboList(c == 4 ? listForCol4 : QString());
+            if (refuse)
+                cancel = true;
+        });
+        QObject::connect(&g, &FlexGrid::AfterEdit, [this](int r, int c) {
+            log << QString("AfterEdit %1,%2 %3").arg(r).arg(c).arg(g.TextMatrix(r, c));
+        });
+        QObject::connect(&g, &FlexGrid::RowColChange, [this] { log << "RowColChange"; });
+        g.show();
+        QApplication::processEvents();
+    }
+
+    QStringList edits() const { return log.filter("Edit"); }
+
+    void typeInto(int r, int c, const QString& text)
+    {
+        g.Select(r, c);
+        QTest::keyClick(&g, text[0].toLatin1());
+        if (QWidget* e = g.Editor()) {
+            QWidget* target = e;
+            if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
+                target = cb->lineEdit();
+            if (text.size() > 1)
+                QTest::keyClicks(target, text.mid(1));
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    }
+};
+} // namespace
+
+TEST_F(Fixture, UserTypingRaisesBeforeEditThenAfterEdit)
+{
+    typeInto(3, 2, "abc");
+    EXPECT_EQ(g.TextMatrix(3, 2), "abc");
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 3,2", "AfterEdit 3,2 abc"}));
+    EXPECT_FALSE(g.IsEditing());
+}
+
+TEST_F(Fixture, WritesFromCodeRaiseNoEditEvent)
+{
+    g.SetTextMatrix(3, 2, "x");
+    g.SetText("y");
+    g.SetCellCheckedRange(1, 6, 5, 6, Check::Checked);
+    EXPECT_EQ(g.TextMatrix(3, 2), "x");
+    EXPECT_TRUE(edits().isEmpty());
+}
+
+TEST_F(Fixture, RefusedCellCannotBeEdited)
+{
+    refuse = true;
+    g.SetTextMatrix(3, 2, "keep");
+    typeInto(3, 2, "zz");
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(3, 2), "keep");
+    EXPECT_EQ(edits(), QStringList{"BeforeEdit 3,2"});
+    g.EditCell();
+    EXPECT_FALSE(g.IsEditing());
+}
+
+TEST_F(Fixture, EditingOffMakesCellDisplayOnly)
+{
+    QObject::connect(&g, &FlexGrid::BeforeEdit, [this](int, int c, bool&) { g.SetEditable(c != 3); });
+    typeInto(2, 3, "zz");
+    EXPECT_EQ(g.TextMatrix(2, 3), "");
+    typeInto(2, 2, "ok");
+    EXPECT_EQ(g.TextMatrix(2, 2), "ok");
+}
+
+TEST_F(Fixture, CheckBoxTogglesThroughBeforeAndAfterEdit)
+{
+    g.Select(4, 6);
+    g.SetCellPictureAlignment(AlignCenterCenter);
+    const QRect cell = g.visualRect(g.model()->index(3, 5));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(g.CellCheckedAt(4, 6), Check::Checked);
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 4,6", "AfterEdit 4,6 "}));
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(g.CellCheckedAt(4, 6), Check::Unchecked);
+    // A click beside the box only moves the cursor.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.top() + 2));
+    EXPECT_EQ(g.CellCheckedAt(4, 6), Check::Unchecked);
+    refuse = true;
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(g.CellCheckedAt(4, 6), Check::Unchecked);
+}
+
+TEST_F(Fixture, ComboListWithLeadingBarAllowsTyping)
+{
+    listForCol4 = "|a|b";
+    typeInto(5, 4, "zz");
+    EXPECT_EQ(g.TextMatrix(5, 4), "zz");
+
+    listForCol4 = "a|b";
+    typeInto(6, 4, "zz");
+    EXPECT_NE(g.TextMatrix(6, 4), "zz");
+    EXPECT_TRUE(g.TextMatrix(6, 4).isEmpty() || g.TextMatrix(6, 4) == "a" || g.TextMatrix(6, 4) == "b");
+
+    g.Select(7, 4);
+    g.EditCell();
+    auto* cb = qobject_cast<QComboBox*>(g.Editor());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_FALSE(cb->isEditable());
+    EXPECT_EQ(cb->count(), 2);
+    EXPECT_EQ(cb->itemText(1), "b");
+    cb->setCurrentIndex(1);
+    QTest::keyClick(cb, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(7, 4), "b");
+}
+
+TEST_F(Fixture, SortRowsThreeToSevenByColumnTwoIsStable)
+{
+    const char* keys[] = {"m", "m", "b", "10", "b", "2", "a", "m"};
+    for (int r = 1; r <= 8; ++r) {
+        g.SetTextMatrix(r, 2, keys[r - 1]);
+        g.SetTextMatrix(r, 3, QString("r%1").arg(r));
+    }
+    g.Select(3, 2, 7, 2);
+    g.Sort(SortSetting::GenericAscending);
+    QStringList order;
+    for (int r = 1; r <= 8; ++r)
+        order << g.TextMatrix(r, 3);
+    EXPECT_EQ(order, (QStringList{"r1", "r2", "r6", "r4", "r7", "r3", "r5", "r8"}));
+    EXPECT_TRUE(edits().isEmpty());
+}
+
+TEST_F(Fixture, CursorMayStandOnHiddenColumn)
+{
+    EXPECT_FALSE(g.ColumnVisible(1));
+    EXPECT_EQ(g.ColWidth(1), 0);
+    g.Select(5, 1);
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_EQ(g.Col(), 1);
+    g.SetColWidth(1, 1440);
+    EXPECT_TRUE(g.ColumnVisible(1));
+    EXPECT_EQ(g.columnWidth(0), ob::forms::twipsToPixels(1440));
+}
+
+TEST_F(Fixture, RowHeaderClickSelectsWholeRowAndDoubleClickReports)
+{
+    int dbl = 0;
+    QObject::connect(&g, &FlexGrid::DblClick, [&] { ++dbl; });
+    auto* vh = g.verticalHeader();
+    const QPoint p(vh->width() / 2, vh->sectionViewportPosition(6) + vh->sectionSize(6) / 2);
+    QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(g.Row(), 7);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.RowSel(), 7);
+    EXPECT_EQ(g.ColSel(), 7);
+    QTest::mouseDClick(vh->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(g.Col(), 1);
+}
+
+TEST_F(Fixture, CursorEventsFromCodeAndMouse)
+{
+    int sel = 0;
+    QObject::connect(&g, &FlexGrid::SelChange, [&] { ++sel; });
+    log.clear();
+    g.SetRow(2);
+    g.SetCol(3);
+    EXPECT_EQ(log.count("RowColChange"), 2);
+    g.SetRow(2);   // no move, no event
+    EXPECT_EQ(log.count("RowColChange"), 2);
+    g.Select(2, 3, 9, 5);
+    EXPECT_EQ(g.Selection().row2, 9);
+    EXPECT_EQ(g.Selection().col2, 5);
+    EXPECT_GE(sel, 3);
+
+    std::vector<int> buttons;
+    QObject::connect(&g, &FlexGrid::MouseDown, [&](int b, int, double, double) { buttons.push_back(b); });
+    const QRect cell = g.visualRect(g.model()->index(9, 2));
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, cell.center());
+    EXPECT_EQ(g.Row(), 2);   // the right button leaves the cursor
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(g.Row(), 10);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.RowSel(), 10);
+    EXPECT_EQ(buttons, (std::vector<int>{2, 1}));
+}
+
+TEST_F(Fixture, FormatsAlignmentAndColours)
+{
+    g.SetColDataType(5, DataType::Currency);
+    g.SetColFormat(5, "#,###");
+    g.SetTextMatrix(1, 5, "0");
+    g.SetTextMatrix(2, 5, "1234567");
+    EXPECT_EQ(g.DisplayText(1, 5), "");
+    EXPECT_EQ(g.DisplayText(2, 5), "1,234,567");
+    EXPECT_EQ(g.model()->index(1, 4).data().toString(), "1,234,567");
+    EXPECT_EQ(g.ValueMatrix(2, 5), 1234567);
+    EXPECT_EQ(g.ValueMatrix(1, 4), 0);
+
+    g.SetColAlignment(4, AlignCenterCenter);
+    EXPECT_EQ(g.model()->index(0, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+
+    g.SetBackColorAlternate(ob::forms::bgr(0xFFFFC0));
+    EXPECT_EQ(g.model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(192, 255, 255));   // row 2
+    EXPECT_EQ(g.model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));       // row 1
+    g.SetBackColorFixed(QColor(156, 206, 255));
+    EXPECT_EQ(g.BackColorFixed(), QColor(156, 206, 255));
+    g.SetFillStyle(FillStyle::Repeat);
+    g.Select(1, 2, 3, 3);
+    g.SetCellBackColor(ob::forms::bgr(0x80FFFF));
+    EXPECT_EQ(g.CellBackColorAt(3, 3), QColor(255, 255, 128));
+    EXPECT_FALSE(g.CellBackColorAt(4, 3).isValid());
+
+    g.SetTextMatrix(0, 2, QStringLiteral("名　称"));
+    EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("名　称"));
+    g.SetTextMatrix(7, 0, "7");
+    EXPECT_EQ(g.model()->headerData(6, Qt::Vertical, Qt::DisplayRole).toString(), "7");
+}
+
+TEST_F(Fixture, AddItemRemoveItemAndClear)
+{
+    g.SetTextMatrix(7, 2, "old7");
+    g.AddItem(" \tnew", 7);
+    EXPECT_EQ(g.Rows(), 102);
+    EXPECT_EQ(g.TextMatrix(7, 0), " ");
+    EXPECT_EQ(g.TextMatrix(7, 1), "new");
+    EXPECT_EQ(g.TextMatrix(8, 2), "old7");
+    g.RemoveItem(7);
+    EXPECT_EQ(g.Rows(), 101);
+    EXPECT_EQ(g.TextMatrix(7, 2), "old7");
+    g.AddItem("");
+    EXPECT_EQ(g.Rows(), 102);
+
+    g.SetTextMatrix(0, 2, "head");
+    g.Clear(ClearWhere::Scrollable, ClearWhat::Data);
+    EXPECT_EQ(g.TextMatrix(7, 2), "");
+    EXPECT_EQ(g.TextMatrix(0, 2), "head");
+    EXPECT_EQ(g.CellCheckedAt(3, 6), Check::Unchecked);
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(0, 2), "");
+    EXPECT_EQ(g.CellCheckedAt(3, 6), Check::None);
+
+    g.Select(50, 2);
+    g.SetRows(1);
+    g.SetCols(1);
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    g.SetRows(8001);
+    g.SetCols(30);
+    EXPECT_EQ(g.model()->rowCount(), 8000);
+    EXPECT_EQ(g.model()->columnCount(), 29);
+    EXPECT_EQ(g.TextMatrix(7, 2), "");
+}
+
+TEST_F(Fixture, RowHeightsForAllRowsAndMinimum)
+{
+    g.SetRowHeightMin(300);
+    g.SetRowHeight(5, 200);
+    EXPECT_EQ(g.RowHeight(5), std::lround(ob::forms::pixelsToTwips(ob::forms::twipsToPixels(300))));
+    g.SetRowHeight(-1, 600);
+    for (int r : {0, 1, 50, 100})
+        EXPECT_NEAR(g.RowHeight(r), 600, 15) << r;
+    g.SetExtendLastCol(true);
+    EXPECT_TRUE(g.ExtendLastCol());
+    g.SetAllowUserResizing(UserResizing::Both);
+    EXPECT_EQ(g.verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_TRUE(g.ExtendLastCol());
+}

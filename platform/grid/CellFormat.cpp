@@ -1,6 +1,7 @@
 #include "grid/CellFormat.h"
 
-#include <QRegularExpression>
+#include "runtime/text.h"
+
 #include <cmath>
 
 namespace ob::grid {
@@ -51,33 +52,6 @@ std::optional<Decimal> parseStrict(const QString& text)
     return d;
 }
 
-// Rounds the digits half away from zero to `places` decimals.
-void roundTo(Decimal& d, int places)
-{
-    if (d.fracDigits.size() <= places)
-        return;
-    const bool up = d.fracDigits[places] >= u'5';
-    d.fracDigits.truncate(places);
-    if (!up)
-        return;
-    QString all = d.intDigits + d.fracDigits;
-    int k = all.size() - 1;
-    for (; k >= 0; --k) {
-        if (all[k] == u'9') {
-            all[k] = u'0';
-        } else {
-            all[k] = QChar(all[k].unicode() + 1);
-            break;
-        }
-    }
-    if (k < 0)
-        all.prepend(u'1');
-    d.intDigits = all.left(all.size() - places);
-    d.fracDigits = all.right(places);
-    while (d.intDigits.startsWith(u'0'))
-        d.intDigits.remove(0, 1);
-}
-
 } // namespace
 
 std::optional<double> cellNumber(const QString& text)
@@ -117,52 +91,26 @@ QString formatCell(const QString& text, const QString& format)
 {
     if (format.isEmpty())
         return text;
-    auto parsed = parseStrict(text);
-    if (!parsed)
+    const auto value = cellNumber(text);
+    if (!value)
         return text;
-    Decimal d = *parsed;
-
-    const int dot = format.indexOf(u'.');
-    const QString intPat = dot < 0 ? format : format.left(dot);
-    const QString fracPat = dot < 0 ? QString() : format.mid(dot + 1);
-    const bool group = intPat.contains(u',');
-    const int minInt = int(intPat.count(u'0'));
-    const int minFrac = int(fracPat.count(u'0'));
-    const int maxFrac = minFrac + int(fracPat.count(u'#'));
-
-    roundTo(d, maxFrac);
-    while (d.fracDigits.size() > minFrac && d.fracDigits.endsWith(u'0'))
-        d.fracDigits.chop(1);
-    while (d.fracDigits.size() < minFrac)
-        d.fracDigits += u'0';
-
-    QString intPart = d.intDigits;
-    while (intPart.size() < minInt)
-        intPart.prepend(u'0');
-    if (group && intPart.size() > 3) {
-        QString g;
-        const int n = intPart.size();
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                g += u',';
-            g += intPart[i];
-        }
-        intPart = g;
-    }
-    QString out = intPart;
-    if (!d.fracDigits.isEmpty())
-        out += u'.' + d.fracDigits;
-    const bool zero = d.intDigits.isEmpty() && !d.fracDigits.contains(QRegularExpression("[1-9]"));
-    if (d.negative && !zero && !out.isEmpty())
-        out.prepend(u'-');
+    QString out = ob::rt::Format(*value, format);
+    // A pattern with optional decimals leaves a bare point behind a whole
+    // number ("1,234."); the grid shows the number without it.
+    if (out.endsWith(u'.'))
+        out.chop(1);
+    if (out == u"-")
+        out.clear();
     return out;
 }
 
 int genericCompare(const QString& a, const QString& b)
 {
     const bool ea = a.trimmed().isEmpty(), eb = b.trimmed().isEmpty();
+    if (ea && eb)
+        return 0;
     if (ea || eb)
-        return int(eb) - int(ea) == 0 ? 0 : (ea ? -1 : 1);
+        return ea ? -1 : 1;
     auto na = cellNumber(a), nb = cellNumber(b);
     if (na && nb)
         return *na < *nb ? -1 : *na > *nb ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "forms/Units.h"
 #include "grid/CellFormat.h"
 #include "grid/GridModel.h"
+#include "ime/Ime.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +46,7 @@ public:
             cb->addItems((typing ? list.mid(1) : list).split(u'|'));
             w = cb;
         }
+        ob::ime::ImeInherit(w, m_grid);
         m_editor = w;
         return w;
     }

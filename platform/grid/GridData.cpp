@@ -147,20 +147,51 @@ void GridData::sortRows(int r1, int r2, int c1, int c2, bool descending)
 {
     r1 = std::max(r1, 0);
     r2 = std::min(r2, Rows() - 1);
-    if (r2 <= r1)
+    if (r2 <= r1 || c1 < 0 || c2 >= Cols() || c1 > c2)
         return;
-    auto first = m_rows.begin() + r1, last = m_rows.begin() + r2 + 1;
-    auto cell = [](const std::unique_ptr<Row>& p, int c) {
-        return p && size_t(c) < p->text.size() ? p->text[size_t(c)] : QString();
+    // Keys are read once per row: empty, number or text, as the generic order says.
+    struct Key {
+        int kind;   // 0 empty, 1 number, 2 text
+        double number;
+        QString text;
     };
-    std::stable_sort(first, last, [&](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-        for (int c = c1; c <= c2; ++c) {
-            const int k = genericCompare(cell(a, c), cell(b, c));
-            if (k != 0)
-                return descending ? k > 0 : k < 0;
+    const int n = r2 - r1 + 1, k = c2 - c1 + 1;
+    std::vector<Key> keys(static_cast<size_t>(n) * static_cast<size_t>(k));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < k; ++j) {
+            const QString t = text(r1 + i, c1 + j);
+            Key& key = keys[size_t(i) * size_t(k) + size_t(j)];
+            if (t.trimmed().isEmpty()) {
+                key.kind = 0;
+            } else if (auto v = cellNumber(t)) {
+                key.kind = 1, key.number = *v;
+            } else {
+                key.kind = 2, key.text = t;
+            }
+        }
+    }
+    auto compare = [&](int a, int b) {
+        for (int j = 0; j < k; ++j) {
+            const Key& x = keys[size_t(a) * size_t(k) + size_t(j)];
+            const Key& y = keys[size_t(b) * size_t(k) + size_t(j)];
+            int d = x.kind - y.kind;
+            if (d == 0 && x.kind == 1)
+                d = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+            else if (d == 0 && x.kind == 2)
+                d = QString::compare(x.text, y.text, Qt::CaseSensitive);
+            if (d != 0)
+                return descending ? d > 0 : d < 0;
         }
         return false;
-    });
+    };
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), compare);
+    std::vector<std::unique_ptr<Row>> moved(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        moved[size_t(i)] = std::move(m_rows[size_t(r1 + order[size_t(i)])]);
+    for (int i = 0; i < n; ++i)
+        m_rows[size_t(r1 + i)] = std::move(moved[size_t(i)]);
 }
 
 } // namespace ob::grid

@@ -1,0 +1,51 @@
+// The estimate tree of the main window's left pane: one root for the
+// estimate overview ("k"), one for the breakdown ("s"), and a node for every
+// top-level detail line and every deeper line that heads a lower level.
+// Nodes are found by key through a hash.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace ob::forms {
+class KeyedTree;
+}
+
+namespace Modu1 {
+
+// What the tree needs of one detail line (積算2).
+struct Tree_Line {
+    long long ID = 0;
+    QString Kaisou_Path;   // 階層パス
+    int Kaisou = 0;        // 階層
+    QString Meishou;       // 名称
+    int Ko = 0;            // 子
+};
+
+// The main window's tree (MDIForm1.TreeView1); the main window sets it.
+inline ob::forms::KeyedTree* TreeView1 = nullptr;
+// The detail lines of the open estimate in 階層, then ソートNO order: what
+// the detail-lines query of the open estimate holds. The database glue sets it.
+inline std::function<std::vector<Tree_Line>()> Tree_Lines;
+// Keys of the nodes made by the last build and the additions since, with the
+// order of their making; a key is found here or not at all.
+inline QHash<QString, int> Tree_Node_Keys;
+
+// The key of a line's node: "s0_" & ID for a top-level line, else
+// "s" & 階層パス & "_" & ID (階層パス without blanks around it).
+QString Tree_Node_Key(const Tree_Line& line);
+
+// Rebuilds the whole tree from Tree_Lines (or from the given lines).
+void Set_Tree_RTN();
+void Set_Tree_RTN(const std::vector<Tree_Line>& lines);
+// Adds the node of a line that has just received its first lower level.
+void Add_Tree_Node_RTN(const Tree_Line& line);
+// Removes a line's node with every node below it: mode 1 the top-level node
+// "s0_" & ID; mode 0 the node of a line whose 子 is not 0.
+void Del_Tree_Node_RTN(int Mode, const Tree_Line& line);
+// Marks the node of the level shown (Kaisou, KaisouPath).
+void Select_Tree_Node_RTN();
+
+} // namespace Modu1

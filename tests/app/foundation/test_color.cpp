@@ -1,0 +1,192 @@
+#include "Color.h"
+#include "Declare1.h"
+#include "Modu1Color.h"
+#include "folder_fixture.h"
+#include "forms/Controls.h"
+#include "forms/Prompter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_color";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A themed window: its button takes colour 1, its label colour 2.
+struct ThemedWindow {
+    QString name;
+    int* flag;
+    QPushButton button;
+    QLabel label;
+    int calls = 0;
+
+    ThemedWindow(const QString& n, int* f) : name(n), flag(f)
+    {
+        *flag = 1;
+        Modu1::Register_Set_Color_RTN(name, [this](short R1_i, short G1_i, short B1_i, short R2_i, short G2_i,
+                                                   short B2_i, short Sys_Color_i) {
+            ++calls;
+            ob::forms::SetBackColor(&button, Modu1::Theme_Color1(R1_i, G1_i, B1_i, Sys_Color_i));
+            ob::forms::SetBackColor(&label, Modu1::Theme_Color2(R2_i, G2_i, B2_i, Sys_Color_i));
+        });
+    }
+    ~ThemedWindow()
+    {
+        *flag = 0;
+        Modu1::Unregister_Set_Color_RTN(name);
+    }
+    QColor buttonColor() const { return ob::forms::BackColor(&button); }
+    QColor labelColor() const { return ob::forms::BackColor(&label); }
+};
+
+struct ColorTest : ::testing::Test {
+    DataFolder folder{"color"};
+    ob::forms::ScriptedPrompter prompter;
+    QStringList order;
+
+    void SetUp() override
+    {
+        app();
+        Declare1::Data_Path = folder.path() + "/";
+        Declare1::COption_File = Declare1::Data_Path + Declare1::COption_Name;
+        Declare1::Color_No = "1";
+        Modu1::Register_Set_Color_RTN("MDIForm1", [this](short, short, short, short, short, short, short) {
+            order << "MDIForm1";
+        });
+    }
+    void TearDown() override { Modu1::Unregister_Set_Color_RTN("MDIForm1"); }
+
+    void choose(Color& dlg, const QString& item)
+    {
+        dlg.Combo1->setCurrentIndex(dlg.Combo1->findText(item));
+        Q_EMIT dlg.Combo1->activated(dlg.Combo1->currentIndex());
+    }
+};
+} // namespace
+
+TEST_F(ColorTest, ThemeTwoStoredAndAppliedToOpenWindows)
+{
+    folder.write("COption.dat", "\"1\"\r\n");
+    ThemedWindow list("SeleM1", &Declare1::SeleM1_FLG);
+    Color dlg;
+    dlg.Show();
+    EXPECT_EQ(dlg.Sele_Color_No, 1);
+    EXPECT_EQ(dlg.Combo1->currentText(), QStringLiteral("イメージの選択"));
+    choose(dlg, "2");
+    EXPECT_EQ(dlg.Sele_Color_No, 2);
+    EXPECT_EQ(list.calls, 0);   // choosing applies nothing yet
+    dlg.Command1(0).click();    // Ｏ　Ｋ
+    EXPECT_EQ(folder.bytes("COption.dat"), QByteArray("\"2\"\r\n"));
+    EXPECT_EQ(Declare1::Color_No, "2");
+    EXPECT_EQ(list.buttonColor(), QColor(156, 206, 206));
+    EXPECT_EQ(list.labelColor(), QColor(206, 206, 255));
+    EXPECT_EQ(order, QStringList{"MDIForm1"});
+    EXPECT_FALSE(dlg.IsLoaded());
+    // Nothing is left behind beside the settings file.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"COption.dat"});
+    EXPECT_EQ(prompter.asked.size(), 0u);
+}
+
+TEST_F(ColorTest, ApplyThenCancelKeepsTheme)
+{
+    ThemedWindow detail("Main002", &Declare1::Main002_FLG);
+    Color dlg;
+    dlg.Show();
+    choose(dlg, QStringLiteral("Windows標準"));
+    dlg.Command1(2).click();   // 適　用
+    EXPECT_TRUE(dlg.IsLoaded());
+    EXPECT_EQ(Declare1::Color_No, "4");
+    EXPECT_EQ(detail.labelColor(), ob::forms::buttonFaceColor());   // labels too
+    dlg.Command1(1).click();   // キャンセル
+    EXPECT_FALSE(dlg.IsLoaded());
+    EXPECT_EQ(folder.bytes("COption.dat"), QByteArray("\"4\"\r\n"));
+    EXPECT_EQ(detail.buttonColor(), ob::forms::buttonFaceColor());
+}
+
+TEST_F(ColorTest, NoThemeOpensEmptyAndStoresZero)
+{
+    Declare1::Color_No = "7";
+    ThemedWindow list("SeleM1", &Declare1::SeleM1_FLG);
+    const QColor before = list.buttonColor();
+    Color dlg;
+    dlg.Show();
+    EXPECT_EQ(dlg.Sele_Color_No, 0);
+    EXPECT_TRUE(dlg.Picture1->pixmap().isNull());
+    dlg.Combo1->setEditText("5");   // typed text is no choice
+    dlg.Combo1_Click();
+    EXPECT_EQ(dlg.Sele_Color_No, 0);
+    dlg.Command1(0).click();
+    EXPECT_EQ(folder.bytes("COption.dat"), QByteArray("\"0\"\r\n"));
+    EXPECT_EQ(Declare1::Color_No, "0");
+    EXPECT_EQ(list.calls, 0);
+    EXPECT_EQ(list.buttonColor(), before);
+}
+
+TEST_F(ColorTest, PreviewPictureOfTheChosenTheme)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(folder.file("3.bmp"), "BMP"));
+    Color dlg;
+    dlg.Show();
+    EXPECT_TRUE(dlg.Picture1->pixmap().isNull());   // 1.bmp is missing: empty preview
+    choose(dlg, "3");
+    EXPECT_EQ(dlg.Picture1->pixmap().size(), QSize(20, 10));
+    dlg.Unload();
+}
+
+TEST_F(ColorTest, FailedStoreReportsAndKeepsOldValue)
+{
+    QDir(folder.path()).mkdir("COption.dat");   // cannot be replaced by a file
+    Color dlg;
+    dlg.Show();
+    choose(dlg, "3");
+    dlg.Command1(0).click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)"));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("注　意"));
+    EXPECT_EQ(Declare1::Color_No, "1");
+    EXPECT_FALSE(dlg.IsLoaded());   // Ｏ　Ｋ still closes
+}
+
+TEST_F(ColorTest, WhichWindowsTakeTheTheme)
+{
+    ThemedWindow list("SeleM1", &Declare1::SeleM1_FLG);
+    ThemedWindow detail("Main002", &Declare1::Main002_FLG);
+    ThemedWindow table("Jikkou1", &Declare1::Jikkou1_Open_flg);
+    ThemedWindow sheet("Main003", &Declare1::Main003_FLG);
+    ThemedWindow master("EditMast1", &Declare1::EditMast1_FLG);
+    Declare1::EditMast1_FLG = 0;   // closed
+
+    Declare1::Color_No = "3";
+    Modu1::Set_Color_Theme_RTN("Main002");
+    EXPECT_EQ(detail.calls, 1);
+    EXPECT_EQ(list.calls, 0);
+    EXPECT_EQ(detail.buttonColor(), QColor(148, 206, 99));
+
+    Modu1::Set_Color_Theme_RTN("Main003");   // the worksheet keeps its colours
+    EXPECT_EQ(sheet.calls, 0);
+    Modu1::Set_Color_Theme_RTN("EditMast1");   // closed: only the main window
+    EXPECT_EQ(master.calls, 0);
+    EXPECT_EQ(order.size(), 3);
+
+    Modu1::Set_Color_Theme_RTN("");
+    EXPECT_EQ(list.calls, 1);
+    EXPECT_EQ(detail.calls, 2);
+    EXPECT_EQ(table.calls, 1);
+    EXPECT_EQ(sheet.calls, 0);
+    EXPECT_EQ(master.calls, 0);
+
+    Declare1::Color_No = "0";
+    Modu1::Set_Color_Theme_RTN("");
+    EXPECT_EQ(order.size(), 4);
+}

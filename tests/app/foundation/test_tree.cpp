@@ -1,0 +1,193 @@
+#include "Declare1.h"
+#include "Modu1Tree.h"
+#include "forms/KeyedTree.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using Modu1::Tree_Line;
+
+namespace {
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_tree";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+struct Env : ::testing::Environment {
+    void SetUp() override { app(); }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
+
+// Detail lines of an estimate three levels deep, in 階層, ソートNO order.
+std::vector<Tree_Line> fixture()
+{
+    std::vector<Tree_Line> out;
+    QFile f(QStringLiteral(OB_FIXTURES_DIR "/tree/three_levels.tsv"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith('#') || line.isEmpty())
+            continue;
+        const QStringList p = line.split('\t');
+        out.push_back({p[0].toLongLong(), p[1], p[2].toInt(), p[3], p[4].toInt()});
+    }
+    return out;
+}
+
+Tree_Line line(const std::vector<Tree_Line>& lines, long long id)
+{
+    for (const auto& l : lines)
+        if (l.ID == id)
+            return l;
+    ADD_FAILURE() << "no line " << id;
+    return {};
+}
+
+struct TreeTest : ::testing::Test {
+    ob::forms::KeyedTree tree;
+    std::vector<Tree_Line> lines = fixture();
+
+    void SetUp() override
+    {
+        app();
+        Modu1::TreeView1 = &tree;
+        Modu1::Tree_Lines = [this] { return lines; };
+        Declare1::Main001_FLG = 1;
+        Declare1::Main002_FLG = 0;
+        Declare1::Mitumori_No = 12;
+        Declare1::Kaisou = 0;
+        Declare1::KaisouPath.clear();
+    }
+    void TearDown() override
+    {
+        Modu1::TreeView1 = nullptr;
+        Modu1::Tree_Lines = nullptr;
+        Declare1::Main001_FLG = 0;
+        Declare1::Mitumori_No = 0;
+    }
+};
+} // namespace
+
+TEST_F(TreeTest, BuildsKeysOfThreeLevels)
+{
+    Modu1::Set_Tree_RTN();
+    EXPECT_EQ(tree.ChildKeys(""), (QStringList{"k", "s"}));
+    EXPECT_EQ(tree.NodeText("k"), QStringLiteral("見積概要"));
+    EXPECT_EQ(tree.NodeText("s"), QStringLiteral("内訳明細"));
+    // Every top-level line; deeper lines only when they head a lower level.
+    EXPECT_EQ(tree.ChildKeys("s"), (QStringList{"s0_1", "s0_2", "s0_3"}));
+    EXPECT_EQ(tree.ChildKeys("s0_1"), QStringList{"s0_1_5"});
+    EXPECT_EQ(tree.ChildKeys("s0_1_5"), QStringList{"s0_1_5_9"});   // path with blanks around it
+    EXPECT_EQ(tree.ChildKeys("s0_3"), QStringList{"s0_3_7"});
+    EXPECT_FALSE(tree.Exists("s0_1_6"));
+    EXPECT_FALSE(tree.Exists("s0_1_5_10"));
+    EXPECT_EQ(tree.NodeText("s0_1_5_9"), QStringLiteral("合板"));
+    // A head line whose parent has no node is left out; the build goes on.
+    EXPECT_FALSE(tree.Exists("s0_4_20"));
+    EXPECT_EQ(tree.NodeCount(), 8);
+    EXPECT_TRUE(tree.IsExpanded("s"));
+    EXPECT_TRUE(tree.IsExpanded("s0_1_5"));
+    EXPECT_EQ(tree.DropHighlightKey(), "k");
+}
+
+TEST_F(TreeTest, RemovingANodeRemovesItsSubtree)
+{
+    Modu1::Set_Tree_RTN();
+    Modu1::Del_Tree_Node_RTN(1, line(lines, 1));
+    EXPECT_FALSE(tree.Exists("s0_1"));
+    EXPECT_FALSE(tree.Exists("s0_1_5"));
+    EXPECT_FALSE(tree.Exists("s0_1_5_9"));
+    EXPECT_TRUE(tree.Exists("s0_3_7"));
+
+    Tree_Line l7 = line(lines, 7);
+    l7.Ko = 0;   // mode 0 after the line lost its lower level: nothing goes
+    Modu1::Del_Tree_Node_RTN(0, l7);
+    EXPECT_TRUE(tree.Exists("s0_3_7"));
+    l7.Ko = 1;
+    Modu1::Del_Tree_Node_RTN(0, l7);
+    EXPECT_FALSE(tree.Exists("s0_3_7"));
+    Modu1::Del_Tree_Node_RTN(2, line(lines, 3));   // no such mode
+    EXPECT_TRUE(tree.Exists("s0_3"));
+    Modu1::Del_Tree_Node_RTN(1, line(lines, 1));   // already gone: nothing happens
+    EXPECT_EQ(tree.NodeCount(), 4);
+}
+
+TEST_F(TreeTest, NewEstimateAndNoLinesShowRootsOnly)
+{
+    Declare1::Mitumori_No = 0;
+    Modu1::Set_Tree_RTN();
+    EXPECT_EQ(tree.NodeCount(), 2);
+    EXPECT_EQ(tree.DropHighlightKey(), "");
+    Declare1::Mitumori_No = 12;
+    lines.clear();
+    Modu1::Set_Tree_RTN();
+    EXPECT_EQ(tree.NodeCount(), 2);
+}
+
+TEST_F(TreeTest, NoOpenEstimateEmptiesKeysAndKeepsTree)
+{
+    Modu1::Set_Tree_RTN();
+    Declare1::Main001_FLG = 0;
+    Modu1::Set_Tree_RTN();
+    EXPECT_EQ(tree.NodeCount(), 8);
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.isEmpty());
+    Declare1::Main001_FLG = 1;
+    Declare1::Kaisou = 2;
+    Declare1::KaisouPath = "0_1";
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "");
+}
+
+TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
+{
+    Declare1::Main002_FLG = 1;
+    Modu1::Set_Tree_RTN();
+    EXPECT_EQ(tree.DropHighlightKey(), "");   // left to the detail screen
+    Declare1::Kaisou = 1;
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.DropHighlightKey(), "s");
+    Declare1::Kaisou = 3;
+    Declare1::KaisouPath = "0_1_5";
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "s0_1_5");
+    EXPECT_EQ(tree.DropHighlightKey(), "s0_1_5");
+    Declare1::KaisouPath = "0_1_6";   // a level without a node yet
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "s0_1_5");
+    EXPECT_EQ(tree.DropHighlightKey(), "s0_1_5");
+    Declare1::Kaisou = 0;
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.DropHighlightKey(), "k");
+    Declare1::Main001_FLG = 0;
+    Declare1::Kaisou = 1;
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.DropHighlightKey(), "k");
+}
+
+TEST_F(TreeTest, AddedNodeIsFoundWhateverItsFlag)
+{
+    Modu1::Set_Tree_RTN();
+    Tree_Line l6 = line(lines, 6);   // 子 still 0 in the caller's copy
+    Modu1::Add_Tree_Node_RTN(l6);
+    EXPECT_EQ(tree.ParentKey("s0_1_6"), "s0_1");
+    EXPECT_EQ(tree.ChildKeys("s0_1"), (QStringList{"s0_1_5", "s0_1_6"}));
+    Declare1::Kaisou = 3;
+    Declare1::KaisouPath = "0_1_6";
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "s0_1_6");
+    Modu1::Add_Tree_Node_RTN({42, "0", 1, "new", 0});
+    EXPECT_EQ(tree.ChildKeys("s").last(), "s0_42");
+}
+
+TEST(TreeKeys, KeyOfALine)
+{
+    EXPECT_EQ(Modu1::Tree_Node_Key({12, "0", 1, "", 0}), "s0_12");
+    EXPECT_EQ(Modu1::Tree_Node_Key({40, " 0_12 ", 2, "", 1}), "s0_12_40");
+}

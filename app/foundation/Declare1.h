@@ -178,3 +178,17 @@ bool Write_Default_Files(const QString& folder, bool overwrite, QString* message
 } // namespace Declare1
 
 // Database objects (File1)
+#include "dao/Dao.h"
+
+namespace Declare1 {
+
+inline ob::dao::Database DB_Sekisan, DB_Tanka;
+inline ob::dao::Recordset RS_Sekisan1, RS_Sekisan2, RS_Zaiseki1, RS_Kokyaku;
+inline ob::dao::Recordset RS_Index, RS_Mast;
+inline ob::dao::QueryDef QD_Main001;
+inline ob::dao::Recordset RS_Main001;
+inline ob::dao::QueryDef QD_Para;
+inline ob::dao::Recordset RS_qdMitumori2_1, RS_qdMitumori2_2;
+inline ob::dao::Recordset RS_qdZaiseki1_1, RS_qdZaiseki1_2;
+
+} // namespace Declare1

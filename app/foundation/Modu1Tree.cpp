@@ -31,6 +31,29 @@ bool addLineNode(const Tree_Line& line)
 bool known(const QString& key) { return Tree_Node_Keys.contains(key) && TreeView1->Exists(key); }
 } // namespace
 
+Tree_Line Current_Tree_Line()
+{
+    const ob::dao::Recordset& rs = Declare1::RS_qdMitumori2_1;
+    Tree_Line l;
+    l.ID = rs[QStringLiteral("ID")].toLong();
+    l.Kaisou_Path = rs[QStringLiteral("階層パス")].toText();
+    l.Kaisou = rs[QStringLiteral("階層")].toLong();
+    l.Meishou = rs[QStringLiteral("名称")].toText();
+    l.Ko = rs[QStringLiteral("子")].toLong();
+    return l;
+}
+
+std::vector<Tree_Line> Read_Tree_Lines()
+{
+    std::vector<Tree_Line> out;
+    ob::dao::Recordset& rs = Declare1::RS_qdMitumori2_1;
+    if (Declare1::RS_qdMitumori2_1_FLG == 0 || !rs.isOpen() || rs.recordCount() == 0)
+        return out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out.push_back(Current_Tree_Line());
+    return out;
+}
+
 QString Tree_Node_Key(const Tree_Line& line)
 {
     const QString path = trimmedPath(line);
@@ -45,7 +68,11 @@ void Set_Tree_RTN()
         Tree_Node_Keys.clear();
         return;
     }
-    Set_Tree_RTN(Tree_Lines ? Tree_Lines() : std::vector<Tree_Line>());
+    if (Declare1::Mitumori_No == 0) {
+        Set_Tree_RTN(std::vector<Tree_Line>());
+        return;
+    }
+    Set_Tree_RTN(Read_Tree_Lines());
 }
 
 void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
@@ -71,11 +98,15 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
     }
 }
 
+void Add_Tree_Node_RTN() { Add_Tree_Node_RTN(Current_Tree_Line()); }
+
 void Add_Tree_Node_RTN(const Tree_Line& line)
 {
     if (TreeView1)
         addLineNode(line);
 }
+
+void Del_Tree_Node_RTN(int Mode) { Del_Tree_Node_RTN(Mode, Current_Tree_Line()); }
 
 void Del_Tree_Node_RTN(int Mode, const Tree_Line& line)
 {

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QString>
-#include <functional>
 #include <vector>
 
 namespace ob::forms {
@@ -26,9 +25,6 @@ struct Tree_Line {
 
 // The main window's tree (MDIForm1.TreeView1); the main window sets it.
 inline ob::forms::KeyedTree* TreeView1 = nullptr;
-// The detail lines of the open estimate in 階層, then ソートNO order: what
-// the detail-lines query of the open estimate holds. The database glue sets it.
-inline std::function<std::vector<Tree_Line>()> Tree_Lines;
 // Keys of the nodes made by the last build and the additions since, with the
 // order of their making; a key is found here or not at all.
 inline QHash<QString, int> Tree_Node_Keys;
@@ -37,13 +33,24 @@ inline QHash<QString, int> Tree_Node_Keys;
 // "s" & 階層パス & "_" & ID (階層パス without blanks around it).
 QString Tree_Node_Key(const Tree_Line& line);
 
-// Rebuilds the whole tree from Tree_Lines (or from the given lines).
+// The line on which the detail-lines recordset RS_qdMitumori2_1 stands.
+Tree_Line Current_Tree_Line();
+// Every line of RS_qdMitumori2_1 (all detail lines of the open estimate, in
+// 階層, then ソートNO order), from its first to its last; the recordset is
+// left after its last line. None when it is not open.
+std::vector<Tree_Line> Read_Tree_Lines();
+
+// Rebuilds the whole tree from RS_qdMitumori2_1 (or from the given lines).
 void Set_Tree_RTN();
 void Set_Tree_RTN(const std::vector<Tree_Line>& lines);
-// Adds the node of a line that has just received its first lower level.
+// Adds the node of the current line of RS_qdMitumori2_1 (or of the given
+// line), which has just received its first lower level.
+void Add_Tree_Node_RTN();
 void Add_Tree_Node_RTN(const Tree_Line& line);
 // Removes a line's node with every node below it: mode 1 the top-level node
-// "s0_" & ID; mode 0 the node of a line whose 子 is not 0.
+// "s0_" & ID; mode 0 the node of a line whose 子 is not 0. The line is the
+// current one of RS_qdMitumori2_1 unless given.
+void Del_Tree_Node_RTN(int Mode);
 void Del_Tree_Node_RTN(int Mode, const Tree_Line& line);
 // Marks the node of the level shown (Kaisou, KaisouPath).
 void Select_Tree_Node_RTN();

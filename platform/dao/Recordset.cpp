@@ -332,16 +332,20 @@ Recordset Recordset::openRecordset() const
 
 int Recordset::recordCount() const { return core().live; }
 
+// On a row deleted through this recordset neither EOF nor BOF holds, even
+// when it was the last row; the next move reaches the end.
 bool Recordset::eof() const
 {
     const RsCore& c = core();
-    return c.live == 0 || c.pos >= int(c.rows.size());
+    const bool inRange = c.pos >= 0 && c.pos < int(c.rows.size());
+    return c.pos >= int(c.rows.size()) || (!inRange && c.live == 0);
 }
 
 bool Recordset::bof() const
 {
     const RsCore& c = core();
-    return c.live == 0 || c.pos < 0;
+    const bool inRange = c.pos >= 0 && c.pos < int(c.rows.size());
+    return c.pos < 0 || (!inRange && c.live == 0);
 }
 
 namespace {

@@ -82,22 +82,29 @@ QString ScreenPrompter::qtFilter(const QString& filter)
     return out.join(";;");
 }
 
-std::optional<QString> ScreenPrompter::openFile(const FileRequest& r)
+namespace {
+using FileDialogFn = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                                 QFileDialog::Options);
+
+std::optional<QString> runFileDialog(FileDialogFn fn, const FileRequest& r)
 {
-    QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
-    QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
+    const QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
+    const QString f = fn(QApplication::activeWindow(), r.title, start, ScreenPrompter::qtFilter(r.filter), nullptr,
+                         QFileDialog::Options());
     if (f.isEmpty())
         return std::nullopt;
     return f;
 }
+} // namespace
+
+std::optional<QString> ScreenPrompter::openFile(const FileRequest& r)
+{
+    return runFileDialog(&QFileDialog::getOpenFileName, r);
+}
 
 std::optional<QString> ScreenPrompter::saveFile(const FileRequest& r)
 {
-    QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
-    QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    return runFileDialog(&QFileDialog::getSaveFileName, r);
 }
 
 std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QString& title)
@@ -109,13 +116,15 @@ std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QStr
     return f;
 }
 
-bool ScreenPrompter::choosePrinter(const QString& title)
+std::optional<QString> ScreenPrompter::choosePrinter(const QString& title)
 {
     QPrinter printer;
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dlg.exec() == QDialog::Accepted;
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.printerName();
 }
 
 ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
@@ -165,15 +174,18 @@ std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&)
     return f;
 }
 
-bool ScriptedPrompter::choosePrinter(const QString&)
+std::optional<QString> ScriptedPrompter::choosePrinter(const QString&)
 {
     if (printers.empty()) {
         ++unexpected;
-        return false;
+        return std::nullopt;
     }
-    bool b = printers.front();
+    const bool given = printers.front().has_value();
+    const QString name = given ? *printers.front() : QString();
     printers.pop_front();
-    return b;
+    if (!given)
+        return std::nullopt;
+    return name;
 }
 
 QStringList ScriptedPrompter::texts() const

@@ -34,8 +34,9 @@ public:
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& title) = 0;
-    // The printer dialog: true when the user confirmed it.
-    virtual bool choosePrinter(const QString& title) = 0;
+    // The printer dialog (printing to a file not offered): the chosen
+    // printer's name, no value when cancelled.
+    virtual std::optional<QString> choosePrinter(const QString& title) = 0;
 };
 
 // The prompter in force; the on-screen one unless another was installed.
@@ -54,7 +55,7 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
-    bool choosePrinter(const QString& title) override;
+    std::optional<QString> choosePrinter(const QString& title) override;
 
     // "CSV (*.CSV)|*.CSV|All (*.*)|*.*" to Qt's "CSV (*.CSV);;All (*.*)".
     static QString qtFilter(const QString& filter);
@@ -77,7 +78,7 @@ public:
     std::deque<Answer> answers;
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QFont>> fonts;
-    std::deque<bool> printers;
+    std::deque<std::optional<QString>> printers;
 
     std::vector<Asked> asked;
     std::vector<FileRequest> fileRequests;
@@ -87,7 +88,7 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
-    bool choosePrinter(const QString& title) override;
+    std::optional<QString> choosePrinter(const QString& title) override;
 
     QStringList texts() const;
 };

@@ -23,7 +23,18 @@ using ob::forms::twipsToPixels;
 
 namespace {
 constexpr int DefaultColWidthTwips = 960;
-}
+
+// While the grid changes shape, the view moves its own current cell about;
+// the grid's logical cursor stays where it was and is put back afterwards.
+class Quiet {
+public:
+    explicit Quiet(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~Quiet() { m_flag = m_old; }
+private:
+    bool& m_flag;
+    bool m_old;
+};
+} // namespace
 
 // Editors (text box or drop-down list by ComboList) and check boxes drawn at
 // the cell's picture alignment.
@@ -200,21 +211,28 @@ void FlexGrid::flushRepaint()
 void FlexGrid::SetRows(int n)
 {
     abandonEdit();
-    m_model->setRows(std::max(n, 1));
-    if (Rows() == 1 && Cols() == 1)
-        m_model->setCols(1);
+    {
+        Quiet q(m_syncing);
+        m_model->setRows(std::max(n, 1));
+        if (Rows() == 1 && Cols() == 1)
+            m_model->setCols(1);
+    }
     setCursor4(std::min(m_row, Rows() - 1), m_col, std::min(m_rowSel, Rows() - 1), m_colSel);
     scheduleRepaint();
 }
 
 void FlexGrid::SetCols(int n)
 {
-    const int before = Cols();
-    m_model->setCols(std::max(n, 1));
-    for (int c = before; c < Cols(); ++c)
-        setColumnHidden(c - 1, false);
-    if (Rows() == 1 && Cols() == 1)
-        m_model->setRows(1);
+    abandonEdit();
+    {
+        Quiet q(m_syncing);
+        const int before = Cols();
+        m_model->setCols(std::max(n, 1));
+        for (int c = before; c < Cols(); ++c)
+            setColumnHidden(c - 1, false);
+        if (Rows() == 1 && Cols() == 1)
+            m_model->setRows(1);
+    }
     setCursor4(m_row, std::min(m_col, Cols() - 1), m_rowSel, std::min(m_colSel, Cols() - 1));
     scheduleRepaint();
 }
@@ -653,7 +671,11 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 void FlexGrid::AddItem(const QString& item, int index)
 {
     const int at = index < 0 ? Rows() : std::clamp(index, 1, Rows());
-    m_model->insertRow(at);
+    abandonEdit();
+    {
+        Quiet q(m_syncing);
+        m_model->insertRow(at);
+    }
     const QStringList fields = item.split(u'\t');
     for (int c = 0; c < fields.size() && c < Cols(); ++c)
         m_data.setText(at, c, fields[c]);
@@ -667,7 +689,10 @@ void FlexGrid::RemoveItem(int index)
     if (index < 1 || index >= Rows())
         return;
     abandonEdit();
-    m_model->removeRow(index);
+    {
+        Quiet q(m_syncing);
+        m_model->removeRow(index);
+    }
     setCursor4(std::min(m_row, Rows() - 1), m_col, std::min(m_rowSel, Rows() - 1), m_colSel);
     applyCursorToView();
     scheduleRepaint();
@@ -691,9 +716,13 @@ void FlexGrid::SortRows(int r1, int r2, int c1, int c2, SortSetting s)
         return;
     r1 = std::max(std::min(r1, r2), FixedRows());
     r2 = std::max(r1, r2);
-    m_model->aboutToRelayout();
-    m_data.sortRows(r1, r2, std::min(c1, c2), std::max(c1, c2), s == SortSetting::GenericDescending);
-    m_model->relayoutDone();
+    abandonEdit();
+    {
+        Quiet q(m_syncing);
+        m_model->aboutToRelayout();
+        m_data.sortRows(r1, r2, std::min(c1, c2), std::max(c1, c2), s == SortSetting::GenericDescending);
+        m_model->relayoutDone();
+    }
     applyCursorToView();
     scheduleRepaint();
 }

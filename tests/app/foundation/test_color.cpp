@@ -12,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_color";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 // A themed window: its button takes colour 1, its label colour 2.
 struct ThemedWindow {
     QString name;
@@ -55,7 +46,6 @@ struct ColorTest : ::testing::Test {
 
     void SetUp() override
     {
-        app();
         Declare1::Data_Path = folder.path() + "/";
         Declare1::COption_File = Declare1::Data_Path + Declare1::COption_Name;
         Declare1::Color_No = "1";

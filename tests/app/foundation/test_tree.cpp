@@ -1,4 +1,6 @@
 #include "Declare1.h"
+#include "File1.h"
+#include "db_fixture.h"
 #include "Modu1Tree.h"
 #include "forms/KeyedTree.h"
 
@@ -10,19 +12,6 @@
 using Modu1::Tree_Line;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_tree";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 // Detail lines of an estimate three levels deep, in 階層, ソートNO order.
 std::vector<Tree_Line> fixture()
 {
@@ -56,9 +45,7 @@ struct TreeTest : ::testing::Test {
 
     void SetUp() override
     {
-        app();
         Modu1::TreeView1 = &tree;
-        Modu1::Tree_Lines = [this] { return lines; };
         Declare1::Main001_FLG = 1;
         Declare1::Main002_FLG = 0;
         Declare1::Mitumori_No = 12;
@@ -68,7 +55,6 @@ struct TreeTest : ::testing::Test {
     void TearDown() override
     {
         Modu1::TreeView1 = nullptr;
-        Modu1::Tree_Lines = nullptr;
         Declare1::Main001_FLG = 0;
         Declare1::Mitumori_No = 0;
     }
@@ -77,7 +63,7 @@ struct TreeTest : ::testing::Test {
 
 TEST_F(TreeTest, BuildsKeysOfThreeLevels)
 {
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.ChildKeys(""), (QStringList{"k", "s"}));
     EXPECT_EQ(tree.NodeText("k"), QStringLiteral("見積概要"));
     EXPECT_EQ(tree.NodeText("s"), QStringLiteral("内訳明細"));
@@ -99,7 +85,7 @@ TEST_F(TreeTest, BuildsKeysOfThreeLevels)
 
 TEST_F(TreeTest, RemovingANodeRemovesItsSubtree)
 {
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     Modu1::Del_Tree_Node_RTN(1, line(lines, 1));
     EXPECT_FALSE(tree.Exists("s0_1"));
     EXPECT_FALSE(tree.Exists("s0_1_5"));
@@ -122,20 +108,20 @@ TEST_F(TreeTest, RemovingANodeRemovesItsSubtree)
 TEST_F(TreeTest, NewEstimateAndNoLinesShowRootsOnly)
 {
     Declare1::Mitumori_No = 0;
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.NodeCount(), 2);
     EXPECT_EQ(tree.DropHighlightKey(), "");
     Declare1::Mitumori_No = 12;
     lines.clear();
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.NodeCount(), 2);
 }
 
 TEST_F(TreeTest, NoOpenEstimateEmptiesKeysAndKeepsTree)
 {
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     Declare1::Main001_FLG = 0;
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.NodeCount(), 8);
     EXPECT_TRUE(Modu1::Tree_Node_Keys.isEmpty());
     Declare1::Main001_FLG = 1;
@@ -148,7 +134,7 @@ TEST_F(TreeTest, NoOpenEstimateEmptiesKeysAndKeepsTree)
 TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
 {
     Declare1::Main002_FLG = 1;
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.DropHighlightKey(), "");   // left to the detail screen
     Declare1::Kaisou = 1;
     Modu1::Select_Tree_Node_RTN();
@@ -173,7 +159,7 @@ TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
 
 TEST_F(TreeTest, AddedNodeIsFoundWhateverItsFlag)
 {
-    Modu1::Set_Tree_RTN();
+    Modu1::Set_Tree_RTN(lines);
     Tree_Line l6 = line(lines, 6);   // 子 still 0 in the caller's copy
     Modu1::Add_Tree_Node_RTN(l6);
     EXPECT_EQ(tree.ParentKey("s0_1_6"), "s0_1");
@@ -190,4 +176,48 @@ TEST(TreeKeys, KeyOfALine)
 {
     EXPECT_EQ(Modu1::Tree_Node_Key({12, "0", 1, "", 0}), "s0_12");
     EXPECT_EQ(Modu1::Tree_Node_Key({40, " 0_12 ", 2, "", 1}), "s0_12_40");
+}
+
+// The tree read from the detail-lines query of an estimate in the database.
+class TreeDbTest : public DbFixture {
+protected:
+    ob::forms::KeyedTree tree;
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        makeDatabases();
+        sql(Declare1::DB_Sekisan_Path,
+            "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 名称) VALUES "
+            "(1, 3, '0', 1, 2, 1, 'B'), (2, 3, '0', 1, 1, 0, 'A'), (4, 3, '0_1', 2, 1, 1, 'C'),"
+            "(8, 3, '0_1_4', 3, 1, 0, 'D'), (9, 4, '0', 1, 1, 0, 'other estimate')");
+        File1::DB_Open_RTN();
+        Declare1::Mitumori_No = 3;
+        Declare1::Main001_FLG = 1;
+        Declare1::Main002_FLG = 0;
+        File1::Open_qdMitumori2_1();
+        Modu1::TreeView1 = &tree;
+    }
+    void TearDown() override
+    {
+        Modu1::TreeView1 = nullptr;
+        Declare1::Main001_FLG = 0;
+        DbFixture::TearDown();
+    }
+};
+
+TEST_F(TreeDbTest, BuiltFromTheDetailLinesQuery)
+{
+    ASSERT_EQ(Declare1::RS_qdMitumori2_1_FLG, 1);
+    Modu1::Set_Tree_RTN();
+    EXPECT_EQ(tree.ChildKeys("s"), (QStringList{"s0_2", "s0_1"}));   // ソートNO order
+    EXPECT_EQ(tree.ChildKeys("s0_1"), QStringList{"s0_1_4"});
+    EXPECT_EQ(tree.NodeCount(), 5);
+    EXPECT_TRUE(Declare1::RS_qdMitumori2_1.eof());   // left after its last line
+
+    // The current line of the recordset: line 4 loses its node.
+    Declare1::RS_qdMitumori2_1.findFirst(QStringLiteral("ID"), 4);
+    Modu1::Del_Tree_Node_RTN(0);
+    EXPECT_FALSE(tree.Exists("s0_1_4"));
+    Modu1::Add_Tree_Node_RTN();
+    EXPECT_TRUE(tree.Exists("s0_1_4"));
 }

@@ -351,6 +351,17 @@ TEST_F(DaoTest, KeysetWalkFindEditDelete)
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
 
+    // Deleting every row while walking ends at EOF, not in an error.
+    {
+        Recordset all = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 2");
+        int n = 0;
+        for (all.moveFirst(); !all.eof(); all.moveNext(), ++n)
+            all.deleteRecord();
+        EXPECT_EQ(n, 1);
+        EXPECT_TRUE(all.eof() && all.bof());
+        EXPECT_EQ(all.recordCount(), 0);
+    }
+
     // Added rows come at the end, with their counter known before Update.
     rs.addNew();
     const qint32 id = rs["ID"].toLong();

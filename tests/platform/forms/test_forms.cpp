@@ -16,21 +16,6 @@
 using namespace ob::forms;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_forms";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: static devices of the test library outlive it otherwise.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 class ProbeForm : public Form {
 public:
     using Form::Form;
@@ -267,4 +252,16 @@ TEST(KeyedTreeView, AddByParentRemoveSubtreeHighlight)
     QObject::connect(&t, &KeyedTree::NodeClick, [&](const QString& k) { clicked << k; });
     Q_EMIT t.itemClicked(t.Item("s0_2"), 0);
     EXPECT_EQ(clicked, QStringList{"s0_2"});
+}
+
+TEST(Prompter, PrinterAndFontDialogsScripted)
+{
+    ScriptedPrompter p;
+    p.printers = {std::nullopt, QStringLiteral("PDF")};
+    p.fonts = {QFont("IPAGothic")};
+    EXPECT_FALSE(prompter().choosePrinter(QStringLiteral("プリンターの設定")).has_value());
+    EXPECT_EQ(prompter().choosePrinter(QString()).value_or(""), "PDF");
+    EXPECT_EQ(prompter().chooseFont(QFont(), QString())->family(), "IPAGothic");
+    EXPECT_FALSE(prompter().chooseFont(QFont(), QString()).has_value());
+    EXPECT_EQ(p.unexpected, 1);
 }

@@ -11,20 +11,6 @@
 using namespace ob::grid;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_grid_widget";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: static devices of the test library outlive it otherwise.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 // A grid laid out as the detail windows do, with a log of its events.
 struct Fixture : ::testing::Test {
     FlexGrid g;
@@ -306,4 +292,67 @@ TEST_F(Fixture, RowHeightsForAllRowsAndMinimum)
     g.SetAllowUserResizing(UserResizing::Both);
     EXPECT_EQ(g.verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_TRUE(g.ExtendLastCol());
+}
+
+TEST_F(Fixture, TypingReplacesTextAndEscapeKeepsIt)
+{
+    g.SetTextMatrix(2, 2, "old");
+    typeInto(2, 2, "new");
+    EXPECT_EQ(g.TextMatrix(2, 2), "new");
+    log.clear();
+    g.Select(2, 2);
+    QTest::keyClick(&g, 'x');
+    ASSERT_NE(g.Editor(), nullptr);
+    QTest::keyClick(g.Editor(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(2, 2), "new");
+    EXPECT_EQ(edits(), QStringList{"BeforeEdit 2,2"});   // a cancelled edit is no edit
+}
+
+TEST_F(Fixture, UserResizeOfARowIsReported)
+{
+    g.SetAllowUserResizing(UserResizing::Both);
+    std::vector<std::pair<int, int>> resized;
+    QObject::connect(&g, &FlexGrid::AfterUserResize, [&](int r, int c) { resized.emplace_back(r, c); });
+    g.SetRowHeight(3, 600);   // from code: no event
+    auto* vh = g.verticalHeader();
+    const int edge = vh->sectionViewportPosition(2) + vh->sectionSize(2) - 1;
+    const QPoint from(vh->width() / 2, edge);
+    QTest::mousePress(vh->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(vh->viewport(), from + QPoint(0, 15));
+    QTest::mouseRelease(vh->viewport(), Qt::LeftButton, {}, from + QPoint(0, 15));
+    ASSERT_EQ(resized.size(), 1u);
+    EXPECT_EQ(resized[0], std::make_pair(3, -1));
+    EXPECT_GT(vh->sectionSize(2), ob::forms::twipsToPixels(600));
+}
+
+TEST_F(Fixture, FillStyleRepeatWritesTheSelection)
+{
+    g.SetFillStyle(FillStyle::Repeat);
+    g.Select(1, 2, 3, 3);
+    g.SetText("z");
+    EXPECT_EQ(g.TextMatrix(3, 3), "z");
+    EXPECT_EQ(g.TextMatrix(1, 2), "z");
+    EXPECT_EQ(g.TextMatrix(4, 3), "");
+    g.SetFillStyle(FillStyle::Single);
+    g.SetCellChecked(Check::Grayed);
+    EXPECT_EQ(g.CellCheckedAt(1, 2), Check::Grayed);
+    EXPECT_EQ(g.CellCheckedAt(3, 3), Check::None);
+    EXPECT_TRUE(edits().isEmpty());
+}
+
+TEST_F(Fixture, RowChangesFromCodeKeepTheCursor)
+{
+    g.Select(5, 3);
+    log.clear();
+    g.RemoveItem(5);
+    g.AddItem("", 2);
+    g.SortRows(1, 100, 2, 2, SortSetting::GenericDescending);
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.currentIndex(), g.model()->index(4, 2));
+    EXPECT_EQ(log.count("RowColChange"), 0);
+    g.SetRows(4);   // the cursor row is gone: the cursor moves to the last row
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(log.count("RowColChange"), 1);
 }

@@ -7,20 +7,6 @@
 
 using namespace ob::ime;
 
-namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_ime";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-} // namespace
 
 TEST(Ime, CloseAndOpenReachChildren)
 {

@@ -1,0 +1,129 @@
+#include "DBSchema.h"
+
+using ob::dao::Database;
+using ob::dao::FieldDef;
+using ob::dao::FieldType;
+
+namespace DBSchema {
+
+namespace {
+void Make_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra);
+}
+
+FieldDef Field(const QString& name, FieldType type, int size, bool memoZeroLength)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    switch (type) {
+    case FieldType::Text:
+        f.size = size;
+        f.allowZeroLength = true;
+        break;
+    case FieldType::Memo:
+        f.allowZeroLength = memoZeroLength;
+        break;
+    default:
+        f.defaultValue = QStringLiteral("0");
+    }
+    return f;
+}
+
+namespace {
+
+constexpr FieldType L = FieldType::Long, I = FieldType::Integer, C = FieldType::Currency, D = FieldType::Double,
+                    T = FieldType::Text, M = FieldType::Memo;
+
+struct Col {
+    const char* name;
+    FieldType type;
+    int size;
+};
+
+Table make(const char* name, const char* key, std::initializer_list<Col> cols)
+{
+    Table t{QString::fromUtf8(name), QString::fromUtf8(key), {}};
+    for (const Col& c : cols)
+        t.Fields.push_back(Field(QString::fromUtf8(c.name), c.type, c.size));
+    return t;
+}
+
+}  // namespace
+
+const std::vector<Table>& Sekisan_Tables()
+{
+    static const std::vector<Table> tables = {
+        make("積算1", "見積NO",
+             {{"工事NO", L, 0}, {"担当者", T, 60}, {"顧客NO1", L, 0}, {"顧客NO2", L, 0}, {"顧客NO3", L, 0},
+              {"工事名称", T, 100}, {"現場地番", T, 200}, {"工事概要", T, 100}, {"支払条件", T, 80},
+              {"見積作成日", T, 8}, {"有効期限日", T, 8}, {"工事契約日", T, 8}, {"工事開始予定日", T, 8},
+              {"工事完了予定日", T, 8}, {"工事開始日", T, 8}, {"工事完了日", T, 8}, {"引渡日", T, 8},
+              {"総工費", C, 0}, {"見積金額", C, 0}, {"原価金額", C, 0}, {"仕入原価金額", C, 0}, {"備考", T, 200},
+              {"原価・定価", I, 0}, {"仕入原価", I, 0}}),
+        make("積算2", "ID",
+             {{"見積NO", L, 0}, {"階層パス", M, 0}, {"階層", L, 0}, {"ソートNO", L, 0}, {"子", L, 0},
+              {"材積_FLG", L, 0}, {"名称", T, 100}, {"規格・仕様", T, 100}, {"単位", T, 10}, {"数量", D, 0},
+              {"原価", C, 0}, {"原価金額", C, 0}, {"利益率", D, 0}, {"単価", C, 0}, {"売単価", C, 0}, {"金額", C, 0},
+              {"利益", C, 0}, {"仕入原価", C, 0}, {"仕入原価金額", C, 0}, {"最終利益率", D, 0}, {"最終利益", C, 0},
+              {"備考", T, 100}, {"グループ", L, 0}, {"分類_1", L, 0}, {"分類_2", L, 0}, {"分類_3", L, 0}}),
+        make("材積1", "ID",
+             {{"見積NO", L, 0}, {"階層パス", M, 0}, {"階層", L, 0}, {"ソートNO", L, 0}, {"子", L, 0},
+              {"材種", T, 100}, {"丸太", L, 0}, {"長", D, 0}, {"厚", D, 0}, {"幅", D, 0}, {"材積", D, 0},
+              {"等級", T, 30}, {"数量", D, 0}, {"材積合計", D, 0}, {"原価", C, 0}, {"原価金額", C, 0},
+              {"利益率", D, 0}, {"単価", C, 0}, {"売単価", C, 0}, {"金額", C, 0}, {"利益", C, 0}, {"仕入原価", C, 0},
+              {"仕入原価金額", C, 0}, {"最終利益率", D, 0}, {"最終利益", C, 0}, {"備考", T, 100}, {"グループ", L, 0}}),
+        make("顧客", "顧客NO",
+             {{"ソートNO", L, 0}, {"会社名ﾌﾘｶﾞﾅ", T, 160}, {"会社名", T, 80}, {"顧客名ﾌﾘｶﾞﾅ", T, 160},
+              {"顧客名", T, 80}, {"〒番号", T, 10}, {"住所", T, 120}, {"電話", T, 20}, {"FAX", T, 20},
+              {"備考", T, 200}}),
+    };
+    return tables;
+}
+
+const Table& Table_Of(const QString& name)
+{
+    for (const Table& t : Sekisan_Tables())
+        if (t.Name == name)
+            return t;
+    throw ob::dao::DaoError(ob::dao::err::ItemNotFound, QStringLiteral("テーブル '%1' がありません。").arg(name));
+}
+
+const Table& Index_Table()
+{
+    // TBL名称 holds a master name of at most 15 characters; the room beyond
+    // that costs nothing and keeps names typed elsewhere readable.
+    static const Table t = make("インデックス", "ID",
+                                {{"TBL名称", T, 50}, {"種類", L, 0}, {"ソート", L, 0}, {"原価_FLG", L, 0},
+                                 {"仕入原価_FLG", L, 0}});
+    return t;
+}
+
+void Create_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra)
+{
+    // One transaction: the table is made whole or not at all.
+    db.beginTrans();
+    try {
+        Make_Table(db, table, extra);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    db.commitTrans();
+}
+
+namespace {
+void Make_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra)
+{
+    db.execute(QStringLiteral("Create Table [") + table.Name + QStringLiteral("] ") + QStringLiteral(" ([")
+               + table.Key + QStringLiteral("] COUNTER )"));
+    db.execute(QStringLiteral("Create Unique Index [主キー] On [") + table.Name + QStringLiteral("] ([") + table.Key
+               + QStringLiteral("]) ") + QStringLiteral("WITH PRIMARY DISALLOW NULL"));
+    ob::dao::TableDef td = db.tableDef(table.Name);
+    for (const FieldDef& f : table.Fields)
+        td.appendField(f);
+    for (const FieldDef& f : extra)
+        td.appendField(f);
+}
+}  // namespace
+
+}  // namespace DBSchema

@@ -1,0 +1,34 @@
+// The tables of the estimate database and the master index, column by column,
+// and the three-stage way every table is made: the table with its counter
+// key, the unique primary index 主キー, then the other columns one by one
+// (numbers default 0, Text allows the zero-length string, Memo as given).
+#pragma once
+
+#include "dao/Dao.h"
+
+#include <vector>
+
+namespace DBSchema {
+
+struct Table {
+    QString Name;
+    QString Key;                              // the COUNTER column
+    std::vector<ob::dao::FieldDef> Fields;    // the columns after the key, in order
+};
+
+// 積算1, 積算2, 材積1, 顧客 in this order.
+const std::vector<Table>& Sekisan_Tables();
+const Table& Table_Of(const QString& name);   // one of the four above
+const Table& Index_Table();                   // インデックス of the master database
+
+// Creates the table in the open database the way the program creates its
+// tables (statements "Create Table [T]  ([Key] COUNTER )" and
+// "Create Unique Index [主キー] On [T] ([Key]) WITH PRIMARY DISALLOW NULL",
+// then the fields appended one by one). Extra fields are appended after them.
+void Create_Table(ob::dao::Database& db, const Table& table, const std::vector<ob::dao::FieldDef>& extra = {});
+
+// A field with the program's rules: numbers default 0, Text(n) allows the
+// zero-length string, Memo allows it only when memoZeroLength is true.
+ob::dao::FieldDef Field(const QString& name, ob::dao::FieldType type, int size = 0, bool memoZeroLength = false);
+
+}  // namespace DBSchema

@@ -1,0 +1,371 @@
+#include "File1.h"
+
+#include "Declare1.h"
+#include "File1_Query.h"
+#include "File2.h"
+#include "Hooks.h"
+
+#include "forms/Prompter.h"
+#include "forms/Runtime.h"
+#include "runtime/text.h"
+
+#include <algorithm>
+
+using namespace Declare1;
+using ob::dao::DaoError;
+using ob::dao::Recordset;
+namespace forms = ob::forms;
+
+namespace File1 {
+
+namespace {
+
+const QString Title_Chuui = QStringLiteral("注　意");
+
+void Open_Table(ob::dao::Database& db, const QString& table, const QString& sort, Recordset& rs, int* flag)
+{
+    if (flag && *flag == 1)
+        rs.close();
+    rs = db.openRecordset(table, sort);
+    if (flag)
+        *flag = 1;
+}
+
+void Close_Table(Recordset& rs, int& flag)
+{
+    if (flag != 0) {
+        rs.close();
+        flag = 0;
+    }
+}
+
+// Found is 0 unless a row of rs holds value in field; the row found is current.
+void Find(Recordset& rs, const QString& field, const QVariant& value, int& Found)
+{
+    Found = 0;
+    if (rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    rs.findFirst(field, value);
+    Found = rs.noMatch() ? 0 : 1;
+}
+
+// Deletes the lines of rs whose path is the prefix or lies below it.
+void Delete_Below(Recordset& rs, const QString& prefix)
+{
+    if (!rs.isOpen() || rs.recordCount() == 0)
+        return;
+    const QString below = prefix + QStringLiteral("_");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString path = rs[QStringLiteral("階層パス")].toText();
+        if (path == prefix || path.startsWith(below))
+            rs.deleteRecord();
+    }
+}
+
+}  // namespace
+
+QString Key_Text(int id)
+{
+    return QString::number(id);
+}
+
+bool Master_Name_OK(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 15)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u' ' || c == QChar(0x3000) || c == u'[' || c == u']' || c == u'.' || c == u'!' || c == u'`'
+               || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+}
+
+// ---- Stored queries -------------------------------------------------------
+
+void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
+{
+    if (flag == 1) {
+        rs.close();
+        flag = 0;
+    }
+    for (;;) {
+        try {
+            QD_Para = DB_Sekisan.createQueryDef(spec.Name, spec.Sql);
+            break;
+        } catch (const DaoError& e) {
+            if (e.number() != ob::dao::err::ObjectExists)
+                return;
+        }
+        DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + spec.Name);
+    }
+    try {
+        QD_Para.close();
+        QD_Para = DB_Sekisan.queryDef(spec.Name);
+        for (const auto& [name, value] : spec.Parameters)
+            QD_Para.setParameter(name, value);
+        rs = QD_Para.openRecordset(spec.Sort);
+        flag = 1;
+    } catch (const DaoError&) {
+        rs.close();
+        flag = 0;
+    }
+}
+
+void Close_Query(Recordset& rs, int& flag)
+{
+    Close_Table(rs, flag);
+}
+
+void Open_Main001_QD()
+{
+    const QString sql = QStringLiteral("SELECT 積算1.見積NO,積算1.工事NO,積算1.見積作成日,積算1.工事名称,積算1.現場地番,積算1.工事概要,")
+                        + QStringLiteral("積算1.顧客NO1,顧客.顧客NO,顧客.会社名,顧客.顧客名,顧客.住所,顧客.電話 ")
+                        + QStringLiteral("FROM 積算1 LEFT JOIN 顧客 ") + QStringLiteral("ON 積算1.顧客NO1 = 顧客.顧客NO ;");
+    for (;;) {
+        try {
+            QD_Main001 = DB_Sekisan.createQueryDef(QStringLiteral("Main001"), sql);
+            break;
+        } catch (const DaoError& e) {
+            if (e.number() != ob::dao::err::ObjectExists)
+                return;
+        }
+        DB_Sekisan.execute(QStringLiteral("DROP TABLE Main001"));
+    }
+    try {
+        QD_Main001.close();
+        QD_Main001 = DB_Sekisan.queryDef(QStringLiteral("Main001"));
+        RS_Main001 = QD_Main001.openRecordset(QStringLiteral("見積NO"));
+        RS_Main001.close();
+    } catch (const DaoError&) {
+    }
+}
+
+void Open_qdMitumori2_1()
+{
+    Open_Para_Query({QStringLiteral("qdMitumori2_1"),
+                     QStringLiteral("PARAMETERS Sele_qdMitumori_No LONG;") + QStringLiteral("SELECT * FROM 積算2 ")
+                         + QStringLiteral("WHERE 見積NO = Sele_qdMitumori_No"),
+                     {{QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
+                     QStringLiteral("階層,ソートNO")},
+                    RS_qdMitumori2_1, RS_qdMitumori2_1_FLG);
+}
+
+void Open_qdMitumori2_2()
+{
+    Open_Para_Query({QStringLiteral("qdMitumori2_2"),
+                     QStringLiteral("PARAMETERS Sele_qdKaisouPath TEXT, Sele_qdKaisou LONG;")
+                         + QStringLiteral("SELECT * FROM qdMitumori2_1 ")
+                         + QStringLiteral("WHERE 階層パス = Sele_qdKaisouPath AND 階層 = Sele_qdKaisou;"),
+                     {{QStringLiteral("Sele_qdKaisouPath"), KaisouPath},
+                      {QStringLiteral("Sele_qdKaisou"), Kaisou},
+                      {QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
+                     QStringLiteral("ソートNO")},
+                    RS_qdMitumori2_2, RS_qdMitumori2_2_FLG);
+}
+
+void Close_qdMitumori2_2()
+{
+    Close_Query(RS_qdMitumori2_2, RS_qdMitumori2_2_FLG);
+}
+
+void Close_qdMitumori2_1()
+{
+    Close_qdMitumori2_2();
+    Close_Query(RS_qdMitumori2_1, RS_qdMitumori2_1_FLG);
+}
+
+// ---- Databases ------------------------------------------------------------
+
+void DB_Open_RTN()
+{
+    try {
+        DB_Sekisan = ob::dao::Database::open(DB_Sekisan_Path);
+        DB_Sekisan_FLG = 1;
+        DB_Tanka = ob::dao::Database::open(DB_Tanka_Path);
+        DB_Tanka_FLG = 1;
+        Open_Main001_QD();
+        Open_Index_TBL();
+    } catch (const DaoError& e) {
+        if (e.number() == ob::dao::err::FileNotFound) {
+            forms::MsgBox(QStringLiteral("データベースファイルが存在しません。"), forms::Buttons::OK, Title_Chuui);
+        } else {
+            forms::MsgBox(QStringLiteral("データベースに異常があります。"), forms::Buttons::OK, Title_Chuui);
+            Hooks::call(Hooks::DB_Shuufuku_RTN);
+        }
+    }
+}
+
+void DB_Close_RTN()
+{
+    Close_qdMitumori2_1();
+    File2::Close_qdZaiseki1_1();
+    Close_Sekisan1_TBL();
+    Close_Sekisan2_TBL();
+    Close_Kokyaku_TBL();
+    Close_Zaiseki1_TBL();
+    if (DB_Sekisan_FLG == 1) {
+        DB_Sekisan.close();
+        DB_Sekisan_FLG = 0;
+    }
+    if (DB_Tanka_FLG == 1) {
+        DB_Tanka.close();
+        DB_Tanka_FLG = 0;
+    }
+}
+
+// ---- Table recordsets -----------------------------------------------------
+
+void Open_Sekisan1_TBL() { Open_Table(DB_Sekisan, Sekisan1_TBL, QStringLiteral("見積NO"), RS_Sekisan1, &RS_Sekisan1_FLG); }
+void Open_Sekisan2_TBL() { Open_Table(DB_Sekisan, Sekisan2_TBL, QStringLiteral("見積NO"), RS_Sekisan2, &RS_Sekisan2_FLG); }
+void Open_Zaiseki1_TBL() { Open_Table(DB_Sekisan, Zaiseki1_TBL, QStringLiteral("見積NO"), RS_Zaiseki1, &RS_Zaiseki1_FLG); }
+void Open_Kokyaku_TBL() { Open_Table(DB_Sekisan, Kokyaku_TBL, QStringLiteral("ソートNO"), RS_Kokyaku, &RS_Kokyaku_FLG); }
+void Close_Sekisan1_TBL() { Close_Table(RS_Sekisan1, RS_Sekisan1_FLG); }
+void Close_Sekisan2_TBL() { Close_Table(RS_Sekisan2, RS_Sekisan2_FLG); }
+void Close_Zaiseki1_TBL() { Close_Table(RS_Zaiseki1, RS_Zaiseki1_FLG); }
+void Close_Kokyaku_TBL() { Close_Table(RS_Kokyaku, RS_Kokyaku_FLG); }
+void Open_Index_TBL() { Open_Table(DB_Tanka, Index_TBL, QStringLiteral("ソート"), RS_Index, nullptr); }
+
+void Open_Master_TBL()
+{
+    if (!Master_Name_OK(Mast_TBL))
+        throw DaoError(ob::dao::err::InvalidName, QStringLiteral("'%1' はマスター名として使用できません。").arg(Mast_TBL));
+    Open_Table(DB_Tanka, Mast_TBL, QStringLiteral("ソート"), RS_Mast, nullptr);
+}
+
+// ---- Look-ups -------------------------------------------------------------
+
+void Find_Sekisan1_No(int No, int& Found) { Find(RS_Sekisan1, QStringLiteral("見積NO"), No, Found); }
+void Find_Kokyaku_No(int No, int& Found) { Find(RS_Kokyaku, QStringLiteral("顧客NO"), No, Found); }
+void Find_Mitumori2_ID(int ID, int& Found) { Find(RS_qdMitumori2_1, QStringLiteral("ID"), ID, Found); }
+void Find_Mitumori2_2_ID(int ID, int& Found) { Find(RS_qdMitumori2_2, QStringLiteral("ID"), ID, Found); }
+void Find_Master_ID(int ID, int& Found) { Find(RS_Mast, QStringLiteral("ID"), ID, Found); }
+void Find_Index_TBL(const QString& Name, int& Found) { Find(RS_Index, QStringLiteral("TBL名称"), Name, Found); }
+
+// ---- Deletions ------------------------------------------------------------
+
+void Delete_Sekisan2_RTN(int ID, int& Deleted)
+{
+    if (RS_qdMitumori2_1.recordCount() == 0)
+        return;
+    Deleted = 0;
+    int Found = 0;
+    Find_Mitumori2_ID(ID, Found);
+    if (Found == 0)
+        return;
+    // Any lower level, grouped (2) or not (1), goes with its line.
+    const bool below = RS_qdMitumori2_1[QStringLiteral("子")].toLong() != 0;
+    if (below
+        && forms::MsgBox(QStringLiteral("下位のﾚｺｰﾄﾞも削除されます。"), forms::Buttons::OKCancel, Title_Chuui)
+               == forms::Answer::Cancel)
+        return;
+    forms::DoEvents();
+    if (below && RS_qdZaiseki1_1_FLG != 1)
+        File2::Open_qdZaiseki1_1();
+    In_Transaction(DB_Sekisan, [&] {
+        if (below) {
+            const QString prefix = ob::rt::Trim(RS_qdMitumori2_1[QStringLiteral("階層パス")].toText())
+                                   + QStringLiteral("_") + Key_Text(ID);
+            Delete_Below(RS_qdMitumori2_1, prefix);
+            Delete_Below(RS_qdZaiseki1_1, prefix);
+        }
+        Find_Mitumori2_ID(ID, Found);
+        if (Found == 1) {
+            RS_qdMitumori2_1.deleteRecord();
+            Deleted = 1;
+        }
+    });
+    if (below)
+        Hooks::call(Hooks::Set_Tree_RTN);
+    if (RS_qdMitumori2_2_FLG == 1)
+        Open_qdMitumori2_2();
+}
+
+void Delete_Kokyaku_RTN(int No, int& Deleted)
+{
+    if (RS_Kokyaku.recordCount() == 0)
+        return;
+    Deleted = 0;
+    int Found = 0;
+    Find_Kokyaku_No(No, Found);
+    if (Found == 0)
+        return;
+    In_Transaction(DB_Sekisan, [&] {
+        Open_Sekisan1_TBL();
+        if (RS_Sekisan1.recordCount() > 0) {
+            for (RS_Sekisan1.moveFirst(); !RS_Sekisan1.eof(); RS_Sekisan1.moveNext()) {
+                bool editing = false;
+                for (const char* slot : {"顧客NO1", "顧客NO2", "顧客NO3"}) {
+                    ob::dao::Field f = RS_Sekisan1[QString::fromUtf8(slot)];
+                    if (!f.isNull() && f.toLong() == No) {
+                        if (!editing)
+                            RS_Sekisan1.edit();
+                        editing = true;
+                        f.setValue(0);
+                    }
+                }
+                if (editing)
+                    RS_Sekisan1.update();
+            }
+            Close_Sekisan1_TBL();
+        }
+        RS_Kokyaku.deleteRecord();
+        Deleted = 1;
+    });
+}
+
+void Delete_Master_RTN(int ID, int& Deleted)
+{
+    if (RS_Mast.recordCount() == 0)
+        return;
+    Deleted = 0;
+    int Found = 0;
+    Find_Master_ID(ID, Found);
+    if (Found == 1) {
+        RS_Mast.deleteRecord();
+        Deleted = 1;
+    }
+}
+
+void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mitumori_No)
+{
+    if (forms::MsgBox(QStringLiteral("選択されたデータを削除します。"), forms::Buttons::OKCancel, Title_Chuui)
+        == forms::Answer::Cancel)
+        return;
+    Open_Sekisan1_TBL();
+    Open_Sekisan2_TBL();
+    Open_Zaiseki1_TBL();
+    const int count = L - F + 1;
+    Hooks::call(Hooks::PProgress_Show, QStringLiteral("削除"), QStringLiteral("しばらくお待ち下さい。"));
+    forms::DoEvents();
+    int k = 1;
+    for (int r = F; r <= L; ++r, ++k) {
+        Hooks::call(Hooks::PProgress_Value, std::min(100, int(100LL * k / std::max(count, 1))));
+        forms::DoEvents();
+        const int no = Row_Mitumori_No(r);
+        In_Transaction(DB_Sekisan, [&] {
+            for (Recordset* rs : {&RS_Zaiseki1, &RS_Sekisan2}) {
+                if (rs->recordCount() == 0)
+                    continue;
+                for (rs->moveLast(); !rs->bof(); rs->movePrevious())
+                    if ((*rs)[QStringLiteral("見積NO")].toLong() == no)
+                        rs->deleteRecord();
+            }
+            if (RS_Sekisan1.recordCount() > 0) {
+                for (RS_Sekisan1.moveLast(); !RS_Sekisan1.bof(); RS_Sekisan1.movePrevious()) {
+                    if (RS_Sekisan1[QStringLiteral("見積NO")].toLong() == no) {
+                        RS_Sekisan1.deleteRecord();
+                        break;
+                    }
+                }
+            }
+        });
+    }
+    Hooks::call(Hooks::PProgress_Value, 100);
+    Close_Sekisan1_TBL();
+    Close_Sekisan2_TBL();
+    Close_Zaiseki1_TBL();
+    Hooks::call(Hooks::PProgress_Unload);
+    forms::DoEvents();
+}
+
+} // namespace File1

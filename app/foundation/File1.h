@@ -1,0 +1,57 @@
+// Opening and closing of the estimate and master databases, the stored
+// queries of the estimate database, the table recordsets, the look-ups by
+// key and the deletions of lines, customers, master rows and estimates.
+// The objects live in Declare1; the timber-volume queries are in File2.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace File1 {
+
+void DB_Open_RTN();
+void DB_Close_RTN();
+
+void Open_Main001_QD();
+void Open_qdMitumori2_1();
+void Open_qdMitumori2_2();
+void Close_qdMitumori2_1();
+void Close_qdMitumori2_2();
+
+void Open_Sekisan1_TBL();
+void Open_Sekisan2_TBL();
+void Open_Zaiseki1_TBL();
+void Open_Kokyaku_TBL();
+void Close_Sekisan1_TBL();
+void Close_Sekisan2_TBL();
+void Close_Zaiseki1_TBL();
+void Close_Kokyaku_TBL();
+void Open_Index_TBL();
+// The master named by Mast_TBL; a name that breaks the master-name rules is
+// refused with error 3125.
+void Open_Master_TBL();
+
+void Find_Sekisan1_No(int No, int& Found);
+void Find_Kokyaku_No(int No, int& Found);
+void Find_Mitumori2_ID(int ID, int& Found);
+void Find_Mitumori2_2_ID(int ID, int& Found);
+void Find_Master_ID(int ID, int& Found);
+void Find_Index_TBL(const QString& Name, int& Found);
+
+// Callers set Deleted to 0 first; it stays untouched when the recordset is empty.
+void Delete_Sekisan2_RTN(int ID, int& Deleted);
+void Delete_Kokyaku_RTN(int No, int& Deleted);
+void Delete_Master_RTN(int ID, int& Deleted);
+// Rows F to L of the estimate list; Row_Mitumori_No gives the 見積NO that a
+// row of the list holds.
+void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mitumori_No);
+
+// The master-name rules: 1 to 15 characters, no half-width or ideographic
+// blank, none of [ ] . ! ` or a control character.
+bool Master_Name_OK(const QString& name);
+
+// Number text of a key as the paths hold it.
+QString Key_Text(int id);
+
+} // namespace File1

@@ -1,0 +1,39 @@
+// The protocol shared by the stored parameter queries of File1 and File2.
+#pragma once
+
+#include "dao/Dao.h"
+
+#include <utility>
+#include <vector>
+
+namespace File1 {
+
+struct Query_Spec {
+    QString Name;
+    QString Sql;
+    std::vector<std::pair<QString, QVariant>> Parameters;  // set in this order
+    QString Sort;
+};
+
+// Creates the stored query afresh (an existing one, error 3012, is dropped
+// with "DROP TABLE <name>" and created again; a failing drop reaches the
+// caller) and opens its sorted recordset; sets the flag to 1. Any other
+// failure ends it silently with the recordset closed and the flag at 0.
+void Open_Para_Query(const Query_Spec& spec, ob::dao::Recordset& rs, int& flag);
+void Close_Query(ob::dao::Recordset& rs, int& flag);
+
+// Runs fn in one transaction of the estimate database: all or nothing.
+template <typename Fn>
+void In_Transaction(ob::dao::Database& db, Fn&& fn)
+{
+    db.beginTrans();
+    try {
+        fn();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    db.commitTrans();
+}
+
+} // namespace File1

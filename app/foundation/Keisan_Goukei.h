@@ -1,0 +1,12 @@
+// Totals of the open estimate: the five sums of Goukei_Array rebuilt from the
+// stored detail and timber-volume lines, shown in the main window's status bar.
+#pragma once
+
+namespace Keisan {
+
+// Reads RS_qdMitumori2_1 and RS_qdZaiseki1_1 as they stand (a closed one
+// counts as empty), rewrites Goukei_Array and the panels 2, 4, 6, 8 and 10,
+// then has the main window refresh its totals panel.
+void Goukei_Keisan();
+
+} // namespace Keisan

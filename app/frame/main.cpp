@@ -1,13 +1,23 @@
 // OBSeki: the estimating program. Its data folder is the current folder at start.
+#include "Frame.h"
+#include "FrameBindings.h"
+#include "MDIForm1.h"
+#include "StartForm.h"
+
+#include "forms/Prompter.h"
+#include "forms/Units.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ＯＲＢＥＬホーム  ぺるもか  Ver 3.70"));
-    w.resize(1024, 700);
-    w.show();
+    app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    Frame::FramePrompter prompter;
+    ob::forms::setPrompter(&prompter);
+    Frame::Bind_Program_Modules();
+    MDIForm1 main;
+    if (!StartForm::Form_Load(main))
+        return 0;   // another instance runs: end at once, silently
     return app.exec();
 }

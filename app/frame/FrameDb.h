@@ -1,0 +1,43 @@
+// What the main window needs of the two databases: opening and closing them,
+// the names of the master index, and the byte copies made at program end.
+//
+// The opening and closing routines belong to the database module; the
+// frame reaches them through this binding, which the program sets at start
+// (BindDatabaseModule) and tests replace. With nothing bound the databases
+// count as not open: the master index is empty and no copy is made.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace FrameDb {
+
+struct Binding {
+    std::function<void()> DB_Open_RTN;        // both databases, the list query, the master index
+    std::function<void()> DB_Close_RTN;       // every recordset, then both databases
+    std::function<void()> Close_Tables;       // the 積算2, 材積1 and 積算1 recordsets
+    std::function<QStringList()> Index_Names; // TBL名称 of the master index in ソート order
+};
+Binding& binding();
+
+// Runs the bound opening and notes, for each database, whether it opened
+// in this run; a database that failed to open once in this run is not
+// copied at program end, even if a later opening succeeds.
+void Open();
+void Close();
+QStringList Index_Names();
+
+// True when the database opened at every opening in this run.
+bool Sekisan_Opened_Clean();
+bool Tanka_Opened_Clean();
+void Reset_Run_State();   // a new run (tests)
+
+// Byte copy of a closed database file through a temporary file in the
+// target's folder, renamed into place. 0 on success, else the error
+// number: 53 source missing, 61 disk full, 70 target or folder not
+// writable, 75 any other failure. A failed copy leaves the old target.
+int Copy_DB_File(const QString& source, const QString& target);
+
+} // namespace FrameDb

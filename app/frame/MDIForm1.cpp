@@ -1,0 +1,590 @@
+// The main window: its controls, start-up, layout, status bar, totals panel,
+// screen buttons and program end. The menus and the command dispatch are in
+// MDIForm1_Menus.cpp.
+#include "MDIForm1.h"
+
+#include "CTLForm1.h"
+#include "Declare1.h"
+#include "Frame.h"
+#include "FrameDb.h"
+#include "Keisan.h"
+#include "Modu1.h"
+#include "Routines.h"
+#include "StartForm.h"
+
+#include "forms/Prompter.h"
+#include "forms/Runtime.h"
+#include "forms/Units.h"
+#include "help/HtmlHelp.h"
+#include "ime/Ime.h"
+#include "runtime/text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ob::forms::Answer;
+using ob::forms::Buttons;
+using ob::forms::MsgBox;
+using ob::forms::placeTwips;
+using ob::forms::twipsToPixels;
+using ob::rt::Money;
+
+namespace {
+MDIForm1* g_instance = nullptr;
+const QString Caution = QStringLiteral("注　意");
+const QString Unset = QStringLiteral("未設定");
+
+// "¥1,234" or "-¥500": an amount as the totals panel shows it.
+QString Yen_Text(Money value)
+{
+    QString shown;
+    Modu1::Set_Comma_RTN(ob::rt::NumText(value), shown);
+    if (shown.startsWith(u'-'))
+        return QStringLiteral("-¥") + shown.mid(1);
+    return QStringLiteral("¥") + shown;
+}
+
+// The amount a totals box shows, read back: blanks trimmed, a leading "-¥"
+// read as "-", a leading yen sign dropped, separators removed, the longest
+// leading number taken (0 when there is none).
+Money Amount_Of(const QString& text)
+{
+    QString t = ob::rt::Trim(text);
+    static const QString yens = QStringLiteral("\\¥￥");
+    if (t.size() >= 2 && t[0] == u'-' && yens.contains(t[1]))
+        t = QLatin1Char('-') + t.mid(2);
+    else if (!t.isEmpty() && yens.contains(t[0]))
+        t = t.mid(1);
+    t.remove(u',');
+    return Money::fromDouble(ob::rt::Val(t));
+}
+} // namespace
+
+MDIForm1* MDIForm1::instance() { return g_instance; }
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    buildToolbar();
+    buildControls();
+    buildMenus();
+    Modu1::Uncheck_IME_Menu = [this](int index) {
+        if (QAction* a = Item(QStringLiteral("mnuOIME_OFF(%1)").arg(index)))
+            a->setChecked(false);
+    };
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    Modu1::Uncheck_IME_Menu = nullptr;
+}
+
+void MDIForm1::buildControls()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The bar of screen buttons under the toolbar.
+    Picture2 = new QWidget(central);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setFixedHeight(twipsToPixels(465));
+    column->addWidget(Picture2);
+    auto button = [this](ob::forms::ControlArray<QPushButton>& array, int index, double left, double width,
+                         const QString& caption, const QString& tip) {
+        auto* b = array.Add(index, new QPushButton(caption, Picture2));
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::TabFocus);
+        placeTwips(b, left, 30, width, 375);
+        return b;
+    };
+    button(Command2, 3, 0, 735, QStringLiteral("一覧"), QStringLiteral("見積一覧選択画面"));
+    button(Command2, 0, 720, 735, QStringLiteral("表紙"), QStringLiteral("表紙見積概要入力画面"));
+    button(Command2, 1, 1450, 735, QStringLiteral("内訳"), QStringLiteral("内訳明細入力画面"));
+    button(Command2, 2, 2220, 525, QStringLiteral("上位"), QStringLiteral("一つ上の階層に移動"));
+    button(Command3, 0, 2850, 435, QStringLiteral("◀"), QStringLiteral("前のマスター"));
+    for (int i = 0; i < 6; ++i)
+        button(Command4, i, 3300 + 1170 * i, 1185, QStringLiteral("マスターファイル"), QStringLiteral("マスターファイル"));
+    button(Command3, 1, 10350, 435, QStringLiteral("▶"), QStringLiteral("次のマスター"));
+    for (int i = 0; i < 4; ++i)
+        connect(&Command2(i), &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(&Command3(i), &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+    for (int i = 0; i < 6; ++i)
+        connect(&Command4(i), &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    // The left pane: estimate tree, the hidden refresh button, the totals panel.
+    Picture1 = new QWidget(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedWidth(twipsToPixels(2775));
+    Picture1->installEventFilter(this);
+    row->addWidget(Picture1);
+    TreeView1 = new ob::forms::KeyedTree(Picture1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setEnabled(false);
+    placeTwips(TreeView1, 90, 120, 2295, 2955);
+    connect(TreeView1, &ob::forms::KeyedTree::NodeClick, this, &MDIForm1::TreeView1_NodeClick);
+    Command1 = new QPushButton(QStringLiteral("Command1"), Picture1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 0, 0, 0, 0);
+    connect(Command1, &QPushButton::clicked, this, &MDIForm1::Command1_Click);
+    Frame1 = new QGroupBox(Picture1);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 0, 3300, 2775, 3300);
+    struct Box {
+        int index;
+        const char16_t* caption;
+        double labelTop, boxTop;
+    };
+    static const Box boxes[] = {{0, u"見積金額", 210, 450},
+                                {4, u"値　引", 810, 1050},
+                                {1, u"消費税額", 1410, 1650},
+                                {2, u"見積金額（税込み）", 2010, 2250},
+                                {3, u"利　益", 2610, 2850}};
+    for (const Box& b : boxes) {
+        auto* l = Label1.Add(b.index, new QLabel(QString::fromUtf16(b.caption), Frame1));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75));
+        placeTwips(l, 210, b.labelTop, 1965, 255);
+        auto* t = Text1.Add(b.index, new QLineEdit(Frame1));
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+        t->setEnabled(false);
+        placeTwips(t, 210, b.boxTop, 1965, 315);
+        // While a totals box has the focus, Enter runs the refresh (Command1 is the default button).
+        connect(t, &QLineEdit::returnPressed, this, &MDIForm1::Command1_Click);
+    }
+
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    row->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    // Status bar: five label-and-value pairs.
+    StatusBar1 = new ob::forms::PanelStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+    const char16_t* labels[] = {u"総額", u"原価", u"利益", u"原価(仕入)", u"最終利益"};
+    for (int i = 0; i < 10; ++i) {
+        const bool value = i % 2 == 1;
+        const int n = StatusBar1->AddPanel(value ? 1800 : 1100,
+                                           value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+        const auto found = StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QLabel* panel = found.isEmpty() ? nullptr : found.last();
+        m_panels.push_back(panel);
+        if (panel)
+            panel->installEventFilter(this);
+        if (!value)
+            StatusBar1->SetPanelText(n, QString::fromUtf16(labels[i / 2]));
+    }
+    if (m_panels[0])
+        m_panels[0]->setToolTip(QStringLiteral("ダブルクリックで見積金額にセット"));
+}
+
+double MDIForm1::ScaleWidth() const { return ob::forms::pixelsToTwips(m_mdi->viewport()->width()); }
+double MDIForm1::ScaleHeight() const { return ob::forms::pixelsToTwips(m_mdi->viewport()->height()); }
+
+// ---- Start-up --------------------------------------------------------------
+
+bool MDIForm1::MDIForm_Load()
+{
+    if (StartForm::PrevInstance())
+        return false;
+    setWindowTitle(Frame::Main_Caption());
+    Declare1::Load_Option_RTN();
+    Declare1::Syori_FLG = 0;
+    MDIForm_Load2();
+    Routines::Call(QStringLiteral("Modu1.Set_Color_Theme_RTN"), {QString()});
+    return true;
+}
+
+void MDIForm1::MDIForm_Load2()
+{
+    FrameDb::Open();
+    Declare1::Mast_Page = 1;
+    Set_Caption_To_Command4();
+    Modu1::IME_Flag_Clear_RTN();
+    ob::forms::DoEvents();
+}
+
+void MDIForm1::Set_Caption_To_Command4()
+{
+    const QStringList names = FrameDb::Index_Names();
+    const int first = std::max(0, Declare1::Mast_Page - 1) * 6;
+    for (int i = 0; i < 6; ++i) {
+        const int n = first + i;
+        const QString name = n < names.size() ? names[n] : Unset;
+        Command4(i).setText(n < names.size() ? name.left(6) : Unset);
+        Command4(i).setToolTip(name);
+    }
+}
+
+// ---- Layout ----------------------------------------------------------------
+
+void MDIForm1::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    MDIForm_Resize();
+}
+
+void MDIForm1::MDIForm_Resize()
+{
+    Declare1::Resize_Form = QStringLiteral("mdiform");
+    Resize_FLG = 0;
+    const QVariant& started = Declare1::Picture1_Pos[1];
+    if (!started.isValid() || started.toDouble() == 0 || isMinimized())
+        return;
+    if (!isMaximized() && !isFullScreen()) {
+        const int minPx = twipsToPixels(6000);
+        const QSize outer = frameGeometry().size();
+        if (outer.height() < minPx || outer.width() < minPx) {
+            const QSize extra = outer - size();
+            resize(std::max(outer.width(), minPx) - extra.width(), std::max(outer.height(), minPx) - extra.height());
+        }
+    }
+    if (centralWidget() && centralWidget()->layout())
+        centralWidget()->layout()->activate();
+    placeTwips(Command1, ob::forms::pixelsToTwips(Command1->x()), ob::forms::pixelsToTwips(Command1->y()), 0, 0);
+    if (!isMaximized() || Toolbar1->isHidden()) {
+        Resize_FLG = 1;
+        Resize_Picture1_RTN();
+        return;
+    }
+    if (Declare1::Picture1_Pos[0].isValid() && Declare1::Picture1_Pos[0].toDouble() != 0) {
+        std::array<double, 6> g{};
+        for (size_t i = 0; i < g.size(); ++i)
+            g[i] = Declare1::Picture1_Pos[i].toDouble();
+        Place_Pane(g);
+    } else {
+        Resize_Picture1_RTN();
+        return;
+    }
+    Declare1::Resize_Form.clear();
+    if (Declare1::SeleM1_FLG == 1)
+        CTLForm1::SeleM1_Size_RTN();
+}
+
+void MDIForm1::Place_Pane(const std::array<double, 6>& g)
+{
+    m_pane = g;
+    const double frameWidth = ob::forms::pixelsToTwips(Picture1->width());
+    placeTwips(Frame1, 0, g[0], frameWidth, 3300);
+    placeTwips(TreeView1, g[2], g[1], std::max(0.0, g[4]), std::max(0.0, g[3]));
+    placeTwips(Command1, 0, g[5], 0, 0);
+}
+
+void MDIForm1::Resize_Picture1_RTN()
+{
+    const double W = ob::forms::pixelsToTwips(Picture1->width());
+    const double H = ob::forms::pixelsToTwips(Picture1->height());
+    const double frameTop = H - 3300 - 200;
+    Place_Pane({frameTop, 1, 1, frameTop - 100, W - 1, H});
+    Declare1::Resize_Form.clear();
+    if (Declare1::SeleM1_FLG == 1)
+        CTLForm1::SeleM1_Size_RTN();
+    Resize_FLG = 0;
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Picture1 && e->type() == QEvent::Resize && Resize_FLG == 1)
+        Resize_Picture1_RTN();
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        for (size_t i = 0; i < m_panels.size(); ++i)
+            if (m_panels[i] == watched)
+                StatusBar1_PanelDblClick(int(i) + 1);
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Status bar and totals panel --------------------------------------------
+
+void MDIForm1::StatusBar1_PanelDblClick(int panel)
+{
+    const QString text = StatusBar1->PanelText(panel);
+    if (text != QStringLiteral("総工費") && text != QStringLiteral("総　計"))
+        return;
+    Text1(0).setText(StatusBar1->PanelText(2));
+    Command1_Click();
+}
+
+void MDIForm1::Command1_Click()
+{
+    if (ob::rt::Trim(Text1(0).text()).isEmpty()) {
+        for (int i = 1; i <= 4; ++i)
+            Text1(i).clear();
+        return;
+    }
+    const Money A = Amount_Of(Text1(0).text());
+    double tax = 0;
+    Money withTax;
+    Keisan::Zei_Keisan(A, tax, withTax);
+    Text1(0).setText(Yen_Text(A));
+    Text1(1).setText(Yen_Text(Money::fromDouble(tax)));
+    Text1(2).setText(Yen_Text(withTax));
+    Text1(3).setText(Yen_Text(A - Declare1::Goukei_Array[3]));
+    Text1(4).setText(Yen_Text(Declare1::Goukei_Array[0] - A));
+}
+
+// ---- Screen buttons ----------------------------------------------------------
+
+bool MDIForm1::Is_Busy() const { return ob::forms::BusyPointer::isBusy(); }
+
+bool MDIForm1::Ask_Close_Worksheet_If_Open()
+{
+    if (Declare1::Main003_FLG != 1)
+        return true;
+    if (MsgBox(QStringLiteral("ワークシートを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
+        return false;
+    Routines::Call(QStringLiteral("Main003.Unload"));
+    return true;
+}
+
+void MDIForm1::Command2_Click(int Index)
+{
+    using namespace Declare1;
+    if (Is_Busy())
+        return;
+    if (EditMast1_FLG == 1) {
+        MsgBox(QStringLiteral("マスターの編集を終了して下さい。"), Buttons::OK, Caution);
+        return;
+    }
+    if (Syori_FLG == 1)
+        return;
+    Syori_FLG = 1;
+    auto yield = [](int n) {
+        for (int i = 0; i < n; ++i)
+            ob::forms::DoEvents();
+    };
+    auto closeTable = [&](int flag, const QString& text, const QString& routine) {
+        if (flag != 1)
+            return true;
+        if (MsgBox(text, Buttons::OKCancel, Caution) != Answer::OK)
+            return false;
+        Routines::Call(routine);
+        yield(6);
+        return true;
+    };
+    if (Ask_Close_Worksheet_If_Open()) {
+        switch (Index) {
+        case 0:
+            if (Main001_FLG == 1 && Main002_FLG == 1) {
+                Routines::Call(QStringLiteral("Main002.Unload"));
+                yield(3);
+            }
+            break;
+        case 1:
+            if (!closeTable(Jikkou1_Open_flg, QStringLiteral("実行予算画面を終了します"), QStringLiteral("Jikkou1.Unload"))
+                || !closeTable(Mitumori1_FLG, QStringLiteral("見積画面を終了します"), QStringLiteral("Mitumori1.Unload")))
+                break;
+            if (Main001_FLG == 1 && Main002_FLG != 1) {
+                Routines::Call(QStringLiteral("Main001.UpDate_Sekisan1_TBL"));
+                yield(1);
+                Kaisou_Start_FLG = 1;
+                Kaisou_Move = 0;
+                Routines::Call(QStringLiteral("Main002.Show"));
+                yield(6);
+            }
+            break;
+        case 2:
+            if (Main002_FLG == 1)
+                Routines::Call(QStringLiteral("Main002.Main002_Up_Kaisou"));
+            break;
+        case 3:
+            mnuFOpen_SeleM1_Click();
+            break;
+        default:
+            break;
+        }
+    }
+    Syori_FLG = 0;
+}
+
+void MDIForm1::Command3_Click(int Index)
+{
+    using namespace Declare1;
+    if (Is_Busy())
+        return;
+    const int masters = int(FrameDb::Index_Names().size());
+    if (masters == 0)
+        return;
+    if (Index == 0) {
+        if (Mast_Page <= 1)
+            return;
+        --Mast_Page;
+        Set_Caption_To_Command4();
+    } else if (masters >= 6 * Mast_Page + 1) {
+        ++Mast_Page;
+        Set_Caption_To_Command4();
+    }
+    auto markOpen = [this](const QString& theme) {
+        Routines::Call(QStringLiteral("Modu1.Set_Color_Theme_RTN"), {theme});
+        for (int i = 0; i < 6; ++i)
+            if (ob::rt::Trim(Command4(i).toolTip()) == Mast_TBL)
+                ob::forms::SetBackColor(&Command4(i), palette().color(QPalette::Dark));
+    };
+    if (SeleMast1_FLG == 1)
+        markOpen(QStringLiteral("SeleMast1"));
+    if (EditMast1_FLG == 1)
+        markOpen(QStringLiteral("EditMast1"));
+}
+
+void MDIForm1::Command4_Click(int Index)
+{
+    using namespace Declare1;
+    if (Is_Busy())
+        return;
+    if (Main001_FLG == 1 && Main002_FLG != 1) {
+        MsgBox(QStringLiteral("現在入力中のデータを終了してください。"), Buttons::OK, Caution);
+        return;
+    }
+    const QString tip = Command4(Index).toolTip();
+    if (Syori_FLG == 1 || tip == Unset)
+        return;
+    auto yield = [](int n) {
+        for (int i = 0; i < n; ++i)
+            ob::forms::DoEvents();
+    };
+    const QString name = ob::rt::Trim(tip);
+    Routines::Call(QStringLiteral("Modu1.Set_Color_Theme_RTN"), {QStringLiteral("EditMast1")});
+    if (Main002_FLG == 1) {
+        if (SeleMast1_FLG == 1) {
+            Routines::Call(QStringLiteral("SeleMast1.Unload"));
+            yield(6);
+            if (name == Mast_TBL) {
+                Mast_TBL.clear();
+                Routines::Call(QStringLiteral("Main002.Maximize"));
+                return;
+            }
+        }
+        Routines::Call(QStringLiteral("Main002.Main002_Resize"), {QStringLiteral("SeleMast1")});
+        Mast_TBL = name;
+        if (Routines::Call(QStringLiteral("SeleMast1.Show")))
+            CTLForm1::SeleMast1_Size_RTN();
+    } else {
+        if (EditMast1_FLG == 1 && name == Mast_TBL) {
+            Routines::Call(QStringLiteral("EditMast1.Unload"));
+            yield(11);
+            return;
+        }
+        if (MsgBox(QStringLiteral("マスターファイル(") + tip + QStringLiteral(")の編集を行いますか？"), Buttons::OKCancel,
+                   Caution)
+            != Answer::OK)
+            return;
+        if (SeleM1_FLG == 1) {
+            CTLForm1::SeleM1_Hide_RTN();
+            yield(11);
+        }
+        if (EditMast1_FLG == 1) {
+            Routines::Call(QStringLiteral("EditMast1.Unload"));
+            yield(6);
+        }
+        Mast_TBL = name;
+        if (Routines::Call(QStringLiteral("EditMast1.Show")))
+            CTLForm1::EditMast1_Size_RTN();
+    }
+    yield(1);
+    if (SeleMast1_FLG == 1 || EditMast1_FLG == 1)
+        ob::forms::SetBackColor(&Command4(Index), palette().color(QPalette::Dark));
+}
+
+void MDIForm1::TreeView1_NodeClick(const QString& key)
+{
+    using namespace Declare1;
+    if (Syori_FLG == 1)
+        return;
+    Syori_FLG = 1;
+    if (Main002_FLG == 1) {
+        if (key == QLatin1String("k")) {
+            Routines::Call(QStringLiteral("Main002.Unload"));
+            ob::forms::DoEvents();
+        } else {
+            TreeView1->SetDropHighlight(QString());
+            Routines::Call(QStringLiteral("Main002.Main002_Tree_Click"), {key});
+        }
+    }
+    Syori_FLG = 0;
+}
+
+// ---- Program end -------------------------------------------------------------
+
+void MDIForm1::closeEvent(QCloseEvent* e)
+{
+    if (m_ended) {
+        e->accept();
+        return;
+    }
+    // 1. and 2. The help windows and the input method close first.
+    ob::help::CloseAll();
+    if (QWidget* active = QApplication::focusWidget(); active && ob::ime::ImeIsOpen(active))
+        ob::ime::ImeOpen(active, false);
+    int Cancel = 0;
+    END_RTN(Cancel);
+    if (Cancel)
+        e->ignore();
+    else
+        e->accept();
+}
+
+void MDIForm1::END_RTN(int& Cancel)
+{
+    using namespace Declare1;
+    if (MsgBox(QStringLiteral("積算システムを終了します。"), Buttons::OKCancel, Caution) != Answer::OK) {
+        Cancel = 1;
+        return;
+    }
+    int err = 0;
+    try {
+        if (Main002_FLG == 1) {
+            Routines::Call(QStringLiteral("Main002.Unload"));
+            ob::forms::DoEvents();
+        }
+        if (Main001_FLG == 1) {
+            Routines::Call(QStringLiteral("Main001.Unload"));
+            ob::forms::DoEvents();
+        }
+        if (SeleM1_FLG != 0) {
+            Routines::Call(QStringLiteral("SeleM1.Unload"));
+            ob::forms::DoEvents();
+        }
+        FrameDb::Close();
+        // The exit copies: only of a database that opened cleanly in this
+        // run, so that a damaged or missing file never replaces a good copy.
+        if (FrameDb::Sekisan_Opened_Clean())
+            err = FrameDb::Copy_DB_File(DB_Sekisan_Path, BK_Sekisan_Path);
+        ob::forms::DoEvents();
+        if (err == 0 && FrameDb::Tanka_Opened_Clean())
+            err = FrameDb::Copy_DB_File(DB_Tanka_Path, BK_Tanka_Path);
+        ob::forms::DoEvents();
+    } catch (const std::exception&) {
+        err = 75;
+    }
+    if (err != 0 && err != 53 && err != 68 && err != 71 && err != 76)
+        MsgBox(QStringLiteral("ErrNo = ") + ob::rt::Str(double(err)), Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
+    m_ended = true;
+    hide();
+    if (Frame::Quit)
+        Frame::Quit();
+    else
+        QCoreApplication::exit(0);
+}

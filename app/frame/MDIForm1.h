@@ -1,0 +1,163 @@
+// The main window: toolbar, screen buttons, the left pane with the estimate
+// tree and the totals panel, the status bar, the menus and the dispatch of
+// every edit command to the active grid window, and the program end.
+#pragma once
+
+#include "forms/ControlArray.h"
+#include "forms/Controls.h"
+#include "forms/KeyedTree.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIForm1(QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // ---- Start-up, layout and end -------------------------------------
+    // The load event: false for a second instance, which must end at once.
+    bool MDIForm_Load();
+    void MDIForm_Load2();
+    void Set_Caption_To_Command4();
+    void MDIForm_Resize();
+    void Resize_Picture1_RTN();
+    // Cancel becomes true when the user cancelled; otherwise the program
+    // has ended (the quit hook has run).
+    void END_RTN(int& Cancel);
+    void StatusBar1_PanelDblClick(int panel);
+    // The left pane as last laid out (twips): Frame1 top, TreeView1 top, left,
+    // height, width, Command1 top.
+    std::array<double, 6> Pane_Geometry() const { return m_pane; }
+
+    // ---- Screen buttons and navigation --------------------------------
+    void Command1_Click();
+    void Command2_Click(int Index);
+    void Command3_Click(int Index);
+    void Command4_Click(int Index);
+    void TreeView1_NodeClick(const QString& key);
+
+    // ---- Edit commands ---------------------------------------------------
+    enum class EditCommand { Copy, Cut, Paste, Array, SortAsc, SortDesc, SortKey, AddItem, RemoveItem, MoveFirst, MoveLast };
+    enum class Route { Edit, Toolbar, Popup1, Popup3 };
+    void Edit_Command(EditCommand command, Route route);
+    void Toolbar1_ButtonClick(const QString& key);
+    void PopM2_Genka_Click();
+    void PopM2_SGenka_Click();
+
+    // ---- File and Help menus ---------------------------------------------
+    void mnuFOpen_SeleM1_Click();
+    void mnuFNewMast_Click();
+    void mnuFChaMast_Click();
+    void mnuFDelMast_Click();
+    void mnuFiniOBS_Click();
+    void mnuFiniOBT_Click();
+    void mnuFTanni_Click();
+    void mnuFUser_Click();
+    void mnuFPrint_Click();
+    void mnuFPrinter_Click();
+    void mnuFPOption_Click();
+    void mnuFRead1_Click();
+    void mnuFRead12_Click();
+    void mnuFRead13_Click();
+    void mnuFRead2_Click();
+    void mnuFCSV_Click();
+    void munFEND_Click();
+    void mnuHHelp_Click();
+    void mnuHVer_Click();
+
+    // ---- Options, View and Tools menus -----------------------------------
+    void mnuOZaiseki_Click();
+    void mnuOGroup_Click();
+    void mnuOWork_Click(const QString& how);   // "sele", "all", "data_all_sekisan", "data_all_zaiseki", "other"
+    void mnuOMitumori1_Click();
+    void mnuOJikkou1_Click();
+    void mnuOIME_OFF_Click(int Index);
+    void mnuOSokohi_Click();
+    void mnuOMeisai_Click();
+    void mnuOColor_Click();
+    void mnuVFix_Click();
+    void mnuVUnFix_Click();
+    void mnuVShiire1_Click();
+    void mnuVShiire2_Click();
+    void mnuVToolBar1_Click();
+    void mnuVToolBar2_Click();
+    void mnuTool_Maintenance(const QString& routine);
+    void mnuTDentaku_Click();
+    void Menu_Lock_RTN(int Lock_flg);
+
+    // The menus' opening rules (also run by tests).
+    void Settle_File_Menu();
+    void Settle_Edit_Menu();
+    void Settle_Option_Menu();
+    void Settle_View_Menu();
+    void Settle_Tool_Menu();
+
+    // A menu item by its control name ("mnuECopy", "mnuOIME_OFF(1)").
+    QAction* Item(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+
+    // ---- Controls ----------------------------------------------------------
+    QMdiArea* mdiArea() const { return m_mdi; }
+    ob::forms::KeyedToolBar* Toolbar1 = nullptr;
+    QWidget* Picture2 = nullptr;
+    QWidget* Picture1 = nullptr;
+    ob::forms::KeyedTree* TreeView1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    ob::forms::ControlArray<QPushButton> Command2{QStringLiteral("Command2")};
+    ob::forms::ControlArray<QPushButton> Command3{QStringLiteral("Command3")};
+    ob::forms::ControlArray<QPushButton> Command4{QStringLiteral("Command4")};
+    ob::forms::ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};
+    ob::forms::ControlArray<QLabel> Label1{QStringLiteral("Label1")};
+    ob::forms::PanelStatusBar* StatusBar1 = nullptr;
+
+    // Twips of the main window's inner area (ScaleWidth, ScaleHeight of the MDI area).
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // The window as the program's one main window (nullptr before it exists).
+    static MDIForm1* instance();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, void (MDIForm1::*slot)() = nullptr);
+    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
+    void requireRoutine(const QString& item, const QString& routine);
+    void disableUnlanded();
+    void Initialise_Database(bool sekisan);
+    void Read_Sibling_File(int kind);
+    bool Is_Busy() const;
+    bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
+    void Set_Shiire_Columns(int widthTwips, bool visible);
+    QWidget* Child_Window(const QString& name) const;
+
+    QMdiArea* m_mdi = nullptr;
+    std::map<QString, QAction*> m_items;
+    std::map<QString, QMenu*> m_menus;
+    std::vector<std::pair<QString, QString>> m_requires;   // item, routine
+    std::vector<QLabel*> m_panels;
+    void Place_Pane(const std::array<double, 6>& g);
+    std::array<double, 6> m_pane{};
+    int Resize_FLG = 0;
+    bool m_ended = false;
+};

@@ -1,0 +1,1027 @@
+// The main window's menus, toolbar and popup menus: their items, the rules
+// that enable them when a menu opens, and the commands, the edit commands
+// dispatched by the active child window's name.
+#include "MDIForm1.h"
+
+#include "Declare1.h"
+#include "Frame.h"
+#include "FrameDb.h"
+#include "Keisan.h"
+#include "Modu1.h"
+#include "Routines.h"
+#include "Ver.h"
+#include "WorkTool1.h"
+
+#include "forms/Prompter.h"
+#include "forms/Runtime.h"
+#include "forms/Units.h"
+#include "help/HtmlHelp.h"
+#include "runtime/text.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <exception>
+
+using ob::forms::Answer;
+using ob::forms::Buttons;
+using ob::forms::MsgBox;
+
+namespace {
+const QString Caution = QStringLiteral("注　意");
+
+// Runs a routine of another window; an unexpected failure is told and the
+// command ends, leaving the main window usable.
+bool Safe_Call(const QString& name, const QVariantList& args = {}, QVariant* result = nullptr)
+{
+    try {
+        return Routines::Call(name, args, result);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromUtf8(e.what()), Buttons::OK, Caution);
+        return true;
+    }
+}
+
+bool Modal(const QString& dialog) { return Safe_Call(dialog + QStringLiteral(".ShowModal")); }
+} // namespace
+
+// ---- Building ------------------------------------------------------------------
+
+QAction* MDIForm1::addItem(QMenu* menu, const QString& name, const QString& caption, void (MDIForm1::*slot)())
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    m_items[name] = a;
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QMenu* MDIForm1::addMenu(QMenu* parent, const QString& name, const QString& caption)
+{
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m_menus[name] = m;
+    m_items[name] = m->menuAction();
+    return m;
+}
+
+QAction* MDIForm1::Item(const QString& name) const
+{
+    auto it = m_items.find(name);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+QMenu* MDIForm1::Menu(const QString& name) const
+{
+    auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void MDIForm1::requireRoutine(const QString& item, const QString& routine) { m_requires.emplace_back(item, routine); }
+
+// Items whose window is not part of the program yet stay disabled.
+void MDIForm1::disableUnlanded()
+{
+    for (const auto& [item, routine] : m_requires)
+        if (QAction* a = Item(item); a && !Routines::Has(routine))
+            a->setEnabled(false);
+}
+
+void MDIForm1::buildMenus()
+{
+    using E = EditCommand;
+    // ファイル
+    QMenu* f = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("ファイル(&F)"));
+    addItem(f, QStringLiteral("mnuFOpen_SeleM1"), QStringLiteral("見積一覧選択画面"), &MDIForm1::mnuFOpen_SeleM1_Click);
+    f->addSeparator();
+    addItem(f, QStringLiteral("mnuFNewMast"), QStringLiteral("新規(マスター登録)"), &MDIForm1::mnuFNewMast_Click);
+    addItem(f, QStringLiteral("mnuFChaMast"), QStringLiteral("マスター選択変更"), &MDIForm1::mnuFChaMast_Click);
+    addItem(f, QStringLiteral("mnuFDelMast"), QStringLiteral("マスター削除"), &MDIForm1::mnuFDelMast_Click);
+    f->addSeparator();
+    QMenu* ini = addMenu(f, QStringLiteral("mnuFini"), QStringLiteral("使用データの初期化"));
+    addItem(ini, QStringLiteral("mnuFiniOBS"), QStringLiteral("積算データの初期化"), &MDIForm1::mnuFiniOBS_Click);
+    addItem(ini, QStringLiteral("mnuFiniOBT"), QStringLiteral("マスターの初期化"), &MDIForm1::mnuFiniOBT_Click);
+    f->addSeparator();
+    addItem(f, QStringLiteral("mnuFTanni"), QStringLiteral("単位・等級ファイル変更"), &MDIForm1::mnuFTanni_Click);
+    f->addSeparator();
+    addItem(f, QStringLiteral("mnuFUser"), QStringLiteral("使用者情報"), &MDIForm1::mnuFUser_Click);
+    f->addSeparator();
+    addItem(f, QStringLiteral("mnuFPrint"), QStringLiteral("印刷"), &MDIForm1::mnuFPrint_Click);
+    addItem(f, QStringLiteral("mnuFPrinter"), QStringLiteral("プリンターの設定"), &MDIForm1::mnuFPrinter_Click);
+    addItem(f, QStringLiteral("mnuFPOption"), QStringLiteral("印刷位置調整"), &MDIForm1::mnuFPOption_Click);
+    f->addSeparator();
+    QMenu* r = addMenu(f, QStringLiteral("mnuFR"), QStringLiteral("ファイルの読み込み"));
+    addItem(r, QStringLiteral("mnuFRead1"), QStringLiteral("ORBELホーム　構造"), &MDIForm1::mnuFRead1_Click);
+    addItem(r, QStringLiteral("mnuFRead12"), QStringLiteral("ORBELホーム　建具"), &MDIForm1::mnuFRead12_Click);
+    addItem(r, QStringLiteral("mnuFRead13"), QStringLiteral("ORBELホーム　面積"), &MDIForm1::mnuFRead13_Click);
+    addItem(r, QStringLiteral("mnuFRead2"), QStringLiteral("CSV ファイル"), &MDIForm1::mnuFRead2_Click);
+    addItem(f, QStringLiteral("mnuFCSV"), QStringLiteral("CSV ファイルの作成"), &MDIForm1::mnuFCSV_Click);
+    f->addSeparator();
+    addItem(f, QStringLiteral("munFEND"), QStringLiteral("終了"), &MDIForm1::munFEND_Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ob::forms::OnMenuOpen(f, [this] { Settle_File_Menu(); });
+
+    // 編集
+    QMenu* e = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("編集(&E)"));
+    auto edit = [this](QMenu* m, const QString& name, const QString& caption, EditCommand c, Route route) {
+        QAction* a = addItem(m, name, caption);
+        connect(a, &QAction::triggered, this, [this, c, route] { Edit_Command(c, route); });
+        return a;
+    };
+    edit(e, QStringLiteral("mnuECopy"), QStringLiteral("コピー"), E::Copy, Route::Edit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    edit(e, QStringLiteral("mnuECut"), QStringLiteral("切り取り"), E::Cut, Route::Edit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    e->addSeparator();
+    edit(e, QStringLiteral("mnuEPaste"), QStringLiteral("貼り付け"), E::Paste, Route::Edit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    e->addSeparator();
+    edit(e, QStringLiteral("mnuEArray"), QStringLiteral("整理"), E::Array, Route::Edit);
+    e->addSeparator();
+    QMenu* es = addMenu(e, QStringLiteral("mnuESort"), QStringLiteral("ソート"));
+    edit(es, QStringLiteral("mnuESAsc"), QStringLiteral("昇順"), E::SortAsc, Route::Edit);
+    edit(es, QStringLiteral("mnuESDesc"), QStringLiteral("降順"), E::SortDesc, Route::Edit);
+    edit(es, QStringLiteral("mnuESKey"), QStringLiteral("複数 Key 指定"), E::SortKey, Route::Edit);
+    e->addSeparator();
+    edit(e, QStringLiteral("mnuEAddItem"), QStringLiteral("行挿入"), E::AddItem, Route::Edit);
+    edit(e, QStringLiteral("mnuERemoveItem"), QStringLiteral("行削除"), E::RemoveItem, Route::Edit);
+    e->addSeparator();
+    edit(e, QStringLiteral("mnuEMoveFirst"), QStringLiteral("先頭の行に移動"), E::MoveFirst, Route::Edit);
+    edit(e, QStringLiteral("mnuEMoveLast"), QStringLiteral("最後の行に移動"), E::MoveLast, Route::Edit);
+    ob::forms::OnMenuOpen(e, [this] { Settle_Edit_Menu(); });
+
+    // 表示
+    QMenu* v = addMenu(nullptr, QStringLiteral("mnuVisible"), QStringLiteral("表示(&V)"));
+    addItem(v, QStringLiteral("mnuVFix"), QStringLiteral("列固定"), &MDIForm1::mnuVFix_Click);
+    v->addSeparator();
+    addItem(v, QStringLiteral("mnuVUnFix"), QStringLiteral("固定解除"), &MDIForm1::mnuVUnFix_Click);
+    v->addSeparator();
+    addItem(v, QStringLiteral("mnuVShiire1"), QStringLiteral("仕入原価の非表示"), &MDIForm1::mnuVShiire1_Click);
+    addItem(v, QStringLiteral("mnuVShiire2"), QStringLiteral("仕入原価の表示"), &MDIForm1::mnuVShiire2_Click);
+    v->addSeparator();
+    addItem(v, QStringLiteral("mnuVToolBar1"), QStringLiteral("ツールバーの非表示"), &MDIForm1::mnuVToolBar1_Click);
+    addItem(v, QStringLiteral("mnuVToolBar2"), QStringLiteral("ツールバーの表示"), &MDIForm1::mnuVToolBar2_Click);
+    ob::forms::OnMenuOpen(v, [this] { Settle_View_Menu(); });
+
+    // オプション
+    QMenu* o = addMenu(nullptr, QStringLiteral("mnuOption"), QStringLiteral("オプション(&O)"));
+    addItem(o, QStringLiteral("mnuOZaiseki"), QStringLiteral("材積ﾃｰﾌﾞﾙ"), &MDIForm1::mnuOZaiseki_Click);
+    o->addSeparator();
+    addItem(o, QStringLiteral("mnuOGroup"), QStringLiteral("グループ化"), &MDIForm1::mnuOGroup_Click)->setCheckable(true);
+    o->addSeparator();
+    QMenu* w = addMenu(o, QStringLiteral("mnuOWork"), QStringLiteral("ワークシート"));
+    const std::pair<const char*, const char16_t*> works[] = {{"mnuOWork_Sele", u"選択範囲"},
+                                                             {"mnuOWork_All", u"編集中全データ"},
+                                                             {"mnuOWork_AllData", u"全データ（材積除く）"},
+                                                             {"mnuOWork_Zaiseki", u"全データ（材積）"},
+                                                             {"mnuOWork_Other", u"その他"}};
+    const char* how[] = {"sele", "all", "data_all_sekisan", "data_all_zaiseki", "other"};
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = addItem(w, QString::fromLatin1(works[i].first), QString::fromUtf16(works[i].second));
+        const QString h = QString::fromLatin1(how[i]);
+        connect(a, &QAction::triggered, this, [this, h] { mnuOWork_Click(h); });
+    }
+    o->addSeparator();
+    addItem(o, QStringLiteral("mnuOMitumori1"), QStringLiteral("見積書"), &MDIForm1::mnuOMitumori1_Click);
+    addItem(o, QStringLiteral("mnuOJikkou1"), QStringLiteral("実行予算書"), &MDIForm1::mnuOJikkou1_Click);
+    o->addSeparator();
+    QMenu* ime = addMenu(o, QStringLiteral("mnuOIME"), QStringLiteral("IME起動オプション"));
+    const char16_t* imes[] = {u"名称・材種欄 OFF", u"規格・仕様欄 OFF", u"備考欄 OFF"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = addItem(ime, QStringLiteral("mnuOIME_OFF(%1)").arg(i), QString::fromUtf16(imes[i]));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { mnuOIME_OFF_Click(i); });
+    }
+    o->addSeparator();
+    addItem(o, QStringLiteral("mnuOSokohi"), QStringLiteral("再計算"), &MDIForm1::mnuOSokohi_Click);
+    o->addSeparator();
+    addItem(o, QStringLiteral("mnuOMeisai"), QStringLiteral("明細入力オプション"), &MDIForm1::mnuOMeisai_Click);
+    addItem(o, QStringLiteral("mnuOColor"), QStringLiteral("画面イメージの変更"), &MDIForm1::mnuOColor_Click);
+    ob::forms::OnMenuOpen(o, [this] { Settle_Option_Menu(); });
+
+    // ツール
+    QMenu* t = addMenu(nullptr, QStringLiteral("mnuTool"), QStringLiteral("ツール(&T)"));
+    const std::pair<const char*, const char16_t*> tools[] = {
+        {"mnuTBkup11", u"見積データバックアップ"},           {"mnuTBkup12", u"見積データバックアップよりコピー"},
+        {"mnuTBkup21", u"マスターデータバックアップ"},       {"mnuTBkup22", u"マスターデータバックアップよりコピー"},
+        {"mnuTDBComp", u"データファイル最適化"},             {"mnuTDBRep", u"データファイル修復"}};
+    const char* toolRoutines[] = {"DBTool1.BackUp_Sekisan_RTN", "DBTool1.ReStore_Sekisan_RTN",
+                                  "DBTool1.BackUp_Tanka_RTN",   "DBTool1.ReStore_Tanka_RTN",
+                                  "DBTool1.DB_Saitekika_RTN",   "DBTool1.DB_Shuufuku_RTN"};
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = addItem(t, QString::fromLatin1(tools[i].first), QString::fromUtf16(tools[i].second));
+        const QString routine = QString::fromLatin1(toolRoutines[i]);
+        connect(a, &QAction::triggered, this, [this, routine] { mnuTool_Maintenance(routine); });
+        requireRoutine(a->objectName(), routine);
+        if (i == 1 || i == 3 || i == 5)
+            t->addSeparator();
+    }
+    addItem(t, QStringLiteral("mnuTDentaku"), QStringLiteral("電卓"), &MDIForm1::mnuTDentaku_Click);
+    ob::forms::OnMenuOpen(t, [this] { Settle_Tool_Menu(); });
+
+    // ヘルプ
+    QMenu* h = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
+    addItem(h, QStringLiteral("mnuHHelp"), QStringLiteral("ぺるもか　ヘルプ"), &MDIForm1::mnuHHelp_Click);
+    h->addSeparator();
+    addItem(h, QStringLiteral("mnuHVer"), QStringLiteral("バージョン情報"), &MDIForm1::mnuHVer_Click);
+
+    // The three popup menus of the grid windows (never on the menu bar).
+    QMenu* p1 = new QMenu(this);
+    p1->setObjectName(QStringLiteral("PopM1_mnuFile"));
+    m_menus[p1->objectName()] = p1;
+    edit(p1, QStringLiteral("PopM1_Copy"), QStringLiteral("コピー"), E::Copy, Route::Popup1);
+    edit(p1, QStringLiteral("PopM1_Cut"), QStringLiteral("切り取り"), E::Cut, Route::Popup1);
+    p1->addSeparator();
+    edit(p1, QStringLiteral("PopM1_Paste"), QStringLiteral("貼り付け"), E::Paste, Route::Popup1);
+    p1->addSeparator();
+    edit(p1, QStringLiteral("PopM1_Array"), QStringLiteral("整理"), E::Array, Route::Popup1);
+    p1->addSeparator();
+    QMenu* p1s = p1->addMenu(QStringLiteral("ソート"));
+    p1s->setObjectName(QStringLiteral("PopM1_Sort"));
+    m_menus[p1s->objectName()] = p1s;
+    edit(p1s, QStringLiteral("PopM1_SAsc"), QStringLiteral("昇順"), E::SortAsc, Route::Popup1);
+    edit(p1s, QStringLiteral("PopM1_SDesc"), QStringLiteral("降順"), E::SortDesc, Route::Popup1);
+    edit(p1s, QStringLiteral("PopM1_SKey"), QStringLiteral("複数Key指定"), E::SortKey, Route::Popup1);
+    p1->addSeparator();
+    edit(p1, QStringLiteral("PopM1_AddItem"), QStringLiteral("行挿入"), E::AddItem, Route::Popup1);
+    edit(p1, QStringLiteral("PopM1_RemoveItem"), QStringLiteral("行削除"), E::RemoveItem, Route::Popup1);
+
+    QMenu* p2 = new QMenu(this);
+    p2->setObjectName(QStringLiteral("PopM2_mnuFile"));
+    m_menus[p2->objectName()] = p2;
+    addItem(p2, QStringLiteral("PopM2_Genka"), QStringLiteral("原価"), &MDIForm1::PopM2_Genka_Click)->setCheckable(true);
+    addItem(p2, QStringLiteral("PopM2_SGenka"), QStringLiteral("仕入原価"), &MDIForm1::PopM2_SGenka_Click)->setCheckable(true);
+
+    QMenu* p3 = new QMenu(this);
+    p3->setObjectName(QStringLiteral("PopM3_mnuFile"));
+    m_menus[p3->objectName()] = p3;
+    edit(p3, QStringLiteral("PopM3_SAsc"), QStringLiteral("ソート昇順"), E::SortAsc, Route::Popup3);
+    edit(p3, QStringLiteral("PopM3_SDesc"), QStringLiteral("ソート降順"), E::SortDesc, Route::Popup3);
+    edit(p3, QStringLiteral("PopM3_SKey"), QStringLiteral("複数Key指定"), E::SortKey, Route::Popup3);
+
+    // Items whose windows are not built yet.
+    const std::pair<const char*, const char*> needs[] = {
+        {"mnuFOpen_SeleM1", "SeleM1.Open"},     {"mnuFNewMast", "NewMast1.ShowModal"},
+        {"mnuFChaMast", "ChaMast1.ShowModal"},  {"mnuFDelMast", "DelMast1.ShowModal"},
+        {"mnuFTanni", "EditTanni.ShowModal"},   {"mnuFUser", "User1.ShowModal"},
+        {"mnuFPrint", "PFont1.Show"},           {"mnuFPOption", "POption1.ShowModal"},
+        {"mnuFRead1", "Work1.Show"},            {"mnuFRead12", "Work12.Show"},
+        {"mnuFRead13", "Work13.Show"},          {"mnuFRead2", "GetCSV.Show"},
+        {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
+        {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
+        {"mnuOJikkou1", "Jikkou1.Show"},        {"mnuOSokohi", "Keisan.Goukei_Keisan"},
+        {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
+        {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
+        {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
+        {"mnuTDentaku", "Dentaku.ShowModal"},
+    };
+    for (const auto& [item, routine] : needs)
+        requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
+    disableUnlanded();
+}
+
+void MDIForm1::buildToolbar()
+{
+    Toolbar1 = new ob::forms::KeyedToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFixedHeight(ob::forms::twipsToPixels(420));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    struct B {
+        const char* key;
+        const char16_t* caption;
+        const char16_t* tip;
+    };
+    static const B buttons[] = {
+        {"ToolB_Sele", u"一覧", u"見積一覧選択画面"}, {"ToolB_Prt", u"印刷", u"印刷"},
+        {"ToolB_Yu", u"構造", u"ORBELホーム 構造データ"}, {"ToolB_CSV", u"CSV", u"ＣＳＶ読み込み"},
+        {"ToolB_Copy", u"コピー", u"コピー"},       {"ToolB_Cut", u"切取", u"切り取り"},
+        {"ToolB_Paste", u"貼付", u"張り付け"},      {"ToolB_Array", u"整理", u"整理"},
+        {"ToolB_SortA", u"昇順", u"ソート昇順"},    {"ToolB_SortD", u"降順", u"ソート降順"},
+        {"ToolB_Add", u"挿入", u"行挿入"},          {"ToolB_Del", u"削除", u"行削除"},
+        {"ToolB_MoveFirst", u"先頭", u"先頭の行に移動"}, {"ToolB_MoveLast", u"最後", u"最後の行に移動"},
+        {"ToolB_Dentaku", u"電卓", u"電卓"},        {"ToolB_ReCalc", u"再計算", u"再計算"},
+    };
+    int n = 0;
+    for (const B& b : buttons) {
+        if (n == 2 || n == 4 || n == 8 || n == 10 || n == 14)
+            Toolbar1->AddSeparator();
+        Toolbar1->AddButton(QString::fromLatin1(b.key), QString::fromUtf16(b.caption), QString::fromUtf16(b.tip));
+        ++n;
+    }
+    connect(Toolbar1, &ob::forms::KeyedToolBar::ButtonClick, this, &MDIForm1::Toolbar1_ButtonClick);
+}
+
+// ---- Edit commands ---------------------------------------------------------------
+
+namespace {
+using Cmd = MDIForm1::EditCommand;
+using Route = MDIForm1::Route;
+
+enum RouteMask { E = 1, T = 2, P1 = 4, P3 = 8, ETP1 = E | T | P1, ETP3 = E | T | P3, ALL = E | T | P1 | P3 };
+
+struct Target {
+    const char* window;
+    int routes;
+    const char* dialog = nullptr;     // shown modal instead of a routine
+    const char16_t* refusal = nullptr; // title of "このウィンドーには対応していません。"
+};
+
+const char* Role(Cmd c)
+{
+    switch (c) {
+    case Cmd::Copy:
+    case Cmd::Cut: return "Set_Clipboard";
+    case Cmd::Paste: return "Get_Clipboard";
+    case Cmd::Array: return "Array";
+    case Cmd::SortAsc:
+    case Cmd::SortDesc: return "Sort_RTN";
+    case Cmd::AddItem: return "AddItem";
+    case Cmd::RemoveItem: return "RemoveItem";
+    case Cmd::MoveFirst: return "Move_First_Row";
+    case Cmd::MoveLast: return "Move_Last_Row";
+    case Cmd::SortKey: return "";
+    }
+    return "";
+}
+
+// Which windows each command reaches, and by which routes.
+const std::vector<Target>& Targets(Cmd c)
+{
+    static const std::vector<Target> grids = {{"Main002", ALL}, {"Main003", ALL}, {"EditMast1", ALL}, {"KKyaku1", ALL}};
+    static const std::vector<Target> sorts = {
+        {"SeleM1", E | T},   {"Main002", ETP1}, {"Main003", ETP1}, {"EditMast1", ETP1}, {"KKyaku1", ETP1},
+        {"Work1", ETP3},     {"Work2", ETP3},   {"Work3", ETP3},   {"Work4", ETP3},     {"Work5", ETP3},
+        {"Work12", ETP3}};
+    static const std::vector<Target> sortKey = {
+        {"Main002", ALL, "Sort_Key"}, {"Main003", ALL, "Sort_Key"}, {"EditMast1", ALL, "Sort_Key"},
+        {"KKyaku1", ALL, nullptr, u"複数キーでのソート"},
+        {"Work1", ALL, "W1_SKey"},    {"Work2", ALL, "W2_SKey"},    {"Work3", ALL, "W3_SKey"},
+        {"Work4", ALL, "W4_SKey"},    {"Work5", ALL, "W5_SKey"},    {"Work12", ALL, "W12_SKey"},
+        {"Work13", ALL, "W13_SKey"}};
+    static const std::vector<Target> addItem = {
+        {"Main002", ETP1}, {"Main003", ETP1}, {"EditMast1", ETP1}, {"KKyaku1", P1, nullptr, u"行挿入"}};
+    static const std::vector<Target> moves = {{"SeleM1", ALL},    {"Main002", ALL}, {"Main003", ALL},
+                                              {"EditMast1", ALL}, {"Mitumori1", ALL}, {"Jikkou1", ALL},
+                                              {"Work1", ALL},     {"Work2", ALL}};
+    switch (c) {
+    case Cmd::Copy:
+    case Cmd::Cut:
+    case Cmd::Paste:
+    case Cmd::Array:
+    case Cmd::RemoveItem: return grids;
+    case Cmd::SortAsc:
+    case Cmd::SortDesc: return sorts;
+    case Cmd::SortKey: return sortKey;
+    case Cmd::AddItem: return addItem;
+    case Cmd::MoveFirst:
+    case Cmd::MoveLast: return moves;
+    }
+    return grids;
+}
+
+int Mask(Route r)
+{
+    switch (r) {
+    case Route::Edit: return E;
+    case Route::Toolbar: return T;
+    case Route::Popup1: return P1;
+    case Route::Popup3: return P3;
+    }
+    return 0;
+}
+} // namespace
+
+void MDIForm1::Edit_Command(EditCommand command, Route route)
+{
+    Modu1::Get_ActiveForm_Name();
+    const QString active = Declare1::Active_Form;
+    for (const Target& t : Targets(command)) {
+        if (active != QLatin1String(t.window) || !(t.routes & Mask(route)))
+            continue;
+        if (t.refusal) {
+            MsgBox(QStringLiteral("このウィンドーには対応していません。"), Buttons::OK, QString::fromUtf16(t.refusal));
+            return;
+        }
+        if (t.dialog) {
+            Modal(QString::fromLatin1(t.dialog));
+            return;
+        }
+        QVariantList args;
+        if (command == Cmd::Copy)
+            args = {1};
+        else if (command == Cmd::Cut)
+            args = {2};
+        else if (command == Cmd::SortAsc)
+            args = {QStringLiteral("a"), 0};
+        else if (command == Cmd::SortDesc)
+            args = {QStringLiteral("d"), 0};
+        Safe_Call(active + QLatin1Char('_') + QLatin1String(Role(command)), args);
+        return;
+    }
+}
+
+void MDIForm1::Toolbar1_ButtonClick(const QString& key)
+{
+    using namespace Declare1;
+    if (Is_Busy())
+        return;
+    static const std::pair<const char*, Cmd> edits[] = {
+        {"ToolB_Copy", Cmd::Copy},       {"ToolB_Cut", Cmd::Cut},         {"ToolB_Paste", Cmd::Paste},
+        {"ToolB_Array", Cmd::Array},     {"ToolB_SortA", Cmd::SortAsc},   {"ToolB_SortD", Cmd::SortDesc},
+        {"ToolB_Add", Cmd::AddItem},     {"ToolB_Del", Cmd::RemoveItem},  {"ToolB_MoveFirst", Cmd::MoveFirst},
+        {"ToolB_MoveLast", Cmd::MoveLast}};
+    for (const auto& [k, c] : edits)
+        if (key == QLatin1String(k)) {
+            Edit_Command(c, Route::Toolbar);
+            return;
+        }
+    if (key == QLatin1String("ToolB_Sele"))
+        mnuFOpen_SeleM1_Click();
+    else if (key == QLatin1String("ToolB_Prt"))
+        mnuFPrint_Click();
+    else if (key == QLatin1String("ToolB_CSV"))
+        mnuFRead2_Click();
+    else if (key == QLatin1String("ToolB_Dentaku"))
+        mnuTDentaku_Click();
+    else if (key == QLatin1String("ToolB_ReCalc"))
+        mnuOSokohi_Click();
+    else if (key == QLatin1String("ToolB_Yu")) {
+        if (Main002_FLG == 0 || SeleMast1_FLG == 1 || Work1_FLG == 1 || Work12_FLG == 1 || Work13_FLG == 1
+            || Work2_FLG == 1 || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
+            return;
+        Read_Kind = 0;
+        Modal(QStringLiteral("SeleWork1"));
+        if (Read_Kind == 1)
+            mnuFRead1_Click();
+        else if (Read_Kind == 12)
+            mnuFRead12_Click();
+        else if (Read_Kind == 13)
+            mnuFRead13_Click();
+    }
+}
+
+void MDIForm1::PopM2_Genka_Click()
+{
+    if (Declare1::Genka_Mode == QStringLiteral("仕入原価"))
+        Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+}
+
+void MDIForm1::PopM2_SGenka_Click()
+{
+    if (Declare1::Genka_Mode == QStringLiteral("原価"))
+        Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+}
+
+void MDIForm1::Settle_Edit_Menu()
+{
+    const char* all[] = {"mnuECopy",    "mnuECut",        "mnuEPaste",     "mnuEArray",    "mnuESort",
+                         "mnuEAddItem", "mnuERemoveItem", "mnuEMoveFirst", "mnuEMoveLast"};
+    for (const char* n : all)
+        Item(QString::fromLatin1(n))->setEnabled(true);
+    Modu1::Get_ActiveForm_Name();
+    if (Declare1::Active_Form == QLatin1String("SeleM1")) {
+        for (const char* n : {"mnuECopy", "mnuECut", "mnuEPaste", "mnuEArray", "mnuEAddItem", "mnuERemoveItem"})
+            Item(QString::fromLatin1(n))->setEnabled(false);
+    } else if (Declare1::Active_Form == QLatin1String("Main001")) {
+        for (const char* n : all)
+            Item(QString::fromLatin1(n))->setEnabled(false);
+    }
+}
+
+// ---- File menu ----------------------------------------------------------------------
+
+void MDIForm1::Settle_File_Menu()
+{
+    using namespace Declare1;
+    auto set = [this](std::initializer_list<const char*> names, bool on) {
+        for (const char* n : names)
+            Item(QString::fromLatin1(n))->setEnabled(on);
+    };
+    const auto masters = {"mnuFNewMast", "mnuFChaMast", "mnuFDelMast", "mnuFini", "mnuFTanni", "mnuFUser"};
+    set({"mnuFOpen_SeleM1", "mnuFNewMast", "mnuFChaMast", "mnuFDelMast", "mnuFini", "mnuFTanni", "mnuFUser",
+         "mnuFPrint", "mnuFPOption", "mnuFR", "mnuFRead1", "mnuFRead12", "mnuFRead13", "mnuFRead2", "mnuFCSV"},
+        true);
+    if (SeleM1_FLG == 1) {
+        set({"mnuFOpen_SeleM1", "mnuFPrint", "mnuFR", "mnuFCSV"}, false);
+    } else {
+        Item(QStringLiteral("mnuFPrint"))->setEnabled(Main001_FLG != 0);
+        set(masters, Main001_FLG == 0);
+        if (EditMast1_FLG == 1)
+            set(masters, false);
+        if (Main002_FLG != 1 && EditMast1_FLG != 1)
+            set({"mnuFRead1", "mnuFRead12", "mnuFRead13", "mnuFRead2"}, false);
+        else if (Main002_FLG != 1)
+            set({"mnuFRead1", "mnuFRead12", "mnuFRead13"}, false);
+    }
+    disableUnlanded();
+}
+
+void MDIForm1::mnuFOpen_SeleM1_Click() { Safe_Call(QStringLiteral("SeleM1.Open")); }
+
+void MDIForm1::mnuFNewMast_Click()
+{
+    using namespace Declare1;
+    if (Main002_FLG == 1 || EditMast1_FLG == 1 || NewMast1_FLG == 1)
+        return;
+    if (SeleM1_FLG == 1)
+        Safe_Call(QStringLiteral("SeleM1.Unload"));
+    if (FrameDb::Index_Names().size() < 204)
+        Modal(QStringLiteral("NewMast1"));
+    else
+        MsgBox(QStringLiteral("登録可能なマスターは２０４種まで｡ "), Buttons::OK, QStringLiteral("マスター登録"));
+}
+
+void MDIForm1::mnuFChaMast_Click()
+{
+    using namespace Declare1;
+    if (SeleMast1_FLG != 1 && EditMast1_FLG != 1 && NewMast1_FLG != 1)
+        Modal(QStringLiteral("ChaMast1"));
+}
+
+void MDIForm1::mnuFDelMast_Click()
+{
+    Modal(QStringLiteral("DelMast1"));
+    Command4(0).setFocus();
+}
+
+void MDIForm1::mnuFiniOBS_Click() { Initialise_Database(true); }
+void MDIForm1::mnuFiniOBT_Click() { Initialise_Database(false); }
+
+// Resets the estimate data or the masters to the empty template. The live
+// file is kept as a copy beside it first, and the question defaults to
+// キャンセル, so that one stray Enter loses nothing.
+void MDIForm1::Initialise_Database(bool sekisan)
+{
+    using namespace Declare1;
+    if (EditMast1_FLG == 1)
+        Safe_Call(QStringLiteral("EditMast1.Unload"));
+    if (Main001_FLG == 1)
+        Safe_Call(QStringLiteral("Main001.Unload"));
+    if (SeleM1_FLG != 0)
+        Safe_Call(QStringLiteral("SeleM1.Unload"));
+    FrameDb::Close();
+    if (Frame::Ask_Default_Cancel(QStringLiteral("現在、使用しているデータは消去されます。"), Caution) != Answer::OK) {
+        MDIForm_Load2();
+        return;
+    }
+    const QString live = sekisan ? DB_Sekisan_Path : DB_Tanka_Path;
+    const QString templ = sekisan ? Ini_Sekisan_Path : Ini_Tanka_Path;
+    auto report = [](int err) {
+        if (err == 61)
+            MsgBox(QStringLiteral("ディスクの空き容量が不足しています。"), Buttons::OK, QStringLiteral("エラー"));
+        else if (err == 71)
+            MsgBox(QStringLiteral("ディスクが準備されていません。"), Buttons::OK, QStringLiteral("エラー"));
+        else
+            MsgBox(QStringLiteral("指定されたドライブは無効です。"), Buttons::OK, Caution);
+    };
+    if (!QFileInfo::exists(templ)) {
+        MsgBox(QStringLiteral("初期化用のデータベースファイル（") + QFileInfo(templ).fileName()
+                   + QStringLiteral("）が見つかりません。\r\nデータは消去していません。"),
+               Buttons::OK, Caution);
+        MDIForm_Load2();
+        return;
+    }
+    if (QFileInfo::exists(live)) {
+        const QFileInfo li(live);
+        const QString keep = li.absolutePath() + QLatin1Char('/') + li.completeBaseName() + QStringLiteral("_初期化前.")
+                             + li.suffix();
+        if (const int err = FrameDb::Copy_DB_File(live, keep)) {
+            MsgBox(QStringLiteral("使用しているデータの控えを作成できませんでした。\r\nデータは消去していません。"),
+                   Buttons::OK, Caution);
+            (void)err;
+            MDIForm_Load2();
+            return;
+        }
+    }
+    if (const int err = FrameDb::Copy_DB_File(templ, live))
+        report(err);
+    else
+        MsgBox(QStringLiteral("初期化が終了しました。"), Buttons::OK, QString());
+    MDIForm_Load2();
+}
+
+void MDIForm1::mnuFTanni_Click()
+{
+    if (Declare1::Main001_FLG != 1 && Declare1::EditTanni_FLG == 0)
+        Modal(QStringLiteral("EditTanni"));
+}
+
+void MDIForm1::mnuFUser_Click()
+{
+    if (Declare1::User1_FLG != 1)
+        Modal(QStringLiteral("User1"));
+}
+
+void MDIForm1::mnuFPrint_Click()
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0)
+        return;
+    if (Main003_FLG == 1)
+        Safe_Call(QStringLiteral("Main003.Unload"));
+    if (Main002_FLG == 1)
+        Safe_Call(QStringLiteral("Main002.Unload"));
+    if (Text1(0).text().isEmpty()) {
+        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+        Text1(0).setFocus();
+        return;
+    }
+    if (Jikkou1_Open_flg == 0)
+        mnuOJikkou1_Click();
+    if (PFont1_Open_flg != 0)
+        return;
+    Safe_Call(QStringLiteral("PFont1.Show"));
+}
+
+// The printer setup keeps the choice in the program; the system's default
+// printer is never changed.
+void MDIForm1::mnuFPrinter_Click()
+{
+    auto choose = Frame::Choose_Printer ? Frame::Choose_Printer : Frame::Screen_Choose_Printer;
+    if (const auto chosen = choose(Frame::Current_Printer))
+        Frame::Current_Printer = *chosen;
+}
+
+void MDIForm1::mnuFPOption_Click() { Modal(QStringLiteral("POption1")); }
+
+void MDIForm1::Read_Sibling_File(int kind)
+{
+    using namespace Declare1;
+    if (Main002_FLG == 0 || SeleMast1_FLG == 1 || Work1_FLG == 1 || Work12_FLG == 1 || Work13_FLG == 1
+        || Work2_FLG == 1 || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
+        return;
+    Read_Kind = kind;
+    WorkTool1::Read_File_RTN();
+}
+
+void MDIForm1::mnuFRead1_Click() { Read_Sibling_File(1); }
+void MDIForm1::mnuFRead12_Click() { Read_Sibling_File(12); }
+void MDIForm1::mnuFRead13_Click() { Read_Sibling_File(13); }
+
+void MDIForm1::mnuFRead2_Click()
+{
+    using namespace Declare1;
+    if (SeleMast1_FLG == 1 || Work1_FLG == 1 || Work12_FLG == 1 || Work13_FLG == 1 || Work2_FLG == 1
+        || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
+        return;
+    if (Main002_FLG == 1)
+        WorkTool1::Read_CSV_RTN();
+    else if (EditMast1_FLG == 1)
+        WorkTool1::Read_Mast_CSV_RTN();
+}
+
+void MDIForm1::mnuFCSV_Click()
+{
+    Modu1::Get_ActiveForm_Name();
+    const QString a = Declare1::Active_Form;
+    for (const char* w : {"KKyaku1", "Main003", "Jikkou1", "Mitumori1", "EditMast1"})
+        if (a == QLatin1String(w) && Safe_Call(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV")))
+            return;
+    MsgBox(QStringLiteral("このウィンドーは実行できません。"), Buttons::OK, QStringLiteral("CSV 変換"));
+}
+
+void MDIForm1::munFEND_Click()
+{
+    int Cancel = 0;
+    END_RTN(Cancel);
+}
+
+void MDIForm1::mnuHHelp_Click()
+{
+    QString error;
+    if (!ob::help::DisplayTopic(this, Declare1::Help_File, &error))
+        MsgBox(error, Buttons::OK, Caution);
+}
+
+void MDIForm1::mnuHVer_Click()
+{
+    Ver dialog(this);
+    dialog.ShowModal();
+}
+
+// ---- Options menu -----------------------------------------------------------------------
+
+void MDIForm1::Settle_Option_Menu()
+{
+    using namespace Declare1;
+    auto set = [this](std::initializer_list<const char*> names, bool on) {
+        for (const char* n : names)
+            Item(QString::fromLatin1(n))->setEnabled(on);
+    };
+    const auto works = {"mnuOWork", "mnuOWork_Sele", "mnuOWork_All", "mnuOWork_AllData", "mnuOWork_Zaiseki",
+                        "mnuOWork_Other"};
+    set({"mnuOZaiseki", "mnuOGroup", "mnuOMitumori1", "mnuOJikkou1", "mnuOSokohi", "mnuOMeisai"}, true);
+    set(works, true);
+    if (SeleM1_FLG == 1) {
+        set({"mnuOZaiseki", "mnuOGroup", "mnuOWork", "mnuOMitumori1", "mnuOJikkou1", "mnuOSokohi"}, false);
+        disableUnlanded();
+        return;
+    }
+    const bool open = Main001_FLG != 0;
+    set({"mnuOMitumori1", "mnuOJikkou1"}, open);
+    set(works, open);
+    Item(QStringLiteral("mnuOMeisai"))->setEnabled(!open);
+    if (Main002_FLG == 1) {
+        if (Kaisou <= 1)
+            Item(QStringLiteral("mnuOGroup"))->setChecked(false);
+        set({"mnuOMitumori1", "mnuOJikkou1", "mnuOWork_AllData", "mnuOWork_Zaiseki"}, false);
+    } else {
+        set({"mnuOZaiseki", "mnuOGroup", "mnuOWork_Sele", "mnuOWork_All"}, false);
+    }
+    if (Main003_FLG == 1)
+        set({"mnuOWork_Sele", "mnuOWork_All", "mnuOWork_AllData", "mnuOWork_Zaiseki", "mnuOWork_Other"}, false);
+    if (EditMast1_FLG == 1) {
+        set({"mnuOZaiseki"}, true);
+        set({"mnuOSokohi"}, false);
+    }
+    disableUnlanded();
+}
+
+void MDIForm1::mnuOZaiseki_Click()
+{
+    using namespace Declare1;
+    if (Main002_FLG != 1 || Sekisan_Mode == QLatin1String("zaiseki") || Kaisou <= 1)
+        return;
+    QVariant last;
+    Safe_Call(QStringLiteral("Main002_Search_Last_Row"), {}, &last);
+    if (last.toInt() >= 2) {
+        MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
+        return;
+    }
+    Safe_Call(QStringLiteral("File2.Open_qdZaiseki1_2"));
+    Safe_Call(QStringLiteral("Main002.Clear_Grid"));
+    Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
+    Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});
+    Safe_Call(QStringLiteral("Main002.Set_Data_RTN2_Zaiseki"));
+}
+
+void MDIForm1::mnuOGroup_Click()
+{
+    using namespace Declare1;
+    if (Main002_FLG == 0)
+        return;
+    QAction* item = Item(QStringLiteral("mnuOGroup"));
+    if (Kaisou > 1) {
+        Group_FLG = Group_FLG == 1 ? 0 : 1;
+        Safe_Call(QStringLiteral("Main002.Set_Group_Color"));
+        item->setChecked(Group_FLG == 1);
+        MsgBox(Group_FLG == 1 ? QStringLiteral("グループ化しました。") : QStringLiteral("グループ化を解除しました。"),
+               Buttons::OK, Caution);
+    } else {
+        item->setChecked(false);
+    }
+}
+
+void MDIForm1::mnuOWork_Click(const QString& how)
+{
+    using namespace Declare1;
+    if (how == QLatin1String("other")) {
+        if (Main001_FLG != 0)
+            Modal(QStringLiteral("SOption1"));
+        return;
+    }
+    const bool fromLevel = how == QLatin1String("sele") || how == QLatin1String("all");
+    if (Main003_FLG != 0 || (!fromLevel && Main002_FLG != 0))
+        return;
+    ob::forms::BusyPointer busy;
+    if (fromLevel && Main002_FLG == 1) {
+        Work_Mode = Sekisan_Mode;
+        if (Safe_Call(QStringLiteral("Main003.Show")))
+            Safe_Call(QStringLiteral("Main003.Form_Load2"), {how});
+    } else if (!fromLevel && Main001_FLG == 1) {
+        Work_Mode = how == QLatin1String("data_all_sekisan") ? QStringLiteral("sekisan") : QStringLiteral("zaiseki");
+        if (Safe_Call(QStringLiteral("Main003.Show")))
+            Safe_Call(QStringLiteral("Main003.Form_Load2"), {QStringLiteral("data_all")});
+    }
+}
+
+void MDIForm1::mnuOMitumori1_Click()
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0 || Main002_FLG == 1)
+        return;
+    if (Text1(0).text().isEmpty()) {
+        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+        Text1(0).setFocus();
+        return;
+    }
+    if (Jikkou1_Open_flg == 1) {
+        MsgBox(QStringLiteral("実行予算画面を閉じて下さい。"), Buttons::OK, Caution);
+        return;
+    }
+    ob::forms::BusyPointer busy;
+    Menu_Lock_RTN(1);
+    if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
+        ob::forms::DoEvents();
+        Safe_Call(QStringLiteral("Mitumori1.Set_Data_RTN_Sekisan"));
+    }
+    Menu_Lock_RTN(0);
+}
+
+void MDIForm1::mnuOJikkou1_Click()
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0 || Main002_FLG == 1)
+        return;
+    if (Text1(0).text().isEmpty()) {
+        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+        Text1(0).setFocus();
+        return;
+    }
+    if (Mitumori1_FLG == 1) {
+        MsgBox(QStringLiteral("見積書画面を閉じて下さい。"), Buttons::OK, Caution);
+        return;
+    }
+    ob::forms::BusyPointer busy;
+    Menu_Lock_RTN(1);
+    if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
+        ob::forms::DoEvents();
+        Safe_Call(QStringLiteral("Jikkou1.Set_Data_RTN_Sekisan"));
+        if (MOption_Data[8] == QLatin1String("0")) {
+            Genka_Mode = QStringLiteral("原価");
+            Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+        }
+    }
+    Menu_Lock_RTN(0);
+}
+
+void MDIForm1::mnuOIME_OFF_Click(int Index)
+{
+    QAction* a = Item(QStringLiteral("mnuOIME_OFF(%1)").arg(Index));
+    // A checkable action has already changed its mark when it was triggered
+    // from the menu; a call from code reverses it here.
+    if (sender() != a)
+        a->setChecked(!a->isChecked());
+    Declare1::IME_OFF_FLG1 = Item(QStringLiteral("mnuOIME_OFF(0)"))->isChecked() ? 1 : 0;
+    Declare1::IME_OFF_FLG2 = Item(QStringLiteral("mnuOIME_OFF(1)"))->isChecked() ? 1 : 0;
+    Declare1::IME_OFF_FLG3 = Item(QStringLiteral("mnuOIME_OFF(2)"))->isChecked() ? 1 : 0;
+}
+
+void MDIForm1::mnuOSokohi_Click()
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0)
+        return;
+    if (Main003_FLG == 1) {
+        Safe_Call(QStringLiteral("Main003_Shoukei_Keisan"));
+        return;
+    }
+    if (Main002_FLG == 1) {
+        if (MsgBox(QStringLiteral("明細入力ウィンドーを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
+            return;
+        Safe_Call(QStringLiteral("Main002.Unload"));
+    }
+    if (!Safe_Call(QStringLiteral("Keisan.Goukei_Keisan")))
+        return;
+    MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
+}
+
+void MDIForm1::mnuOMeisai_Click()
+{
+    if (Declare1::MOption1_FLG != 1 && Declare1::Main001_FLG != 1)
+        Modal(QStringLiteral("MOption1"));
+}
+
+void MDIForm1::mnuOColor_Click() { Modal(QStringLiteral("Color")); }
+
+void MDIForm1::Menu_Lock_RTN(int Lock_flg)
+{
+    for (const char* n : {"mnuFile", "mnuEdit", "mnuVisible", "mnuOption", "mnuTool", "mnuHelp"})
+        Item(QString::fromLatin1(n))->setEnabled(Lock_flg != 1);
+}
+
+// ---- View menu ----------------------------------------------------------------------------
+
+QWidget* MDIForm1::Child_Window(const QString& name) const
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == name)
+            return sub->widget();
+    return nullptr;
+}
+
+void MDIForm1::Settle_View_Menu()
+{
+    using namespace Declare1;
+    const bool shown = !Toolbar1->isHidden();
+    Item(QStringLiteral("mnuVToolBar1"))->setEnabled(shown);
+    Item(QStringLiteral("mnuVToolBar2"))->setEnabled(!shown);
+    const auto grid = {"mnuVFix", "mnuVUnFix", "mnuVShiire1", "mnuVShiire2"};
+    for (const char* n : grid)
+        Item(QString::fromLatin1(n))->setEnabled(SeleM1_FLG != 1);
+    if (SeleM1_FLG != 1) {
+        if (Main002_FLG == 0) {
+            Item(QStringLiteral("mnuVFix"))->setEnabled(false);
+            Item(QStringLiteral("mnuVUnFix"))->setEnabled(false);
+        }
+        if (MOption_Data[8] != QLatin1String("1") || MOption_Data[7] == QLatin1String("1")) {
+            Item(QStringLiteral("mnuVShiire1"))->setEnabled(false);
+            Item(QStringLiteral("mnuVShiire2"))->setEnabled(false);
+        }
+    }
+    disableUnlanded();
+}
+
+void MDIForm1::mnuVFix_Click()
+{
+    if (Declare1::Main002_FLG != 1)
+        return;
+    QWidget* w = Child_Window(QStringLiteral("Main002"));
+    auto* grid = w ? w->findChild<QWidget*>(QStringLiteral("vsFlexGrid1")) : nullptr;
+    if (!grid)
+        return;
+    const int col = grid->property("Col").toInt(), cols = grid->property("Cols").toInt();
+    if (col > 0 && col <= cols - 1)
+        Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {col + 1});
+}
+
+void MDIForm1::mnuVUnFix_Click()
+{
+    if (Declare1::Main002_FLG == 1)
+        Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {1});
+}
+
+void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
+{
+    QWidget* w = Child_Window(QStringLiteral("Main002"));
+    if (!w)
+        return;
+    const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
+    const QVariantList cols = sekisan ? QVariantList{10, 13, 14, 15, 16} : QVariantList{15, 18, 19, 20, 21};
+    Safe_Call(QStringLiteral("Main002.Set_Col_Widths"), {cols, widthTwips});
+    for (const char* n : {"Label1(3)", "Label1(4)", "Text1(3)", "Text1(4)"})
+        if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(n)))
+            c->setVisible(visible);
+}
+
+void MDIForm1::mnuVShiire1_Click()
+{
+    if (Declare1::Main002_FLG == 1)
+        Set_Shiire_Columns(0, false);
+}
+
+void MDIForm1::mnuVShiire2_Click()
+{
+    if (Declare1::Main002_FLG == 1)
+        Set_Shiire_Columns(1500, true);
+}
+
+void MDIForm1::mnuVToolBar1_Click()
+{
+    Toolbar1->setVisible(false);
+    ob::forms::DoEvents();
+    Resize_Picture1_RTN();
+}
+
+void MDIForm1::mnuVToolBar2_Click()
+{
+    Toolbar1->setVisible(true);
+    ob::forms::DoEvents();
+    MDIForm_Resize();
+}
+
+// ---- Tools menu -------------------------------------------------------------------------
+
+void MDIForm1::Settle_Tool_Menu()
+{
+    Item(QStringLiteral("mnuTDentaku"))->setEnabled(Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1);
+    disableUnlanded();
+}
+
+void MDIForm1::mnuTool_Maintenance(const QString& routine)
+{
+    if (Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1) {
+        MsgBox(QStringLiteral("編集中の画面を終了してください。"), Buttons::OK, QStringLiteral("注意"));
+        return;
+    }
+    Safe_Call(routine);
+}
+
+void MDIForm1::mnuTDentaku_Click()
+{
+    using namespace Declare1;
+    Modu1::Get_ActiveForm_Name();
+    const QString active = Active_Form;
+    if (active != QLatin1String("Main002") && active != QLatin1String("Main003") && active != QLatin1String("Main001")
+        && active != QLatin1String("EditMast1"))
+        return;
+    Dentaku_FLG = 0;
+    if (!Modal(QStringLiteral("Dentaku")) || Dentaku_FLG == 0)
+        return;
+    const QString value = ob::rt::NumText(Dentaku_Value);
+    if (active == QLatin1String("Main002") && Main002_FLG == 1) {
+        Safe_Call(QStringLiteral("Main002.Set_from_Dentaku"));
+    } else if (active == QLatin1String("Main003") && Main003_FLG == 1) {
+        Safe_Call(QStringLiteral("Main003.Set_from_Dentaku"));
+    } else if (active == QLatin1String("Main001")) {
+        if (MsgBox(QStringLiteral("見積金額にセットします。"), Buttons::OKCancel, QStringLiteral("電卓")) == Answer::OK) {
+            Text1(0).setText(value);
+            Command1_Click();
+        }
+    } else if (active == QLatin1String("EditMast1") && EditMast1_FLG == 1) {
+        Safe_Call(QStringLiteral("EditMast1.Set_from_Dentaku"), {value});
+    }
+}

@@ -1,0 +1,263 @@
+#include "DBTool2.h"
+
+#include "Declare1.h"
+#include "Modu1.h"
+#include "forms/Prompter.h"
+#include "forms/Runtime.h"
+
+#include <QStringList>
+#include <vector>
+
+using ob::dao::Database;
+using ob::dao::DaoError;
+using ob::dao::Recordset;
+
+namespace DBTool2 {
+namespace {
+
+const QString Warning_Title = QStringLiteral("注　意");
+
+enum class Kind { Number, Text, AsIs };
+struct Copied_Field {
+    const char16_t* name;
+    Kind kind;
+};
+
+// Detail line fields after 見積NO and 階層パス, in table order.
+const Copied_Field Sekisan2_Fields[] = {
+    {u"階層", Kind::Number},       {u"ソートNO", Kind::Number},   {u"子", Kind::Number},
+    {u"材積_FLG", Kind::Number},   {u"名称", Kind::Text},         {u"規格・仕様", Kind::Text},
+    {u"単位", Kind::Text},         {u"数量", Kind::Number},       {u"原価", Kind::Number},
+    {u"原価金額", Kind::Number},   {u"利益率", Kind::Number},     {u"単価", Kind::Number},
+    {u"売単価", Kind::Number},     {u"金額", Kind::Number},       {u"利益", Kind::Number},
+    {u"仕入原価", Kind::Number},   {u"仕入原価金額", Kind::Number}, {u"最終利益率", Kind::Number},
+    {u"最終利益", Kind::Number},   {u"備考", Kind::Text},         {u"グループ", Kind::Number},
+    {u"分類_1", Kind::Number},     {u"分類_2", Kind::Number},     {u"分類_3", Kind::Number},
+};
+
+// Timber-volume line fields after 見積NO and 階層パス: level, order and
+// child flag are copied as they are, Null included.
+const Copied_Field Zaiseki1_Fields[] = {
+    {u"階層", Kind::AsIs},         {u"ソートNO", Kind::AsIs},     {u"子", Kind::AsIs},
+    {u"材種", Kind::Text},         {u"丸太", Kind::Number},       {u"長", Kind::Number},
+    {u"厚", Kind::Number},         {u"幅", Kind::Number},         {u"材積", Kind::Number},
+    {u"等級", Kind::Text},         {u"数量", Kind::Number},       {u"材積合計", Kind::Number},
+    {u"原価", Kind::Number},       {u"原価金額", Kind::Number},   {u"利益率", Kind::Number},
+    {u"単価", Kind::Number},       {u"売単価", Kind::Number},     {u"金額", Kind::Number},
+    {u"利益", Kind::Number},       {u"仕入原価", Kind::Number},   {u"仕入原価金額", Kind::Number},
+    {u"最終利益率", Kind::Number}, {u"最終利益", Kind::Number},   {u"備考", Kind::Text},
+    {u"グループ", Kind::Number},
+};
+
+QString F(const char16_t* name) { return QString::fromUtf16(name); }
+
+void Copy_Field(const Recordset& from, Recordset& to, const Copied_Field& f)
+{
+    const QString name = F(f.name);
+    const QVariant v = from[name].value();
+    switch (f.kind) {
+    case Kind::Number:
+        to[name].setValue(v.isNull() ? QVariant(qlonglong(0)) : v);
+        break;
+    case Kind::Text:
+        to[name].setValue(v.isNull() ? QString() : v.toString());
+        break;
+    case Kind::AsIs:
+        if (v.isNull())
+            to[name].setNull();
+        else
+            to[name].setValue(v);
+        break;
+    }
+}
+
+// The lines of one estimate, in the order levels first, then sort number.
+Recordset Open_Lines(Database& db, const QString& table, int no)
+{
+    return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 見積NO = %2").arg(table).arg(no),
+                            QStringLiteral("階層,ソートNO"));
+}
+
+// Adds the new header through the recordset standing on the old one; gives
+// the new 見積NO.
+int Copy_Sekisan1_RTN(Recordset& rs)
+{
+    static const char16_t* const texts[] = {u"担当者", u"工事名称", u"現場地番", u"工事概要", u"支払条件", u"備考"};
+    static const char16_t* const amounts[] = {u"総工費", u"見積金額", u"原価金額", u"仕入原価金額"};
+    static const char16_t* const modes[] = {u"原価・定価", u"仕入原価"};
+    static const char16_t* const numbers[] = {u"工事NO", u"顧客NO1", u"顧客NO2", u"顧客NO3"};
+    static const char16_t* const dates[] = {u"有効期限日", u"工事契約日", u"工事開始予定日",
+                                            u"工事完了予定日", u"工事開始日", u"工事完了日", u"引渡日"};
+    std::vector<QString> textValues;
+    for (auto n : texts)
+        textValues.push_back(rs[F(n)].toText());
+    std::vector<ob::rt::Money> amountValues;
+    for (auto n : amounts)
+        amountValues.push_back(rs[F(n)].money());
+    std::vector<int> modeValues;
+    for (auto n : modes)
+        modeValues.push_back(rs[F(n)].toLong() == 1 ? 1 : 0);
+
+    QString year, month, day;
+    Modu1::Get_Today_RTN(year, month, day, QStringLiteral("和暦"));
+
+    rs.addNew();
+    const int newNo = rs[QStringLiteral("見積NO")].toLong();
+    for (size_t i = 0; i < std::size(texts); ++i)
+        rs[F(texts[i])].setValue(textValues[i]);
+    for (size_t i = 0; i < std::size(amounts); ++i)
+        rs[F(amounts[i])].setMoney(amountValues[i]);
+    for (size_t i = 0; i < std::size(modes); ++i)
+        rs[F(modes[i])].setValue(qlonglong(modeValues[i]));
+    for (auto n : numbers)
+        rs[F(n)].setValue(qlonglong(0));
+    rs[QStringLiteral("見積作成日")].setValue(year + u'/' + month + u'/' + day);
+    for (auto n : dates)
+        rs[F(n)].setValue(QStringLiteral("00/00/00"));
+    rs.update();
+    return newNo;
+}
+
+struct Added_Line {
+    qint32 newId;
+    QString oldPath;   // empty: the old line had no path
+};
+
+// Copies every line of the old estimate into the table; the new lines keep
+// their old paths for now. Fills the map of line IDs when one is given.
+std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo, int newNo,
+                                   const Copied_Field* fields, size_t fieldCount, Id_Map* ids)
+{
+    std::vector<Added_Line> added;
+    Recordset from = Open_Lines(db, table, oldNo);
+    if (from.recordCount() == 0)
+        return added;
+    Recordset to = db.openRecordset(table);
+    for (from.moveFirst(); !from.eof(); from.moveNext()) {
+        to.addNew();
+        const qint32 newId = to[QStringLiteral("ID")].toLong();
+        to[QStringLiteral("見積NO")].setValue(qlonglong(newNo));
+        const QString path = from[QStringLiteral("階層パス")].toText();
+        if (!path.isEmpty())
+            to[QStringLiteral("階層パス")].setValue(path);
+        for (size_t i = 0; i < fieldCount; ++i)
+            Copy_Field(from, to, fields[i]);
+        to.update();
+        if (ids)
+            (*ids)[from[QStringLiteral("ID")].toLong()] = newId;
+        added.push_back({newId, path});
+    }
+    return added;
+}
+
+// Gives each new line the path of its new ancestors.
+void Put_Paths(Database& db, const QString& table, int newNo, const std::vector<Added_Line>& added,
+               const Id_Map& ids)
+{
+    std::map<qint32, QString> paths;
+    for (const Added_Line& a : added)
+        if (!a.oldPath.isEmpty())
+            paths[a.newId] = Rewrite_Path(a.oldPath, ids);
+    if (paths.empty())
+        return;
+    Recordset rs = Open_Lines(db, table, newNo);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        auto it = paths.find(rs[QStringLiteral("ID")].toLong());
+        if (it == paths.end() || it->second == rs[QStringLiteral("階層パス")].toText())
+            continue;
+        rs.edit();
+        rs[QStringLiteral("階層パス")].setValue(it->second);
+        rs.update();
+    }
+}
+
+// Work tables an interrupted copy of an earlier version may have left.
+void Drop_Old_Work_Tables(Database& db)
+{
+    for (const QString& t : {QStringLiteral("Temp_Z1"), QStringLiteral("Temp_S2")})
+        if (db.hasTable(t))
+            db.execute(QStringLiteral("DROP TABLE %1;").arg(t));
+}
+
+} // namespace
+
+QString Rewrite_Path(const QString& Old_Path, const Id_Map& Map)
+{
+    QStringList parts = Old_Path.split(u'_');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        bool ok = false;
+        const QString id = parts[i].trimmed();
+        const qint32 old = id.toInt(&ok);
+        if (!ok || QString::number(old) != id)
+            continue;
+        auto it = Map.find(old);
+        if (it != Map.end())
+            parts[i] = QString::number(it->second);
+    }
+    return parts.join(u'_');
+}
+
+bool Copy_Mitumori_RTN(Database& DB_Sekisan)
+{
+    using Declare1::Mitumori_No;
+    Database& db = DB_Sekisan;
+    const int oldNo = Mitumori_No;
+    Save_Mitumori_No = oldNo;
+    New_Mitumori_No = 0;
+
+    bool inTrans = false;
+    try {
+        Recordset header;
+        bool found = false;
+        if (oldNo != 0 && db.isOpen()) {
+            header = db.openRecordset(Declare1::Sekisan1_TBL.isEmpty() ? QStringLiteral("積算1")
+                                                                         : Declare1::Sekisan1_TBL,
+                                      QStringLiteral("見積NO"));
+            if (header.recordCount() > 0) {
+                header.findFirst(QStringLiteral("見積NO"), qlonglong(oldNo));
+                found = !header.noMatch();
+            }
+        }
+        if (!found) {
+            ob::forms::MsgBox(QStringLiteral("選択が無効です。"), ob::forms::Buttons::OK, Warning_Title,
+                              ob::forms::Icon::Exclamation);
+            Mitumori_No = 0;
+            return false;
+        }
+
+        db.beginTrans();
+        inTrans = true;
+        Drop_Old_Work_Tables(db);
+        const int newNo = Copy_Sekisan1_RTN(header);
+        ob::forms::DoEvents();
+
+        Id_Map ids;
+        const auto lines = Copy_Lines(db, QStringLiteral("積算2"), oldNo, newNo, Sekisan2_Fields,
+                                      std::size(Sekisan2_Fields), &ids);
+        Put_Paths(db, QStringLiteral("積算2"), newNo, lines, ids);
+        ob::forms::DoEvents();
+        // Timber lines hang under detail lines: their paths name detail IDs.
+        const auto timber = Copy_Lines(db, QStringLiteral("材積1"), oldNo, newNo, Zaiseki1_Fields,
+                                       std::size(Zaiseki1_Fields), nullptr);
+        Put_Paths(db, QStringLiteral("材積1"), newNo, timber, ids);
+
+        db.commitTrans();
+        inTrans = false;
+        New_Mitumori_No = newNo;
+        ob::forms::DoEvents();
+        return true;
+    } catch (const DaoError& e) {
+        if (inTrans) {
+            try {
+                db.rollback();
+            } catch (const DaoError&) {
+            }
+        }
+        ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err = %1\nコピー新規は行われませんでした。")
+                              .arg(e.number()),
+                          ob::forms::Buttons::OK, Warning_Title, ob::forms::Icon::Exclamation);
+        return false;
+    }
+}
+
+} // namespace DBTool2

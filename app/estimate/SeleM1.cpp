@@ -1,0 +1,344 @@
+#include "SeleM1.h"
+
+#include "Declare1.h"
+#include "MyMSG1.h"
+#include "forms/Controls.h"
+#include "forms/Prompter.h"
+#include "forms/Runtime.h"
+#include "forms/Units.h"
+
+#include <cmath>
+
+using namespace ob::forms;
+using ob::grid::FlexGrid;
+
+namespace {
+
+constexpr int Min_Row_Height = 300;
+constexpr int Col_Count = 11;
+
+struct List_Column {
+    const char16_t* header;
+    int width;
+    const char16_t* field;   // nullptr: not filled from a field
+};
+
+const List_Column Columns[Col_Count] = {
+    {u"", 600, nullptr},
+    {u"RecNo", 0, u"見積NO"},
+    {u"見積番号", 900, u"工事NO"},
+    {u"見積作成日", 1000, u"見積作成日"},
+    {u"見積件名", 3000, u"工事名称"},
+    {u"現場地番又は納入場所", 3000, u"現場地番"},
+    {u"顧客・会社名", 3000, u"会社名"},
+    {u"顧客・顧客名", 3000, u"顧客名"},
+    {u"顧客・住所", 3000, u"住所"},
+    {u"顧客・電話", 1800, u"電話"},
+    {u"概　　要", 3000, u"工事概要"},
+};
+
+void Events(int n)
+{
+    for (int i = 0; i < n; ++i)
+        DoEvents();
+}
+
+template <class F>
+void Call(const F& f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+SeleM1::SeleM1(QWidget* parent) : Form(QStringLiteral("SeleM1"), parent)
+{
+    SetCaption(QStringLiteral("選択画面"));
+    const QString captions[] = {QStringLiteral("新　規"), QStringLiteral("選　択"), QStringLiteral("削　除"),
+                                QStringLiteral("閉じる"), QStringLiteral("コ ピ ー 新 規")};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = Command1.Add(i, new QPushButton(captions[i], this));
+        connect(b, &QPushButton::clicked, this, [this, i] { SeleM1_Command1_RTN(i); });
+    }
+    vsFlexGrid1 = new FlexGrid(this);
+    vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
+    connect(vsFlexGrid1, &FlexGrid::DblClick, this, [this] { SeleM1_Command1_RTN(Select); });
+    // Edits change only the screen; the key column is never edited.
+    connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this, [](int, int Col, bool& Cancel) {
+        if (Col <= 1)
+            Cancel = true;
+    });
+    connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this, [this](int Row, int Col) {
+        if (Row >= 0 && Col < 0)
+            Keep_Rows_Even(Row);
+    });
+}
+
+void SeleM1::Form_Load()
+{
+    Declare1::SeleM1_FLG = 1;
+    vsFlexGrid1->SetRowHeightMin(Min_Row_Height);
+    DoEvents();
+    if (Host.Set_Color_Theme_RTN)
+        Host.Set_Color_Theme_RTN(QStringLiteral("SeleM1"));
+    Declare1::SeleM1_RTN_FLG = 0;
+}
+
+void SeleM1::Form_Unload(int&)
+{
+    vsFlexGrid1->Clear();
+    RS_Main001.close();
+    Declare1::SeleM1_FLG = 0;
+    Declare1::SeleM1_RTN_FLG = 0;
+    DoEvents();
+}
+
+void SeleM1::SeleM1_Set_vsF1()
+{
+    RS_Main001.close();
+    RS_Main001 = Host.Estimate_Database().openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
+    int n = 0;
+    if (RS_Main001.recordCount() > 0) {
+        RS_Main001.moveLast();
+        n = RS_Main001.recordCount();
+    }
+    FlexGrid& g = *vsFlexGrid1;
+    // A refill of the shown list starts from empty cells, so that no text of
+    // an earlier row order stays behind.
+    g.SetRows(1);
+    g.SetCols(1);
+    g.SetRows(n + 1);
+    g.SetCols(Col_Count);
+    g.SetBackColorAlternate(bgr(RGB(192, 255, 255)));
+    g.SetEditable(true);
+    for (int c = 0; c < Col_Count; ++c)
+        g.SetColWidth(c, Columns[c].width);
+    g.SetExtendLastCol(true);
+    g.SetAllowUserResizing(ob::grid::UserResizing::Both);
+    for (int r = 1; r <= n; ++r)
+        g.SetTextMatrix(r, 0, QString::number(r));
+    DoEvents();
+    for (int c = 1; c < Col_Count; ++c) {
+        g.SetTextMatrix(0, c, QString::fromUtf16(Columns[c].header));
+        g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
+    }
+    DoEvents();
+}
+
+void SeleM1::SeleM1_Set_Data_to_vsF1()
+{
+    if (!RS_Main001.isOpen() || RS_Main001.recordCount() == 0)
+        return;
+    FlexGrid& g = *vsFlexGrid1;
+    int r = 1;
+    for (RS_Main001.moveFirst(); !RS_Main001.eof() && r < g.Rows(); RS_Main001.moveNext(), ++r) {
+        g.SetTextMatrix(r, 1, QString::number(RS_Main001[QStringLiteral("見積NO")].toLong()));
+        const auto kouji = RS_Main001[QStringLiteral("工事NO")];
+        if (!kouji.isNull() && kouji.toLong() > 0)
+            g.SetTextMatrix(r, 2, QString::number(kouji.toLong()));
+        for (int c = 3; c < Col_Count; ++c) {
+            const QString text = RS_Main001[QString::fromUtf16(Columns[c].field)].toText();
+            if (!text.isEmpty())
+                g.SetTextMatrix(r, c, text);
+        }
+    }
+}
+
+void SeleM1::Reset_LineNo()
+{
+    FlexGrid& g = *vsFlexGrid1;
+    for (int r = 0; r < g.Rows(); ++r)
+        g.SetTextMatrix(r, 0, QString::number(r));
+    g.SetTextMatrix(0, 0, QString());
+}
+
+void SeleM1::SeleM1_Sort_RTN(const QString& Shori_flg, int)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    const int col = g.Col();
+    if (col <= 1 || g.Rows() <= 1)
+        return;
+    using ob::grid::SortSetting;
+    const SortSetting how = Shori_flg == u"a"   ? SortSetting::GenericAscending
+                            : Shori_flg == u"d" ? SortSetting::GenericDescending
+                                                : SortSetting::None;
+    if (how != SortSetting::None) {
+        g.Select(1, col, g.Rows() - 1, col);
+        g.Sort(how);
+    }
+    Reset_LineNo();
+    // Only the cursor row stays selected: a following 削除 offers that row
+    // alone, not the whole list.
+    g.Select(1, col);
+}
+
+void SeleM1::SeleM1_Move_First_Row()
+{
+    FlexGrid& g = *vsFlexGrid1;
+    if (g.Rows() <= 1)
+        return;
+    g.Select(1, 2);
+    g.ShowCell(1, 2);
+}
+
+void SeleM1::SeleM1_Move_Last_Row()
+{
+    FlexGrid& g = *vsFlexGrid1;
+    if (g.Rows() <= 1)
+        return;
+    g.Select(g.Rows() - 1, 2);
+    g.ShowCell(g.Rows() - 1, 2);
+}
+
+void SeleM1::Set_Color_RTN(int R1_i, int G1_i, int B1_i, int R2_i, int G2_i, int B2_i, int Sys_Color_i)
+{
+    const QColor buttons = Sys_Color_i != 0 ? buttonFaceColor() : QColor(R1_i, G1_i, B1_i);
+    const QColor fixed = Sys_Color_i != 0 ? buttonFaceColor() : QColor(R2_i, G2_i, B2_i);
+    Command1.ForEach([&](int, QPushButton& b) { SetBackColor(&b, buttons); });
+    vsFlexGrid1->SetBackColorFixed(fixed);
+}
+
+void SeleM1::Keep_Rows_Even(int Row)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    int h = g.RowHeight(Row);
+    if (h < Min_Row_Height)
+        h = Min_Row_Height;
+    g.SetRowHeight(-1, h);
+}
+
+std::vector<int> SeleM1::Selected_Keys() const
+{
+    const FlexGrid& g = *vsFlexGrid1;
+    std::vector<int> keys;
+    const int first = std::max(1, std::min(g.Row(), g.RowSel()));
+    const int last = std::min(g.Rows() - 1, std::max(g.Row(), g.RowSel()));
+    for (int r = first; r <= last; ++r) {
+        const int key = int(std::llround(g.ValueMatrix(r, 1)));
+        if (key != 0)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+int SeleM1::Current_Key() const
+{
+    const FlexGrid& g = *vsFlexGrid1;
+    if (g.Row() < 1 || g.Row() >= g.Rows())
+        return 0;
+    return int(std::llround(g.ValueMatrix(g.Row(), 1)));
+}
+
+void SeleM1::SeleM1_Hide_RTN()
+{
+    vsFlexGrid1->Clear();
+    vsFlexGrid1->SetRows(1);
+    RS_Main001.close();
+    Declare1::SeleM1_FLG = 2;
+    Declare1::SeleM1_RTN_FLG = 0;
+    Hide();
+}
+
+void SeleM1::SeleM1_Size_RTN()
+{
+    Declare1::SeleM1_FLG = 1;
+    if (Declare1::SeleM1_RTN_FLG == 1)
+        return;
+    Call(Host.Layout_List);
+    try {
+        SeleM1_Set_vsF1();
+        SeleM1_Set_Data_to_vsF1();
+    } catch (const ob::dao::DaoError&) {
+        // A list that cannot be read stays empty; the database layer has
+        // reported its state when it was opened.
+    }
+}
+
+void SeleM1::SeleM1_Command1_RTN(int Index)
+{
+    using Declare1::Mitumori_No;
+    Declare1::SeleM1_RTN_FLG = 1;
+    switch (Index) {
+    case New:
+        SeleM1_Hide_RTN();
+        Call(Host.Show_MOption1);
+        Mitumori_No = 0;
+        Call(Host.Show_Main001);
+        Events(6);
+        Call(Host.Set_Tree_RTN);
+        break;
+    case Select:
+        Mitumori_No = Current_Key();
+        if (Mitumori_No == 0) {
+            Declare1::SeleM1_RTN_FLG = 0;
+            return;
+        }
+        SeleM1_Hide_RTN();
+        Call(Host.Open_Estimate_Queries);
+        Call(Host.Show_Main001);
+        Events(6);
+        Call(Host.Set_Tree_RTN);
+        break;
+    case Delete: {
+        // The numbers are taken before anything can change the grid.
+        const std::vector<int> keys = Selected_Keys();
+        if (!keys.empty()
+            && MsgBox(QStringLiteral("選択された%1件のデータを削除します。").arg(keys.size()), Buttons::OKCancel,
+                      QStringLiteral("注　意"), Icon::Exclamation)
+                   == Answer::OK) {
+            if (Host.Delete_Estimates)
+                Host.Delete_Estimates(keys);
+        }
+        SeleM1_Hide_RTN();
+        MsgBox(QStringLiteral("選択画面を再表示します。"), Buttons::OK, QString());
+        Open_List_RTN();
+        break;
+    }
+    case Close:
+        SeleM1_Hide_RTN();
+        break;
+    case Copy:
+        Mitumori_No = Current_Key();
+        if (Mitumori_No == 0) {
+            Declare1::SeleM1_RTN_FLG = 0;
+            return;
+        }
+        SeleM1_Hide_RTN();
+        if (Host.Run_Copy_Dialog) {
+            Host.Run_Copy_Dialog();
+        } else if (Host.Estimate_Database) {
+            MyMSG1 dialog(Host.Estimate_Database(), window());
+            dialog.ShowModal();
+        }
+        Open_List_RTN();
+        break;
+    default:
+        Declare1::SeleM1_RTN_FLG = 0;
+        break;
+    }
+}
+
+void SeleM1::Open_List_RTN()
+{
+    using namespace Declare1;
+    if (SeleM1_FLG == 1)
+        return;
+    if (EditMast1_FLG == 1)
+        Call(Host.Unload_EditMast1);
+    DoEvents();
+    if (Main002_FLG == 1) {
+        Call(Host.Unload_Main002);
+        Events(11);
+    }
+    if (Main001_FLG == 1) {
+        Call(Host.Unload_Main001);
+        Events(11);
+    }
+    if (Host.Show_List)
+        Host.Show_List();
+    else
+        Show();
+    SeleM1_Size_RTN();
+    DoEvents();
+}

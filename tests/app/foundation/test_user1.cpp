@@ -1,0 +1,308 @@
+// The profile window: company lines with their joins, staff list, logo copy,
+// tax and bank settings, the rotation of the three profiles; files in CP932.
+#include "Declare1.h"
+#include "User1.h"
+#include "codepage/codepage.h"
+#include "folder_fixture.h"
+#include "forms/Prompter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace Declare1;
+using ob::forms::Answer;
+using ob::forms::ScriptedPrompter;
+
+namespace {
+
+int argc_ = 1;
+char arg0_[] = "test_user1";
+char* argv_[] = {arg0_, nullptr};
+
+QByteArray Cp932(const QString& text) { return ob::codepage::encode(text).bytes; }
+
+class User1Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qApp)
+            new QApplication(argc_, argv_);
+    }
+
+    DataFolder folder{QStringLiteral("user1")};
+    ScriptedPrompter prompter;
+
+    void SetUp() override
+    {
+        Data_Path = folder.path() + u'/';
+        SUser_File = Data_Path + SUser_Name;
+        User_No = 2;
+        User_File = Data_Path + User_File_Name(2);
+        User_Data.fill(QString());
+        Tantou_List.fill(QString());
+        Tantou_Count = -1;
+        Tax_Rate = 0.1;
+        Rieki_Kijun = 0;
+        Kouza1 = Kouza2 = Kouza3 = Invoice_No = QString();
+        folder.write(SUser_Name, "\"2\"\r\n");
+        Write_Zeiritu_File(Zeiritu_File(), 10, 0);
+    }
+
+    // The profile file's lines, decoded.
+    QStringList Profile_Lines(int n = 2) const
+    {
+        return ob::codepage::decode(folder.bytes(User_File_Name(n))).split(QStringLiteral("\r\n"));
+    }
+
+    QString Image(const QString& name) const
+    {
+        QImage img(30, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString path = folder.file(name);
+        img.save(path, "JPG");
+        return path;
+    }
+};
+
+TEST_F(User1Test, SavedProfileJoinsTheTwoBoxesInCp932)
+{
+    User1 w;
+    w.Load();
+    EXPECT_EQ(w.Text2->text(), "使用者２");
+    w.Text1(0).setText("株式会社サンプル");
+    w.Text1(1).setText("営業部");
+    w.Text1(2).setText("123");
+    w.Text1(3).setText("4567");
+    w.Command1_Click(0);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(User1_FLG, 0);
+    EXPECT_TRUE(folder.bytes("User2.dat").startsWith(Cp932("\"株式会社サンプル；営業部\"\r\n\"123-4567\"\r\n")));
+    EXPECT_EQ(User_Data[0], "株式会社サンプル；営業部");
+    EXPECT_EQ(User_Data[1], "123-4567");
+}
+
+TEST_F(User1Test, LinesJoinAndSplitAtTheirSeparators)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const char* line;
+    } joins[] = {
+        {"株式会社サンプル", "営業部", "株式会社サンプル；営業部"},
+        {"株式会社サンプル", "  ", "株式会社サンプル"},
+        {"", "営業部", "；営業部"},
+    };
+    for (const auto& c : joins) {
+        User1 w;
+        w.Load();
+        w.Text1(0).setText(c.first);
+        w.Text1(1).setText(c.second);
+        w.Command1_Click(0);
+        EXPECT_EQ(Profile_Lines()[0], u'"' + QString(c.line) + u'"') << c.line;
+    }
+
+    const struct {
+        int entry;
+        const char* line;
+        int box;
+        const char* first;
+        const char* second;
+    } splits[] = {
+        {0, "；営業部", 0, "", "営業部"},
+        {0, "サンプル；", 0, "サンプル；", ""},
+        {1, "123-45-67", 2, "123", "45-67"},
+        {2, " 東京都；港区；1 ", 4, "東京都", "港区；1"},
+    };
+    for (const auto& c : splits) {
+        User_Data.fill(QString());
+        User_Data[size_t(c.entry)] = c.line;
+        User1 w;
+        w.Load();
+        EXPECT_EQ(w.Text1(c.box).text(), QString(c.first)) << c.line;
+        EXPECT_EQ(w.Text1(c.box + 1).text(), QString(c.second)) << c.line;
+        w.Unload();
+    }
+}
+
+TEST_F(User1Test, StaffListEndsAtTwentyEmptyRowsAndHoldsAHundred)
+{
+    User1 w;
+    w.Load();
+    auto& g = *w.vsFlexGrid1;
+    EXPECT_EQ(g.Rows(), 101);   // no place for a 101st name
+    EXPECT_EQ(g.TextMatrix(0, 1), "担当者");
+    for (int r : {1, 2, 3, 10})
+        g.SetTextMatrix(r, 1, "担当" + QString::number(r));
+    w.Command1_Click(0);
+    EXPECT_EQ(Tantou_Count, 9);
+    EXPECT_EQ(Profile_Lines().mid(7, 10),
+              QStringList({"\"担当1\"", "\"担当2\"", "\"担当3\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"",
+                           "\"担当10\""}));
+
+    User1 w2;
+    w2.Load();
+    EXPECT_EQ(w2.vsFlexGrid1->TextMatrix(10, 1), "担当10");
+    w2.vsFlexGrid1->SetTextMatrix(10, 1, QString());
+    w2.vsFlexGrid1->SetTextMatrix(30, 1, "遠い");
+    w2.Command1_Click(0);
+    EXPECT_EQ(Tantou_Count, 2);
+
+    User1 w3;
+    w3.Load();
+    for (int r = 1; r <= 100; ++r)
+        w3.vsFlexGrid1->SetTextMatrix(r, 1, QString::number(r));
+    w3.Command1_Click(0);
+    EXPECT_EQ(Tantou_Count, 99);
+    EXPECT_EQ(Tantou_List[99], "100");
+    EXPECT_EQ(Profile_Lines().size(), 7 + 100 + 1);
+}
+
+TEST_F(User1Test, ChosenLogoIsCopiedUnderTheProfilesName)
+{
+    const QString source = Image("a.jpeg");
+    prompter.files.push_back(source);
+    User1 w;
+    w.Load();
+    w.Command2_Click(0);
+    EXPECT_EQ(w.Logo_Ext, "jpe");
+    EXPECT_EQ(prompter.fileRequests.at(0).filter, "画像(*.BMP;*.JPG)|*.BMP;*.JPG|");
+    w.Command1_Click(0);
+    EXPECT_TRUE(folder.exists("ULogo2.jpe"));
+    EXPECT_EQ(User_Data[6], "ULogo2.jpe");
+    EXPECT_EQ(Profile_Lines()[6], "\"ULogo2.jpe\"");
+
+    // Removing it empties the line and keeps the file.
+    User1 w2;
+    w2.Load();
+    EXPECT_TRUE(w2.HasPicture());
+    w2.Command2_Click(1);
+    w2.Command1_Click(0);
+    EXPECT_EQ(Profile_Lines()[6], "\"\"");
+    EXPECT_TRUE(folder.exists("ULogo2.jpe"));
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(User1Test, LogoOutsideTheDataFolderIsReportedOnceAndDropped)
+{
+    const QString outside = Image("../outside.jpg");
+    for (const QString& name : {QString("../outside.jpg"), outside, QString("ULogo9.jpg")}) {
+        prompter.asked.clear();
+        User_Data[6] = name;
+        User1 w;
+        w.Load();
+        ASSERT_EQ(prompter.asked.size(), 1u) << name.toStdString();
+        EXPECT_EQ(prompter.asked[0].text, "画像ファイルが見つかりません。");
+        EXPECT_FALSE(w.HasPicture());
+        EXPECT_TRUE(User_Data[6].isEmpty());
+        w.Unload();
+    }
+    EXPECT_TRUE(User1_Logo::Logo_File("../outside.jpg").isEmpty());
+    Image("ULogo1.JPG");
+    EXPECT_EQ(User1_Logo::Logo_File("ulogo1.jpg"), folder.file("ULogo1.JPG"));
+}
+
+TEST_F(User1Test, UnusableTaxPercentIsRefusedAndTheDialogStays)
+{
+    const QByteArray before = folder.bytes("zeiritu.isu");
+    for (const char* text : {"0", "150", "abc", "", "8%", "-5"}) {
+        prompter.asked.clear();
+        User1 w;
+        w.Load();
+        w.Text3->setText(text);
+        w.Text4->setText("口座");
+        for (int button : {0, 1}) {
+            w.Command1_Click(button);
+            EXPECT_TRUE(w.IsLoaded()) << text;
+        }
+        ASSERT_EQ(prompter.asked.size(), 2u) << text;
+        EXPECT_EQ(prompter.asked[0].text, "消費税率は１～９９の数値で入力して下さい。");
+        EXPECT_EQ(prompter.asked[0].title, "注　意");
+        EXPECT_DOUBLE_EQ(Tax_Rate, 0.1);
+        EXPECT_TRUE(Kouza1.isEmpty());
+        EXPECT_EQ(folder.bytes("zeiritu.isu"), before);
+        w.Unload();
+        EXPECT_FALSE(w.IsLoaded());
+    }
+}
+
+TEST_F(User1Test, CancelKeepsTaxAndBankSettingsButNotTheProfile)
+{
+    folder.write("User2.dat", Cp932("\"元の会社\"\r\n"));
+    User_Data[0] = "元の会社";
+    User1 w;
+    w.Load();
+    EXPECT_EQ(w.Text3->text(), "10");
+    w.Text3->setText("8");
+    w.Option1(1).setChecked(true);
+    w.Text4->setText("サンプル銀行 本店 普通 1234567");
+    w.Text7->setText("T1234567890123");
+    w.Text1(0).setText("捨てる会社");
+    w.Command1_Click(1);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
+    EXPECT_EQ(Rieki_Kijun, 1);
+    EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"8", "1"}));
+    EXPECT_EQ(folder.bytes("kouza.isu"), Cp932("サンプル銀行 本店 普通 1234567\r\n\r\n\r\nT1234567890123\r\n"));
+    EXPECT_EQ(Invoice_No, "T1234567890123");
+    EXPECT_EQ(User_Data[0], "元の会社");
+    EXPECT_EQ(folder.bytes("User2.dat"), Cp932("\"元の会社\"\r\n"));
+
+    User1 w2;
+    w2.Load();
+    EXPECT_EQ(w2.Text3->text(), "8");
+    w2.Text3->setText("8.5");
+    w2.Command1_Click(0);
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.085);
+    EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"8.5", "1"}));
+}
+
+TEST_F(User1Test, ProfilesRotateAndCloseBoxWritesNothing)
+{
+    folder.write("SUser.dat", "\"3\"\r\n");
+    folder.write("User1.dat", Cp932("\"第一\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"田中\"\r\n"));
+    User_No = 3;
+    User_File = Data_Path + User_File_Name(3);
+    User1 w;
+    w.Load();
+    w.Text1(0).setText("保存されない");
+    prompter.answers = {Answer::Cancel, Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    w.Command3_Click();
+    EXPECT_EQ(User_No, 1);
+    EXPECT_EQ(w.Text2->text(), "使用者１");
+    EXPECT_EQ(w.Text1(0).text(), "第一");
+    EXPECT_EQ(w.vsFlexGrid1->TextMatrix(1, 1), "田中");
+    EXPECT_EQ(Tantou_Count, 0);
+    EXPECT_EQ(folder.bytes("SUser.dat"), QByteArray("\"1\"\r\n"));
+    EXPECT_FALSE(folder.exists("User3.dat"));
+    w.Command3_Click();
+    w.Command3_Click();
+    EXPECT_EQ(User_No, 3);
+    w.Command3_Click();
+    EXPECT_EQ(User_No, 1);
+    EXPECT_EQ(w.Busy_flg, 0);
+
+    // The close box: nothing is written, not even the tax.
+    const QByteArray tax = folder.bytes("zeiritu.isu");
+    w.Text3->setText("8");
+    w.Busy_flg = 1;
+    EXPECT_FALSE(w.Unload());
+    w.Busy_flg = 0;
+    EXPECT_TRUE(w.Unload());
+    EXPECT_EQ(folder.bytes("zeiritu.isu"), tax);
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.1);
+}
+
+TEST_F(User1Test, SwitchAnsweredOkSavesTheShownProfileFirst)
+{
+    User1 w;
+    w.Load();
+    w.Text1(0).setText("二番");
+    prompter.answers = {Answer::OK};
+    w.Command3_Click();
+    EXPECT_EQ(User_No, 3);
+    EXPECT_EQ(Profile_Lines(2)[0], "\"二番\"");
+    EXPECT_EQ(prompter.asked.at(0).text, "表示中のデータを保存しますか？");
+}
+
+} // namespace

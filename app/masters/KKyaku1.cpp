@@ -46,11 +46,40 @@ QString Field_Name(int i)
 
 } // namespace
 
-KKyaku1::KKyaku1(QWidget* parent) : ob::forms::Form(QStringLiteral("KKyaku1"), parent)
+namespace {
+ob::grid::FlexGrid* New_Grid(QWidget* parent)
+{
+    auto* g = new ob::grid::FlexGrid(parent);
+    g->setObjectName(QStringLiteral("vsFlexGrid1"));
+    return g;
+}
+
+GridWindow::Params Contract_Params()
+{
+    GridWindow::Params p;
+    p.emptyColumns = {3, 5};
+    p.cursorColumn = 2;
+    p.firstDataColumn = 2;      // the customer number is never copied, cut or pasted over
+    p.firstSortableColumn = 2;
+    p.sortKeyColumn = 0;        // no multi-key sort
+    return p;
+}
+} // namespace
+
+KKyaku1::KKyaku1(QWidget* parent)
+    : ob::forms::Form(QStringLiteral("KKyaku1"), parent),
+      vsFlexGrid1(New_Grid(this)),
+      m_contract(*vsFlexGrid1, Contract_Params(), {})
 {
     SetCaption(QStringLiteral("顧客マスタ"));
-    vsFlexGrid1 = new ob::grid::FlexGrid(this);
-    vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
+    GridWindow::Hooks& h = m_contract.hooks();
+    // Deleting a row deletes its customer (the command asked first); a
+    // customer that is not there any more keeps its row and ends the command.
+    h.deleteRecord = [this](int row) {
+        const int key = Row_Key(row);
+        return key <= 0 || Delete_Customer(key);
+    };
+    h.renumber = [this] { KKyaku1_ReSet_LineNo(); };
     static const std::array<QString, 3> captions{QStringLiteral("新　規"), QStringLiteral("選　択"),
                                                  QStringLiteral("ｷｬﾝｾﾙ")};
     for (int i = 0; i < 3; ++i) {
@@ -242,18 +271,6 @@ bool KKyaku1::Delete_Customer(int key)
     return Deleted != 0;
 }
 
-void KKyaku1::Remove_Rows(int top, int count)
-{
-    for (int i = 0; i < count && top < vsFlexGrid1->Rows(); ++i) {
-        const int key = Row_Key(top);
-        if (key > 0 && !Delete_Customer(key))
-            return;
-        vsFlexGrid1->RemoveItem(top);
-    }
-    ob::forms::DoEvents();
-    KKyaku1_ReSet_LineNo();
-}
-
 void KKyaku1::KKyaku1_RemoveItem()
 {
     ob::grid::FlexGrid& g = *vsFlexGrid1;
@@ -261,139 +278,66 @@ void KKyaku1::KKyaku1_RemoveItem()
         return;
     const int top = std::max(1, std::min(g.Row(), g.RowSel()));
     const int bottom = std::min(g.Rows() - 1, std::max(g.Row(), g.RowSel()));
-    if (bottom < top)
-        return;
     std::vector<int> keys;
     for (int r = top; r <= bottom; ++r)
         keys.push_back(Row_Key(r));
     try {
         if (!Confirm_Delete(keys))
             return;
-        Remove_Rows(top, bottom - top + 1);
+        m_contract.RemoveItem();
     } catch (const ob::dao::DaoError& e) {
         Report_Database_Failure(e.description());
         KKyaku1_ReSet_LineNo();
     }
 }
 
-void KKyaku1::KKyaku1_Array()
+std::vector<int> KKyaku1::Keys_Tidy_Removes() const
 {
-    ob::grid::FlexGrid& g = *vsFlexGrid1;
-    if (g.Rows() <= 1)
-        return;
-    // The rows the tidy removes: empty rows up to the grid's last row (which
-    // is not examined), the scan ending after 20 empty rows in a row.
-    std::vector<int> rows, keys;
-    int n = 0;
-    for (int r = 1; r < g.Rows() - 1 && n != 20; ++r) {
-        if (Row_Empty(r)) {
-            rows.push_back(r);
+    // The empty rows among the used rows, then up to twenty empty rows
+    // behind them (the contract's tidy).
+    const ob::grid::FlexGrid& g = *vsFlexGrid1;
+    const int usedEnd = m_contract.Search_Last_Row();
+    std::vector<int> keys;
+    for (int r = 1; r < g.Rows() && r < usedEnd + 20; ++r) {
+        if (Row_Empty(r))
             keys.push_back(Row_Key(r));
-            ++n;
-        } else {
-            n = 0;
-        }
     }
-    try {
-        if (!rows.empty() && !Confirm_Delete(keys))
-            return;
-        // From the bottom up, so the rows above keep their numbers; a row
-        // whose customer cannot be deleted stays.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            const int key = Row_Key(*it);
-            if (key > 0 && !Delete_Customer(key))
-                continue;
-            g.RemoveItem(*it);
-        }
-    } catch (const ob::dao::DaoError& e) {
-        Report_Database_Failure(e.description());
-    }
-    if (g.Rows() > 1)
-        g.SetRow(1);
-    KKyaku1_ReSet_LineNo();
+    return keys;
 }
 
-// ---- Clipboard ---------------------------------------------------------------------
+void KKyaku1::KKyaku1_Array()
+{
+    if (vsFlexGrid1->Rows() <= 1)
+        return;
+    try {
+        if (!Confirm_Delete(Keys_Tidy_Removes()))
+            return;
+        m_contract.Array();
+    } catch (const ob::dao::DaoError& e) {
+        Report_Database_Failure(e.description());
+        KKyaku1_ReSet_LineNo();
+    }
+}
 
 void KKyaku1::KKyaku1_Set_Clipboard(int Shori_flg)
 {
-    ob::grid::FlexGrid& g = *vsFlexGrid1;
-    if (g.Rows() <= 1)
-        return;
-    const int r1 = std::max(1, std::min(g.Row(), g.RowSel())), r2 = std::max(g.Row(), g.RowSel());
-    const int c1 = std::max(1, std::min(g.Col(), g.ColSel())), c2 = std::max(g.Col(), g.ColSel());
-    QString text;
-    for (int r = r1; r <= r2 && r < g.Rows(); ++r) {
-        QStringList cells;
-        for (int c = c1; c <= c2; ++c) {
-            // The customer number never leaves its row: it is neither copied
-            // nor cut.
-            if (c == Key_Col) {
-                cells << QString();
-                continue;
-            }
-            cells << ob::rt::Trim(g.TextMatrix(r, c));
-            if (Shori_flg == 2)
-                g.SetTextMatrix(r, c, QString());
-        }
-        text += cells.join(u'\t') + QStringLiteral("\r\n");
-        ob::forms::DoEvents();
-    }
-    ob::forms::Clipboard::Clear();
-    ob::forms::Clipboard::SetText(text);
+    if (vsFlexGrid1->Rows() > 1)
+        m_contract.Set_Clipboard(Shori_flg);
 }
 
 void KKyaku1::KKyaku1_Get_Clipboard()
 {
-    ob::grid::FlexGrid& g = *vsFlexGrid1;
-    if (g.Rows() <= 1)
-        return;
-    const int top = std::max(1, std::min(g.Row(), g.RowSel()));
-    const int left = std::max(1, std::min(g.Col(), g.ColSel()));
-    QStringList lines = ob::forms::Clipboard::GetText().split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (int i = 0; i < lines.size(); ++i) {
-        const int r = top + i;
-        if (r >= g.Rows())
-            break;   // the grid holds one row per customer and grows only by 新　規
-        QStringList fields = lines[i].split(u'\t');
-        if (fields.size() > 1 && fields.last().isEmpty())
-            fields.removeLast();
-        for (int j = 0; j < fields.size(); ++j) {
-            const int c = left + j;
-            if (c > Last_Col)
-                break;
-            // The customer number is never written by the user.
-            if (c == Key_Col)
-                continue;
-            g.SetTextMatrix(r, c, fields[j]);
-            ob::forms::DoEvents();
-        }
-    }
+    if (vsFlexGrid1->Rows() > 1)
+        m_contract.Get_Clipboard();
 }
-
-// ---- Sorting and row numbers ----------------------------------------------------------
 
 void KKyaku1::KKyaku1_Sort_RTN(const QString& Shori_flg, int Sort_Key)
 {
-    ob::grid::FlexGrid& g = *vsFlexGrid1;
-    const bool asc = Shori_flg == QStringLiteral("a");
-    const bool desc = Shori_flg == QStringLiteral("d");
-    if (!asc && !desc) {
+    // "a" and "d" only; any other value renumbers.
+    if (Shori_flg == QStringLiteral("a") || Shori_flg == QStringLiteral("d"))
+        m_contract.Sort_RTN(Shori_flg, 0);
+    else
         ReSet_LineNo_Sort();
-        return;
-    }
-    const int col = g.Col();
-    if (col == 0 || col == Key_Col)
-        return;
-    g.SetColSel(col);
-    if (g.Rows() <= 1)
-        return;
-    g.Select(1, col, g.Rows() - 1, col);
-    g.SortRows(1, g.Rows() - 1, col, col,
-               asc ? ob::grid::SortSetting::GenericAscending : ob::grid::SortSetting::GenericDescending);
-    ReSet_LineNo_Sort();
 }
 
 void KKyaku1::KKyaku1_ReSet_LineNo()

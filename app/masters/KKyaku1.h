@@ -5,6 +5,8 @@
 // Kokyaku_Sele.
 #pragma once
 
+#include "GridWindow.h"
+
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 #include "grid/FlexGrid.h"
@@ -49,6 +51,10 @@ public:
     ob::forms::ControlArray<QPushButton> Command1{QStringLiteral("Command1")};   // 新　規, 選　択, ｷｬﾝｾﾙ
 
     // ---- Grid-window routines (the main window dispatches to these) --------
+    // The common grid-window commands with the customer master's rules: a
+    // row is empty when 会社名 and 顧客氏名 are; the customer number in
+    // column 1 is never copied, cut or pasted over; deleting a row deletes
+    // its customer, after one question for the whole command.
     void KKyaku1_RemoveItem();
     void KKyaku1_Set_Clipboard(int Shori_flg);   // 1 copy, 2 cut
     void KKyaku1_Get_Clipboard();
@@ -86,15 +92,18 @@ private:
     void New_Customer();
     int Row_Key(int row) const;
     bool Row_Empty(int row) const;   // 会社名 and 顧客氏名 both empty text
-    // Asks before customers are deleted; true when the user agreed (or
-    // when none of the rows holds a stored customer).
+    // Asks before customers are deleted, naming how many there are and how
+    // many estimates refer to them; true when the user agreed (or when none
+    // of the rows holds a stored customer).
     bool Confirm_Delete(const std::vector<int>& keys);
     // Deletes the customer of a stored row; false when it was not there.
     bool Delete_Customer(int key);
-    void Remove_Rows(int top, int count);
+    // The customer numbers of the rows that a tidy removes.
+    std::vector<int> Keys_Tidy_Removes() const;
     void After_User_Resize(int Row, int Col);
     void Report_Database_Failure(const QString& detail);
 
+    GridWindow::Contract m_contract;
     bool m_prepared = false;
     QString m_lastCsv;
 };

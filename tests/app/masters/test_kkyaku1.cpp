@@ -206,32 +206,39 @@ TEST_F(KKyaku1Test, CopyCutAndPasteNeverMoveTheCustomerNumber)
     threeCustomers();
     openMaster();
     ob::grid::FlexGrid& g = grid();
+    // A block that reaches into column 1 starts at column 2.
     g.Select(1, 1, 2, 10);
     kkyaku1->KKyaku1_Set_Clipboard(1);
     const QString copied = ob::forms::Clipboard::GetText();
-    EXPECT_TRUE(copied.startsWith(QStringLiteral("\tｶﾅ\tA社\t")));
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("ｶﾅ\tA社\t")));
     EXPECT_EQ(copied.count(QStringLiteral("\r\n")), 2);
+    EXPECT_EQ(copied.section(QStringLiteral("\r\n"), 0, 0).count(u'\t'), 8);
 
     // Cut: the texts go, the numbers stay.
     g.Select(2, 1, 3, 10);
     kkyaku1->KKyaku1_Set_Clipboard(2);
     const QString cut = ob::forms::Clipboard::GetText();
-    EXPECT_TRUE(cut.startsWith(QStringLiteral("\tｶﾅ\tB社\t")));
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("ｶﾅ\tB社\t")));
     EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
     EXPECT_TRUE(g.TextMatrix(2, 3).isEmpty());
 
-    // Paste at column 1: the first field would land on the number and is dropped.
-    ob::forms::Clipboard::SetText(QStringLiteral("999\tX\tY社\r\n"));
+    // Paste at column 1 starts at column 2: a number never lands on the key.
+    ob::forms::Clipboard::SetText(QStringLiteral("999\tY社\r\n"));
     g.Select(1, 1);
     kkyaku1->KKyaku1_Get_Clipboard();
     EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("12"));
-    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("X"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("999"));
     EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("Y社"));
-    // Paste the cut rows back; lines beyond the last row add no rows.
-    ob::forms::Clipboard::SetText(cut + QStringLiteral("\tZ\tZ社\r\n"));
-    g.Select(2, 1);
+    // More lines than rows below: refused, nothing written, no rows added.
+    ob::forms::Clipboard::SetText(cut + QStringLiteral("Z\tZ社\r\n"));
+    g.Select(2, 2);
     kkyaku1->KKyaku1_Get_Clipboard();
     EXPECT_EQ(g.Rows(), 4);
+    EXPECT_TRUE(g.TextMatrix(2, 3).isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    // The cut rows pasted back.
+    ob::forms::Clipboard::SetText(cut);
+    kkyaku1->KKyaku1_Get_Clipboard();
     EXPECT_EQ(g.TextMatrix(2, 3), QStringLiteral("B社"));
     EXPECT_EQ(g.TextMatrix(3, 3), QStringLiteral("C社"));
     EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
@@ -252,17 +259,19 @@ TEST_F(KKyaku1Test, TidyRemovesEmptyRowsAfterOneQuestion)
         addCustomer(i, QStringLiteral("社%1").arg(i), QStringLiteral("人"), i);
     exec(QStringLiteral("UPDATE 顧客 SET 会社名 = '', 顧客名 = '' WHERE 顧客NO IN (2, 5)"));
     openMaster();
+    prompter.answers.push_back(Answer::Cancel);
+    kkyaku1->KKyaku1_Array();
+    EXPECT_EQ(keys(), (std::vector<int>{1, 2, 3, 4, 5}));
     prompter.answers.push_back(Answer::OK);
     kkyaku1->KKyaku1_Array();
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("顧客 1 件")));
-    // Row 2 goes with its customer; the last row is not examined.
-    EXPECT_EQ(keys(), (std::vector<int>{1, 3, 4, 5}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 顧客NO = 2"), 0);
-    EXPECT_EQ(grid().TextMatrix(4, 0), QStringLiteral("4"));
-    prompter.answers.push_back(Answer::Cancel);   // row 4 (customer 5) at closing: kept
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(prompter.asked[1].text.contains(QStringLiteral("顧客 2 件")));
+    EXPECT_EQ(keys(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 顧客NO IN (2, 5)"), 0);
+    EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));
     kkyaku1->Unload();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 4);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 3);
 }
 
 TEST_F(KKyaku1Test, CsvDoublesQuotesAndReadsBackAsOneField)

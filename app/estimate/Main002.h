@@ -126,3 +126,10 @@ private:
     std::unique_ptr<GridWindow::Contract> m_contract;
     bool m_noSave = false;
 };
+
+// Registers, under the names the main window calls ("Main002.Show",
+// "Main002_AddItem", ...), the routines of the detail-entry screen and of the
+// options dialog, and fills Main002Hooks from the main window.
+namespace Detail_Routines {
+void Register();
+}

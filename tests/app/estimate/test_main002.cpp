@@ -4,6 +4,7 @@
 
 #include "File2.h"
 #include "Hooks.h"
+#include "Routines.h"
 
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
@@ -16,19 +17,6 @@ using namespace Declare1;
 using ob::forms::Answer;
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_main002";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
 
 // Estimate 1: level 1 holds lines 3 (below: 0_3) and 4; 0_3 holds 8
 // (below: 0_3_8); 0_3_8 holds 21, whose lower level is a timber list with
@@ -311,6 +299,31 @@ TEST_F(Main002Test, GridCommandsOnTheDetailGrid)
     w->Main002_RemoveItem();
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4"), 0);
     EXPECT_EQ(g().TextMatrix(2, 2), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Main002Test, MainWindowReachesTheGridRoutinesByName)
+{
+    Detail_Routines::Register();
+    g().SetTextMatrix(5, 2, "a");
+    g().SetTextMatrix(5, 3, " b ");
+    g().SetTextMatrix(6, 2, "c");
+    g().SetTextMatrix(6, 3, "d");
+    g().Select(5, 2, 6, 3);
+    EXPECT_TRUE(Routines::Call("Main002_Set_Clipboard", {1}));
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td\r\n"));
+    g().SetTextMatrix(25, 2, "x");
+    QVariant last;
+    EXPECT_TRUE(Routines::Call("Main002_Search_Last_Row", {}, &last));
+    EXPECT_EQ(last.toInt(), 26);
+    EXPECT_TRUE(Routines::Call("Main002_Move_Last_Row"));
+    EXPECT_EQ(g().Row(), 25);
+    EXPECT_TRUE(Routines::Call("Main002.Main002_Up_Kaisou"));
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Main002::Instance(), nullptr);
 }
 
 } // namespace

@@ -47,7 +47,11 @@ const Main002Keisan::Layout Main002Keisan::Zaiseki{
 
 Money Main002Keisan::Cell_Money(const QString& text)
 {
-    // The grid's reading of a cell, to the nearest ten-thousandth.
+    // Plain number text (what the program writes) reads exactly; anything
+    // else as the grid reads a cell, to the nearest ten-thousandth.
+    Money m;
+    if (Money::parse(text, m))
+        return m;
     return Money::fromDouble(ob::grid::cellValue(text));
 }
 

@@ -408,3 +408,46 @@ TEST_F(Main002Test, SubtotalLinesAreKnownByTheirKoNotTheirText)
 }
 
 } // namespace
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+// What a user does: select a cell, type, press Enter.
+void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
+{
+    g.Select(r, c);
+    QTest::keyClick(&g, text[0].toLatin1());
+    if (QWidget* e = g.Editor()) {
+        QWidget* target = e;
+        if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
+            target = cb->lineEdit();
+        if (text.size() > 1)
+            QTest::keyClicks(target, text.mid(1));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
+{
+    Rieki_Kijun = 0;
+    w->show();
+    QApplication::processEvents();
+    typeInto(g(), 3, 2, "abc");
+    typeInto(g(), 3, 5, "3");
+    typeInto(g(), 3, 6, "1000");
+    typeInto(g(), 3, 8, "20");
+    EXPECT_EQ(g().TextMatrix(3, 2), "abc");
+    EXPECT_EQ(g().TextMatrix(3, 9), "1250");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(g().TextMatrix(3, 0), "3");
+    // The quantity of a subtotal line cannot be typed; a computed column neither.
+    typeInto(g(), 1, 5, "9");
+    EXPECT_TRUE(g().TextMatrix(1, 5).isEmpty());
+    typeInto(g(), 3, 11, "9");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+}
+
+} // namespace

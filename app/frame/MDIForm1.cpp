@@ -48,6 +48,19 @@ const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 
 // "¥1,234" or "-¥500": an amount as the totals panel shows it.
+// The tree and the read-out boxes keep a white ground and black text when
+// the pane around them takes a theme colour (and while they are disabled).
+void Keep_Plain_Ground(QWidget* w)
+{
+    QPalette p = w->palette();
+    const QPalette app = QApplication::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, app.color(QPalette::Active, QPalette::Base));
+        p.setColor(group, QPalette::Text, app.color(QPalette::Active, QPalette::Text));
+    }
+    w->setPalette(p);
+}
+
 QString Yen_Text(Money value)
 {
     QString shown;
@@ -173,6 +186,7 @@ void MDIForm1::buildControls()
     TreeView1 = new ob::forms::KeyedTree(Picture1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setEnabled(false);
+    Keep_Plain_Ground(TreeView1);
     placeTwips(TreeView1, 90, 120, 2295, 2955);
     connect(TreeView1, &ob::forms::KeyedTree::NodeClick, this, &MDIForm1::TreeView1_NodeClick);
     Command1 = new QPushButton(QStringLiteral("Command1"), Picture1);
@@ -202,6 +216,7 @@ void MDIForm1::buildControls()
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
         t->setEnabled(false);
+        Keep_Plain_Ground(t);
         placeTwips(t, 210, b.boxTop, 1965, 315);
         // While a totals box has the focus, Enter runs the refresh (Command1 is the default button).
         connect(t, &QLineEdit::returnPressed, this, &MDIForm1::Command1_Click);
@@ -220,7 +235,7 @@ void MDIForm1::buildControls()
     const char16_t* labels[] = {u"総額", u"原価", u"利益", u"原価(仕入)", u"最終利益"};
     for (int i = 0; i < 10; ++i) {
         const bool value = i % 2 == 1;
-        const int n = StatusBar1->AddPanel(value ? 1800 : 1100,
+        const int n = StatusBar1->AddPanel(0,
                                            value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         const auto found = StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         QLabel* panel = found.isEmpty() ? nullptr : found.last();

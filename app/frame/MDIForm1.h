@@ -150,6 +150,8 @@ private:
     void Initialise_Database(bool sekisan);
     void Read_Sibling_File(int kind);
     bool Is_Busy() const;
+    bool Amount_Missing();   // tells the user and moves the focus to the amount box
+    bool Table_Allowed(int otherTableOpen, const QString& refusal);
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
     void Set_Shiire_Columns(int widthTwips, bool visible);
     QWidget* Child_Window(const QString& name) const;

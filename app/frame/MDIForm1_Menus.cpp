@@ -3,10 +3,12 @@
 // dispatched by the active child window's name.
 #include "MDIForm1.h"
 
+#include "Color.h"
 #include "Declare1.h"
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
+#include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Routines.h"
@@ -281,7 +283,7 @@ void MDIForm1::buildMenus()
         {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
         {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
         {"mnuOJikkou1", "Jikkou1.Show"},
-        {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
+        {"mnuOMeisai", "MOption1.ShowModal"},
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
         {"mnuTDentaku", "Dentaku.ShowModal"},
@@ -634,11 +636,8 @@ void MDIForm1::mnuFPrint_Click()
         Safe_Call(QStringLiteral("Main003.Unload"));
     if (Main002_FLG == 1)
         Safe_Call(QStringLiteral("Main002.Unload"));
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
+    if (Amount_Missing())
         return;
-    }
     if (Jikkou1_Open_flg == 0)
         mnuOJikkou1_Click();
     if (PFont1_Open_flg != 0)
@@ -762,7 +761,7 @@ void MDIForm1::mnuOZaiseki_Click()
         MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
         return;
     }
-    Safe_Call(QStringLiteral("File2.Open_qdZaiseki1_2"));
+    File2::Open_qdZaiseki1_2();
     Safe_Call(QStringLiteral("Main002.Clear_Grid"));
     Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
     Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});
@@ -809,20 +808,34 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     }
 }
 
+// The checks shared by the two table items: an open estimate without the
+// detail screen, an estimate amount, and the other table closed.
+bool MDIForm1::Table_Allowed(int otherTableOpen, const QString& refusal)
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0 || Main002_FLG == 1 || Amount_Missing())
+        return false;
+    if (otherTableOpen == 1) {
+        MsgBox(refusal, Buttons::OK, Caution);
+        return false;
+    }
+    return true;
+}
+
+bool MDIForm1::Amount_Missing()
+{
+    if (!Text1(0).text().isEmpty())
+        return false;
+    MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+    Text1(0).setFocus();
+    return true;
+}
+
 void MDIForm1::mnuOMitumori1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Jikkou1_Open_flg, QStringLiteral("実行予算画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Jikkou1_Open_flg == 1) {
-        MsgBox(QStringLiteral("実行予算画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
@@ -835,17 +848,8 @@ void MDIForm1::mnuOMitumori1_Click()
 void MDIForm1::mnuOJikkou1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Mitumori1_FLG, QStringLiteral("見積書画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Mitumori1_FLG == 1) {
-        MsgBox(QStringLiteral("見積書画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
@@ -895,7 +899,11 @@ void MDIForm1::mnuOMeisai_Click()
         Modal(QStringLiteral("MOption1"));
 }
 
-void MDIForm1::mnuOColor_Click() { Modal(QStringLiteral("Color")); }
+void MDIForm1::mnuOColor_Click()
+{
+    Color dialog(this);
+    dialog.ShowModal();
+}
 
 void MDIForm1::Menu_Lock_RTN(int Lock_flg)
 {

@@ -12,7 +12,10 @@
 #include "StartForm.h"
 
 #include "dao/Dao.h"
+#include "forms/Form.h"
 #include "forms/Prompter.h"
+
+#include <QMdiSubWindow>
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace frametest {
 
@@ -64,6 +68,17 @@ inline void MakeTanka(const QString& path, const QStringList& names)
     }
     rs.close();
     db.close();
+}
+
+// Opens a child window of that name in the main window and makes it the
+// active one; the window lives as long as `forms` holds it.
+inline void OpenChild(MDIForm1& main, const QString& name, std::vector<std::unique_ptr<ob::forms::Form>>& forms)
+{
+    auto form = std::make_unique<ob::forms::Form>(name);
+    form->ShowInMdi(main.mdiArea());
+    form->MdiWindow()->show();
+    main.mdiArea()->setActiveSubWindow(form->MdiWindow());
+    forms.push_back(std::move(form));
 }
 
 // Every test starts in a fresh copy of the ready data folder, with both

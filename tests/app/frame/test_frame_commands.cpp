@@ -61,14 +61,7 @@ protected:
         FrameTest::TearDown();
     }
     // Opens a child window of that name and makes it the active one.
-    void Activate(const QString& name)
-    {
-        auto form = std::make_unique<ob::forms::Form>(name);
-        form->ShowInMdi(main->mdiArea());
-        form->MdiWindow()->show();
-        main->mdiArea()->setActiveSubWindow(form->MdiWindow());
-        forms.push_back(std::move(form));
-    }
+    void Activate(const QString& name) { OpenChild(*main, name, forms); }
     QStringList Run(const QString& window, Cmd c, Route r)
     {
         forms.clear();
@@ -274,9 +267,9 @@ TEST_F(Menus, ItemsOfWindowsNotYetBuiltStayDisabled)
     m.Settle_Option_Menu();
     m.Settle_Tool_Menu();
     for (const char* i : {"mnuFOpen_SeleM1", "mnuFNewMast", "mnuFTanni", "mnuFUser", "mnuFPOption", "mnuTBkup11",
-                          "mnuTDBRep", "mnuOMeisai", "mnuOColor"})
+                          "mnuTDBRep", "mnuOMeisai"})
         EXPECT_FALSE(m.Item(QString::fromLatin1(i))->isEnabled()) << i;
-    for (const char* i : {"mnuFini", "mnuFPrinter", "mnuFCSV", "munFEND", "mnuHHelp", "mnuHVer", "mnuOIME"})
+    for (const char* i : {"mnuFini", "mnuFPrinter", "mnuFCSV", "munFEND", "mnuHHelp", "mnuHVer", "mnuOIME", "mnuOColor"})
         EXPECT_TRUE(m.Item(QString::fromLatin1(i))->isEnabled()) << i;
     Routines::RegisterVoid(QStringLiteral("NewMast1.ShowModal"), [](const QVariantList&) {});
     m.Settle_File_Menu();

@@ -244,16 +244,19 @@ bool Copy_Mitumori_RTN()
         New_Mitumori_No = newNo;
         ob::forms::DoEvents();
         return true;
-    } catch (const DaoError& e) {
+    } catch (const std::exception& e) {
+        // Nothing of the copy stays: the header and the lines go back out.
         if (inTrans) {
             try {
                 db.rollback();
-            } catch (const DaoError&) {
+            } catch (const std::exception&) {
             }
         }
         File1::Close_Sekisan1_TBL();
-        ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err = %1\nコピー新規は行われませんでした。")
-                              .arg(e.number()),
+        const auto* dao = dynamic_cast<const DaoError*>(&e);
+        const QString number = dao ? QStringLiteral(" %1").arg(dao->number()) : QString();
+        ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err =") + number
+                              + QStringLiteral("\nコピー新規は行われませんでした。"),
                           ob::forms::Buttons::OK, Warning_Title, ob::forms::Icon::Exclamation);
         return false;
     }

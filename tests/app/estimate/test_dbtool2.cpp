@@ -24,14 +24,6 @@ using ob::rt::Money;
 
 namespace {
 
-int argc_ = 1;
-char arg0_[] = "test_dbtool2";
-char* argv_[] = {arg0_, nullptr};
-QApplication* app()
-{
-    static QApplication* a = new QApplication(argc_, argv_);
-    return a;
-}
 
 struct Line {
     QString path;
@@ -70,7 +62,6 @@ protected:
 
     void SetUp() override
     {
-        app();
         ob::rt::setTodayForTesting(QDate(2026, 12, 16));
         ASSERT_TRUE(Copy_Databases(Template(), dir.path()));
         Set_Paths(dir.path());
@@ -94,8 +85,8 @@ protected:
         const qint32 k = Add(db, "顧客", {{"会社名", "山田工務店"}});
         A = Add(db, "積算1", {{"工事NO", 7}, {"担当者", "佐藤"}, {"顧客NO1", k}, {"工事名称", "山田邸改修"},
                               {"見積作成日", "05/04/01"}, {"有効期限日", "05/05/01"},
-                              {"見積金額", QVariant::fromValue(qlonglong(12345670000))},
-                              {"原価金額", QVariant::fromValue(qlonglong(9000000000))}, {"原価・定価", 1}});
+                              {"見積金額", QVariant::fromValue(Money::fromScaled(12345670000))},
+                              {"原価金額", QVariant::fromValue(Money::fromScaled(9000000000))}, {"原価・定価", 1}});
         B = Add(db, "積算1", {{"工事名称", "別件"}});
         // Line 1 of A first, ten lines of B, then the rest of A: A holds the
         // old IDs 1 and 12, so replacing 1 must never touch 12.
@@ -111,14 +102,14 @@ protected:
         const QString pt = p2 + "_" + QString::number(oldId["木材"]);
         for (int i = 0; i < 2; ++i)
             Add(db, "材積1", {{"見積NO", A}, {"階層パス", pt}, {"階層", 4}, {"ソートNO", i + 1}, {"子", 0},
-                              {"材種", i ? "杉" : "桧"}, {"材積", 0.5 + i}, {"金額", qlonglong(2500000000LL)}});
+                              {"材種", i ? "杉" : "桧"}, {"材積", 0.5 + i}, {"金額", qlonglong(250000)}});
     }
 
     void Add_Line(int no, const Line& l)
     {
         oldId[l.name] = Add(db, "積算2", {{"見積NO", no}, {"階層パス", l.path}, {"階層", l.level}, {"ソートNO", l.sort},
                                           {"子", l.child}, {"材積_FLG", l.timber}, {"名称", l.name},
-                                          {"金額", qlonglong(l.amount * 10000)}, {"原価金額", qlonglong(l.cost * 10000)}});
+                                          {"金額", qlonglong(l.amount)}, {"原価金額", qlonglong(l.cost)}});
     }
 
     // 名称 -> (ID, 階層パス) of the lines of an estimate.

@@ -29,9 +29,6 @@ using ob::forms::ScriptedPrompter;
 
 namespace {
 
-int argc_ = 1;
-char arg0_[] = "test_selem1";
-char* argv_[] = {arg0_, nullptr};
 
 struct Estimate {
     const char* name;
@@ -47,12 +44,6 @@ const Estimate Five[] = {
 
 class ListTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp)
-            new QApplication(argc_, argv_);
-    }
-
     QTemporaryDir dir;
     ScriptedPrompter prompter;
     std::unique_ptr<MDIForm1> main;
@@ -97,10 +88,10 @@ protected:
             for (int i = 0; i < e.lines; ++i) {
                 const qint32 id = Add(db, "積算2", {{"見積NO", no}, {"階層パス", "0"}, {"階層", 1}, {"ソートNO", i + 1},
                                                     {"子", 1}, {"材積_FLG", 1}, {"名称", "明細"},
-                                                    {"金額", qlonglong(10000LL * 1000 * (i + 1))}});
+                                                    {"金額", qlonglong(1000 * (i + 1))}});
                 Add(db, "材積1", {{"見積NO", no}, {"階層パス", "0_" + QString::number(id)}, {"階層", 2},
                                   {"ソートNO", 1}, {"材種", "杉"},
-                                  {"金額", qlonglong(10000LL * 1000 * (i + 1))}});
+                                  {"金額", qlonglong(1000 * (i + 1))}});
             }
         }
         db.commitTrans();

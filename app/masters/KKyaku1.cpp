@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "File1.h"
+#include "File1_Query.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -454,41 +455,33 @@ void KKyaku1::UpDate_Kokyaku_TBL()
         Report_Database_Failure(e.description());
     }
 
-    bool inTransaction = false;
     try {
-        DB_Sekisan.beginTrans();
-        inTransaction = true;
-        for (int i = 1; i < g.Rows(); ++i) {
-            if (Row_Empty(i))
-                continue;
-            const int key = Row_Key(i);
-            int found = 0;
-            if (key >= 1)
-                File1::Find_Kokyaku_No(key, found);
-            if (found)
-                RS_Kokyaku.edit();
-            else
-                RS_Kokyaku.addNew();
-            RS_Kokyaku.field(QStringLiteral("ソートNO")).setValue(i);
-            for (int f = 0; f < 9; ++f) {
-                // The grid does not limit what is typed; a text longer than
-                // its field is stored up to the field's size.
-                RS_Kokyaku.field(Field_Name(f))
-                    .setValue(g.TextMatrix(i, f + 2).left(Kokyaku_Fields[size_t(f)].size));
+        File1::In_Transaction(DB_Sekisan, [&] {
+            for (int i = 1; i < g.Rows(); ++i) {
+                if (Row_Empty(i))
+                    continue;
+                const int key = Row_Key(i);
+                int found = 0;
+                if (key >= 1)
+                    File1::Find_Kokyaku_No(key, found);
+                if (found)
+                    RS_Kokyaku.edit();
+                else
+                    RS_Kokyaku.addNew();
+                RS_Kokyaku.field(QStringLiteral("ソートNO")).setValue(i);
+                for (int f = 0; f < 9; ++f) {
+                    // The grid does not limit what is typed; a text longer
+                    // than its field is stored up to the field's size.
+                    RS_Kokyaku.field(Field_Name(f))
+                        .setValue(g.TextMatrix(i, f + 2).left(Kokyaku_Fields[size_t(f)].size));
+                }
+                RS_Kokyaku.update();
+                ob::forms::DoEvents();
             }
-            RS_Kokyaku.update();
-            ob::forms::DoEvents();
-        }
-        DB_Sekisan.commitTrans();
-        inTransaction = false;
+        });
     } catch (const ob::dao::DaoError& e) {
-        if (inTransaction) {
-            try {
-                RS_Kokyaku.cancelUpdate();
-            } catch (const ob::dao::DaoError&) {
-            }
-            DB_Sekisan.rollback();
-        }
+        if (RS_Kokyaku.isOpen() && RS_Kokyaku.editMode() != ob::dao::Recordset::EditMode::None)
+            RS_Kokyaku.cancelUpdate();
         Report_Database_Failure(e.description());
     }
     g.Select(std::min(keepRow, g.Rows() - 1), keepCol);

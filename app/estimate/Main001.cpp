@@ -893,6 +893,16 @@ bool Main001::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+// ---- Names the main window calls ----------------------------------------------------
+
+std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table()
+{
+    return {
+        {QStringLiteral("Main001.Unload"), [this](const QVariantList&) { Unload(); }},
+        {QStringLiteral("Main001.UpDate_Sekisan1_TBL"), [this](const QVariantList&) { UpDate_Sekisan1_TBL(); }},
+    };
+}
+
 // ---- Theme -------------------------------------------------------------------------
 
 void Main001::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor)

@@ -15,8 +15,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QVariantList>
+
 #include <array>
 #include <functional>
+#include <vector>
 
 // What the header screen needs of the main window and of the windows that
 // depend on the open estimate. The main window fills these in; a step left
@@ -68,6 +71,11 @@ public:
     // estimate gets its row and number here).
     void UpDate_Sekisan1_TBL();
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
+
+    // The routines the main window reaches by name: "Main001.Unload",
+    // "Main001.UpDate_Sekisan1_TBL".
+    using Routine = std::function<void(const QVariantList& args)>;
+    std::vector<std::pair<QString, Routine>> Routine_Table();
 
     // ---- Routines of the screen (public for the main window and tests) -----
     void Read_Mitumori_RTN();

@@ -540,6 +540,24 @@ void KKyaku1::KKyaku1_OutPut_CSV()
     Write_CSV_RTN(*path);
 }
 
+// ---- Names the main window calls -----------------------------------------------------
+
+std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table()
+{
+    auto arg = [](const QVariantList& a, int i) { return i < a.size() ? a[i] : QVariant(); };
+    return {
+        {QStringLiteral("KKyaku1_RemoveItem"), [this](const QVariantList&) { KKyaku1_RemoveItem(); }},
+        {QStringLiteral("KKyaku1_Set_Clipboard"),
+         [this, arg](const QVariantList& a) { KKyaku1_Set_Clipboard(arg(a, 0).toInt()); }},
+        {QStringLiteral("KKyaku1_Get_Clipboard"), [this](const QVariantList&) { KKyaku1_Get_Clipboard(); }},
+        {QStringLiteral("KKyaku1_Array"), [this](const QVariantList&) { KKyaku1_Array(); }},
+        {QStringLiteral("KKyaku1_Sort_RTN"),
+         [this, arg](const QVariantList& a) { KKyaku1_Sort_RTN(arg(a, 0).toString(), arg(a, 1).toInt()); }},
+        {QStringLiteral("KKyaku1.KKyaku1_OutPut_CSV"), [this](const QVariantList&) { KKyaku1_OutPut_CSV(); }},
+        {QStringLiteral("KKyaku1.Unload"), [this](const QVariantList&) { Unload(); }},
+    };
+}
+
 // ---- Theme -----------------------------------------------------------------------------
 
 void KKyaku1::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor)

@@ -12,6 +12,7 @@
 #include "grid/FlexGrid.h"
 
 #include <QPushButton>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,12 @@ public:
     QString CSV_Text() const;
     // One CSV line of the given fields (without the line end).
     static QString CSV_Line(const QStringList& fields);
+
+    // The routines the main window reaches by name, with the arguments its
+    // commands pass ("KKyaku1_Set_Clipboard" with 1 or 2, "KKyaku1_Sort_RTN"
+    // with "a" or "d" and 0, "KKyaku1.KKyaku1_OutPut_CSV", "KKyaku1.Unload").
+    using Routine = std::function<void(const QVariantList& args)>;
+    std::vector<std::pair<QString, Routine>> Routine_Table();
 
     // How many estimate headers name any of these customers.
     static int Count_Estimates_Referring(const std::vector<int>& customerNos);

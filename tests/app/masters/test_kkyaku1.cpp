@@ -4,6 +4,8 @@
 #include "header_fixture.h"
 
 #include "codepage/codepage.h"
+#include "Routines.h"
+
 #include "forms/Runtime.h"
 
 #include <QFile>
@@ -342,6 +344,32 @@ TEST_F(KKyaku1Test, RowHeightsFollowTheResizedRow)
     Q_EMIT grid().AfterUserResize(1, -1);
     for (int r = 0; r < grid().Rows(); ++r)
         EXPECT_NEAR(grid().RowHeight(r), 600, 15) << r;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
+{
+    threeCustomers();
+    openMaster();
+    for (auto& [name, fn] : kkyaku1->Routine_Table())
+        Routines::RegisterVoid(name, fn);
+    for (auto& [name, fn] : main001->Routine_Table())
+        Routines::RegisterVoid(name, fn);
+    grid().Select(1, 3);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Sort_RTN"), {QStringLiteral("d"), 0}));
+    EXPECT_EQ(keys(), (std::vector<int>{11, 10, 12}));
+    grid().Select(1, 3);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Set_Clipboard"), {1}));
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("C社\r\n"));
+    for (const char* name : {"KKyaku1_RemoveItem", "KKyaku1_Get_Clipboard", "KKyaku1_Array",
+                             "KKyaku1.KKyaku1_OutPut_CSV", "Main001.UpDate_Sekisan1_TBL", "Main001.Unload"})
+        EXPECT_TRUE(Routines::Has(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Unload")));
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    Routines::Clear();
 }
 
 } // namespace

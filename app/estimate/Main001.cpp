@@ -9,6 +9,7 @@
 #include "Hooks.h"
 #include "KKyaku1.h"
 #include "Modu1.h"
+#include "Modu1Color.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -21,6 +22,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 
 #include <climits>
 #include <cmath>
@@ -186,6 +188,13 @@ Main001::Main001(QWidget* parent) : ob::forms::Form(QStringLiteral("Main001"), p
     buildControls();
     resize(ob::forms::twipsToPixels(8940), ob::forms::twipsToPixels(5520));
     setFixedSize(size());
+    Modu1::Register_Set_Color_RTN(Name(), [this](short R1, short G1, short B1, short R2, short G2, short B2,
+                                                 short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
+}
+
+Main001::~Main001()
+{
+    Modu1::Unregister_Set_Color_RTN(Name());
 }
 
 QLabel* Main001::addLabel(ob::forms::ControlArray<QLabel>& labels, int index, const QString& caption, QWidget* parent,
@@ -391,9 +400,13 @@ void Main001::Form_Load()
         Text1(4).setText(d);
     }
 
-    // 3.
-    if (MdiWindow())
-        MdiWindow()->move(0, 0);
+    // 3. A fixed frame without minimise and maximise buttons, at the top
+    // left corner of the main window's client area.
+    if (QMdiSubWindow* sub = MdiWindow()) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        sub->move(0, 0);
+    }
 
     // 4.
     for (int i = 0; i <= Tantou_Count && i < int(Tantou_List.size()); ++i)
@@ -403,8 +416,7 @@ void Main001::Form_Load()
     Set_Captions_By_Mode();
 
     // 7.
-    if (Host.Set_Color_Theme_RTN)
-        Host.Set_Color_Theme_RTN(QStringLiteral("Main001"));
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("Main001"));
 }
 
 void Main001::Set_Captions_By_Mode()
@@ -907,8 +919,8 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table()
 
 void Main001::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor)
 {
-    const QColor c1 = SysColor ? ob::forms::buttonFaceColor() : QColor(R1, G1, B1);
-    const QColor c2 = SysColor ? ob::forms::buttonFaceColor() : QColor(R2, G2, B2);
+    const QColor c1 = Modu1::Theme_Color1(short(R1), short(G1), short(B1), short(SysColor));
+    const QColor c2 = Modu1::Theme_Color2(short(R2), short(G2), short(B2), short(SysColor));
     Command1.ForEach([&](int, QPushButton& b) { ob::forms::SetBackColor(&b, c1); });
     Label1.ForEach([&](int, QLabel& l) { ob::forms::SetBackColor(&l, c2); });
     Label2.ForEach([&](int, QLabel& l) { ob::forms::SetBackColor(&l, c2); });

@@ -34,7 +34,6 @@ struct Main001_Host {
     // panels' texts go through Hooks::StatusBar_Panel).
     std::function<void(int panel, bool visible)> Set_Panel_Visible;
     std::function<void()> Clear_Tree;                        // MDIForm1.TreeView1.Nodes.Clear
-    std::function<void(const QString& Form_Name)> Set_Color_Theme_RTN;
     // The customer master, shown as a modeless child window (brought to the
     // front when it is open already).
     std::function<void()> Show_KKyaku1;
@@ -48,6 +47,7 @@ class Main001 : public ob::forms::Form {
     Q_OBJECT
 public:
     explicit Main001(QWidget* parent = nullptr);
+    ~Main001() override;
 
     Main001_Host Host;
 
@@ -70,6 +70,7 @@ public:
     // The header save: writes the open estimate's row of 積算1 (a new
     // estimate gets its row and number here).
     void UpDate_Sekisan1_TBL();
+    // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
 
     // The routines the main window reaches by name: "Main001.Unload",

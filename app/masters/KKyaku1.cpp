@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "File1.h"
 #include "File1_Query.h"
+#include "Modu1Color.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -104,6 +105,13 @@ KKyaku1::KKyaku1(QWidget* parent)
             Host.Popup_Menu(QCursor::pos());
     });
     resize(ob::forms::twipsToPixels(12000), ob::forms::twipsToPixels(6000));
+    Modu1::Register_Set_Color_RTN(Name(), [this](short R1, short G1, short B1, short R2, short G2, short B2,
+                                                 short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
+}
+
+KKyaku1::~KKyaku1()
+{
+    Modu1::Unregister_Set_Color_RTN(Name());
 }
 
 void KKyaku1::Report_Database_Failure(const QString& detail)
@@ -125,8 +133,7 @@ void KKyaku1::Form_Load()
         ob::forms::MsgBox(QStringLiteral("顧客データを読み込めませんでした。\n") + e.description(),
                           ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
     }
-    if (Host.Set_Color_Theme_RTN)
-        Host.Set_Color_Theme_RTN(QStringLiteral("KKyaku1"));
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("KKyaku1"));
     // The first layout prepares the grid from the table.
     Form_Resize();
 }
@@ -562,8 +569,8 @@ std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table()
 
 void KKyaku1::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor)
 {
-    const QColor c1 = SysColor ? ob::forms::buttonFaceColor() : QColor(R1, G1, B1);
-    const QColor c2 = SysColor ? ob::forms::buttonFaceColor() : QColor(R2, G2, B2);
+    const QColor c1 = Modu1::Theme_Color1(short(R1), short(G1), short(B1), short(SysColor));
+    const QColor c2 = Modu1::Theme_Color2(short(R2), short(G2), short(B2), short(SysColor));
     Command1.ForEach([&](int, QPushButton& b) { ob::forms::SetBackColor(&b, c1); });
     vsFlexGrid1->SetBackColorFixed(c2);
 }

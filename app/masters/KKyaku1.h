@@ -36,7 +36,6 @@ extern const std::array<Kokyaku_Field, 9> Kokyaku_Fields;
 struct KKyaku1_Host {
     // The header screen's slot (1 to 3) takes the nine texts of a customer.
     std::function<void(int slot, const std::array<QString, 9>& texts)> Set_Main001_Slot;
-    std::function<void(const QString& Form_Name)> Set_Color_Theme_RTN;
     // The main window's grid popup menu at a global position.
     std::function<void(const QPoint& globalPos)> Popup_Menu;
 };
@@ -45,6 +44,7 @@ class KKyaku1 : public ob::forms::Form {
     Q_OBJECT
 public:
     explicit KKyaku1(QWidget* parent = nullptr);
+    ~KKyaku1() override;
 
     KKyaku1_Host Host;
 
@@ -63,6 +63,7 @@ public:
     void KKyaku1_Sort_RTN(const QString& Shori_flg, int Sort_Key);
     void KKyaku1_ReSet_LineNo();
     void KKyaku1_OutPut_CSV();
+    // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
 
     // ---- Buttons and the routines behind them ------------------------------

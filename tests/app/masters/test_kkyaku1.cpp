@@ -4,7 +4,10 @@
 #include "header_fixture.h"
 
 #include "codepage/codepage.h"
+#include "Modu1Color.h"
 #include "Routines.h"
+
+#include "forms/Controls.h"
 
 #include "forms/Runtime.h"
 
@@ -349,6 +352,22 @@ TEST_F(KKyaku1Test, RowHeightsFollowTheResizedRow)
 } // namespace
 
 namespace {
+
+TEST_F(KKyaku1Test, ThemeColoursReachBothWindows)
+{
+    Color_No = QStringLiteral("1");
+    openNew();
+    main001->Command1_Click(0);
+    EXPECT_EQ(ob::forms::BackColor(&main001->Command1(2)), QColor(0, 206, 206));
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label1(47)), QColor(156, 206, 255));
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label2(26)), QColor(156, 206, 255));
+    EXPECT_EQ(ob::forms::BackColor(&kkyaku1->Command1(1)), QColor(0, 206, 206));
+    EXPECT_EQ(grid().BackColorFixed(), QColor(156, 206, 255));
+    Modu1::Set_Color_All_RTN(QString(), 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label1(0)), ob::forms::buttonFaceColor());
+    EXPECT_EQ(grid().BackColorFixed(), ob::forms::buttonFaceColor());
+    Color_No.clear();
+}
 
 TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
 {

@@ -31,6 +31,7 @@ struct DbCore {
     sqlite3* db = nullptr;
     QString path;
     QHash<QString, sqlite3_stmt*> stmts;
+    quint64 epoch = 1;  // changes whenever cached statements are finalized
     QHash<QString, quint64> gens;  // per table, case-folded
     quint64 counter = 1;
     int transDepth = 0;
@@ -41,12 +42,18 @@ struct DbCore {
     sqlite3_stmt* prepare(const QString& sql);
     // Runs a statement with bound values; returns the number of changed rows.
     int run(const QString& sql, const std::vector<QVariant>& binds = {});
-    void exec(const QString& sql);
+    int run(sqlite3_stmt* st, const std::vector<QVariant>& binds);
+    void exec(const QString& sql);     // schema changes: cached statements are dropped
+    void control(const QString& sql);  // transaction statements
 
     quint64 floor = 0;  // every table is at least this generation
 
-    quint64 gen(const QString& table) const { return std::max(gens.value(table.toCaseFolded(), 0), floor); }
-    void bump(const QString& table) { gens[table.toCaseFolded()] = ++counter; }
+    QHash<QString, qint64> counters;  // last counter value handed out, per table, case-folded
+
+    quint64 gen(const QString& table) const { return genKey(table.toCaseFolded()); }
+    void bump(const QString& table) { bumpKey(table.toCaseFolded()); }
+    quint64 genKey(const QString& folded) const { return std::max(gens.value(folded, 0), floor); }
+    void bumpKey(const QString& folded) { gens[folded] = ++counter; }
     void bumpAll();
 
     QString tableName(const QString& name);  // stored spelling, or empty
@@ -69,13 +76,23 @@ struct RsCore {
     std::vector<QVariant> paramValues;
     QString sort;
     std::vector<FieldDef> cols;
+    QString baseKey;               // the table's name, case-folded
+    QHash<QString, int> colExact;
     QHash<QString, int> colIndex;  // case-folded
+    struct Cached {
+        QString sql;
+        sqlite3_stmt* st = nullptr;
+        quint64 epoch = 0;
+    };
+    QHash<QByteArray, Cached> insertSql, updateSql;  // by the pattern of changed columns
+    sqlite3_stmt* statement(Cached& c);
     int pkCol = -1;
     std::vector<Row> rows;
     int pos = -1;
     int live = 0;
     bool noMatch = false;
     Recordset::EditMode mode = Recordset::EditMode::None;
+    std::vector<QVariant> defaults;  // of a new row, per column
     std::vector<QVariant> buf;
     std::vector<char> dirty;
     quint64 allValidAt = 0;

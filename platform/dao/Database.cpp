@@ -75,8 +75,8 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
             break;
         }
         default: {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         }
         }
     }
@@ -106,6 +106,8 @@ void DbCore::closeDb()
     for (sqlite3_stmt* st : std::as_const(stmts))
         sqlite3_finalize(st);
     stmts.clear();
+    ++epoch;
+    counters.clear();
     if (db) {
         if (transDepth > 0)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -135,6 +137,7 @@ sqlite3_stmt* DbCore::prepare(const QString& sql)
         for (sqlite3_stmt* old : std::as_const(stmts))
             sqlite3_finalize(old);
         stmts.clear();
+        ++epoch;
     }
     stmts.insert(sql, st);
     return st;
@@ -142,7 +145,11 @@ sqlite3_stmt* DbCore::prepare(const QString& sql)
 
 int DbCore::run(const QString& sql, const std::vector<QVariant>& binds)
 {
-    sqlite3_stmt* st = prepare(sql);
+    return run(prepare(sql), binds);
+}
+
+int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
+{
     StmtUse use{st};
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(db, st, int(i) + 1, binds[i]);
@@ -161,6 +168,18 @@ void DbCore::exec(const QString& sql)
     for (sqlite3_stmt* st : std::as_const(stmts))
         sqlite3_finalize(st);
     stmts.clear();
+    ++epoch;
+    counters.clear();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc);
+}
+
+void DbCore::control(const QString& sql)
+{
+    ensureOpen();
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -171,6 +190,7 @@ void DbCore::exec(const QString& sql)
 void DbCore::bumpAll()
 {
     floor = ++counter;
+    counters.clear();
 }
 
 QString DbCore::tableName(const QString& name)
@@ -265,7 +285,7 @@ Database Database::open(const QString& path)
         raise(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。(%1)").arg(path));
     if (!fi.isWritable())
         raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
-    auto core = openCore(path, SQLITE_OPEN_READWRITE);
+    auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Reads the schema and checks the pages: a damaged file fails here.
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(core->db, "PRAGMA quick_check(1)", -1, &st, nullptr);
@@ -287,7 +307,7 @@ Database Database::create(const QString& path)
         raise(err::DatabaseExists, QStringLiteral("データベースは既に存在します。(%1)").arg(path));
     if (!QFileInfo(path).dir().exists())
         raise(err::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
-    auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     core->exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA application_id = 1329746757"));
     return Database(core);
 }
@@ -461,7 +481,7 @@ TableDef Database::tableDef(const QString& name) const
 void Database::beginTrans()
 {
     DbCore& c = core();
-    c.exec(QStringLiteral("SAVEPOINT ob_t%1").arg(c.transDepth + 1));
+    c.control(QStringLiteral("SAVEPOINT ob_t%1").arg(c.transDepth + 1));
     ++c.transDepth;
 }
 
@@ -470,7 +490,7 @@ void Database::commitTrans()
     DbCore& c = core();
     if (c.transDepth == 0)
         raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
-    c.exec(QStringLiteral("RELEASE ob_t%1").arg(c.transDepth));
+    c.control(QStringLiteral("RELEASE ob_t%1").arg(c.transDepth));
     --c.transDepth;
 }
 
@@ -479,7 +499,7 @@ void Database::rollback()
     DbCore& c = core();
     if (c.transDepth == 0)
         raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
-    c.exec(QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(c.transDepth));
+    c.control(QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(c.transDepth));
     --c.transDepth;
     c.bumpAll();
 }

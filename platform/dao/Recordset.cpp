@@ -163,6 +163,7 @@ void RsCore::load()
         if (table.isEmpty())
             raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(q.base));
         q.base = table;
+        baseKey = table.toCaseFolded();
         unsorted = rowSql();
         cols = db->tableFields(table);
         first = 1;
@@ -177,8 +178,11 @@ void RsCore::load()
         }
     }
     colIndex.clear();
+    colExact.clear();
     pkCol = -1;
     for (int i = 0; i < int(cols.size()); ++i) {
+        if (!colExact.contains(cols[size_t(i)].name))
+            colExact.insert(cols[size_t(i)].name, i);
         const QString key = cols[size_t(i)].name.toCaseFolded();
         if (!colIndex.contains(key))
             colIndex.insert(key, i);
@@ -202,7 +206,7 @@ void RsCore::load()
     StmtUse use{st};
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
-    const quint64 g = q.simple ? db->gen(q.base) : 0;
+    const quint64 g = q.simple ? db->genKey(baseKey) : 0;
     rows.clear();
     const int n = int(cols.size());
     int rc;
@@ -228,7 +232,7 @@ bool RsCore::fresh(const Row& r) const
 {
     if (!q.simple)
         return true;
-    const quint64 g = db->gen(q.base);
+    const quint64 g = db->genKey(baseKey);
     return r.stamp == g || allValidAt == g;
 }
 
@@ -241,7 +245,7 @@ bool RsCore::refresh(Row& r)
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < int(r.v.size()); ++i)
             r.v[size_t(i)] = columnValue(st, i + 1);
-        r.stamp = db->gen(q.base);
+        r.stamp = db->genKey(baseKey);
         return true;
     }
     if (rc != SQLITE_DONE)
@@ -285,10 +289,19 @@ int RsCore::findFrom(int start, int step, int col, const QVariant& v)
     return -1;
 }
 
+sqlite3_stmt* RsCore::statement(Cached& c)
+{
+    if (!c.st || c.epoch != db->epoch) {
+        c.st = db->prepare(c.sql);
+        c.epoch = db->epoch;
+    }
+    return c.st;
+}
+
 void RsCore::afterOwnWrite(quint64 before)
 {
     if (allValidAt == before)
-        allValidAt = db->gen(q.base);
+        allValidAt = db->genKey(baseKey);
 }
 
 }  // namespace detail
@@ -408,6 +421,8 @@ void Recordset::movePrevious()
 namespace {
 int colOf(const RsCore& c, const QString& name)
 {
+    if (const auto exact = c.colExact.find(name); exact != c.colExact.end())
+        return exact.value();
     const auto it = c.colIndex.find(name.toCaseFolded());
     if (it == c.colIndex.end())
         raise(err::ItemNotFound, QStringLiteral("コレクションにアイテム '%1' が見つかりません。").arg(name));
@@ -456,22 +471,21 @@ void needUpdatable(const RsCore& c)
         raise(err::ReadOnly, QStringLiteral("更新できません。データベースまたはオブジェクトは読み取り専用です。"));
 }
 
-// Takes the next counter value of the table at once, as the row is begun.
-qint64 reserveCounter(DbCore& db, const QString& table)
+// Takes the next counter value of the table at once, as the row is begun;
+// a number handed out is not handed out again, whether its row is stored or not.
+qint64 reserveCounter(DbCore& db, const QString& table, const QString& key)
 {
-    sqlite3_stmt* st = db.prepare(QStringLiteral(
-        "SELECT (SELECT seq FROM sqlite_sequence WHERE name = ?1), (SELECT max(rowid) FROM %1)").arg(quoteName(table)));
-    qint64 next;
-    {
+    auto it = db.counters.find(key);
+    if (it == db.counters.end()) {
+        sqlite3_stmt* st = db.prepare(QStringLiteral(
+            "SELECT (SELECT seq FROM sqlite_sequence WHERE name = ?1), (SELECT max(rowid) FROM %1)").arg(quoteName(table)));
         StmtUse use{st};
         bindValue(db.db, st, 1, table);
         if (sqlite3_step(st) != SQLITE_ROW)
             raiseSqlite(db.db, sqlite3_errcode(db.db));
-        next = std::max(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)) + 1;
+        it = db.counters.insert(key, std::max(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)));
     }
-    if (db.run(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1"), {table, qlonglong(next)}) == 0)
-        db.run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), {table, qlonglong(next)});
-    return next;
+    return ++it.value();
 }
 }  // namespace
 
@@ -479,13 +493,16 @@ void Recordset::addNew()
 {
     RsCore& c = core();
     needUpdatable(c);
-    c.buf.clear();
-    for (const FieldDef& f : c.cols)
-        c.buf.push_back(defaultOf(f));
+    if (c.defaults.size() != c.cols.size()) {
+        c.defaults.clear();
+        for (const FieldDef& f : c.cols)
+            c.defaults.push_back(defaultOf(f));
+    }
+    c.buf = c.defaults;
     c.dirty.assign(c.cols.size(), 0);
     c.newRowid = 0;
     if (c.pkCol >= 0) {
-        c.newRowid = reserveCounter(*c.db, c.q.base);
+        c.newRowid = reserveCounter(*c.db, c.q.base, c.baseKey);
         c.buf[size_t(c.pkCol)] = QVariant(qlonglong(c.newRowid));
     }
     c.mode = EditMode::AddNew;
@@ -509,8 +526,9 @@ void Recordset::update()
     RsCore& c = core();
     if (c.mode == EditMode::None)
         raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
-    QStringList names;
     std::vector<QVariant> binds;
+    binds.reserve(c.cols.size() + 1);
+    QByteArray pattern(qsizetype(c.cols.size()), '0');
     for (size_t i = 0; i < c.cols.size(); ++i) {
         if (!c.dirty[i])
             continue;
@@ -519,53 +537,77 @@ void Recordset::update()
         if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && v.isValid()
             && v.toString().isEmpty())
             raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
-        names << quoteName(f.name);
+        pattern[qsizetype(i)] = '1';
         binds.push_back(v);
     }
+    auto names = [&] {
+        QStringList out;
+        for (size_t i = 0; i < c.cols.size(); ++i)
+            if (c.dirty[i])
+                out << quoteName(c.cols[i].name);
+        return out;
+    };
     DbCore& db = *c.db;
-    const quint64 before = db.gen(c.q.base);
+    const quint64 before = db.genKey(c.baseKey);
     const QString table = quoteName(c.q.base);
     if (c.mode == EditMode::AddNew) {
         if (c.newRowid) {
-            names.prepend(u"rowid"_qs);
+            pattern.append('k');
             binds.insert(binds.begin(), QVariant(qlonglong(c.newRowid)));
         }
-        QString sql;
-        if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-        } else {
+        RsCore::Cached& cached = c.insertSql[pattern];
+        QString& sql = cached.sql;
+        if (sql.isEmpty()) {
+            QStringList cols = names();
+            if (c.newRowid)
+                cols.prepend(QStringLiteral("rowid"));
             QStringList marks;
-            for (int i = 1; i <= names.size(); ++i)
+            for (int i = 1; i <= cols.size(); ++i)
                 marks << QStringLiteral("?%1").arg(i);
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u", "), marks.join(u", "));
+            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u", "), marks.join(u", "));
         }
-        db.run(sql, binds);
-        Row r;
-        r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
-        r.v.resize(c.cols.size());
-        db.bump(c.q.base);
+        db.run(c.statement(cached), binds);
+        db.bumpKey(c.baseKey);
         c.afterOwnWrite(before);
         c.mode = EditMode::None;
-        if (c.refresh(r)) {
-            c.rows.push_back(std::move(r));
-            ++c.live;
-        }
+        // The stored row is the buffer: defaults and the values set.
+        Row r;
+        r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
+        r.v = std::move(c.buf);
+        if (c.pkCol >= 0)
+            r.v[size_t(c.pkCol)] = QVariant(qlonglong(r.rowid));
+        r.stamp = db.genKey(c.baseKey);
+        c.rows.push_back(std::move(r));
+        ++c.live;
         return;
     }
     Row& r = c.current();
     c.mode = EditMode::None;
-    if (names.isEmpty())
+    if (binds.empty())
         return;
-    QStringList sets;
-    for (int i = 0; i < names.size(); ++i)
-        sets << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
+    RsCore::Cached& cached = c.updateSql[pattern];
+    QString& sql = cached.sql;
+    if (sql.isEmpty()) {
+        const QStringList cols = names();
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i)
+            sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(cols.size() + 1);
+    }
     binds.push_back(QVariant(qlonglong(r.rowid)));
-    const int changed = db.run(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(names.size() + 1), binds);
-    db.bump(c.q.base);
+    const int changed = db.run(c.statement(cached), binds);
+    db.bumpKey(c.baseKey);
     c.afterOwnWrite(before);
-    if (changed == 0 || !c.refresh(r))
+    if (changed == 0) {
+        r.deleted = true;
+        --c.live;
         raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
+    }
+    for (size_t i = 0; i < c.cols.size(); ++i)
+        if (c.dirty[i])
+            r.v[i] = c.buf[i];
+    r.stamp = db.genKey(c.baseKey);
 }
 
 void Recordset::deleteRecord()
@@ -575,10 +617,10 @@ void Recordset::deleteRecord()
     Row& r = c.current();
     c.mode = EditMode::None;
     DbCore& db = *c.db;
-    const quint64 before = db.gen(c.q.base);
+    const quint64 before = db.genKey(c.baseKey);
     const int changed = db.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(c.q.base)),
                                {QVariant(qlonglong(r.rowid))});
-    db.bump(c.q.base);
+    db.bumpKey(c.baseKey);
     c.afterOwnWrite(before);
     r.deleted = true;
     --c.live;

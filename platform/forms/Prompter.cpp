@@ -146,47 +146,36 @@ Answer ScriptedPrompter::message(const QString& text, const QString& title, Butt
     return a;
 }
 
-std::optional<QString> ScriptedPrompter::openFile(const FileRequest& r)
+namespace {
+// The next scripted answer of a queue; an empty queue is an unexpected
+// question, answered as a cancelled dialog.
+template <class T>
+std::optional<T> next(std::deque<std::optional<T>>& queue, int& unexpected)
 {
-    fileRequests.push_back(r);
-    if (files.empty()) {
+    if (queue.empty()) {
         ++unexpected;
         return std::nullopt;
     }
-    const bool given = files.front().has_value();
-    const QString f = given ? *files.front() : QString();
-    files.pop_front();
+    const bool given = queue.front().has_value();
+    const T value = given ? *queue.front() : T();
+    queue.pop_front();
     if (!given)
         return std::nullopt;
-    return f;
+    return value;
+}
+} // namespace
+
+std::optional<QString> ScriptedPrompter::openFile(const FileRequest& r)
+{
+    fileRequests.push_back(r);
+    return next(files, unexpected);
 }
 
 std::optional<QString> ScriptedPrompter::saveFile(const FileRequest& r) { return openFile(r); }
 
-std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&)
-{
-    if (fonts.empty()) {
-        ++unexpected;
-        return std::nullopt;
-    }
-    auto f = fonts.front();
-    fonts.pop_front();
-    return f;
-}
+std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&) { return next(fonts, unexpected); }
 
-std::optional<QString> ScriptedPrompter::choosePrinter(const QString&)
-{
-    if (printers.empty()) {
-        ++unexpected;
-        return std::nullopt;
-    }
-    const bool given = printers.front().has_value();
-    const QString name = given ? *printers.front() : QString();
-    printers.pop_front();
-    if (!given)
-        return std::nullopt;
-    return name;
-}
+std::optional<QString> ScriptedPrompter::choosePrinter(const QString&) { return next(printers, unexpected); }
 
 QStringList ScriptedPrompter::texts() const
 {

@@ -601,7 +601,9 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         return QTableView::edit(index, trigger, event);
     const int r = index.row() + 1, c = index.column() + 1;
     if (m_data.check(r, c) != Check::None) {
-        bool toggle = m_forceEdit;
+        // A check box has no text to edit: a click on the box or the space
+        // bar toggles it, EditCell leaves it alone.
+        bool toggle = false;
         if (event && event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
             QStyleOptionViewItem opt;

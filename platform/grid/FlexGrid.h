@@ -104,7 +104,8 @@ public:
     void SetEditable(bool on) { m_editable = on; }
     QString ComboList() const { return m_comboList; }
     void SetComboList(const QString& list) { m_comboList = list; }
-    // Starts editing the current cell as a user would (BeforeEdit may refuse).
+    // Starts editing the current cell as a user would (BeforeEdit may
+    // refuse); a check-box cell is toggled by the user only.
     void EditCell();
     bool IsEditing() const;
     // The editor's widget while a cell is edited.

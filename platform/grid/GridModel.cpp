@@ -36,7 +36,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole: {
         const CellExtra e = m_data.extra(r, c);
         const int a = e.align >= 0 ? e.align : m_data.column(c).align;
-        return QVariant::fromValue(qtAlign(a, cellNumber(m_data.text(r, c)).has_value()));
+        return int(qtAlign(a, cellNumber(m_data.text(r, c)).has_value()));
     }
     case Qt::BackgroundRole: {
         const CellExtra e = m_data.extra(r, c);
@@ -73,7 +73,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
         const ColumnProps& p = m_data.column(c);
         const CellExtra e = m_data.extra(r, c);
         const int a = e.align >= 0 ? e.align : p.fixedAlign >= 0 ? p.fixedAlign : p.align;
-        return QVariant::fromValue(qtAlign(a, false));
+        return int(qtAlign(a, false));
     }
     case Qt::BackgroundRole:
         return backColorFixed.isValid() ? QVariant(backColorFixed) : QVariant();

@@ -225,6 +225,22 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
     Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 金額 = 12345000");
     EXPECT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs["金額"].toDouble(), 1234.5);
+    EXPECT_EQ(rs["金額"].money(), ob::rt::Money::fromScaled(12345000));
+    rs.edit();
+    rs["金額"].setMoney(ob::rt::Money::fromInt(-7));
+    rs.update();
+    db.close();
+    // Stored as plain integers that any SQLite reader sees.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM 積算2 WHERE typeof(金額) <> 'integer' OR 金額 = -70000", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
 }
 
 TEST_F(DaoTest, StoredQueriesWithParametersOverQueries)

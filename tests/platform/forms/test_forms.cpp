@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ob::forms;
@@ -19,10 +20,11 @@ namespace {
 class ProbeForm : public Form {
 public:
     using Form::Form;
-    int loads = 0, unloads = 0, resizes = 0;
+    int loads = 0, unloads = 0, resizes = 0, activations = 0;
     int refuse = 0;
 protected:
     void Form_Load() override { ++loads; }
+    void Form_Activate() override { ++activations; }
     void Form_Resize() override { ++resizes; }
     void Form_Unload(int& Cancel) override
     {
@@ -264,4 +266,37 @@ TEST(Prompter, PrinterAndFontDialogsScripted)
     EXPECT_EQ(prompter().chooseFont(QFont(), QString())->family(), "IPAGothic");
     EXPECT_FALSE(prompter().chooseFont(QFont(), QString()).has_value());
     EXPECT_EQ(p.unexpected, 1);
+}
+
+TEST(FormEvents, ModalShowReturnsWhenUnloaded)
+{
+    ProbeForm f("Color");
+    QTimer::singleShot(0, &f, [&] {
+        f.refuse = 1;
+        f.Unload();   // refused: the dialog stays
+        f.refuse = 0;
+        QTimer::singleShot(0, &f, [&] { f.Unload(); });
+    });
+    f.ShowModal();
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(f.unloads, 2);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(FormEvents, MdiChildActivation)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    area.activateWindow();
+    QApplication::processEvents();
+    auto* a = new ProbeForm("Main001");
+    auto* b = new ProbeForm("Main002");
+    a->ShowInMdi(&area);
+    b->ShowInMdi(&area);
+    const int before = a->activations;
+    area.setActiveSubWindow(a->MdiWindow());
+    EXPECT_EQ(area.activeSubWindow(), a->MdiWindow());
+    EXPECT_EQ(a->activations, before + 1);
+    EXPECT_GE(b->activations, 1);
 }

@@ -225,7 +225,13 @@ TEST_F(Fixture, FormatsAlignmentAndColours)
     EXPECT_EQ(g.ValueMatrix(1, 4), 0);
 
     g.SetColAlignment(4, AlignCenterCenter);
-    EXPECT_EQ(g.model()->index(0, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(Qt::Alignment(g.model()->index(0, 3).data(Qt::TextAlignmentRole).toInt()), Qt::AlignCenter);
+    g.SetTextMatrix(1, 3, "12");   // general alignment: numbers right, text left
+    g.SetTextMatrix(2, 3, "ab");
+    EXPECT_EQ(Qt::Alignment(g.model()->index(0, 2).data(Qt::TextAlignmentRole).toInt()), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(Qt::Alignment(g.model()->index(1, 2).data(Qt::TextAlignmentRole).toInt()), Qt::AlignLeft | Qt::AlignVCenter);
+    g.SetFixedAlignment(3, AlignCenterCenter);
+    EXPECT_EQ(Qt::Alignment(g.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt()), Qt::AlignCenter);
 
     g.SetBackColorAlternate(ob::forms::bgr(0xFFFFC0));
     EXPECT_EQ(g.model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(192, 255, 255));   // row 2
@@ -355,4 +361,15 @@ TEST_F(Fixture, RowChangesFromCodeKeepTheCursor)
     g.SetRows(4);   // the cursor row is gone: the cursor moves to the last row
     EXPECT_EQ(g.Row(), 3);
     EXPECT_EQ(log.count("RowColChange"), 1);
+}
+
+TEST_F(Fixture, DoubleClickOnCheckBoxTogglesTwice)
+{
+    g.Select(8, 6);
+    g.SetCellPictureAlignment(AlignCenterCenter);
+    QObject::connect(&g, &FlexGrid::DblClick, [this] { g.EditCell(); });   // as the windows do
+    const QRect cell = g.visualRect(g.model()->index(7, 5));
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(g.CellCheckedAt(8, 6), Check::Checked);   // three clicks in all
 }

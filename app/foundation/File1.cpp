@@ -4,6 +4,7 @@
 #include "File1_Query.h"
 #include "File2.h"
 #include "Hooks.h"
+#include "Modu1Tree.h"
 
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -275,7 +276,7 @@ void Delete_Sekisan2_RTN(int ID, int& Deleted)
         }
     });
     if (below)
-        Hooks::call(Hooks::Set_Tree_RTN);
+        Modu1::Set_Tree_RTN();
     if (RS_qdMitumori2_2_FLG == 1)
         Open_qdMitumori2_2();
 }
@@ -337,6 +338,18 @@ void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mi
     const int count = L - F + 1;
     Hooks::call(Hooks::PProgress_Show, QStringLiteral("削除"), QStringLiteral("しばらくお待ち下さい。"));
     forms::DoEvents();
+    // A failure still takes the progress window away; the estimates deleted
+    // before it stay deleted, the one at hand is kept whole.
+    struct Unload {
+        ~Unload()
+        {
+            Close_Sekisan1_TBL();
+            Close_Sekisan2_TBL();
+            Close_Zaiseki1_TBL();
+            Hooks::call(Hooks::PProgress_Unload);
+            forms::DoEvents();
+        }
+    } unload;
     int k = 1;
     for (int r = F; r <= L; ++r, ++k) {
         Hooks::call(Hooks::PProgress_Value, std::min(100, int(100LL * k / std::max(count, 1))));
@@ -361,11 +374,6 @@ void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mi
         });
     }
     Hooks::call(Hooks::PProgress_Value, 100);
-    Close_Sekisan1_TBL();
-    Close_Sekisan2_TBL();
-    Close_Zaiseki1_TBL();
-    Hooks::call(Hooks::PProgress_Unload);
-    forms::DoEvents();
 }
 
 } // namespace File1

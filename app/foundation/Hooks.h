@@ -1,6 +1,6 @@
 // Services of the windows above the foundation that its database routines
-// call: the estimate tree, the repair of the estimate database, the progress
-// window, the main window's status bar and totals panel. Each window installs
+// call: the repair of the estimate database, the progress window, the main
+// window's status bar and totals panel. Each window installs
 // its own when it is built; an empty one does nothing.
 #pragma once
 
@@ -10,7 +10,6 @@
 
 namespace Hooks {
 
-inline std::function<void()> Set_Tree_RTN;          // Modu1: rebuild the estimate tree
 inline std::function<void()> DB_Shuufuku_RTN;       // DBTool1: repair of the estimate database
 
 // PProgress: shown without blocking with a caption and a message, a bar of 0 to 100.

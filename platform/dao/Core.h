@@ -14,7 +14,9 @@ namespace ob::dao::detail {
 // Maps an SQLite failure to the error numbers of this layer.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& context = {});
 
-void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v);
+// Text is bound as UTF-8; with keep, the bytes stay in keep (which the caller
+// holds until the statement has run) instead of being copied by SQLite.
+void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>* keep = nullptr);
 QVariant columnValue(sqlite3_stmt* st, int col);
 
 // Resets a cached statement when it goes out of use.

@@ -5,10 +5,10 @@
 // Value conventions of a field:
 //  - Null is an invalid QVariant.
 //  - Long and Integer fields hold qlonglong values.
-//  - Currency fields hold the amount scaled by 10,000 as qlonglong (the raw
-//    Money value); money() and setMoney() give it as Money. setValue() takes
-//    an integral QVariant as that raw value, a double or a number text as an
-//    amount (rounded to 1/10,000, ties to even).
+//  - Currency fields give their value as Money (in QVariant, or through
+//    money()); they are stored as the Money's scaled integer. setValue()
+//    takes Money as it is, a whole number as yen, a double to the nearest
+//    1/10,000 (ties to even) and a number text exactly.
 //  - Double fields hold double, Text and Memo fields QString.
 #pragma once
 

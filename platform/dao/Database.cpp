@@ -50,11 +50,13 @@ void raiseSqlite(sqlite3* db, int rc, const QString& context)
     raise(err::Unexpected, where);
 }
 
-void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
+void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>* keep)
 {
     int rc;
     if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(st, index);
+    } else if (v.metaType() == QMetaType::fromType<ob::rt::Money>()) {
+        rc = sqlite3_bind_int64(st, index, v.value<ob::rt::Money>().scaled());
     } else {
         switch (v.typeId()) {
         case QMetaType::Bool:
@@ -75,8 +77,13 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v)
             break;
         }
         default: {
-            const QByteArray u = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            QByteArray u = v.toString().toUtf8();
+            if (keep) {
+                keep->push_back(std::move(u));
+                rc = sqlite3_bind_text(st, index, keep->back().constData(), int(keep->back().size()), SQLITE_STATIC);
+            } else {
+                rc = sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
         }
         }
     }
@@ -150,9 +157,11 @@ int DbCore::run(const QString& sql, const std::vector<QVariant>& binds)
 
 int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
 {
-    StmtUse use{st};
+    std::vector<QByteArray> texts;
+    texts.reserve(binds.size());
+    StmtUse use{st};  // resets the statement before the texts go
     for (size_t i = 0; i < binds.size(); ++i)
-        bindValue(db, st, int(i) + 1, binds[i]);
+        bindValue(db, st, int(i) + 1, binds[i], &texts);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

@@ -59,10 +59,21 @@ qint64 wholeNumber(const FieldDef& f, const QVariant& v)
     return qint64(std::nearbyint(d));  // ties to even
 }
 
+bool isMoney(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<ob::rt::Money>();
+}
+
+// A value for a Currency field: Money as it is, a whole number as yen, a
+// double to the nearest ten-thousandth, a number text read exactly.
 qint64 scaledOf(const FieldDef& f, const QVariant& v)
 {
     ob::rt::Money m;
     try {
+        if (isMoney(v))
+            return v.value<ob::rt::Money>().scaled();
+        if (integral(v))
+            return ob::rt::Money::fromInt(v.toLongLong()).scaled();
         if (numeric(v))
             return ob::rt::Money::fromDouble(v.toDouble()).scaled();
     } catch (const ob::rt::RuntimeError&) {
@@ -77,6 +88,11 @@ QVariant convert(const FieldDef& f, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    if (isMoney(v) && f.type != FieldType::Currency) {
+        const ob::rt::Money m = v.value<ob::rt::Money>();
+        return convert(f, f.type == FieldType::Text || f.type == FieldType::Memo ? QVariant(m.toString())
+                                                                                 : QVariant(m.toDouble()));
+    }
     switch (f.type) {
     case FieldType::Long:
     case FieldType::Integer: {
@@ -86,11 +102,8 @@ QVariant convert(const FieldDef& f, const QVariant& v)
             overflow(f);
         return QVariant(qlonglong(x));
     }
-    case FieldType::Currency: {
-        if (integral(v))
-            return QVariant(qlonglong(v.toLongLong()));
+    case FieldType::Currency:
         return QVariant(qlonglong(scaledOf(f, v)));
-    }
     case FieldType::Double: {
         if (numeric(v))
             return QVariant(v.toDouble());
@@ -124,14 +137,17 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
         return false;
     if (f.type == FieldType::Text || f.type == FieldType::Memo || a.typeId() == QMetaType::QString)
         return a.toString() == v.toString();
+    if (f.type == FieldType::Currency) {
+        try {
+            return a.toLongLong() == scaledOf(f, v);
+        } catch (const DaoError&) {
+            return false;
+        }
+    }
+    if (isMoney(v))
+        return a.toDouble() == v.value<ob::rt::Money>().toDouble();
     if (integral(a) && integral(v))
         return a.toLongLong() == v.toLongLong();
-    if (f.type == FieldType::Currency) {
-        ob::rt::Money m;
-        if (numeric(v))
-            return a.toLongLong() == ob::rt::Money::fromDouble(v.toDouble()).scaled();
-        return ob::rt::Money::parse(v.toString().trimmed(), m) && m.scaled() == a.toLongLong();
-    }
     bool ok = true;
     const double d = numeric(v) ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
     return ok && a.toDouble() == d;
@@ -649,22 +665,35 @@ Field Recordset::field(int index) const
 QString Field::name() const { return rs_->cols[size_t(col_)].name; }
 FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
 int Field::size() const { return rs_->cols[size_t(col_)].size; }
-QVariant Field::value() const { return rs_->valueAt(col_); }
-bool Field::isNull() const { return value().isNull(); }
-qint32 Field::toLong() const { return qint32(value().toLongLong()); }
+QVariant Field::value() const
+{
+    const QVariant& v = rs_->valueAt(col_);
+    if (type() == FieldType::Currency && !v.isNull())
+        return QVariant::fromValue(ob::rt::Money::fromScaled(v.toLongLong()));
+    return v;
+}
+bool Field::isNull() const { return rs_->valueAt(col_).isNull(); }
+qint32 Field::toLong() const
+{
+    if (type() == FieldType::Currency)
+        return qint32(std::nearbyint(toDouble()));
+    return qint32(rs_->valueAt(col_).toLongLong());
+}
 double Field::toDouble() const
 {
-    const QVariant v = value();
+    const QVariant& v = rs_->valueAt(col_);
     return type() == FieldType::Currency ? double(v.toLongLong()) / 10000.0 : v.toDouble();
 }
 QString Field::toText() const
 {
-    const QVariant v = value();
-    return v.isNull() ? QString() : v.toString();
+    const QVariant& v = rs_->valueAt(col_);
+    if (v.isNull())
+        return QString();
+    return type() == FieldType::Currency ? money().toString() : v.toString();
 }
 ob::rt::Money Field::money() const
 {
-    const QVariant v = value();
+    const QVariant& v = rs_->valueAt(col_);
     if (type() == FieldType::Currency)
         return ob::rt::Money::fromScaled(v.toLongLong());
     return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
@@ -688,10 +717,7 @@ void Field::setValue(const QVariant& v)
 
 void Field::setMoney(ob::rt::Money m)
 {
-    if (type() == FieldType::Currency)
-        setValue(QVariant(qlonglong(m.scaled())));
-    else
-        setValue(QVariant(m.toDouble()));
+    setValue(QVariant::fromValue(m));
 }
 
 void Field::setNull() { setValue(QVariant()); }

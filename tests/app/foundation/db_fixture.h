@@ -8,7 +8,6 @@
 
 #include "forms/Prompter.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,16 +17,6 @@ class DbFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ob::forms::ScriptedPrompter prompter;
-
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
 
     void SetUp() override
     {

@@ -2,6 +2,9 @@
 
 #include "File2.h"
 #include "Hooks.h"
+#include "Modu1Tree.h"
+
+#include "forms/KeyedTree.h"
 
 #include <QFile>
 #include <QProcess>
@@ -232,8 +235,11 @@ TEST_F(File1Test, QueriesOfTheOpenEstimate)
 TEST_F(File1Test, DeletingALineTakesExactlyItsSubtree)
 {
     openEstimate(1);
-    int trees = 0;
-    Hooks::Set_Tree_RTN = [&] { ++trees; };
+    ob::forms::KeyedTree tree;
+    Modu1::TreeView1 = &tree;
+    Main001_FLG = 1;
+    Modu1::Set_Tree_RTN();
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_12"));
     KaisouPath = "0";
     Kaisou = 1;
     File1::Open_qdMitumori2_2();
@@ -256,7 +262,9 @@ TEST_F(File1Test, DeletingALineTakesExactlyItsSubtree)
     EXPECT_EQ(prompter.asked.at(1).title, "注　意");
     EXPECT_EQ(ids(DB_Sekisan_Path, "積算2"), "5,40,41,50,60,123");  // 0_123... stays
     EXPECT_EQ(ids(DB_Sekisan_Path, "材積1"), "3,4");
-    EXPECT_EQ(trees, 1);
+    // The tree is built anew without the line.
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_12"));
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_123"));
     EXPECT_EQ(walk(RS_qdMitumori2_2), "123,5");  // the node recordset no longer holds it
 
     // A grouped lower level (子 2) goes with its line as well.
@@ -275,7 +283,8 @@ TEST_F(File1Test, DeletingALineTakesExactlyItsSubtree)
     File1::Delete_Sekisan2_RTN(999, Deleted = 0);
     EXPECT_EQ(Deleted, 0);
     EXPECT_EQ(ids(DB_Sekisan_Path, "積算2"), "40,60,123");
-    Hooks::Set_Tree_RTN = nullptr;
+    Modu1::TreeView1 = nullptr;
+    Main001_FLG = 0;
 }
 
 TEST_F(File1Test, TimberLineResetsItsParentOnlyWhenTheLastGoes)
@@ -366,6 +375,28 @@ TEST_F(File1Test, DeletingEstimatesShowsSteadyProgress)
     EXPECT_EQ(values[124], 50);
     EXPECT_EQ(values[249], 100);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+
+    // A failure in the middle takes the progress window away and keeps the
+    // estimate at hand whole.
+    shown.clear();
+    File1::DB_Close_RTN();
+    sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO) VALUES (500), (501);"
+                         "INSERT INTO 積算2 (ID, 見積NO, 階層パス) VALUES (900, 501, '0');");
+    File1::DB_Open_RTN();
+    prompter.answers = {Answer::OK};
+    EXPECT_THROW(File1::Delete_Mitumori_RTN(0, 1, [](int r) -> int {
+                     if (r == 1) {
+                         // The lines of 501 go, then its header fails to go.
+                         sql(DB_Sekisan_Path, "CREATE TRIGGER keep BEFORE DELETE ON 積算1 BEGIN "
+                                              "SELECT RAISE(ABORT, 'kept'); END;");
+                     }
+                     return 500 + r;
+                 }),
+                 ob::dao::DaoError);
+    EXPECT_EQ(shown.back(), "unload");
+    EXPECT_EQ(RS_Sekisan1_FLG + RS_Sekisan2_FLG + RS_Zaiseki1_FLG, 0);
+    EXPECT_EQ(ids(DB_Sekisan_Path, "積算1", "見積NO"), "2,501");
+    EXPECT_EQ(ids(DB_Sekisan_Path, "積算2"), "60,900");
     Hooks::PProgress_Show = nullptr;
     Hooks::PProgress_Value = nullptr;
     Hooks::PProgress_Unload = nullptr;

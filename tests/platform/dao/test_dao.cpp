@@ -207,7 +207,8 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
         QVariant in;
         qint64 raw;
     };
-    const std::vector<Case> cases = {{QVariant(qlonglong(12345)), 12345},  // integral: already scaled
+    const std::vector<Case> cases = {{QVariant(qlonglong(12345)), 123450000},  // whole yen
+                                     {QVariant::fromValue(ob::rt::Money::fromScaled(5)), 5},
                                      {QVariant(1234.5), 12345000},
                                      {QVariant(1.03125), 10312},  // 10312.5: tie to even
                                      {QVariant(1.09375), 10938},  // 10937.5: tie to even
@@ -226,6 +227,22 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
     EXPECT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs["金額"].toDouble(), 1234.5);
     EXPECT_EQ(rs["金額"].money(), ob::rt::Money::fromScaled(12345000));
+    EXPECT_EQ(rs["金額"].value().value<ob::rt::Money>(), ob::rt::Money::fromScaled(12345000));
+    EXPECT_EQ(rs["金額"].toText(), "1234.5");
+    EXPECT_EQ(rs["金額"].toLong(), 1234);  // ties to even
+    // Copying a field's value keeps the amount exactly.
+    Recordset copy = db.openRecordset("積算2");
+    copy.addNew();
+    copy["階層パス"].setValue("0");
+    copy["金額"].setValue(rs["金額"].value());
+    copy["数量"].setValue(rs["金額"].value());
+    copy.update();
+    copy.moveLast();
+    EXPECT_EQ(copy["金額"].money(), ob::rt::Money::fromScaled(12345000));
+    EXPECT_EQ(copy["数量"].toDouble(), 1234.5);
+    copy.findLast("金額", QVariant::fromValue(ob::rt::Money::fromScaled(12345000)));
+    EXPECT_FALSE(copy.noMatch());
+    copy.deleteRecord();
     rs.edit();
     rs["金額"].setMoney(ob::rt::Money::fromInt(-7));
     rs.update();

@@ -1,13 +1,70 @@
 #include "FrameBindings.h"
 
+#include "Declare1.h"
+#include "File1.h"
 #include "FrameDb.h"
+#include "Routines.h"
+
+#include "forms/Prompter.h"
+
+#include <QFileInfo>
 
 namespace Frame {
 
 void Bind_Program_Modules()
 {
-    // The database module binds FrameDb::binding() here once it is part of
-    // the program; until then the databases count as not open.
+    auto& b = FrameDb::binding();
+    b.DB_Open_RTN = File1::DB_Open_RTN;
+    b.DB_Close_RTN = File1::DB_Close_RTN;
+    b.Close_Tables = [] {
+        File1::Close_Sekisan2_TBL();
+        File1::Close_Zaiseki1_TBL();
+        File1::Close_Sekisan1_TBL();
+    };
+    b.Index_Names = [] {
+        QStringList names;
+        ob::dao::Recordset& rs = Declare1::RS_Index;
+        if (!rs.isOpen())
+            return names;   // the index never opened: no masters
+        try {
+            if (rs.recordCount() == 0)
+                return names;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                names << rs[QStringLiteral("TBL名称")].toText();
+        } catch (const ob::dao::DaoError&) {
+            names.clear();   // an unreadable index counts as empty
+        }
+        return names;
+    };
+}
+
+void Database_Failure_RTN()
+{
+    using namespace Declare1;
+    // Both files opened: the damage lies inside the estimate data, which the
+    // repair can mend.
+    if (DB_Sekisan_FLG == 1 && DB_Tanka_FLG == 1) {
+        Routines::Call(QStringLiteral("DBTool1.DB_Shuufuku_RTN"));
+        return;
+    }
+    // A file that does not open cannot be repaired; its exit copy can take its place.
+    const bool sekisan = DB_Sekisan_FLG != 1;
+    const QString live = QFileInfo(sekisan ? DB_Sekisan_Path : DB_Tanka_Path).fileName();
+    const QString copy = sekisan ? BK_Sekisan_Path : BK_Tanka_Path;
+    const QString title = QStringLiteral("注　意");
+    if (!QFileInfo::exists(copy)) {
+        ob::forms::MsgBox(live + QStringLiteral(" を開けません。\r\n終了時のコピーもありません。"), ob::forms::Buttons::OK, title);
+        return;
+    }
+    const QString restore = sekisan ? QStringLiteral("DBTool1.Restore_BK_Sekisan") : QStringLiteral("DBTool1.Restore_BK_Tanka");
+    const QString text = live + QStringLiteral(" を開けません。\r\n終了時のコピーがあります：\r\n") + copy;
+    if (!Routines::Has(restore)) {
+        ob::forms::MsgBox(text, ob::forms::Buttons::OK, title);
+        return;
+    }
+    if (ob::forms::MsgBox(text + QStringLiteral("\r\nこのコピーから元に戻しますか？"), ob::forms::Buttons::OKCancel, title)
+        == ob::forms::Answer::OK)
+        Routines::Call(restore);
 }
 
 } // namespace Frame

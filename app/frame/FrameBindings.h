@@ -1,7 +1,14 @@
-// Connects the frame to the modules of the program that it reaches through
-// bindings (the database module), as the program starts.
+// Connects the frame to the database module as the program starts.
 #pragma once
 
 namespace Frame {
+
 void Bind_Program_Modules();
-}
+
+// What follows "データベースに異常があります。": the repair when both files
+// opened (the damage is inside the data), otherwise where the exit copy of
+// the file that would not open lies, with the offer to restore it once the
+// maintenance routines offer that.
+void Database_Failure_RTN();
+
+} // namespace Frame

@@ -6,7 +6,12 @@
 #include "CTLForm1.h"
 #include "Declare1.h"
 #include "Frame.h"
+#include "FrameBindings.h"
 #include "FrameDb.h"
+#include "Hooks.h"
+#include "Keisan_Goukei.h"
+#include "Modu1Color.h"
+#include "Modu1Tree.h"
 #include "Keisan.h"
 #include "Modu1.h"
 #include "Routines.h"
@@ -46,25 +51,26 @@ const QString Unset = QStringLiteral("未設定");
 QString Yen_Text(Money value)
 {
     QString shown;
-    Modu1::Set_Comma_RTN(ob::rt::NumText(value), shown);
+    Modu1::Set_Comma_Cy_RTN(value, shown);
     if (shown.startsWith(u'-'))
         return QStringLiteral("-¥") + shown.mid(1);
     return QStringLiteral("¥") + shown;
 }
 
-// The amount a totals box shows, read back: blanks trimmed, a leading "-¥"
-// read as "-", a leading yen sign dropped, separators removed, the longest
-// leading number taken (0 when there is none).
+// The amount a totals box shows, read back: a leading "-¥" read as "-",
+// then the displayed number without its yen sign and separators; the
+// longest leading number is the value (0 when there is none).
 Money Amount_Of(const QString& text)
 {
     QString t = ob::rt::Trim(text);
-    static const QString yens = QStringLiteral("\\¥￥");
-    if (t.size() >= 2 && t[0] == u'-' && yens.contains(t[1]))
-        t = QLatin1Char('-') + t.mid(2);
-    else if (!t.isEmpty() && yens.contains(t[0]))
+    bool negative = false;
+    if (t.size() >= 2 && t[0] == u'-' && QStringLiteral("\\¥￥").contains(t[1])) {
+        negative = true;
         t = t.mid(1);
-    t.remove(u',');
-    return Money::fromDouble(ob::rt::Val(t));
+    }
+    QString plain;
+    Modu1::Del_Comma_RTN(t, plain);
+    return Money::fromDouble(ob::rt::Val(negative ? QLatin1Char('-') + plain : plain));
 }
 } // namespace
 
@@ -82,6 +88,28 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
         if (QAction* a = Item(QStringLiteral("mnuOIME_OFF(%1)").arg(index)))
             a->setChecked(false);
     };
+    Modu1::TreeView1 = TreeView1;
+    Modu1::Register_Set_Color_RTN(QStringLiteral("MDIForm1"),
+                                  [this](short r1, short g1, short b1, short r2, short g2, short b2, short sys) {
+                                      Set_Color_RTN(r1, g1, b1, r2, g2, b2, sys);
+                                  });
+    Hooks::StatusBar_Panel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
+    Hooks::Command1_Click = [this] { Command1_Click(); };
+    Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+    Hooks::Set_Tree_RTN = [] { Modu1::Set_Tree_RTN(); };
+}
+
+void MDIForm1::Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i)
+{
+    const QColor c1 = Modu1::Theme_Color1(R1_i, G1_i, B1_i, Sys_Color_i);
+    const QColor c2 = Modu1::Theme_Color2(R2_i, G2_i, B2_i, Sys_Color_i);
+    auto paint = [&](QWidget& w) { ob::forms::SetBackColor(&w, c1); };
+    Command2.ForEach([&](int, QPushButton& b) { paint(b); });
+    Command3.ForEach([&](int, QPushButton& b) { paint(b); });
+    Command4.ForEach([&](int, QPushButton& b) { paint(b); });
+    paint(*Frame1);
+    paint(*Picture1);
+    Label1.ForEach([&](int, QLabel& l) { ob::forms::SetBackColor(&l, c2); });
 }
 
 MDIForm1::~MDIForm1()
@@ -89,6 +117,13 @@ MDIForm1::~MDIForm1()
     if (g_instance == this)
         g_instance = nullptr;
     Modu1::Uncheck_IME_Menu = nullptr;
+    Modu1::Unregister_Set_Color_RTN(QStringLiteral("MDIForm1"));
+    if (Modu1::TreeView1 == TreeView1)
+        Modu1::TreeView1 = nullptr;
+    Hooks::StatusBar_Panel = nullptr;
+    Hooks::Command1_Click = nullptr;
+    Hooks::DB_Shuufuku_RTN = nullptr;
+    Hooks::Set_Tree_RTN = nullptr;
 }
 
 void MDIForm1::buildControls()
@@ -187,7 +222,7 @@ void MDIForm1::buildControls()
     const char16_t* labels[] = {u"総額", u"原価", u"利益", u"原価(仕入)", u"最終利益"};
     for (int i = 0; i < 10; ++i) {
         const bool value = i % 2 == 1;
-        const int n = StatusBar1->AddPanel(value ? 1800 : 1100,
+        const int n = StatusBar1->AddPanel(0,
                                            value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         const auto found = StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         QLabel* panel = found.isEmpty() ? nullptr : found.last();
@@ -214,7 +249,7 @@ bool MDIForm1::MDIForm_Load()
     Declare1::Load_Option_RTN();
     Declare1::Syori_FLG = 0;
     MDIForm_Load2();
-    Routines::Call(QStringLiteral("Modu1.Set_Color_Theme_RTN"), {QString()});
+    Modu1::Set_Color_Theme_RTN(QString());
     return true;
 }
 
@@ -438,7 +473,7 @@ void MDIForm1::Command3_Click(int Index)
         Set_Caption_To_Command4();
     }
     auto markOpen = [this](const QString& theme) {
-        Routines::Call(QStringLiteral("Modu1.Set_Color_Theme_RTN"), {theme});
+        Modu1::Set_Color_Theme_RTN(theme);
         for (int i = 0; i < 6; ++i)
             if (ob::rt::Trim(Command4(i).toolTip()) == Mast_TBL)
                 ob::forms::SetBackColor(&Command4(i), palette().color(QPalette::Dark));
@@ -466,7 +501,7 @@ void MDIForm1::Command4_Click(int Index)
             ob::forms::DoEvents();
     };
     const QString name = ob::rt::Trim(tip);
-    Routines::Call(QStringLiteral("Modu1.Set_Color_Theme_RTN"), {QStringLiteral("EditMast1")});
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("EditMast1"));
     if (Main002_FLG == 1) {
         if (SeleMast1_FLG == 1) {
             Routines::Call(QStringLiteral("SeleMast1.Unload"));

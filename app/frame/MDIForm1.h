@@ -38,6 +38,8 @@ public:
     // has ended (the quit hook has run).
     void END_RTN(int& Cancel);
     void StatusBar1_PanelDblClick(int panel);
+    // The main window's colouring by a theme.
+    void Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i);
     // The left pane as last laid out (twips): Frame1 top, TreeView1 top, left,
     // height, width, Command1 top.
     std::array<double, 6> Pane_Geometry() const { return m_pane; }
@@ -144,9 +146,12 @@ private:
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void requireRoutine(const QString& item, const QString& routine);
     void disableUnlanded();
+    void enableLanded();
     void Initialise_Database(bool sekisan);
     void Read_Sibling_File(int kind);
     bool Is_Busy() const;
+    bool Amount_Missing();   // tells the user and moves the focus to the amount box
+    bool Table_Allowed(int otherTableOpen, const QString& refusal);
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
     void Set_Shiire_Columns(int widthTwips, bool visible);
     QWidget* Child_Window(const QString& name) const;

@@ -7,6 +7,8 @@
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
+#include "File2.h"
+#include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Routines.h"
 #include "Ver.h"
@@ -84,12 +86,20 @@ QMenu* MDIForm1::Menu(const QString& name) const
 
 void MDIForm1::requireRoutine(const QString& item, const QString& routine) { m_requires.emplace_back(item, routine); }
 
-// Items whose window is not part of the program yet stay disabled.
+// Items whose window is not part of the program yet stay disabled; the
+// others are enabled before a menu's own rule runs.
 void MDIForm1::disableUnlanded()
 {
     for (const auto& [item, routine] : m_requires)
         if (QAction* a = Item(item); a && !Routines::Has(routine))
             a->setEnabled(false);
+}
+
+void MDIForm1::enableLanded()
+{
+    for (const auto& [item, routine] : m_requires)
+        if (QAction* a = Item(item); a && Routines::Has(routine))
+            a->setEnabled(true);
 }
 
 void MDIForm1::buildMenus()
@@ -271,7 +281,7 @@ void MDIForm1::buildMenus()
         {"mnuFRead13", "Work13.Show"},          {"mnuFRead2", "GetCSV.Show"},
         {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
         {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
-        {"mnuOJikkou1", "Jikkou1.Show"},        {"mnuOSokohi", "Keisan.Goukei_Keisan"},
+        {"mnuOJikkou1", "Jikkou1.Show"},
         {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
@@ -495,6 +505,7 @@ void MDIForm1::Settle_Edit_Menu()
 
 void MDIForm1::Settle_File_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     auto set = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
@@ -624,11 +635,8 @@ void MDIForm1::mnuFPrint_Click()
         Safe_Call(QStringLiteral("Main003.Unload"));
     if (Main002_FLG == 1)
         Safe_Call(QStringLiteral("Main002.Unload"));
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
+    if (Amount_Missing())
         return;
-    }
     if (Jikkou1_Open_flg == 0)
         mnuOJikkou1_Click();
     if (PFont1_Open_flg != 0)
@@ -706,6 +714,7 @@ void MDIForm1::mnuHVer_Click()
 
 void MDIForm1::Settle_Option_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     auto set = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
@@ -751,7 +760,7 @@ void MDIForm1::mnuOZaiseki_Click()
         MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
         return;
     }
-    Safe_Call(QStringLiteral("File2.Open_qdZaiseki1_2"));
+    File2::Open_qdZaiseki1_2();
     Safe_Call(QStringLiteral("Main002.Clear_Grid"));
     Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
     Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});
@@ -798,20 +807,34 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     }
 }
 
+// The checks shared by the two table items: an open estimate without the
+// detail screen, an estimate amount, and the other table closed.
+bool MDIForm1::Table_Allowed(int otherTableOpen, const QString& refusal)
+{
+    using namespace Declare1;
+    if (Main001_FLG == 0 || Main002_FLG == 1 || Amount_Missing())
+        return false;
+    if (otherTableOpen == 1) {
+        MsgBox(refusal, Buttons::OK, Caution);
+        return false;
+    }
+    return true;
+}
+
+bool MDIForm1::Amount_Missing()
+{
+    if (!Text1(0).text().isEmpty())
+        return false;
+    MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+    Text1(0).setFocus();
+    return true;
+}
+
 void MDIForm1::mnuOMitumori1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Jikkou1_Open_flg, QStringLiteral("実行予算画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Jikkou1_Open_flg == 1) {
-        MsgBox(QStringLiteral("実行予算画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
@@ -824,17 +847,8 @@ void MDIForm1::mnuOMitumori1_Click()
 void MDIForm1::mnuOJikkou1_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1)
+    if (!Table_Allowed(Mitumori1_FLG, QStringLiteral("見積書画面を閉じて下さい。")))
         return;
-    if (Text1(0).text().isEmpty()) {
-        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
-        Text1(0).setFocus();
-        return;
-    }
-    if (Mitumori1_FLG == 1) {
-        MsgBox(QStringLiteral("見積書画面を閉じて下さい。"), Buttons::OK, Caution);
-        return;
-    }
     ob::forms::BusyPointer busy;
     Menu_Lock_RTN(1);
     if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
@@ -874,8 +888,7 @@ void MDIForm1::mnuOSokohi_Click()
             return;
         Safe_Call(QStringLiteral("Main002.Unload"));
     }
-    if (!Safe_Call(QStringLiteral("Keisan.Goukei_Keisan")))
-        return;
+    Keisan::Goukei_Keisan();
     MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
 }
 
@@ -905,6 +918,7 @@ QWidget* MDIForm1::Child_Window(const QString& name) const
 
 void MDIForm1::Settle_View_Menu()
 {
+    enableLanded();
     using namespace Declare1;
     const bool shown = !Toolbar1->isHidden();
     Item(QStringLiteral("mnuVToolBar1"))->setEnabled(shown);
@@ -987,6 +1001,7 @@ void MDIForm1::mnuVToolBar2_Click()
 
 void MDIForm1::Settle_Tool_Menu()
 {
+    enableLanded();
     Item(QStringLiteral("mnuTDentaku"))->setEnabled(Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1);
     disableUnlanded();
 }

@@ -1,0 +1,128 @@
+// Shared fixture of the frame tests: a QApplication and a fresh data folder
+// per test as the current folder
+// (the program's database module is bound as the program binds it).
+#pragma once
+
+#include "Declare1.h"
+#include "Frame.h"
+#include "FrameBindings.h"
+#include "FrameDb.h"
+#include "MDIForm1.h"
+#include "Routines.h"
+#include "StartForm.h"
+
+#include "dao/Dao.h"
+#include "forms/Form.h"
+#include "forms/Prompter.h"
+
+#include <QMdiSubWindow>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace frametest {
+
+inline QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_frame";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A master database from the shipped template whose index holds the given
+// names, in that order.
+inline void MakeTanka(const QString& path, const QStringList& names)
+{
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OB_DATA_DIR "/OBTIni.mdb"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto db = ob::dao::Database::open(path);
+    auto rs = db.openRecordset(QStringLiteral("インデックス"));
+    for (int i = 0; i < names.size(); ++i) {
+        rs.addNew();
+        rs[QStringLiteral("TBL名称")].setValue(names[i]);
+        rs[QStringLiteral("ソート")].setValue(qlonglong(i + 1));
+        rs.update();
+    }
+    rs.close();
+    db.close();
+}
+
+// Opens a child window of that name in the main window and makes it the
+// active one; the window lives as long as `forms` holds it.
+inline void OpenChild(MDIForm1& main, const QString& name, std::vector<std::unique_ptr<ob::forms::Form>>& forms)
+{
+    auto form = std::make_unique<ob::forms::Form>(name);
+    form->ShowInMdi(main.mdiArea());
+    form->MdiWindow()->show();
+    main.mdiArea()->setActiveSubWindow(form->MdiWindow());
+    forms.push_back(std::move(form));
+}
+
+// Every test starts in a fresh copy of the ready data folder, with both
+// databases present and an empty master index.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(dir.isValid());
+        for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, dir.filePath(f));
+        QDir::setCurrent(dir.path());
+        Routines::Clear();
+        FrameDb::Reset_Run_State();
+        Frame::Bind_Program_Modules();
+        Declare1::Picture1_Pos = {};
+        Declare1::SeleM1_FLG = Declare1::Main001_FLG = Declare1::Main002_FLG = Declare1::Main003_FLG = 0;
+        Declare1::EditMast1_FLG = Declare1::SeleMast1_FLG = 0;
+        Frame::Quit = [this] { ++quits; };
+        Frame::Current_Printer.clear();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        FrameDb::Close();
+        FrameDb::binding() = {};
+        Routines::Clear();
+        StartForm::Release_Instance();
+        QDir::setCurrent(QDir::tempPath());
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // Starts the program's main window as the program does.
+    MDIForm1& Start()
+    {
+        main = std::make_unique<MDIForm1>();
+        EXPECT_TRUE(StartForm::Form_Load(*main));
+        return *main;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> main;
+    int quits = 0;
+};
+
+} // namespace frametest

@@ -1,0 +1,314 @@
+// The Options, View and Tools menus, the print command, the popup menus,
+// the screen navigation, the tree click, the themes and the window's
+// minimum size.
+#include "FrameTestSupport.h"
+
+#include "Modu1Color.h"
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/Runtime.h"
+#include "forms/Units.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace frametest;
+using ob::forms::Answer;
+using ob::forms::ScriptedPrompter;
+
+namespace {
+class Options : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Start();
+    }
+    void TearDown() override
+    {
+        forms.clear();
+        using namespace Declare1;
+        SeleM1_FLG = Main001_FLG = Main002_FLG = Main003_FLG = EditMast1_FLG = Mitumori1_FLG = Jikkou1_Open_flg = 0;
+        Kaisou = 0;
+        Group_FLG = 0;
+        FrameTest::TearDown();
+    }
+    void Track(std::initializer_list<const char*> names)
+    {
+        for (const char* n : names) {
+            const QString name = QString::fromLatin1(n);
+            Routines::RegisterVoid(name, [this, name](const QVariantList& args) {
+                calls << (args.isEmpty() ? name : name + QLatin1Char('(') + args.first().toString() + QLatin1Char(')'));
+            });
+        }
+    }
+    void Activate(const QString& name) { OpenChild(*main, name, forms); }
+    QString States(std::initializer_list<const char*> items)
+    {
+        QString s;
+        for (const char* i : items)
+            s += main->Item(QString::fromLatin1(i))->isEnabled() ? u'1' : u'0';
+        return s;
+    }
+    QStringList calls;
+    std::vector<std::unique_ptr<ob::forms::Form>> forms;
+};
+} // namespace
+
+TEST_F(Options, OptionMenuFollowsTheEstimateAndTheDetailScreen)
+{
+    Track({"Main002.Main002_Set_vsF1_Zaiseki", "Main002.Set_Group_Color", "Main003.Show", "Mitumori1.Show",
+           "Jikkou1.Show", "MOption1.ShowModal", "Color.ShowModal"});
+    const auto items = {"mnuOZaiseki", "mnuOGroup",     "mnuOWork_Sele", "mnuOWork_AllData", "mnuOMitumori1",
+                        "mnuOJikkou1", "mnuOSokohi",    "mnuOMeisai",    "mnuOColor"};
+    Declare1::Main001_FLG = 1;
+    main->Settle_Option_Menu();
+    EXPECT_EQ(States(items), QStringLiteral("000111101"));
+    Declare1::Main002_FLG = 1;
+    Declare1::Kaisou = 1;
+    main->Item(QStringLiteral("mnuOGroup"))->setChecked(true);
+    main->Settle_Option_Menu();
+    EXPECT_EQ(States(items), QStringLiteral("111000101"));
+    EXPECT_FALSE(main->Item(QStringLiteral("mnuOGroup"))->isChecked());
+    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
+    Declare1::EditMast1_FLG = 1;
+    main->Settle_Option_Menu();
+    EXPECT_EQ(States(items), QStringLiteral("100000011"));
+}
+
+TEST_F(Options, GroupingSwitchesBelowTheTopLevelOnly)
+{
+    Track({"Main002.Set_Group_Color"});
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    Declare1::Main002_FLG = 1;
+    Declare1::Kaisou = 1;
+    main->Item(QStringLiteral("mnuOGroup"))->setChecked(true);
+    main->mnuOGroup_Click();
+    EXPECT_FALSE(main->Item(QStringLiteral("mnuOGroup"))->isChecked());
+    EXPECT_EQ(Declare1::Group_FLG, 0);
+    EXPECT_TRUE(calls.isEmpty());
+    Declare1::Kaisou = 2;
+    main->mnuOGroup_Click();
+    main->mnuOGroup_Click();
+    EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("グループ化しました。"), QStringLiteral("グループ化を解除しました。")}));
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(Declare1::Group_FLG, 0);
+}
+
+TEST_F(Options, TimberTableOnlyOnAnEmptyLowerLevel)
+{
+    int lastRow = 3;
+    Routines::Register(QStringLiteral("Main002_Search_Last_Row"), [&](const QVariantList&) { return QVariant(lastRow); });
+    Track({"Main002.Clear_Grid", "Main002.Main002_Set_vsF1_Zaiseki", "Main002.Set_Data_RTN2_Zaiseki"});
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    Declare1::Main002_FLG = 1;
+    Declare1::Sekisan_Mode = QStringLiteral("sekisan");
+    Declare1::Kaisou = 1;
+    main->mnuOZaiseki_Click();   // top level: nothing
+    EXPECT_TRUE(p.asked.empty());
+    Declare1::Kaisou = 2;
+    main->mnuOZaiseki_Click();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。")});
+    EXPECT_TRUE(calls.isEmpty());
+    lastRow = 1;
+    main->mnuOZaiseki_Click();
+    EXPECT_EQ(calls, (QStringList{"Main002.Clear_Grid", "Main002.Main002_Set_vsF1_Zaiseki", "Main002.Set_Data_RTN2_Zaiseki"}));
+}
+
+TEST_F(Options, RecalculationAsksBeforeClosingTheDetailScreen)
+{
+    Track({"Main002.Unload", "Main003_Shoukei_Keisan"});
+    ScriptedPrompter p;
+    main->mnuOSokohi_Click();   // no estimate: nothing
+    EXPECT_TRUE(p.asked.empty());
+    Declare1::Main001_FLG = 1;
+    Declare1::Main003_FLG = 1;
+    main->mnuOSokohi_Click();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("Main003_Shoukei_Keisan")});
+    EXPECT_TRUE(p.asked.empty());
+    Declare1::Main003_FLG = 0;
+    Declare1::Main002_FLG = 1;
+    p.answers = {Answer::Cancel, Answer::OK, Answer::OK};
+    main->mnuOSokohi_Click();
+    EXPECT_EQ(calls.size(), 1);
+    main->mnuOSokohi_Click();
+    EXPECT_EQ(calls.last(), QStringLiteral("Main002.Unload"));
+    EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("明細入力ウィンドーを閉じます。"), QStringLiteral("明細入力ウィンドーを閉じます。"),
+                                      QStringLiteral("終了しました。")}));
+    EXPECT_EQ(p.asked.back().title, QStringLiteral("総計再計算"));
+    // The totals were summed afresh into the status bar (no lines: ¥0).
+    EXPECT_EQ(main->StatusBar1->PanelText(2), QStringLiteral("¥0"));
+}
+
+TEST_F(Options, TablesNeedAnAmountAndExcludeEachOther)
+{
+    Track({"Mitumori1.Show", "Mitumori1.Set_Data_RTN_Sekisan", "Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan",
+           "Jikkou1_Change_Genka"});
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    Declare1::Main001_FLG = 1;
+    main->mnuOMitumori1_Click();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("見積金額を入力して下さい。")});
+    main->Text1(0).setText(QStringLiteral("¥1,000"));
+    Declare1::Mitumori1_FLG = 1;
+    main->mnuOJikkou1_Click();
+    EXPECT_EQ(p.texts().last(), QStringLiteral("見積書画面を閉じて下さい。"));
+    Declare1::Mitumori1_FLG = 0;
+    Declare1::MOption_Data[8] = QStringLiteral("0");
+    main->mnuOJikkou1_Click();
+    EXPECT_EQ(calls, (QStringList{"Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan", "Jikkou1_Change_Genka"}));
+    EXPECT_EQ(Declare1::Genka_Mode, QStringLiteral("原価"));
+    EXPECT_TRUE(main->Item(QStringLiteral("mnuFile"))->isEnabled());   // the menu lock is undone
+    EXPECT_FALSE(ob::forms::BusyPointer::isBusy());
+}
+
+TEST_F(Options, PrintNeedsAnEstimateAndAnAmount)
+{
+    Track({"Main003.Unload", "Main002.Unload", "Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan", "PFont1.Show"});
+    ScriptedPrompter p;
+    main->mnuFPrint_Click();
+    EXPECT_TRUE(calls.isEmpty());
+    Declare1::Main001_FLG = Declare1::Main002_FLG = Declare1::Main003_FLG = 1;
+    p.answers = {Answer::OK};
+    main->mnuFPrint_Click();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("見積金額を入力して下さい。")});
+    EXPECT_EQ(calls, (QStringList{"Main003.Unload", "Main002.Unload"}));
+    calls.clear();
+    Declare1::Main002_FLG = Declare1::Main003_FLG = 0;
+    Declare1::MOption_Data[8] = QStringLiteral("1");
+    main->Text1(0).setText(QStringLiteral("¥1,000"));
+    main->mnuFPrint_Click();
+    EXPECT_EQ(calls, (QStringList{"Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan", "PFont1.Show"}));
+}
+
+TEST_F(Options, CalculatorValueGoesToTheEstimateAmount)
+{
+    Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
+        Declare1::Dentaku_Value = 1234.5;
+        Declare1::Dentaku_FLG = 1;
+    });
+    ScriptedPrompter p;
+    p.answers = {Answer::Cancel, Answer::OK};
+    main->mnuTDentaku_Click();   // no active window: not even shown
+    EXPECT_EQ(Declare1::Dentaku_FLG, 0);
+    Activate(QStringLiteral("Main001"));
+    main->mnuTDentaku_Click();
+    EXPECT_TRUE(main->Text1(0).text().isEmpty());
+    main->mnuTDentaku_Click();
+    EXPECT_EQ(p.texts(), QStringList(2, QStringLiteral("見積金額にセットします。")));
+    EXPECT_EQ(p.asked[0].title, QStringLiteral("電卓"));
+    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("¥1,234.5"));
+    EXPECT_FALSE(main->Text1(2).text().isEmpty());
+    // The list is not a window the calculator serves, even from the toolbar.
+    forms.clear();
+    Activate(QStringLiteral("SeleM1"));
+    Declare1::Dentaku_FLG = 0;
+    main->Toolbar1_ButtonClick(QStringLiteral("ToolB_Dentaku"));
+    EXPECT_EQ(Declare1::Dentaku_FLG, 0);
+}
+
+TEST_F(Options, ViewMenuFollowsTheListAndThePurchaseCosts)
+{
+    Track({"Main002.Set_FixedCols", "Main002.Show"});
+    const auto items = {"mnuVFix", "mnuVUnFix", "mnuVShiire1", "mnuVShiire2"};
+    Declare1::SeleM1_FLG = 1;
+    main->Settle_View_Menu();
+    EXPECT_EQ(States(items), QStringLiteral("0000"));
+    Declare1::SeleM1_FLG = 0;
+    Declare1::Main002_FLG = 1;
+    Declare1::MOption_Data[8] = QStringLiteral("1");
+    Declare1::MOption_Data[7] = QStringLiteral("0");
+    main->Settle_View_Menu();
+    EXPECT_EQ(States(items), QStringLiteral("1111"));
+    Declare1::MOption_Data[7] = QStringLiteral("1");   // list-price base
+    main->Settle_View_Menu();
+    EXPECT_EQ(States(items), QStringLiteral("1100"));
+}
+
+TEST_F(Options, ToolsMenuOffersTheCalculatorWithAnEstimateOrAMaster)
+{
+    Track({"Dentaku.ShowModal"});
+    main->Settle_Tool_Menu();
+    EXPECT_FALSE(main->Item(QStringLiteral("mnuTDentaku"))->isEnabled());
+    Declare1::EditMast1_FLG = 1;
+    main->Settle_Tool_Menu();
+    EXPECT_TRUE(main->Item(QStringLiteral("mnuTDentaku"))->isEnabled());
+}
+
+TEST_F(Options, PopupMenusHoldTheirItems)
+{
+    auto texts = [](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    };
+    EXPECT_EQ(texts(main->Menu(QStringLiteral("PopM1_mnuFile"))),
+              (QStringList{"コピー", "切り取り", "貼り付け", "整理", "ソート", "行挿入", "行削除"}));
+    EXPECT_EQ(texts(main->Menu(QStringLiteral("PopM1_Sort"))), (QStringList{"昇順", "降順", "複数Key指定"}));
+    EXPECT_EQ(texts(main->Menu(QStringLiteral("PopM2_mnuFile"))), (QStringList{"原価", "仕入原価"}));
+    EXPECT_EQ(texts(main->Menu(QStringLiteral("PopM3_mnuFile"))), (QStringList{"ソート昇順", "ソート降順", "複数Key指定"}));
+    EXPECT_EQ(texts(main->Menu(QStringLiteral("mnuEdit"))),
+              (QStringList{"コピー", "切り取り", "貼り付け", "整理", "ソート", "行挿入", "行削除", "先頭の行に移動", "最後の行に移動"}));
+    // Popup menu 1 from a grid reaches the active window.
+    Track({"Main002_RemoveItem"});
+    Activate(QStringLiteral("Main002"));
+    main->Item(QStringLiteral("PopM1_RemoveItem"))->trigger();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("Main002_RemoveItem")});
+}
+
+TEST_F(Options, ScreenButtonsSwitchBetweenCoverAndDetail)
+{
+    Track({"Main002.Unload", "Main002.Main002_Up_Kaisou", "Main002.Main002_Tree_Click", "SeleM1.Open"});
+    main->Command2_Click(0);   // only the cover screen, or nothing: no change
+    main->Command2_Click(2);
+    EXPECT_TRUE(calls.isEmpty());
+    Declare1::Main001_FLG = Declare1::Main002_FLG = 1;
+    main->Command2_Click(2);
+    main->Command2_Click(0);
+    EXPECT_EQ(calls, (QStringList{"Main002.Main002_Up_Kaisou", "Main002.Unload"}));
+    calls.clear();
+    main->TreeView1_NodeClick(QStringLiteral("s0_12"));
+    main->TreeView1_NodeClick(QStringLiteral("k"));
+    EXPECT_EQ(calls, (QStringList{"Main002.Main002_Tree_Click(s0_12)", "Main002.Unload"}));
+    calls.clear();
+    Declare1::Main002_FLG = 0;
+    main->TreeView1_NodeClick(QStringLiteral("s"));   // detail screen closed: nothing
+    main->Command2_Click(3);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("SeleM1.Open")});
+    EXPECT_EQ(Declare1::Syori_FLG, 0);
+}
+
+TEST_F(Options, ThemeColoursTheMainWindowButtonsAndLabels)
+{
+    Declare1::Color_No = QStringLiteral("1");
+    Modu1::Set_Color_Theme_RTN(QString());
+    const auto& t = Modu1::Color_Themes[0];
+    EXPECT_EQ(ob::forms::BackColor(&main->Command2(0)), QColor(t.R1, t.G1, t.B1));
+    EXPECT_EQ(ob::forms::BackColor(&main->Command4(5)), QColor(t.R1, t.G1, t.B1));
+    EXPECT_EQ(ob::forms::BackColor(&main->Label1(3)), QColor(t.R2, t.G2, t.B2));
+    Declare1::Color_No = QStringLiteral("4");
+    Modu1::Set_Color_Theme_RTN(QString());
+    EXPECT_EQ(ob::forms::BackColor(&main->Command2(0)), ob::forms::buttonFaceColor());
+}
+
+TEST_F(Options, RestoredWindowKeepsItsMinimumSize)
+{
+    main->showNormal();
+    main->resize(ob::forms::twipsToPixels(8000), ob::forms::twipsToPixels(5000));
+    ob::forms::DoEvents();
+    EXPECT_GE(main->frameGeometry().height(), ob::forms::twipsToPixels(6000) - 1);
+    EXPECT_LE(main->frameGeometry().width(), ob::forms::twipsToPixels(8000) + 40);
+    // The left pane is laid out from its current size.
+    EXPECT_LT(main->TreeView1->geometry().bottom(), main->Frame1->y());
+    EXPECT_EQ(Declare1::Resize_Form, QString());
+}

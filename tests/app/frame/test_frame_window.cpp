@@ -1,0 +1,513 @@
+// The main window as a real widget: start-up, master buttons, totals panel,
+// program end with the exit copies, and the File menu's initialisation.
+#include "FrameTestSupport.h"
+
+#include "forms/Runtime.h"
+#include "help/HtmlHelp.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace frametest;
+using ob::forms::Answer;
+using ob::forms::ScriptedPrompter;
+
+namespace {
+const QString Unset = QStringLiteral("未設定");
+
+// A table of our own in a database, to tell whether its data survived.
+void Mark(const QString& path)
+{
+    auto db = ob::dao::Database::open(path);
+    db.execute(QStringLiteral("CREATE TABLE [目印] ([ID] COUNTER)"));
+    db.close();
+}
+
+bool Marked(const QString& path)
+{
+    auto db = ob::dao::Database::open(path);
+    const bool marked = db.hasTable(QStringLiteral("目印"));
+    db.close();
+    return marked;
+}
+
+QStringList Captions(MDIForm1& m)
+{
+    QStringList out;
+    for (int i = 0; i < 6; ++i)
+        out << m.Command4(i).text();
+    return out;
+}
+} // namespace
+
+using StartUp = FrameTest;
+
+TEST_F(StartUp, FreshDataFolderGivesTheMainWindowWithEmptyMasters)
+{
+    ScriptedPrompter p;
+    MDIForm1& m = Start();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("ＯＲＢＥＬホーム  ぺるもか  Ver 3.70"));
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(Captions(m), QStringList(6, Unset));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(m.Command4(i).toolTip(), Unset);
+    EXPECT_TRUE(m.TreeView1->isVisible());
+    EXPECT_TRUE(m.Frame1->isVisible());
+    EXPECT_GT(m.TreeView1->height(), 0);
+    EXPECT_EQ(m.Label1(0).text(), QStringLiteral("見積金額"));
+    EXPECT_EQ(m.Label1(4).text(), QStringLiteral("値　引"));
+    EXPECT_EQ(m.Label1(2).text(), QStringLiteral("見積金額（税込み）"));
+    // The totals panel sits under the tree, at the bottom of the pane.
+    EXPECT_LT(m.TreeView1->geometry().bottom(), m.Frame1->y());
+    EXPECT_EQ(m.Command2(3).text(), QStringLiteral("一覧"));
+    EXPECT_EQ(m.Command2(0).text(), QStringLiteral("表紙"));
+    EXPECT_EQ(m.Command2(1).text(), QStringLiteral("内訳"));
+    EXPECT_EQ(m.Command2(2).text(), QStringLiteral("上位"));
+    ASSERT_EQ(m.StatusBar1->PanelCount(), 10);
+    EXPECT_EQ(m.StatusBar1->PanelText(1), QStringLiteral("総額"));
+    EXPECT_EQ(m.StatusBar1->PanelText(7), QStringLiteral("原価(仕入)"));
+    EXPECT_EQ(m.StatusBar1->PanelText(9), QStringLiteral("最終利益"));
+    const char* keys[] = {"ToolB_Sele", "ToolB_Prt",   "ToolB_Yu",    "ToolB_CSV",       "ToolB_Copy",     "ToolB_Cut",
+                          "ToolB_Paste", "ToolB_Array", "ToolB_SortA", "ToolB_SortD",    "ToolB_Add",      "ToolB_Del",
+                          "ToolB_MoveFirst", "ToolB_MoveLast", "ToolB_Dentaku", "ToolB_ReCalc"};
+    for (const char* k : keys)
+        EXPECT_NE(m.Toolbar1->Button(QString::fromLatin1(k)), nullptr) << k;
+    EXPECT_EQ(m.Toolbar1->Button(QStringLiteral("ToolB_Paste"))->toolTip(), QStringLiteral("張り付け"));
+    EXPECT_EQ(p.asked.size(), 0u);
+    EXPECT_EQ(Declare1::Mast_Page, 1);
+    // Until the estimate list is part of the program the client area is empty.
+    EXPECT_TRUE(m.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(StartUp, MenusCarryTheirCaptionsAndShortcuts)
+{
+    MDIForm1& m = Start();
+    struct Case {
+        const char* item;
+        const char16_t* caption;
+        const char* shortcut;
+    };
+    const Case cases[] = {
+        {"mnuFile", u"ファイル(&F)", ""},  {"mnuEdit", u"編集(&E)", ""},      {"mnuVisible", u"表示(&V)", ""},
+        {"mnuOption", u"オプション(&O)", ""}, {"mnuTool", u"ツール(&T)", ""}, {"mnuHelp", u"ヘルプ(&H)", ""},
+        {"mnuECopy", u"コピー", "Ctrl+C"}, {"mnuECut", u"切り取り", "Ctrl+X"}, {"mnuEPaste", u"貼り付け", "Ctrl+V"},
+        {"munFEND", u"終了", "Ctrl+Q"},    {"mnuESKey", u"複数 Key 指定", ""}, {"PopM1_SKey", u"複数Key指定", ""},
+        {"mnuFRead1", u"ORBELホーム　構造", ""}, {"mnuHHelp", u"ぺるもか　ヘルプ", ""},
+        {"mnuOIME_OFF(1)", u"規格・仕様欄 OFF", ""}, {"PopM3_SAsc", u"ソート昇順", ""}, {"PopM2_SGenka", u"仕入原価", ""},
+    };
+    for (const Case& c : cases) {
+        QAction* a = m.Item(QString::fromLatin1(c.item));
+        ASSERT_NE(a, nullptr) << c.item;
+        EXPECT_EQ(a->text(), QString::fromUtf16(c.caption)) << c.item;
+        EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(c.shortcut)) << c.item;
+    }
+    // The popup menus are not on the menu bar.
+    for (QAction* a : m.menuBar()->actions())
+        EXPECT_FALSE(a->menu() && a->menu()->objectName().startsWith(QStringLiteral("PopM")));
+}
+
+TEST_F(StartUp, MasterButtonsPageThroughTheIndex)
+{
+    QStringList names;
+    for (int i = 1; i <= 13; ++i)
+        names << QStringLiteral("マスター%1").arg(i);
+    names[0] = QStringLiteral("九文字のマスター名前");   // longer than a button shows
+    MakeTanka(path("OBTanka10.mdb"), names);
+    MDIForm1& m = Start();
+    EXPECT_EQ(m.Command4(0).text(), QStringLiteral("九文字のマス"));
+    EXPECT_EQ(m.Command4(0).toolTip(), names[0]);
+    EXPECT_EQ(m.Command4(5).text(), QStringLiteral("マスター6"));
+    m.Command3_Click(0);   // previous on page 1
+    EXPECT_EQ(Declare1::Mast_Page, 1);
+    m.Command3_Click(1);
+    m.Command3_Click(1);
+    EXPECT_EQ(Declare1::Mast_Page, 3);
+    EXPECT_EQ(Captions(m), (QStringList{QStringLiteral("マスター13"), Unset, Unset, Unset, Unset, Unset}));
+    m.Command3_Click(1);   // no fourth page
+    EXPECT_EQ(Declare1::Mast_Page, 3);
+    m.Command3_Click(0);
+    EXPECT_EQ(Declare1::Mast_Page, 2);
+    EXPECT_EQ(m.Command4(0).text(), QStringLiteral("マスター7"));
+}
+
+TEST_F(StartUp, TwelveMastersGiveTwoPages)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("M%1").arg(i);
+    MakeTanka(path("OBTanka10.mdb"), names);
+    MDIForm1& m = Start();
+    m.Command3_Click(1);
+    m.Command3_Click(1);
+    EXPECT_EQ(Declare1::Mast_Page, 2);
+    EXPECT_EQ(m.Command4(5).text(), QStringLiteral("M12"));
+}
+
+TEST_F(StartUp, MissingEstimateDatabaseIsToldOnceAndTheMenusStayUsable)
+{
+    QFile::remove(path("OBSekisan10.mdb"));
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    MDIForm1& m = Start();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("データベースファイルが存在しません。")});
+    EXPECT_EQ(Captions(m), QStringList(6, Unset));   // the master index was never opened
+    m.Settle_File_Menu();
+    m.Settle_Edit_Menu();
+    m.Settle_Option_Menu();
+    m.Settle_View_Menu();
+    m.Settle_Tool_Menu();
+    EXPECT_TRUE(m.Item(QStringLiteral("munFEND"))->isEnabled());
+    EXPECT_TRUE(m.Item(QStringLiteral("mnuFPrinter"))->isEnabled());
+    EXPECT_TRUE(m.Item(QStringLiteral("mnuFini"))->isEnabled());
+    EXPECT_TRUE(m.Item(QStringLiteral("mnuHVer"))->isEnabled());
+    m.Command3_Click(1);
+    m.Command4_Click(0);
+    EXPECT_FALSE(QFileInfo::exists(path("OBSekisan10.mdb")));   // nothing creates it
+    EXPECT_EQ(p.unexpected, 0);
+}
+
+TEST_F(StartUp, ADamagedDatabaseIsNotOfferedForRepairButItsCopyIsNamed)
+{
+    int repairs = 0;
+    Routines::RegisterVoid(QStringLiteral("DBTool1.DB_Shuufuku_RTN"), [&](const QVariantList&) { ++repairs; });
+    WriteAll(path("OBSekisan10.mdb"), "random bytes, not a database");
+    WriteAll(path("BKSekisan10.mdb"), "copy");
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    MDIForm1& m = Start();
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_EQ(p.asked[0].text, QStringLiteral("データベースに異常があります。"));
+    EXPECT_TRUE(p.asked[1].text.contains(path("BKSekisan10.mdb"))) << p.asked[1].text.toStdString();
+    EXPECT_EQ(p.asked[1].buttons, ob::forms::Buttons::OK);
+    EXPECT_EQ(repairs, 0);
+    EXPECT_EQ(Captions(m), QStringList(6, Unset));
+    EXPECT_EQ(ReadAll(path("OBSekisan10.mdb")), QByteArray("random bytes, not a database"));
+}
+
+TEST_F(StartUp, TheRestoreOfTheExitCopyIsOfferedOnceItExists)
+{
+    int restores = 0;
+    Routines::RegisterVoid(QStringLiteral("DBTool1.Restore_BK_Sekisan"), [&](const QVariantList&) { ++restores; });
+    WriteAll(path("OBSekisan10.mdb"), "random bytes, not a database");
+    WriteAll(path("BKSekisan10.mdb"), "copy");
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    Start();
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_EQ(p.asked[1].buttons, ob::forms::Buttons::OKCancel);
+    EXPECT_EQ(restores, 1);
+}
+
+TEST_F(StartUp, DamageInsideAnOpenDatabaseIsOfferedForRepair)
+{
+    int repairs = 0;
+    Routines::RegisterVoid(QStringLiteral("DBTool1.DB_Shuufuku_RTN"), [&](const QVariantList&) { ++repairs; });
+    {   // a master database without its index
+        QFile::remove(path("OBTanka10.mdb"));
+        auto db = ob::dao::Database::create(path("OBTanka10.mdb"));
+        db.close();
+    }
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    MDIForm1& m = Start();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("データベースに異常があります。")});
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(Captions(m), QStringList(6, Unset));
+}
+
+// ---- Totals panel and status bar ------------------------------------------
+
+TEST_F(StartUp, TotalsPanelShowsAmountsWithTheYenSign)
+{
+    MDIForm1& m = Start();
+    struct Case {
+        const char* typed;
+        const char16_t* shown;
+    };
+    const Case cases[] = {{"1234567", u"¥1,234,567"}, {"-500", u"-¥500"}, {"\\2,000", u"¥2,000"},
+                          {"-¥1,234", u"-¥1,234"},    {"abc", u"¥0"}};
+    for (const Case& c : cases) {
+        m.Text1(0).setText(QString::fromUtf8(c.typed));
+        m.Command1_Click();
+        EXPECT_EQ(m.Text1(0).text(), QString::fromUtf16(c.shown)) << c.typed;
+        EXPECT_FALSE(m.Text1(2).text().isEmpty());
+    }
+    m.Text1(0).setText(QStringLiteral("  "));
+    m.Command1_Click();
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(m.Text1(i).text().isEmpty()) << i;
+}
+
+TEST_F(StartUp, DiscountAndProfitAreMeasuredAgainstTheTotals)
+{
+    MDIForm1& m = Start();
+    Declare1::Goukei_Array[0] = ob::rt::Money::fromInt(10500);
+    Declare1::Goukei_Array[3] = ob::rt::Money::fromInt(7000);
+    m.Text1(0).setText(QStringLiteral("10000"));
+    m.Command1_Click();
+    EXPECT_EQ(m.Text1(3).text(), QStringLiteral("¥3,000"));
+    EXPECT_EQ(m.Text1(4).text(), QStringLiteral("¥500"));
+    Declare1::Goukei_Array = {};
+}
+
+TEST_F(StartUp, DoubleClickOnTheTotalPanelCopiesTheRunningTotal)
+{
+    MDIForm1& m = Start();
+    m.StatusBar1->SetPanelText(2, QStringLiteral("¥12,345"));
+    m.StatusBar1_PanelDblClick(1);   // still "総額": nothing
+    EXPECT_TRUE(m.Text1(0).text().isEmpty());
+    m.StatusBar1->SetPanelText(1, QStringLiteral("総　計"));
+    m.StatusBar1_PanelDblClick(1);
+    EXPECT_EQ(m.Text1(0).text(), QStringLiteral("¥12,345"));
+    EXPECT_FALSE(m.Text1(1).text().isEmpty());
+}
+
+// ---- Program end ------------------------------------------------------------
+
+using ProgramEnd = FrameTest;
+
+TEST_F(ProgramEnd, CancelLeavesTheProgramRunning)
+{
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    p.answers = {Answer::Cancel};
+    m.munFEND_Click();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("積算システムを終了します。")});
+    EXPECT_EQ(p.asked[0].title, QStringLiteral("注　意"));
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("BKSekisan10.mdb")));
+    // Closing the window and cancelling keeps it open too.
+    p.answers = {Answer::Cancel};
+    m.close();
+    EXPECT_TRUE(m.isVisible());
+}
+
+TEST_F(ProgramEnd, OkWritesByteCopiesOfBothDatabases)
+{
+    MakeTanka(path("OBTanka10.mdb"), {QStringLiteral("標準")});
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    m.close();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 0);
+    const QByteArray live = ReadAll(path("OBSekisan10.mdb"));
+    ASSERT_FALSE(live.isEmpty());
+    EXPECT_EQ(ReadAll(path("BKSekisan10.mdb")), live);
+    EXPECT_EQ(ReadAll(path("BKTanka10.mdb")), ReadAll(path("OBTanka10.mdb")));
+    EXPECT_EQ(p.texts().size(), 1);
+    // No temporary file is left beside the copies.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("BK*")}, QDir::Files).size(), 2);
+}
+
+TEST_F(ProgramEnd, ADatabaseThatDidNotOpenNeverReplacesItsCopy)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;   // empty: the file is missing
+    };
+    const Case cases[] = {{"missing", {}}, {"damaged", QByteArray("this is not a database file at all, just bytes")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameDb::Reset_Run_State();
+        StartForm::Release_Instance();
+        WriteAll(path("BKSekisan10.mdb"), "the only good copy");
+        QFile::remove(path("OBSekisan10.mdb"));
+        if (!c.content.isEmpty())
+            WriteAll(path("OBSekisan10.mdb"), c.content);
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK, Answer::OK};
+        main.reset();
+        MDIForm1& m = Start();
+        m.munFEND_Click();
+        EXPECT_EQ(ReadAll(path("BKSekisan10.mdb")), QByteArray("the only good copy"));
+        EXPECT_EQ(ReadAll(path("OBSekisan10.mdb")), c.content);
+        EXPECT_EQ(p.texts().last(), QStringLiteral("積算システムを終了します。"));
+    }
+}
+
+TEST_F(ProgramEnd, ACopyThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
+{
+    MDIForm1& m = Start();
+    // A folder where the copy should go: no file can replace it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("BKSekisan10.mdb")));
+    WriteAll(path("BKSekisan10.mdb/keep.txt"), "kept");
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    m.munFEND_Click();
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_TRUE(p.asked[1].text == QStringLiteral("ErrNo =  70") || p.asked[1].text == QStringLiteral("ErrNo =  75"))
+        << p.asked[1].text.toStdString();
+    EXPECT_EQ(p.asked[1].title, QStringLiteral("MDIForm.END_RTN"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ReadAll(path("BKSekisan10.mdb/keep.txt")), QByteArray("kept"));
+}
+
+TEST(CopyDbFile, ErrorNumbersOfTheExitCopy)
+{
+    QTemporaryDir d;
+    const QString src = d.filePath(QStringLiteral("a.mdb")), dst = d.filePath(QStringLiteral("b.mdb"));
+    EXPECT_EQ(FrameDb::Copy_DB_File(src, dst), 53);
+    WriteAll(src, QByteArray(3 << 20, 'x'));   // more than one read block
+    WriteAll(dst, "old");
+    EXPECT_EQ(FrameDb::Copy_DB_File(src, dst), 0);
+    EXPECT_EQ(ReadAll(dst), ReadAll(src));
+    EXPECT_EQ(FrameDb::Copy_DB_File(src, d.filePath(QStringLiteral("no/such/folder/b.mdb"))) != 0, true);
+}
+
+TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
+{
+    MDIForm1& m = Start();
+    QStringList order;
+    for (const char* w : {"Main002", "Main001", "SeleM1"})
+        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
+            order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
+        });
+    Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
+    Declare1::SeleM1_FLG = 2;
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    m.munFEND_Click();
+    EXPECT_EQ(order, (QStringList{"Main002 open", "Main001 open", "SeleM1 open"}));
+    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
+    Declare1::SeleM1_FLG = 0;
+}
+
+// ---- Initialisation -------------------------------------------------------------
+
+class Initialise : public FrameTest {
+protected:
+    // Answers the question and records whether キャンセル was its default.
+    struct Prompter : ScriptedPrompter {
+        std::vector<bool> defaultCancel;
+        Answer message(const QString& text, const QString& title, ob::forms::Buttons b, ob::forms::Icon i) override
+        {
+            defaultCancel.push_back(Frame::Default_Is_Cancel());
+            return ScriptedPrompter::message(text, title, b, i);
+        }
+    };
+};
+
+TEST_F(Initialise, CancelIsTheDefaultAndLeavesTheDataAlone)
+{
+    Mark(path("OBSekisan10.mdb"));
+    MDIForm1& m = Start();
+    WriteAll(path("OBSIni.mdb"), "template");
+    Prompter p;
+    p.answers = {Answer::Cancel};
+    m.mnuFiniOBS_Click();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("現在、使用しているデータは消去されます。")});
+    EXPECT_EQ(p.defaultCancel, std::vector<bool>{true});
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+    FrameDb::Close();
+    EXPECT_TRUE(Marked(path("OBSekisan10.mdb")));
+}
+
+TEST_F(Initialise, OkKeepsACopyAndThenCopiesTheTemplate)
+{
+    Mark(path("OBTanka10.mdb"));
+    MDIForm1& m = Start();
+    MakeTanka(path("OBTIni.mdb"), {});
+    Prompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    m.mnuFiniOBT_Click();
+    EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("現在、使用しているデータは消去されます。"),
+                                      QStringLiteral("初期化が終了しました。")}));
+    EXPECT_EQ(p.asked[1].title, QString());
+    EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
+    FrameDb::Close();
+    EXPECT_TRUE(Marked(path("OBTanka10_初期化前.mdb")));
+    EXPECT_FALSE(Marked(path("OBTanka10.mdb")));
+}
+
+TEST_F(Initialise, AMissingTemplateIsToldPlainlyAndNothingIsWiped)
+{
+    Mark(path("OBSekisan10.mdb"));
+    MDIForm1& m = Start();
+    QFile::remove(path("OBSIni.mdb"));
+    Prompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    m.mnuFiniOBS_Click();
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_TRUE(p.asked[1].text.contains(QStringLiteral("OBSIni.mdb")));
+    EXPECT_NE(p.asked[1].text, QStringLiteral("指定されたドライブは無効です。"));
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+    FrameDb::Close();
+    EXPECT_TRUE(Marked(path("OBSekisan10.mdb")));
+}
+
+TEST_F(Initialise, OpenWindowsCloseEvenWhenCancelled)
+{
+    MDIForm1& m = Start();
+    QStringList unloaded;
+    for (const char* w : {"EditMast1", "Main001", "SeleM1"})
+        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"),
+                               [&unloaded, w](const QVariantList&) { unloaded << QString::fromLatin1(w); });
+    Declare1::EditMast1_FLG = Declare1::Main001_FLG = Declare1::SeleM1_FLG = 1;
+    Prompter p;
+    p.answers = {Answer::Cancel};
+    m.mnuFiniOBS_Click();
+    EXPECT_EQ(unloaded, (QStringList{"EditMast1", "Main001", "SeleM1"}));
+    Declare1::EditMast1_FLG = Declare1::Main001_FLG = Declare1::SeleM1_FLG = 0;
+}
+
+// ---- Printer, help, version ------------------------------------------------------
+
+TEST_F(StartUp, PrinterSetupKeepsTheChoiceInTheProgram)
+{
+    MDIForm1& m = Start();
+    std::vector<QString> offered;
+    std::optional<QString> answer = QStringLiteral("事務所のプリンター");
+    Frame::Choose_Printer = [&](const QString& current) {
+        offered.push_back(current);
+        return answer;
+    };
+    m.mnuFPrinter_Click();
+    EXPECT_EQ(Frame::Current_Printer, QStringLiteral("事務所のプリンター"));
+    answer.reset();   // cancelled: the choice stays
+    m.mnuFPrinter_Click();
+    EXPECT_EQ(Frame::Current_Printer, QStringLiteral("事務所のプリンター"));
+    EXPECT_EQ(offered, (std::vector<QString>{QString(), QStringLiteral("事務所のプリンター")}));
+    Frame::Choose_Printer = nullptr;
+}
+
+TEST_F(StartUp, HelpShowsTheHelpFileOrTellsWhyNot)
+{
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    m.mnuHHelp_Click();   // the ready data folder ships moka.chm
+    EXPECT_EQ(p.asked.size(), 0u);
+    EXPECT_EQ(ob::help::OpenWindowCount(), 1);
+    ob::help::CloseAll();
+    QFile::remove(path("moka.chm"));
+    p.answers = {Answer::OK};
+    m.mnuHHelp_Click();
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_FALSE(p.asked[0].text.isEmpty());
+    EXPECT_EQ(ob::help::OpenWindowCount(), 0);
+}
+
+TEST_F(StartUp, ToolbarCanBeHiddenAndShownAgain)
+{
+    MDIForm1& m = Start();
+    m.Settle_View_Menu();
+    EXPECT_TRUE(m.Item(QStringLiteral("mnuVToolBar1"))->isEnabled());
+    EXPECT_FALSE(m.Item(QStringLiteral("mnuVToolBar2"))->isEnabled());
+    m.mnuVToolBar1_Click();
+    EXPECT_TRUE(m.Toolbar1->isHidden());
+    m.Settle_View_Menu();
+    EXPECT_TRUE(m.Item(QStringLiteral("mnuVToolBar2"))->isEnabled());
+    m.mnuVToolBar2_Click();
+    EXPECT_FALSE(m.Toolbar1->isHidden());
+    EXPECT_LT(m.TreeView1->geometry().bottom(), m.Frame1->y());
+}

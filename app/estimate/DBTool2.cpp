@@ -1,6 +1,7 @@
 #include "DBTool2.h"
 
 #include "Declare1.h"
+#include "File1.h"
 #include "Modu1.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -197,33 +198,29 @@ QString Rewrite_Path(const QString& Old_Path, const Id_Map& Map)
     return parts.join(u'_');
 }
 
-bool Copy_Mitumori_RTN(Database& DB_Sekisan)
+bool Copy_Mitumori_RTN()
 {
     using Declare1::Mitumori_No;
-    Database& db = DB_Sekisan;
+    Database& db = Declare1::DB_Sekisan;
     const int oldNo = Mitumori_No;
     Save_Mitumori_No = oldNo;
     New_Mitumori_No = 0;
 
     bool inTrans = false;
     try {
-        Recordset header;
-        bool found = false;
+        int found = 0;
         if (oldNo != 0 && db.isOpen()) {
-            header = db.openRecordset(Declare1::Sekisan1_TBL.isEmpty() ? QStringLiteral("積算1")
-                                                                         : Declare1::Sekisan1_TBL,
-                                      QStringLiteral("見積NO"));
-            if (header.recordCount() > 0) {
-                header.findFirst(QStringLiteral("見積NO"), qlonglong(oldNo));
-                found = !header.noMatch();
-            }
+            File1::Open_Sekisan1_TBL();
+            File1::Find_Sekisan1_No(oldNo, found);
         }
-        if (!found) {
+        if (found == 0) {
             ob::forms::MsgBox(QStringLiteral("選択が無効です。"), ob::forms::Buttons::OK, Warning_Title,
                               ob::forms::Icon::Exclamation);
             Mitumori_No = 0;
+            File1::Close_Sekisan1_TBL();
             return false;
         }
+        Recordset& header = Declare1::RS_Sekisan1;
 
         db.beginTrans();
         inTrans = true;
@@ -232,29 +229,34 @@ bool Copy_Mitumori_RTN(Database& DB_Sekisan)
         ob::forms::DoEvents();
 
         Id_Map ids;
-        const auto lines = Copy_Lines(db, QStringLiteral("積算2"), oldNo, newNo, Sekisan2_Fields,
+        const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields,
                                       std::size(Sekisan2_Fields), &ids);
-        Put_Paths(db, QStringLiteral("積算2"), newNo, lines, ids);
+        Put_Paths(db, Declare1::Sekisan2_TBL, newNo, lines, ids);
         ob::forms::DoEvents();
         // Timber lines hang under detail lines: their paths name detail IDs.
-        const auto timber = Copy_Lines(db, QStringLiteral("材積1"), oldNo, newNo, Zaiseki1_Fields,
+        const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields,
                                        std::size(Zaiseki1_Fields), nullptr);
-        Put_Paths(db, QStringLiteral("材積1"), newNo, timber, ids);
+        Put_Paths(db, Declare1::Zaiseki1_TBL, newNo, timber, ids);
 
         db.commitTrans();
         inTrans = false;
+        File1::Close_Sekisan1_TBL();
         New_Mitumori_No = newNo;
         ob::forms::DoEvents();
         return true;
-    } catch (const DaoError& e) {
+    } catch (const std::exception& e) {
+        // Nothing of the copy stays: the header and the lines go back out.
         if (inTrans) {
             try {
                 db.rollback();
-            } catch (const DaoError&) {
+            } catch (const std::exception&) {
             }
         }
-        ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err = %1\nコピー新規は行われませんでした。")
-                              .arg(e.number()),
+        File1::Close_Sekisan1_TBL();
+        const auto* dao = dynamic_cast<const DaoError*>(&e);
+        const QString number = dao ? QStringLiteral(" %1").arg(dao->number()) : QString();
+        ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err =") + number
+                              + QStringLiteral("\nコピー新規は行われませんでした。"),
                           ob::forms::Buttons::OK, Warning_Title, ob::forms::Icon::Exclamation);
         return false;
     }

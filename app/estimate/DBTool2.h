@@ -5,8 +5,6 @@
 // not at all.
 #pragma once
 
-#include "dao/Dao.h"
-
 #include <QString>
 #include <map>
 
@@ -19,12 +17,13 @@ inline int Save_Mitumori_No = 0;
 // Old line ID -> new line ID.
 using Id_Map = std::map<qint32, qint32>;
 
-// Copies the estimate whose number is in Mitumori_No inside DB_Sekisan.
+// Copies the estimate whose number is in Mitumori_No inside the estimate
+// database DB_Sekisan.
 // Reports an estimate that no longer exists ("選択が無効です。", then
 // Mitumori_No = 0) and a failed copy (nothing of it stays) through the
 // prompter. True when the new estimate is complete; New_Mitumori_No then
 // holds its number.
-bool Copy_Mitumori_RTN(ob::dao::Database& DB_Sekisan);
+bool Copy_Mitumori_RTN();
 
 // A hierarchy path with every ancestor ID replaced through the map: the
 // components after the root keep their place, a component without an entry

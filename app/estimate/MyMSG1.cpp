@@ -7,8 +7,7 @@
 
 using namespace ob::forms;
 
-MyMSG1::MyMSG1(ob::dao::Database DB_Sekisan, QWidget* parent)
-    : Form(QStringLiteral("MyMSG1"), parent), m_db(std::move(DB_Sekisan))
+MyMSG1::MyMSG1(QWidget* parent) : Form(QStringLiteral("MyMSG1"), parent)
 {
     if (parent)
         setParent(parent, Qt::Dialog);
@@ -50,7 +49,7 @@ void MyMSG1::Command1_Click(int Index)
         Command1(0).setEnabled(false);
         Command1(1).setEnabled(false);
         DoEvents();
-        DBTool2::Copy_Mitumori_RTN(m_db);
+        DBTool2::Copy_Mitumori_RTN();
         Label1->setText(QStringLiteral("処 理 終 了"));
         Label2->setText(QString());
         Copy_FLG = 0;

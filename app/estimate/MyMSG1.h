@@ -2,7 +2,6 @@
 // reports its end. Cannot be closed while the copy runs.
 #pragma once
 
-#include "dao/Dao.h"
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 
@@ -12,8 +11,8 @@
 class MyMSG1 : public ob::forms::Form {
     Q_OBJECT
 public:
-    // The estimate database in which the estimate Mitumori_No is copied.
-    explicit MyMSG1(ob::dao::Database DB_Sekisan, QWidget* parent = nullptr);
+    // Copies the estimate Mitumori_No when confirmed.
+    explicit MyMSG1(QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLabel* Label2;
@@ -25,7 +24,4 @@ public:
 protected:
     void Form_Load() override;
     void Form_Unload(int& Cancel) override;
-
-private:
-    ob::dao::Database m_db;
 };

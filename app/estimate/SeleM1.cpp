@@ -1,11 +1,21 @@
 #include "SeleM1.h"
 
+#include "CTLForm1.h"
 #include "Declare1.h"
+#include "File1.h"
+#include "File2.h"
+#include "Keisan_Goukei.h"
+#include "MDIForm1.h"
+#include "Modu1Color.h"
+#include "Modu1Tree.h"
 #include "MyMSG1.h"
+#include "Routines.h"
 #include "forms/Controls.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+
+#include <QPointer>
 
 #include <cmath>
 
@@ -43,12 +53,7 @@ void Events(int n)
         DoEvents();
 }
 
-template <class F>
-void Call(const F& f)
-{
-    if (f)
-        f();
-}
+QPointer<SeleM1> g_list;
 
 } // namespace
 
@@ -73,6 +78,57 @@ SeleM1::SeleM1(QWidget* parent) : Form(QStringLiteral("SeleM1"), parent)
         if (Row >= 0 && Col < 0)
             Keep_Rows_Even(Row);
     });
+    Modu1::Register_Set_Color_RTN(Name(), [this](short r1, short g1, short b1, short r2, short g2, short b2,
+                                                 short sys) { Set_Color_RTN(r1, g1, b1, r2, g2, b2, sys); });
+}
+
+SeleM1::~SeleM1()
+{
+    Modu1::Unregister_Set_Color_RTN(QStringLiteral("SeleM1"));
+    if (IsLoaded()) {
+        Declare1::SeleM1_FLG = 0;
+        Declare1::SeleM1_RTN_FLG = 0;
+        Declare1::RS_Main001.close();
+    }
+}
+
+SeleM1* SeleM1::Instance()
+{
+    if (!g_list)
+        g_list = new SeleM1;
+    return g_list;
+}
+
+void SeleM1::Show_List()
+{
+    SeleM1* list = Instance();
+    if (MDIForm1* main = MDIForm1::instance())
+        list->ShowInMdi(main->mdiArea());
+    else
+        list->Show();
+}
+
+void SeleM1::Register_Routines()
+{
+    using Routines::RegisterVoid;
+    using Args = const QVariantList&;
+    RegisterVoid(QStringLiteral("SeleM1.Open"), [](Args) { Open_List_RTN(); });
+    RegisterVoid(QStringLiteral("SeleM1.Show"), [](Args) { Show_List(); });
+    RegisterVoid(QStringLiteral("SeleM1.Unload"), [](Args) {
+        if (g_list)
+            g_list->Unload();
+    });
+    RegisterVoid(QStringLiteral("SeleM1.Clear_Grid"), [](Args) {
+        if (g_list)
+            g_list->Clear_Grid();
+    });
+    RegisterVoid(QStringLiteral("SeleM1.SeleM1_Set_vsF1"), [](Args) { Instance()->SeleM1_Set_vsF1(); });
+    RegisterVoid(QStringLiteral("SeleM1.SeleM1_Set_Data_to_vsF1"), [](Args) { Instance()->SeleM1_Set_Data_to_vsF1(); });
+    RegisterVoid(QStringLiteral("SeleM1_Sort_RTN"), [](Args a) {
+        Instance()->SeleM1_Sort_RTN(a.value(0).toString(), a.value(1).toInt());
+    });
+    RegisterVoid(QStringLiteral("SeleM1_Move_First_Row"), [](Args) { Instance()->SeleM1_Move_First_Row(); });
+    RegisterVoid(QStringLiteral("SeleM1_Move_Last_Row"), [](Args) { Instance()->SeleM1_Move_Last_Row(); });
 }
 
 void SeleM1::Form_Load()
@@ -80,15 +136,13 @@ void SeleM1::Form_Load()
     Declare1::SeleM1_FLG = 1;
     vsFlexGrid1->SetRowHeightMin(Min_Row_Height);
     DoEvents();
-    if (Host.Set_Color_Theme_RTN)
-        Host.Set_Color_Theme_RTN(QStringLiteral("SeleM1"));
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("SeleM1"));
     Declare1::SeleM1_RTN_FLG = 0;
 }
 
 void SeleM1::Form_Unload(int&)
 {
-    vsFlexGrid1->Clear();
-    RS_Main001.close();
+    Clear_Grid();
     Declare1::SeleM1_FLG = 0;
     Declare1::SeleM1_RTN_FLG = 0;
     DoEvents();
@@ -96,8 +150,11 @@ void SeleM1::Form_Unload(int&)
 
 void SeleM1::SeleM1_Set_vsF1()
 {
+    using Declare1::RS_Main001;
     RS_Main001.close();
-    RS_Main001 = Host.Estimate_Database().openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
+    RS_Main001 = Declare1::QD_Main001.isOpen()
+                     ? Declare1::QD_Main001.openRecordset(QStringLiteral("見積NO"))
+                     : Declare1::DB_Sekisan.openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
     int n = 0;
     if (RS_Main001.recordCount() > 0) {
         RS_Main001.moveLast();
@@ -128,6 +185,7 @@ void SeleM1::SeleM1_Set_vsF1()
 
 void SeleM1::SeleM1_Set_Data_to_vsF1()
 {
+    using Declare1::RS_Main001;
     if (!RS_Main001.isOpen() || RS_Main001.recordCount() == 0)
         return;
     FlexGrid& g = *vsFlexGrid1;
@@ -230,29 +288,11 @@ int SeleM1::Current_Key() const
     return int(std::llround(g.ValueMatrix(g.Row(), 1)));
 }
 
-void SeleM1::SeleM1_Hide_RTN()
+void SeleM1::Clear_Grid()
 {
     vsFlexGrid1->Clear();
     vsFlexGrid1->SetRows(1);
-    RS_Main001.close();
-    Declare1::SeleM1_FLG = 2;
-    Declare1::SeleM1_RTN_FLG = 0;
-    Hide();
-}
-
-void SeleM1::SeleM1_Size_RTN()
-{
-    Declare1::SeleM1_FLG = 1;
-    if (Declare1::SeleM1_RTN_FLG == 1)
-        return;
-    Call(Host.Layout_List);
-    try {
-        SeleM1_Set_vsF1();
-        SeleM1_Set_Data_to_vsF1();
-    } catch (const ob::dao::DaoError&) {
-        // A list that cannot be read stays empty; the database layer has
-        // reported its state when it was opened.
-    }
+    Declare1::RS_Main001.close();
 }
 
 void SeleM1::SeleM1_Command1_RTN(int Index)
@@ -261,12 +301,12 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
     Declare1::SeleM1_RTN_FLG = 1;
     switch (Index) {
     case New:
-        SeleM1_Hide_RTN();
-        Call(Host.Show_MOption1);
+        CTLForm1::SeleM1_Hide_RTN();
+        Routines::Call(QStringLiteral("MOption1.ShowModal"));
         Mitumori_No = 0;
-        Call(Host.Show_Main001);
+        Routines::Call(QStringLiteral("Main001.Show"));
         Events(6);
-        Call(Host.Set_Tree_RTN);
+        Modu1::Set_Tree_RTN();
         break;
     case Select:
         Mitumori_No = Current_Key();
@@ -274,45 +314,42 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
             Declare1::SeleM1_RTN_FLG = 0;
             return;
         }
-        SeleM1_Hide_RTN();
-        Call(Host.Open_Estimate_Queries);
-        Call(Host.Show_Main001);
+        CTLForm1::SeleM1_Hide_RTN();
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        // The header window shows the estimate and its totals; without it
+        // the totals are shown here.
+        if (!Routines::Call(QStringLiteral("Main001.Show")))
+            Keisan::Goukei_Keisan();
         Events(6);
-        Call(Host.Set_Tree_RTN);
+        Modu1::Set_Tree_RTN();
         break;
     case Delete: {
-        // The numbers are taken before anything can change the grid.
+        // The numbers are read before the question: nothing that runs while
+        // the deletion lets events through can change them.
         const std::vector<int> keys = Selected_Keys();
-        if (!keys.empty()
-            && MsgBox(QStringLiteral("選択された%1件のデータを削除します。").arg(keys.size()), Buttons::OKCancel,
-                      QStringLiteral("注　意"), Icon::Exclamation)
-                   == Answer::OK) {
-            if (Host.Delete_Estimates)
-                Host.Delete_Estimates(keys);
-        }
-        SeleM1_Hide_RTN();
+        if (!keys.empty())
+            File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+        CTLForm1::SeleM1_Hide_RTN();
         MsgBox(QStringLiteral("選択画面を再表示します。"), Buttons::OK, QString());
         Open_List_RTN();
         break;
     }
     case Close:
-        SeleM1_Hide_RTN();
+        CTLForm1::SeleM1_Hide_RTN();
         break;
-    case Copy:
+    case Copy: {
         Mitumori_No = Current_Key();
         if (Mitumori_No == 0) {
             Declare1::SeleM1_RTN_FLG = 0;
             return;
         }
-        SeleM1_Hide_RTN();
-        if (Host.Run_Copy_Dialog) {
-            Host.Run_Copy_Dialog();
-        } else if (Host.Estimate_Database) {
-            MyMSG1 dialog(Host.Estimate_Database(), window());
-            dialog.ShowModal();
-        }
+        CTLForm1::SeleM1_Hide_RTN();
+        MyMSG1 dialog(MDIForm1::instance());
+        dialog.ShowModal();
         Open_List_RTN();
         break;
+    }
     default:
         Declare1::SeleM1_RTN_FLG = 0;
         break;
@@ -325,20 +362,17 @@ void SeleM1::Open_List_RTN()
     if (SeleM1_FLG == 1)
         return;
     if (EditMast1_FLG == 1)
-        Call(Host.Unload_EditMast1);
+        Routines::Call(QStringLiteral("EditMast1.Unload"));
     DoEvents();
     if (Main002_FLG == 1) {
-        Call(Host.Unload_Main002);
+        Routines::Call(QStringLiteral("Main002.Unload"));
         Events(11);
     }
     if (Main001_FLG == 1) {
-        Call(Host.Unload_Main001);
+        Routines::Call(QStringLiteral("Main001.Unload"));
         Events(11);
     }
-    if (Host.Show_List)
-        Host.Show_List();
-    else
-        Show();
-    SeleM1_Size_RTN();
+    Show_List();
+    CTLForm1::SeleM1_Size_RTN();
     DoEvents();
 }

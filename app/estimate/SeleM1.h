@@ -1,33 +1,14 @@
 // The estimate list: every estimate header with its first customer, one row
 // per estimate, and the buttons that start, open, delete and copy estimates.
+// The main window reaches it by routine name (Register_Routines).
 #pragma once
 
-#include "dao/Dao.h"
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 #include "grid/FlexGrid.h"
 
 #include <QPushButton>
-#include <functional>
 #include <vector>
-
-// What the list needs of the main window and of the windows it opens. The
-// main window fills these in; a step left empty is skipped.
-struct SeleM1_Host {
-    std::function<ob::dao::Database()> Estimate_Database;   // the open estimate database
-    std::function<void()> Show_List;                         // show the list window (not modal)
-    std::function<void()> Layout_List;                       // place the grid and the buttons
-    std::function<void()> Show_MOption1;                     // detail-entry options, modal
-    std::function<void()> Show_Main001;                      // header window (not modal)
-    std::function<void()> Open_Estimate_Queries;             // lines and timber lines of Mitumori_No
-    std::function<void()> Set_Tree_RTN;                      // rebuild the estimate tree
-    // Deletes the estimates with these numbers and all their lines; asks nothing.
-    std::function<void(const std::vector<int>&)> Delete_Estimates;
-    std::function<void()> Unload_EditMast1, Unload_Main002, Unload_Main001;
-    std::function<void(const QString& Form_Name)> Set_Color_Theme_RTN;
-    // Runs the copy-as-new dialog for Mitumori_No; by default MyMSG1, modal.
-    std::function<void()> Run_Copy_Dialog;
-};
 
 class SeleM1 : public ob::forms::Form {
     Q_OBJECT
@@ -35,14 +16,21 @@ public:
     enum Button { New = 0, Select = 1, Delete = 2, Close = 3, Copy = 4 };
 
     explicit SeleM1(QWidget* parent = nullptr);
+    ~SeleM1() override;
 
-    SeleM1_Host Host;
+    // The program's one list window, made on first use.
+    static SeleM1* Instance();
+    // Registers the routines the main window calls by name: "SeleM1.Open"
+    // (the list-opening routine), "SeleM1.Show", "SeleM1.Unload",
+    // "SeleM1.Clear_Grid", "SeleM1.SeleM1_Set_vsF1",
+    // "SeleM1.SeleM1_Set_Data_to_vsF1", and the edit commands
+    // "SeleM1_Sort_RTN", "SeleM1_Move_First_Row", "SeleM1_Move_Last_Row".
+    static void Register_Routines();
 
     ob::forms::ControlArray<QPushButton> Command1{QStringLiteral("Command1")};
     ob::grid::FlexGrid* vsFlexGrid1;
-    ob::dao::Recordset RS_Main001;
 
-    // Grid size, widths, headers and row numbers from a freshly opened RS_Main001.
+    // Opens RS_Main001 and prepares the grid: size, widths, headers, row numbers.
     void SeleM1_Set_vsF1();
     // The data rows from RS_Main001.
     void SeleM1_Set_Data_to_vsF1();
@@ -51,20 +39,19 @@ public:
     void SeleM1_Move_First_Row();
     void SeleM1_Move_Last_Row();
     void Set_Color_RTN(int R1_i, int G1_i, int B1_i, int R2_i, int G2_i, int B2_i, int Sys_Color_i);
+    // Empties the grid and closes RS_Main001 (the list is hidden).
+    void Clear_Grid();
 
-    // The estimate numbers of the selected rows (cursor row to selection end).
+    // The estimate numbers of the selected rows, cursor row to selection end.
     std::vector<int> Selected_Keys() const;
 
     // The actions of the five buttons; a double click on the grid is 1.
     void SeleM1_Command1_RTN(int Index);
     // The list-opening routine of every caller: shows the list refilled from
     // the database; does nothing while it is shown.
-    void Open_List_RTN();
-    // The list hidden: grid cleared, RS_Main001 closed, SeleM1_FLG = 2.
-    void SeleM1_Hide_RTN();
-    // The list shown: SeleM1_FLG = 1; laid out and refilled unless a button
-    // action runs.
-    void SeleM1_Size_RTN();
+    static void Open_List_RTN();
+    // Shows the list window in the main window (loading it first).
+    static void Show_List();
 
 protected:
     void Form_Load() override;

@@ -24,14 +24,6 @@ using ob::rt::Money;
 
 namespace {
 
-int argc_ = 1;
-char arg0_[] = "test_dbtool2";
-char* argv_[] = {arg0_, nullptr};
-QApplication* app()
-{
-    static QApplication* a = new QApplication(argc_, argv_);
-    return a;
-}
 
 struct Line {
     QString path;
@@ -52,26 +44,30 @@ protected:
     static QString Template()
     {
         static QTemporaryDir keep;
-        static QString path;
-        if (path.isEmpty()) {
-            path = keep.filePath("fixture.mdb");
+        static bool made = false;
+        if (!made) {
+            made = true;
+            Set_Paths(keep.path());
+            Make_Databases();
+            File1::DB_Open_RTN();
             CopyTest t;
-            t.db = Create(path);
+            t.db = Declare1::DB_Sekisan;
             t.db.beginTrans();
             t.Fill();
             t.db.commitTrans();
-            t.db.close();
+            File1::DB_Close_RTN();
         }
-        return path;
+        return keep.path();
     }
 
     void SetUp() override
     {
-        app();
         ob::rt::setTodayForTesting(QDate(2026, 12, 16));
-        const QString path = dir.filePath("OBSekisan10.mdb");
-        ASSERT_TRUE(QFile::copy(Template(), path));
-        db = Database::open(path);
+        ASSERT_TRUE(Copy_Databases(Template(), dir.path()));
+        Set_Paths(dir.path());
+        File1::DB_Open_RTN();
+        ASSERT_EQ(Declare1::DB_Sekisan_FLG, 1);
+        db = Declare1::DB_Sekisan;
         Recordset rs = db.openRecordset("積算2");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             oldId[rs["名称"].toText()] = rs["ID"].toLong();
@@ -80,6 +76,8 @@ protected:
         Declare1::Mitumori_No = A;
     }
 
+    void TearDown() override { File1::DB_Close_RTN(); }
+
     void TestBody() override {}
 
     void Fill()
@@ -87,8 +85,8 @@ protected:
         const qint32 k = Add(db, "顧客", {{"会社名", "山田工務店"}});
         A = Add(db, "積算1", {{"工事NO", 7}, {"担当者", "佐藤"}, {"顧客NO1", k}, {"工事名称", "山田邸改修"},
                               {"見積作成日", "05/04/01"}, {"有効期限日", "05/05/01"},
-                              {"見積金額", QVariant::fromValue(qlonglong(12345670000))},
-                              {"原価金額", QVariant::fromValue(qlonglong(9000000000))}, {"原価・定価", 1}});
+                              {"見積金額", QVariant::fromValue(Money::fromScaled(12345670000))},
+                              {"原価金額", QVariant::fromValue(Money::fromScaled(9000000000))}, {"原価・定価", 1}});
         B = Add(db, "積算1", {{"工事名称", "別件"}});
         // Line 1 of A first, ten lines of B, then the rest of A: A holds the
         // old IDs 1 and 12, so replacing 1 must never touch 12.
@@ -104,14 +102,14 @@ protected:
         const QString pt = p2 + "_" + QString::number(oldId["木材"]);
         for (int i = 0; i < 2; ++i)
             Add(db, "材積1", {{"見積NO", A}, {"階層パス", pt}, {"階層", 4}, {"ソートNO", i + 1}, {"子", 0},
-                              {"材種", i ? "杉" : "桧"}, {"材積", 0.5 + i}, {"金額", qlonglong(2500000000LL)}});
+                              {"材種", i ? "杉" : "桧"}, {"材積", 0.5 + i}, {"金額", qlonglong(250000)}});
     }
 
     void Add_Line(int no, const Line& l)
     {
         oldId[l.name] = Add(db, "積算2", {{"見積NO", no}, {"階層パス", l.path}, {"階層", l.level}, {"ソートNO", l.sort},
                                           {"子", l.child}, {"材積_FLG", l.timber}, {"名称", l.name},
-                                          {"金額", qlonglong(l.amount * 10000)}, {"原価金額", qlonglong(l.cost * 10000)}});
+                                          {"金額", qlonglong(l.amount)}, {"原価金額", qlonglong(l.cost)}});
     }
 
     // 名称 -> (ID, 階層パス) of the lines of an estimate.
@@ -145,7 +143,7 @@ protected:
 
 TEST_F(CopyTest, NewEstimateHasEveryLineUnderItsNewAncestors)
 {
-    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN(db));
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
     const int N = DBTool2::New_Mitumori_No;
     EXPECT_GT(N, B);
     EXPECT_EQ(Declare1::Mitumori_No, A);
@@ -177,7 +175,7 @@ TEST_F(CopyTest, NewEstimateHasEveryLineUnderItsNewAncestors)
 
 TEST_F(CopyTest, HeaderKeepsTextsAndTotalsButNoCustomerOrDates)
 {
-    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN(db));
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
     Recordset h = db.openRecordset("積算1");
     h.findFirst("見積NO", DBTool2::New_Mitumori_No);
     ASSERT_FALSE(h.noMatch());
@@ -195,9 +193,9 @@ TEST_F(CopyTest, HeaderKeepsTextsAndTotalsButNoCustomerOrDates)
 
 TEST_F(CopyTest, TwoCopiesAreSeparateEstimates)
 {
-    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN(db));
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
     const int first = DBTool2::New_Mitumori_No;
-    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN(db));
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
     EXPECT_NE(DBTool2::New_Mitumori_No, first);
     EXPECT_EQ(Count(db, "積算2", first), 5);
     EXPECT_EQ(Count(db, "積算2", DBTool2::New_Mitumori_No), 5);
@@ -210,7 +208,7 @@ TEST_F(CopyTest, EstimateWithoutLinesCopiesTheHeaderOnly)
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         if (rs["見積NO"].toLong() == B)
             rs.deleteRecord();
-    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN(db));
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
     EXPECT_EQ(Count(db, "積算2", DBTool2::New_Mitumori_No), 0);
     EXPECT_EQ(Count(db, "材積1", DBTool2::New_Mitumori_No), 0);
 }
@@ -221,7 +219,7 @@ TEST_F(CopyTest, MissingEstimateIsRefusedAndNothingWritten)
         const auto before = Counts();
         Declare1::Mitumori_No = no;
         prompter.asked.clear();
-        EXPECT_FALSE(DBTool2::Copy_Mitumori_RTN(db));
+        EXPECT_FALSE(DBTool2::Copy_Mitumori_RTN());
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, "選択が無効です。");
         EXPECT_EQ(prompter.asked[0].title, "注　意");
@@ -244,7 +242,7 @@ TEST_F(CopyTest, FailureHalfWayLeavesTheDatabaseAsItWas)
               SQLITE_OK);
     sqlite3_close(raw);
 
-    EXPECT_FALSE(DBTool2::Copy_Mitumori_RTN(db));
+    EXPECT_FALSE(DBTool2::Copy_Mitumori_RTN());
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(prompter.asked[0].text.startsWith("データベースに異常があります。Err = "));
     EXPECT_TRUE(prompter.asked[0].text.contains("コピー新規は行われませんでした。"));
@@ -258,7 +256,7 @@ TEST_F(CopyTest, FailureHalfWayLeavesTheDatabaseAsItWas)
 TEST_F(CopyTest, WorkTablesOfAnInterruptedCopyAreRemoved)
 {
     db.execute("Create Table [Temp_S2]  ([ID] COUNTER )");
-    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN(db));
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
     EXPECT_FALSE(db.hasTable("Temp_S2"));
 }
 
@@ -285,7 +283,7 @@ TEST(RewritePath, AncestorsAreReplacedByPlace)
 
 TEST_F(CopyTest, DialogCopiesThenReportsAndCloses)
 {
-    MyMSG1 dlg(db);
+    MyMSG1 dlg;
     dlg.Load();
     EXPECT_EQ(dlg.Label1->text(), "コピー新規");
     EXPECT_EQ(dlg.Label2->text(), "処理を開始します");
@@ -306,7 +304,7 @@ TEST_F(CopyTest, DialogCopiesThenReportsAndCloses)
 TEST_F(CopyTest, DialogCancelCopiesNothing)
 {
     const auto before = Counts();
-    MyMSG1 dlg(db);
+    MyMSG1 dlg;
     dlg.Load();
     dlg.Command1_Click(1);
     EXPECT_FALSE(dlg.IsLoaded());

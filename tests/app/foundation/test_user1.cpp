@@ -16,20 +16,11 @@ using ob::forms::ScriptedPrompter;
 
 namespace {
 
-int argc_ = 1;
-char arg0_[] = "test_user1";
-char* argv_[] = {arg0_, nullptr};
 
 QByteArray Cp932(const QString& text) { return ob::codepage::encode(text).bytes; }
 
 class User1Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp)
-            new QApplication(argc_, argv_);
-    }
-
     DataFolder folder{QStringLiteral("user1")};
     ScriptedPrompter prompter;
 

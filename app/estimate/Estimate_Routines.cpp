@@ -1,0 +1,22 @@
+#include "Estimate_Routines.h"
+
+#include "Declare1.h"
+#include "MDIForm1.h"
+#include "Routines.h"
+#include "SeleM1.h"
+#include "User1.h"
+
+namespace Estimate_Routines {
+
+void Register()
+{
+    SeleM1::Register_Routines();
+    Routines::RegisterVoid(QStringLiteral("User1.ShowModal"), [](const QVariantList&) {
+        if (Declare1::User1_FLG == 1)
+            return;
+        User1 window(MDIForm1::instance());
+        window.ShowModal();
+    });
+}
+
+} // namespace Estimate_Routines

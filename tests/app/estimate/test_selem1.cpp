@@ -1,0 +1,358 @@
+// The estimate list as a real window in the main window: rows in 見積NO
+// order, sorting, opening by double click, deletion of exactly the chosen
+// estimates, copy as new, hide and show rules.
+#include "CTLForm1.h"
+#include "DBTool2.h"
+#include "Estimate_Routines.h"
+#include "Declare1.h"
+#include "File1.h"
+#include "MDIForm1.h"
+#include "Modu1Color.h"
+#include "Modu1Tree.h"
+#include "MyMSG1.h"
+#include "Routines.h"
+#include "SeleM1.h"
+#include "User1.h"
+#include "estimate_db.h"
+#include "forms/Controls.h"
+#include "forms/Prompter.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace estimate_db;
+using namespace Declare1;
+using ob::forms::Answer;
+using ob::forms::ScriptedPrompter;
+
+namespace {
+
+
+struct Estimate {
+    const char* name;
+    int koujiNo;
+    bool customer;
+    int lines;
+};
+// Five estimates; the third has no customer and no 工事NO.
+const Estimate Five[] = {
+    {"山田邸", 101, true, 2}, {"鈴木邸", 102, true, 3}, {"空き家", 0, false, 1}, {"佐藤邸", 104, true, 2},
+    {"木村邸", 105, true, 0},
+};
+
+class ListTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    std::unique_ptr<MDIForm1> main;
+    std::vector<int> keys;
+
+    void SetUp() override
+    {
+        Set_Paths(dir.path());
+        Make_Databases();
+        File1::DB_Open_RTN();
+        ASSERT_EQ(DB_Sekisan_FLG, 1);
+        SeleM1_FLG = SeleM1_RTN_FLG = Main001_FLG = Main002_FLG = EditMast1_FLG = 0;
+        Picture1_Pos[1] = 1.0;   // as after start-up: the pane is laid out on resizes
+        main = std::make_unique<MDIForm1>();
+        main->resize(1000, 700);
+        main->show();
+        QApplication::processEvents();
+        Modu1::TreeView1 = main->TreeView1;
+        Routines::Clear();
+        Estimate_Routines::Register();
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        Picture1_Pos = {};
+        Modu1::TreeView1 = nullptr;
+        Routines::Clear();
+        File1::DB_Close_RTN();
+    }
+
+    void Fill(const std::vector<Estimate>& list)
+    {
+        Database& db = DB_Sekisan;
+        db.beginTrans();
+        const qint32 customer = Add(db, "顧客", {{"会社名", "山田工務店"}, {"顧客名", "山田太郎"}, {"住所", "東京都"},
+                                                  {"電話", "03-1234-5678"}});
+        for (const Estimate& e : list) {
+            const int no = Add(db, "積算1", {{"工事NO", e.koujiNo}, {"顧客NO1", e.customer ? customer : 0},
+                                              {"工事名称", e.name}, {"見積作成日", "05/04/01"}, {"工事概要", "概要"}});
+            keys.push_back(no);
+            for (int i = 0; i < e.lines; ++i) {
+                const qint32 id = Add(db, "積算2", {{"見積NO", no}, {"階層パス", "0"}, {"階層", 1}, {"ソートNO", i + 1},
+                                                    {"子", 1}, {"材積_FLG", 1}, {"名称", "明細"},
+                                                    {"金額", qlonglong(1000 * (i + 1))}});
+                Add(db, "材積1", {{"見積NO", no}, {"階層パス", "0_" + QString::number(id)}, {"階層", 2},
+                                  {"ソートNO", 1}, {"材種", "杉"},
+                                  {"金額", qlonglong(1000 * (i + 1))}});
+            }
+        }
+        db.commitTrans();
+    }
+
+    SeleM1& List() { return *SeleM1::Instance(); }
+    ob::grid::FlexGrid& Grid() { return *List().vsFlexGrid1; }
+    QStringList Column(int c)
+    {
+        QStringList v;
+        for (int r = 1; r < Grid().Rows(); ++r)
+            v << Grid().TextMatrix(r, c);
+        return v;
+    }
+};
+
+TEST_F(ListTest, ShowsEveryEstimateInNumberOrderWithEmptyCellsForNoCustomer)
+{
+    Fill({Five, Five + 5});
+    SeleM1::Open_List_RTN();
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_TRUE(List().isVisible());
+    EXPECT_EQ(List().Caption(), "選択画面");
+    auto& g = Grid();
+    ASSERT_EQ(g.Rows(), 6);
+    ASSERT_EQ(g.Cols(), 11);
+    EXPECT_EQ(Column(0), QStringList({"1", "2", "3", "4", "5"}));
+    QStringList numbers;
+    for (int k : keys)
+        numbers << QString::number(k);
+    EXPECT_EQ(Column(1), numbers);
+    EXPECT_EQ(g.ColWidth(1), 0);
+    EXPECT_EQ(Column(4), QStringList({"山田邸", "鈴木邸", "空き家", "佐藤邸", "木村邸"}));
+    EXPECT_EQ(g.TextMatrix(0, 10), "概　　要");
+    EXPECT_EQ(g.TextMatrix(1, 3), "05/04/01");
+    EXPECT_EQ(g.TextMatrix(1, 2), "101");
+    EXPECT_EQ(g.TextMatrix(1, 6), "山田工務店");
+    EXPECT_EQ(g.TextMatrix(1, 9), "03-1234-5678");
+    for (int c = 6; c <= 9; ++c)
+        EXPECT_EQ(g.TextMatrix(3, c), "") << c;
+    EXPECT_EQ(g.TextMatrix(3, 2), "");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(List().Command1(i).isVisible(), true);
+}
+
+TEST_F(ListTest, DoubleClickOpensTheEstimateWithItsTreeAndTotals)
+{
+    Fill({Five, Five + 5});
+    // A stand-in for the header window, which builds the tree's frame.
+    Routines::RegisterVoid("Main001.Show", [](const QVariantList&) { Main001_FLG = 1; });
+    SeleM1::Open_List_RTN();
+    Grid().Select(2, 4);
+    emit Grid().DblClick();
+    EXPECT_EQ(Mitumori_No, keys[1]);
+    EXPECT_EQ(SeleM1_FLG, 2);
+    EXPECT_EQ(SeleM1_RTN_FLG, 0);
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_EQ(RS_qdMitumori2_1_FLG, 1);
+    EXPECT_EQ(RS_qdMitumori2_1.recordCount(), 3);
+    EXPECT_EQ(RS_qdZaiseki1_1_FLG, 1);
+    EXPECT_TRUE(main->TreeView1->Exists("k"));
+    EXPECT_TRUE(main->TreeView1->Exists("s"));
+    EXPECT_EQ(main->TreeView1->ChildKeys("s").size(), 3);
+}
+
+TEST_F(ListTest, OpeningWithoutHeaderWindowShowsTheTotals)
+{
+    Fill({Five, Five + 5});
+    SeleM1::Open_List_RTN();
+    Grid().Select(2, 4);
+    List().SeleM1_Command1_RTN(SeleM1::Select);
+    EXPECT_EQ(Mitumori_No, keys[1]);
+    EXPECT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(1000 + 2000 + 3000));
+}
+
+TEST_F(ListTest, SortThenDeleteRemovesOnlyTheCursorRowsEstimate)
+{
+    Fill({Five, Five + 5});
+    SeleM1::Open_List_RTN();
+    auto& g = Grid();
+    g.Select(1, 4);
+    List().SeleM1_Sort_RTN("a", 0);
+    const QStringList sorted = Column(4);
+    QStringList expected = sorted;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_EQ(Column(0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.RowSel(), 1);
+    const int gone = int(g.ValueMatrix(1, 1));
+    ASSERT_EQ(List().Selected_Keys(), std::vector<int>{gone});
+
+    prompter.answers = {Answer::OK, Answer::OK};
+    List().SeleM1_Command1_RTN(SeleM1::Delete);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, "選択画面を再表示します。");
+    EXPECT_EQ(prompter.asked[1].title, "");
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_EQ(g.Rows(), 5);
+    for (int k : keys) {
+        const int expectLines = k == gone ? 0 : Five[k - keys[0]].lines;
+        EXPECT_EQ(Count(DB_Sekisan, "積算1", k), k == gone ? 0 : 1) << k;
+        EXPECT_EQ(Count(DB_Sekisan, "積算2", k), expectLines) << k;
+        EXPECT_EQ(Count(DB_Sekisan, "材積1", k), expectLines) << k;
+    }
+}
+
+TEST_F(ListTest, DeleteTakesTheSelectedRangeAndCancelKeepsEverything)
+{
+    Fill({Five, Five + 5});
+    SeleM1::Open_List_RTN();
+    Grid().Select(4, 2, 2, 2);
+    EXPECT_EQ(List().Selected_Keys(), (std::vector<int>{keys[1], keys[2], keys[3]}));
+
+    prompter.answers = {Answer::Cancel, Answer::OK};
+    List().SeleM1_Command1_RTN(SeleM1::Delete);
+    EXPECT_EQ(Count(DB_Sekisan, "積算1", keys[1]), 1);
+    EXPECT_EQ(Grid().Rows(), 6);   // shown again and read anew
+    EXPECT_EQ(prompter.asked.back().text, "選択画面を再表示します。");
+
+    Grid().Select(4, 2, 2, 2);
+    prompter.answers = {Answer::OK, Answer::OK};
+    List().SeleM1_Command1_RTN(SeleM1::Delete);
+    EXPECT_EQ(Grid().Rows(), 3);
+    EXPECT_EQ(Column(4), QStringList({"山田邸", "木村邸"}));
+}
+
+TEST_F(ListTest, KeyColumnCannotBeEdited)
+{
+    Fill({Five, Five + 1});
+    SeleM1::Open_List_RTN();
+    auto& g = Grid();
+    g.Select(1, 1);
+    g.EditCell();
+    EXPECT_FALSE(g.IsEditing());
+    g.Select(1, 4);
+    g.EditCell();
+    EXPECT_TRUE(g.IsEditing());
+}
+
+TEST_F(ListTest, EmptyListChangesNothingAndLowersTheBusyFlag)
+{
+    SeleM1::Open_List_RTN();
+    EXPECT_EQ(Grid().Rows(), 1);
+    for (int b : {SeleM1::Select, SeleM1::Copy}) {
+        List().SeleM1_Command1_RTN(b);
+        EXPECT_EQ(SeleM1_RTN_FLG, 0) << b;
+        EXPECT_EQ(SeleM1_FLG, 1) << b;
+        EXPECT_EQ(Mitumori_No, 0);
+    }
+    prompter.answers = {Answer::OK};
+    List().SeleM1_Command1_RTN(SeleM1::Delete);
+    EXPECT_EQ(prompter.texts(), QStringList({"選択画面を再表示します。"}));
+    List().SeleM1_Move_First_Row();
+    List().SeleM1_Move_Last_Row();
+    EXPECT_EQ(Grid().Row(), 0);
+}
+
+TEST_F(ListTest, CloseHidesAndTheOpeningRoutineShowsItRefilled)
+{
+    Fill({Five, Five + 2});
+    SeleM1::Open_List_RTN();
+    List().SeleM1_Command1_RTN(SeleM1::Close);
+    EXPECT_EQ(SeleM1_FLG, 2);
+    EXPECT_EQ(SeleM1_RTN_FLG, 0);
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_FALSE(RS_Main001.isOpen());
+    Add(DB_Sekisan, "積算1", {{"工事名称", "新しい"}});
+    ASSERT_TRUE(Routines::Call("SeleM1.Open"));
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_EQ(Grid().Rows(), 4);
+    // While shown, the opening routine leaves the list as it is.
+    Grid().SetTextMatrix(1, 4, "編集");
+    SeleM1::Open_List_RTN();
+    EXPECT_EQ(Grid().TextMatrix(1, 4), "編集");
+}
+
+TEST_F(ListTest, SortingOnTheNumberColumnsDoesNothing)
+{
+    Fill({Five, Five + 5});
+    SeleM1::Open_List_RTN();
+    for (int c : {0, 1}) {
+        Grid().Select(2, c);
+        Grid().SetTextMatrix(3, 0, "x");
+        ASSERT_TRUE(Routines::Call("SeleM1_Sort_RTN", {"d", 0}));
+        EXPECT_EQ(Grid().TextMatrix(3, 0), "x") << c;
+    }
+    Grid().Select(2, 2);
+    Routines::Call("SeleM1_Sort_RTN", {"d", 0});
+    EXPECT_EQ(Column(2), QStringList({"105", "104", "102", "101", ""}));
+}
+
+TEST_F(ListTest, CopyAsNewListsTheNewEstimateLast)
+{
+    Fill({Five, Five + 2});
+    SeleM1::Open_List_RTN();
+    Grid().Select(2, 4);
+    prompter.answers = {Answer::OK};
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MyMSG1*>(w); d && d->IsLoaded() && d->isVisible()) {
+                poll.stop();
+                d->Command1_Click(0);
+            }
+    });
+    poll.start(10);
+    List().SeleM1_Command1_RTN(SeleM1::Copy);
+    EXPECT_EQ(prompter.texts(), QStringList({"選択画面を再表示します。。"}));
+    EXPECT_EQ(SeleM1_FLG, 1);
+    ASSERT_EQ(Grid().Rows(), 4);
+    EXPECT_EQ(Grid().TextMatrix(3, 4), "鈴木邸");
+    EXPECT_EQ(Grid().TextMatrix(3, 2), "");   // the copy has no 工事NO
+    EXPECT_EQ(Count(DB_Sekisan, "積算2", DBTool2::New_Mitumori_No), 3);
+}
+
+TEST_F(ListTest, RowsKeepOneHeightOfAtLeast300Twips)
+{
+    Fill({Five, Five + 3});
+    SeleM1::Open_List_RTN();
+    auto& g = Grid();
+    g.SetRowHeight(2, 600);
+    emit g.AfterUserResize(2, -1);
+    for (int r = 0; r < g.Rows(); ++r)
+        EXPECT_NEAR(g.RowHeight(r), 600, 20) << r;
+    g.SetRowHeight(1, 100);
+    emit g.AfterUserResize(1, -1);
+    for (int r = 0; r < g.Rows(); ++r)
+        EXPECT_GE(g.RowHeight(r), 290) << r;
+}
+
+TEST_F(ListTest, ThemeColoursButtonsAndHeaderCells)
+{
+    SeleM1::Open_List_RTN();
+    Modu1::Set_Color_All_RTN("SeleM1", 10, 20, 30, 40, 50, 60, 0);
+    EXPECT_EQ(ob::forms::BackColor(&List().Command1(4)), QColor(10, 20, 30));
+    EXPECT_EQ(Grid().BackColorFixed(), QColor(40, 50, 60));
+    Modu1::Set_Color_All_RTN("SeleM1", 10, 20, 30, 40, 50, 60, 1);
+    EXPECT_EQ(ob::forms::BackColor(&List().Command1(0)), ob::forms::buttonFaceColor());
+    EXPECT_EQ(Grid().BackColorFixed(), ob::forms::buttonFaceColor());
+}
+
+TEST_F(ListTest, FileMenuOpensTheProfileWindowModally)
+{
+    Tax_Rate = 0.1;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* u = qobject_cast<User1*>(w); u && u->IsLoaded() && u->isVisible()) {
+                poll.stop();
+                shown = u->windowModality() == Qt::ApplicationModal;
+                EXPECT_EQ(User1_FLG, 1);
+                u->Command1_Click(1);
+            }
+    });
+    poll.start(10);
+    main->mnuFUser_Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(User1_FLG, 0);
+    EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"10", "0"}));
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include "KKyaku1.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
+#include "MDIForm1.h"
+#include "Routines.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -907,12 +909,87 @@ bool Main001::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Names the main window calls ----------------------------------------------------
 
-std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table()
+std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const std::function<Main001*()>& window)
 {
     return {
-        {QStringLiteral("Main001.Unload"), [this](const QVariantList&) { Unload(); }},
-        {QStringLiteral("Main001.UpDate_Sekisan1_TBL"), [this](const QVariantList&) { UpDate_Sekisan1_TBL(); }},
+        {QStringLiteral("Main001.Show"),
+         [window](const QVariantList&) {
+             Main001* w = window();
+             if (MDIForm1* main = MDIForm1::instance())
+                 w->ShowInMdi(main->mdiArea());
+             else
+                 w->Show();
+         }},
+        {QStringLiteral("Main001.Unload"), [window](const QVariantList&) { window()->Unload(); }},
+        {QStringLiteral("Main001.UpDate_Sekisan1_TBL"),
+         [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
+        {QStringLiteral("Main001.Set_Slot_Texts"),
+         [window](const QVariantList& a) {
+             const QStringList t = a.value(1).toStringList();
+             std::array<QString, 9> texts;
+             for (int i = 0; i < 9; ++i)
+                 texts[size_t(i)] = t.value(i);
+             window()->Set_Slot_Texts(a.value(0).toInt(), texts);
+         }},
     };
+}
+
+namespace {
+Main001* g_header = nullptr;
+}
+
+Main001* Main001::Instance()
+{
+    if (!g_header) {
+        g_header = new Main001;
+        g_header->Host = Main_Window_Host();
+    }
+    return g_header;
+}
+
+void Main001::Register_Routines()
+{
+    for (auto& [name, fn] : Routine_Table(&Instance))
+        Routines::RegisterVoid(name, fn);
+}
+
+Main001_Host Main001::Main_Window_Host()
+{
+    Main001_Host h;
+    h.Total_Box_Text = [](int i) {
+        MDIForm1* m = MDIForm1::instance();
+        return m ? m->Text1(i).text() : QString();
+    };
+    h.Set_Total_Box = [](int i, const QString& t) {
+        if (MDIForm1* m = MDIForm1::instance())
+            m->Text1(i).setText(t);
+    };
+    h.Enable_Amount_Box = [](bool on) {
+        if (MDIForm1* m = MDIForm1::instance())
+            m->Text1(0).setEnabled(on);
+    };
+    h.Set_Panel_Visible = [](int panel, bool visible) {
+        MDIForm1* m = MDIForm1::instance();
+        if (!m || !m->StatusBar1)
+            return;
+        // The status bar's panels are its labels, in the order they were added.
+        const auto labels = m->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        if (panel >= 1 && panel <= labels.size())
+            labels[panel - 1]->setVisible(visible);
+    };
+    h.Clear_Tree = [] {
+        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
+            m->TreeView1->ClearNodes();
+    };
+    auto call = [](const char* name) { return [name] { Routines::Call(QString::fromLatin1(name)); }; };
+    h.Show_KKyaku1 = call("KKyaku1.Show");
+    h.Unload_KKyaku1 = call("KKyaku1.Unload");
+    h.Unload_Main002 = call("Main002.Unload");
+    h.Unload_Main003 = call("Main003.Unload");
+    h.Unload_Jikkou1 = call("Jikkou1.Unload");
+    h.Unload_Mitumori1 = call("Mitumori1.Unload");
+    h.Unload_PFont1 = call("PFont1.Unload");
+    return h;
 }
 
 // ---- Theme -------------------------------------------------------------------------

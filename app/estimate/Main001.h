@@ -49,6 +49,19 @@ public:
     explicit Main001(QWidget* parent = nullptr);
     ~Main001() override;
 
+    // The program's one header window, made on first use and wired to the
+    // main window (Main_Window_Host).
+    static Main001* Instance();
+    // The main window's totals panel, status bar and tree, and the other
+    // windows reached by routine name; steps do nothing while there is no
+    // main window.
+    static Main001_Host Main_Window_Host();
+    // Registers the routines of the program's header window under the names
+    // the main window and the other windows call: "Main001.Show",
+    // "Main001.Unload", "Main001.UpDate_Sekisan1_TBL" and
+    // "Main001.Set_Slot_Texts" (slot, nine texts).
+    static void Register_Routines();
+
     Main001_Host Host;
 
     // ---- Controls ----------------------------------------------------------
@@ -73,10 +86,9 @@ public:
     // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
 
-    // The routines the main window reaches by name: "Main001.Unload",
-    // "Main001.UpDate_Sekisan1_TBL".
+    // The routines above, of the window that `window` gives at each call.
     using Routine = std::function<void(const QVariantList& args)>;
-    std::vector<std::pair<QString, Routine>> Routine_Table();
+    static std::vector<std::pair<QString, Routine>> Routine_Table(const std::function<Main001*()>& window);
 
     // ---- Routines of the screen (public for the main window and tests) -----
     void Read_Mitumori_RTN();

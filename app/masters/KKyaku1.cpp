@@ -4,6 +4,8 @@
 #include "File1.h"
 #include "File1_Query.h"
 #include "Modu1Color.h"
+#include "MDIForm1.h"
+#include "Routines.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -549,20 +551,60 @@ void KKyaku1::KKyaku1_OutPut_CSV()
 
 // ---- Names the main window calls -----------------------------------------------------
 
-std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table()
+std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const std::function<KKyaku1*()>& window)
 {
-    auto arg = [](const QVariantList& a, int i) { return i < a.size() ? a[i] : QVariant(); };
+    using Args = const QVariantList&;
     return {
-        {QStringLiteral("KKyaku1_RemoveItem"), [this](const QVariantList&) { KKyaku1_RemoveItem(); }},
-        {QStringLiteral("KKyaku1_Set_Clipboard"),
-         [this, arg](const QVariantList& a) { KKyaku1_Set_Clipboard(arg(a, 0).toInt()); }},
-        {QStringLiteral("KKyaku1_Get_Clipboard"), [this](const QVariantList&) { KKyaku1_Get_Clipboard(); }},
-        {QStringLiteral("KKyaku1_Array"), [this](const QVariantList&) { KKyaku1_Array(); }},
+        {QStringLiteral("KKyaku1.Show"),
+         [window](Args) {
+             KKyaku1* w = window();
+             if (MDIForm1* main = MDIForm1::instance())
+                 w->ShowInMdi(main->mdiArea());
+             else
+                 w->Show();
+         }},
+        {QStringLiteral("KKyaku1.Unload"), [window](Args) { window()->Unload(); }},
+        {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
+        {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},
+        {QStringLiteral("KKyaku1_Get_Clipboard"), [window](Args) { window()->KKyaku1_Get_Clipboard(); }},
+        {QStringLiteral("KKyaku1_Array"), [window](Args) { window()->KKyaku1_Array(); }},
         {QStringLiteral("KKyaku1_Sort_RTN"),
-         [this, arg](const QVariantList& a) { KKyaku1_Sort_RTN(arg(a, 0).toString(), arg(a, 1).toInt()); }},
-        {QStringLiteral("KKyaku1.KKyaku1_OutPut_CSV"), [this](const QVariantList&) { KKyaku1_OutPut_CSV(); }},
-        {QStringLiteral("KKyaku1.Unload"), [this](const QVariantList&) { Unload(); }},
+         [window](Args a) { window()->KKyaku1_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); }},
+        {QStringLiteral("KKyaku1.KKyaku1_OutPut_CSV"), [window](Args) { window()->KKyaku1_OutPut_CSV(); }},
     };
+}
+
+namespace {
+KKyaku1* g_master = nullptr;
+}
+
+KKyaku1* KKyaku1::Instance()
+{
+    if (!g_master) {
+        g_master = new KKyaku1;
+        g_master->Host = Main_Window_Host();
+    }
+    return g_master;
+}
+
+void KKyaku1::Register_Routines()
+{
+    for (auto& [name, fn] : Routine_Table(&Instance))
+        Routines::RegisterVoid(name, fn);
+}
+
+KKyaku1_Host KKyaku1::Main_Window_Host()
+{
+    KKyaku1_Host h;
+    h.Set_Main001_Slot = [](int slot, const std::array<QString, 9>& texts) {
+        Routines::Call(QStringLiteral("Main001.Set_Slot_Texts"),
+                       {slot, QStringList(texts.begin(), texts.end())});
+    };
+    h.Popup_Menu = [](const QPoint& pos) {
+        if (MDIForm1* m = MDIForm1::instance())
+            ob::forms::PopupMenu(m->Menu(QStringLiteral("PopM1_mnuFile")), pos);
+    };
+    return h;
 }
 
 // ---- Theme -----------------------------------------------------------------------------

@@ -46,6 +46,15 @@ public:
     explicit KKyaku1(QWidget* parent = nullptr);
     ~KKyaku1() override;
 
+    // The program's one customer master, made on first use and wired to the
+    // main window and the header screen (Main_Window_Host).
+    static KKyaku1* Instance();
+    static KKyaku1_Host Main_Window_Host();
+    // Registers the routines of the program's customer master under the
+    // names the main window and the header screen call (Routine_Table, and
+    // "KKyaku1.Show": shown as a child window, or brought to the front).
+    static void Register_Routines();
+
     KKyaku1_Host Host;
 
     ob::grid::FlexGrid* vsFlexGrid1 = nullptr;
@@ -81,8 +90,9 @@ public:
     // The routines the main window reaches by name, with the arguments its
     // commands pass ("KKyaku1_Set_Clipboard" with 1 or 2, "KKyaku1_Sort_RTN"
     // with "a" or "d" and 0, "KKyaku1.KKyaku1_OutPut_CSV", "KKyaku1.Unload").
+    // Each of the window that `window` gives at each call.
     using Routine = std::function<void(const QVariantList& args)>;
-    std::vector<std::pair<QString, Routine>> Routine_Table();
+    static std::vector<std::pair<QString, Routine>> Routine_Table(const std::function<KKyaku1*()>& window);
 
     // How many estimate headers name any of these customers.
     static int Count_Estimates_Referring(const std::vector<int>& customerNos);

@@ -132,7 +132,6 @@ TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
 
     // The estimate list shows the new row.
     SeleM1 list;
-    list.Host.Estimate_Database = [] { return DB_Sekisan; };
     list.SeleM1_Set_vsF1();
     list.SeleM1_Set_Data_to_vsF1();
     ASSERT_EQ(list.vsFlexGrid1->Rows(), 2);

@@ -373,10 +373,12 @@ TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
 {
     threeCustomers();
     openMaster();
-    for (auto& [name, fn] : kkyaku1->Routine_Table())
+    for (auto& [name, fn] : KKyaku1::Routine_Table([this] { return kkyaku1.get(); }))
         Routines::RegisterVoid(name, fn);
-    for (auto& [name, fn] : main001->Routine_Table())
+    for (auto& [name, fn] : Main001::Routine_Table([this] { return main001.get(); }))
         Routines::RegisterVoid(name, fn);
+    // The master reaches the header screen by name.
+    kkyaku1->Host = KKyaku1::Main_Window_Host();
     grid().Select(1, 3);
     EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Sort_RTN"), {QStringLiteral("d"), 0}));
     EXPECT_EQ(keys(), (std::vector<int>{11, 10, 12}));
@@ -386,6 +388,15 @@ TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
     for (const char* name : {"KKyaku1_RemoveItem", "KKyaku1_Get_Clipboard", "KKyaku1_Array",
                              "KKyaku1.KKyaku1_OutPut_CSV", "Main001.UpDate_Sekisan1_TBL", "Main001.Unload"})
         EXPECT_TRUE(Routines::Has(QString::fromLatin1(name))) << name;
+    grid().Select(2, 3);
+    Kokyaku_Sele = 3;
+    kkyaku1->Command1_Click(1);
+    EXPECT_EQ(main001->Text4(1).text(), QStringLiteral("B社"));
+    EXPECT_EQ(main001->Text4(8).text(), QStringLiteral("メモ"));
+    EXPECT_EQ(Kokyaku_No3, 10);
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Show")));
+    EXPECT_EQ(KKyaku1_FLG, 1);
     EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Unload")));
     EXPECT_EQ(KKyaku1_FLG, 0);
     Routines::Clear();

@@ -21,6 +21,8 @@ void Bind_Program_Modules()
         File1::Close_Zaiseki1_TBL();
         File1::Close_Sekisan1_TBL();
     };
+    b.Sekisan_Ready = [] { return Declare1::QD_Main001.isOpen(); };
+    b.Tanka_Ready = [] { return Declare1::RS_Index.isOpen(); };
     b.Index_Names = [] {
         QStringList names;
         ob::dao::Recordset& rs = Declare1::RS_Index;

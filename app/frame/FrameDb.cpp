@@ -23,8 +23,10 @@ void Open()
 {
     if (binding().DB_Open_RTN)
         binding().DB_Open_RTN();
-    (Declare1::DB_Sekisan_FLG == 1 ? g_sekisanOpened : g_sekisanFailed) = true;
-    (Declare1::DB_Tanka_FLG == 1 ? g_tankaOpened : g_tankaFailed) = true;
+    const bool sekisan = Declare1::DB_Sekisan_FLG == 1 && (!binding().Sekisan_Ready || binding().Sekisan_Ready());
+    const bool tanka = Declare1::DB_Tanka_FLG == 1 && (!binding().Tanka_Ready || binding().Tanka_Ready());
+    (sekisan ? g_sekisanOpened : g_sekisanFailed) = true;
+    (tanka ? g_tankaOpened : g_tankaFailed) = true;
 }
 
 void Close()

@@ -19,11 +19,15 @@ struct Binding {
     std::function<void()> DB_Close_RTN;       // every recordset, then both databases
     std::function<void()> Close_Tables;       // the 積算2, 材積1 and 積算1 recordsets
     std::function<QStringList()> Index_Names; // TBL名称 of the master index in ソート order
+    // After an opening: whether each database is fully in use (the estimate
+    // database with its list query, the master database with its index).
+    // Unset: its open flag decides.
+    std::function<bool()> Sekisan_Ready, Tanka_Ready;
 };
 Binding& binding();
 
 // Runs the bound opening and notes, for each database, whether it opened
-// in this run; a database that failed to open once in this run is not
+// and is fully in use; a database that failed once in this run is not
 // copied at program end, even if a later opening succeeds.
 void Open();
 void Close();

@@ -48,6 +48,19 @@ const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 
 // "¥1,234" or "-¥500": an amount as the totals panel shows it.
+// The tree and the read-out boxes keep a white ground and black text when
+// the pane around them takes a theme colour (and while they are disabled).
+void Keep_Plain_Ground(QWidget* w)
+{
+    QPalette p = w->palette();
+    const QPalette app = QApplication::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, app.color(QPalette::Active, QPalette::Base));
+        p.setColor(group, QPalette::Text, app.color(QPalette::Active, QPalette::Text));
+    }
+    w->setPalette(p);
+}
+
 QString Yen_Text(Money value)
 {
     QString shown;
@@ -96,7 +109,6 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     Hooks::StatusBar_Panel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
     Hooks::Command1_Click = [this] { Command1_Click(); };
     Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
-    Hooks::Set_Tree_RTN = [] { Modu1::Set_Tree_RTN(); };
 }
 
 void MDIForm1::Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i)
@@ -123,7 +135,6 @@ MDIForm1::~MDIForm1()
     Hooks::StatusBar_Panel = nullptr;
     Hooks::Command1_Click = nullptr;
     Hooks::DB_Shuufuku_RTN = nullptr;
-    Hooks::Set_Tree_RTN = nullptr;
 }
 
 void MDIForm1::buildControls()
@@ -175,6 +186,7 @@ void MDIForm1::buildControls()
     TreeView1 = new ob::forms::KeyedTree(Picture1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setEnabled(false);
+    Keep_Plain_Ground(TreeView1);
     placeTwips(TreeView1, 90, 120, 2295, 2955);
     connect(TreeView1, &ob::forms::KeyedTree::NodeClick, this, &MDIForm1::TreeView1_NodeClick);
     Command1 = new QPushButton(QStringLiteral("Command1"), Picture1);
@@ -204,6 +216,7 @@ void MDIForm1::buildControls()
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
         t->setEnabled(false);
+        Keep_Plain_Ground(t);
         placeTwips(t, 210, b.boxTop, 1965, 315);
         // While a totals box has the focus, Enter runs the refresh (Command1 is the default button).
         connect(t, &QLineEdit::returnPressed, this, &MDIForm1::Command1_Click);

@@ -3,6 +3,7 @@
 // dispatched by the active child window's name.
 #include "MDIForm1.h"
 
+#include "Color.h"
 #include "Declare1.h"
 #include "Frame.h"
 #include "FrameDb.h"
@@ -282,7 +283,7 @@ void MDIForm1::buildMenus()
         {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
         {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
         {"mnuOJikkou1", "Jikkou1.Show"},
-        {"mnuOMeisai", "MOption1.ShowModal"},   {"mnuOColor", "Color.ShowModal"},
+        {"mnuOMeisai", "MOption1.ShowModal"},
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
         {"mnuTDentaku", "Dentaku.ShowModal"},
@@ -898,7 +899,11 @@ void MDIForm1::mnuOMeisai_Click()
         Modal(QStringLiteral("MOption1"));
 }
 
-void MDIForm1::mnuOColor_Click() { Modal(QStringLiteral("Color")); }
+void MDIForm1::mnuOColor_Click()
+{
+    Color dialog(this);
+    dialog.ShowModal();
+}
 
 void MDIForm1::Menu_Lock_RTN(int Lock_flg)
 {

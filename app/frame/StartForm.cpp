@@ -9,6 +9,8 @@
 #include "forms/Units.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QLockFile>
 
@@ -46,6 +48,10 @@ bool Form_Load(MDIForm1& main)
     // 1. The main window's load runs before it is drawn.
     if (!main.MDIForm_Load())
         return false;
+    // Without a window manager a maximised window keeps its own size: start
+    // at the size of the screen's work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     // 2.
     ob::forms::DoEvents();

@@ -267,9 +267,9 @@ TEST_F(Menus, ItemsOfWindowsNotYetBuiltStayDisabled)
     m.Settle_Option_Menu();
     m.Settle_Tool_Menu();
     for (const char* i : {"mnuFOpen_SeleM1", "mnuFNewMast", "mnuFTanni", "mnuFUser", "mnuFPOption", "mnuTBkup11",
-                          "mnuTDBRep", "mnuOMeisai", "mnuOColor"})
+                          "mnuTDBRep", "mnuOMeisai"})
         EXPECT_FALSE(m.Item(QString::fromLatin1(i))->isEnabled()) << i;
-    for (const char* i : {"mnuFini", "mnuFPrinter", "mnuFCSV", "munFEND", "mnuHHelp", "mnuHVer", "mnuOIME"})
+    for (const char* i : {"mnuFini", "mnuFPrinter", "mnuFCSV", "munFEND", "mnuHHelp", "mnuHVer", "mnuOIME", "mnuOColor"})
         EXPECT_TRUE(m.Item(QString::fromLatin1(i))->isEnabled()) << i;
     Routines::RegisterVoid(QStringLiteral("NewMast1.ShowModal"), [](const QVariantList&) {});
     m.Settle_File_Menu();

@@ -11,6 +11,7 @@
 #include "forms/Units.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +300,21 @@ TEST_F(Options, ThemeColoursTheMainWindowButtonsAndLabels)
     Declare1::Color_No = QStringLiteral("4");
     Modu1::Set_Color_Theme_RTN(QString());
     EXPECT_EQ(ob::forms::BackColor(&main->Command2(0)), ob::forms::buttonFaceColor());
+}
+
+TEST_F(Options, ColourDialogOpensModalOverTheMainWindow)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<ob::forms::Form*>(w); dlg && dlg->isVisible() && dlg->IsLoaded()
+                                                               && dlg->Caption() == QStringLiteral("画面イメージの変更")) {
+                seen = true;
+                dlg->Unload();
+            }
+    });
+    main->mnuOColor_Click();
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(Options, RestoredWindowKeepsItsMinimumSize)

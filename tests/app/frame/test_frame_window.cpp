@@ -214,12 +214,18 @@ TEST_F(StartUp, DamageInsideAnOpenDatabaseIsOfferedForRepair)
         auto db = ob::dao::Database::create(path("OBTanka10.mdb"));
         db.close();
     }
+    WriteAll(path("BKTanka10.mdb"), "the good copy");
     ScriptedPrompter p;
-    p.answers = {Answer::OK};
+    p.answers = {Answer::OK, Answer::OK};
     MDIForm1& m = Start();
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("データベースに異常があります。")});
     EXPECT_EQ(repairs, 1);
     EXPECT_EQ(Captions(m), QStringList(6, Unset));
+    // At the end the master database without its index keeps its copy; the
+    // estimate database, which opened whole, is copied.
+    m.munFEND_Click();
+    EXPECT_EQ(ReadAll(path("BKTanka10.mdb")), QByteArray("the good copy"));
+    EXPECT_EQ(ReadAll(path("BKSekisan10.mdb")), ReadAll(path("OBSekisan10.mdb")));
 }
 
 // ---- Totals panel and status bar ------------------------------------------

@@ -665,10 +665,8 @@ void Main002::Main002_Tree_Click(const QString& Tree_Key)
     Modu1::Select_Tree_Node_RTN();
 }
 
-void Main002::Set_Data_RTN2_Sekisan()
+bool Main002::beginLoad(ob::dao::Recordset& rs)
 {
-    FlexGrid& g = *vsFlexGrid1;
-    ob::dao::Recordset& rs = RS_qdMitumori2_2;
     Calc.Set_Level_Totals({});
     if (Main002Hooks::Check_mnuOGroup)
         Main002Hooks::Check_mnuOGroup(false);
@@ -676,7 +674,7 @@ void Main002::Set_Data_RTN2_Sekisan()
     for (int k = 0; k < 5; ++k)
         Text1(k).clear();
     if (!rs.isOpen() || rs.recordCount() == 0)
-        return;
+        return false;
     rs.moveFirst();
     if (rs[QStringLiteral("グループ")].toLong() == 1) {
         if (Main002Hooks::Check_mnuOGroup)
@@ -684,75 +682,25 @@ void Main002::Set_Data_RTN2_Sekisan()
         Group_FLG = 1;
     }
     Set_Group_Color();
-    const int busy = Grid_Busy_FLG;
-    Grid_Busy_FLG = 1;
-    std::array<Money, 5> totals{};
-    int r = 1;
-    std::vector<ob::dao::Field> fields;
-    for (const Load_Field& f : Sekisan_Fields)
-        fields.push_back(rs[QString::fromUtf8(f.field)]);
-    for (; !rs.eof() && r <= Max_Lines; rs.moveNext(), ++r) {
-        for (size_t i = 0; i < std::size(Sekisan_Fields); ++i) {
-            const Load_Field& f = Sekisan_Fields[i];
-            const ob::dao::Field& fd = fields[i];
-            switch (f.kind) {
-            case 't':
-                if (const QString t = fd.toText(); !t.isEmpty())
-                    g.SetTextMatrix(r, f.col, t);
-                break;
-            case 'n':
-                if (const double v = fd.toDouble(); v != 0)
-                    g.SetTextMatrix(r, f.col, ob::rt::NumText(v));
-                break;
-            case 'm':
-                if (const Money m = fd.money(); !m.isZero()) {
-                    g.SetTextMatrix(r, f.col, m.toString());
-                    if (f.total >= 0)
-                        totals[size_t(f.total)] += m;
-                }
-                break;
-            case 'c':
-                if (fd.toLong() != 0)
-                    g.SetCellCheckedRange(r, f.col, r, f.col, Check::Checked);
-                break;
-            }
-        }
-    }
-    g.Select(1, 1);
-    Calc.Set_Level_Totals(totals);
-    Calc.Show_Level_Totals();
-    Grid_Busy_FLG = busy;
-    Reset_LineNo();
+    return true;
 }
 
-void Main002::Set_Data_RTN2_Zaiseki()
+namespace {
+
+// Copies the records into rows 1, 2, ... (at most Max_Lines): a number that
+// is not 0 or a text that is not empty as its plain text, a check-box field
+// that is not 0 as a ticked box. Returns the five level totals; *lastCheck
+// gets the last row whose box was ticked.
+template <size_t N>
+std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const Load_Field (&table)[N], int* lastCheck)
 {
-    FlexGrid& g = *vsFlexGrid1;
-    ob::dao::Recordset& rs = RS_qdZaiseki1_2;
-    Calc.Set_Level_Totals({});
-    if (Main002Hooks::Check_mnuOGroup)
-        Main002Hooks::Check_mnuOGroup(false);
-    Group_FLG = 0;
-    for (int k = 0; k < 5; ++k)
-        Text1(k).clear();
-    if (!rs.isOpen() || rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    if (rs[QStringLiteral("グループ")].toLong() == 1) {
-        if (Main002Hooks::Check_mnuOGroup)
-            Main002Hooks::Check_mnuOGroup(true);
-        Group_FLG = 1;
-    }
-    Set_Group_Color();
-    Grid_Busy_FLG = 1;
     std::array<Money, 5> totals{};
     std::vector<ob::dao::Field> fields;
-    for (const Load_Field& f : Zaiseki_Fields)
+    for (const Load_Field& f : table)
         fields.push_back(rs[QString::fromUtf8(f.field)]);
-    int lastLog = 0;
-    for (int r = 1; !rs.eof() && r <= Max_Lines; rs.moveNext(), ++r) {
-        for (size_t i = 0; i < std::size(Zaiseki_Fields); ++i) {
-            const Load_Field& f = Zaiseki_Fields[i];
+    for (int r = 1; !rs.eof() && r <= Main002::Max_Lines; rs.moveNext(), ++r) {
+        for (size_t i = 0; i < N; ++i) {
+            const Load_Field& f = table[i];
             const ob::dao::Field& fd = fields[i];
             switch (f.kind) {
             case 't':
@@ -773,15 +721,42 @@ void Main002::Set_Data_RTN2_Zaiseki()
             case 'c':
                 if (fd.toLong() != 0) {
                     g.SetCellCheckedRange(r, f.col, r, f.col, Check::Checked);
-                    lastLog = r;
+                    *lastCheck = r;
                 }
                 break;
             }
         }
     }
+    return totals;
+}
+
+} // namespace
+
+void Main002::Set_Data_RTN2_Sekisan()
+{
+    ob::dao::Recordset& rs = RS_qdMitumori2_2;
+    if (!beginLoad(rs))
+        return;
+    const int busy = Grid_Busy_FLG;
+    Grid_Busy_FLG = 1;
+    int lastCheck = 0;
+    Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields, &lastCheck));
+    vsFlexGrid1->Select(1, 1);
+    Calc.Show_Level_Totals();
+    Grid_Busy_FLG = busy;
+    Reset_LineNo();
+}
+
+void Main002::Set_Data_RTN2_Zaiseki()
+{
+    ob::dao::Recordset& rs = RS_qdZaiseki1_2;
+    if (!beginLoad(rs))
+        return;
+    Grid_Busy_FLG = 1;
+    int lastLog = 0;
+    Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields, &lastLog));
     if (lastLog > 0)
-        g.Select(lastLog, 4);
-    Calc.Set_Level_Totals(totals);
+        vsFlexGrid1->Select(lastLog, 4);   // the log line's box, as the loader leaves it
     Calc.Show_Level_Totals();
     Grid_Busy_FLG = 0;
     Reset_LineNo();

@@ -20,6 +20,9 @@ class QPoint;
 namespace ob::grid {
 class FlexGrid;
 }
+namespace ob::dao {
+class Recordset;
+}
 
 // What the screen needs of the main window and of the windows that share
 // the client area with it; each sets its own, an empty one does nothing.
@@ -115,6 +118,10 @@ private:
     bool openLevel(bool timber);
     void loadLevel(Prepare how);
     void restoreLevel(int kaisou, const QString& path, const QString& parent);
+    // Steps of both loaders before the lines: totals, grouped state, colour;
+    // false for an empty level.
+    bool beginLoad(ob::dao::Recordset& rs);
+    void storeLevel(bool timber);
     void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
     int rowKind(int r) const;
     void ime(int switchNo);
@@ -126,3 +133,10 @@ private:
     std::unique_ptr<GridWindow::Contract> m_contract;
     bool m_noSave = false;
 };
+
+// Registers, under the names the main window calls ("Main002.Show",
+// "Main002_AddItem", ...), the routines of the detail-entry screen and of the
+// options dialog, and fills Main002Hooks from the main window.
+namespace Detail_Routines {
+void Register();
+}

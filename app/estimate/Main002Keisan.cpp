@@ -47,27 +47,12 @@ const Main002Keisan::Layout Main002Keisan::Zaiseki{
 
 Money Main002Keisan::Cell_Money(const QString& text)
 {
-    const QString t = text.trimmed();
-    QString lead;
-    int i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        lead += t[i++];
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch >= u'0' && ch <= u'9')
-            lead += ch;
-        else if (ch == u',' && !point)
-            continue;
-        else if (ch == u'.' && !point)
-            point = true, lead += ch;
-        else
-            break;
-    }
+    // Plain number text (what the program writes) reads exactly; anything
+    // else as the grid reads a cell, to the nearest ten-thousandth.
     Money m;
-    if (!Money::parse(lead, m))
-        return Money();
-    return m;
+    if (Money::parse(text, m))
+        return m;
+    return Money::fromDouble(ob::grid::cellValue(text));
 }
 
 double Main002Keisan::Cell_Double(const QString& text) { return ob::grid::cellValue(text); }
@@ -367,47 +352,54 @@ void Main002Keisan::sellingChain(const Layout& L, int r)
 
 // ---- the two calculations ------------------------------------------------------------
 
+// The columns both layouts share: cost, rate, unit price, selling price and
+// purchase cost. False for any other column.
+bool Main002Keisan::priceColumn(const Layout& L, int Row, int Col)
+{
+    if (Col == L.cost) {
+        stepCostAmount(L, Row);
+        stepUnitPrice(L, Row);
+    } else if (Col == L.rate) {
+        stepUnitPrice(L, Row);
+    } else if (Col == L.unitPrice) {
+        stepRateOrCost(L, Row);
+        stepCostAmount(L, Row);
+        if (hidden(L.sellPrice)) {
+            setMoney(Row, L.sellPrice, money(Row, L.unitPrice));
+            sellingChain(L, Row);
+        }
+    } else if (Col == L.sellPrice) {
+        sellingChain(L, Row);
+    } else if (Col == L.purchase) {
+        stepPurchaseAmount(L, Row);
+        stepFinalRate(L, Row);
+        stepFinalProfit(L, Row);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Main002Keisan::quantityChain(const Layout& L, int Row, bool unitPrice)
+{
+    stepCostAmount(L, Row);
+    if (unitPrice)
+        stepUnitPrice(L, Row);
+    stepAmount(L, Row);
+    stepProfit(L, Row);
+    stepPurchaseAmount(L, Row);
+    stepFinalRate(L, Row);
+    stepFinalProfit(L, Row);
+}
+
 void Main002Keisan::Sekisan_Keisan(int Row, int Col)
 {
     const Layout& L = Sekisan;
     try {
-        switch (Col) {
-        case 5:
-            stepCostAmount(L, Row);
-            if (num(Row, L.ko) != 2)
-                stepUnitPrice(L, Row);
-            stepAmount(L, Row);
-            stepProfit(L, Row);
-            stepPurchaseAmount(L, Row);
-            stepFinalRate(L, Row);
-            stepFinalProfit(L, Row);
-            break;
-        case 6:
-            stepCostAmount(L, Row);
-            stepUnitPrice(L, Row);
-            break;
-        case 8:
-            stepUnitPrice(L, Row);
-            break;
-        case 9:
-            stepRateOrCost(L, Row);
-            stepCostAmount(L, Row);
-            if (hidden(L.sellPrice)) {
-                setMoney(Row, L.sellPrice, money(Row, L.unitPrice));
-                sellingChain(L, Row);
-            }
-            break;
-        case 10:
-            sellingChain(L, Row);
-            break;
-        case 13:
-            stepPurchaseAmount(L, Row);
-            stepFinalRate(L, Row);
-            stepFinalProfit(L, Row);
-            break;
-        default:
-            break;
-        }
+        if (Col == 5)
+            quantityChain(L, Row, num(Row, L.ko) != 2);
+        else
+            priceColumn(L, Row, Col);
     } catch (const ob::rt::RuntimeError&) {
         warn(Overflow);
     }
@@ -416,53 +408,18 @@ void Main002Keisan::Sekisan_Keisan(int Row, int Col)
 void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
 {
     const Layout& L = Zaiseki;
-    auto full = [&] {
-        stepTotalVolume(Row);
-        stepCostAmount(L, Row);
-        stepUnitPrice(L, Row);
-        stepAmount(L, Row);
-        stepProfit(L, Row);
-        stepPurchaseAmount(L, Row);
-        stepFinalRate(L, Row);
-        stepFinalProfit(L, Row);
-    };
     try {
-        switch (Col) {
-        case 5:
-        case 6:
-        case 7:
+        if (Col >= 5 && Col <= 7) {
             stepVolume(Row);
-            if (num(Row, 9) != 0)
-                full();
-            break;
-        case 9:
-            full();
-            break;
-        case 11:
-            stepCostAmount(L, Row);
-            stepUnitPrice(L, Row);
-            break;
-        case 13:
-            stepUnitPrice(L, Row);
-            break;
-        case 14:
-            stepRateOrCost(L, Row);
-            stepCostAmount(L, Row);
-            if (hidden(L.sellPrice)) {
-                setMoney(Row, L.sellPrice, money(Row, L.unitPrice));
-                sellingChain(L, Row);
+            if (num(Row, 9) != 0) {
+                stepTotalVolume(Row);
+                quantityChain(L, Row, true);
             }
-            break;
-        case 15:
-            sellingChain(L, Row);
-            break;
-        case 18:
-            stepPurchaseAmount(L, Row);
-            stepFinalRate(L, Row);
-            stepFinalProfit(L, Row);
-            break;
-        default:
-            break;
+        } else if (Col == 9) {
+            stepTotalVolume(Row);
+            quantityChain(L, Row, true);
+        } else {
+            priceColumn(L, Row, Col);
         }
     } catch (const ob::rt::RuntimeError&) {
         warn(Overflow);

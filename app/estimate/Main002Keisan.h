@@ -88,6 +88,8 @@ private:
     void stepFinalRate(const Layout& L, int r);
     void stepFinalProfit(const Layout& L, int r);
     void sellingChain(const Layout& L, int r);   // Amount, Profit, Final profit rate, Final profit
+    void quantityChain(const Layout& L, int r, bool unitPrice);
+    bool priceColumn(const Layout& L, int r, int c);
 
     GridWindow::Cells* m_cells;
 };

@@ -120,65 +120,50 @@ void storeRows(ob::grid::FlexGrid& g, int last, ob::dao::Recordset& rs, const Gr
 
 } // namespace
 
-void Main002::UpDate_Sekisan2_TBL()
-{
-    if (m_noSave || RS_qdMitumori2_2_FLG != 1)
-        return;
-    ob::grid::FlexGrid& g = *vsFlexGrid1;
-    int last = 0;
-    Main002_Search_Last_Row(last);
-    const int busy = Grid_Busy_FLG;
-    Grid_Busy_FLG = 1;
-    // Emptied rows with a key first: their deletion may ask about lower levels.
-    for (int r = 1; r < last; ++r) {
-        const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
-        if (id > 0 && GridWindow::Row_Is_Empty(m_cells, r, {2, 3})) {
-            int deleted = 0;
-            File1::Delete_Sekisan2_RTN(id, deleted);
-            if (deleted == 1)
-                g.SetTextMatrix(r, 1, QString());
-        }
-    }
-    File1::Open_qdMitumori2_2();
-    ob::dao::Recordset& rs = RS_qdMitumori2_2;
-    File1::In_Transaction(DB_Sekisan, [&] {
-        storeRows(g, last, rs, m_cells, [&](int r) {
-            store(g, r, rs, Sekisan_Save);
-        }, [&] {
-            rs[QStringLiteral("材積_FLG")].setValue(0);
-        });
-    });
-    File1::Open_qdMitumori2_1();
-    File1::Open_qdMitumori2_2();
-    Grid_Busy_FLG = busy;
-}
+void Main002::UpDate_Sekisan2_TBL() { storeLevel(false); }
 
-void Main002::UpDate_Zaiseki1_TBL()
+void Main002::UpDate_Zaiseki1_TBL() { storeLevel(true); }
+
+void Main002::storeLevel(bool timber)
 {
-    if (m_noSave || RS_qdZaiseki1_2_FLG != 1)
+    if (m_noSave || (timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG) != 1)
         return;
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     int last = 0;
     Main002_Search_Last_Row(last);
     const int busy = Grid_Busy_FLG;
     Grid_Busy_FLG = 1;
+    // Emptied rows with a key first: deleting a line may ask about its lower levels.
     for (int r = 1; r < last; ++r) {
         const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
         if (id > 0 && GridWindow::Row_Is_Empty(m_cells, r, {2, 3})) {
             int deleted = 0;
-            File2::Delete_Zaiseki1_RTN(id, deleted);
+            if (timber)
+                File2::Delete_Zaiseki1_RTN(id, deleted);
+            else
+                File1::Delete_Sekisan2_RTN(id, deleted);
             if (deleted == 1)
                 g.SetTextMatrix(r, 1, QString());
         }
     }
-    File2::Open_qdZaiseki1_2();
-    ob::dao::Recordset& rs = RS_qdZaiseki1_2;
+    if (timber)
+        File2::Open_qdZaiseki1_2();
+    else
+        File1::Open_qdMitumori2_2();
+    ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
     File1::In_Transaction(DB_Sekisan, [&] {
-        storeRows(g, last, rs, m_cells, [&](int r) {
-            store(g, r, rs, Zaiseki_Save);
-        }, [] {});
+        if (timber)
+            storeRows(g, last, rs, m_cells, [&](int r) { store(g, r, rs, Zaiseki_Save); }, [] {});
+        else
+            storeRows(g, last, rs, m_cells, [&](int r) { store(g, r, rs, Sekisan_Save); },
+                      [&] { rs[QStringLiteral("材積_FLG")].setValue(0); });
     });
-    File2::Open_qdZaiseki1_1();
-    File2::Open_qdZaiseki1_2();
+    if (timber) {
+        File2::Open_qdZaiseki1_1();
+        File2::Open_qdZaiseki1_2();
+    } else {
+        File1::Open_qdMitumori2_1();
+        File1::Open_qdMitumori2_2();
+    }
     Grid_Busy_FLG = busy;
 }

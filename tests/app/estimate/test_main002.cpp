@@ -4,6 +4,7 @@
 
 #include "File2.h"
 #include "Hooks.h"
+#include "Routines.h"
 
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
@@ -16,19 +17,6 @@ using namespace Declare1;
 using ob::forms::Answer;
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_main002";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
 
 // Estimate 1: level 1 holds lines 3 (below: 0_3) and 4; 0_3 holds 8
 // (below: 0_3_8); 0_3_8 holds 21, whose lower level is a timber list with
@@ -311,6 +299,155 @@ TEST_F(Main002Test, GridCommandsOnTheDetailGrid)
     w->Main002_RemoveItem();
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4"), 0);
     EXPECT_EQ(g().TextMatrix(2, 2), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Main002Test, MainWindowReachesTheGridRoutinesByName)
+{
+    Detail_Routines::Register();
+    g().SetTextMatrix(5, 2, "a");
+    g().SetTextMatrix(5, 3, " b ");
+    g().SetTextMatrix(6, 2, "c");
+    g().SetTextMatrix(6, 3, "d");
+    g().Select(5, 2, 6, 3);
+    EXPECT_TRUE(Routines::Call("Main002_Set_Clipboard", {1}));
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td\r\n"));
+    g().SetTextMatrix(25, 2, "x");
+    QVariant last;
+    EXPECT_TRUE(Routines::Call("Main002_Search_Last_Row", {}, &last));
+    EXPECT_EQ(last.toInt(), 26);
+    EXPECT_TRUE(Routines::Call("Main002_Move_Last_Row"));
+    EXPECT_EQ(g().Row(), 25);
+    EXPECT_TRUE(Routines::Call("Main002.Main002_Up_Kaisou"));
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Main002::Instance(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Main002Test, EmptyAndGroupedLevels)
+{
+    // An empty level: boxes empty, not grouped.
+    Group_FLG = 1;
+    w->Main002_Tree_Click("s0_4");
+    EXPECT_EQ(Group_FLG, 0);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(w->Text1(k).text().isEmpty()) << k;
+    // A level whose first line is grouped loads as grouped, with the grouping colour.
+    sql(DB_Sekisan_Path, "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 名称) VALUES "
+                         "(90, 1, '0_4', 2, 1, 1, 'g1'), (91, 1, '0_4', 2, 2, 0, 'g2');");
+    File1::Open_qdMitumori2_1();
+    bool checked = false;
+    Main002Hooks::Check_mnuOGroup = [&](bool on) { checked = on; };
+    w->Main002_Tree_Click("s0_4");
+    Main002Hooks::Check_mnuOGroup = nullptr;
+    EXPECT_EQ(Group_FLG, 1);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(g().BackColorFixed(), QColor(128, 255, 128));
+    EXPECT_EQ(w->Text1(1).text(), QStringLiteral("\u00A50"));
+    // No level below a line of a grouped level.
+    drillDown(1);
+    EXPECT_EQ(prompter.texts(), QStringList{"グループ化されたデータの下位に明細の作成はできません。"});
+}
+
+TEST_F(Main002Test, RowHeightsFollowTheResizedRow)
+{
+    g().SetRowHeight(3, 200);
+    w->vsFlexGrid1_AfterUserResize(3, 0);
+    EXPECT_EQ(g().RowHeight(1), 300);
+    EXPECT_EQ(g().RowHeight(7000), 300);
+    g().SetRowHeight(3, 600);
+    w->vsFlexGrid1_AfterUserResize(3, 0);
+    EXPECT_EQ(g().RowHeight(1), 600);
+    w->vsFlexGrid1_AfterUserResize(-1, 4);   // a column: nothing
+    EXPECT_EQ(g().RowHeight(2), 600);
+}
+
+TEST_F(Main002Test, TimberEditKeepsTheCursorAndComputes)
+{
+    w->Main002_Tree_Click("s0_3_8_21");
+    g().Select(3, 7);
+    g().SetTextMatrix(3, 2, "松");
+    g().SetTextMatrix(3, 5, "30");
+    g().SetTextMatrix(3, 6, "105");
+    g().SetTextMatrix(3, 9, "10");
+    g().SetTextMatrix(3, 11, "50000");
+    g().SetTextMatrix(3, 13, "20");
+    g().SetTextMatrix(3, 7, "4");
+    w->vsFlexGrid1_AfterEdit(3, 7);
+    EXPECT_EQ(g().TextMatrix(3, 8), ".0126");
+    EXPECT_EQ(g().TextMatrix(3, 10), ".126");
+    EXPECT_EQ(g().DisplayText(3, 12), "6,300");
+    EXPECT_EQ(g().Row(), 3);
+    EXPECT_EQ(g().Col(), 7);
+    EXPECT_EQ(w->Grid_Busy_FLG, 0);
+    // Leaving the list stores the new timber line.
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 材積1 WHERE 材種 = '松' AND 原価金額 = 63000000"), 1);
+}
+
+TEST_F(Main002Test, SubtotalLinesAreKnownByTheirKoNotTheirText)
+{
+    g().SetTextMatrix(3, 2, "普通");
+    g().SetTextMatrix(3, 3, "****  小計  ****");   // typed by the user
+    g().SetTextMatrix(4, 2, "複合");
+    g().SetTextMatrix(4, 18, "2");                 // a composite item
+    ob::forms::Clipboard::SetText("x\r\n");
+    g().Select(3, 2);
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(3, 2), "x");
+    g().Select(4, 2);
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(4, 2), "複合");
+    EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+} // namespace
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+// What a user does: select a cell, type, press Enter.
+void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
+{
+    g.Select(r, c);
+    QTest::keyClick(&g, text[0].toLatin1());
+    if (QWidget* e = g.Editor()) {
+        QWidget* target = e;
+        if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
+            target = cb->lineEdit();
+        if (text.size() > 1)
+            QTest::keyClicks(target, text.mid(1));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
+{
+    Rieki_Kijun = 0;
+    w->show();
+    QApplication::processEvents();
+    typeInto(g(), 3, 2, "abc");
+    typeInto(g(), 3, 5, "3");
+    typeInto(g(), 3, 6, "1000");
+    typeInto(g(), 3, 8, "20");
+    EXPECT_EQ(g().TextMatrix(3, 2), "abc");
+    EXPECT_EQ(g().TextMatrix(3, 9), "1250");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(g().TextMatrix(3, 0), "3");
+    // The quantity of a subtotal line cannot be typed; a computed column neither.
+    typeInto(g(), 1, 5, "9");
+    EXPECT_TRUE(g().TextMatrix(1, 5).isEmpty());
+    typeInto(g(), 3, 11, "9");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
 }
 
 } // namespace

@@ -316,3 +316,24 @@ TEST_F(Calc, LevelRecountMovesTheEstimateByTheDifference)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CellReading, MoneyAndNumbers)
+{
+    struct Case {
+        QString text;
+        double value;
+    };
+    for (const Case& c : {Case{"1234.5", 1234.5}, Case{"1,234.5", 1234.5}, Case{"", 0}, Case{"abc", 0},
+                          Case{"12abc", 12}, Case{"-.5", -0.5}, Case{" 7 ", 7}, Case{"922337203685", 922337203685}}) {
+        EXPECT_EQ(Main002Keisan::Cell_Money(c.text), Money::fromDouble(c.value)) << c.text.toStdString();
+        EXPECT_EQ(Main002Keisan::Cell_Double(c.text), c.value) << c.text.toStdString();
+    }
+    EXPECT_EQ(Main002Keisan::Money_Text(Money()), QStringLiteral("\u00A50"));
+    EXPECT_EQ(Main002Keisan::Money_Text(Money::fromInt(1234567)), QStringLiteral("\u00A51,234,567"));
+    EXPECT_EQ(Main002Keisan::Money_Text(Money::fromInt(-5000)), QStringLiteral("-\u00A55,000"));
+    EXPECT_EQ(Main002Keisan::Money_Text(Money::fromDouble(12.5)), QStringLiteral("\u00A512.5"));
+}
+
+} // namespace

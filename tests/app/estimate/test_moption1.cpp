@@ -14,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_moption1";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 struct Dialog : ::testing::Test {
     std::unique_ptr<MOption1> d;
     ob::forms::ScriptedPrompter prompter;

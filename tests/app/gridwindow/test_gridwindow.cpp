@@ -11,19 +11,6 @@ using namespace GridWindow;
 using ob::grid::FlexGrid;
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_gridwindow";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-struct Env : ::testing::Environment {
-    void SetUp() override { app(); }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Env);
-
 // ---- plain routines ---------------------------------------------------------
 
 TEST(SearchLastRow, UsedRowsRunToTheLastLine)

@@ -2,12 +2,16 @@
 
 #include "Declare1.h"
 #include "File1.h"
+#include "File1_Query.h"
 #include "File2.h"
 #include "Keisan.h"
 #include "Keisan_Goukei.h"
 #include "Hooks.h"
 #include "KKyaku1.h"
 #include "Modu1.h"
+#include "Modu1Color.h"
+#include "MDIForm1.h"
+#include "Routines.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -20,6 +24,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 
 #include <climits>
 #include <cmath>
@@ -56,6 +61,13 @@ constexpr std::array<Date_Field, 8> Date_Fields{{
     {u"工事完了日", true, 12},
     {u"引渡日", true, 15},
 }};
+
+// Drops an edit or addition that a failed save left open on a recordset.
+void Cancel_Pending_Edit(ob::dao::Recordset& rs)
+{
+    if (rs.isOpen() && rs.editMode() != ob::dao::Recordset::EditMode::None)
+        rs.cancelUpdate();
+}
 
 QString Field_Text(const ob::dao::Recordset& rs, const char16_t* name)
 {
@@ -178,6 +190,13 @@ Main001::Main001(QWidget* parent) : ob::forms::Form(QStringLiteral("Main001"), p
     buildControls();
     resize(ob::forms::twipsToPixels(8940), ob::forms::twipsToPixels(5520));
     setFixedSize(size());
+    Modu1::Register_Set_Color_RTN(Name(), [this](short R1, short G1, short B1, short R2, short G2, short B2,
+                                                 short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
+}
+
+Main001::~Main001()
+{
+    Modu1::Unregister_Set_Color_RTN(Name());
 }
 
 QLabel* Main001::addLabel(ob::forms::ControlArray<QLabel>& labels, int index, const QString& caption, QWidget* parent,
@@ -383,9 +402,13 @@ void Main001::Form_Load()
         Text1(4).setText(d);
     }
 
-    // 3.
-    if (MdiWindow())
-        MdiWindow()->move(0, 0);
+    // 3. A fixed frame without minimise and maximise buttons, at the top
+    // left corner of the main window's client area.
+    if (QMdiSubWindow* sub = MdiWindow()) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        sub->move(0, 0);
+    }
 
     // 4.
     for (int i = 0; i <= Tantou_Count && i < int(Tantou_List.size()); ++i)
@@ -395,8 +418,7 @@ void Main001::Form_Load()
     Set_Captions_By_Mode();
 
     // 7.
-    if (Host.Set_Color_Theme_RTN)
-        Host.Set_Color_Theme_RTN(QStringLiteral("Main001"));
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("Main001"));
 }
 
 void Main001::Set_Captions_By_Mode()
@@ -529,59 +551,34 @@ void Main001::Fill_Slot_From_Row(int slot)
 void Main001::Set_Kokyaku_RTN()
 {
     File1::Open_Kokyaku_TBL();
-    auto ref = [](const char16_t* field) { return RS_Sekisan1.field(QString::fromUtf16(field)).toLong(); };
-    int found = 0;
-
-    const int no1 = ref(u"顧客NO1");
-    if (no1 > 0) {
-        Kokyaku_No1 = no1;
-        File1::Find_Kokyaku_No(no1, found);
-        if (found)
-            Fill_Slot_From_Row(1);
-        else
-            Kokyaku_No1 = 0;
-    }
-
-    found = 0;
-    const int no2 = ref(u"顧客NO2");
-    if (no2 > 0) {
-        Kokyaku_No2 = no2;
-        File1::Find_Kokyaku_No(no2, found);
-    }
-    if (found) {
-        if (Kokyaku_No1 == 0) {
-            Kokyaku_No1 = no2;
-            Fill_Slot_From_Row(1);
-            Kokyaku_No2 = 0;
-        } else {
-            Fill_Slot_From_Row(2);
+    static const std::array<const char16_t*, 3> refs{u"顧客NO1", u"顧客NO2", u"顧客NO3"};
+    std::array<int*, 3> numbers{&Kokyaku_No1, &Kokyaku_No2, &Kokyaku_No3};
+    // A customer that is found goes into the first slot still free before
+    // its own, so the slots are packed without gaps.
+    for (int k = 0; k < 3; ++k) {
+        int found = 0;
+        const int no = RS_Sekisan1.field(QString::fromUtf16(refs[size_t(k)])).toLong();
+        if (no > 0) {
+            *numbers[size_t(k)] = no;
+            File1::Find_Kokyaku_No(no, found);
         }
-    } else {
-        Kokyaku_No2 = 0;
-    }
-
-    found = 0;
-    const int no3 = ref(u"顧客NO3");
-    if (no3 > 0) {
-        Kokyaku_No3 = no3;
-        File1::Find_Kokyaku_No(no3, found);
-    }
-    if (found) {
-        if (Kokyaku_No1 == 0) {
-            Kokyaku_No1 = no3;
-            Fill_Slot_From_Row(1);
-            Kokyaku_No3 = 0;
-        } else if (Kokyaku_No2 == 0) {
-            Kokyaku_No2 = no3;
-            Fill_Slot_From_Row(2);
-            Kokyaku_No3 = 0;
-        } else {
-            Fill_Slot_From_Row(3);
+        if (!found) {
+            *numbers[size_t(k)] = 0;
+            continue;
         }
-    } else {
-        Kokyaku_No3 = 0;
+        int slot = k;
+        for (int j = 0; j < k; ++j) {
+            if (*numbers[size_t(j)] == 0) {
+                slot = j;
+                break;
+            }
+        }
+        if (slot != k) {
+            *numbers[size_t(slot)] = no;
+            *numbers[size_t(k)] = 0;
+        }
+        Fill_Slot_From_Row(slot + 1);
     }
-
     File1::Close_Kokyaku_TBL();
 }
 
@@ -603,46 +600,35 @@ void Main001::UpDate_Kokyaku_TBL()
     m_customerSaveRunning = true;
     std::array<int*, 3> numbers{&Kokyaku_No1, &Kokyaku_No2, &Kokyaku_No3};
     const std::array<int, 3> before{Kokyaku_No1, Kokyaku_No2, Kokyaku_No3};
-    bool inTransaction = false;
     try {
         File1::Open_Kokyaku_TBL();
-        DB_Sekisan.beginTrans();
-        inTransaction = true;
-        for (int slot = 1; slot <= 3; ++slot) {
-            int& no = *numbers[size_t(slot - 1)];
-            const auto& boxes = Slot_Boxes(slot);
-            if (boxes(1).text().isEmpty() && boxes(3).text().isEmpty()) {
-                no = 0;
-                continue;
-            }
-            int found = 0;
-            if (no > 0)
-                File1::Find_Kokyaku_No(no, found);
-            if (found) {
+        File1::In_Transaction(DB_Sekisan, [&] {
+            for (int slot = 1; slot <= 3; ++slot) {
+                int& no = *numbers[size_t(slot - 1)];
+                const auto& boxes = Slot_Boxes(slot);
+                if (boxes(1).text().isEmpty() && boxes(3).text().isEmpty()) {
+                    no = 0;
+                    continue;
+                }
+                int found = 0;
+                if (no > 0)
+                    File1::Find_Kokyaku_No(no, found);
+                if (!found) {
+                    RS_Kokyaku.addNew();
+                    const int newNo = RS_Kokyaku.field(QStringLiteral("顧客NO")).toLong();
+                    RS_Kokyaku.update();
+                    Yield();
+                    File1::Find_Kokyaku_No(newNo, found);
+                    no = newNo;
+                }
                 RS_Kokyaku.edit();
-            } else {
-                RS_Kokyaku.addNew();
-                const int newNo = RS_Kokyaku.field(QStringLiteral("顧客NO")).toLong();
+                Set_Kokyaku_Fields_RTN(slot);
                 RS_Kokyaku.update();
                 Yield();
-                File1::Find_Kokyaku_No(newNo, found);
-                RS_Kokyaku.edit();
-                no = newNo;
             }
-            Set_Kokyaku_Fields_RTN(slot);
-            RS_Kokyaku.update();
-            Yield();
-        }
-        DB_Sekisan.commitTrans();
-        inTransaction = false;
+        });
     } catch (const ob::dao::DaoError& e) {
-        if (inTransaction) {
-            try {
-                RS_Kokyaku.cancelUpdate();
-            } catch (const ob::dao::DaoError&) {
-            }
-            DB_Sekisan.rollback();
-        }
+        Cancel_Pending_Edit(RS_Kokyaku);
         // Nothing of this save stays, so the slots keep the numbers they had.
         for (int i = 0; i < 3; ++i)
             *numbers[size_t(i)] = before[size_t(i)];
@@ -678,94 +664,85 @@ void Main001::Command1_Click(int Index)
 void Main001::UpDate_Sekisan1_TBL()
 {
     const int before = Mitumori_No;
-    bool inTransaction = false;
     bool created = false;
     try {
         // 1. to 4.
         File1::Open_Sekisan1_TBL();
-        DB_Sekisan.beginTrans();
-        inTransaction = true;
-        int found = 0;
-        if (Mitumori_No != 0)
-            File1::Find_Sekisan1_No(Mitumori_No, found);
-        ob::dao::Recordset& rs = RS_Sekisan1;
-        if (found) {
-            rs.edit();
-        } else {
-            rs.addNew();
-            const int newNo = rs.field(QStringLiteral("見積NO")).toLong();
-            rs.update();
-            Yield();
-            File1::Find_Sekisan1_No(newNo, found);
-            rs.edit();
-            Mitumori_No = newNo;
-            created = true;
-            File1::Open_qdMitumori2_1();
-            File2::Open_qdZaiseki1_1();
-        }
-
-        // 5.
-        auto set = [&](const char16_t* field, const QVariant& v) { rs.field(QString::fromUtf16(field)).setValue(v); };
-        set(u"顧客NO1", Kokyaku_No1);
-        set(u"顧客NO2", Kokyaku_No2);
-        set(u"顧客NO3", Kokyaku_No3);
-        set(u"工事NO", Kouji_No_From_Text(Text1(1).text()));
-        auto date = [&](const ob::forms::ControlArray<QLineEdit>& boxes, int first) {
-            return Date_Text(boxes(first).text(), boxes(first + 1).text(), boxes(first + 2).text());
-        };
-        set(u"見積作成日", date(Text1, 2));
-        set(u"有効期限日", date(Text1, 5));
-        set(u"工事契約日", date(Text1, 8));
-        set(u"工事名称", Text1(11).text());
-        set(u"担当者", Combo1->currentText());
-        set(u"現場地番", Text5(0).text());
-        set(u"工事概要", Text5(1).text());
-        set(u"支払条件", Text5(2).text());
-        set(u"工事開始予定日", date(Text5, 3));
-        set(u"工事完了予定日", date(Text5, 6));
-        set(u"工事開始日", date(Text5, 9));
-        set(u"工事完了日", date(Text5, 12));
-        set(u"引渡日", date(Text5, 15));
-        set(u"備考", Text5(18).text());
-
-        // 6.
-        Keisan::Goukei_Keisan();
-        rs.field(QStringLiteral("総工費")).setMoney(Goukei_Array[0]);
-        rs.field(QStringLiteral("原価金額")).setMoney(Goukei_Array[1]);
-        rs.field(QStringLiteral("仕入原価金額"))
-            .setMoney(MOption_Data[8] == QStringLiteral("1") ? Goukei_Array[3] : Goukei_Array[1]);
-
-        // 7.
-        const QString amountText = Host.Total_Box_Text ? Host.Total_Box_Text(0) : QString();
-        if (!ob::rt::Trim(amountText).isEmpty()) {
-            rs.field(QStringLiteral("見積金額")).setMoney(Amount_From_Text(amountText));
-            Yield();
-        }
-        auto mode = [](const QString& v) {
-            try {
-                const double d = ob::rt::Val(v);
-                return (d >= -32768 && d <= 32767) ? int(d) : 0;
-            } catch (const ob::rt::RuntimeError&) {
-                return 0;
+        File1::In_Transaction(DB_Sekisan, [&] {
+            int found = 0;
+            if (Mitumori_No != 0)
+                File1::Find_Sekisan1_No(Mitumori_No, found);
+            ob::dao::Recordset& rs = RS_Sekisan1;
+            if (found) {
+                rs.edit();
+            } else {
+                rs.addNew();
+                const int newNo = rs.field(QStringLiteral("見積NO")).toLong();
+                rs.update();
+                Yield();
+                File1::Find_Sekisan1_No(newNo, found);
+                rs.edit();
+                Mitumori_No = newNo;
+                created = true;
+                File1::Open_qdMitumori2_1();
+                File2::Open_qdZaiseki1_1();
             }
-        };
-        set(u"原価・定価", mode(MOption_Data[7]));
-        set(u"仕入原価", mode(MOption_Data[8]));
 
-        // 8.
-        rs.update();
-        DB_Sekisan.commitTrans();
-        inTransaction = false;
+            // 5.
+            auto set = [&](const char16_t* field, const QVariant& v) { rs.field(QString::fromUtf16(field)).setValue(v); };
+            set(u"顧客NO1", Kokyaku_No1);
+            set(u"顧客NO2", Kokyaku_No2);
+            set(u"顧客NO3", Kokyaku_No3);
+            set(u"工事NO", Kouji_No_From_Text(Text1(1).text()));
+            auto date = [&](const ob::forms::ControlArray<QLineEdit>& boxes, int first) {
+                return Date_Text(boxes(first).text(), boxes(first + 1).text(), boxes(first + 2).text());
+            };
+            set(u"見積作成日", date(Text1, 2));
+            set(u"有効期限日", date(Text1, 5));
+            set(u"工事契約日", date(Text1, 8));
+            set(u"工事名称", Text1(11).text());
+            set(u"担当者", Combo1->currentText());
+            set(u"現場地番", Text5(0).text());
+            set(u"工事概要", Text5(1).text());
+            set(u"支払条件", Text5(2).text());
+            set(u"工事開始予定日", date(Text5, 3));
+            set(u"工事完了予定日", date(Text5, 6));
+            set(u"工事開始日", date(Text5, 9));
+            set(u"工事完了日", date(Text5, 12));
+            set(u"引渡日", date(Text5, 15));
+            set(u"備考", Text5(18).text());
+
+            // 6.
+            Keisan::Goukei_Keisan();
+            rs.field(QStringLiteral("総工費")).setMoney(Goukei_Array[0]);
+            rs.field(QStringLiteral("原価金額")).setMoney(Goukei_Array[1]);
+            rs.field(QStringLiteral("仕入原価金額"))
+                .setMoney(MOption_Data[8] == QStringLiteral("1") ? Goukei_Array[3] : Goukei_Array[1]);
+
+            // 7.
+            const QString amountText = Host.Total_Box_Text ? Host.Total_Box_Text(0) : QString();
+            if (!ob::rt::Trim(amountText).isEmpty()) {
+                rs.field(QStringLiteral("見積金額")).setMoney(Amount_From_Text(amountText));
+                Yield();
+            }
+            auto mode = [](const QString& v) {
+                try {
+                    const double d = ob::rt::Val(v);
+                    return (d >= -32768 && d <= 32767) ? int(d) : 0;
+                } catch (const ob::rt::RuntimeError&) {
+                    return 0;
+                }
+            };
+            set(u"原価・定価", mode(MOption_Data[7]));
+            set(u"仕入原価", mode(MOption_Data[8]));
+
+            // 8.
+            rs.update();
+        });
         Yield();
         File1::Close_Sekisan1_TBL();
     } catch (const ob::dao::DaoError& e) {
-        if (inTransaction) {
-            try {
-                RS_Sekisan1.cancelUpdate();
-            } catch (const ob::dao::DaoError&) {
-            }
-            DB_Sekisan.rollback();
-        }
+        Cancel_Pending_Edit(RS_Sekisan1);
         File1::Close_Sekisan1_TBL();
         // The row made for a new estimate went with the rollback.
         if (created) {
@@ -930,12 +907,97 @@ bool Main001::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+// ---- Names the main window calls ----------------------------------------------------
+
+std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const std::function<Main001*()>& window)
+{
+    return {
+        {QStringLiteral("Main001.Show"),
+         [window](const QVariantList&) {
+             Main001* w = window();
+             if (MDIForm1* main = MDIForm1::instance())
+                 w->ShowInMdi(main->mdiArea());
+             else
+                 w->Show();
+         }},
+        {QStringLiteral("Main001.Unload"), [window](const QVariantList&) { window()->Unload(); }},
+        {QStringLiteral("Main001.UpDate_Sekisan1_TBL"),
+         [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
+        {QStringLiteral("Main001.Set_Slot_Texts"),
+         [window](const QVariantList& a) {
+             const QStringList t = a.value(1).toStringList();
+             std::array<QString, 9> texts;
+             for (int i = 0; i < 9; ++i)
+                 texts[size_t(i)] = t.value(i);
+             window()->Set_Slot_Texts(a.value(0).toInt(), texts);
+         }},
+    };
+}
+
+namespace {
+Main001* g_header = nullptr;
+}
+
+Main001* Main001::Instance()
+{
+    if (!g_header) {
+        g_header = new Main001;
+        g_header->Host = Main_Window_Host();
+    }
+    return g_header;
+}
+
+void Main001::Register_Routines()
+{
+    for (auto& [name, fn] : Routine_Table(&Instance))
+        Routines::RegisterVoid(name, fn);
+}
+
+Main001_Host Main001::Main_Window_Host()
+{
+    Main001_Host h;
+    h.Total_Box_Text = [](int i) {
+        MDIForm1* m = MDIForm1::instance();
+        return m ? m->Text1(i).text() : QString();
+    };
+    h.Set_Total_Box = [](int i, const QString& t) {
+        if (MDIForm1* m = MDIForm1::instance())
+            m->Text1(i).setText(t);
+    };
+    h.Enable_Amount_Box = [](bool on) {
+        if (MDIForm1* m = MDIForm1::instance())
+            m->Text1(0).setEnabled(on);
+    };
+    h.Set_Panel_Visible = [](int panel, bool visible) {
+        MDIForm1* m = MDIForm1::instance();
+        if (!m || !m->StatusBar1)
+            return;
+        // The status bar's panels are its labels, in the order they were added.
+        const auto labels = m->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        if (panel >= 1 && panel <= labels.size())
+            labels[panel - 1]->setVisible(visible);
+    };
+    h.Clear_Tree = [] {
+        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
+            m->TreeView1->ClearNodes();
+    };
+    auto call = [](const char* name) { return [name] { Routines::Call(QString::fromLatin1(name)); }; };
+    h.Show_KKyaku1 = call("KKyaku1.Show");
+    h.Unload_KKyaku1 = call("KKyaku1.Unload");
+    h.Unload_Main002 = call("Main002.Unload");
+    h.Unload_Main003 = call("Main003.Unload");
+    h.Unload_Jikkou1 = call("Jikkou1.Unload");
+    h.Unload_Mitumori1 = call("Mitumori1.Unload");
+    h.Unload_PFont1 = call("PFont1.Unload");
+    return h;
+}
+
 // ---- Theme -------------------------------------------------------------------------
 
 void Main001::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor)
 {
-    const QColor c1 = SysColor ? ob::forms::buttonFaceColor() : QColor(R1, G1, B1);
-    const QColor c2 = SysColor ? ob::forms::buttonFaceColor() : QColor(R2, G2, B2);
+    const QColor c1 = Modu1::Theme_Color1(short(R1), short(G1), short(B1), short(SysColor));
+    const QColor c2 = Modu1::Theme_Color2(short(R2), short(G2), short(B2), short(SysColor));
     Command1.ForEach([&](int, QPushButton& b) { ob::forms::SetBackColor(&b, c1); });
     Label1.ForEach([&](int, QLabel& l) { ob::forms::SetBackColor(&l, c2); });
     Label2.ForEach([&](int, QLabel& l) { ob::forms::SetBackColor(&l, c2); });

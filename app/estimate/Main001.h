@@ -15,8 +15,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QVariantList>
+
 #include <array>
 #include <functional>
+#include <vector>
 
 // What the header screen needs of the main window and of the windows that
 // depend on the open estimate. The main window fills these in; a step left
@@ -31,7 +34,6 @@ struct Main001_Host {
     // panels' texts go through Hooks::StatusBar_Panel).
     std::function<void(int panel, bool visible)> Set_Panel_Visible;
     std::function<void()> Clear_Tree;                        // MDIForm1.TreeView1.Nodes.Clear
-    std::function<void(const QString& Form_Name)> Set_Color_Theme_RTN;
     // The customer master, shown as a modeless child window (brought to the
     // front when it is open already).
     std::function<void()> Show_KKyaku1;
@@ -45,6 +47,20 @@ class Main001 : public ob::forms::Form {
     Q_OBJECT
 public:
     explicit Main001(QWidget* parent = nullptr);
+    ~Main001() override;
+
+    // The program's one header window, made on first use and wired to the
+    // main window (Main_Window_Host).
+    static Main001* Instance();
+    // The main window's totals panel, status bar and tree, and the other
+    // windows reached by routine name; steps do nothing while there is no
+    // main window.
+    static Main001_Host Main_Window_Host();
+    // Registers the routines of the program's header window under the names
+    // the main window and the other windows call: "Main001.Show",
+    // "Main001.Unload", "Main001.UpDate_Sekisan1_TBL" and
+    // "Main001.Set_Slot_Texts" (slot, nine texts).
+    static void Register_Routines();
 
     Main001_Host Host;
 
@@ -67,7 +83,12 @@ public:
     // The header save: writes the open estimate's row of 積算1 (a new
     // estimate gets its row and number here).
     void UpDate_Sekisan1_TBL();
+    // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
+
+    // The routines above, of the window that `window` gives at each call.
+    using Routine = std::function<void(const QVariantList& args)>;
+    static std::vector<std::pair<QString, Routine>> Routine_Table(const std::function<Main001*()>& window);
 
     // ---- Routines of the screen (public for the main window and tests) -----
     void Read_Mitumori_RTN();

@@ -2,6 +2,10 @@
 
 #include "Declare1.h"
 #include "File1.h"
+#include "File1_Query.h"
+#include "Modu1Color.h"
+#include "MDIForm1.h"
+#include "Routines.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -103,6 +107,13 @@ KKyaku1::KKyaku1(QWidget* parent)
             Host.Popup_Menu(QCursor::pos());
     });
     resize(ob::forms::twipsToPixels(12000), ob::forms::twipsToPixels(6000));
+    Modu1::Register_Set_Color_RTN(Name(), [this](short R1, short G1, short B1, short R2, short G2, short B2,
+                                                 short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
+}
+
+KKyaku1::~KKyaku1()
+{
+    Modu1::Unregister_Set_Color_RTN(Name());
 }
 
 void KKyaku1::Report_Database_Failure(const QString& detail)
@@ -124,8 +135,7 @@ void KKyaku1::Form_Load()
         ob::forms::MsgBox(QStringLiteral("顧客データを読み込めませんでした。\n") + e.description(),
                           ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
     }
-    if (Host.Set_Color_Theme_RTN)
-        Host.Set_Color_Theme_RTN(QStringLiteral("KKyaku1"));
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("KKyaku1"));
     // The first layout prepares the grid from the table.
     Form_Resize();
 }
@@ -454,41 +464,33 @@ void KKyaku1::UpDate_Kokyaku_TBL()
         Report_Database_Failure(e.description());
     }
 
-    bool inTransaction = false;
     try {
-        DB_Sekisan.beginTrans();
-        inTransaction = true;
-        for (int i = 1; i < g.Rows(); ++i) {
-            if (Row_Empty(i))
-                continue;
-            const int key = Row_Key(i);
-            int found = 0;
-            if (key >= 1)
-                File1::Find_Kokyaku_No(key, found);
-            if (found)
-                RS_Kokyaku.edit();
-            else
-                RS_Kokyaku.addNew();
-            RS_Kokyaku.field(QStringLiteral("ソートNO")).setValue(i);
-            for (int f = 0; f < 9; ++f) {
-                // The grid does not limit what is typed; a text longer than
-                // its field is stored up to the field's size.
-                RS_Kokyaku.field(Field_Name(f))
-                    .setValue(g.TextMatrix(i, f + 2).left(Kokyaku_Fields[size_t(f)].size));
+        File1::In_Transaction(DB_Sekisan, [&] {
+            for (int i = 1; i < g.Rows(); ++i) {
+                if (Row_Empty(i))
+                    continue;
+                const int key = Row_Key(i);
+                int found = 0;
+                if (key >= 1)
+                    File1::Find_Kokyaku_No(key, found);
+                if (found)
+                    RS_Kokyaku.edit();
+                else
+                    RS_Kokyaku.addNew();
+                RS_Kokyaku.field(QStringLiteral("ソートNO")).setValue(i);
+                for (int f = 0; f < 9; ++f) {
+                    // The grid does not limit what is typed; a text longer
+                    // than its field is stored up to the field's size.
+                    RS_Kokyaku.field(Field_Name(f))
+                        .setValue(g.TextMatrix(i, f + 2).left(Kokyaku_Fields[size_t(f)].size));
+                }
+                RS_Kokyaku.update();
+                ob::forms::DoEvents();
             }
-            RS_Kokyaku.update();
-            ob::forms::DoEvents();
-        }
-        DB_Sekisan.commitTrans();
-        inTransaction = false;
+        });
     } catch (const ob::dao::DaoError& e) {
-        if (inTransaction) {
-            try {
-                RS_Kokyaku.cancelUpdate();
-            } catch (const ob::dao::DaoError&) {
-            }
-            DB_Sekisan.rollback();
-        }
+        if (RS_Kokyaku.isOpen() && RS_Kokyaku.editMode() != ob::dao::Recordset::EditMode::None)
+            RS_Kokyaku.cancelUpdate();
         Report_Database_Failure(e.description());
     }
     g.Select(std::min(keepRow, g.Rows() - 1), keepCol);
@@ -547,12 +549,70 @@ void KKyaku1::KKyaku1_OutPut_CSV()
     Write_CSV_RTN(*path);
 }
 
+// ---- Names the main window calls -----------------------------------------------------
+
+std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const std::function<KKyaku1*()>& window)
+{
+    using Args = const QVariantList&;
+    return {
+        {QStringLiteral("KKyaku1.Show"),
+         [window](Args) {
+             KKyaku1* w = window();
+             if (MDIForm1* main = MDIForm1::instance())
+                 w->ShowInMdi(main->mdiArea());
+             else
+                 w->Show();
+         }},
+        {QStringLiteral("KKyaku1.Unload"), [window](Args) { window()->Unload(); }},
+        {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
+        {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},
+        {QStringLiteral("KKyaku1_Get_Clipboard"), [window](Args) { window()->KKyaku1_Get_Clipboard(); }},
+        {QStringLiteral("KKyaku1_Array"), [window](Args) { window()->KKyaku1_Array(); }},
+        {QStringLiteral("KKyaku1_Sort_RTN"),
+         [window](Args a) { window()->KKyaku1_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); }},
+        {QStringLiteral("KKyaku1.KKyaku1_OutPut_CSV"), [window](Args) { window()->KKyaku1_OutPut_CSV(); }},
+    };
+}
+
+namespace {
+KKyaku1* g_master = nullptr;
+}
+
+KKyaku1* KKyaku1::Instance()
+{
+    if (!g_master) {
+        g_master = new KKyaku1;
+        g_master->Host = Main_Window_Host();
+    }
+    return g_master;
+}
+
+void KKyaku1::Register_Routines()
+{
+    for (auto& [name, fn] : Routine_Table(&Instance))
+        Routines::RegisterVoid(name, fn);
+}
+
+KKyaku1_Host KKyaku1::Main_Window_Host()
+{
+    KKyaku1_Host h;
+    h.Set_Main001_Slot = [](int slot, const std::array<QString, 9>& texts) {
+        Routines::Call(QStringLiteral("Main001.Set_Slot_Texts"),
+                       {slot, QStringList(texts.begin(), texts.end())});
+    };
+    h.Popup_Menu = [](const QPoint& pos) {
+        if (MDIForm1* m = MDIForm1::instance())
+            ob::forms::PopupMenu(m->Menu(QStringLiteral("PopM1_mnuFile")), pos);
+    };
+    return h;
+}
+
 // ---- Theme -----------------------------------------------------------------------------
 
 void KKyaku1::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor)
 {
-    const QColor c1 = SysColor ? ob::forms::buttonFaceColor() : QColor(R1, G1, B1);
-    const QColor c2 = SysColor ? ob::forms::buttonFaceColor() : QColor(R2, G2, B2);
+    const QColor c1 = Modu1::Theme_Color1(short(R1), short(G1), short(B1), short(SysColor));
+    const QColor c2 = Modu1::Theme_Color2(short(R2), short(G2), short(B2), short(SysColor));
     Command1.ForEach([&](int, QPushButton& b) { ob::forms::SetBackColor(&b, c1); });
     vsFlexGrid1->SetBackColorFixed(c2);
 }

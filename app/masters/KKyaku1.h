@@ -12,6 +12,7 @@
 #include "grid/FlexGrid.h"
 
 #include <QPushButton>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,6 @@ extern const std::array<Kokyaku_Field, 9> Kokyaku_Fields;
 struct KKyaku1_Host {
     // The header screen's slot (1 to 3) takes the nine texts of a customer.
     std::function<void(int slot, const std::array<QString, 9>& texts)> Set_Main001_Slot;
-    std::function<void(const QString& Form_Name)> Set_Color_Theme_RTN;
     // The main window's grid popup menu at a global position.
     std::function<void(const QPoint& globalPos)> Popup_Menu;
 };
@@ -44,6 +44,16 @@ class KKyaku1 : public ob::forms::Form {
     Q_OBJECT
 public:
     explicit KKyaku1(QWidget* parent = nullptr);
+    ~KKyaku1() override;
+
+    // The program's one customer master, made on first use and wired to the
+    // main window and the header screen (Main_Window_Host).
+    static KKyaku1* Instance();
+    static KKyaku1_Host Main_Window_Host();
+    // Registers the routines of the program's customer master under the
+    // names the main window and the header screen call (Routine_Table, and
+    // "KKyaku1.Show": shown as a child window, or brought to the front).
+    static void Register_Routines();
 
     KKyaku1_Host Host;
 
@@ -62,6 +72,7 @@ public:
     void KKyaku1_Sort_RTN(const QString& Shori_flg, int Sort_Key);
     void KKyaku1_ReSet_LineNo();
     void KKyaku1_OutPut_CSV();
+    // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
 
     // ---- Buttons and the routines behind them ------------------------------
@@ -75,6 +86,13 @@ public:
     QString CSV_Text() const;
     // One CSV line of the given fields (without the line end).
     static QString CSV_Line(const QStringList& fields);
+
+    // The routines the main window reaches by name, with the arguments its
+    // commands pass ("KKyaku1_Set_Clipboard" with 1 or 2, "KKyaku1_Sort_RTN"
+    // with "a" or "d" and 0, "KKyaku1.KKyaku1_OutPut_CSV", "KKyaku1.Unload").
+    // Each of the window that `window` gives at each call.
+    using Routine = std::function<void(const QVariantList& args)>;
+    static std::vector<std::pair<QString, Routine>> Routine_Table(const std::function<KKyaku1*()>& window);
 
     // How many estimate headers name any of these customers.
     static int Count_Estimates_Referring(const std::vector<int>& customerNos);

@@ -132,7 +132,6 @@ TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
 
     // The estimate list shows the new row.
     SeleM1 list;
-    list.Host.Estimate_Database = [] { return DB_Sekisan; };
     list.SeleM1_Set_vsF1();
     list.SeleM1_Set_Data_to_vsF1();
     ASSERT_EQ(list.vsFlexGrid1->Rows(), 2);
@@ -232,6 +231,25 @@ TEST_F(Main001Test, SecondSaveEditsTheSameRowAndAStaleNumberGetsANewOne)
     EXPECT_NE(Mitumori_No, first);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
     EXPECT_EQ(count("SELECT 見積NO FROM 積算1"), Mitumori_No);
+}
+
+TEST_F(Main001Test, AFailedSaveLeavesNothingHalfWritten)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse_header BEFORE UPDATE ON 積算1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                        "CREATE TRIGGER refuse_customer BEFORE UPDATE ON 顧客 BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    openNew();
+    main001->Text2(1).setText(QStringLiteral("会社"));
+    main001->Unload();
+    // Neither the new customer nor the new header row stays; the program goes on.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 0);
+    EXPECT_EQ(Mitumori_No, 0);
+    EXPECT_EQ(Kokyaku_No1, 0);
+    const QStringList asked = prompter.texts();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("顧客データを保存できませんでした。")));
+    EXPECT_TRUE(asked[1].startsWith(QStringLiteral("見積データを保存できませんでした。")));
+    EXPECT_EQ(Main001_FLG, 0);
 }
 
 // ---- A stored estimate ---------------------------------------------------------------

@@ -4,6 +4,11 @@
 #include "header_fixture.h"
 
 #include "codepage/codepage.h"
+#include "Modu1Color.h"
+#include "Routines.h"
+
+#include "forms/Controls.h"
+
 #include "forms/Runtime.h"
 
 #include <QFile>
@@ -342,6 +347,59 @@ TEST_F(KKyaku1Test, RowHeightsFollowTheResizedRow)
     Q_EMIT grid().AfterUserResize(1, -1);
     for (int r = 0; r < grid().Rows(); ++r)
         EXPECT_NEAR(grid().RowHeight(r), 600, 15) << r;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KKyaku1Test, ThemeColoursReachBothWindows)
+{
+    Color_No = QStringLiteral("1");
+    openNew();
+    main001->Command1_Click(0);
+    EXPECT_EQ(ob::forms::BackColor(&main001->Command1(2)), QColor(0, 206, 206));
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label1(47)), QColor(156, 206, 255));
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label2(26)), QColor(156, 206, 255));
+    EXPECT_EQ(ob::forms::BackColor(&kkyaku1->Command1(1)), QColor(0, 206, 206));
+    EXPECT_EQ(grid().BackColorFixed(), QColor(156, 206, 255));
+    Modu1::Set_Color_All_RTN(QString(), 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label1(0)), ob::forms::buttonFaceColor());
+    EXPECT_EQ(grid().BackColorFixed(), ob::forms::buttonFaceColor());
+    Color_No.clear();
+}
+
+TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
+{
+    threeCustomers();
+    openMaster();
+    for (auto& [name, fn] : KKyaku1::Routine_Table([this] { return kkyaku1.get(); }))
+        Routines::RegisterVoid(name, fn);
+    for (auto& [name, fn] : Main001::Routine_Table([this] { return main001.get(); }))
+        Routines::RegisterVoid(name, fn);
+    // The master reaches the header screen by name.
+    kkyaku1->Host = KKyaku1::Main_Window_Host();
+    grid().Select(1, 3);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Sort_RTN"), {QStringLiteral("d"), 0}));
+    EXPECT_EQ(keys(), (std::vector<int>{11, 10, 12}));
+    grid().Select(1, 3);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Set_Clipboard"), {1}));
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("C社\r\n"));
+    for (const char* name : {"KKyaku1_RemoveItem", "KKyaku1_Get_Clipboard", "KKyaku1_Array",
+                             "KKyaku1.KKyaku1_OutPut_CSV", "Main001.UpDate_Sekisan1_TBL", "Main001.Unload"})
+        EXPECT_TRUE(Routines::Has(QString::fromLatin1(name))) << name;
+    grid().Select(2, 3);
+    Kokyaku_Sele = 3;
+    kkyaku1->Command1_Click(1);
+    EXPECT_EQ(main001->Text4(1).text(), QStringLiteral("B社"));
+    EXPECT_EQ(main001->Text4(8).text(), QStringLiteral("メモ"));
+    EXPECT_EQ(Kokyaku_No3, 10);
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Show")));
+    EXPECT_EQ(KKyaku1_FLG, 1);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Unload")));
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    Routines::Clear();
 }
 
 } // namespace

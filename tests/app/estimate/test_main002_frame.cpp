@@ -53,3 +53,22 @@ TEST_F(Main002InFrame, EditCommandsAndScreenButtonsReachTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Main002InFrame, SharingTheClientAreaWithThePicker)
+{
+    Main002& w = open();
+    QMdiSubWindow* sub = w.MdiWindow();
+    const int areaHeight = main->mdiArea()->viewport()->height();
+    Routines::Call("Main002.Main002_Resize", {QStringLiteral("SeleMast1")});
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_NEAR(sub->height(), areaHeight * 2 / 3, 2);
+    Routines::Call("Main002.Main002_Resize", {QStringLiteral("Work1")});
+    EXPECT_NEAR(sub->height(), areaHeight / 2, 2);
+    Routines::Call("Main002.Maximize");
+    EXPECT_TRUE(sub->isMaximized());
+    w.Unload();
+}
+
+} // namespace

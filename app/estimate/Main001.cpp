@@ -36,7 +36,7 @@ namespace {
 
 const char* const IME_Property = "Main001_IME_Mode";
 
-// Captions of the design.
+// Sizes of the design, in twips.
 constexpr double Band_Label_Width = 930;
 constexpr double Date_Box_Width = 390;
 constexpr double Box_Height = 270;

@@ -381,13 +381,23 @@ TEST_F(Main001Test, SelectButtonStoresTheSlotsAndOpensTheMaster)
     ASSERT_EQ(kkyaku1->vsFlexGrid1->Rows(), 2);
     EXPECT_EQ(kkyaku1->vsFlexGrid1->TextMatrix(1, 3), QStringLiteral("新規会社"));
     EXPECT_EQ(kkyaku1->vsFlexGrid1->TextMatrix(1, 1), QString::number(Kokyaku_No1));
+    // Another page's "選択" with the master open stores again, keeps the
+    // shared customer recordset open for the master and retargets it.
+    main001->Text3(3).setText(QStringLiteral("二人目"));
+    main001->Command1_Click(2);
+    EXPECT_EQ(Kokyaku_Sele, 3);
+    EXPECT_EQ(RS_Kokyaku_FLG, 1);
+    EXPECT_GT(Kokyaku_No2, Kokyaku_No1);
+    EXPECT_EQ(kkyaku1->vsFlexGrid1->Rows(), 2);
     // Closing the header closes the master first, then stores customers and header.
     main001->Unload();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), QStringLiteral("KKyaku1"));
     EXPECT_EQ(KKyaku1_FLG, 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 1);
-    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1"), count("SELECT 顧客NO FROM 顧客"));
+    EXPECT_EQ(RS_Kokyaku_FLG, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
+    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1"), count("SELECT MIN(顧客NO) FROM 顧客"));
+    EXPECT_EQ(count("SELECT 顧客NO2 FROM 積算1"), count("SELECT MAX(顧客NO) FROM 顧客"));
 }
 
 TEST_F(Main001Test, UnloadClosesDependentWindowsFirst)

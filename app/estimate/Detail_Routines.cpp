@@ -1,0 +1,123 @@
+#include "Main002.h"
+#include "MOption1.h"
+
+#include "Declare1.h"
+#include "MDIForm1.h"
+#include "Routines.h"
+
+#include "forms/Controls.h"
+#include "grid/FlexGrid.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+
+namespace Detail_Routines {
+
+namespace {
+
+using Args = const QVariantList&;
+
+void onScreen(const std::function<void(Main002&)>& f)
+{
+    if (Main002* w = Main002::Instance())
+        f(*w);
+}
+
+void showMain002()
+{
+    if (Main002::Instance())
+        return;
+    MDIForm1* main = MDIForm1::instance();
+    auto* w = new Main002(main);
+    QObject::connect(w, &ob::forms::Form::unloaded, w, [w] {
+        if (QMdiSubWindow* sub = w->MdiWindow())
+            sub->deleteLater();
+        w->deleteLater();
+    });
+    if (main && main->mdiArea()) {
+        w->ShowInMdi(main->mdiArea());
+        if (QMdiSubWindow* sub = w->MdiWindow())
+            sub->showMaximized();
+    } else {
+        w->Show();
+    }
+}
+
+} // namespace
+
+void Register()
+{
+    using Routines::Register;
+    using Routines::RegisterVoid;
+    RegisterVoid(QStringLiteral("Main002.Show"), [](Args) { showMain002(); });
+    RegisterVoid(QStringLiteral("Main002.Unload"), [](Args) { onScreen([](Main002& w) { w.Unload(); }); });
+    RegisterVoid(QStringLiteral("Main002.Maximize"), [](Args) {
+        onScreen([](Main002& w) {
+            if (QMdiSubWindow* sub = w.MdiWindow())
+                sub->showMaximized();
+        });
+    });
+    RegisterVoid(QStringLiteral("Main002.Main002_Up_Kaisou"), [](Args) { onScreen([](Main002& w) { w.Main002_Up_Kaisou(); }); });
+    RegisterVoid(QStringLiteral("Main002.Main002_Tree_Click"),
+                 [](Args a) { onScreen([&](Main002& w) { w.Main002_Tree_Click(a.value(0).toString()); }); });
+    RegisterVoid(QStringLiteral("Main002.Main002_Resize"),
+                 [](Args a) { onScreen([&](Main002& w) { w.Main002_Resize(a.value(0).toString()); }); });
+    RegisterVoid(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"),
+                 [](Args) { onScreen([](Main002& w) { w.Main002_Set_vsF1_Zaiseki(); }); });
+    RegisterVoid(QStringLiteral("Main002.Set_Data_RTN2_Zaiseki"),
+                 [](Args) { onScreen([](Main002& w) { w.Set_Data_RTN2_Zaiseki(); }); });
+    RegisterVoid(QStringLiteral("Main002.Clear_Grid"), [](Args) { onScreen([](Main002& w) { w.vsFlexGrid1->Clear(); }); });
+    RegisterVoid(QStringLiteral("Main002.Select_Cell"), [](Args a) {
+        onScreen([&](Main002& w) { w.vsFlexGrid1->Select(a.value(0).toInt(), a.value(1).toInt()); });
+    });
+    RegisterVoid(QStringLiteral("Main002.Set_Group_Color"), [](Args) { onScreen([](Main002& w) { w.Set_Group_Color(); }); });
+    RegisterVoid(QStringLiteral("Main002.Set_Col_Widths"), [](Args a) {
+        onScreen([&](Main002& w) {
+            for (const QVariant& c : a.value(0).toList())
+                w.vsFlexGrid1->SetColWidth(c.toInt(), a.value(1).toInt());
+        });
+    });
+    RegisterVoid(QStringLiteral("Main002_AddItem"), [](Args) { onScreen([](Main002& w) { w.Main002_AddItem(); }); });
+    RegisterVoid(QStringLiteral("Main002_RemoveItem"), [](Args) { onScreen([](Main002& w) { w.Main002_RemoveItem(); }); });
+    RegisterVoid(QStringLiteral("Main002_Set_Clipboard"),
+                 [](Args a) { onScreen([&](Main002& w) { w.Main002_Set_Clipboard(a.value(0).toInt()); }); });
+    RegisterVoid(QStringLiteral("Main002_Get_Clipboard"), [](Args) { onScreen([](Main002& w) { w.Main002_Get_Clipboard(); }); });
+    RegisterVoid(QStringLiteral("Main002_Array"), [](Args) { onScreen([](Main002& w) { w.Main002_Array(); }); });
+    RegisterVoid(QStringLiteral("Main002_Sort_RTN"), [](Args a) {
+        onScreen([&](Main002& w) { w.Main002_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); });
+    });
+    RegisterVoid(QStringLiteral("Main002_Move_First_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_First_Row(); }); });
+    RegisterVoid(QStringLiteral("Main002_Move_Last_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_Last_Row(); }); });
+    Register(QStringLiteral("Main002_Search_Last_Row"), [](Args) {
+        int last = 1;
+        onScreen([&](Main002& w) { w.Main002_Search_Last_Row(last); });
+        return QVariant(last);
+    });
+    RegisterVoid(QStringLiteral("MOption1.ShowModal"), [](Args) {
+        if (Declare1::MOption1_FLG == 1)
+            return;
+        MOption1 dialog(MDIForm1::instance());
+        dialog.ShowModal();
+    });
+
+    Main002Hooks::Check_mnuOGroup = [](bool on) {
+        if (MDIForm1* m = MDIForm1::instance())
+            if (QAction* a = m->Item(QStringLiteral("mnuOGroup")))
+                a->setChecked(on);
+    };
+    Main002Hooks::Enable_TreeView1 = [](bool on) {
+        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
+            m->TreeView1->setEnabled(on);
+    };
+    Main002Hooks::Show_PopM1 = [](const QPoint& at) {
+        if (MDIForm1* m = MDIForm1::instance())
+            if (QMenu* menu = m->Menu(QStringLiteral("PopM1_mnuFile")))
+                ob::forms::PopupMenu(menu, at);
+    };
+    Main002Hooks::Resize2 = [](const QString& form, double top, double height) {
+        Routines::Call(form + QStringLiteral(".") + form + QStringLiteral("_Resize2"), {top, height});
+    };
+    Main002Hooks::Unload_Form = [](const QString& form) { Routines::Call(form + QStringLiteral(".Unload")); };
+}
+
+} // namespace Detail_Routines

@@ -1,0 +1,173 @@
+// The estimate header screen "顧客・概要": the open estimate's number, dates,
+// name and person in charge, its three customers on tab pages of their own
+// and the overview page. Loaded for as long as an estimate is open; closing
+// it stores the customers and the header and closes the estimate.
+#pragma once
+
+#include "runtime/money.h"
+
+#include "forms/ControlArray.h"
+#include "forms/Form.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <QVariantList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// What the header screen needs of the main window and of the windows that
+// depend on the open estimate. The main window fills these in; a step left
+// empty is skipped.
+struct Main001_Host {
+    // The totals panel MDIForm1.Text1(0) to (4): 見積金額, 消費税額,
+    // 見積金額（税込み）, 利益, 値引.
+    std::function<QString(int box)> Total_Box_Text;
+    std::function<void(int box, const QString& text)> Set_Total_Box;
+    std::function<void(bool enabled)> Enable_Amount_Box;
+    // Visibility of a panel of MDIForm1.StatusBar1, numbered from 1 (the
+    // panels' texts go through Hooks::StatusBar_Panel).
+    std::function<void(int panel, bool visible)> Set_Panel_Visible;
+    std::function<void()> Clear_Tree;                        // MDIForm1.TreeView1.Nodes.Clear
+    // The customer master, shown as a modeless child window (brought to the
+    // front when it is open already).
+    std::function<void()> Show_KKyaku1;
+    // Unloads of the windows that depend on the open estimate, each called
+    // only while its open flag is 1.
+    std::function<void()> Unload_KKyaku1, Unload_Main002, Unload_Main003, Unload_Jikkou1, Unload_Mitumori1,
+        Unload_PFont1;
+};
+
+class Main001 : public ob::forms::Form {
+    Q_OBJECT
+public:
+    explicit Main001(QWidget* parent = nullptr);
+    ~Main001() override;
+
+    // The program's one header window, made on first use and wired to the
+    // main window (Main_Window_Host).
+    static Main001* Instance();
+    // The main window's totals panel, status bar and tree, and the other
+    // windows reached by routine name; steps do nothing while there is no
+    // main window.
+    static Main001_Host Main_Window_Host();
+    // Registers the routines of the program's header window under the names
+    // the main window and the other windows call: "Main001.Show",
+    // "Main001.Unload", "Main001.UpDate_Sekisan1_TBL" and
+    // "Main001.Set_Slot_Texts" (slot, nine texts).
+    static void Register_Routines();
+
+    Main001_Host Host;
+
+    // ---- Controls ----------------------------------------------------------
+    ob::forms::ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};   // 0 to 11
+    ob::forms::ControlArray<QLineEdit> Text2{QStringLiteral("Text2")};   // customer slot 1, 0 to 8
+    ob::forms::ControlArray<QLineEdit> Text3{QStringLiteral("Text3")};   // customer slot 2
+    ob::forms::ControlArray<QLineEdit> Text4{QStringLiteral("Text4")};   // customer slot 3
+    ob::forms::ControlArray<QLineEdit> Text5{QStringLiteral("Text5")};   // overview page, 0 to 18
+    ob::forms::ControlArray<QLabel> Label1{QStringLiteral("Label1")};    // 0 to 47
+    ob::forms::ControlArray<QLabel> Label2{QStringLiteral("Label2")};    // 0 to 26
+    ob::forms::ControlArray<QPushButton> Command1{QStringLiteral("Command1")};   // "選択" 0 to 2
+    QComboBox* Combo1 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+
+    // The nine boxes of a customer slot (1 to 3).
+    const ob::forms::ControlArray<QLineEdit>& Slot_Boxes(int slot) const;
+
+    // ---- Public routines ---------------------------------------------------
+    // The header save: writes the open estimate's row of 積算1 (a new
+    // estimate gets its row and number here).
+    void UpDate_Sekisan1_TBL();
+    // The theme colours; the theme routines reach it under the window's name.
+    void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
+
+    // The routines above, of the window that `window` gives at each call.
+    using Routine = std::function<void(const QVariantList& args)>;
+    static std::vector<std::pair<QString, Routine>> Routine_Table(const std::function<Main001*()>& window);
+
+    // ---- Routines of the screen (public for the main window and tests) -----
+    void Read_Mitumori_RTN();
+    void Set_Sekisan1_RTN();
+    void Set_Kokyaku_RTN();
+    void UpDate_Kokyaku_TBL();
+    void Set_Kokyaku_Fields_RTN(int Slot);
+    // Writes a customer taken from the customer master into a slot's boxes.
+    void Set_Slot_Texts(int Slot, const std::array<QString, 9>& texts);
+
+    // Events, as the controls raise them.
+    void Text1_Change(int Index);
+    void Text5_Change(int Index);
+    void Text1_GotFocus(int Index);
+    void Text5_GotFocus(int Index);
+    void Text1_KeyDown(int Index, int KeyCode, int Shift);
+    void Text5_KeyDown(int Index, int KeyCode, int Shift);
+    void Kokyaku_GotFocus(int Slot, int Index);
+    void Kokyaku_KeyDown(int Slot, int Index, int KeyCode, int Shift);
+    void Command1_Click(int Index);
+
+    // The input-method mode last set on a box (3 closed, 4 hiragana, 6
+    // half-width katakana; 0 before the box first had the focus).
+    static int IME_Mode(const QWidget* box);
+
+    // ---- Text rules, without a screen ---------------------------------------
+    // "YY/MM/DD" from the three boxes of a date: a two-character part as it
+    // is, one character with a "0" before it, anything else "00". Full-width
+    // digits count as their half-width ones.
+    static QString Date_Text(const QString& year, const QString& month, const QString& day);
+    // The three boxes of a stored date: characters 1-2, 4-5 and 7-8 of the
+    // trimmed text, "00" (or nothing there) giving an empty box.
+    static std::array<QString, 3> Date_Parts(const QString& stored);
+    // "平成" for an era year of 21 to 31, "令和" otherwise (the two-digit
+    // rule of the screen: Reiwa 21 to 31 also read "平成").
+    static QString Era_Label(const QString& yearText);
+    // Full-width digits (０ to ９) as half-width ones; other characters stay.
+    static QString Half_Width_Digits(const QString& text);
+    // "¥1,234,567", "-¥12,000", "¥0" as the totals panel shows an amount.
+    static QString Money_Figure(ob::rt::Money value);
+    // The amount a totals-panel text stands for: "¥1,234,567" (or "\"),
+    // "-¥12,000", "980000", "-" give 1234567, -12000, 980000, 0.
+    static ob::rt::Money Amount_From_Text(const QString& text);
+    // The estimate number box as stored in 工事NO: the number read from the
+    // start of the text, made whole; 0 when not above 0 or beyond the range.
+    static int Kouji_No_From_Text(const QString& text);
+
+    // The year box and era label of every date (the boxes of Text1, then Text5).
+    struct Era_Link {
+        bool inText5;
+        int yearBox;
+        int label;
+    };
+    static const std::array<Era_Link, 8>& Era_Links();
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(int& Cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* buildCustomerPage(int slot, ob::forms::ControlArray<QLineEdit>& boxes);
+    QWidget* buildOverviewPage();
+    void addDate(ob::forms::ControlArray<QLineEdit>& boxes, int firstBox, int captionLabel, const QString& caption,
+                 QWidget* parent, double captionLeft, double eraLeft, const std::array<double, 3>& boxLefts,
+                 double top);
+    QLabel* addLabel(ob::forms::ControlArray<QLabel>& labels, int index, const QString& caption, QWidget* parent,
+                     double left, double top, double width);
+    QLineEdit* addBox(ob::forms::ControlArray<QLineEdit>& boxes, int index, QWidget* parent, double left, double top,
+                      double width, bool centred, int maxLength = 0);
+    void Reset_Design_State();
+    void Set_Captions_By_Mode();
+    void Fill_Slot_From_Row(int slot);
+    void Era_Change(bool inText5, int Index);
+    void Fill_Date(ob::forms::ControlArray<QLineEdit>& boxes, int firstBox, const QString& stored);
+    static void Set_IME_Mode(QLineEdit* box, int mode);
+    void Report_Database_Failure(const QString& what, const QString& detail);
+    void Yield();
+
+    bool m_customerSaveRunning = false;
+};

@@ -1,0 +1,1025 @@
+#include "Main002.h"
+
+#include "Declare1.h"
+#include "File1.h"
+#include "File2.h"
+#include "Keisan_Goukei.h"
+#include "Modu1.h"
+#include "Modu1Color.h"
+#include "Modu1Tree.h"
+
+#include "forms/Controls.h"
+#include "forms/Prompter.h"
+#include "forms/Runtime.h"
+#include "forms/Units.h"
+#include "grid/FlexGrid.h"
+#include "ime/Ime.h"
+#include "runtime/text.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTimer>
+
+using namespace Declare1;
+using ob::forms::Buttons;
+using ob::forms::MsgBox;
+using ob::grid::Check;
+using ob::grid::DataType;
+using ob::grid::FlexGrid;
+using ob::rt::Money;
+using ob::rt::Trim;
+
+namespace {
+
+const QString Title = QStringLiteral("注　意");
+Main002* g_instance = nullptr;
+
+struct Col {
+    const char* cost;
+    const char* list;   // header in list-price base, nullptr: the same
+    int width;
+    DataType type;
+    const char* format;
+};
+
+const Col Sekisan_Cols[28] = {
+    {"", nullptr, 600, DataType::Text, ""},
+    {"RecNo", nullptr, 0, DataType::Text, ""},
+    {"名　称", nullptr, 2200, DataType::Text, ""},
+    {"規格・仕様", nullptr, 2200, DataType::Text, ""},
+    {"単位", nullptr, 600, DataType::Text, ""},
+    {"数量", nullptr, 900, DataType::Double, ""},
+    {"原価", "定価", 1200, DataType::Currency, "#,###"},
+    {"原価金額", "定価金額", 1300, DataType::Currency, "#,###"},
+    {"利益率(%)", "値引率(%)", 1400, DataType::Double, ""},
+    {"単価(自動計算)", nullptr, 1400, DataType::Currency, "#,###"},
+    {"売単価", nullptr, 1400, DataType::Currency, "#,###"},
+    {"売金額", nullptr, 1400, DataType::Currency, "#,###"},
+    {"利益", "値引額", 1400, DataType::Currency, "#,###"},
+    {"仕入原価", nullptr, 1400, DataType::Currency, "#,###"},
+    {"仕入原価金額", nullptr, 1400, DataType::Currency, "#,###"},
+    {"最終利益率(%)", nullptr, 1400, DataType::Double, ""},
+    {"最終利益", nullptr, 1400, DataType::Currency, "#,###"},
+    {"備　考", nullptr, 2200, DataType::Text, ""},
+    {"Group", nullptr, 0, DataType::Text, ""},
+    {"分類_1", nullptr, 600, DataType::Text, ""},
+    {"分類_2", nullptr, 600, DataType::Text, ""},
+    {"分類_3", nullptr, 600, DataType::Text, ""},
+    {"ソート_1", nullptr, 0, DataType::Text, ""},
+    {"ソート_2", nullptr, 0, DataType::Text, ""},
+    {"ソート_3", nullptr, 0, DataType::Text, ""},
+    {"ソート_4", nullptr, 0, DataType::Text, ""},
+    {"ソート_5", nullptr, 0, DataType::Text, ""},
+    {"ソート_6", nullptr, 0, DataType::Text, ""},
+};
+
+const Col Zaiseki_Cols[30] = {
+    {"", nullptr, 600, DataType::Text, ""},
+    {"RecNo", nullptr, 0, DataType::Text, ""},
+    {"材　種", nullptr, 2200, DataType::Text, ""},
+    {"等級", nullptr, 1500, DataType::Text, ""},
+    {"丸太", nullptr, 450, DataType::Text, ""},
+    {"厚(mm)", nullptr, 1200, DataType::Double, ""},
+    {"幅(mm)", nullptr, 1200, DataType::Double, ""},
+    {"長(m)", nullptr, 1200, DataType::Double, ""},
+    {"材積", nullptr, 1400, DataType::Double, "#,###.####"},
+    {"数量", nullptr, 900, DataType::Double, ""},
+    {"材積合計", nullptr, 1400, DataType::Double, ""},
+    {"原価(/m3)", "定価(/m3)", 1200, DataType::Currency, "#,###"},
+    {"原価金額", "定価金額", 1300, DataType::Currency, "#,###"},
+    {"利益率(%)", "値引率(%)", 1400, DataType::Double, ""},
+    {"単価(自動計算)", nullptr, 1400, DataType::Currency, "#,###"},
+    {"売単価", nullptr, 1400, DataType::Currency, "#,###"},
+    {"売金額", nullptr, 1400, DataType::Currency, "#,###"},
+    {"利益", "値引額", 1400, DataType::Currency, "#,###"},
+    {"仕入原価", nullptr, 1400, DataType::Currency, "#,###"},
+    {"仕入原価金額", nullptr, 1400, DataType::Currency, "#,###"},
+    {"最終利益率(%)", nullptr, 1400, DataType::Double, ""},
+    {"最終利益", nullptr, 1400, DataType::Currency, "#,###"},
+    {"備　考", nullptr, 2200, DataType::Text, ""},
+    {"Group", nullptr, 0, DataType::Text, ""},
+    {"ソート_1", nullptr, 0, DataType::Text, ""},
+    {"ソート_2", nullptr, 0, DataType::Text, ""},
+    {"ソート_3", nullptr, 0, DataType::Text, ""},
+    {"ソート_4", nullptr, 0, DataType::Text, ""},
+    {"ソート_5", nullptr, 0, DataType::Text, ""},
+    {"ソート_6", nullptr, 0, DataType::Text, ""},
+};
+
+// Field of a loaded line and the column it goes to; total: the level total
+// it adds to (-1 none); check: shown as a check box.
+struct Load_Field {
+    const char* field;
+    int col;
+    char kind;   // 't' text, 'n' number, 'm' money, 'c' check box
+    int total;
+};
+
+const Load_Field Sekisan_Fields[] = {
+    {"ID", 1, 'n', -1},        {"名称", 2, 't', -1},      {"規格・仕様", 3, 't', -1}, {"単位", 4, 't', -1},
+    {"数量", 5, 'n', -1},      {"原価", 6, 'm', -1},      {"原価金額", 7, 'm', 0},    {"利益率", 8, 'n', -1},
+    {"単価", 9, 'm', -1},      {"売単価", 10, 'm', -1},   {"金額", 11, 'm', 1},       {"利益", 12, 'm', 2},
+    {"仕入原価", 13, 'm', -1}, {"仕入原価金額", 14, 'm', 3}, {"最終利益率", 15, 'n', -1}, {"最終利益", 16, 'm', 4},
+    {"備考", 17, 't', -1},     {"子", 18, 'n', -1},       {"分類_1", 19, 'c', -1},    {"分類_2", 20, 'c', -1},
+    {"分類_3", 21, 'c', -1},
+};
+
+const Load_Field Zaiseki_Fields[] = {
+    {"ID", 1, 'n', -1},         {"材種", 2, 't', -1},      {"等級", 3, 't', -1},       {"丸太", 4, 'c', -1},
+    {"厚", 5, 'n', -1},         {"幅", 6, 'n', -1},        {"長", 7, 'n', -1},         {"材積", 8, 'n', -1},
+    {"数量", 9, 'n', -1},       {"材積合計", 10, 'n', -1}, {"原価", 11, 'm', -1},      {"原価金額", 12, 'm', 0},
+    {"利益率", 13, 'n', -1},    {"単価", 14, 'm', -1},     {"売単価", 15, 'm', -1},    {"金額", 16, 'm', 1},
+    {"利益", 17, 'm', 2},       {"仕入原価", 18, 'm', -1}, {"仕入原価金額", 19, 'm', 3}, {"最終利益率", 20, 'n', -1},
+    {"最終利益", 21, 'm', 4},   {"備考", 22, 't', -1},     {"子", 23, 'n', -1},
+};
+
+bool sekisan() { return Sekisan_Mode == QLatin1String("sekisan"); }
+
+// Oya_KaisouPath of the level in Kaisou and KaisouPath: empty at level 1,
+// "0" at level 2, else the path before its (Kaisou - 1)-th "_".
+QString parentPath(int kaisou, const QString& path)
+{
+    if (kaisou <= 1)
+        return QString();
+    if (kaisou == 2)
+        return QStringLiteral("0");
+    int n = 0;
+    for (int i = 0; i < path.size(); ++i)
+        if (path[i] == u'_' && ++n == kaisou - 1)
+            return path.left(i);
+    return path;
+}
+
+// The list text of a drop-down: "|" before every trimmed entry.
+QString comboList(const std::array<QString, List_Size>& list, int count)
+{
+    QString s;
+    for (int i = 0; i <= count && i < List_Size; ++i)
+        s += u'|' + Trim(list[size_t(i)]);
+    return s;
+}
+
+} // namespace
+
+Main002* Main002::Instance() { return g_instance; }
+
+Main002::Main002(QWidget* parent)
+    : Form(QStringLiteral("Main002"), parent), vsFlexGrid1(new FlexGrid(this)), Picture1(new QWidget(this)),
+      Calc(m_cells), m_cells(*vsFlexGrid1)
+{
+    SetCaption(QStringLiteral("明細入力"));
+    vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    ob::forms::placeTwips(Picture1, 60, 4560, 11685, 1095);
+    const char* stacked[] = {"明", "細", "合", "計"};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = Label2.Add(i, new QLabel(QString::fromUtf8(stacked[i]), Picture1));
+        ob::forms::placeTwips(l, 90, 100 + 210 * i + (i == 3 ? 0 : 0), 195, 165);
+    }
+    struct Place {
+        const char* caption;
+        int ll, lt, tl, tt;
+    };
+    const Place places[5] = {{"原価金額", 300, 390, 1590, 390},
+                             {"金　額", 300, 90, 1590, 90},
+                             {"利　益", 300, 690, 1590, 690},
+                             {"仕入原価金額", 4005, 90, 5340, 90},
+                             {"最終利益", 3990, 390, 5340, 390}};
+    const QFont font = ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75);
+    for (int k = 0; k < 5; ++k) {
+        auto* l = Label1.Add(k, new QLabel(QString::fromUtf8(places[k].caption), Picture1));
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(font);
+        l->setAutoFillBackground(true);
+        ob::forms::placeTwips(l, places[k].ll, places[k].lt, 1335, 285);
+        auto* t = Text1.Add(k, new QLineEdit(Picture1));
+        t->setReadOnly(true);
+        t->setEnabled(false);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->setFont(font);
+        ob::forms::placeTwips(t, places[k].tl, places[k].tt, 1905, 285);
+    }
+    const QColor pink(255, 192, 255);
+    ob::forms::SetBackColor(&Label1(1), pink);
+    ob::forms::SetBackColor(&Text1(1), pink);
+    QFont bold = font;
+    bold.setBold(true);
+    Text1(1).setFont(bold);
+
+    Calc.Show_Box = [this](int k, const QString& text) { Text1(k).setText(text); };
+
+    GridWindow::Params p;
+    GridWindow::Hooks h;
+    h.busyFlag = &Grid_Busy_FLG;
+    h.renumber = [this] { Reset_LineNo(); };
+    h.initRows = [this](int r1, int r2) {
+        if (sekisan())
+            vsFlexGrid1->SetCellCheckedRange(r1, 19, r2, 21, Check::Unchecked);
+        else
+            vsFlexGrid1->SetCellCheckedRange(r1, 4, r2, 4, Check::Unchecked);
+    };
+    h.deleteRecord = [this](int r) {
+        const int id = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, 1)));
+        if (id <= 0)
+            return true;
+        int deleted = 0;
+        if (sekisan())
+            File1::Delete_Sekisan2_RTN(id, deleted);
+        else
+            File2::Delete_Zaiseki1_RTN(id, deleted);
+        // A line that was never found in the database goes from the grid too.
+        int found = 0;
+        if (deleted == 0 && sekisan())
+            File1::Find_Mitumori2_ID(id, found);
+        else if (deleted == 0)
+            File2::Find_Zaiseki1_ID(id, found);
+        return deleted == 1 || found == 0;
+    };
+    h.afterRemove = [this] {
+        if (Grid_Busy_FLG == 1)
+            return;   // a tidy runs the follow-up once at its end
+        Goukei_Saikeisan();
+        if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
+            Main002_Up_Kaisou();
+    };
+    h.refuseCopy = [this](int r1, int r2, int, int, bool cut) {
+        if (!cut)
+            return false;
+        for (int r = r1; r <= r2; ++r)
+            if (lineHasLowerLevel(r)) {
+                MsgBox(QStringLiteral("このデータは、切り取り出来ません。\r\n(行削除は可能です。)"), Buttons::OK,
+                       QStringLiteral("注意"));
+                return true;
+            }
+        return false;
+    };
+    h.refusePaste = [this](int r1, int r2, int) {
+        for (int r = r1; r <= r2; ++r)
+            if (lineHasLowerLevel(r)) {
+                MsgBox(QStringLiteral("下位データを有するデータ上への、コピーは出来ません。\r\nコピー先の選択を変更して下さい。"),
+                       Buttons::OK, QStringLiteral("注意"));
+                return true;
+            }
+        return false;
+    };
+    h.afterPasteCell = [this](int r, int c) {
+        if (c < 5)
+            return;
+        if (sekisan())
+            Sekisan_Keisan(r, c);
+        else
+            Zaiseki_Keisan(r, c);
+    };
+    h.afterCut = [this](int r1, int r2, int, int c2) {
+        if (c2 < 5)
+            return;
+        for (int r = r1; r <= r2; ++r) {
+            if (sekisan())
+                Sekisan_Keisan(r, 5);
+            else
+                Zaiseki_Keisan(r, 9);
+        }
+        Goukei_Saikeisan();
+    };
+    m_contract = std::make_unique<GridWindow::Contract>(*vsFlexGrid1, p, h);
+
+    connect(vsFlexGrid1, &FlexGrid::RowColChange, this, &Main002::vsFlexGrid1_RowColChange);
+    connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this, &Main002::vsFlexGrid1_BeforeEdit);
+    connect(vsFlexGrid1, &FlexGrid::AfterEdit, this, &Main002::vsFlexGrid1_AfterEdit);
+    connect(vsFlexGrid1, &FlexGrid::DblClick, this, &Main002::vsFlexGrid1_DblClick);
+    connect(vsFlexGrid1, &FlexGrid::MouseDown, this, &Main002::vsFlexGrid1_MouseDown);
+    connect(vsFlexGrid1, &FlexGrid::GotFocus, this, &Main002::vsFlexGrid1_GotFocus);
+    connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this, &Main002::vsFlexGrid1_AfterUserResize);
+    connect(vsFlexGrid1, &FlexGrid::SelChange, this, &Main002::vsFlexGrid1_SelChange);
+}
+
+Main002::~Main002()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    Modu1::Unregister_Set_Color_RTN(QStringLiteral("Main002"));
+}
+
+// ---- Loading, resizing, closing ----------------------------------------------
+
+void Main002::Form_Load()
+{
+    g_instance = this;
+    m_noSave = false;
+    Modu1::Register_Set_Color_RTN(QStringLiteral("Main002"),
+                                  [this](short a, short b, short c, short d, short e, short f, short g) {
+                                      Set_Color_RTN(a, b, c, d, e, f, g);
+                                  });
+    vsFlexGrid1->SetRowHeightMin(300);
+    Main002_Set_vsF1_Sekisan();
+    Main002_Set_Data_RTN();
+    Main002_FLG = 1;
+    Grid_Busy_FLG = 0;
+    Modu1::IME_Flag_Clear_RTN();
+    if (MOption_Data[7] == QLatin1String("1")) {
+        Label1(0).setText(QStringLiteral("定価金額合計"));
+        Label1(1).setText(QStringLiteral("売金額"));
+        Label1(2).setText(QStringLiteral("値引き額合計"));
+    }
+    if (MOption_Data[8] == QLatin1String("0"))
+        Set_Shiire_Visible(false);
+    Modu1::Select_Tree_Node_RTN();
+    Modu1::Set_Color_Theme_RTN(QStringLiteral("Main002"));
+    ob::forms::DoEvents();
+    if (Main002Hooks::Enable_TreeView1)
+        Main002Hooks::Enable_TreeView1(true);
+    if (m_noSave)   // level 1 does not fit the grid: the screen closes again
+        QTimer::singleShot(0, this, [this] { Unload(); });
+}
+
+void Main002::Form_Resize()
+{
+    const double inner = ScaleHeight(), width = ScaleWidth();
+    if (inner <= 3)
+        return;
+    QWidget* frame = FrameWindow();
+    if (ob::forms::pixelsToTwips(frame->height()) < 2150)
+        frame->resize(frame->width(), ob::forms::twipsToPixels(2150));
+    const double panel = 1095;
+    ob::forms::placeTwips(Picture1, 0, inner - panel - 1, width, panel);
+    ob::forms::placeTwips(vsFlexGrid1, 0, 0, width, inner - panel + 1);
+    QMdiSubWindow* sub = MdiWindow();
+    if (!sub || !sub->mdiArea())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const double mainW = ob::forms::pixelsToTwips(area.width()), mainH = ob::forms::pixelsToTwips(area.height());
+    const std::pair<const char*, int*> sharing[] = {{"SeleMast1", &SeleMast1_FLG}, {"Work1", &Work1_FLG},
+                                                    {"Work2", &Work2_FLG},         {"Work3", &Work3_FLG},
+                                                    {"Work12", &Work12_FLG},       {"Work13", &Work13_FLG}};
+    for (auto [name, flag] : sharing) {
+        if (*flag != 1)
+            continue;
+        if (sub->isMaximized())
+            sub->showNormal();
+        double height = ob::forms::pixelsToTwips(sub->height());
+        double rest = mainH - height;
+        if (rest < 1000) {
+            height = mainH - 1000;
+            rest = 1000;
+        }
+        sub->setGeometry(0, 0, ob::forms::twipsToPixels(mainW), ob::forms::twipsToPixels(height));
+        if (Main002Hooks::Resize2)
+            Main002Hooks::Resize2(QString::fromUtf8(name), height, rest);
+    }
+}
+
+void Main002::Main002_Resize(const QString& From_Form)
+{
+    QMdiSubWindow* sub = MdiWindow();
+    if (!sub || !sub->mdiArea())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const float mainH = float(ob::forms::pixelsToTwips(area.height()));
+    sub->showNormal();
+    int height = sub->height();
+    if (From_Form == QLatin1String("SeleMast1"))
+        height = ob::forms::twipsToPixels(mainH / 3 * 2);
+    else if (QStringList{"Work1", "Work2", "Work3", "Work12", "Work13"}.contains(From_Form))
+        height = ob::forms::twipsToPixels(mainH / 2);
+    sub->setGeometry(0, 0, area.width(), height);
+}
+
+void Main002::Form_Unload(int&)
+{
+    Grid_Busy_FLG = 1;
+    if (sekisan())
+        UpDate_Sekisan2_TBL();
+    else
+        UpDate_Zaiseki1_TBL();
+    KaisouPath.clear();
+    Kaisou = 0;
+    Main002_FLG = 0;
+    File1::Close_qdMitumori2_2();
+    File2::Close_qdZaiseki1_2();
+    if (SeleMast1_FLG == 1 && Main002Hooks::Unload_Form)
+        Main002Hooks::Unload_Form(QStringLiteral("SeleMast1"));
+    Keisan::Goukei_Keisan();
+    if (Main002Hooks::Enable_TreeView1)
+        Main002Hooks::Enable_TreeView1(false);
+    const std::pair<const char*, int*> sheets[] = {
+        {"Work1", &Work1_FLG}, {"Work2", &Work2_FLG}, {"Work3", &Work3_FLG}, {"Work12", &Work12_FLG}, {"Work13", &Work13_FLG}};
+    for (auto [name, flag] : sheets)
+        if (*flag == 1 && Main002Hooks::Unload_Form)
+            Main002Hooks::Unload_Form(QString::fromUtf8(name));
+    g_instance = nullptr;
+}
+
+// ---- Layouts ---------------------------------------------------------------------
+
+void Main002::layoutCommon(int cols)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    g.SetRows(8001);
+    g.SetCols(cols);
+    g.SetBackColorAlternate(QColor(192, 255, 255));
+    g.SetEditable(true);
+    const Col* table = cols == 28 ? Sekisan_Cols : Zaiseki_Cols;
+    const bool list = MOption_Data[7] == QLatin1String("1");
+    for (int c = 0; c < cols; ++c) {
+        g.SetColWidth(c, table[c].width);
+        g.SetTextMatrix(0, c, QString::fromUtf8(list && table[c].list ? table[c].list : table[c].cost));
+    }
+    g.SetAllowUserResizing(ob::grid::UserResizing::Both);
+    const int lastCentred = cols == 28 ? 24 : 26;
+    for (int c = 1; c <= lastCentred && c < cols; ++c)
+        g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
+    ob::forms::DoEvents();
+    g.SetColAlignment(cols == 28 ? 4 : 3, ob::grid::AlignCenterCenter);
+    for (int c = 0; c < cols; ++c) {
+        g.SetColDataType(c, table[c].type);
+        g.SetColFormat(c, QString::fromUtf8(table[c].format));
+    }
+}
+
+void Main002::Main002_Set_vsF1_Sekisan()
+{
+    FlexGrid& g = *vsFlexGrid1;
+    g.SetRows(1);
+    g.SetCols(1);
+    ob::forms::DoEvents();
+    Grid_Busy_FLG = 1;
+    layoutCommon(28);
+    g.SetExtendLastCol(false);
+    g.SetFillStyle(ob::grid::FillStyle::Repeat);
+    g.SetCellCheckedRange(1, 19, 8000, 21, Check::Unchecked);
+    for (int c = 19; c <= 21; ++c)
+        g.SetColAlignment(c, ob::grid::AlignCenterCenter);
+    Sekisan_Mode = QStringLiteral("sekisan");
+    if (MOption_Data[8] == QLatin1String("0") && Main002_FLG == 1)
+        Set_Shiire_Visible(false);
+    Grid_Busy_FLG = 0;
+}
+
+void Main002::Main002_Set_vsF1_Zaiseki()
+{
+    FlexGrid& g = *vsFlexGrid1;
+    g.SetRows(1);
+    g.SetCols(1);
+    ob::forms::DoEvents();
+    // The timber layout is held busy too, so that no handler runs on cells
+    // that are being laid out.
+    Grid_Busy_FLG = 1;
+    layoutCommon(30);
+    g.SetExtendLastCol(true);
+    g.SetCellCheckedRange(1, 4, 8000, 4, Check::Unchecked);
+    g.SetColAlignment(4, ob::grid::AlignCenterCenter);
+    g.SetFillStyle(ob::grid::FillStyle::Single);
+    Sekisan_Mode = QStringLiteral("zaiseki");
+    if (MOption_Data[8] == QLatin1String("0") && Main002_FLG == 1)
+        Set_Shiire_Visible(false);
+    Grid_Busy_FLG = 0;
+}
+
+void Main002::Set_Shiire_Visible(bool shown)
+{
+    const int cols[2][5] = {{10, 13, 14, 15, 16}, {15, 18, 19, 20, 21}};
+    for (int c : cols[sekisan() ? 0 : 1])
+        vsFlexGrid1->SetColWidth(c, shown ? 1500 : 0);
+    for (int k : {3, 4}) {
+        Label1(k).setVisible(shown);
+        Text1(k).setVisible(shown);
+    }
+}
+
+// ---- Levels -------------------------------------------------------------------------
+
+bool Main002::openLevel(bool timber)
+{
+    if (timber)
+        File2::Open_qdZaiseki1_2();
+    else
+        File1::Open_qdMitumori2_2();
+    const ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
+    if (rs.isOpen() && rs.recordCount() > Max_Lines) {
+        MsgBox(QStringLiteral("この階層の明細は %1 行を超えているため、表示できません。").arg(Max_Lines), Buttons::OK, Title);
+        return false;
+    }
+    return true;
+}
+
+void Main002::restoreLevel(int kaisou, const QString& path, const QString& parent)
+{
+    Kaisou = kaisou;
+    KaisouPath = path;
+    Oya_KaisouPath = parent;
+    if (Kaisou <= 0 || path.isEmpty()) {
+        // Nothing shown before: the screen shows nothing and stores nothing.
+        m_noSave = true;
+        return;
+    }
+    if (sekisan())
+        File1::Open_qdMitumori2_2();
+    else
+        File2::Open_qdZaiseki1_2();
+}
+
+void Main002::loadLevel(Prepare how)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    switch (how) {
+    case Prepare::InPlace:
+        g.Select(1, 1, g.Rows() - 1, g.Cols() - 1);
+        g.Clear(ob::grid::ClearWhere::Scrollable, ob::grid::ClearWhat::Data);
+        g.SetCellCheckedRange(1, 19, 8000, 21, Check::Unchecked);
+        g.Select(1, 1);
+        Set_Data_RTN2_Sekisan();
+        break;
+    case Prepare::ToDetail:
+        g.Clear();
+        Main002_Set_vsF1_Sekisan();
+        g.Select(1, 1);
+        Set_Data_RTN2_Sekisan();
+        break;
+    case Prepare::ToTimber:
+        g.Clear();
+        Main002_Set_vsF1_Zaiseki();
+        g.Select(1, 1);
+        Set_Data_RTN2_Zaiseki();
+        break;
+    }
+}
+
+void Main002::Main002_Set_Data_RTN()
+{
+    const int oldKaisou = Kaisou;
+    const QString oldPath = KaisouPath, oldParent = Oya_KaisouPath;
+    if (sekisan() && Kaisou_Move != 0) {
+        const int r = vsFlexGrid1->Row();
+        if (Kaisou_Move == 1) {
+            if (r < 1 || (Trim(vsFlexGrid1->TextMatrix(r, 2)).isEmpty() && Trim(vsFlexGrid1->TextMatrix(r, 3)).isEmpty()))
+                return;
+            if (Group_FLG == 1) {
+                MsgBox(QStringLiteral("グループ化されたデータの下位に明細の作成はできません。"), Buttons::OK, Title);
+                return;
+            }
+            if (Kaisou >= 10) {
+                MsgBox(QStringLiteral("明細の階層は、最大１０階層です。"), Buttons::OK, Title);
+                return;
+            }
+            UpDate_Sekisan2_TBL();
+            const QString idText = Trim(vsFlexGrid1->TextMatrix(r, 1));
+            const int id = int(ob::rt::Val(idText));
+            if (id <= 0) {
+                MsgBox(QStringLiteral("この明細は保存されていないため、下位の階層は開けません。"), Buttons::OK, Title);
+                return;
+            }
+            int found = 0;
+            File1::Find_Mitumori2_ID(id, found);
+            const bool timber = found == 1 && RS_qdMitumori2_1[QStringLiteral("材積_FLG")].toLong() == 1;
+            KaisouPath = KaisouPath + QStringLiteral("_") + idText;
+            Oya_KaisouPath = oldPath;
+            Kaisou = Kaisou + 1;
+            if (!openLevel(timber)) {
+                restoreLevel(oldKaisou, oldPath, oldParent);
+                return;
+            }
+            loadLevel(timber ? Prepare::ToTimber : Prepare::InPlace);
+        } else if (Kaisou_Move == -1) {
+            UpDate_Sekisan2_TBL();
+            if (Kaisou == 1) {
+                Unload();
+                ob::forms::DoEvents();
+                return;
+            }
+            KaisouPath = Oya_KaisouPath;
+            Kaisou = Kaisou - 1;
+            Oya_KaisouPath = parentPath(Kaisou, KaisouPath);
+            if (!openLevel(false)) {
+                restoreLevel(oldKaisou, oldPath, oldParent);
+                return;
+            }
+            loadLevel(Prepare::InPlace);
+        }
+    } else if (Kaisou_Start_FLG == 1 && Kaisou_Move == 0) {
+        KaisouPath = QStringLiteral("0");
+        Kaisou = 1;
+        if (!openLevel(false)) {
+            restoreLevel(oldKaisou, oldPath, oldParent);
+            return;
+        }
+        loadLevel(Prepare::InPlace);
+    } else if (!sekisan() && Kaisou_Move == -1) {
+        UpDate_Zaiseki1_TBL();
+        if (Kaisou == 1) {
+            Unload();
+            ob::forms::DoEvents();
+            return;
+        }
+        KaisouPath = Oya_KaisouPath;
+        Kaisou = Kaisou - 1;
+        Oya_KaisouPath = parentPath(Kaisou, KaisouPath);
+        if (!openLevel(false)) {
+            restoreLevel(oldKaisou, oldPath, oldParent);
+            return;
+        }
+        loadLevel(Prepare::ToDetail);
+    }
+    Modu1::Select_Tree_Node_RTN();
+}
+
+void Main002::Main002_Up_Kaisou()
+{
+    Kaisou_Start_FLG = 0;
+    Kaisou_Move = -1;
+    Main002_Set_Data_RTN();
+}
+
+void Main002::Main002_Tree_Click(const QString& Tree_Key)
+{
+    const int oldKaisou = Kaisou;
+    const QString oldPath = KaisouPath, oldParent = Oya_KaisouPath;
+    const bool wasDetail = sekisan();
+    if (wasDetail)
+        UpDate_Sekisan2_TBL();
+    else
+        UpDate_Zaiseki1_TBL();
+    if (Tree_Key == QLatin1String("s")) {
+        KaisouPath = QStringLiteral("0");
+        Kaisou = 1;
+    } else {
+        KaisouPath = Tree_Key.mid(1);
+        Kaisou = 1 + int(Tree_Key.count(u'_'));
+    }
+    Oya_KaisouPath = parentPath(Kaisou, KaisouPath);
+    bool timber = false;
+    if (Kaisou > 1) {
+        const int id = int(ob::rt::Val(KaisouPath.mid(KaisouPath.lastIndexOf(u'_') + 1)));
+        int found = 0;
+        File1::Find_Mitumori2_ID(id, found);
+        timber = found == 1 && RS_qdMitumori2_1[QStringLiteral("材積_FLG")].toLong() == 1;
+    }
+    if (!openLevel(timber)) {
+        restoreLevel(oldKaisou, oldPath, oldParent);
+        return;
+    }
+    loadLevel(timber ? Prepare::ToTimber : (wasDetail ? Prepare::InPlace : Prepare::ToDetail));
+    Modu1::Select_Tree_Node_RTN();
+}
+
+bool Main002::beginLoad(ob::dao::Recordset& rs)
+{
+    Calc.Set_Level_Totals({});
+    if (Main002Hooks::Check_mnuOGroup)
+        Main002Hooks::Check_mnuOGroup(false);
+    Group_FLG = 0;
+    for (int k = 0; k < 5; ++k)
+        Text1(k).clear();
+    if (!rs.isOpen() || rs.recordCount() == 0)
+        return false;
+    rs.moveFirst();
+    if (rs[QStringLiteral("グループ")].toLong() == 1) {
+        if (Main002Hooks::Check_mnuOGroup)
+            Main002Hooks::Check_mnuOGroup(true);
+        Group_FLG = 1;
+    }
+    Set_Group_Color();
+    return true;
+}
+
+namespace {
+
+// Copies the records into rows 1, 2, ... (at most Max_Lines): a number that
+// is not 0 or a text that is not empty as its plain text, a check-box field
+// that is not 0 as a ticked box. Returns the five level totals; *lastCheck
+// gets the last row whose box was ticked.
+template <size_t N>
+std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const Load_Field (&table)[N], int* lastCheck)
+{
+    std::array<Money, 5> totals{};
+    std::vector<ob::dao::Field> fields;
+    for (const Load_Field& f : table)
+        fields.push_back(rs[QString::fromUtf8(f.field)]);
+    for (int r = 1; !rs.eof() && r <= Main002::Max_Lines; rs.moveNext(), ++r) {
+        for (size_t i = 0; i < N; ++i) {
+            const Load_Field& f = table[i];
+            const ob::dao::Field& fd = fields[i];
+            switch (f.kind) {
+            case 't':
+                if (const QString t = fd.toText(); !t.isEmpty())
+                    g.SetTextMatrix(r, f.col, t);
+                break;
+            case 'n':
+                if (const double v = fd.toDouble(); v != 0)
+                    g.SetTextMatrix(r, f.col, ob::rt::NumText(v));
+                break;
+            case 'm':
+                if (const Money m = fd.money(); !m.isZero()) {
+                    g.SetTextMatrix(r, f.col, m.toString());
+                    if (f.total >= 0)
+                        totals[size_t(f.total)] += m;
+                }
+                break;
+            case 'c':
+                if (fd.toLong() != 0) {
+                    g.SetCellCheckedRange(r, f.col, r, f.col, Check::Checked);
+                    *lastCheck = r;
+                }
+                break;
+            }
+        }
+    }
+    return totals;
+}
+
+} // namespace
+
+void Main002::Set_Data_RTN2_Sekisan()
+{
+    ob::dao::Recordset& rs = RS_qdMitumori2_2;
+    if (!beginLoad(rs))
+        return;
+    const int busy = Grid_Busy_FLG;
+    Grid_Busy_FLG = 1;
+    int lastCheck = 0;
+    Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields, &lastCheck));
+    vsFlexGrid1->Select(1, 1);
+    Calc.Show_Level_Totals();
+    Grid_Busy_FLG = busy;
+    Reset_LineNo();
+}
+
+void Main002::Set_Data_RTN2_Zaiseki()
+{
+    ob::dao::Recordset& rs = RS_qdZaiseki1_2;
+    if (!beginLoad(rs))
+        return;
+    Grid_Busy_FLG = 1;
+    int lastLog = 0;
+    Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields, &lastLog));
+    if (lastLog > 0)
+        vsFlexGrid1->Select(lastLog, 4);   // the log line's box, as the loader leaves it
+    Calc.Show_Level_Totals();
+    Grid_Busy_FLG = 0;
+    Reset_LineNo();
+}
+
+// ---- Line calculations -------------------------------------------------------------
+
+void Main002::Sekisan_Keisan(int Row, int Col) { Calc.Sekisan_Keisan(Row, Col); }
+
+void Main002::Zaiseki_Keisan(int Row, int Col)
+{
+    Grid_Busy_FLG = 1;
+    Calc.Zaiseki_Keisan(Row, Col);
+    vsFlexGrid1->Select(Row, Col);
+    Grid_Busy_FLG = 0;
+}
+
+void Main002::Goukei_Saikeisan() { Calc.Goukei_Saikeisan(); }
+
+// ---- Grid-window commands ----------------------------------------------------------
+
+void Main002::Main002_Search_Last_Row(int& Last_Row) const { m_contract->Search_Last_Row(Last_Row); }
+void Main002::Main002_Move_First_Row() { m_contract->Move_First_Row(); }
+void Main002::Main002_Move_Last_Row() { m_contract->Move_Last_Row(); }
+void Main002::Main002_AddItem() { m_contract->AddItem(); }
+void Main002::Main002_RemoveItem() { m_contract->RemoveItem(); }
+void Main002::Main002_Set_Clipboard(int Shori_flg) { m_contract->Set_Clipboard(Shori_flg); }
+void Main002::Main002_Get_Clipboard() { m_contract->Get_Clipboard(); }
+
+void Main002::Main002_Array()
+{
+    m_contract->Array();
+    Goukei_Saikeisan();
+    if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
+        Main002_Up_Kaisou();
+}
+
+void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
+{
+    m_contract->params().sortKeyColumn = sekisan() ? 22 : 24;
+    if (m_contract->Sort_RTN(Shori_flg, Sort_Key))
+        Sort_FLG = 1;
+}
+
+void Main002::writeRowNumber(int r)
+{
+    if (r > 0 && r < vsFlexGrid1->Rows())
+        vsFlexGrid1->SetTextMatrix(r, 0, QString::number(r));
+}
+
+void Main002::Reset_LineNo()
+{
+    if (Grid_Busy_FLG == 1)
+        return;
+    Grid_Busy_FLG = 1;
+    FlexGrid& g = *vsFlexGrid1;
+    const int rows = g.Rows();
+    g.SetTextMatrix(0, 0, QString());
+    int n = std::min(100, rows - 1);
+    // Further blocks of 101 rows while the two rows behind the numbered ones hold a name.
+    while (n + 2 < rows && (!g.TextMatrix(n + 1, 2).isEmpty() || !g.TextMatrix(n + 2, 2).isEmpty()))
+        n = std::min(n + 101, rows - 1);
+    for (int r = 1; r <= n; ++r)
+        writeRowNumber(r);
+    const int top = std::min(g.Row(), g.RowSel()), bottom = std::max(g.Row(), g.RowSel());
+    if (bottom > 100)
+        for (int r = std::max(top, 1); r <= bottom; ++r)
+            writeRowNumber(r);
+    Grid_Busy_FLG = 0;
+}
+
+// ---- Colours -----------------------------------------------------------------------
+
+void Main002::Set_Group_Color()
+{
+    if (Group_FLG == 1) {
+        vsFlexGrid1->SetBackColorFixed(QColor(128, 255, 128));
+        return;
+    }
+    if (Color_No == QLatin1String("1"))
+        vsFlexGrid1->SetBackColorFixed(QColor(156, 206, 255));
+    else if (Color_No == QLatin1String("2") || Color_No == QLatin1String("3"))
+        vsFlexGrid1->SetBackColorFixed(QColor(206, 206, 255));
+    else if (Color_No == QLatin1String("4"))
+        vsFlexGrid1->SetBackColorFixed(ob::forms::buttonFaceColor());
+}
+
+void Main002::Set_Color_RTN(short R1, short G1, short B1, short R2, short G2, short B2, short SysColor)
+{
+    const QColor c1 = Modu1::Theme_Color1(R1, G1, B1, SysColor), c2 = Modu1::Theme_Color2(R2, G2, B2, SysColor);
+    ob::forms::SetBackColor(Picture1, c1);
+    for (int k : {0, 2, 3, 4})
+        ob::forms::SetBackColor(&Label1(k), c2);
+    vsFlexGrid1->SetBackColorFixed(Group_FLG == 1 ? QColor(128, 255, 128) : c2);
+}
+
+// ---- Grid events ---------------------------------------------------------------------
+
+int Main002::rowKind(int r) const
+{
+    if (!sekisan())
+        return 0;
+    const int ko = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, 18)));
+    return ko == 1 || ko == 2 ? ko : 0;
+}
+
+bool Main002::lineHasLowerLevel(int r) const { return rowKind(r) != 0; }
+
+void Main002::ime(int switchNo)
+{
+    const int flag = switchNo == 1 ? IME_OFF_FLG1 : switchNo == 2 ? IME_OFF_FLG2 : IME_OFF_FLG3;
+    ob::ime::ImeOpen(vsFlexGrid1, flag == 0);
+}
+
+void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    auto editable = [&](const QString& list = QString()) {
+        g.SetEditable(true);
+        g.SetComboList(list);
+    };
+    auto displayOnly = [&] {
+        g.SetEditable(false);
+        g.SetComboList(QString());
+    };
+    if (sekisan()) {
+        const bool computed = col == 7 || col == 11 || col == 12 || (col >= 14 && col <= 16);
+        if (computed) {
+            displayOnly();
+            return;
+        }
+        if (!inEdit) {   // current cell changed
+            editable();
+            if (col == 2)
+                ime(1);
+            else if (col == 3)
+                ime(2);
+            else if (col == 17)
+                ime(3);
+            return;
+        }
+        if (col == 1) {
+            cancel = true;
+            return;
+        }
+        if (kind == 1) {
+            if (col == 2 || col == 17) {
+                editable();
+                ime(1);
+            } else {
+                cancel = true;
+            }
+        } else if (kind == 2) {
+            if (col == 2 || col == 3 || col == 17) {
+                editable();
+                ime(1);
+            } else if (col == 4) {
+                editable(comboList(Tanni_List, Tanni_Count));
+            } else if (col == 5 || (col >= 19 && col <= 21)) {
+                editable();
+            } else {
+                cancel = true;
+            }
+        } else {
+            if (col == 2 || col == 3 || col == 17) {
+                editable();
+                ime(col == 2 ? 1 : col == 3 ? 2 : 3);
+            } else if (col == 4) {
+                editable(comboList(Tanni_List, Tanni_Count));
+            } else {
+                editable();
+            }
+        }
+        return;
+    }
+    const bool computed = col == 10 || col == 12 || col == 16 || col == 17 || (col >= 19 && col <= 21);
+    if (computed) {
+        displayOnly();
+        return;
+    }
+    if (inEdit && col == 1) {
+        cancel = true;
+        return;
+    }
+    if (col == 2) {
+        editable();
+        ime(1);
+    } else if (col == 22) {
+        editable();
+        ime(3);
+    } else if (col == 3 && inEdit) {
+        editable(comboList(Toukyu_List, Toukyu_Count));
+    } else {
+        editable();
+    }
+}
+
+void Main002::vsFlexGrid1_RowColChange()
+{
+    if (Grid_Busy_FLG == 1)
+        return;
+    if (ob::ime::ImeIsOpen(vsFlexGrid1))
+        ob::ime::ImeOpen(vsFlexGrid1, false);
+    writeRowNumber(vsFlexGrid1->Row());
+    bool cancel = false;
+    prepareColumn(vsFlexGrid1->Col(), false, 0, cancel);
+}
+
+void Main002::vsFlexGrid1_BeforeEdit(int Row, int Col, bool& Cancel)
+{
+    prepareColumn(Col, true, rowKind(Row), Cancel);
+}
+
+void Main002::vsFlexGrid1_AfterEdit(int, int Col)
+{
+    if (Grid_Busy_FLG == 1)
+        return;
+    const int r = vsFlexGrid1->Row();
+    if (sekisan())
+        Sekisan_Keisan(r, Col);
+    else
+        Zaiseki_Keisan(r, Col);
+}
+
+void Main002::vsFlexGrid1_DblClick()
+{
+    if (Syori_FLG == 1)
+        return;
+    Syori_FLG = 1;
+    if (vsFlexGrid1->Row() > 0 && vsFlexGrid1->Col() == 1) {
+        Kaisou_Start_FLG = 0;
+        Kaisou_Move = 1;
+        Main002_Set_Data_RTN();
+        ob::forms::DoEvents();
+    }
+    if (g_instance == this) {
+        const int c = vsFlexGrid1->Col();
+        const bool computed = sekisan() ? (c == 1 || c == 7 || c == 11 || c == 12 || (c >= 14 && c <= 16))
+                                        : (c == 1 || c == 10 || c == 12 || c == 16 || c == 17 || (c >= 19 && c <= 21));
+        if (!computed)
+            vsFlexGrid1->EditCell();
+    }
+    Syori_FLG = 0;
+}
+
+void Main002::vsFlexGrid1_MouseDown(int Button, int, double, double)
+{
+    if (Button == 2 && Main002Hooks::Show_PopM1)
+        Main002Hooks::Show_PopM1(QCursor::pos());
+}
+
+void Main002::vsFlexGrid1_GotFocus() { writeRowNumber(vsFlexGrid1->Row()); }
+
+void Main002::vsFlexGrid1_AfterUserResize(int Row, int)
+{
+    if (Row == -1)
+        return;
+    const int h = vsFlexGrid1->RowHeight(Row);
+    vsFlexGrid1->SetRowHeight(-1, h < 300 ? 300 : h);
+}
+
+void Main002::vsFlexGrid1_SelChange()
+{
+    if (vsFlexGrid1->Row() == 1 && vsFlexGrid1->RowSel() == vsFlexGrid1->Rows() - 1)
+        vsFlexGrid1->SetRowHeight(-1, vsFlexGrid1->RowHeight(0));
+}

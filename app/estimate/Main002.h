@@ -1,0 +1,142 @@
+// The detail-entry screen "明細入力": one level of the estimate tree in a
+// grid, as detail lines (積算2) or as the timber-volume list under one line
+// (材積1), with the level's totals below. It moves down, up and to a tree
+// node, storing the level it leaves, and offers the grid-window commands.
+#pragma once
+
+#include "GridCells.h"
+#include "GridWindow.h"
+#include "Main002Keisan.h"
+
+#include "forms/ControlArray.h"
+#include "forms/Form.h"
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPoint;
+
+namespace ob::grid {
+class FlexGrid;
+}
+namespace ob::dao {
+class Recordset;
+}
+
+// What the screen needs of the main window and of the windows that share
+// the client area with it; each sets its own, an empty one does nothing.
+namespace Main002Hooks {
+inline std::function<void(bool checked)> Check_mnuOGroup;       // MDIForm1.mnuOGroup check mark
+inline std::function<void(bool enabled)> Enable_TreeView1;      // MDIForm1.TreeView1
+inline std::function<void(const QPoint& global)> Show_PopM1;     // MDIForm1.PopM1_mnuFile
+// <Form>_Resize2(Top, Height) of SeleMast1, Work1, Work2, Work3, Work12, Work13.
+inline std::function<void(const QString& form, double top, double height)> Resize2;
+inline std::function<void(const QString& form)> Unload_Form;
+} // namespace Main002Hooks
+
+class Main002 : public ob::forms::Form {
+    Q_OBJECT
+public:
+    explicit Main002(QWidget* parent = nullptr);
+    ~Main002() override;
+
+    // The screen shown, while it is loaded (nullptr otherwise).
+    static Main002* Instance();
+
+    ob::grid::FlexGrid* vsFlexGrid1;
+    QWidget* Picture1;
+    ob::forms::ControlArray<QLabel> Label1{"Label1"}, Label2{"Label2"};
+    ob::forms::ControlArray<QLineEdit> Text1{"Text1"};
+
+    int Grid_Busy_FLG = 0;              // 1 while the program lays out, fills or saves the grid
+    int& Event_Stop_FLG = Grid_Busy_FLG;
+    int Sort_FLG = 0;
+    int Sort_Change_FLG = 0;
+    Main002Keisan Calc;                 // line calculations and level totals
+
+    // Layouts.
+    void Main002_Set_vsF1_Sekisan();
+    void Main002_Set_vsF1_Zaiseki();
+    // "仕入原価の非表示" (false) and "仕入原価の表示" (true) on this screen.
+    void Set_Shiire_Visible(bool shown);
+    void Main002_Resize(const QString& From_Form);
+
+    // Levels.
+    void Main002_Set_Data_RTN();
+    void Main002_Up_Kaisou();
+    void Main002_Tree_Click(const QString& Tree_Key);
+    void Set_Data_RTN2_Sekisan();
+    void Set_Data_RTN2_Zaiseki();
+    // The level saves.
+    void UpDate_Sekisan2_TBL();
+    void UpDate_Zaiseki1_TBL();
+
+    // Line calculations.
+    void Sekisan_Keisan(int Row, int Col);
+    void Zaiseki_Keisan(int Row, int Col);
+    void Uritanka_Marume_RTN(ob::rt::Money Price, ob::rt::Money& Result) { Main002Keisan::Uritanka_Marume_RTN(Price, Result); }
+    void Goukei_Saikeisan();
+
+    // Grid-window commands.
+    void Main002_Search_Last_Row(int& Last_Row) const;
+    void Main002_Move_First_Row();
+    void Main002_Move_Last_Row();
+    void Main002_AddItem();
+    void Main002_RemoveItem();
+    void Main002_Set_Clipboard(int Shori_flg);
+    void Main002_Get_Clipboard();
+    void Main002_Array();
+    void Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key);
+    void Reset_LineNo();
+
+    void Set_Group_Color();
+    void Set_Color_RTN(short R1, short G1, short B1, short R2, short G2, short B2, short SysColor);
+
+    // Grid events.
+    void vsFlexGrid1_RowColChange();
+    void vsFlexGrid1_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsFlexGrid1_AfterEdit(int Row, int Col);
+    void vsFlexGrid1_DblClick();
+    void vsFlexGrid1_MouseDown(int Button, int Shift, double X, double Y);
+    void vsFlexGrid1_GotFocus();
+    void vsFlexGrid1_AfterUserResize(int Row, int Col);
+    void vsFlexGrid1_SelChange();
+
+    // The largest level the grid holds.
+    static constexpr int Max_Lines = 8000;
+
+protected:
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_Unload(int& Cancel) override;
+
+private:
+    enum class Prepare { InPlace, ToDetail, ToTimber };
+    // Opens the new level's recordset; false (after a message) when the
+    // level holds more lines than the grid has rows.
+    bool openLevel(bool timber);
+    void loadLevel(Prepare how);
+    void restoreLevel(int kaisou, const QString& path, const QString& parent);
+    // Steps of both loaders before the lines: totals, grouped state, colour;
+    // false for an empty level.
+    bool beginLoad(ob::dao::Recordset& rs);
+    void storeLevel(bool timber);
+    void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
+    int rowKind(int r) const;
+    void ime(int switchNo);
+    void layoutCommon(int cols);
+    bool lineHasLowerLevel(int r) const;
+    void writeRowNumber(int r);
+
+    GridWindow::FlexCells m_cells;
+    std::unique_ptr<GridWindow::Contract> m_contract;
+    bool m_noSave = false;
+};
+
+// Registers, under the names the main window calls ("Main002.Show",
+// "Main002_AddItem", ...), the routines of the detail-entry screen and of the
+// options dialog, and fills Main002Hooks from the main window.
+namespace Detail_Routines {
+void Register();
+}

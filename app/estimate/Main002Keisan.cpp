@@ -1,0 +1,427 @@
+#include "Main002Keisan.h"
+
+#include "Declare1.h"
+#include "Keisan.h"
+#include "GridWindow.h"
+#include "Hooks.h"
+#include "Modu1.h"
+
+#include "forms/Prompter.h"
+#include "grid/CellFormat.h"
+#include "runtime/decimal.h"
+#include "runtime/errors.h"
+#include "runtime/text.h"
+
+using ob::rt::Decimal;
+using ob::rt::Money;
+using Declare1::MOption_Data;
+
+namespace {
+
+const QString Title = QStringLiteral("注　意");
+const QString RateRange = QStringLiteral("利益率は -100% から 100% で入力して下さい。");
+const QString RateHundred = QStringLiteral("利益率 100% は 原価が 0 の時のみ");
+const QString DiscountRange = QStringLiteral("値引き率は -100% から 100% で入力して下さい。");
+const QString Overflow = QStringLiteral("金額が大きすぎるため計算できません。");
+
+bool listPriceBase() { return MOption_Data[7] == QLatin1String("1"); }
+bool purchaseInUse() { return MOption_Data[8] == QLatin1String("1"); }
+bool optionOn(int i) { return ob::rt::Val(MOption_Data[size_t(i)]) == 1; }
+
+void warn(const QString& text) { ob::forms::MsgBox(text, ob::forms::Buttons::OK, Title); }
+
+double plain(double v) { return v == 0 ? 0.0 : v; }   // no "-0"
+
+} // namespace
+
+const Main002Keisan::Layout Main002Keisan::Sekisan{
+    -1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18,
+    QStringLiteral("値引き率は -100% から 100% で入力して下さい。"),
+    QStringLiteral("値引き率 -100% は 定価が 0 の時のみ")};
+const Main002Keisan::Layout Main002Keisan::Zaiseki{
+    8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, -1,
+    QStringLiteral("値引率は -100% から 100% で入力して下さい。"),
+    QStringLiteral("値引率 -100% は 定価が 0 の時のみ")};
+
+// ---- cells ------------------------------------------------------------------
+
+Money Main002Keisan::Cell_Money(const QString& text)
+{
+    // Plain number text (what the program writes) reads exactly; anything
+    // else as the grid reads a cell, to the nearest ten-thousandth.
+    Money m;
+    if (Money::parse(text, m))
+        return m;
+    return Money::fromDouble(ob::grid::cellValue(text));
+}
+
+double Main002Keisan::Cell_Double(const QString& text) { return ob::grid::cellValue(text); }
+
+Money Main002Keisan::money(int r, int c) const { return Cell_Money(m_cells->TextMatrix(r, c)); }
+double Main002Keisan::num(int r, int c) const { return Cell_Double(m_cells->TextMatrix(r, c)); }
+void Main002Keisan::setMoney(int r, int c, Money v) { m_cells->SetTextMatrix(r, c, v.toString()); }
+void Main002Keisan::setNum(int r, int c, double v) { m_cells->SetTextMatrix(r, c, ob::rt::NumText(plain(v))); }
+bool Main002Keisan::hidden(int c) const { return m_cells->ColWidth(c) == 0; }
+
+QString Main002Keisan::Money_Text(Money v)
+{
+    QString t;
+    Modu1::Set_Comma_Cy_RTN(v, t);
+    if (t.startsWith(u'-'))
+        return QStringLiteral("-\u00A5") + t.mid(1);
+    return QStringLiteral("\u00A5") + t;
+}
+
+// ---- rounding -----------------------------------------------------------------
+
+Money Main002Keisan::roundAmount(Money v) const
+{
+    const QString& mode = MOption_Data[0];
+    if (mode != QLatin1String("0") && mode != QLatin1String("1") && mode != QLatin1String("2"))
+        return v;
+    return Keisan::Marume(Decimal::fromMoney(v), -1, mode).toMoney();
+}
+
+void Main002Keisan::Uritanka_Marume_RTN(Money Price, Money& Result)
+{
+    Result = Price;
+    const QString& place = MOption_Data[6];
+    const QString& mode = MOption_Data[5];
+    int keta = 0;
+    if (place == QLatin1String("0"))
+        keta = 1;
+    else if (place == QLatin1String("1"))
+        keta = 2;
+    else if (place == QLatin1String("2"))
+        keta = 3;
+    else if (place == QLatin1String("3"))
+        keta = 4;
+    else
+        return;
+    if (mode != QLatin1String("0") && mode != QLatin1String("1") && mode != QLatin1String("2"))
+        return;
+    Result = Keisan::Marume(Decimal::fromMoney(Price), keta, mode).toMoney();
+}
+
+// ---- running totals ---------------------------------------------------------------
+
+void Main002Keisan::box(int k, Money v)
+{
+    if (Show_Box)
+        Show_Box(k, Money_Text(v));
+}
+
+void Main002Keisan::panel(int index, Money delta)
+{
+    Declare1::Goukei_Array[size_t(index)] += delta;
+    Hooks::call(Hooks::StatusBar_Panel, 2 + 2 * index, Money_Text(Declare1::Goukei_Array[size_t(index)]));
+}
+
+void Main002Keisan::Set_Goukei_Genka_Kingaku(Money New, Money Old)
+{
+    const Money d = New - Old;
+    Goukei_Genka_Kingaku += d;
+    box(0, Goukei_Genka_Kingaku);
+    panel(1, d);
+    if (!purchaseInUse())
+        panel(3, d);
+}
+
+void Main002Keisan::Set_Goukei_Kingaku(Money New, Money Old)
+{
+    const Money d = New - Old;
+    Goukei_Kingaku += d;
+    box(1, Goukei_Kingaku);
+    panel(0, d);
+}
+
+void Main002Keisan::Set_Goukei_Rieki(Money New, Money Old)
+{
+    const Money d = New - Old;
+    Goukei_Rieki += d;
+    box(2, Goukei_Rieki);
+    panel(2, d);
+    if (!purchaseInUse())
+        panel(4, d);
+}
+
+void Main002Keisan::Set_Goukei_Shiire_Kingaku(Money New, Money Old)
+{
+    const Money d = New - Old;
+    Goukei_Shiire_Kingaku += d;
+    box(3, Goukei_Shiire_Kingaku);
+    if (purchaseInUse())
+        panel(3, d);
+}
+
+void Main002Keisan::Set_Goukei_Saishuu_Rieki(Money New, Money Old)
+{
+    const Money d = New - Old;
+    Goukei_Saishuu_Rieki += d;
+    box(4, Goukei_Saishuu_Rieki);
+    if (purchaseInUse())
+        panel(4, d);
+}
+
+std::array<Money, 5> Main002Keisan::Level_Totals() const
+{
+    return {Goukei_Genka_Kingaku, Goukei_Kingaku, Goukei_Rieki, Goukei_Shiire_Kingaku, Goukei_Saishuu_Rieki};
+}
+
+void Main002Keisan::Set_Level_Totals(const std::array<Money, 5>& t)
+{
+    Goukei_Genka_Kingaku = t[0];
+    Goukei_Kingaku = t[1];
+    Goukei_Rieki = t[2];
+    Goukei_Shiire_Kingaku = t[3];
+    Goukei_Saishuu_Rieki = t[4];
+}
+
+void Main002Keisan::Show_Level_Totals()
+{
+    const auto t = Level_Totals();
+    for (int k = 0; k < 5; ++k)
+        box(k, t[size_t(k)]);
+}
+
+void Main002Keisan::Goukei_Saikeisan()
+{
+    const bool timber = Declare1::Sekisan_Mode != QLatin1String("sekisan");
+    const Layout& L = timber ? Zaiseki : Sekisan;
+    const int last = GridWindow::Search_Last_Row(*m_cells, {2, 3}) - 1;
+    if (Show_Box)
+        for (int k = 0; k < 5; ++k)
+            Show_Box(k, QString());
+    // Old and new values in the order of Goukei_Array.
+    auto inArrayOrder = [this] {
+        const bool p = purchaseInUse();
+        return std::array<Money, 5>{Goukei_Kingaku, Goukei_Genka_Kingaku, Goukei_Rieki,
+                                    p ? Goukei_Shiire_Kingaku : Goukei_Genka_Kingaku,
+                                    p ? Goukei_Saishuu_Rieki : Goukei_Rieki};
+    };
+    const auto before = inArrayOrder();
+    std::array<Money, 5> t{};
+    const int cols[5] = {L.costAmount, L.amount, L.profit, L.purchaseAmount, L.finalProfit};
+    for (int r = 1; r <= last; ++r)
+        for (int k = 0; k < 5; ++k)
+            t[size_t(k)] += money(r, cols[k]);
+    Set_Level_Totals(t);
+    if (last > 0)
+        Show_Level_Totals();
+    const auto after = inArrayOrder();
+    for (int i = 0; i < 5; ++i)
+        panel(i, after[size_t(i)] - before[size_t(i)]);
+    Hooks::call(Hooks::Command1_Click);
+}
+
+// ---- steps --------------------------------------------------------------------------
+
+void Main002Keisan::stepVolume(int r)
+{
+    const int maruta = m_cells->CellCheckedAt(r, 4) == ob::grid::Check::Checked ? 1 : 0;
+    double v = 0;
+    Keisan::Get_Zaiseki(num(r, 7), num(r, 5), num(r, 6), v, maruta);
+    setNum(r, 8, v);
+}
+
+void Main002Keisan::stepTotalVolume(int r) { setNum(r, 10, num(r, 8) * num(r, 9)); }
+
+void Main002Keisan::stepCostAmount(const Layout& L, int r)
+{
+    const Money old = money(r, L.costAmount);
+    Money v;
+    Keisan::Genka_Kingaku_Keisan(money(r, L.cost), num(r, L.quantity), v);
+    v = roundAmount(v);
+    setMoney(r, L.costAmount, v);
+    Set_Goukei_Genka_Kingaku(v, old);
+    if (L.ko >= 0 && num(r, L.ko) == 2)
+        return;
+    if (optionOn(1) && num(r, L.rate) == 0)
+        setNum(r, L.rate, ob::rt::Val(MOption_Data[2]));
+    if (optionOn(9) && money(r, L.purchase).isZero()) {
+        setMoney(r, L.purchase, money(r, L.cost));
+        stepPurchaseAmount(L, r);
+        stepFinalRate(L, r);
+        stepFinalProfit(L, r);
+    }
+}
+
+void Main002Keisan::stepRateOrCost(const Layout& L, int r)
+{
+    const bool list = listPriceBase();
+    if (money(r, L.cost).isZero() && num(r, L.rate) != 0) {
+        const double rate = num(r, L.rate);
+        if (rate > 100 || rate < -100) {
+            warn(list ? DiscountRange : RateRange);
+            setNum(r, L.rate, 0);
+        }
+        Money c;
+        Keisan::Nebiki_Keisan(money(r, L.unitPrice), list ? -num(r, L.rate) : num(r, L.rate), c);
+        setMoney(r, L.cost, c);
+    } else {
+        double rate = 0;
+        Keisan::Riekiritu_Keisan2(money(r, L.unitPrice), money(r, L.cost), rate);
+        setNum(r, L.rate, list ? -rate : rate);
+    }
+}
+
+void Main002Keisan::stepUnitPrice(const Layout& L, int r)
+{
+    const bool list = listPriceBase();
+    double rate = num(r, L.rate);
+    if (rate > 100 || rate < -100) {
+        warn(list ? L.unitRangeMsgList : RateRange);
+        setNum(r, L.rate, 0);
+        rate = 0;
+    }
+    const Money cost = money(r, L.cost);
+    if (!cost.isZero() && rate == (list ? -100 : 100)) {
+        warn(list ? L.unitHundredMsgList : RateHundred);
+        setNum(r, L.rate, 0);
+        rate = 0;
+    }
+    Money price;
+    Keisan::Tanka_Keisan(cost, list ? -rate : rate, price);
+    setMoney(r, L.unitPrice, price);
+    if (optionOn(4) && money(r, L.sellPrice).isZero() && !hidden(L.sellPrice)) {
+        Money sell;
+        Uritanka_Marume_RTN(money(r, L.unitPrice), sell);
+        setMoney(r, L.sellPrice, sell);
+        sellingChain(L, r);
+    }
+    if (hidden(L.sellPrice)) {
+        setMoney(r, L.sellPrice, money(r, L.unitPrice));
+        sellingChain(L, r);
+    }
+}
+
+void Main002Keisan::stepAmount(const Layout& L, int r)
+{
+    const Money old = money(r, L.amount);
+    Money v;
+    Keisan::Kingaku_Keisan(money(r, L.sellPrice), num(r, L.quantity), v);
+    v = roundAmount(v);
+    setMoney(r, L.amount, v);
+    Set_Goukei_Kingaku(v, old);
+}
+
+void Main002Keisan::stepProfit(const Layout& L, int r)
+{
+    const Money old = money(r, L.profit);
+    Money p;
+    Keisan::Rieki_Keisan(money(r, L.amount), money(r, L.costAmount), p);
+    if (listPriceBase())
+        p = -p;
+    setMoney(r, L.profit, p);
+    Set_Goukei_Rieki(p, old);
+}
+
+void Main002Keisan::stepPurchaseAmount(const Layout& L, int r)
+{
+    const Money old = money(r, L.purchaseAmount);
+    Money v;
+    Keisan::Shiire_Kingaku_Keisan(money(r, L.purchase), num(r, L.quantity), v);
+    v = roundAmount(v);
+    setMoney(r, L.purchaseAmount, v);
+    Set_Goukei_Shiire_Kingaku(v, old);
+}
+
+void Main002Keisan::stepFinalRate(const Layout& L, int r)
+{
+    double rate = 0;
+    Keisan::Riekiritu_Keisan1(money(r, L.amount), money(r, L.purchaseAmount), rate);
+    setNum(r, L.finalRate, rate);
+}
+
+void Main002Keisan::stepFinalProfit(const Layout& L, int r)
+{
+    const Money old = money(r, L.finalProfit);
+    Money v;
+    Keisan::Saishuu_Rieki_Keisan(money(r, L.amount), money(r, L.purchaseAmount), v);
+    setMoney(r, L.finalProfit, v);
+    Set_Goukei_Saishuu_Rieki(v, old);
+}
+
+void Main002Keisan::sellingChain(const Layout& L, int r)
+{
+    stepAmount(L, r);
+    stepProfit(L, r);
+    stepFinalRate(L, r);
+    stepFinalProfit(L, r);
+}
+
+// ---- the two calculations ------------------------------------------------------------
+
+// The columns both layouts share: cost, rate, unit price, selling price and
+// purchase cost. False for any other column.
+bool Main002Keisan::priceColumn(const Layout& L, int Row, int Col)
+{
+    if (Col == L.cost) {
+        stepCostAmount(L, Row);
+        stepUnitPrice(L, Row);
+    } else if (Col == L.rate) {
+        stepUnitPrice(L, Row);
+    } else if (Col == L.unitPrice) {
+        stepRateOrCost(L, Row);
+        stepCostAmount(L, Row);
+        if (hidden(L.sellPrice)) {
+            setMoney(Row, L.sellPrice, money(Row, L.unitPrice));
+            sellingChain(L, Row);
+        }
+    } else if (Col == L.sellPrice) {
+        sellingChain(L, Row);
+    } else if (Col == L.purchase) {
+        stepPurchaseAmount(L, Row);
+        stepFinalRate(L, Row);
+        stepFinalProfit(L, Row);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Main002Keisan::quantityChain(const Layout& L, int Row, bool unitPrice)
+{
+    stepCostAmount(L, Row);
+    if (unitPrice)
+        stepUnitPrice(L, Row);
+    stepAmount(L, Row);
+    stepProfit(L, Row);
+    stepPurchaseAmount(L, Row);
+    stepFinalRate(L, Row);
+    stepFinalProfit(L, Row);
+}
+
+void Main002Keisan::Sekisan_Keisan(int Row, int Col)
+{
+    const Layout& L = Sekisan;
+    try {
+        if (Col == 5)
+            quantityChain(L, Row, num(Row, L.ko) != 2);
+        else
+            priceColumn(L, Row, Col);
+    } catch (const ob::rt::RuntimeError&) {
+        warn(Overflow);
+    }
+}
+
+void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
+{
+    const Layout& L = Zaiseki;
+    try {
+        if (Col >= 5 && Col <= 7) {
+            stepVolume(Row);
+            if (num(Row, 9) != 0) {
+                stepTotalVolume(Row);
+                quantityChain(L, Row, true);
+            }
+        } else if (Col == 9) {
+            stepTotalVolume(Row);
+            quantityChain(L, Row, true);
+        } else {
+            priceColumn(L, Row, Col);
+        }
+    } catch (const ob::rt::RuntimeError&) {
+        warn(Overflow);
+    }
+}

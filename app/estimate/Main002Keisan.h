@@ -1,0 +1,95 @@
+// The line calculations of the detail-entry screen: a standard detail line
+// (Sekisan_Keisan) or a timber-volume line (Zaiseki_Keisan) recomputed after
+// one of its cells changed, the rounding of the automatic selling price, the
+// running totals of the level and of the estimate moved by differences, and
+// the recount of the level's totals from the grid (Goukei_Saikeisan).
+//
+// Plain code on the grid's cells: the screen hands in its grid, tests a grid
+// without a screen. Messages go through the prompter; the main window's
+// status bar and totals panel through Hooks::StatusBar_Panel and
+// Hooks::Command1_Click.
+#pragma once
+
+#include "GridCells.h"
+#include "runtime/money.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class Main002Keisan {
+public:
+    using Money = ob::rt::Money;
+
+    // Column numbers of the two layouts.
+    struct Layout {
+        int volume, quantity;    // quantity: 数量 (standard) or 材積合計 (timber)
+        int cost, costAmount, rate, unitPrice, sellPrice, amount, profit;
+        int purchase, purchaseAmount, finalRate, finalProfit;
+        int ko;                  // 子 (standard only; -1 in the timber layout)
+        QString unitRangeMsgList, unitHundredMsgList;   // list-price messages of the unit-price step
+    };
+    static const Layout Sekisan;
+    static const Layout Zaiseki;
+
+    explicit Main002Keisan(GridWindow::Cells& cells) : m_cells(&cells) {}
+    void setCells(GridWindow::Cells& cells) { m_cells = &cells; }
+
+    // Level totals, shown in the boxes Text1(0) to (4).
+    Money Goukei_Genka_Kingaku, Goukei_Kingaku, Goukei_Rieki, Goukei_Shiire_Kingaku, Goukei_Saishuu_Rieki;
+    // Box k of the totals panel gets a text (set by the screen).
+    std::function<void(int box, const QString& text)> Show_Box;
+
+    void Sekisan_Keisan(int Row, int Col);
+    void Zaiseki_Keisan(int Row, int Col);
+    static void Uritanka_Marume_RTN(Money Price, Money& Result);
+
+    void Set_Goukei_Genka_Kingaku(Money New, Money Old);
+    void Set_Goukei_Kingaku(Money New, Money Old);
+    void Set_Goukei_Rieki(Money New, Money Old);
+    void Set_Goukei_Shiire_Kingaku(Money New, Money Old);
+    void Set_Goukei_Saishuu_Rieki(Money New, Money Old);
+
+    // Recounts the level totals over the used rows of the layout in
+    // `Sekisan_Mode` and moves the estimate totals by the difference.
+    void Goukei_Saikeisan();
+    // The five level totals as an array, in box order.
+    std::array<Money, 5> Level_Totals() const;
+    void Set_Level_Totals(const std::array<Money, 5>& t);
+    // Shows the level totals in the five boxes.
+    void Show_Level_Totals();
+
+    // "¥1,234,567", "-¥5,000", "¥0", "¥12.5".
+    static QString Money_Text(Money v);
+    // The money value a cell reads as: its leading number, separators
+    // skipped, exactly; 0 for empty or non-numeric text.
+    static Money Cell_Money(const QString& text);
+    static double Cell_Double(const QString& text);
+
+private:
+    Money money(int r, int c) const;
+    double num(int r, int c) const;
+    void setMoney(int r, int c, Money v);
+    void setNum(int r, int c, double v);
+    bool hidden(int c) const;
+    void box(int k, Money v);
+    void panel(int index, Money delta);
+
+    Money roundAmount(Money v) const;
+    void stepVolume(int r);
+    void stepTotalVolume(int r);
+    void stepCostAmount(const Layout& L, int r);
+    void stepRateOrCost(const Layout& L, int r);
+    void stepUnitPrice(const Layout& L, int r);
+    void stepAmount(const Layout& L, int r);
+    void stepProfit(const Layout& L, int r);
+    void stepPurchaseAmount(const Layout& L, int r);
+    void stepFinalRate(const Layout& L, int r);
+    void stepFinalProfit(const Layout& L, int r);
+    void sellingChain(const Layout& L, int r);   // Amount, Profit, Final profit rate, Final profit
+    void quantityChain(const Layout& L, int r, bool unitPrice);
+    bool priceColumn(const Layout& L, int r, int c);
+
+    GridWindow::Cells* m_cells;
+};

@@ -1,0 +1,475 @@
+// The estimate header screen: its text rules, loading, the customer slots,
+// saving with the totals, and the boxes' focus and Enter behaviour.
+#include "../masters/header_fixture.h"
+
+#include "SeleM1.h"
+
+#include "ime/Ime.h"
+
+#include <QApplication>
+
+using namespace Declare1;
+using ob::rt::Money;
+
+namespace {
+
+QString yen(const char* figure)
+{
+    return QChar(0x00A5) + QString::fromUtf8(figure);
+}
+
+// ---- Text rules ------------------------------------------------------------------
+
+TEST(Main001Text, DateTextFromThreeBoxes)
+{
+    struct Case {
+        const char *y, *m, *d, *stored;
+    } cases[] = {
+        {"3", "4", "15", "03/04/15"},   {"5", "", "7", "05/00/07"},   {"12", "3", "123", "12/03/00"},
+        {"", "", "", "00/00/00"},       {"0", "13", "ab", "00/13/ab"}, {"０６", "５", "０７", "06/05/07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Main001::Date_Text(QString::fromUtf8(c.y), QString::fromUtf8(c.m), QString::fromUtf8(c.d)),
+                  QString::fromUtf8(c.stored))
+            << c.y << "/" << c.m << "/" << c.d;
+}
+
+TEST(Main001Text, DatePartsOfAStoredDate)
+{
+    struct Case {
+        const char *stored, *y, *m, *d;
+    } cases[] = {
+        {"05/04/01", "05", "04", "01"}, {"05/00/00", "05", "", ""}, {"00/00/00", "", "", ""},
+        {"", "", "", ""},               {"  30/12/31", "30", "12", "31"}, {"06/1", "06", "1", ""},
+    };
+    for (const Case& c : cases) {
+        const auto p = Main001::Date_Parts(QString::fromUtf8(c.stored));
+        EXPECT_EQ(p[0], QString::fromUtf8(c.y)) << c.stored;
+        EXPECT_EQ(p[1], QString::fromUtf8(c.m)) << c.stored;
+        EXPECT_EQ(p[2], QString::fromUtf8(c.d)) << c.stored;
+    }
+}
+
+TEST(Main001Text, EraLabelByTheTwoDigitYear)
+{
+    const QString heisei = QStringLiteral("平成"), reiwa = QStringLiteral("令和");
+    struct Case {
+        const char* year;
+        bool heisei;
+    } cases[] = {{"25", true}, {"2", false},  {"21", true},  {"31", true},     {"20", false},
+                 {"32", false}, {"", false},  {"21年", true}, {"２５", true},  {"06", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Main001::Era_Label(QString::fromUtf8(c.year)), c.heisei ? heisei : reiwa) << c.year;
+}
+
+TEST(Main001Text, AmountOfTheEstimateAmountBox)
+{
+    struct Case {
+        const char* box;
+        long long yen;
+    } cases[] = {{"\\1,234,567", 1234567}, {"-\\12,000", -12000}, {"980000", 980000}, {"-", 0},
+                 {"¥1,000,000", 1000000},  {"-¥500", -500},       {"  ¥12  ", 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Main001::Amount_From_Text(QString::fromUtf8(c.box)), Money::fromInt(c.yen)) << c.box;
+}
+
+TEST(Main001Text, EstimateNumberBox)
+{
+    struct Case {
+        const char* box;
+        int stored;
+    } cases[] = {{"12", 12}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"", 0}, {"1,200", 1}, {" 1024", 1024},
+                 {"7x", 7},  {"3.7", 3}, {"99999999999", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Main001::Kouji_No_From_Text(QString::fromUtf8(c.box)), c.stored) << c.box;
+}
+
+TEST(Main001Text, MoneyFigures)
+{
+    EXPECT_EQ(Main001::Money_Figure(Money::fromInt(1234567)), yen("1,234,567"));
+    EXPECT_EQ(Main001::Money_Figure(Money::fromInt(-12000)), QStringLiteral("-") + yen("12,000"));
+    EXPECT_EQ(Main001::Money_Figure(Money::fromDouble(980.5)), yen("980.5"));
+    EXPECT_EQ(Main001::Money_Figure(Money()), yen("0"));
+}
+
+// ---- A new estimate ----------------------------------------------------------------
+
+class Main001Test : public HeaderFixture {};
+
+TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
+{
+    openNew();
+    Main001& m = *main001;
+    EXPECT_EQ(Main001_FLG, 1);
+    EXPECT_TRUE(amountEnabled);
+    EXPECT_EQ(m.Text1(2).text(), QStringLiteral("06"));
+    EXPECT_EQ(m.Text1(3).text(), QStringLiteral("05"));
+    EXPECT_EQ(m.Text1(4).text(), QStringLiteral("07"));
+    EXPECT_EQ(m.Label1(5).text(), QStringLiteral("令和"));
+    for (int i : {1, 5, 6, 7, 8, 9, 10, 11})
+        EXPECT_TRUE(m.Text1(i).text().isEmpty()) << i;
+    EXPECT_TRUE(m.Combo1->currentText().isEmpty());
+    EXPECT_EQ(m.SSTab1->tabText(0), QStringLiteral("  顧  客  "));
+    EXPECT_EQ(m.SSTab1->tabText(1), QStringLiteral("顧客_追加１"));
+    EXPECT_EQ(m.SSTab1->tabText(2), QStringLiteral("顧客_追加２"));
+    EXPECT_EQ(m.SSTab1->currentIndex(), 3);
+    EXPECT_EQ(m.Caption(), QStringLiteral("顧客・概要"));
+    EXPECT_EQ(panels[1], QStringLiteral("総工費"));
+
+    m.Unload();
+    EXPECT_EQ(Main001_FLG, 0);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
+    EXPECT_GT(Mitumori_No, 0);
+    EXPECT_EQ(text("SELECT 見積作成日 FROM 積算1"), QStringLiteral("06/05/07"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1 WHERE 有効期限日 = '00/00/00' AND 工事契約日 = '00/00/00' AND "
+                    "工事開始予定日 = '00/00/00' AND 工事完了予定日 = '00/00/00' AND 工事開始日 = '00/00/00' AND "
+                    "工事完了日 = '00/00/00' AND 引渡日 = '00/00/00' AND 工事NO = 0 AND 顧客NO1 = 0 AND "
+                    "顧客NO2 = 0 AND 顧客NO3 = 0 AND 総工費 = 0 AND 工事名称 = '' AND 備考 = ''"),
+              1);
+    EXPECT_EQ(treeClears, 1);
+    for (int p : {2, 4, 6, 8, 10})
+        EXPECT_TRUE(panels[p].isEmpty()) << p;
+
+    // The estimate list shows the new row.
+    SeleM1 list;
+    list.SeleM1_Set_vsF1();
+    list.SeleM1_Set_Data_to_vsF1();
+    ASSERT_EQ(list.vsFlexGrid1->Rows(), 2);
+    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 1), QString::number(Mitumori_No));
+}
+
+TEST_F(Main001Test, NewEstimateReadsTheOptionsFileAgain)
+{
+    QStringList options = Default_MOption_Data();
+    options[7] = QStringLiteral("1");
+    options[8] = QStringLiteral("1");
+    ASSERT_TRUE(Write_Option_File(MOption_File, options));
+    openNew();
+    EXPECT_EQ(MOption_Data[7], QStringLiteral("1"));
+    EXPECT_EQ(panels[1], QStringLiteral("総　計"));
+    EXPECT_EQ(panels[3], QStringLiteral("定　価"));
+    EXPECT_EQ(panels[5], QStringLiteral("値引き"));
+    EXPECT_TRUE(panelVisible[7]);
+    Main001& m = *main001;
+    EXPECT_EQ(m.Label1(3).text(), QStringLiteral("納入場所"));
+    EXPECT_EQ(m.Label1(24).text(), QStringLiteral("納入期日"));
+    for (int i : {3, 4, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+        EXPECT_TRUE(m.Text5(i).isHidden()) << i;
+    for (int i : {0, 1, 2, 6, 7, 8, 18})
+        EXPECT_FALSE(m.Text5(i).isHidden()) << i;
+    m.Unload();
+    EXPECT_EQ(count("SELECT 原価・定価 FROM 積算1"), 1);
+    EXPECT_EQ(count("SELECT 仕入原価 FROM 積算1"), 1);
+}
+
+TEST_F(Main001Test, SavedDatesTextsAndNumbers)
+{
+    openNew();
+    Main001& m = *main001;
+    m.Text1(1).setText(QStringLiteral("1,200"));
+    m.Text1(5).setText(QStringLiteral("6"));
+    m.Text1(7).setText(QStringLiteral("123"));
+    m.Text1(11).setText(QStringLiteral(" 山田邸 "));
+    m.Combo1->setEditText(QStringLiteral("佐藤"));
+    m.Text5(0).setText(QStringLiteral("東京都港区1-2"));
+    m.Text5(15).setText(QStringLiteral("0"));
+    m.Text5(18).setText(QStringLiteral("備考です"));
+    totals[0] = QStringLiteral("-") + yen("12,000");
+    m.Unload();
+    EXPECT_EQ(count("SELECT 工事NO FROM 積算1"), 1);
+    EXPECT_EQ(text("SELECT 有効期限日 FROM 積算1"), QStringLiteral("06/00/00"));
+    EXPECT_EQ(text("SELECT 工事名称 FROM 積算1"), QStringLiteral(" 山田邸 "));
+    EXPECT_EQ(text("SELECT 担当者 FROM 積算1"), QStringLiteral("佐藤"));
+    EXPECT_EQ(text("SELECT 現場地番 FROM 積算1"), QStringLiteral("東京都港区1-2"));
+    EXPECT_EQ(text("SELECT 引渡日 FROM 積算1"), QStringLiteral("00/00/00"));
+    EXPECT_EQ(text("SELECT 備考 FROM 積算1"), QStringLiteral("備考です"));
+    EXPECT_EQ(count("SELECT 見積金額 / 10000 FROM 積算1"), -12000);
+}
+
+TEST_F(Main001Test, FullWidthDigitsInDateBoxesAreHalfWidth)
+{
+    openNew();
+    Main001& m = *main001;
+    m.Text5(6).setText(QStringLiteral("２５"));
+    EXPECT_EQ(m.Text5(6).text(), QStringLiteral("25"));
+    EXPECT_EQ(m.Label1(25).text(), QStringLiteral("平成"));
+    m.Text5(7).setText(QStringLiteral("１２"));
+    EXPECT_EQ(m.Text5(7).text(), QStringLiteral("12"));
+    // Text boxes other than dates keep what was typed.
+    m.Text1(11).setText(QStringLiteral("第１期"));
+    EXPECT_EQ(m.Text1(11).text(), QStringLiteral("第１期"));
+    m.Unload();
+    EXPECT_EQ(text("SELECT 工事完了予定日 FROM 積算1"), QStringLiteral("25/12/00"));
+}
+
+TEST_F(Main001Test, EraLabelsFollowEveryYearBox)
+{
+    openNew();
+    Main001& m = *main001;
+    for (const Main001::Era_Link& e : Main001::Era_Links()) {
+        auto& box = e.inText5 ? m.Text5(e.yearBox) : m.Text1(e.yearBox);
+        box.setText(QStringLiteral("30"));
+        EXPECT_EQ(m.Label1(e.label).text(), QStringLiteral("平成")) << e.yearBox;
+        box.clear();
+        EXPECT_EQ(m.Label1(e.label).text(), QStringLiteral("令和")) << e.yearBox;
+    }
+    // A month box changes no label.
+    m.Text1(3).setText(QStringLiteral("25"));
+    EXPECT_EQ(m.Label1(5).text(), QStringLiteral("令和"));
+}
+
+TEST_F(Main001Test, SecondSaveEditsTheSameRowAndAStaleNumberGetsANewOne)
+{
+    openNew();
+    main001->UpDate_Sekisan1_TBL();
+    const int first = Mitumori_No;
+    main001->UpDate_Sekisan1_TBL();
+    EXPECT_EQ(Mitumori_No, first);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
+    exec(QStringLiteral("DELETE FROM 積算1"));
+    main001->UpDate_Sekisan1_TBL();
+    EXPECT_NE(Mitumori_No, first);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
+    EXPECT_EQ(count("SELECT 見積NO FROM 積算1"), Mitumori_No);
+}
+
+TEST_F(Main001Test, AFailedSaveLeavesNothingHalfWritten)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse_header BEFORE UPDATE ON 積算1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                        "CREATE TRIGGER refuse_customer BEFORE UPDATE ON 顧客 BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    openNew();
+    main001->Text2(1).setText(QStringLiteral("会社"));
+    main001->Unload();
+    // Neither the new customer nor the new header row stays; the program goes on.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 0);
+    EXPECT_EQ(Mitumori_No, 0);
+    EXPECT_EQ(Kokyaku_No1, 0);
+    const QStringList asked = prompter.texts();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("顧客データを保存できませんでした。")));
+    EXPECT_TRUE(asked[1].startsWith(QStringLiteral("見積データを保存できませんでした。")));
+    EXPECT_EQ(Main001_FLG, 0);
+}
+
+// ---- A stored estimate ---------------------------------------------------------------
+
+TEST_F(Main001Test, StoredHeaderFillsTheBoxesAndModes)
+{
+    exec(QStringLiteral(
+        "INSERT INTO 積算1 (見積NO, 工事NO, 見積作成日, 有効期限日, 工事名称, 担当者, 工事完了予定日, 原価・定価, 仕入原価, 見積金額) "
+        "VALUES (7, 1024, '30/04/01', '  30/12/', '  名前  ', ' 田中 ', '00/00/00', 1, 0, 0)"));
+    MOption_Data[9] = QStringLiteral("1");
+    openStored(7);
+    Main001& m = *main001;
+    EXPECT_EQ(m.Text1(0).text(), QStringLiteral("7"));
+    EXPECT_EQ(m.Text1(1).text(), QStringLiteral(" 1024"));
+    EXPECT_EQ(m.Text1(2).text(), QStringLiteral("30"));
+    EXPECT_EQ(m.Text1(3).text(), QStringLiteral("04"));
+    EXPECT_EQ(m.Label1(5).text(), QStringLiteral("平成"));
+    EXPECT_EQ(m.Text1(5).text(), QStringLiteral("30"));
+    EXPECT_EQ(m.Text1(6).text(), QStringLiteral("12"));
+    EXPECT_TRUE(m.Text1(7).text().isEmpty());
+    EXPECT_EQ(m.Label1(10).text(), QStringLiteral("平成"));
+    EXPECT_EQ(m.Text1(11).text(), QStringLiteral("名前"));
+    EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("田中"));
+    EXPECT_TRUE(m.Text5(6).text().isEmpty());
+    EXPECT_EQ(MOption_Data[7], QStringLiteral("1"));
+    EXPECT_EQ(MOption_Data[8], QStringLiteral("0"));
+    EXPECT_EQ(MOption_Data[9], QStringLiteral("0"));
+    EXPECT_FALSE(panelVisible[7]);
+    EXPECT_EQ(panels[1], QStringLiteral("総　計"));
+    // 見積金額 0 leaves the totals panel alone; the status bar has the totals.
+    EXPECT_TRUE(totals[0].isEmpty());
+    EXPECT_EQ(panels[2], yen("0"));
+    m.Unload();
+    EXPECT_EQ(count("SELECT 工事NO FROM 積算1 WHERE 見積NO = 7"), 1024);
+}
+
+TEST_F(Main001Test, TotalsPanelWithTax)
+{
+    exec(QStringLiteral("INSERT INTO 積算1 (見積NO, 見積金額) VALUES (3, 10000000000)"));
+    exec(QStringLiteral("INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 金額, 原価金額, 利益) "
+                        "VALUES (1, 3, '0', 1, 1, 0, 9500000000, 8000000000, 1500000000)"));
+    openStored(3);
+    EXPECT_EQ(totals[0], yen("1,000,000"));
+    EXPECT_EQ(totals[1], yen("100,000"));
+    EXPECT_EQ(totals[2], yen("1,100,000"));
+    EXPECT_EQ(totals[3], yen("200,000"));
+    EXPECT_EQ(totals[4], QStringLiteral("-") + yen("50,000"));
+    main001->Unload();
+    for (const QString& t : totals)
+        EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(count("SELECT 総工費 / 10000 FROM 積算1"), 950000);
+    EXPECT_EQ(count("SELECT 仕入原価金額 / 10000 FROM 積算1"), 800000);
+    EXPECT_EQ(count("SELECT 見積金額 / 10000 FROM 積算1"), 1000000);
+}
+
+TEST_F(Main001Test, MissingHeaderRowOpensEmptyAndSavesANewRow)
+{
+    openStored(99);
+    EXPECT_EQ(Mitumori_No, 0);
+    EXPECT_TRUE(main001->Text1(2).text().isEmpty());
+    main001->Unload();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
+    EXPECT_EQ(text("SELECT 見積作成日 FROM 積算1"), QStringLiteral("00/00/00"));
+}
+
+// ---- Customer slots -----------------------------------------------------------------
+
+TEST_F(Main001Test, CustomersArePackedIntoTheFirstSlots)
+{
+    struct Case {
+        int k1, k2, k3;
+        std::array<const char*, 3> shown;   // 会社名 of slots 1 to 3
+        std::array<int, 3> numbers;
+    } cases[] = {
+        {0, 0, 3, {"C", "", ""}, {3, 0, 0}},
+        {9, 2, 0, {"B", "", ""}, {2, 0, 0}},
+        {1, 0, 3, {"A", "C", ""}, {1, 3, 0}},
+        {1, 1, 0, {"A", "A", ""}, {1, 1, 0}},
+        {1, 2, 3, {"A", "B", "C"}, {1, 2, 3}},
+    };
+    addCustomer(1, QStringLiteral("A"), QStringLiteral("a"));
+    addCustomer(2, QStringLiteral("B"), QStringLiteral("b"));
+    addCustomer(3, QStringLiteral("C"), QStringLiteral("c"));
+    int no = 10;
+    for (const Case& c : cases) {
+        addEstimate(++no, c.k1, c.k2, c.k3);
+        openStored(no);
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_EQ(main001->Slot_Boxes(s)(1).text(), QString::fromUtf8(c.shown[size_t(s - 1)])) << no << " " << s;
+        EXPECT_EQ(Kokyaku_No1, c.numbers[0]) << no;
+        EXPECT_EQ(Kokyaku_No2, c.numbers[1]) << no;
+        EXPECT_EQ(Kokyaku_No3, c.numbers[2]) << no;
+        main001->Unload();
+        EXPECT_EQ(count(QStringLiteral("SELECT 顧客NO1 FROM 積算1 WHERE 見積NO = %1").arg(no)), c.numbers[0]);
+        EXPECT_EQ(count(QStringLiteral("SELECT 顧客NO3 FROM 積算1 WHERE 見積NO = %1").arg(no)), c.numbers[2]);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 3);
+}
+
+TEST_F(Main001Test, SlotSaveAddsEditsAndDropsCustomers)
+{
+    addCustomer(1, QStringLiteral("A"), QStringLiteral("a"));
+    addEstimate(5, 1, 0, 0);
+    openStored(5);
+    Main001& m = *main001;
+    m.Text2(1).setText(QStringLiteral("A改"));
+    m.Text3(3).setText(QStringLiteral("新しい人"));
+    m.Text4(5).setText(QStringLiteral("住所だけ"));
+    m.UpDate_Kokyaku_TBL();
+    EXPECT_EQ(Kokyaku_No1, 1);
+    EXPECT_GT(Kokyaku_No2, 1);
+    EXPECT_EQ(Kokyaku_No3, 0);
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 1"), QStringLiteral("A改"));
+    EXPECT_EQ(count(QStringLiteral("SELECT ソートNO FROM 顧客 WHERE 顧客NO = %1").arg(Kokyaku_No2)), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT 顧客名 FROM 顧客 WHERE 顧客NO = %1").arg(Kokyaku_No2)),
+              QStringLiteral("新しい人"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
+    EXPECT_EQ(m.Text4(5).text(), QStringLiteral("住所だけ"));
+}
+
+TEST_F(Main001Test, SelectButtonStoresTheSlotsAndOpensTheMaster)
+{
+    openNew();
+    main001->Text2(1).setText(QStringLiteral("新規会社"));
+    main001->Command1_Click(1);
+    EXPECT_EQ(Kokyaku_Sele, 2);
+    EXPECT_EQ(KKyaku1_FLG, 1);
+    EXPECT_GT(Kokyaku_No1, 0);
+    ASSERT_EQ(kkyaku1->vsFlexGrid1->Rows(), 2);
+    EXPECT_EQ(kkyaku1->vsFlexGrid1->TextMatrix(1, 3), QStringLiteral("新規会社"));
+    EXPECT_EQ(kkyaku1->vsFlexGrid1->TextMatrix(1, 1), QString::number(Kokyaku_No1));
+    // Another page's "選択" with the master open stores again, keeps the
+    // shared customer recordset open for the master and retargets it.
+    main001->Text3(3).setText(QStringLiteral("二人目"));
+    main001->Command1_Click(2);
+    EXPECT_EQ(Kokyaku_Sele, 3);
+    EXPECT_EQ(RS_Kokyaku_FLG, 1);
+    EXPECT_GT(Kokyaku_No2, Kokyaku_No1);
+    EXPECT_EQ(kkyaku1->vsFlexGrid1->Rows(), 2);
+    // Closing the header closes the master first, then stores customers and header.
+    main001->Unload();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), QStringLiteral("KKyaku1"));
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    EXPECT_EQ(RS_Kokyaku_FLG, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
+    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1"), count("SELECT MIN(顧客NO) FROM 顧客"));
+    EXPECT_EQ(count("SELECT 顧客NO2 FROM 積算1"), count("SELECT MAX(顧客NO) FROM 顧客"));
+}
+
+TEST_F(Main001Test, UnloadClosesDependentWindowsFirst)
+{
+    openNew();
+    Main002_FLG = 1;
+    Main003_FLG = 1;
+    main001->Unload();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], QStringLiteral("Main002"));
+    EXPECT_EQ(log[1], QStringLiteral("Main003"));
+}
+
+// ---- Focus and Enter -------------------------------------------------------------------
+
+TEST_F(Main001Test, EnterOrderByPricingBase)
+{
+    openNew();
+    Main001& m = *main001;
+    m.show();
+    auto nextOf5 = [&](int i) {
+        m.Text5(i).setFocus();
+        m.Text5_KeyDown(i, 13, 0);
+        return m.Text5.IndexOf(m.focusWidget());
+    };
+    m.SSTab1->setCurrentIndex(3);
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(nextOf5(i), i + 1) << i;
+    EXPECT_EQ(nextOf5(18), 0);
+    m.Text1(1).setFocus();
+    for (int i = 1; i <= 10; ++i) {
+        m.Text1_KeyDown(i, 13, 0);
+        EXPECT_EQ(m.focusWidget(), &m.Text1(i + 1)) << i;
+    }
+    m.Text1_KeyDown(11, 13, 0);
+    EXPECT_TRUE(m.focusWidget() == m.Combo1 || m.focusWidget() == m.Combo1->lineEdit());
+    m.Unload();
+
+    // List-price base skips the hidden date rows.
+    QStringList options = Default_MOption_Data();
+    options[7] = QStringLiteral("1");
+    ASSERT_TRUE(Write_Option_File(MOption_File, options));
+    openNew();
+    m.show();
+    EXPECT_EQ(nextOf5(2), 6);
+    EXPECT_EQ(nextOf5(8), 18);
+    // Slot boxes wrap within their page, Shift or not.
+    m.SSTab1->setCurrentIndex(0);
+    m.Text2(8).setFocus();
+    m.Kokyaku_KeyDown(1, 8, 13, 1);
+    EXPECT_EQ(m.focusWidget(), &m.Text2(0));
+}
+
+TEST_F(Main001Test, InputMethodModesPerBox)
+{
+    openNew();
+    Main001& m = *main001;
+    m.Text1_GotFocus(11);
+    m.Text1_GotFocus(3);
+    m.Text5_GotFocus(1);
+    m.Text5_GotFocus(4);
+    EXPECT_EQ(Main001::IME_Mode(&m.Text1(11)), 4);
+    EXPECT_EQ(Main001::IME_Mode(&m.Text1(3)), 3);
+    EXPECT_FALSE(ob::ime::ImeIsOpen(&m.Text1(3)));
+    EXPECT_EQ(Main001::IME_Mode(&m.Text5(1)), 4);
+    EXPECT_EQ(Main001::IME_Mode(&m.Text5(4)), 3);
+    const std::array<int, 9> modes{6, 4, 6, 4, 3, 4, 3, 3, 4};
+    for (int i = 0; i < 9; ++i) {
+        m.Kokyaku_GotFocus(3, i);
+        EXPECT_EQ(Main001::IME_Mode(&m.Text4(i)), modes[size_t(i)]) << i;
+        EXPECT_EQ(ob::ime::ImeIsOpen(&m.Text4(i)), modes[size_t(i)] != 3) << i;
+    }
+}
+
+} // namespace

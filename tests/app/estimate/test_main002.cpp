@@ -1,0 +1,491 @@
+#include "../foundation/db_fixture.h"
+
+#include "Main002.h"
+
+#include "File2.h"
+#include "Hooks.h"
+#include "Routines.h"
+
+#include "forms/Runtime.h"
+#include "grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Declare1;
+using ob::forms::Answer;
+
+namespace {
+
+// Estimate 1: level 1 holds lines 3 (below: 0_3) and 4; 0_3 holds 8
+// (below: 0_3_8); 0_3_8 holds 21, whose lower level is a timber list with
+// timber lines 1 (log) and 2.
+const char* const Lines =
+    "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様, 数量, 金額, 原価金額, 利益, 分類_2) VALUES "
+    "(3, 1, '0', 1, 1, 1, 0, 0, '基礎工事', '****  小計  ****', 0, 12345670000, 10000000000, 2345670000, 5),"
+    "(4, 1, '0', 1, 2, 0, 0, 0, '木工事', '', 2, 100000000, 80000000, 20000000, 0),"
+    "(8, 1, '0_3', 2, 1, 1, 0, 0, '布基礎', '', 0, 0, 0, 0, 0),"
+    "(21, 1, '0_3_8', 3, 1, 0, 1, 0, '土台', '', 0, 0, 0, 0, 0);"
+    "INSERT INTO 材積1 (ID, 見積NO, 階層パス, 階層, ソートNO, 丸太, 材種, 厚, 幅, 長, 数量, 金額, 原価金額) VALUES "
+    "(1, 1, '0_3_8_21', 4, 1, 1, '杉', 120, 0, 4, 1, 10000, 5000),"
+    "(2, 1, '0_3_8_21', 4, 2, 0, '桧', 105, 105, 3, 2, 20000, 15000);";
+
+class Main002Test : public DbFixture {
+protected:
+    std::unique_ptr<Main002> w;
+    std::map<int, QString> panels;
+
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        makeDatabases();
+        sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '新築'), (2, '空');");
+        sql(DB_Sekisan_Path, Lines);
+        MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0"};
+        Color_No = "1";
+        Goukei_Array = {};
+        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
+        File1::DB_Open_RTN();
+        open(1);
+    }
+    void TearDown() override
+    {
+        if (w && w->IsLoaded())
+            w->Unload();
+        w.reset();
+        Hooks::StatusBar_Panel = nullptr;
+        DbFixture::TearDown();
+    }
+    void open(int estimate)
+    {
+        Mitumori_No = estimate;
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        Sekisan_Mode = "sekisan";
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+        Group_FLG = 0;
+        w = std::make_unique<Main002>();
+        w->resize(1200, 700);
+        w->Load();
+    }
+    ob::grid::FlexGrid& g() { return *w->vsFlexGrid1; }
+    void drillDown(int row)
+    {
+        g().Select(row, 1);
+        w->vsFlexGrid1_DblClick();
+    }
+};
+
+TEST_F(Main002Test, OpeningShowsLevelOneWithItsTotals)
+{
+    EXPECT_EQ(Main002_FLG, 1);
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(KaisouPath, "0");
+    EXPECT_EQ(g().Cols(), 28);
+    EXPECT_EQ(g().Rows(), 8001);
+    EXPECT_EQ(g().TextMatrix(0, 6), "原価");
+    EXPECT_EQ(g().TextMatrix(1, 1), "3");
+    EXPECT_EQ(g().TextMatrix(1, 2), "基礎工事");
+    EXPECT_EQ(g().TextMatrix(1, 18), "1");
+    EXPECT_TRUE(g().TextMatrix(1, 5).isEmpty());        // 0 leaves the cell empty
+    EXPECT_EQ(g().TextMatrix(2, 5), "2");
+    EXPECT_EQ(g().CellCheckedAt(1, 20), ob::grid::Check::Checked);
+    EXPECT_EQ(g().CellCheckedAt(2, 20), ob::grid::Check::Unchecked);
+    EXPECT_EQ(w->Text1(1).text(), QStringLiteral("\u00A51,244,567"));
+    EXPECT_EQ(w->Text1(0).text(), QStringLiteral("\u00A51,008,000"));
+    EXPECT_EQ(w->Text1(3).text(), QStringLiteral("\u00A50"));
+    EXPECT_EQ(g().TextMatrix(3, 0), "3");
+    // Purchase costs off: 売単価 and the purchase-cost columns are hidden.
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(g().ColWidth(c), 0) << c;
+    EXPECT_FALSE(w->Text1(3).isVisibleTo(w.get()));
+    EXPECT_EQ(g().BackColorFixed(), QColor(156, 206, 255));
+}
+
+TEST_F(Main002Test, ListPriceCaptionsAndPurchaseColumns)
+{
+    w->Unload();
+    MOption_Data[7] = "1";
+    MOption_Data[8] = "1";
+    open(1);
+    EXPECT_EQ(g().TextMatrix(0, 6), "定価");
+    EXPECT_EQ(g().TextMatrix(0, 12), "値引額");
+    EXPECT_EQ(w->Label1(0).text(), "定価金額合計");
+    EXPECT_EQ(w->Label1(2).text(), "値引き額合計");
+    EXPECT_EQ(g().ColWidth(10), 1400);
+}
+
+TEST_F(Main002Test, DrillDownFromANewLineStoresItFirst)
+{
+    w->Unload();
+    open(2);   // an estimate without lines
+    g().SetTextMatrix(1, 2, "外構工事");
+    drillDown(1);
+    EXPECT_EQ(Kaisou, 2);
+    const int stored = count(DB_Sekisan_Path, "SELECT MAX(ID) FROM 積算2 WHERE 名称 = '外構工事'");
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(KaisouPath, "0_" + QString::number(stored));
+    EXPECT_EQ(Oya_KaisouPath, "0");
+    EXPECT_TRUE(g().TextMatrix(1, 2).isEmpty());   // the new level is empty
+    // Up again: level 1 shows the stored line.
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(g().TextMatrix(1, 2), "外構工事");
+    EXPECT_EQ(g().TextMatrix(1, 1), QString::number(stored));
+}
+
+TEST_F(Main002Test, DrillDownRefusals)
+{
+    // An empty row: nothing happens.
+    drillDown(5);
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_TRUE(prompter.asked.empty());
+    // A grouped level.
+    Group_FLG = 1;
+    drillDown(2);
+    Group_FLG = 0;
+    // The deepest level.
+    Kaisou = 10;
+    drillDown(2);
+    Kaisou = 1;
+    EXPECT_EQ(prompter.texts(), (QStringList{"グループ化されたデータの下位に明細の作成はできません。",
+                                             "明細の階層は、最大１０階層です。"}));
+    // A line that could not be stored has no key: no level under it.
+    prompter.asked.clear();
+    File1::Close_qdMitumori2_2();
+    g().SetTextMatrix(3, 2, "未保存");
+    drillDown(3);
+    EXPECT_EQ(prompter.texts(), QStringList{"この明細は保存されていないため、下位の階層は開けません。"});
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(KaisouPath, "0");
+}
+
+TEST_F(Main002Test, TreeJumpToATimberListAndUpAgain)
+{
+    w->Main002_Tree_Click("s0_3_8_21");
+    EXPECT_EQ(Kaisou, 4);
+    EXPECT_EQ(Sekisan_Mode, "zaiseki");
+    EXPECT_EQ(g().Cols(), 30);
+    EXPECT_EQ(g().TextMatrix(1, 2), "杉");
+    EXPECT_EQ(g().CellCheckedAt(1, 4), ob::grid::Check::Checked);
+    EXPECT_EQ(g().Row(), 1);   // on the last log line
+    EXPECT_EQ(g().Col(), 4);
+    EXPECT_EQ(Oya_KaisouPath, "0_3_8");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(Sekisan_Mode, "sekisan");
+    EXPECT_EQ(Kaisou, 3);
+    EXPECT_EQ(KaisouPath, "0_3_8");
+    EXPECT_EQ(Oya_KaisouPath, "0_3");
+    EXPECT_EQ(g().TextMatrix(1, 2), "土台");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(Kaisou, 2);
+    EXPECT_EQ(KaisouPath, "0_3");
+    EXPECT_EQ(Oya_KaisouPath, "0");
+    w->Main002_Tree_Click("s");
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(g().TextMatrix(2, 2), "木工事");
+    // Drill-down into a line whose lower level is a timber list.
+    w->Main002_Tree_Click("s0_3_8");
+    drillDown(1);
+    EXPECT_EQ(Sekisan_Mode, "zaiseki");
+    EXPECT_EQ(KaisouPath, "0_3_8_21");
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 材積1 WHERE 階層パス = '0_3_8_21'"), 2);
+}
+
+TEST_F(Main002Test, UpFromLevelOneClosesTheScreen)
+{
+    g().SetTextMatrix(3, 2, "新しい行");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Kaisou, 0);
+    EXPECT_TRUE(KaisouPath.isEmpty());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 名称 = '新しい行' AND ソートNO = 3"), 1);
+}
+
+TEST_F(Main002Test, ALevelLargerThanTheGridIsRefused)
+{
+    sql(DB_Sekisan_Path,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8001) "
+        "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称) SELECT 1, '0_4', 2, i, 'x' || i FROM n;");
+    File1::Open_qdMitumori2_1();
+    w->Main002_Tree_Click("s0_4");
+    EXPECT_EQ(prompter.texts(), QStringList{"この階層の明細は 8000 行を超えているため、表示できません。"});
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(KaisouPath, "0");
+    EXPECT_EQ(g().TextMatrix(1, 2), "基礎工事");
+    w->Unload();   // storing level 1 again leaves the large level alone
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_4'"), 8001);
+}
+
+TEST_F(Main002Test, EditCheckByRowKind)
+{
+    g().SetTextMatrix(3, 2, "複合");
+    g().SetTextMatrix(3, 18, "2");
+    g().SetTextMatrix(4, 2, "普通");
+    g().SetTextMatrix(4, 3, "****  小計  ****");   // typed text makes no subtotal line
+    struct Case {
+        int row, col;
+        bool cancel, editable;
+    };
+    const Case cases[] = {
+        {1, 2, false, true},  {1, 17, false, true}, {1, 5, true, false},  {1, 3, true, false},  {1, 7, false, false},
+        {3, 5, false, true},  {3, 4, false, true},  {3, 20, false, true}, {3, 6, true, false},  {3, 8, true, false},
+        {4, 6, false, true},  {4, 13, false, true}, {4, 1, true, false},  {4, 11, false, false},
+    };
+    for (const Case& c : cases) {
+        bool cancel = false;
+        g().SetEditable(true);
+        w->vsFlexGrid1_BeforeEdit(c.row, c.col, cancel);
+        EXPECT_EQ(cancel, c.cancel) << c.row << "," << c.col;
+        if (!c.cancel)
+            EXPECT_EQ(g().Editable(), c.editable) << c.row << "," << c.col;
+    }
+    Tanni_List[0] = " 式 ";
+    Tanni_List[1] = "m";
+    Tanni_Count = 1;
+    bool cancel = false;
+    w->vsFlexGrid1_BeforeEdit(4, 4, cancel);
+    EXPECT_EQ(g().ComboList(), "|式|m");
+}
+
+TEST_F(Main002Test, AfterEditCalculatesTheCurrentRow)
+{
+    Rieki_Kijun = 0;
+    g().Select(3, 5);
+    g().SetTextMatrix(3, 2, "新規");
+    g().SetTextMatrix(3, 5, "3");
+    w->vsFlexGrid1_AfterEdit(3, 5);
+    g().SetTextMatrix(3, 6, "1000");
+    w->vsFlexGrid1_AfterEdit(3, 6);
+    g().SetTextMatrix(3, 8, "20");
+    w->vsFlexGrid1_AfterEdit(3, 8);
+    EXPECT_EQ(g().TextMatrix(3, 9), "1250");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(w->Text1(1).text(), QStringLiteral("\u00A51,248,317"));
+    EXPECT_EQ(panels[2], QStringLiteral("\u00A53,750"));   // the estimate total moved by the line
+    // While the program holds the grid busy, nothing is calculated.
+    w->Grid_Busy_FLG = 1;
+    g().SetTextMatrix(3, 5, "4");
+    w->vsFlexGrid1_AfterEdit(3, 5);
+    w->Grid_Busy_FLG = 0;
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+}
+
+TEST_F(Main002Test, GridCommandsOnTheDetailGrid)
+{
+    int last = 0;
+    g().SetTextMatrix(25, 2, "下の行");
+    w->Main002_Search_Last_Row(last);
+    EXPECT_EQ(last, 26);
+    // Cut and paste are refused on lines that head a lower level.
+    g().Select(1, 2, 2, 3);
+    w->Main002_Set_Clipboard(2);
+    ob::forms::Clipboard::SetText("a\tb\r\n");
+    g().Select(1, 2);
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(prompter.texts(), (QStringList{"このデータは、切り取り出来ません。\r\n(行削除は可能です。)",
+                                             "下位データを有するデータ上への、コピーは出来ません。\r\nコピー先の選択を変更して下さい。"}));
+    EXPECT_EQ(g().TextMatrix(1, 2), "基礎工事");
+    // A paste whose text runs into such a line is refused as well.
+    g().Select(4, 2);
+    ob::forms::Clipboard::SetText("a\r\n");
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(4, 2), "a");
+    // Deleting a stored line deletes its record.
+    prompter.answers.push_back(Answer::OK);
+    g().Select(2, 2);
+    w->Main002_RemoveItem();
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4"), 0);
+    EXPECT_EQ(g().TextMatrix(2, 2), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Main002Test, MainWindowReachesTheGridRoutinesByName)
+{
+    Detail_Routines::Register();
+    g().SetTextMatrix(5, 2, "a");
+    g().SetTextMatrix(5, 3, " b ");
+    g().SetTextMatrix(6, 2, "c");
+    g().SetTextMatrix(6, 3, "d");
+    g().Select(5, 2, 6, 3);
+    EXPECT_TRUE(Routines::Call("Main002_Set_Clipboard", {1}));
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td\r\n"));
+    g().SetTextMatrix(25, 2, "x");
+    QVariant last;
+    EXPECT_TRUE(Routines::Call("Main002_Search_Last_Row", {}, &last));
+    EXPECT_EQ(last.toInt(), 26);
+    EXPECT_TRUE(Routines::Call("Main002_Move_Last_Row"));
+    EXPECT_EQ(g().Row(), 25);
+    EXPECT_TRUE(Routines::Call("Main002.Main002_Up_Kaisou"));
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Main002::Instance(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Main002Test, EmptyAndGroupedLevels)
+{
+    // An empty level: boxes empty, not grouped.
+    Group_FLG = 1;
+    w->Main002_Tree_Click("s0_4");
+    EXPECT_EQ(Group_FLG, 0);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(w->Text1(k).text().isEmpty()) << k;
+    // A level whose first line is grouped loads as grouped, with the grouping colour.
+    sql(DB_Sekisan_Path, "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 名称) VALUES "
+                         "(90, 1, '0_4', 2, 1, 1, 'g1'), (91, 1, '0_4', 2, 2, 0, 'g2');");
+    File1::Open_qdMitumori2_1();
+    bool checked = false;
+    Main002Hooks::Check_mnuOGroup = [&](bool on) { checked = on; };
+    w->Main002_Tree_Click("s0_4");
+    Main002Hooks::Check_mnuOGroup = nullptr;
+    EXPECT_EQ(Group_FLG, 1);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(g().BackColorFixed(), QColor(128, 255, 128));
+    EXPECT_EQ(w->Text1(1).text(), QStringLiteral("\u00A50"));
+    // No level below a line of a grouped level.
+    drillDown(1);
+    EXPECT_EQ(prompter.texts(), QStringList{"グループ化されたデータの下位に明細の作成はできません。"});
+}
+
+TEST_F(Main002Test, RowHeightsFollowTheResizedRow)
+{
+    g().SetRowHeight(3, 200);
+    w->vsFlexGrid1_AfterUserResize(3, 0);
+    EXPECT_EQ(g().RowHeight(1), 300);
+    EXPECT_EQ(g().RowHeight(7000), 300);
+    g().SetRowHeight(3, 600);
+    w->vsFlexGrid1_AfterUserResize(3, 0);
+    EXPECT_EQ(g().RowHeight(1), 600);
+    w->vsFlexGrid1_AfterUserResize(-1, 4);   // a column: nothing
+    EXPECT_EQ(g().RowHeight(2), 600);
+}
+
+TEST_F(Main002Test, TimberEditKeepsTheCursorAndComputes)
+{
+    w->Main002_Tree_Click("s0_3_8_21");
+    g().Select(3, 7);
+    g().SetTextMatrix(3, 2, "松");
+    g().SetTextMatrix(3, 5, "30");
+    g().SetTextMatrix(3, 6, "105");
+    g().SetTextMatrix(3, 9, "10");
+    g().SetTextMatrix(3, 11, "50000");
+    g().SetTextMatrix(3, 13, "20");
+    g().SetTextMatrix(3, 7, "4");
+    w->vsFlexGrid1_AfterEdit(3, 7);
+    EXPECT_EQ(g().TextMatrix(3, 8), ".0126");
+    EXPECT_EQ(g().TextMatrix(3, 10), ".126");
+    EXPECT_EQ(g().DisplayText(3, 12), "6,300");
+    EXPECT_EQ(g().Row(), 3);
+    EXPECT_EQ(g().Col(), 7);
+    EXPECT_EQ(w->Grid_Busy_FLG, 0);
+    // Leaving the list stores the new timber line.
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 材積1 WHERE 材種 = '松' AND 原価金額 = 63000000"), 1);
+}
+
+TEST_F(Main002Test, SubtotalLinesAreKnownByTheirKoNotTheirText)
+{
+    g().SetTextMatrix(3, 2, "普通");
+    g().SetTextMatrix(3, 3, "****  小計  ****");   // typed by the user
+    g().SetTextMatrix(4, 2, "複合");
+    g().SetTextMatrix(4, 18, "2");                 // a composite item
+    ob::forms::Clipboard::SetText("x\r\n");
+    g().Select(3, 2);
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(3, 2), "x");
+    g().Select(4, 2);
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(4, 2), "複合");
+    EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+} // namespace
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+// What a user does: select a cell, type, press Enter.
+void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
+{
+    g.Select(r, c);
+    QTest::keyClick(&g, text[0].toLatin1());
+    if (QWidget* e = g.Editor()) {
+        QWidget* target = e;
+        if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
+            target = cb->lineEdit();
+        if (text.size() > 1)
+            QTest::keyClicks(target, text.mid(1));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
+{
+    Rieki_Kijun = 0;
+    w->show();
+    QApplication::processEvents();
+    typeInto(g(), 3, 2, "abc");
+    typeInto(g(), 3, 5, "3");
+    typeInto(g(), 3, 6, "1000");
+    typeInto(g(), 3, 8, "20");
+    EXPECT_EQ(g().TextMatrix(3, 2), "abc");
+    EXPECT_EQ(g().TextMatrix(3, 9), "1250");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(g().TextMatrix(3, 0), "3");
+    // The quantity of a subtotal line cannot be typed; a computed column neither.
+    typeInto(g(), 1, 5, "9");
+    EXPECT_TRUE(g().TextMatrix(1, 5).isEmpty());
+    typeInto(g(), 3, 11, "9");
+    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+}
+
+} // namespace
+
+#include "ime/Ime.h"
+
+namespace {
+
+TEST_F(Main002Test, InputMethodAndListsByColumn)
+{
+    struct Case {
+        int flag1, flag3, col;
+        bool open;
+    };
+    for (const Case& c : {Case{0, 0, 2, true}, Case{1, 0, 2, false}, Case{0, 1, 17, false}, Case{0, 0, 17, true}}) {
+        IME_OFF_FLG1 = c.flag1;
+        IME_OFF_FLG3 = c.flag3;
+        g().Select(2, c.col);
+        w->vsFlexGrid1_RowColChange();
+        EXPECT_EQ(ob::ime::ImeIsOpen(&g()), c.open) << c.col;
+    }
+    // 備考 of a subtotal line follows the name column's switch.
+    IME_OFF_FLG1 = 1;
+    IME_OFF_FLG3 = 0;
+    bool cancel = false;
+    w->vsFlexGrid1_BeforeEdit(1, 17, cancel);
+    EXPECT_FALSE(ob::ime::ImeIsOpen(&g()));
+    IME_OFF_FLG1 = 0;
+    // The timber grade column offers the grade list and accepts typing.
+    Toukyu_List[0] = "特一";
+    Toukyu_List[1] = "一等";
+    Toukyu_Count = 1;
+    w->Main002_Tree_Click("s0_3_8_21");
+    w->vsFlexGrid1_BeforeEdit(1, 3, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(g().ComboList(), "|特一|一等");
+    w->vsFlexGrid1_BeforeEdit(1, 10, cancel);   // 材積合計: display only
+    EXPECT_FALSE(g().Editable());
+}
+
+} // namespace

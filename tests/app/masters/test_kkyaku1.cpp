@@ -1,0 +1,405 @@
+// The customer master: loading, new customers, selection into the header's
+// slots, saving at closing, deletions after a question, the grid commands
+// (the customer number never written by the user) and the CSV export.
+#include "header_fixture.h"
+
+#include "codepage/codepage.h"
+#include "Modu1Color.h"
+#include "Routines.h"
+
+#include "forms/Controls.h"
+
+#include "forms/Runtime.h"
+
+#include <QFile>
+
+using namespace Declare1;
+using ob::forms::Answer;
+
+namespace {
+
+class KKyaku1Test : public HeaderFixture {
+protected:
+    ob::grid::FlexGrid& grid() { return *kkyaku1->vsFlexGrid1; }
+
+    // Three customers, listed in ソートNO order 1, 2, 3 as numbers 12, 10, 11.
+    void threeCustomers()
+    {
+        addCustomer(10, QStringLiteral("B社"), QStringLiteral("b"), 2);
+        addCustomer(11, QStringLiteral("C社"), QStringLiteral("c"), 3);
+        addCustomer(12, QStringLiteral("A社"), QStringLiteral("a"), 1);
+    }
+    void openMaster(int slot = 1)
+    {
+        Kokyaku_Sele = slot;
+        kkyaku1->Show();
+    }
+    std::vector<int> keys()
+    {
+        std::vector<int> k;
+        for (int r = 1; r < grid().Rows(); ++r)
+            k.push_back(grid().TextMatrix(r, 1).toInt());
+        return k;
+    }
+};
+
+// Splits CSV text by RFC 4180: fields in double quotes, "" inside for one quote.
+std::vector<QStringList> parseCsv(const QString& text)
+{
+    std::vector<QStringList> rows(1);
+    QString field;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = any = true;
+        } else if (c == u',') {
+            rows.back() << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            rows.back() << field;
+            field.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (rows.back().isEmpty() && field.isEmpty())
+        rows.pop_back();
+    return rows;
+}
+
+TEST_F(KKyaku1Test, EmptyTableThenANewCustomer)
+{
+    openMaster();
+    EXPECT_EQ(KKyaku1_FLG, 1);
+    EXPECT_EQ(kkyaku1->Caption(), QStringLiteral("顧客マスタ"));
+    EXPECT_EQ(grid().Rows(), 1);
+    EXPECT_EQ(grid().Cols(), 11);
+    EXPECT_EQ(grid().TextMatrix(0, 1), QStringLiteral("RecNo"));
+    EXPECT_EQ(grid().TextMatrix(0, 9), QStringLiteral("ＦＡＸ番号"));
+    EXPECT_EQ(grid().ColWidth(1), 0);
+    kkyaku1->Command1_Click(0);
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(grid().TextMatrix(1, 0), QStringLiteral("1"));
+    const int no = grid().TextMatrix(1, 1).toInt();
+    EXPECT_GT(no, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 1);
+    // Closed without names: the new customer goes again, after the question.
+    prompter.answers.push_back(Answer::OK);
+    kkyaku1->Command1_Click(2);
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 0);
+}
+
+TEST_F(KKyaku1Test, LoadsInSortOrderAndStoresRowOrderAtClosing)
+{
+    threeCustomers();
+    exec(QStringLiteral("UPDATE 顧客 SET 備考 = NULL WHERE 顧客NO = 10"));
+    openMaster();
+    EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
+    EXPECT_EQ(grid().TextMatrix(1, 3), QStringLiteral("A社"));
+    EXPECT_TRUE(grid().TextMatrix(2, 10).isEmpty());
+    grid().SetTextMatrix(2, 7, QStringLiteral("大阪府"));
+    grid().Select(1, 7);
+    kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("a"), 0);
+    EXPECT_EQ(keys(), (std::vector<int>{10, 12, 11}));
+    EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));
+    EXPECT_TRUE(grid().TextMatrix(0, 0).isEmpty());
+    // The key column sorts nothing.
+    grid().Select(1, 1);
+    kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("d"), 0);
+    EXPECT_EQ(keys(), (std::vector<int>{10, 12, 11}));
+    kkyaku1->Unload();
+    EXPECT_EQ(count("SELECT ソートNO FROM 顧客 WHERE 顧客NO = 10"), 1);
+    EXPECT_EQ(count("SELECT ソートNO FROM 顧客 WHERE 顧客NO = 12"), 2);
+    EXPECT_EQ(text("SELECT 住所 FROM 顧客 WHERE 顧客NO = 10"), QStringLiteral("大阪府"));
+    EXPECT_EQ(text("SELECT 備考 FROM 顧客 WHERE 顧客NO = 10"), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 備考 IS NULL"), 0);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(KKyaku1Test, ChoosingACustomerForSlotTwoThenDeletingIt)
+{
+    threeCustomers();
+    addEstimate(4, 0, 0, 0);
+    openStored(4);
+    main001->Command1_Click(1);   // "選択" on the page 顧客_追加１
+    ASSERT_EQ(KKyaku1_FLG, 1);
+    grid().Select(2, 3);
+    grid().SetTextMatrix(2, 5, QStringLiteral("  b  "));
+    kkyaku1->Command1_Click(1);
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    EXPECT_EQ(Kokyaku_No2, 10);
+    EXPECT_EQ(main001->Text3(1).text(), QStringLiteral("B社"));
+    EXPECT_EQ(main001->Text3(3).text(), QStringLiteral("b"));
+    EXPECT_EQ(main001->Text3(5).text(), QStringLiteral("東京都"));
+    EXPECT_TRUE(main001->Text2(1).text().isEmpty());
+    EXPECT_EQ(Kokyaku_No1, 0);
+    main001->UpDate_Sekisan1_TBL();
+    EXPECT_EQ(count("SELECT 顧客NO2 FROM 積算1 WHERE 見積NO = 4"), 10);
+
+    // Deleting that customer asks first, naming the estimates that refer to it.
+    main001->Command1_Click(1);
+    grid().Select(2, 3);
+    prompter.answers.push_back(Answer::Cancel);
+    kkyaku1->KKyaku1_RemoveItem();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 3);
+    EXPECT_EQ(grid().Rows(), 4);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("顧客 1 件")));
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("見積 1 件")));
+    prompter.answers.push_back(Answer::OK);
+    kkyaku1->KKyaku1_RemoveItem();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 顧客NO = 10"), 0);
+    EXPECT_EQ(count("SELECT 顧客NO2 FROM 積算1 WHERE 見積NO = 4"), 0);
+    EXPECT_EQ(keys(), (std::vector<int>{12, 11}));
+    EXPECT_EQ(grid().TextMatrix(2, 0), QStringLiteral("2"));
+}
+
+TEST_F(KKyaku1Test, SelectingARowWithoutNamesTakesNothing)
+{
+    threeCustomers();
+    openNew();
+    main001->Command1_Click(0);
+    grid().SetTextMatrix(1, 3, QStringLiteral("   "));
+    grid().SetTextMatrix(1, 5, QString());
+    grid().Select(1, 3);
+    kkyaku1->Set_Main001_Kokyaku();
+    EXPECT_EQ(Kokyaku_No1, 0);
+    EXPECT_TRUE(main001->Text2(1).text().isEmpty());
+    // A row of blanks is stored with its blanks (it is not empty for saving).
+    kkyaku1->Unload();
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("   "));
+}
+
+TEST_F(KKyaku1Test, EmptiedRowAtClosingAsksBeforeDeleting)
+{
+    threeCustomers();
+    addEstimate(1, 11, 0, 0);
+    openMaster();
+    grid().SetTextMatrix(3, 3, QString());
+    grid().SetTextMatrix(3, 5, QString());
+    prompter.answers.push_back(Answer::Cancel);
+    kkyaku1->Unload();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("見積 1 件")));
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 11"), QStringLiteral("C社"));
+    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1"), 11);
+
+    openMaster();
+    grid().SetTextMatrix(3, 3, QString());
+    grid().SetTextMatrix(3, 5, QString());
+    prompter.answers.push_back(Answer::OK);
+    kkyaku1->Unload();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
+    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1"), 0);
+}
+
+TEST_F(KKyaku1Test, CopyCutAndPasteNeverMoveTheCustomerNumber)
+{
+    threeCustomers();
+    openMaster();
+    ob::grid::FlexGrid& g = grid();
+    // A block that reaches into column 1 starts at column 2.
+    g.Select(1, 1, 2, 10);
+    kkyaku1->KKyaku1_Set_Clipboard(1);
+    const QString copied = ob::forms::Clipboard::GetText();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("ｶﾅ\tA社\t")));
+    EXPECT_EQ(copied.count(QStringLiteral("\r\n")), 2);
+    EXPECT_EQ(copied.section(QStringLiteral("\r\n"), 0, 0).count(u'\t'), 8);
+
+    // Cut: the texts go, the numbers stay.
+    g.Select(2, 1, 3, 10);
+    kkyaku1->KKyaku1_Set_Clipboard(2);
+    const QString cut = ob::forms::Clipboard::GetText();
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("ｶﾅ\tB社\t")));
+    EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
+    EXPECT_TRUE(g.TextMatrix(2, 3).isEmpty());
+
+    // Paste at column 1 starts at column 2: a number never lands on the key.
+    ob::forms::Clipboard::SetText(QStringLiteral("999\tY社\r\n"));
+    g.Select(1, 1);
+    kkyaku1->KKyaku1_Get_Clipboard();
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("12"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("999"));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("Y社"));
+    // More lines than rows below: refused, nothing written, no rows added.
+    ob::forms::Clipboard::SetText(cut + QStringLiteral("Z\tZ社\r\n"));
+    g.Select(2, 2);
+    kkyaku1->KKyaku1_Get_Clipboard();
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_TRUE(g.TextMatrix(2, 3).isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    // The cut rows pasted back.
+    ob::forms::Clipboard::SetText(cut);
+    kkyaku1->KKyaku1_Get_Clipboard();
+    EXPECT_EQ(g.TextMatrix(2, 3), QStringLiteral("B社"));
+    EXPECT_EQ(g.TextMatrix(3, 3), QStringLiteral("C社"));
+    EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
+
+    // The number cell cannot be edited by the user either.
+    bool cancel = false;
+    Q_EMIT g.BeforeEdit(1, 1, cancel);
+    EXPECT_TRUE(cancel);
+    kkyaku1->Unload();
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("Y社"));
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 10"), QStringLiteral("B社"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 3);
+}
+
+TEST_F(KKyaku1Test, TidyRemovesEmptyRowsAfterOneQuestion)
+{
+    for (int i = 1; i <= 5; ++i)
+        addCustomer(i, QStringLiteral("社%1").arg(i), QStringLiteral("人"), i);
+    exec(QStringLiteral("UPDATE 顧客 SET 会社名 = '', 顧客名 = '' WHERE 顧客NO IN (2, 5)"));
+    openMaster();
+    prompter.answers.push_back(Answer::Cancel);
+    kkyaku1->KKyaku1_Array();
+    EXPECT_EQ(keys(), (std::vector<int>{1, 2, 3, 4, 5}));
+    prompter.answers.push_back(Answer::OK);
+    kkyaku1->KKyaku1_Array();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(prompter.asked[1].text.contains(QStringLiteral("顧客 2 件")));
+    EXPECT_EQ(keys(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 顧客NO IN (2, 5)"), 0);
+    EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));
+    kkyaku1->Unload();
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 3);
+}
+
+TEST_F(KKyaku1Test, CsvDoublesQuotesAndReadsBackAsOneField)
+{
+    threeCustomers();
+    exec(QStringLiteral("UPDATE 顧客 SET 会社名 = '\"大和\"建設, 本店' WHERE 顧客NO = 12"));
+    openMaster();
+    const QString path = Data_Path + QStringLiteral("kokyaku.csv");
+    prompter.files.push_back(path);
+    kkyaku1->KKyaku1_OutPut_CSV();
+    ASSERT_EQ(prompter.fileRequests.size(), 1u);
+    EXPECT_TRUE(prompter.fileRequests[0].filter.startsWith(QStringLiteral("CSV ファイル (*.csv)|*.csv|")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes, ob::codepage::encode(kkyaku1->CSV_Text()).bytes);
+    const QString text = ob::codepage::decode(bytes);
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "\"会社名ﾌﾘｶﾞﾅ\",\"会社名\",\"顧客名ﾌﾘｶﾞﾅ\",\"顧客名\",\"〒番号\",\"住所\",\"電話\",\"ＦＡＸ\",\"備考\"\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    const auto rows = parseCsv(text);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const QStringList& r : rows)
+        EXPECT_EQ(r.size(), 9);
+    EXPECT_EQ(rows[1][1], QStringLiteral("\"大和\"建設, 本店"));
+    EXPECT_EQ(rows[2][1], QStringLiteral("B社"));
+}
+
+TEST_F(KKyaku1Test, CsvOfAnEmptyGridAndAFailedWrite)
+{
+    openMaster();
+    const QString path = Data_Path + QStringLiteral("none.csv");
+    EXPECT_FALSE(kkyaku1->Write_CSV_RTN(path));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("データがありません。")});
+    EXPECT_FALSE(QFile::exists(path));
+    kkyaku1->Unload();
+
+    threeCustomers();
+    exec(QStringLiteral("UPDATE 顧客 SET 備考 = '😀' WHERE 顧客NO = 11"));
+    kkyaku1 = std::make_unique<KKyaku1>();
+    openMaster();
+    const QString old = Data_Path + QStringLiteral("old.csv");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    EXPECT_FALSE(kkyaku1->Write_CSV_RTN(old));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(prompter.asked[1].text.startsWith(QStringLiteral("CSV ファイルを作成できませんでした。")));
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    // A folder that cannot take the file.
+    EXPECT_FALSE(kkyaku1->Write_CSV_RTN(Data_Path + QStringLiteral("missing/dir/x.csv")));
+    EXPECT_EQ(prompter.asked.size(), 3u);
+}
+
+TEST_F(KKyaku1Test, RowHeightsFollowTheResizedRow)
+{
+    threeCustomers();
+    openMaster();
+    grid().SetRowHeight(2, 200);
+    Q_EMIT grid().AfterUserResize(2, -1);
+    for (int r = 0; r < grid().Rows(); ++r)
+        EXPECT_EQ(grid().RowHeight(r), 300) << r;
+    grid().SetRowHeight(1, 600);
+    Q_EMIT grid().AfterUserResize(1, -1);
+    for (int r = 0; r < grid().Rows(); ++r)
+        EXPECT_NEAR(grid().RowHeight(r), 600, 15) << r;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KKyaku1Test, ThemeColoursReachBothWindows)
+{
+    Color_No = QStringLiteral("1");
+    openNew();
+    main001->Command1_Click(0);
+    EXPECT_EQ(ob::forms::BackColor(&main001->Command1(2)), QColor(0, 206, 206));
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label1(47)), QColor(156, 206, 255));
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label2(26)), QColor(156, 206, 255));
+    EXPECT_EQ(ob::forms::BackColor(&kkyaku1->Command1(1)), QColor(0, 206, 206));
+    EXPECT_EQ(grid().BackColorFixed(), QColor(156, 206, 255));
+    Modu1::Set_Color_All_RTN(QString(), 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(ob::forms::BackColor(&main001->Label1(0)), ob::forms::buttonFaceColor());
+    EXPECT_EQ(grid().BackColorFixed(), ob::forms::buttonFaceColor());
+    Color_No.clear();
+}
+
+TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
+{
+    threeCustomers();
+    openMaster();
+    for (auto& [name, fn] : KKyaku1::Routine_Table([this] { return kkyaku1.get(); }))
+        Routines::RegisterVoid(name, fn);
+    for (auto& [name, fn] : Main001::Routine_Table([this] { return main001.get(); }))
+        Routines::RegisterVoid(name, fn);
+    // The master reaches the header screen by name.
+    kkyaku1->Host = KKyaku1::Main_Window_Host();
+    grid().Select(1, 3);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Sort_RTN"), {QStringLiteral("d"), 0}));
+    EXPECT_EQ(keys(), (std::vector<int>{11, 10, 12}));
+    grid().Select(1, 3);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Set_Clipboard"), {1}));
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("C社\r\n"));
+    for (const char* name : {"KKyaku1_RemoveItem", "KKyaku1_Get_Clipboard", "KKyaku1_Array",
+                             "KKyaku1.KKyaku1_OutPut_CSV", "Main001.UpDate_Sekisan1_TBL", "Main001.Unload"})
+        EXPECT_TRUE(Routines::Has(QString::fromLatin1(name))) << name;
+    grid().Select(2, 3);
+    Kokyaku_Sele = 3;
+    kkyaku1->Command1_Click(1);
+    EXPECT_EQ(main001->Text4(1).text(), QStringLiteral("B社"));
+    EXPECT_EQ(main001->Text4(8).text(), QStringLiteral("メモ"));
+    EXPECT_EQ(Kokyaku_No3, 10);
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Show")));
+    EXPECT_EQ(KKyaku1_FLG, 1);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1.Unload")));
+    EXPECT_EQ(KKyaku1_FLG, 0);
+    Routines::Clear();
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "MDIForm1.h"
 #include "StartForm.h"
 
+#include "Main002.h"
 #include "Estimate_Routines.h"
 
 #include "forms/Prompter.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     Frame::Bind_Program_Modules();
     // The windows of the estimate register the routines the main window calls by name.
     Estimate_Routines::Register();
+    Detail_Routines::Register();
     MDIForm1 main;
     if (!StartForm::Form_Load(main))
         return 0;   // another instance runs: end at once, silently

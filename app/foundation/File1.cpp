@@ -84,21 +84,43 @@ void Find_Field(Recordset& rs, const QString& field, const QVariant& value, int&
 
 namespace {
 
+// Creates the stored query; false when that fails but for an existing one
+// (3012), which reaches the caller.
+bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
+{
+    try {
+        qd = DB_Sekisan.createQueryDef(name, sql);
+        return true;
+    } catch (const DaoError& e) {
+        if (e.number() != ob::dao::err::ObjectExists)
+            return false;
+        throw;
+    }
+}
+
 // Creates the stored query afresh in the estimate database: one that exists
 // (3012) is dropped with "DROP TABLE <name>" and created again; a failing
-// drop reaches the caller. False when the creation fails otherwise.
+// drop reaches the caller, undone. False when the creation fails otherwise.
+// The drop and the creation are one transaction: one synced write of the
+// file instead of two.
 bool Recreate_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
 {
-    for (;;) {
-        try {
-            qd = DB_Sekisan.createQueryDef(name, sql);
-            return true;
-        } catch (const DaoError& e) {
-            if (e.number() != ob::dao::err::ObjectExists)
-                return false;
-        }
-        DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + name);
+    try {
+        return Create_Query(name, sql, qd);
+    } catch (const DaoError&) {
     }
+    bool created = false;
+    In_Transaction(DB_Sekisan, [&] {
+        for (;;) {
+            DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + name);
+            try {
+                created = Create_Query(name, sql, qd);
+                return;
+            } catch (const DaoError&) {
+            }
+        }
+    });
+    return created;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "ime/Ime.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 using namespace Declare1;
 using ob::rt::Money;
@@ -305,6 +307,22 @@ TEST_F(Main001Test, TotalsPanelWithTax)
     EXPECT_EQ(count("SELECT 見積金額 / 10000 FROM 積算1"), 1000000);
 }
 
+TEST_F(Main001Test, PurchaseCostTotalFollowsTheEstimatesMode)
+{
+    exec(QStringLiteral("INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 金額, 原価金額, 仕入原価金額) VALUES "
+                        "(1, 1, '0', 1, 1, 0, 30000000, 20000000, 15000000),"
+                        "(2, 2, '0', 1, 1, 0, 30000000, 20000000, 15000000)"));
+    exec(QStringLiteral("INSERT INTO 積算1 (見積NO, 仕入原価) VALUES (1, 0), (2, 1)"));
+    for (int no : {1, 2}) {
+        openStored(no);
+        main001->Unload();
+        EXPECT_EQ(count(QStringLiteral("SELECT 原価金額 / 10000 FROM 積算1 WHERE 見積NO = %1").arg(no)), 2000);
+        EXPECT_EQ(count(QStringLiteral("SELECT 仕入原価金額 / 10000 FROM 積算1 WHERE 見積NO = %1").arg(no)),
+                  no == 1 ? 2000 : 1500);
+        EXPECT_EQ(count(QStringLiteral("SELECT 仕入原価 FROM 積算1 WHERE 見積NO = %1").arg(no)), no == 1 ? 0 : 1);
+    }
+}
+
 TEST_F(Main001Test, MissingHeaderRowOpensEmptyAndSavesANewRow)
 {
     openStored(99);
@@ -432,6 +450,11 @@ TEST_F(Main001Test, EnterOrderByPricingBase)
         m.Text1_KeyDown(i, 13, 0);
         EXPECT_EQ(m.focusWidget(), &m.Text1(i + 1)) << i;
     }
+    // A real Enter key reaches the same routine.
+    m.Text1(3).setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&m.Text1(3), &enter);
+    EXPECT_EQ(m.focusWidget(), &m.Text1(4));
     m.Text1_KeyDown(11, 13, 0);
     EXPECT_TRUE(m.focusWidget() == m.Combo1 || m.focusWidget() == m.Combo1->lineEdit());
     m.Unload();
@@ -455,7 +478,8 @@ TEST_F(Main001Test, InputMethodModesPerBox)
 {
     openNew();
     Main001& m = *main001;
-    m.Text1_GotFocus(11);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(&m.Text1(11), &focusIn);
     m.Text1_GotFocus(3);
     m.Text5_GotFocus(1);
     m.Text5_GotFocus(4);

@@ -285,9 +285,14 @@ TEST_F(KKyaku1Test, CsvDoublesQuotesAndReadsBackAsOneField)
     exec(QStringLiteral("UPDATE 顧客 SET 会社名 = '\"大和\"建設, 本店' WHERE 顧客NO = 12"));
     openMaster();
     const QString path = Data_Path + QStringLiteral("kokyaku.csv");
+    prompter.files.push_back(std::nullopt);   // cancelled: nothing happens
+    kkyaku1->KKyaku1_OutPut_CSV();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(prompter.asked.empty());
     prompter.files.push_back(path);
     kkyaku1->KKyaku1_OutPut_CSV();
-    ASSERT_EQ(prompter.fileRequests.size(), 1u);
+    ASSERT_EQ(prompter.fileRequests.size(), 2u);
+    EXPECT_EQ(prompter.fileRequests[1].fileName, QString());
     EXPECT_TRUE(prompter.fileRequests[0].filter.startsWith(QStringLiteral("CSV ファイル (*.csv)|*.csv|")));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -303,6 +308,10 @@ TEST_F(KKyaku1Test, CsvDoublesQuotesAndReadsBackAsOneField)
         EXPECT_EQ(r.size(), 9);
     EXPECT_EQ(rows[1][1], QStringLiteral("\"大和\"建設, 本店"));
     EXPECT_EQ(rows[2][1], QStringLiteral("B社"));
+    // The dialog offers the name of the previous export.
+    prompter.files.push_back(std::nullopt);
+    kkyaku1->KKyaku1_OutPut_CSV();
+    EXPECT_EQ(prompter.fileRequests.back().fileName, path);
 }
 
 TEST_F(KKyaku1Test, CsvOfAnEmptyGridAndAFailedWrite)

@@ -410,9 +410,13 @@ void Main001::Form_Load()
         sub->move(0, 0);
     }
 
-    // 4.
+    // 4. The list takes the staff names; the text stays as the load left it
+    // (a combo box would otherwise show its first entry).
+    const QString tantou = Combo1->currentText();
     for (int i = 0; i <= Tantou_Count && i < int(Tantou_List.size()); ++i)
         Combo1->addItem(ob::rt::Trim(Tantou_List[size_t(i)]));
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(tantou);
 
     // 5. and 6.
     Set_Captions_By_Mode();

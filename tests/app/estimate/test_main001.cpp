@@ -111,6 +111,7 @@ TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
     for (int i : {1, 5, 6, 7, 8, 9, 10, 11})
         EXPECT_TRUE(m.Text1(i).text().isEmpty()) << i;
     EXPECT_TRUE(m.Combo1->currentText().isEmpty());
+    EXPECT_EQ(m.Combo1->count(), 0);
     EXPECT_EQ(m.SSTab1->tabText(0), QStringLiteral("  顧  客  "));
     EXPECT_EQ(m.SSTab1->tabText(1), QStringLiteral("顧客_追加１"));
     EXPECT_EQ(m.SSTab1->tabText(2), QStringLiteral("顧客_追加２"));
@@ -138,6 +139,18 @@ TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
     list.SeleM1_Set_Data_to_vsF1();
     ASSERT_EQ(list.vsFlexGrid1->Rows(), 2);
     EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 1), QString::number(Mitumori_No));
+}
+
+TEST_F(Main001Test, StaffListLeavesTheComboTextEmpty)
+{
+    Tantou_List[0] = QStringLiteral("佐藤");
+    Tantou_Count = 0;
+    openNew();
+    EXPECT_EQ(main001->Combo1->count(), 1);
+    EXPECT_TRUE(main001->Combo1->currentText().isEmpty());
+    main001->Combo1->setCurrentIndex(0);
+    main001->Unload();
+    EXPECT_EQ(text("SELECT 担当者 FROM 積算1"), QStringLiteral("佐藤"));
 }
 
 TEST_F(Main001Test, NewEstimateReadsTheOptionsFileAgain)
@@ -262,6 +275,9 @@ TEST_F(Main001Test, StoredHeaderFillsTheBoxesAndModes)
         "INSERT INTO 積算1 (見積NO, 工事NO, 見積作成日, 有効期限日, 工事名称, 担当者, 工事完了予定日, 原価・定価, 仕入原価, 見積金額) "
         "VALUES (7, 1024, '30/04/01', '  30/12/', '  名前  ', ' 田中 ', '00/00/00', 1, 0, 0)"));
     MOption_Data[9] = QStringLiteral("1");
+    Tantou_List[0] = QStringLiteral(" 佐藤 ");
+    Tantou_List[1] = QStringLiteral("鈴木");
+    Tantou_Count = 1;
     openStored(7);
     Main001& m = *main001;
     EXPECT_EQ(m.Text1(0).text(), QStringLiteral("7"));
@@ -275,6 +291,9 @@ TEST_F(Main001Test, StoredHeaderFillsTheBoxesAndModes)
     EXPECT_EQ(m.Label1(10).text(), QStringLiteral("平成"));
     EXPECT_EQ(m.Text1(11).text(), QStringLiteral("名前"));
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("田中"));
+    ASSERT_EQ(m.Combo1->count(), 2);
+    EXPECT_EQ(m.Combo1->itemText(0), QStringLiteral("佐藤"));
+    EXPECT_EQ(m.Combo1->itemText(1), QStringLiteral("鈴木"));
     EXPECT_TRUE(m.Text5(6).text().isEmpty());
     EXPECT_EQ(MOption_Data[7], QStringLiteral("1"));
     EXPECT_EQ(MOption_Data[8], QStringLiteral("0"));

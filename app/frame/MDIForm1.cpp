@@ -515,6 +515,9 @@ void MDIForm1::Command4_Click(int Index)
     };
     const QString name = ob::rt::Trim(tip);
     Modu1::Set_Color_Theme_RTN(QStringLiteral("EditMast1"));
+    // Until the master windows are part of the program the buttons only page.
+    if (!Routines::Has(Main002_FLG == 1 ? QStringLiteral("SeleMast1.Show") : QStringLiteral("EditMast1.Show")))
+        return;
     if (Main002_FLG == 1) {
         if (SeleMast1_FLG == 1) {
             Routines::Call(QStringLiteral("SeleMast1.Unload"));

@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+namespace ob::grid {
+class FlexGrid;
+}
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -155,6 +158,7 @@ private:
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
     void Set_Shiire_Columns(int widthTwips, bool visible);
     QWidget* Child_Window(const QString& name) const;
+    ob::grid::FlexGrid* Child_Grid(const QString& window) const;   // its vsFlexGrid1
 
     QMdiArea* m_mdi = nullptr;
     std::map<QString, QAction*> m_items;

@@ -18,6 +18,7 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "grid/FlexGrid.h"
 #include "help/HtmlHelp.h"
 #include "runtime/text.h"
 
@@ -921,6 +922,12 @@ QWidget* MDIForm1::Child_Window(const QString& name) const
     return nullptr;
 }
 
+ob::grid::FlexGrid* MDIForm1::Child_Grid(const QString& window) const
+{
+    QWidget* w = Child_Window(window);
+    return w ? w->findChild<ob::grid::FlexGrid*>(QStringLiteral("vsFlexGrid1")) : nullptr;
+}
+
 void MDIForm1::Settle_View_Menu()
 {
     enableLanded();
@@ -948,11 +955,10 @@ void MDIForm1::mnuVFix_Click()
 {
     if (Declare1::Main002_FLG != 1)
         return;
-    QWidget* w = Child_Window(QStringLiteral("Main002"));
-    auto* grid = w ? w->findChild<QWidget*>(QStringLiteral("vsFlexGrid1")) : nullptr;
+    ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"));
     if (!grid)
         return;
-    const int col = grid->property("Col").toInt(), cols = grid->property("Cols").toInt();
+    const int col = grid->Col(), cols = grid->Cols();
     if (col > 0 && col <= cols - 1)
         Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {col + 1});
 }
@@ -969,8 +975,12 @@ void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
     if (!w)
         return;
     const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
-    const QVariantList cols = sekisan ? QVariantList{10, 13, 14, 15, 16} : QVariantList{15, 18, 19, 20, 21};
-    Safe_Call(QStringLiteral("Main002.Set_Col_Widths"), {cols, widthTwips});
+    if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"))) {
+        const auto cols = sekisan ? std::array<int, 5>{10, 13, 14, 15, 16} : std::array<int, 5>{15, 18, 19, 20, 21};
+        for (int c : cols)
+            if (c < grid->Cols())
+                grid->SetColWidth(c, widthTwips);
+    }
     for (const char* n : {"Label1(3)", "Label1(4)", "Text1(3)", "Text1(4)"})
         if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(n)))
             c->setVisible(visible);
@@ -1042,6 +1052,9 @@ void MDIForm1::mnuTDentaku_Click()
             Command1_Click();
         }
     } else if (active == QLatin1String("EditMast1") && EditMast1_FLG == 1) {
-        Safe_Call(QStringLiteral("EditMast1.Set_from_Dentaku"), {value});
+        // Not into the row numbers, the hidden key or column 4 (単位, or the 丸太 check box).
+        ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("EditMast1"));
+        if (grid && grid->Row() != 0 && grid->Col() != 0 && grid->Col() != 1 && grid->Col() != 4)
+            grid->SetTextMatrix(grid->Row(), grid->Col(), value);
     }
 }

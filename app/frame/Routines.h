@@ -26,9 +26,8 @@
 //  - Main002: Main002_Up_Kaisou, Main002_Tree_Click (node key),
 //    Main002_Resize ("SeleMast1"), Maximize, Main002_Set_vsF1_Zaiseki,
 //    Set_Data_RTN2_Zaiseki, Clear_Grid, Select_Cell (row, col),
-//    Set_Group_Color, Set_FixedCols (count), Set_Col_Widths (columns,
-//    twips), Set_from_Dentaku; Main003.Form_Load2 (mode),
-//    Main003.Set_from_Dentaku; EditMast1.Set_from_Dentaku (text);
+//    Set_Group_Color, Set_FixedCols (count), Set_from_Dentaku;
+//    Main003.Form_Load2 (mode), Main003.Set_from_Dentaku;
 //    Main001.UpDate_Sekisan1_TBL; Mitumori1 and Jikkou1
 //    .Set_Data_RTN_Sekisan;
 //  - CSV output: "<Window>.<Window>_OutPut_CSV" (KKyaku1, Main003, Jikkou1,

@@ -60,12 +60,14 @@ inline void MakeTanka(const QString& path, const QStringList& names)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     auto db = ob::dao::Database::open(path);
     auto rs = db.openRecordset(QStringLiteral("インデックス"));
+    db.beginTrans();
     for (int i = 0; i < names.size(); ++i) {
         rs.addNew();
         rs[QStringLiteral("TBL名称")].setValue(names[i]);
         rs[QStringLiteral("ソート")].setValue(qlonglong(i + 1));
         rs.update();
     }
+    db.commitTrans();
     rs.close();
     db.close();
 }

@@ -292,6 +292,27 @@ TEST_F(Menus, OptionMenuWithTheListShownOffersOnlyTheSettings)
     Declare1::SeleM1_FLG = 0;
 }
 
+TEST_F(Menus, NewMasterStopsAt204AndTheListIsGone)
+{
+    QStringList names;
+    for (int i = 0; i < 204; ++i)
+        names << QStringLiteral("M%1").arg(i);
+    MakeTanka(path("OBTanka10.mdb"), names);
+    MDIForm1& m = Start();
+    int dialogs = 0, listUnloads = 0;
+    Routines::RegisterVoid(QStringLiteral("NewMast1.ShowModal"), [&](const QVariantList&) { ++dialogs; });
+    Routines::RegisterVoid(QStringLiteral("SeleM1.Unload"), [&](const QVariantList&) { ++listUnloads; });
+    Declare1::SeleM1_FLG = 1;
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    m.mnuFNewMast_Click();
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("登録可能なマスターは２０４種まで｡ ")});
+    EXPECT_EQ(p.asked[0].title, QStringLiteral("マスター登録"));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(listUnloads, 1);
+    Declare1::SeleM1_FLG = 0;
+}
+
 TEST_F(Menus, MenuLockDisablesTheSixMenus)
 {
     MDIForm1& m = Start();

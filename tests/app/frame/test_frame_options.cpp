@@ -9,6 +9,7 @@
 #include "forms/Form.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "grid/FlexGrid.h"
 
 #include <QAction>
 #include <QTimer>
@@ -216,6 +217,49 @@ TEST_F(Options, CalculatorValueGoesToTheEstimateAmount)
     EXPECT_EQ(Declare1::Dentaku_FLG, 0);
 }
 
+TEST_F(Options, CalculatorValueGoesIntoTheMasterGridButNotItsKeyColumns)
+{
+    Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
+        Declare1::Dentaku_Value = 1500;
+        Declare1::Dentaku_FLG = 1;
+    });
+    Activate(QStringLiteral("EditMast1"));
+    auto* grid = new ob::grid::FlexGrid(forms.back().get());
+    grid->setObjectName(QStringLiteral("vsFlexGrid1"));
+    grid->SetRows(5);
+    grid->SetCols(10);
+    Declare1::EditMast1_FLG = 1;
+    struct Case {
+        int col;
+        const char* written;
+    };
+    for (const Case& c : {Case{5, "1500"}, Case{4, ""}, Case{1, ""}}) {
+        grid->Select(2, c.col);
+        main->mnuTDentaku_Click();
+        EXPECT_EQ(grid->TextMatrix(2, c.col), QString::fromLatin1(c.written)) << c.col;
+    }
+}
+
+TEST_F(Options, PurchaseCostColumnsHideAndShowInTheDetailGrid)
+{
+    Activate(QStringLiteral("Main002"));
+    auto* grid = new ob::grid::FlexGrid(forms.back().get());
+    grid->setObjectName(QStringLiteral("vsFlexGrid1"));
+    grid->SetRows(3);
+    grid->SetCols(28);
+    for (int c = 0; c < 28; ++c)
+        grid->SetColWidth(c, 1000);
+    Declare1::Main002_FLG = 1;
+    Declare1::Sekisan_Mode = QStringLiteral("sekisan");
+    main->mnuVShiire1_Click();
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(grid->ColWidth(c), 0) << c;
+    EXPECT_EQ(grid->ColWidth(11), 1000);
+    main->mnuVShiire2_Click();
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(grid->ColWidth(c), 1500) << c;
+}
+
 TEST_F(Options, ViewMenuFollowsTheListAndThePurchaseCosts)
 {
     Track({"Main002.Set_FixedCols", "Main002.Show"});
@@ -327,4 +371,14 @@ TEST_F(Options, RestoredWindowKeepsItsMinimumSize)
     // The left pane is laid out from its current size.
     EXPECT_LT(main->TreeView1->geometry().bottom(), main->Frame1->y());
     EXPECT_EQ(Declare1::Resize_Form, QString());
+    EXPECT_NE(main->Pane_Geometry()[3], Declare1::Picture1_Pos[3].toDouble());
+    // Maximised again with the toolbar shown: the geometry recorded at start-up.
+    main->showMaximized();
+    ob::forms::DoEvents();
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(main->Pane_Geometry()[i], Declare1::Picture1_Pos[i].toDouble()) << i;
+    // Minimised: nothing is laid out, and the list layout waits.
+    main->showMinimized();
+    main->MDIForm_Resize();
+    EXPECT_EQ(Declare1::Resize_Form, QStringLiteral("mdiform"));
 }

@@ -451,3 +451,41 @@ TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
 }
 
 } // namespace
+
+#include "ime/Ime.h"
+
+namespace {
+
+TEST_F(Main002Test, InputMethodAndListsByColumn)
+{
+    struct Case {
+        int flag1, flag3, col;
+        bool open;
+    };
+    for (const Case& c : {Case{0, 0, 2, true}, Case{1, 0, 2, false}, Case{0, 1, 17, false}, Case{0, 0, 17, true}}) {
+        IME_OFF_FLG1 = c.flag1;
+        IME_OFF_FLG3 = c.flag3;
+        g().Select(2, c.col);
+        w->vsFlexGrid1_RowColChange();
+        EXPECT_EQ(ob::ime::ImeIsOpen(&g()), c.open) << c.col;
+    }
+    // 備考 of a subtotal line follows the name column's switch.
+    IME_OFF_FLG1 = 1;
+    IME_OFF_FLG3 = 0;
+    bool cancel = false;
+    w->vsFlexGrid1_BeforeEdit(1, 17, cancel);
+    EXPECT_FALSE(ob::ime::ImeIsOpen(&g()));
+    IME_OFF_FLG1 = 0;
+    // The timber grade column offers the grade list and accepts typing.
+    Toukyu_List[0] = "特一";
+    Toukyu_List[1] = "一等";
+    Toukyu_Count = 1;
+    w->Main002_Tree_Click("s0_3_8_21");
+    w->vsFlexGrid1_BeforeEdit(1, 3, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(g().ComboList(), "|特一|一等");
+    w->vsFlexGrid1_BeforeEdit(1, 10, cancel);   // 材積合計: display only
+    EXPECT_FALSE(g().Editable());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The detail-entry screen inside the program's main window: the screen
+// buttons, the Edit menu and the toolbar reach its routines by its name.
+#include "../frame/FrameTestSupport.h"
+
+#include "Main002.h"
+
+#include "forms/Runtime.h"
+#include "grid/FlexGrid.h"
+
+namespace {
+
+class Main002InFrame : public frametest::FrameTest {
+protected:
+    Main002& open()
+    {
+        Start();
+        Detail_Routines::Register();
+        Declare1::Mitumori_No = 0;
+        Declare1::Kaisou_Start_FLG = 1;
+        Declare1::Kaisou_Move = 0;
+        Routines::Call("Main002.Show");
+        QApplication::processEvents();
+        EXPECT_NE(Main002::Instance(), nullptr);
+        return *Main002::Instance();
+    }
+};
+
+TEST_F(Main002InFrame, EditCommandsAndScreenButtonsReachTheScreen)
+{
+    ob::forms::ScriptedPrompter prompter;
+    Main002& w = open();
+    ASSERT_EQ(Declare1::Main002_FLG, 1);
+    EXPECT_TRUE(w.MdiWindow()->isMaximized());
+    EXPECT_TRUE(main->TreeView1->isEnabled());
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    g.SetTextMatrix(5, 2, "a");
+    g.SetTextMatrix(5, 3, "b");
+    g.SetTextMatrix(6, 2, "c");
+    g.SetTextMatrix(6, 3, "d");
+    g.Select(5, 2, 6, 3);
+    main->Edit_Command(MDIForm1::EditCommand::Copy, MDIForm1::Route::Edit);
+    EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td\r\n"));
+    main->Toolbar1_ButtonClick("ToolB_MoveLast");
+    EXPECT_EQ(g.Row(), 6);
+    main->Toolbar1_ButtonClick("ToolB_MoveFirst");
+    EXPECT_EQ(g.Row(), 1);
+    // "上位" at level 1 stores the level and closes the screen.
+    main->Command2_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::Main002_FLG, 0);
+    EXPECT_EQ(Main002::Instance(), nullptr);
+    EXPECT_FALSE(main->TreeView1->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Main002InFrame, SharingTheClientAreaWithThePicker)
+{
+    Main002& w = open();
+    QMdiSubWindow* sub = w.MdiWindow();
+    const int areaHeight = main->mdiArea()->viewport()->height();
+    Routines::Call("Main002.Main002_Resize", {QStringLiteral("SeleMast1")});
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_NEAR(sub->height(), areaHeight * 2 / 3, 2);
+    Routines::Call("Main002.Main002_Resize", {QStringLiteral("Work1")});
+    EXPECT_NEAR(sub->height(), areaHeight / 2, 2);
+    Routines::Call("Main002.Maximize");
+    EXPECT_TRUE(sub->isMaximized());
+    w.Unload();
+}
+
+} // namespace

@@ -167,6 +167,18 @@ TEST_F(KKyaku1Test, ChoosingACustomerForSlotTwoThenDeletingIt)
     EXPECT_EQ(grid().TextMatrix(2, 0), QStringLiteral("2"));
 }
 
+TEST_F(KKyaku1Test, TextsLongerThanTheirFieldsAreStoredUpToTheFieldSize)
+{
+    threeCustomers();
+    openMaster();
+    grid().SetTextMatrix(1, 3, QString(100, QChar(u'株')));
+    grid().SetTextMatrix(1, 6, QStringLiteral("100-0001-23456"));
+    kkyaku1->Unload();
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QString(80, QChar(u'株')));
+    EXPECT_EQ(text("SELECT 〒番号 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("100-0001-2"));
+}
+
 TEST_F(KKyaku1Test, SelectingARowWithoutNamesTakesNothing)
 {
     threeCustomers();

@@ -469,6 +469,9 @@ void Main001::Read_Mitumori_RTN()
         File1::Close_Sekisan1_TBL();
     } catch (const ob::dao::DaoError& e) {
         File1::Close_Sekisan1_TBL();
+        // The screen does not show the stored header, so no save of it may
+        // write over that row: a later save makes a row of its own.
+        Mitumori_No = 0;
         Report_Database_Failure(QStringLiteral("見積データを読み込めませんでした。"), e.description());
     }
 }

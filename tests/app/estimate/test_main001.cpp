@@ -352,6 +352,26 @@ TEST_F(Main001Test, MissingHeaderRowOpensEmptyAndSavesANewRow)
     EXPECT_EQ(text("SELECT 見積作成日 FROM 積算1"), QStringLiteral("00/00/00"));
 }
 
+TEST_F(Main001Test, AnUnreadableHeaderIsReportedAndNeverWrittenOver)
+{
+    // The header row reads, its customers do not.
+    addCustomer(7, QStringLiteral("A社"), QStringLiteral("a"));
+    addEstimate(5, 7, 0, 0);
+    exec(QStringLiteral("UPDATE 積算1 SET 工事名称 = '大事な見積' WHERE 見積NO = 5"));
+    exec(QStringLiteral("ALTER TABLE 顧客 RENAME TO 顧客_old"));
+    openStored(5);
+    EXPECT_EQ(Main001_FLG, 1);
+    EXPECT_EQ(Mitumori_No, 0);
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("見積データを読み込めませんでした。")));
+    main001->Unload();
+    EXPECT_EQ(Main001_FLG, 0);
+    // The stored header keeps its customer; what the screen showed went to a row of its own.
+    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1 WHERE 見積NO = 5"), 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 2);
+    EXPECT_EQ(text("SELECT 工事名称 FROM 積算1 WHERE 見積NO = 5"), QStringLiteral("大事な見積"));
+}
+
 // ---- Customer slots -----------------------------------------------------------------
 
 TEST_F(Main001Test, CustomersArePackedIntoTheFirstSlots)

@@ -410,9 +410,13 @@ void Main001::Form_Load()
         sub->move(0, 0);
     }
 
-    // 4.
+    // 4. The list takes the staff names; the text stays as the load left it
+    // (a combo box would otherwise show its first entry).
+    const QString tantou = Combo1->currentText();
     for (int i = 0; i <= Tantou_Count && i < int(Tantou_List.size()); ++i)
         Combo1->addItem(ob::rt::Trim(Tantou_List[size_t(i)]));
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(tantou);
 
     // 5. and 6.
     Set_Captions_By_Mode();
@@ -465,6 +469,9 @@ void Main001::Read_Mitumori_RTN()
         File1::Close_Sekisan1_TBL();
     } catch (const ob::dao::DaoError& e) {
         File1::Close_Sekisan1_TBL();
+        // The screen does not show the stored header, so no save of it may
+        // write over that row: a later save makes a row of its own.
+        Mitumori_No = 0;
         Report_Database_Failure(QStringLiteral("見積データを読み込めませんでした。"), e.description());
     }
 }

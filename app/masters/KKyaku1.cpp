@@ -601,8 +601,9 @@ KKyaku1_Host KKyaku1::Main_Window_Host()
                        {slot, QStringList(texts.begin(), texts.end())});
     };
     h.Popup_Menu = [](const QPoint& pos) {
-        if (MDIForm1* m = MDIForm1::instance())
-            ob::forms::PopupMenu(m->Menu(QStringLiteral("PopM1_mnuFile")), pos);
+        MDIForm1* m = MDIForm1::instance();
+        if (QMenu* menu = m ? m->Menu(QStringLiteral("PopM1_mnuFile")) : nullptr)
+            ob::forms::PopupMenu(menu, pos);
     };
     return h;
 }

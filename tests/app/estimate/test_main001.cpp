@@ -7,6 +7,8 @@
 #include "ime/Ime.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 using namespace Declare1;
 using ob::rt::Money;
@@ -109,6 +111,7 @@ TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
     for (int i : {1, 5, 6, 7, 8, 9, 10, 11})
         EXPECT_TRUE(m.Text1(i).text().isEmpty()) << i;
     EXPECT_TRUE(m.Combo1->currentText().isEmpty());
+    EXPECT_EQ(m.Combo1->count(), 0);
     EXPECT_EQ(m.SSTab1->tabText(0), QStringLiteral("  顧  客  "));
     EXPECT_EQ(m.SSTab1->tabText(1), QStringLiteral("顧客_追加１"));
     EXPECT_EQ(m.SSTab1->tabText(2), QStringLiteral("顧客_追加２"));
@@ -136,6 +139,18 @@ TEST_F(Main001Test, NewEstimateShowsTodayAndStoresOneRowOnClose)
     list.SeleM1_Set_Data_to_vsF1();
     ASSERT_EQ(list.vsFlexGrid1->Rows(), 2);
     EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 1), QString::number(Mitumori_No));
+}
+
+TEST_F(Main001Test, StaffListLeavesTheComboTextEmpty)
+{
+    Tantou_List[0] = QStringLiteral("佐藤");
+    Tantou_Count = 0;
+    openNew();
+    EXPECT_EQ(main001->Combo1->count(), 1);
+    EXPECT_TRUE(main001->Combo1->currentText().isEmpty());
+    main001->Combo1->setCurrentIndex(0);
+    main001->Unload();
+    EXPECT_EQ(text("SELECT 担当者 FROM 積算1"), QStringLiteral("佐藤"));
 }
 
 TEST_F(Main001Test, NewEstimateReadsTheOptionsFileAgain)
@@ -260,6 +275,9 @@ TEST_F(Main001Test, StoredHeaderFillsTheBoxesAndModes)
         "INSERT INTO 積算1 (見積NO, 工事NO, 見積作成日, 有効期限日, 工事名称, 担当者, 工事完了予定日, 原価・定価, 仕入原価, 見積金額) "
         "VALUES (7, 1024, '30/04/01', '  30/12/', '  名前  ', ' 田中 ', '00/00/00', 1, 0, 0)"));
     MOption_Data[9] = QStringLiteral("1");
+    Tantou_List[0] = QStringLiteral(" 佐藤 ");
+    Tantou_List[1] = QStringLiteral("鈴木");
+    Tantou_Count = 1;
     openStored(7);
     Main001& m = *main001;
     EXPECT_EQ(m.Text1(0).text(), QStringLiteral("7"));
@@ -273,6 +291,9 @@ TEST_F(Main001Test, StoredHeaderFillsTheBoxesAndModes)
     EXPECT_EQ(m.Label1(10).text(), QStringLiteral("平成"));
     EXPECT_EQ(m.Text1(11).text(), QStringLiteral("名前"));
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("田中"));
+    ASSERT_EQ(m.Combo1->count(), 2);
+    EXPECT_EQ(m.Combo1->itemText(0), QStringLiteral("佐藤"));
+    EXPECT_EQ(m.Combo1->itemText(1), QStringLiteral("鈴木"));
     EXPECT_TRUE(m.Text5(6).text().isEmpty());
     EXPECT_EQ(MOption_Data[7], QStringLiteral("1"));
     EXPECT_EQ(MOption_Data[8], QStringLiteral("0"));
@@ -305,6 +326,22 @@ TEST_F(Main001Test, TotalsPanelWithTax)
     EXPECT_EQ(count("SELECT 見積金額 / 10000 FROM 積算1"), 1000000);
 }
 
+TEST_F(Main001Test, PurchaseCostTotalFollowsTheEstimatesMode)
+{
+    exec(QStringLiteral("INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 金額, 原価金額, 仕入原価金額) VALUES "
+                        "(1, 1, '0', 1, 1, 0, 30000000, 20000000, 15000000),"
+                        "(2, 2, '0', 1, 1, 0, 30000000, 20000000, 15000000)"));
+    exec(QStringLiteral("INSERT INTO 積算1 (見積NO, 仕入原価) VALUES (1, 0), (2, 1)"));
+    for (int no : {1, 2}) {
+        openStored(no);
+        main001->Unload();
+        EXPECT_EQ(count(QStringLiteral("SELECT 原価金額 / 10000 FROM 積算1 WHERE 見積NO = %1").arg(no)), 2000);
+        EXPECT_EQ(count(QStringLiteral("SELECT 仕入原価金額 / 10000 FROM 積算1 WHERE 見積NO = %1").arg(no)),
+                  no == 1 ? 2000 : 1500);
+        EXPECT_EQ(count(QStringLiteral("SELECT 仕入原価 FROM 積算1 WHERE 見積NO = %1").arg(no)), no == 1 ? 0 : 1);
+    }
+}
+
 TEST_F(Main001Test, MissingHeaderRowOpensEmptyAndSavesANewRow)
 {
     openStored(99);
@@ -313,6 +350,26 @@ TEST_F(Main001Test, MissingHeaderRowOpensEmptyAndSavesANewRow)
     main001->Unload();
     EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
     EXPECT_EQ(text("SELECT 見積作成日 FROM 積算1"), QStringLiteral("00/00/00"));
+}
+
+TEST_F(Main001Test, AnUnreadableHeaderIsReportedAndNeverWrittenOver)
+{
+    // The header row reads, its customers do not.
+    addCustomer(7, QStringLiteral("A社"), QStringLiteral("a"));
+    addEstimate(5, 7, 0, 0);
+    exec(QStringLiteral("UPDATE 積算1 SET 工事名称 = '大事な見積' WHERE 見積NO = 5"));
+    exec(QStringLiteral("ALTER TABLE 顧客 RENAME TO 顧客_old"));
+    openStored(5);
+    EXPECT_EQ(Main001_FLG, 1);
+    EXPECT_EQ(Mitumori_No, 0);
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("見積データを読み込めませんでした。")));
+    main001->Unload();
+    EXPECT_EQ(Main001_FLG, 0);
+    // The stored header keeps its customer; what the screen showed went to a row of its own.
+    EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1 WHERE 見積NO = 5"), 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 2);
+    EXPECT_EQ(text("SELECT 工事名称 FROM 積算1 WHERE 見積NO = 5"), QStringLiteral("大事な見積"));
 }
 
 // ---- Customer slots -----------------------------------------------------------------
@@ -432,6 +489,11 @@ TEST_F(Main001Test, EnterOrderByPricingBase)
         m.Text1_KeyDown(i, 13, 0);
         EXPECT_EQ(m.focusWidget(), &m.Text1(i + 1)) << i;
     }
+    // A real Enter key reaches the same routine.
+    m.Text1(3).setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&m.Text1(3), &enter);
+    EXPECT_EQ(m.focusWidget(), &m.Text1(4));
     m.Text1_KeyDown(11, 13, 0);
     EXPECT_TRUE(m.focusWidget() == m.Combo1 || m.focusWidget() == m.Combo1->lineEdit());
     m.Unload();
@@ -455,7 +517,8 @@ TEST_F(Main001Test, InputMethodModesPerBox)
 {
     openNew();
     Main001& m = *main001;
-    m.Text1_GotFocus(11);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(&m.Text1(11), &focusIn);
     m.Text1_GotFocus(3);
     m.Text5_GotFocus(1);
     m.Text5_GotFocus(4);

@@ -167,6 +167,18 @@ TEST_F(KKyaku1Test, ChoosingACustomerForSlotTwoThenDeletingIt)
     EXPECT_EQ(grid().TextMatrix(2, 0), QStringLiteral("2"));
 }
 
+TEST_F(KKyaku1Test, TextsLongerThanTheirFieldsAreStoredUpToTheFieldSize)
+{
+    threeCustomers();
+    openMaster();
+    grid().SetTextMatrix(1, 3, QString(100, QChar(u'株')));
+    grid().SetTextMatrix(1, 6, QStringLiteral("100-0001-23456"));
+    kkyaku1->Unload();
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QString(80, QChar(u'株')));
+    EXPECT_EQ(text("SELECT 〒番号 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("100-0001-2"));
+}
+
 TEST_F(KKyaku1Test, SelectingARowWithoutNamesTakesNothing)
 {
     threeCustomers();
@@ -285,9 +297,14 @@ TEST_F(KKyaku1Test, CsvDoublesQuotesAndReadsBackAsOneField)
     exec(QStringLiteral("UPDATE 顧客 SET 会社名 = '\"大和\"建設, 本店' WHERE 顧客NO = 12"));
     openMaster();
     const QString path = Data_Path + QStringLiteral("kokyaku.csv");
+    prompter.files.push_back(std::nullopt);   // cancelled: nothing happens
+    kkyaku1->KKyaku1_OutPut_CSV();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(prompter.asked.empty());
     prompter.files.push_back(path);
     kkyaku1->KKyaku1_OutPut_CSV();
-    ASSERT_EQ(prompter.fileRequests.size(), 1u);
+    ASSERT_EQ(prompter.fileRequests.size(), 2u);
+    EXPECT_EQ(prompter.fileRequests[1].fileName, QString());
     EXPECT_TRUE(prompter.fileRequests[0].filter.startsWith(QStringLiteral("CSV ファイル (*.csv)|*.csv|")));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -303,6 +320,10 @@ TEST_F(KKyaku1Test, CsvDoublesQuotesAndReadsBackAsOneField)
         EXPECT_EQ(r.size(), 9);
     EXPECT_EQ(rows[1][1], QStringLiteral("\"大和\"建設, 本店"));
     EXPECT_EQ(rows[2][1], QStringLiteral("B社"));
+    // The dialog offers the name of the previous export.
+    prompter.files.push_back(std::nullopt);
+    kkyaku1->KKyaku1_OutPut_CSV();
+    EXPECT_EQ(prompter.fileRequests.back().fileName, path);
 }
 
 TEST_F(KKyaku1Test, CsvOfAnEmptyGridAndAFailedWrite)

@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "Main001.h"
 #include "Routines.h"
 #include "SeleM1.h"
 #include "User1.h"
@@ -11,6 +12,7 @@ namespace Estimate_Routines {
 void Register()
 {
     SeleM1::Register_Routines();
+    Main001::Register_Routines();
     Routines::RegisterVoid(QStringLiteral("User1.ShowModal"), [](const QVariantList&) {
         if (Declare1::User1_FLG == 1)
             return;

@@ -5,6 +5,7 @@
 
 #include "Main002.h"
 #include "Estimate_Routines.h"
+#include "KKyaku1.h"
 
 #include "forms/Units.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // The windows of the estimate register the routines the main window calls by name.
     Estimate_Routines::Register();
     Detail_Routines::Register();
+    KKyaku1::Register_Routines();
     MDIForm1 main;
     if (!StartForm::Form_Load(main))
         return 0;   // another instance runs: end at once, silently

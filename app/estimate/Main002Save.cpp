@@ -64,44 +64,44 @@ const char* const Sum_Fields[5] = {"原価金額", "金額", "利益", "仕入�
 
 using Totals = std::array<Money, 5>;
 
-template <size_t N>
-void store(const ob::grid::FlexGrid& g, int r, ob::dao::Recordset& rs, const Save_Field (&fields)[N])
-{
-    for (const Save_Field& f : fields) {
-        const QString text = g.TextMatrix(r, f.col);
-        ob::dao::Field fd = rs[QString::fromUtf8(f.field)];
-        switch (f.kind) {
-        case 't':
-            fd.setValue(text);
-            break;
-        case 'd':
-            fd.setValue(Main002Keisan::Cell_Double(text));
-            break;
-        case 'm':
-            fd.setMoney(Main002Keisan::Cell_Money(text));
-            break;
-        case 'c':
-            fd.setValue(qint32(g.CellCheckedAt(r, f.col) == Check::Checked ? 1 : 0));
-            break;
-        }
-    }
-}
-
 // The used rows into the level's recordset: one pass over its lines edits
 // those whose key a row holds, the other used rows are added and take the
-// new line's key. The row number becomes ソートNO.
-template <typename Store>
-void storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Recordset& rs,
-               const Store& storeRow, bool freshDetail, const std::function<void(int row)>& after)
+// new line's key. The row number becomes ソートNO. True when a line was added.
+template <size_t N>
+bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Recordset& rs,
+               const Save_Field (&fields)[N], bool freshDetail, const std::function<void(int row)>& after)
 {
     QHash<int, int> rowOfKey;     // key -> grid row
     for (int r : used)
         if (const int id = int(ob::rt::Val(g.TextMatrix(r, 1))); id > 0 && !rowOfKey.contains(id))
             rowOfKey.insert(id, r);
+    // Fields looked up once; they follow the recordset's current line.
+    std::vector<ob::dao::Field> fd;
+    for (const Save_Field& f : fields)
+        fd.push_back(rs[QString::fromUtf8(f.field)]);
+    ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")],
+                   key = rs[QStringLiteral("ID")];
+    const qint32 grouped = Group_FLG == 1 ? 1 : 0;
     auto fill = [&](int r) {
-        rs[QStringLiteral("ソートNO")].setValue(r);
-        storeRow(r);
-        rs[QStringLiteral("グループ")].setValue(Group_FLG == 1 ? 1 : 0);
+        sortNo.setValue(r);
+        for (size_t i = 0; i < N; ++i) {
+            const Save_Field& f = fields[i];
+            switch (f.kind) {
+            case 't':
+                fd[i].setValue(g.TextMatrix(r, f.col));
+                break;
+            case 'd':
+                fd[i].setValue(Main002Keisan::Cell_Double(g.TextMatrix(r, f.col)));
+                break;
+            case 'm':
+                fd[i].setMoney(Main002Keisan::Cell_Money(g.TextMatrix(r, f.col)));
+                break;
+            case 'c':
+                fd[i].setValue(qint32(g.CellCheckedAt(r, f.col) == Check::Checked ? 1 : 0));
+                break;
+            }
+        }
+        group.setValue(grouped);
         rs.update();
         if (after)
             after(r);
@@ -109,7 +109,7 @@ void storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
     QSet<int> done;
     if (rs.recordCount() > 0) {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const auto it = rowOfKey.constFind(rs[QStringLiteral("ID")].toLong());
+            const auto it = rowOfKey.constFind(key.toLong());
             if (it == rowOfKey.constEnd())
                 continue;
             done.insert(it.value());
@@ -129,9 +129,10 @@ void storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
         // A row whose number names no line of this level (deleted meanwhile,
         // or brought in with pasted cells) keeps the number it shows.
         if (ob::rt::Val(g.TextMatrix(r, 1)) <= 0)
-            g.SetTextMatrix(r, 1, QString::number(rs[QStringLiteral("ID")].toLong()));
+            g.SetTextMatrix(r, 1, QString::number(key.toLong()));
         fill(r);
     }
+    return used.size() > size_t(done.size());
 }
 
 // The ID after the (Kaisou - 1)-th "_" of the path; 0 when it holds fewer.
@@ -248,6 +249,7 @@ bool Main002::storeLevel(bool timber)
     const int* sums = timber ? Zaiseki_Sums : Sekisan_Sums;
     Totals S{};
     int deletedCount = 0, kept = 0;
+    bool added = false;
     std::vector<QString> keys;   // column 1 as it was, for a save that fails
     for (int r = 1; r < last; ++r)
         keys.push_back(g.TextMatrix(r, 1));
@@ -288,19 +290,16 @@ bool Main002::storeLevel(bool timber)
                         S[size_t(k)] += RS_qdMitumori2_1[QString::fromUtf8(Sum_Fields[k])].money();
                 }
             }
-            if (timber)
+            // A detail deletion opens the level anew by itself.
+            if (timber && deletedCount > 0)
                 File2::Open_qdZaiseki1_2();
-            else
-                File1::Open_qdMitumori2_2();
             ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
             for (int r : used)
                 for (int k = 0; k < 5; ++k)
                     S[size_t(k)] += Main002Keisan::Cell_Money(g.TextMatrix(r, sums[k]));
             const auto hook = Main002Hooks::Row_Stored;
-            if (timber)
-                storeRows(g, used, rs, [&](int r) { store(g, r, rs, Zaiseki_Save); }, false, hook);
-            else
-                storeRows(g, used, rs, [&](int r) { store(g, r, rs, Sekisan_Save); }, true, hook);
+            added = timber ? storeRows(g, used, rs, Zaiseki_Save, false, hook)
+                           : storeRows(g, used, rs, Sekisan_Save, true, hook);
 
             // The parent line.
             if (Kaisou <= 1)
@@ -357,11 +356,13 @@ bool Main002::storeLevel(bool timber)
     // lines (the running totals of the edits may have counted lines of a
     // grouped level that the estimate leaves out).
     File1::Open_qdMitumori2_1();
-    if (timber) {
+    if (timber)
         File2::Open_qdZaiseki1_1();
-        File2::Open_qdZaiseki1_2();
-    } else {
-        File1::Open_qdMitumori2_2();
+    if (!ok || added || deletedCount > 0) {
+        if (timber)
+            File2::Open_qdZaiseki1_2();
+        else
+            File1::Open_qdMitumori2_2();
     }
     if (ok) {
         const bool top = parentPath == QLatin1String("0");

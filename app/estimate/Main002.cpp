@@ -802,8 +802,10 @@ void Main002::Main002_Array()
 void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
 {
     m_contract->params().sortKeyColumn = sekisan() ? 22 : 24;
-    if (m_contract->Sort_RTN(Shori_flg, Sort_Key))
+    if (m_contract->Sort_RTN(Shori_flg, Sort_Key)) {
         Sort_FLG = 1;
+        Sort_Change_FLG = 1;
+    }
 }
 
 void Main002::writeRowNumber(int r)

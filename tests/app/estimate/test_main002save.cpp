@@ -139,6 +139,19 @@ TEST_F(SaveTest, ThreeLinesRollUpAsSubtotalOrCompositeItem)
     }
 }
 
+TEST_F(SaveTest, ListPriceBaseStoresTheDiscountRateOfTheSubtotal)
+{
+    MOption_Data[7] = "1";
+    g().Select(1, 1);
+    w->vsFlexGrid1_DblClick();
+    row(1, "a", "900");
+    g().SetTextMatrix(1, 7, "1000");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT 利益率 FROM 積算2 WHERE ID = 3"), 10);
+    EXPECT_EQ(yen("原価金額", 3), 1000);
+    EXPECT_EQ(q("SELECT 分類_1 + 分類_2 + 分類_3 + 材積_FLG FROM 積算2 WHERE ID = 3"), 0);
+}
+
 TEST_F(SaveTest, GroupedTimberListRoundsByTheAmountOption)
 {
     struct Case {

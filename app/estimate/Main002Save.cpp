@@ -237,7 +237,11 @@ bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
 bool Main002::storeLevel(bool timber)
 {
-    if (m_noSave || m_saving || (timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG) != 1)
+    // A command that arrives while a save waits on its question must not
+    // leave the level before that save has ended.
+    if (m_saving)
+        return false;
+    if (m_noSave || (timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG) != 1)
         return true;
     m_saving = true;
     ob::grid::FlexGrid& g = *vsFlexGrid1;

@@ -332,6 +332,76 @@ TEST_F(SaveTest, ARefusedSaveChangesNothingAndKeepsTheLevel)
     EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_6'"), 2);
 }
 
+TEST_F(SaveTest, NoLevelChangeWhileASaveRuns)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    int calls = 0;
+    Main002Hooks::Row_Stored = [&](int) {
+        if (calls++ == 0)
+            w->Main002_Tree_Click("s0_5");   // a tree click while the save yields
+    };
+    w->Main002_Up_Kaisou();
+    Main002Hooks::Row_Stored = nullptr;
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(KaisouPath, "0");
+    EXPECT_EQ(yen("金額", 6), 600);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_5'"), 1);
+}
+
+// ---- Editing commands on the detail grid --------------------------------------------
+
+TEST_F(SaveTest, InsertedRowsGetEmptyCheckBoxes)
+{
+    using ob::grid::Check;
+    g().SetCellCheckedRange(10, 19, 11, 21, Check::Checked);
+    g().Select(10, 2, 12, 2);
+    w->Main002_AddItem();
+    for (int r = 10; r <= 12; ++r)
+        EXPECT_EQ(g().CellCheckedAt(r, 20), Check::Unchecked) << r;
+    // The rows that were there keep theirs.
+    EXPECT_EQ(g().CellCheckedAt(13, 19), Check::Checked);
+    EXPECT_EQ(g().CellCheckedAt(14, 21), Check::Checked);
+    EXPECT_EQ(g().Row(), 10);
+}
+
+TEST_F(SaveTest, PastedQuantityRecomputesTheLine)
+{
+    g().Select(1, 5);   // 基礎工事: 売単価 empty, so set one first
+    g().SetTextMatrix(1, 10, "300");
+    ob::forms::Clipboard::SetText("10\r\n");
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(1, 5), "10");
+    EXPECT_EQ(g().TextMatrix(1, 11), "3000");
+}
+
+TEST_F(SaveTest, TidyDeletesTheRecordOfAnEmptiedLine)
+{
+    g().SetTextMatrix(1, 2, "");   // 基礎工事 emptied
+    w->Main002_Array();
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID = 3"), 0);
+    EXPECT_EQ(g().TextMatrix(1, 2), "木工事");
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(SaveTest, MultiKeySortOfATimberListUsesItsOwnSortColumns)
+{
+    sql(DB_Sekisan_Path, "INSERT INTO 材積1 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 材種) VALUES (2, 1, '0_4', 2, 2, 1, '桧')");
+    w->Main002_Tree_Click("s0_4");
+    ASSERT_EQ(g().TextMatrix(2, 2), "桧");
+    g().SetTextMatrix(1, 24, "b");
+    g().SetTextMatrix(2, 24, "a");
+    g().SetTextMatrix(1, 25, "1");
+    g().SetTextMatrix(2, 25, "2");
+    w->Main002_Sort_RTN("aa", 2);
+    EXPECT_EQ(g().TextMatrix(1, 2), "桧");
+    EXPECT_EQ(g().TextMatrix(2, 2), "杉");
+    EXPECT_EQ(w->Sort_Change_FLG, 1);
+    // The order becomes the lines' order at the save.
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT ソートNO FROM 材積1 WHERE ID = 2"), 1);
+}
+
 // ---- A save killed half-way -------------------------------------------------------
 
 // Level 0_3 of estimate 1 holds Old_Lines lines of 金額 1; the child changes

@@ -63,12 +63,8 @@ inline double Dentaku_Value = 0;
 inline int Dentaku_FLG = 0;
 inline int SeleM1_RTN_FLG = 0;
 
-struct Tree_Node {
-    QString Node_Key;
-    int Node_Index = 0;
-};
-inline constexpr int Tree_Node_Max = 199999;
-inline std::vector<Tree_Node> Tree_Node_Array(Tree_Node_Max + 1);   // indexes 1 to 199999
+// The estimate tree finds its nodes by key (Modu1Tree); it keeps no table of
+// node positions.
 
 inline std::array<Money, 5> Goukei_Array{};   // amount, cost amount, profit, purchase-cost amount, final profit
 inline std::array<QVariant, 6> Picture1_Pos{};

@@ -40,17 +40,6 @@ void Close_Table(Recordset& rs, int& flag)
     }
 }
 
-// Found is 0 unless a row of rs holds value in field; the row found is current.
-void Find(Recordset& rs, const QString& field, const QVariant& value, int& Found)
-{
-    Found = 0;
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    rs.findFirst(field, value);
-    Found = rs.noMatch() ? 0 : 1;
-}
-
 // Deletes the lines of rs whose path is the prefix or lies below it.
 void Delete_Below(Recordset& rs, const QString& prefix)
 {
@@ -81,7 +70,80 @@ bool Master_Name_OK(const QString& name)
     });
 }
 
+void Find_Field(Recordset& rs, const QString& field, const QVariant& value, int& Found)
+{
+    Found = 0;
+    if (rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    rs.findFirst(field, value);
+    Found = rs.noMatch() ? 0 : 1;
+}
+
 // ---- Stored queries -------------------------------------------------------
+
+namespace {
+
+// Creates the stored query; false when that fails but for an existing one
+// (3012), which reaches the caller.
+bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
+{
+    try {
+        qd = DB_Sekisan.createQueryDef(name, sql);
+        return true;
+    } catch (const DaoError& e) {
+        if (e.number() != ob::dao::err::ObjectExists)
+            return false;
+        throw;
+    }
+}
+
+// Creates the stored query afresh in the estimate database: one that exists
+// (3012) is dropped with "DROP TABLE <name>" and created again; a failing
+// drop reaches the caller, undone. False when the creation fails otherwise.
+// The drop and the creation are one transaction: one synced write of the
+// file instead of two.
+bool Recreate_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
+{
+    try {
+        return Create_Query(name, sql, qd);
+    } catch (const DaoError&) {
+    }
+    bool created = false;
+    In_Transaction(DB_Sekisan, [&] {
+        for (;;) {
+            DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + name);
+            try {
+                created = Create_Query(name, sql, qd);
+                return;
+            } catch (const DaoError&) {
+            }
+        }
+    });
+    return created;
+}
+
+} // namespace
+
+Query_Spec Estimate_Lines_Query(const QString& name, const QString& table)
+{
+    return {name,
+            QStringLiteral("PARAMETERS Sele_qdMitumori_No LONG;") + QStringLiteral("SELECT * FROM ") + table
+                + QStringLiteral(" WHERE 見積NO = Sele_qdMitumori_No"),
+            {{QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
+            QStringLiteral("階層,ソートNO")};
+}
+
+Query_Spec Level_Lines_Query(const QString& name, const QString& source)
+{
+    return {name,
+            QStringLiteral("PARAMETERS Sele_qdKaisouPath TEXT, Sele_qdKaisou LONG;") + QStringLiteral("SELECT * FROM ")
+                + source + QStringLiteral(" WHERE 階層パス = Sele_qdKaisouPath AND 階層 = Sele_qdKaisou;"),
+            {{QStringLiteral("Sele_qdKaisouPath"), KaisouPath},
+             {QStringLiteral("Sele_qdKaisou"), Kaisou},
+             {QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
+            QStringLiteral("ソートNO")};
+}
 
 void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
 {
@@ -89,16 +151,8 @@ void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
         rs.close();
         flag = 0;
     }
-    for (;;) {
-        try {
-            QD_Para = DB_Sekisan.createQueryDef(spec.Name, spec.Sql);
-            break;
-        } catch (const DaoError& e) {
-            if (e.number() != ob::dao::err::ObjectExists)
-                return;
-        }
-        DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + spec.Name);
-    }
+    if (!Recreate_Query(spec.Name, spec.Sql, QD_Para))
+        return;
     try {
         QD_Para.close();
         QD_Para = DB_Sekisan.queryDef(spec.Name);
@@ -122,16 +176,8 @@ void Open_Main001_QD()
     const QString sql = QStringLiteral("SELECT 積算1.見積NO,積算1.工事NO,積算1.見積作成日,積算1.工事名称,積算1.現場地番,積算1.工事概要,")
                         + QStringLiteral("積算1.顧客NO1,顧客.顧客NO,顧客.会社名,顧客.顧客名,顧客.住所,顧客.電話 ")
                         + QStringLiteral("FROM 積算1 LEFT JOIN 顧客 ") + QStringLiteral("ON 積算1.顧客NO1 = 顧客.顧客NO ;");
-    for (;;) {
-        try {
-            QD_Main001 = DB_Sekisan.createQueryDef(QStringLiteral("Main001"), sql);
-            break;
-        } catch (const DaoError& e) {
-            if (e.number() != ob::dao::err::ObjectExists)
-                return;
-        }
-        DB_Sekisan.execute(QStringLiteral("DROP TABLE Main001"));
-    }
+    if (!Recreate_Query(QStringLiteral("Main001"), sql, QD_Main001))
+        return;
     try {
         QD_Main001.close();
         QD_Main001 = DB_Sekisan.queryDef(QStringLiteral("Main001"));
@@ -143,24 +189,13 @@ void Open_Main001_QD()
 
 void Open_qdMitumori2_1()
 {
-    Open_Para_Query({QStringLiteral("qdMitumori2_1"),
-                     QStringLiteral("PARAMETERS Sele_qdMitumori_No LONG;") + QStringLiteral("SELECT * FROM 積算2 ")
-                         + QStringLiteral("WHERE 見積NO = Sele_qdMitumori_No"),
-                     {{QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
-                     QStringLiteral("階層,ソートNO")},
-                    RS_qdMitumori2_1, RS_qdMitumori2_1_FLG);
+    Open_Para_Query(Estimate_Lines_Query(QStringLiteral("qdMitumori2_1"), QStringLiteral("積算2")), RS_qdMitumori2_1,
+                    RS_qdMitumori2_1_FLG);
 }
 
 void Open_qdMitumori2_2()
 {
-    Open_Para_Query({QStringLiteral("qdMitumori2_2"),
-                     QStringLiteral("PARAMETERS Sele_qdKaisouPath TEXT, Sele_qdKaisou LONG;")
-                         + QStringLiteral("SELECT * FROM qdMitumori2_1 ")
-                         + QStringLiteral("WHERE 階層パス = Sele_qdKaisouPath AND 階層 = Sele_qdKaisou;"),
-                     {{QStringLiteral("Sele_qdKaisouPath"), KaisouPath},
-                      {QStringLiteral("Sele_qdKaisou"), Kaisou},
-                      {QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
-                     QStringLiteral("ソートNO")},
+    Open_Para_Query(Level_Lines_Query(QStringLiteral("qdMitumori2_2"), QStringLiteral("qdMitumori2_1")),
                     RS_qdMitumori2_2, RS_qdMitumori2_2_FLG);
 }
 
@@ -235,12 +270,12 @@ void Open_Master_TBL()
 
 // ---- Look-ups -------------------------------------------------------------
 
-void Find_Sekisan1_No(int No, int& Found) { Find(RS_Sekisan1, QStringLiteral("見積NO"), No, Found); }
-void Find_Kokyaku_No(int No, int& Found) { Find(RS_Kokyaku, QStringLiteral("顧客NO"), No, Found); }
-void Find_Mitumori2_ID(int ID, int& Found) { Find(RS_qdMitumori2_1, QStringLiteral("ID"), ID, Found); }
-void Find_Mitumori2_2_ID(int ID, int& Found) { Find(RS_qdMitumori2_2, QStringLiteral("ID"), ID, Found); }
-void Find_Master_ID(int ID, int& Found) { Find(RS_Mast, QStringLiteral("ID"), ID, Found); }
-void Find_Index_TBL(const QString& Name, int& Found) { Find(RS_Index, QStringLiteral("TBL名称"), Name, Found); }
+void Find_Sekisan1_No(int No, int& Found) { Find_Field(RS_Sekisan1, QStringLiteral("見積NO"), No, Found); }
+void Find_Kokyaku_No(int No, int& Found) { Find_Field(RS_Kokyaku, QStringLiteral("顧客NO"), No, Found); }
+void Find_Mitumori2_ID(int ID, int& Found) { Find_Field(RS_qdMitumori2_1, QStringLiteral("ID"), ID, Found); }
+void Find_Mitumori2_2_ID(int ID, int& Found) { Find_Field(RS_qdMitumori2_2, QStringLiteral("ID"), ID, Found); }
+void Find_Master_ID(int ID, int& Found) { Find_Field(RS_Mast, QStringLiteral("ID"), ID, Found); }
+void Find_Index_TBL(const QString& Name, int& Found) { Find_Field(RS_Index, QStringLiteral("TBL名称"), Name, Found); }
 
 // ---- Deletions ------------------------------------------------------------
 

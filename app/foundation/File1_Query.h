@@ -22,6 +22,17 @@ struct Query_Spec {
 void Open_Para_Query(const Query_Spec& spec, ob::dao::Recordset& rs, int& flag);
 void Close_Query(ob::dao::Recordset& rs, int& flag);
 
+// The two stored queries each line table has, with the current estimate,
+// level and path as their parameters: the lines of the estimate in `table`
+// sorted by level and order, and of those (the query `source`) the lines
+// of the current level below the current path, sorted by order.
+Query_Spec Estimate_Lines_Query(const QString& name, const QString& table);
+Query_Spec Level_Lines_Query(const QString& name, const QString& source);
+
+// Found is 1 when a row of rs holds value in field (that row becomes the
+// current one), else 0.
+void Find_Field(ob::dao::Recordset& rs, const QString& field, const QVariant& value, int& Found);
+
 // Runs fn in one transaction of the estimate database: all or nothing.
 template <typename Fn>
 void In_Transaction(ob::dao::Database& db, Fn&& fn)

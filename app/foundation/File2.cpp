@@ -13,24 +13,13 @@ namespace File2 {
 
 void Open_qdZaiseki1_1()
 {
-    File1::Open_Para_Query({QStringLiteral("qdZaiseki1_1"),
-                            QStringLiteral("PARAMETERS Sele_qdMitumori_No LONG;") + QStringLiteral("SELECT * FROM 材積1 ")
-                                + QStringLiteral("WHERE 見積NO = Sele_qdMitumori_No"),
-                            {{QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
-                            QStringLiteral("階層,ソートNO")},
+    File1::Open_Para_Query(File1::Estimate_Lines_Query(QStringLiteral("qdZaiseki1_1"), QStringLiteral("材積1")),
                            RS_qdZaiseki1_1, RS_qdZaiseki1_1_FLG);
 }
 
 void Open_qdZaiseki1_2()
 {
-    File1::Open_Para_Query({QStringLiteral("qdZaiseki1_2"),
-                            QStringLiteral("PARAMETERS Sele_qdKaisouPath TEXT, Sele_qdKaisou LONG;")
-                                + QStringLiteral("SELECT * FROM qdZaiseki1_1 ")
-                                + QStringLiteral("WHERE 階層パス = Sele_qdKaisouPath AND 階層 = Sele_qdKaisou;"),
-                            {{QStringLiteral("Sele_qdKaisouPath"), KaisouPath},
-                             {QStringLiteral("Sele_qdKaisou"), Kaisou},
-                             {QStringLiteral("Sele_qdMitumori_No"), Mitumori_No}},
-                            QStringLiteral("ソートNO")},
+    File1::Open_Para_Query(File1::Level_Lines_Query(QStringLiteral("qdZaiseki1_2"), QStringLiteral("qdZaiseki1_1")),
                            RS_qdZaiseki1_2, RS_qdZaiseki1_2_FLG);
 }
 
@@ -46,16 +35,6 @@ void Close_qdZaiseki1_1()
 }
 
 namespace {
-
-void Find(ob::dao::Recordset& rs, int ID, int& Found)
-{
-    Found = 0;
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    rs.findFirst(QStringLiteral("ID"), ID);
-    Found = rs.noMatch() ? 0 : 1;
-}
 
 // The ID of the detail line that a timber line of this path and level
 // hangs under: the number after the (level - 1)-th "_".
@@ -73,8 +52,8 @@ int Parent_ID(const QString& path, int level)
 
 }  // namespace
 
-void Find_Zaiseki1_ID(int ID, int& Found) { Find(RS_qdZaiseki1_1, ID, Found); }
-void Find_Zaiseki1_2_ID(int ID, int& Found) { Find(RS_qdZaiseki1_2, ID, Found); }
+void Find_Zaiseki1_ID(int ID, int& Found) { File1::Find_Field(RS_qdZaiseki1_1, QStringLiteral("ID"), ID, Found); }
+void Find_Zaiseki1_2_ID(int ID, int& Found) { File1::Find_Field(RS_qdZaiseki1_2, QStringLiteral("ID"), ID, Found); }
 
 void Delete_Zaiseki1_RTN(int ID, int& Deleted)
 {

@@ -34,6 +34,9 @@
 using ob::forms::Answer;
 using ob::forms::Buttons;
 using ob::forms::MsgBox;
+using ob::forms::DefaultButton;
+using ob::forms::Icon;
+using ob::forms::prompter;
 
 namespace {
 const QString Caution = QStringLiteral("注　意");
@@ -576,7 +579,10 @@ void MDIForm1::Initialise_Database(bool sekisan)
     if (SeleM1_FLG != 0)
         Safe_Call(QStringLiteral("SeleM1.Unload"));
     FrameDb::Close();
-    if (Frame::Ask_Default_Cancel(QStringLiteral("現在、使用しているデータは消去されます。"), Caution) != Answer::OK) {
+    // The data is lost on OK: キャンセル is the default button.
+    if (MsgBox(QStringLiteral("現在、使用しているデータは消去されます。"), Buttons::OKCancel, Caution, Icon::Exclamation,
+               DefaultButton::Second)
+        != Answer::OK) {
         MDIForm_Load2();
         return;
     }
@@ -650,8 +656,7 @@ void MDIForm1::mnuFPrint_Click()
 // printer is never changed.
 void MDIForm1::mnuFPrinter_Click()
 {
-    auto choose = Frame::Choose_Printer ? Frame::Choose_Printer : Frame::Screen_Choose_Printer;
-    if (const auto chosen = choose(Frame::Current_Printer))
+    if (const auto chosen = prompter().choosePrinter(QStringLiteral("プリンターの設定"), Frame::Current_Printer))
         Frame::Current_Printer = *chosen;
 }
 

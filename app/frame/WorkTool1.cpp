@@ -62,6 +62,18 @@ bool Choose(const QString& filter, const QString& title, QString& file, QString&
 const QString CSV_Filter = QStringLiteral("CSV ファイル (*.CSV)|*.CSV|");
 const QString CSV_Title = QStringLiteral("CSVファイルを開く");
 
+// Asks for a CSV file and reads it with the window of the table mode: detail
+// lines ("sekisan") or timber lines ("zaiseki").
+void Read_CSV_By_Mode(const QString& mode, const QString& sekisanWindow, const QString& zaisekiWindow)
+{
+    if (!Choose(CSV_Filter, CSV_Title, Declare1::CSV_File, Declare1::CSV_Dir))
+        return;
+    if (mode == QLatin1String("sekisan"))
+        Show_Reader(sekisanWindow, Declare1::CSV_File);
+    else if (mode == QLatin1String("zaiseki"))
+        Show_Reader(zaisekiWindow, Declare1::CSV_File);
+}
+
 } // namespace
 
 QString Folder_Of(const QString& path)
@@ -95,24 +107,11 @@ void Read_File_RTN()
     }
 }
 
-void Read_CSV_RTN()
-{
-    if (!Choose(CSV_Filter, CSV_Title, Declare1::CSV_File, Declare1::CSV_Dir))
-        return;
-    if (Declare1::Sekisan_Mode == QLatin1String("sekisan"))
-        Show_Reader(QStringLiteral("GetCSV"), Declare1::CSV_File);
-    else if (Declare1::Sekisan_Mode == QLatin1String("zaiseki"))
-        Show_Reader(QStringLiteral("GetCSV2"), Declare1::CSV_File);
-}
+void Read_CSV_RTN() { Read_CSV_By_Mode(Declare1::Sekisan_Mode, QStringLiteral("GetCSV"), QStringLiteral("GetCSV2")); }
 
 void Read_Mast_CSV_RTN()
 {
-    if (!Choose(CSV_Filter, CSV_Title, Declare1::CSV_File, Declare1::CSV_Dir))
-        return;
-    if (Declare1::Mast_Mode == QLatin1String("sekisan"))
-        Show_Reader(QStringLiteral("GetCSV3"), Declare1::CSV_File);
-    else if (Declare1::Mast_Mode == QLatin1String("zaiseki"))
-        Show_Reader(QStringLiteral("GetCSV4"), Declare1::CSV_File);
+    Read_CSV_By_Mode(Declare1::Mast_Mode, QStringLiteral("GetCSV3"), QStringLiteral("GetCSV4"));
 }
 
 } // namespace WorkTool1

@@ -1,5 +1,4 @@
 // OBSeki: the estimating program. Its data folder is the current folder at start.
-#include "Frame.h"
 #include "FrameBindings.h"
 #include "MDIForm1.h"
 #include "StartForm.h"
@@ -7,7 +6,6 @@
 #include "Main002.h"
 #include "Estimate_Routines.h"
 
-#include "forms/Prompter.h"
 #include "forms/Units.h"
 
 #include <QApplication>
@@ -16,8 +14,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    Frame::FramePrompter prompter;
-    ob::forms::setPrompter(&prompter);
     Frame::Bind_Program_Modules();
     // The windows of the estimate register the routines the main window calls by name.
     Estimate_Routines::Register();

@@ -30,40 +30,54 @@ QMessageBox::Icon qtIcon(Icon icon)
 Prompter& prompter() { return g_current ? *g_current : g_screen; }
 void setPrompter(Prompter* p) { g_current = p; }
 
-Answer MsgBox(const QString& text, Buttons buttons, const QString& title, Icon icon)
+Answer MsgBox(const QString& text, Buttons buttons, const QString& title, Icon icon, DefaultButton defaultButton)
 {
-    return prompter().message(text, title, buttons, icon);
+    return prompter().message(text, title, buttons, icon, defaultButton);
 }
 
-Answer ScreenPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon icon)
+namespace {
+// The answers of a set of buttons, in their order on the box.
+std::vector<Answer> answersOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OK: return {Answer::OK};
+    case Buttons::OKCancel: return {Answer::OK, Answer::Cancel};
+    case Buttons::YesNo: return {Answer::Yes, Answer::No};
+    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+    }
+    return {Answer::OK};
+}
+
+// The index of the default button among `count` buttons; one past the last
+// falls back to the first.
+size_t defaultIndex(DefaultButton d, size_t count)
+{
+    const size_t i = static_cast<size_t>(d);
+    return i < count ? i : 0;
+}
+} // namespace
+
+Answer ScreenPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon icon,
+                               DefaultButton defaultButton)
 {
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    struct Choice { QString caption; Answer answer; QMessageBox::ButtonRole role; };
-    std::vector<Choice> choices;
-    switch (buttons) {
-    case Buttons::OK: choices = {{"OK", Answer::OK, QMessageBox::AcceptRole}}; break;
-    case Buttons::OKCancel:
-        choices = {{"OK", Answer::OK, QMessageBox::AcceptRole},
-                   {QStringLiteral("キャンセル"), Answer::Cancel, QMessageBox::RejectRole}};
-        break;
-    case Buttons::YesNo:
-        choices = {{QStringLiteral("はい"), Answer::Yes, QMessageBox::YesRole},
-                   {QStringLiteral("いいえ"), Answer::No, QMessageBox::NoRole}};
-        break;
-    case Buttons::YesNoCancel:
-        choices = {{QStringLiteral("はい"), Answer::Yes, QMessageBox::YesRole},
-                   {QStringLiteral("いいえ"), Answer::No, QMessageBox::NoRole},
-                   {QStringLiteral("キャンセル"), Answer::Cancel, QMessageBox::RejectRole}};
-        break;
-    }
+    const std::vector<Answer> choices = answersOf(buttons);
     std::vector<QPushButton*> pushed;
-    for (const auto& c : choices)
-        pushed.push_back(box.addButton(c.caption, c.role));
-    box.setDefaultButton(pushed.front());
+    for (Answer a : choices) {
+        switch (a) {
+        case Answer::OK: pushed.push_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)); break;
+        case Answer::Cancel:
+            pushed.push_back(box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
+            break;
+        case Answer::Yes: pushed.push_back(box.addButton(QStringLiteral("はい"), QMessageBox::YesRole)); break;
+        case Answer::No: pushed.push_back(box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole)); break;
+        }
+    }
+    box.setDefaultButton(pushed[defaultIndex(defaultButton, pushed.size())]);
     box.exec();
     for (size_t i = 0; i < pushed.size(); ++i)
         if (box.clickedButton() == pushed[i])
-            return choices[i].answer;
+            return choices[i];
     // Closed with Esc or the title bar: the cancelling answer where there is one.
     return buttons == Buttons::OK ? Answer::OK : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
@@ -116,9 +130,11 @@ std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QStr
     return f;
 }
 
-std::optional<QString> ScreenPrompter::choosePrinter(const QString& title)
+std::optional<QString> ScreenPrompter::choosePrinter(const QString& title, const QString& current)
 {
     QPrinter printer;
+    if (!current.isEmpty())
+        printer.setPrinterName(current);
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
@@ -134,12 +150,14 @@ ScriptedPrompter::~ScriptedPrompter()
         setPrompter(nullptr);
 }
 
-Answer ScriptedPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon)
+Answer ScriptedPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon,
+                                 DefaultButton defaultButton)
 {
-    asked.push_back({text, title, buttons});
+    asked.push_back({text, title, buttons, defaultButton});
     if (answers.empty()) {
         ++unexpected;
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::OK;
+        const std::vector<Answer> choices = answersOf(buttons);
+        return choices[defaultIndex(defaultButton, choices.size())];
     }
     Answer a = answers.front();
     answers.pop_front();
@@ -175,7 +193,11 @@ std::optional<QString> ScriptedPrompter::saveFile(const FileRequest& r) { return
 
 std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&) { return next(fonts, unexpected); }
 
-std::optional<QString> ScriptedPrompter::choosePrinter(const QString&) { return next(printers, unexpected); }
+std::optional<QString> ScriptedPrompter::choosePrinter(const QString&, const QString& current)
+{
+    printersOffered.push_back(current);
+    return next(printers, unexpected);
+}
 
 QStringList ScriptedPrompter::texts() const
 {

@@ -15,6 +15,9 @@ namespace ob::forms {
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Exclamation, Critical, Question };
 enum class Answer { OK, Cancel, Yes, No };
+// The button a message box starts on (Enter presses it): the first (OK, はい)
+// unless a question that leads to lost data names a later one.
+enum class DefaultButton { First, Second, Third };
 
 // What a file dialog is asked for: title, pattern list in the form
 // "CSV (*.CSV)|*.CSV" (description|pattern pairs joined by "|"), start folder,
@@ -29,14 +32,16 @@ struct FileRequest {
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon,
+                           DefaultButton defaultButton) = 0;
     // A cancelled dialog gives no value.
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& title) = 0;
-    // The printer dialog (printing to a file not offered): the chosen
-    // printer's name, no value when cancelled.
-    virtual std::optional<QString> choosePrinter(const QString& title) = 0;
+    // The printer dialog (printing to a file not offered), opened on the
+    // printer `current` (empty: the system's default): the chosen printer's
+    // name, no value when cancelled. The system's default is never changed.
+    virtual std::optional<QString> choosePrinter(const QString& title, const QString& current) = 0;
 };
 
 // The prompter in force; the on-screen one unless another was installed.
@@ -44,32 +49,34 @@ Prompter& prompter();
 // Installs a prompter (nullptr restores the on-screen one). Not owned.
 void setPrompter(Prompter* p);
 
-// The message box of the program: text, buttons, title.
+// The message box of the program: text, buttons, title, icon, default button.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, const QString& title = QString(),
-              Icon icon = Icon::None);
+              Icon icon = Icon::None, DefaultButton defaultButton = DefaultButton::First);
 
 // On-screen prompter: QMessageBox with the buttons "OK", "キャンセル", "はい", "いいえ".
 class ScreenPrompter : public Prompter {
 public:
-    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon,
+                   DefaultButton defaultButton) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
-    std::optional<QString> choosePrinter(const QString& title) override;
+    std::optional<QString> choosePrinter(const QString& title, const QString& current) override;
 
     // "CSV (*.CSV)|*.CSV|All (*.*)|*.*" to Qt's "CSV (*.CSV);;All (*.*)".
     static QString qtFilter(const QString& filter);
 };
 
 // Answers from queues filled by a test; records every question. A question
-// that finds its queue empty is answered with the default answer (the first
-// button, cancel for dialogs) and counted in `unexpected`.
+// that finds its queue empty is answered with its default button (cancel for
+// dialogs) and counted in `unexpected`.
 class ScriptedPrompter : public Prompter {
 public:
     struct Asked {
         QString text;
         QString title;
         Buttons buttons;
+        DefaultButton defaultButton;
     };
 
     ScriptedPrompter();   // installs itself
@@ -82,13 +89,15 @@ public:
 
     std::vector<Asked> asked;
     std::vector<FileRequest> fileRequests;
+    std::vector<QString> printersOffered;   // the `current` printer of each printer dialog
     int unexpected = 0;
 
-    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon,
+                   DefaultButton defaultButton) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
-    std::optional<QString> choosePrinter(const QString& title) override;
+    std::optional<QString> choosePrinter(const QString& title, const QString& current) override;
 
     QStringList texts() const;
 };

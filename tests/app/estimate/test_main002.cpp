@@ -409,26 +409,11 @@ TEST_F(Main002Test, SubtotalLinesAreKnownByTheirKoNotTheirText)
 
 } // namespace
 
-#include <QComboBox>
-#include <QTest>
+#include "grid_typing.h"
 
 namespace {
 
-// What a user does: select a cell, type, press Enter.
-void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
-{
-    g.Select(r, c);
-    QTest::keyClick(&g, text[0].toLatin1());
-    if (QWidget* e = g.Editor()) {
-        QWidget* target = e;
-        if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
-            target = cb->lineEdit();
-        if (text.size() > 1)
-            QTest::keyClicks(target, text.mid(1));
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    QApplication::processEvents();
-}
+using ob::testsupport::typeInto;
 
 TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
 {

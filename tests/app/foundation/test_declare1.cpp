@@ -68,7 +68,6 @@ TEST(Declare1, ResetsTheEstimateStateAndFlags)
     EXPECT_EQ(Syori_FLG, 0);
     EXPECT_TRUE(Read_Dir.isEmpty());
     EXPECT_TRUE(Tanni_List[50].isEmpty());
-    EXPECT_EQ(int(Tree_Node_Array.size()), 200000);
 }
 
 TEST(Declare1, TaxFileCases)

@@ -393,15 +393,7 @@ TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
 
 class Initialise : public FrameTest {
 protected:
-    // Answers the question and records whether キャンセル was its default.
-    struct Prompter : ScriptedPrompter {
-        std::vector<bool> defaultCancel;
-        Answer message(const QString& text, const QString& title, ob::forms::Buttons b, ob::forms::Icon i) override
-        {
-            defaultCancel.push_back(Frame::Default_Is_Cancel());
-            return ScriptedPrompter::message(text, title, b, i);
-        }
-    };
+    using Prompter = ScriptedPrompter;
 };
 
 TEST_F(Initialise, CancelIsTheDefaultAndLeavesTheDataAlone)
@@ -413,7 +405,9 @@ TEST_F(Initialise, CancelIsTheDefaultAndLeavesTheDataAlone)
     p.answers = {Answer::Cancel};
     m.mnuFiniOBS_Click();
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("現在、使用しているデータは消去されます。")});
-    EXPECT_EQ(p.defaultCancel, std::vector<bool>{true});
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].buttons, ob::forms::Buttons::OKCancel);
+    EXPECT_EQ(p.asked[0].defaultButton, ob::forms::DefaultButton::Second);   // キャンセル
     EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
     FrameDb::Close();
     EXPECT_TRUE(Marked(path("OBSekisan10.mdb")));
@@ -472,19 +466,14 @@ TEST_F(Initialise, OpenWindowsCloseEvenWhenCancelled)
 TEST_F(StartUp, PrinterSetupKeepsTheChoiceInTheProgram)
 {
     MDIForm1& m = Start();
-    std::vector<QString> offered;
-    std::optional<QString> answer = QStringLiteral("事務所のプリンター");
-    Frame::Choose_Printer = [&](const QString& current) {
-        offered.push_back(current);
-        return answer;
-    };
+    ScriptedPrompter p;
+    p.printers = {QStringLiteral("事務所のプリンター"), std::nullopt};   // then cancelled: the choice stays
     m.mnuFPrinter_Click();
     EXPECT_EQ(Frame::Current_Printer, QStringLiteral("事務所のプリンター"));
-    answer.reset();   // cancelled: the choice stays
     m.mnuFPrinter_Click();
     EXPECT_EQ(Frame::Current_Printer, QStringLiteral("事務所のプリンター"));
-    EXPECT_EQ(offered, (std::vector<QString>{QString(), QStringLiteral("事務所のプリンター")}));
-    Frame::Choose_Printer = nullptr;
+    EXPECT_EQ(p.printersOffered, (std::vector<QString>{QString(), QStringLiteral("事務所のプリンター")}));
+    EXPECT_EQ(p.unexpected, 0);
 }
 
 TEST_F(StartUp, HelpShowsTheHelpFileOrTellsWhyNot)

@@ -7,6 +7,7 @@
 #include "forms/Units.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -47,6 +48,41 @@ TEST(Prompter, ScriptedAnswersAndRecordsQuestions)
     // A question nobody scripted is counted and answered with the first button.
     EXPECT_EQ(MsgBox("x", Buttons::OKCancel), Answer::OK);
     EXPECT_EQ(p.unexpected, 1);
+}
+
+// Enter on a box presses its default button: the first unless the caller
+// names another; a button beyond the box's last falls back to the first.
+// The scripted prompter records the default and answers an unscripted
+// question with it.
+TEST(Prompter, DefaultButtonOnScreenAndScripted)
+{
+    struct Case { Buttons buttons; DefaultButton def; Answer enter; };
+    const Case cases[] = {
+        {Buttons::OK, DefaultButton::First, Answer::OK},
+        {Buttons::OK, DefaultButton::Second, Answer::OK},
+        {Buttons::OKCancel, DefaultButton::First, Answer::OK},
+        {Buttons::OKCancel, DefaultButton::Second, Answer::Cancel},
+        {Buttons::YesNo, DefaultButton::Second, Answer::No},
+        {Buttons::YesNoCancel, DefaultButton::Second, Answer::No},
+        {Buttons::YesNoCancel, DefaultButton::Third, Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.buttons) * 10 + int(c.def));
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        ScreenPrompter screen;
+        EXPECT_EQ(screen.message("q", "t", c.buttons, Icon::None, c.def), c.enter);
+
+        ScriptedPrompter p;
+        EXPECT_EQ(MsgBox("q", c.buttons, "t", Icon::None, c.def), c.enter);
+        ASSERT_EQ(p.asked.size(), 1u);
+        EXPECT_EQ(p.asked[0].defaultButton, c.def);
+        EXPECT_EQ(p.unexpected, 1);
+    }
 }
 
 TEST(Prompter, FileDialogsCancelGivesNoValue)
@@ -261,8 +297,9 @@ TEST(Prompter, PrinterAndFontDialogsScripted)
     ScriptedPrompter p;
     p.printers = {std::nullopt, QStringLiteral("PDF")};
     p.fonts = {QFont("IPAGothic")};
-    EXPECT_FALSE(prompter().choosePrinter(QStringLiteral("プリンターの設定")).has_value());
-    EXPECT_EQ(prompter().choosePrinter(QString()).value_or(""), "PDF");
+    EXPECT_FALSE(prompter().choosePrinter(QStringLiteral("プリンターの設定"), QString()).has_value());
+    EXPECT_EQ(prompter().choosePrinter(QString(), QStringLiteral("事務所")).value_or(""), "PDF");
+    EXPECT_EQ(p.printersOffered, (std::vector<QString>{QString(), QStringLiteral("事務所")}));
     EXPECT_EQ(prompter().chooseFont(QFont(), QString())->family(), "IPAGothic");
     EXPECT_FALSE(prompter().chooseFont(QFont(), QString()).has_value());
     EXPECT_EQ(p.unexpected, 1);

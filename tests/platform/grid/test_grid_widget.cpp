@@ -1,5 +1,6 @@
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
+#include "grid_typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,20 +45,7 @@ struct Fixture : ::testing::Test {
 
     QStringList edits() const { return log.filter("Edit"); }
 
-    void typeInto(int r, int c, const QString& text)
-    {
-        g.Select(r, c);
-        QTest::keyClick(&g, text[0].toLatin1());
-        if (QWidget* e = g.Editor()) {
-            QWidget* target = e;
-            if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
-                target = cb->lineEdit();
-            if (text.size() > 1)
-                QTest::keyClicks(target, text.mid(1));
-            QTest::keyClick(e, Qt::Key_Return);
-        }
-        QApplication::processEvents();
-    }
+    void typeInto(int r, int c, const QString& text) { ob::testsupport::typeInto(g, r, c, text); }
 };
 } // namespace
 

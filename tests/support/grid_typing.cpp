@@ -1,0 +1,27 @@
+#include "grid_typing.h"
+
+#include "grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace ob::testsupport {
+
+void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
+{
+    g.Select(r, c);
+    QTest::keyClick(&g, text[0].toLatin1());
+    if (QWidget* e = g.Editor()) {
+        QWidget* target = e;
+        if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
+            target = cb->lineEdit();
+        if (text.size() > 1)
+            QTest::keyClicks(target, text.mid(1));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+} // namespace ob::testsupport

@@ -1,0 +1,17 @@
+// Typing into a grid cell as a user does.
+#pragma once
+
+#include <QString>
+
+namespace ob::grid {
+class FlexGrid;
+}
+
+namespace ob::testsupport {
+
+// Selects the cell, types the text (the first key opens the cell's editor,
+// the rest goes into it) and presses Enter; a cell that opens no editor
+// gets only the first key.
+void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text);
+
+} // namespace ob::testsupport

@@ -12,8 +12,8 @@
 
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
+#include "grid_typing.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,21 +22,7 @@ using namespace Declare1;
 
 namespace {
 
-void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
-{
-    g.setFocus();
-    g.Select(r, c);
-    QTest::keyClick(&g, text[0].toLatin1());
-    if (QWidget* e = g.Editor()) {
-        QWidget* target = e;
-        if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
-            target = cb->lineEdit();
-        if (text.size() > 1)
-            QTest::keyClicks(target, text.mid(1));
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    QApplication::processEvents();
-}
+using ob::testsupport::typeInto;
 
 // The cells of the used rows of the grid shown, columns 2 to 21.
 std::string shown(const ob::grid::FlexGrid& g)

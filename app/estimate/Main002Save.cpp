@@ -350,7 +350,8 @@ bool Main002::storeLevel(bool timber)
         ob::forms::MsgBox(QStringLiteral("明細を保存できませんでした。\r\n") + e.description(), ob::forms::Buttons::OK,
                           QStringLiteral("注　意"));
     }
-    Calc.Set_Level_Totals(S);
+    if (ok)
+        Calc.Set_Level_Totals(S);
     if (row > 0 && row < g.Rows())
         g.Select(row, col);
     Grid_Busy_FLG = busy == 1 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "File2.h"
 #include "Main001.h"
 #include "Main002.h"
+#include "Modu1Tree.h"
 
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
@@ -128,8 +129,10 @@ TEST_F(TypedEstimate, StoredLinesAndTotalsComeBackAfterReopening)
     typeInto(g, 1, 6, "80");
     typeInto(g, 1, 8, "20");
     ASSERT_EQ(g.TextMatrix(1, 11), "1000");
+    const QString nunoNode = "s" + KaisouPath;
     click(main->Command2(2));   // 上位
     ASSERT_EQ(Kaisou, 2);
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains(nunoNode));   // the new parent's node
     EXPECT_EQ(g.TextMatrix(1, 3), "****  小計  ****");
     EXPECT_EQ(g.TextMatrix(1, 11), "1000");
     // The timber list under Dodai.

@@ -15,6 +15,7 @@
 #include "grid/FlexGrid.h"
 #include "grid_typing.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -183,6 +184,21 @@ TEST_F(TypedEstimate, StoredLinesAndTotalsComeBackAfterReopening)
     EXPECT_EQ(Sekisan_Mode, "zaiseki");
     EXPECT_EQ(shown(g2), timberRows);
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
+
+    // Grouping: refused on level 2, whose lines have lower levels; taken on
+    // the level under Nuno.
+    click(main->Command2(2));
+    ASSERT_EQ(Kaisou, 2);
+    QAction* item = main->Item(QStringLiteral("mnuOGroup"));
+    main->mnuOGroup_Click();
+    EXPECT_EQ(Group_FLG, 0);
+    EXPECT_FALSE(item->isChecked());
+    down(1);
+    main->mnuOGroup_Click();
+    EXPECT_EQ(Group_FLG, 1);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(prompter.texts(), (QStringList{"下位の明細を持つ行があるため、この階層はグループ化できません。",
+                                             "グループ化しました。"}));
 }
 
 } // namespace

@@ -127,9 +127,9 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
         if (freshDetail)
             rs[QStringLiteral("材積_FLG")].setValue(0);
         // A row whose number names no line of this level (deleted meanwhile,
-        // or brought in with pasted cells) keeps the number it shows.
-        if (ob::rt::Val(g.TextMatrix(r, 1)) <= 0)
-            g.SetTextMatrix(r, 1, QString::number(key.toLong()));
+        // or brought in with pasted cells) takes the new line's number too,
+        // so that saving the same grid again does not add the line twice.
+        g.SetTextMatrix(r, 1, QString::number(key.toLong()));
         fill(r);
     }
     return used.size() > size_t(done.size());

@@ -262,6 +262,18 @@ TEST_F(SaveTest, RowNumbersBecomeTheOrderWithGaps)
     EXPECT_EQ(q("SELECT SUM(ソートNO) FROM 積算2 WHERE 階層パス = '0_3'"), 7);
 }
 
+TEST_F(SaveTest, ARowWithAStrangeKeyIsAddedOnce)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    g().SetTextMatrix(2, 1, "9999");   // a number that names no line here (pasted cells)
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 1);
+    EXPECT_EQ(g().TextMatrix(2, 1), QString::number(q("SELECT ID FROM 積算2 WHERE 名称 = '雨樋'")));
+    EXPECT_EQ(yen("金額", 6), 600);
+}
+
 TEST_F(SaveTest, GroupingIsRefusedOverLinesWithLowerLevels)
 {
     w->Main002_Tree_Click("s0_6");   // 瓦 is the subtotal of its own level

@@ -377,6 +377,25 @@ TEST_F(SaveTest, InsertedRowsGetEmptyCheckBoxes)
     EXPECT_EQ(g().Row(), 10);
 }
 
+TEST_F(SaveTest, RenumberingReachesOnlyBlocksThatHoldLines)
+{
+    struct Case {
+        int lastLine;
+        int lastNumbered;
+    };
+    for (const Case c : {Case{40, 100}, Case{150, 201}}) {
+        SCOPED_TRACE(c.lastLine);
+        for (int r = 1; r < g().Rows(); ++r)
+            g().SetTextMatrix(r, 0, QString());
+        for (int r = 5; r <= c.lastLine; ++r)
+            g().SetTextMatrix(r, 2, "x");
+        g().Select(1, 2);
+        w->Reset_LineNo();
+        EXPECT_EQ(g().TextMatrix(c.lastNumbered, 0), QString::number(c.lastNumbered));
+        EXPECT_TRUE(g().TextMatrix(c.lastNumbered + 1, 0).isEmpty());
+    }
+}
+
 TEST_F(SaveTest, PastedQuantityRecomputesTheLine)
 {
     g().Select(1, 5);   // 基礎工事: 売単価 empty, so set one first

@@ -77,6 +77,12 @@ void Register()
                 w.vsFlexGrid1->SetColWidth(c.toInt(), a.value(1).toInt());
         });
     });
+    RegisterVoid(QStringLiteral("Main002.Set_from_Dentaku"), [](Args) { onScreen([](Main002& w) { w.Set_from_Dentaku(); }); });
+    Register(QStringLiteral("Main002.Group_Allowed"), [](Args) {
+        bool allowed = true;
+        onScreen([&](Main002& w) { allowed = w.Group_Allowed(); });
+        return QVariant(allowed);
+    });
     RegisterVoid(QStringLiteral("Main002_AddItem"), [](Args) { onScreen([](Main002& w) { w.Main002_AddItem(); }); });
     RegisterVoid(QStringLiteral("Main002_RemoveItem"), [](Args) { onScreen([](Main002& w) { w.Main002_RemoveItem(); }); });
     RegisterVoid(QStringLiteral("Main002_Set_Clipboard"),

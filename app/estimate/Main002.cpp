@@ -245,6 +245,7 @@ Main002::Main002(QWidget* parent)
         Goukei_Saikeisan();
         if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
             Main002_Up_Kaisou();
+        Modu1::Set_Tree_RTN();
     };
     h.refuseCopy = [this](int r1, int r2, int, int, bool cut) {
         if (!cut)
@@ -454,6 +455,7 @@ void Main002::Main002_Set_vsF1_Sekisan()
     for (int c = 19; c <= 21; ++c)
         g.SetColAlignment(c, ob::grid::AlignCenterCenter);
     Sekisan_Mode = QStringLiteral("sekisan");
+    m_contract->params().emptyColumns = Main002Keisan::Empty_Columns(false);
     if (MOption_Data[8] == QLatin1String("0") && Main002_FLG == 1)
         Set_Shiire_Visible(false);
     Grid_Busy_FLG = 0;
@@ -474,6 +476,7 @@ void Main002::Main002_Set_vsF1_Zaiseki()
     g.SetColAlignment(4, ob::grid::AlignCenterCenter);
     g.SetFillStyle(ob::grid::FillStyle::Single);
     Sekisan_Mode = QStringLiteral("zaiseki");
+    m_contract->params().emptyColumns = Main002Keisan::Empty_Columns(true);
     if (MOption_Data[8] == QLatin1String("0") && Main002_FLG == 1)
         Set_Shiire_Visible(false);
     Grid_Busy_FLG = 0;
@@ -565,7 +568,8 @@ void Main002::Main002_Set_Data_RTN()
                 MsgBox(QStringLiteral("明細の階層は、最大１０階層です。"), Buttons::OK, Title);
                 return;
             }
-            UpDate_Sekisan2_TBL();
+            if (!UpDate_Sekisan2_TBL())
+                return;
             const QString idText = Trim(vsFlexGrid1->TextMatrix(r, 1));
             const int id = int(ob::rt::Val(idText));
             if (id <= 0) {
@@ -584,7 +588,8 @@ void Main002::Main002_Set_Data_RTN()
             }
             loadLevel(timber ? Prepare::ToTimber : Prepare::InPlace);
         } else if (Kaisou_Move == -1) {
-            UpDate_Sekisan2_TBL();
+            if (!UpDate_Sekisan2_TBL())
+                return;
             if (Kaisou == 1) {
                 Unload();
                 ob::forms::DoEvents();
@@ -608,7 +613,8 @@ void Main002::Main002_Set_Data_RTN()
         }
         loadLevel(Prepare::InPlace);
     } else if (!sekisan() && Kaisou_Move == -1) {
-        UpDate_Zaiseki1_TBL();
+        if (!UpDate_Zaiseki1_TBL())
+            return;
         if (Kaisou == 1) {
             Unload();
             ob::forms::DoEvents();
@@ -638,10 +644,8 @@ void Main002::Main002_Tree_Click(const QString& Tree_Key)
     const int oldKaisou = Kaisou;
     const QString oldPath = KaisouPath, oldParent = Oya_KaisouPath;
     const bool wasDetail = sekisan();
-    if (wasDetail)
-        UpDate_Sekisan2_TBL();
-    else
-        UpDate_Zaiseki1_TBL();
+    if (!(wasDetail ? UpDate_Sekisan2_TBL() : UpDate_Zaiseki1_TBL()))
+        return;
     if (Tree_Key == QLatin1String("s")) {
         KaisouPath = QStringLiteral("0");
         Kaisou = 1;
@@ -792,13 +796,16 @@ void Main002::Main002_Array()
     Goukei_Saikeisan();
     if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
         Main002_Up_Kaisou();
+    Modu1::Set_Tree_RTN();
 }
 
 void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
 {
     m_contract->params().sortKeyColumn = sekisan() ? 22 : 24;
-    if (m_contract->Sort_RTN(Shori_flg, Sort_Key))
+    if (m_contract->Sort_RTN(Shori_flg, Sort_Key)) {
         Sort_FLG = 1;
+        Sort_Change_FLG = 1;
+    }
 }
 
 void Main002::writeRowNumber(int r)
@@ -826,6 +833,46 @@ void Main002::Reset_LineNo()
         for (int r = std::max(top, 1); r <= bottom; ++r)
             writeRowNumber(r);
     Grid_Busy_FLG = 0;
+}
+
+// ---- Calculator and grouping -----------------------------------------------------
+
+void Main002::Set_from_Dentaku()
+{
+    FlexGrid& g = *vsFlexGrid1;
+    const int R = g.Row(), C = g.Col();
+    if (R <= 0 || R >= g.Rows())
+        return;
+    const bool shown = g.ColWidth(C) != 0;
+    const bool accepted = sekisan() ? (C == 2 || C == 3 || C == 5 || C == 6 || C == 8 || C == 9
+                                       || ((C == 10 || C == 13) && shown))
+                                    : (C == 2 || C == 9 || C == 11 || C == 13 || C == 14
+                                       || ((C == 15 || C == 18) && shown));
+    if (!accepted)
+        return;
+    // A cell the line does not let the user type into (a subtotal line's
+    // figures) does not take the calculator's value either.
+    bool cancel = false;
+    vsFlexGrid1_BeforeEdit(R, C, cancel);
+    if (cancel)
+        return;
+    g.SetTextMatrix(R, C, ob::rt::NumText(Dentaku_Value));
+    vsFlexGrid1_AfterEdit(R, C);
+}
+
+bool Main002::Group_Allowed()
+{
+    if (!sekisan())
+        return true;
+    // The lines of a grouped level leave the estimate totals to its parent;
+    // a line that stands for a lower level of its own would count twice.
+    const int last = m_contract->Search_Last_Row();
+    for (int r = 1; r < last; ++r)
+        if (lineHasLowerLevel(r)) {
+            MsgBox(QStringLiteral("下位の明細を持つ行があるため、この階層はグループ化できません。"), Buttons::OK, Title);
+            return false;
+        }
+    return true;
 }
 
 // ---- Colours -----------------------------------------------------------------------

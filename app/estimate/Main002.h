@@ -33,6 +33,9 @@ inline std::function<void(const QPoint& global)> Show_PopM1;     // MDIForm1.Pop
 // <Form>_Resize2(Top, Height) of SeleMast1, Work1, Work2, Work3, Work12, Work13.
 inline std::function<void(const QString& form, double top, double height)> Resize2;
 inline std::function<void(const QString& form)> Unload_Form;
+// Called inside the level save after each stored row (its number) and after
+// the parent line (0), before the save commits; for tests.
+inline std::function<void(int row)> Row_Stored;
 } // namespace Main002Hooks
 
 class Main002 : public ob::forms::Form {
@@ -68,9 +71,15 @@ public:
     void Main002_Tree_Click(const QString& Tree_Key);
     void Set_Data_RTN2_Sekisan();
     void Set_Data_RTN2_Zaiseki();
-    // The level saves.
-    void UpDate_Sekisan2_TBL();
-    void UpDate_Zaiseki1_TBL();
+    // The level saves; false (after a message) when the database refused the
+    // level, which then stays as it was stored before.
+    bool UpDate_Sekisan2_TBL();
+    bool UpDate_Zaiseki1_TBL();
+    // The grouping switch of the Options menu: false (after a message) when
+    // grouping is refused because a line of the level has a lower level.
+    bool Group_Allowed();
+    // The calculator's value into the current cell, as a typed edit.
+    void Set_from_Dentaku();
 
     // Line calculations.
     void Sekisan_Keisan(int Row, int Col);
@@ -121,7 +130,8 @@ private:
     // Steps of both loaders before the lines: totals, grouped state, colour;
     // false for an empty level.
     bool beginLoad(ob::dao::Recordset& rs);
-    void storeLevel(bool timber);
+    bool storeLevel(bool timber);
+    bool saveShown();
     void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
     int rowKind(int r) const;
     void ime(int switchNo);
@@ -132,6 +142,7 @@ private:
     GridWindow::FlexCells m_cells;
     std::unique_ptr<GridWindow::Contract> m_contract;
     bool m_noSave = false;
+    bool m_saving = false;
 };
 
 // Registers, under the names the main window calls ("Main002.Show",

@@ -188,7 +188,7 @@ void Main002Keisan::Goukei_Saikeisan()
 {
     const bool timber = Declare1::Sekisan_Mode != QLatin1String("sekisan");
     const Layout& L = timber ? Zaiseki : Sekisan;
-    const int last = GridWindow::Search_Last_Row(*m_cells, {2, 3}) - 1;
+    const int last = GridWindow::Search_Last_Row(*m_cells, Empty_Columns(timber)) - 1;
     if (Show_Box)
         for (int k = 0; k < 5; ++k)
             Show_Box(k, QString());

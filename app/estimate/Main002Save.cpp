@@ -1,13 +1,20 @@
-// Storing the level shown: every used row of the grid into its record (a
-// row with a key edits it, a row without one adds a record and takes its
-// key), an emptied row with a key deletes its record; the row order becomes
-// ソートNO. One transaction per save.
+// Storing the level shown, detail lines (積算2) or a timber list (材積1):
+// every used row of the grid into its line (a row with a key edits it, a
+// row without one adds a line and takes its key), an emptied row with a key
+// deletes its line, the row number becomes ソートNO; then the level's totals
+// go into the parent line, as its subtotal or, in a grouped level, as the
+// unit values of a composite item. Rows, deletions and parent are one
+// transaction: the level is stored whole or not at all. Afterwards the
+// estimate tree and the estimate totals are brought up to date.
 #include "Main002.h"
 
 #include "Declare1.h"
 #include "File1.h"
 #include "File1_Query.h"
 #include "File2.h"
+#include "Keisan.h"
+#include "Keisan_Goukei.h"
+#include "Modu1Tree.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -18,21 +25,26 @@
 
 using namespace Declare1;
 using ob::grid::Check;
+using ob::rt::Money;
 
 namespace {
+
+const QString Subtotal_Text = QStringLiteral("****  小計  ****");
 
 struct Save_Field {
     const char* field;
     int col;
-    char kind;   // 't' text, 'd' double, 'l' long, 'm' money, 'c' check box
+    char kind;   // 't' text, 'd' double, 'm' money, 'c' check box
 };
 
+// 子 and 材積_FLG are never taken from the grid: they belong to the level
+// below a line, which the save of that level writes.
 const Save_Field Sekisan_Save[] = {
     {"名称", 2, 't'},      {"規格・仕様", 3, 't'}, {"単位", 4, 't'},       {"数量", 5, 'd'},
     {"原価", 6, 'm'},      {"原価金額", 7, 'm'},   {"利益率", 8, 'd'},     {"単価", 9, 'm'},
     {"売単価", 10, 'm'},   {"金額", 11, 'm'},      {"利益", 12, 'm'},      {"仕入原価", 13, 'm'},
     {"仕入原価金額", 14, 'm'}, {"最終利益率", 15, 'd'}, {"最終利益", 16, 'm'}, {"備考", 17, 't'},
-    {"子", 18, 'l'},       {"分類_1", 19, 'c'},    {"分類_2", 20, 'c'},    {"分類_3", 21, 'c'},
+    {"分類_1", 19, 'c'},   {"分類_2", 20, 'c'},    {"分類_3", 21, 'c'},
 };
 
 const Save_Field Zaiseki_Save[] = {
@@ -41,64 +53,64 @@ const Save_Field Zaiseki_Save[] = {
     {"材積合計", 10, 'd'}, {"原価", 11, 'm'},      {"原価金額", 12, 'm'},  {"利益率", 13, 'd'},
     {"単価", 14, 'm'},     {"売単価", 15, 'm'},    {"金額", 16, 'm'},      {"利益", 17, 'm'},
     {"仕入原価", 18, 'm'}, {"仕入原価金額", 19, 'm'}, {"最終利益率", 20, 'd'}, {"最終利益", 21, 'm'},
-    {"備考", 22, 't'},     {"子", 23, 'l'},
+    {"備考", 22, 't'},
 };
 
-template <size_t N>
-void store(ob::grid::FlexGrid& g, int r, ob::dao::Recordset& rs, const Save_Field (&fields)[N])
-{
-    for (const Save_Field& f : fields) {
-        const QString text = g.TextMatrix(r, f.col);
-        ob::dao::Field fd = rs[QString::fromUtf8(f.field)];
-        switch (f.kind) {
-        case 't':
-            fd.setValue(text);
-            break;
-        case 'd':
-            fd.setValue(Main002Keisan::Cell_Double(text));
-            break;
-        case 'l':
-            fd.setValue(qint32(ob::rt::Val(text)));
-            break;
-        case 'm':
-            fd.setMoney(Main002Keisan::Cell_Money(text));
-            break;
-        case 'c':
-            fd.setValue(qint32(g.CellCheckedAt(r, f.col) == Check::Checked ? 1 : 0));
-            break;
-        }
-    }
-}
+// The columns summed into the level totals, in their order (原価金額, 金額,
+// 利益, 仕入原価金額, 最終利益).
+const int Sekisan_Sums[5] = {7, 11, 12, 14, 16};
+const int Zaiseki_Sums[5] = {12, 16, 17, 19, 21};
+const char* const Sum_Fields[5] = {"原価金額", "金額", "利益", "仕入原価金額", "最終利益"};
 
-// The used rows 1 .. last - 1 into the level's recordset: one pass over the
-// records edits the rows whose key it holds, the other rows are added.
-template <typename Store, typename Fresh>
-void storeRows(ob::grid::FlexGrid& g, int last, ob::dao::Recordset& rs, const GridWindow::Cells& cells,
-               const Store& storeRow, const Fresh& freshRecord)
+using Totals = std::array<Money, 5>;
+
+// The used rows into the level's recordset: one pass over its lines edits
+// those whose key a row holds, the other used rows are added and take the
+// new line's key. The row number becomes ソートNO. True when a line was added.
+template <size_t N>
+bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Recordset& rs,
+               const Save_Field (&fields)[N], bool freshDetail, const std::function<void(int row)>& after)
 {
     QHash<int, int> rowOfKey;     // key -> grid row
-    QHash<int, int> sortNo;       // grid row -> ソートNO
-    std::vector<int> used;
-    for (int r = 1; r < last; ++r) {
-        if (GridWindow::Row_Is_Empty(cells, r, {2, 3}))
-            continue;
-        used.push_back(r);
-        sortNo.insert(r, int(used.size()));
-        if (const int id = int(ob::rt::Val(g.TextMatrix(r, 1))); id > 0)
+    for (int r : used)
+        if (const int id = int(ob::rt::Val(g.TextMatrix(r, 1))); id > 0 && !rowOfKey.contains(id))
             rowOfKey.insert(id, r);
-    }
+    // Fields looked up once; they follow the recordset's current line.
+    std::vector<ob::dao::Field> fd;
+    for (const Save_Field& f : fields)
+        fd.push_back(rs[QString::fromUtf8(f.field)]);
+    ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")],
+                   key = rs[QStringLiteral("ID")];
+    const qint32 grouped = Group_FLG == 1 ? 1 : 0;
     auto fill = [&](int r) {
-        rs[QStringLiteral("ソートNO")].setValue(sortNo.value(r));
-        rs[QStringLiteral("グループ")].setValue(Group_FLG);
-        storeRow(r);
+        sortNo.setValue(r);
+        for (size_t i = 0; i < N; ++i) {
+            const Save_Field& f = fields[i];
+            switch (f.kind) {
+            case 't':
+                fd[i].setValue(g.TextMatrix(r, f.col));
+                break;
+            case 'd':
+                fd[i].setValue(Main002Keisan::Cell_Double(g.TextMatrix(r, f.col)));
+                break;
+            case 'm':
+                fd[i].setMoney(Main002Keisan::Cell_Money(g.TextMatrix(r, f.col)));
+                break;
+            case 'c':
+                fd[i].setValue(qint32(g.CellCheckedAt(r, f.col) == Check::Checked ? 1 : 0));
+                break;
+            }
+        }
+        group.setValue(grouped);
         rs.update();
+        if (after)
+            after(r);
     };
     QSet<int> done;
     if (rs.recordCount() > 0) {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const int id = rs[QStringLiteral("ID")].toLong();
-            const auto it = rowOfKey.constFind(id);
-            if (it == rowOfKey.constEnd() || done.contains(it.value()))
+            const auto it = rowOfKey.constFind(key.toLong());
+            if (it == rowOfKey.constEnd())
                 continue;
             done.insert(it.value());
             rs.edit();
@@ -112,58 +124,263 @@ void storeRows(ob::grid::FlexGrid& g, int last, ob::dao::Recordset& rs, const Gr
         rs[QStringLiteral("見積NO")].setValue(Mitumori_No);
         rs[QStringLiteral("階層パス")].setValue(KaisouPath);
         rs[QStringLiteral("階層")].setValue(Kaisou);
-        freshRecord();
-        g.SetTextMatrix(r, 1, QString::number(rs[QStringLiteral("ID")].toLong()));
+        if (freshDetail)
+            rs[QStringLiteral("材積_FLG")].setValue(0);
+        // A row whose number names no line of this level (deleted meanwhile,
+        // or brought in with pasted cells) takes the new line's number too,
+        // so that saving the same grid again does not add the line twice.
+        g.SetTextMatrix(r, 1, QString::number(key.toLong()));
         fill(r);
     }
+    return used.size() > size_t(done.size());
+}
+
+// The ID after the (Kaisou - 1)-th "_" of the path; 0 when it holds fewer.
+int parentId(const QString& path, int kaisou)
+{
+    int n = 0;
+    for (int i = 0; i < path.size(); ++i)
+        if (path[i] == u'_' && ++n == kaisou - 1)
+            return int(ob::rt::Val(path.mid(i + 1)));
+    return 0;
+}
+
+Money rounded(double v)
+{
+    double r = 0;
+    if (MOption_Data[0] == QLatin1String("1"))
+        Keisan::Kirisute_RTN(v, -1, r);
+    else if (MOption_Data[0] == QLatin1String("2"))
+        Keisan::Kiriage_RTN(v, -1, r);
+    else
+        Keisan::Shishagonyu_RTN(v, -1, r);
+    return Money::fromDouble(r);
+}
+
+double rate(Money amount, Money cost)
+{
+    double r = 0;
+    Keisan::Riekiritu_Keisan2(amount, cost, r);
+    return r;
+}
+
+// Writes the level totals S into the parent line, which the recordset is
+// editing: a composite item when the level is grouped, else its subtotal.
+void rollUp(ob::dao::Recordset& p, const Totals& S, bool timber)
+{
+    auto set = [&](const char* f, Money m) { p[QString::fromUtf8(f)].setMoney(m); };
+    auto setD = [&](const char* f, double d) { p[QString::fromUtf8(f)].setValue(d); };
+    const bool listBase = MOption_Data[7] == QLatin1String("1");
+    const Money costSum = S[0], amountSum = S[1], profitSum = S[2], purchaseSum = S[3], finalSum = S[4];
+    if (Group_FLG == 1) {
+        p[QStringLiteral("子")].setValue(2);
+        set("原価", costSum);
+        set("単価", amountSum);
+        set("売単価", amountSum);
+        set("仕入原価", purchaseSum);
+        const ob::dao::Field qf = p[QStringLiteral("数量")];
+        const double q = qf.isNull() ? 0 : qf.toDouble();
+        if (q != 0) {
+            const Money cost = rounded(costSum.toDouble() * q), amount = rounded(amountSum.toDouble() * q),
+                        purchase = rounded(purchaseSum.toDouble() * q);
+            set("原価金額", cost);
+            set("金額", amount);
+            set("利益", amount - cost);
+            set("仕入原価金額", purchase);
+            set("最終利益", amount - purchase);
+            setD("利益率", listBase ? -rate(amount, cost) : rate(amount, cost));
+            setD("最終利益率", rate(amount, purchase));
+        } else {
+            for (const char* f : Sum_Fields)
+                set(f, Money());
+            setD("利益率", rate(amountSum, costSum));
+            setD("最終利益率", rate(amountSum, purchaseSum));
+        }
+    } else {
+        p[QStringLiteral("子")].setValue(1);
+        p[QStringLiteral("規格・仕様")].setValue(Subtotal_Text);
+        setD("数量", 0);
+        for (const char* f : {"原価", "単価", "売単価", "仕入原価"})
+            set(f, Money());
+        set("原価金額", costSum);
+        set("金額", amountSum);
+        set("利益", profitSum);
+        set("仕入原価金額", purchaseSum);
+        set("最終利益", finalSum);
+        setD("利益率", listBase ? -rate(amountSum, costSum) : rate(amountSum, costSum));
+        setD("最終利益率", rate(amountSum, purchaseSum));
+        if (!timber)
+            for (const char* f : {"分類_1", "分類_2", "分類_3"})
+                p[QString::fromUtf8(f)].setValue(0);
+    }
+    p[QStringLiteral("材積_FLG")].setValue(timber ? 1 : 0);
+}
+
+// The parent of a detail level that lost all its lines becomes a plain line.
+void clearParent(ob::dao::Recordset& p)
+{
+    for (const char* f : {"子", "材積_FLG", "分類_1", "分類_2", "分類_3"})
+        p[QString::fromUtf8(f)].setValue(0);
+    p[QStringLiteral("数量")].setValue(0.0);
+    p[QStringLiteral("利益率")].setValue(0.0);
+    p[QStringLiteral("最終利益率")].setValue(0.0);
+    for (const char* f : {"原価", "原価金額", "単価", "売単価", "金額", "利益", "仕入原価", "仕入原価金額", "最終利益"})
+        p[QString::fromUtf8(f)].setMoney(Money());
+    p[QStringLiteral("規格・仕様")].setValue(QString());
 }
 
 } // namespace
 
-void Main002::UpDate_Sekisan2_TBL() { storeLevel(false); }
+bool Main002::UpDate_Sekisan2_TBL() { return storeLevel(false); }
 
-void Main002::UpDate_Zaiseki1_TBL() { storeLevel(true); }
+bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
-void Main002::storeLevel(bool timber)
+bool Main002::storeLevel(bool timber)
 {
+    // A command that arrives while a save waits on its question must not
+    // leave the level before that save has ended.
+    if (m_saving)
+        return false;
     if (m_noSave || (timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG) != 1)
-        return;
+        return true;
+    m_saving = true;
     ob::grid::FlexGrid& g = *vsFlexGrid1;
-    int last = 0;
-    Main002_Search_Last_Row(last);
+    const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
+    const int last = GridWindow::Search_Last_Row(m_cells, empty);
     const int busy = Grid_Busy_FLG;
     Grid_Busy_FLG = 1;
-    // Emptied rows with a key first: deleting a line may ask about its lower levels.
-    for (int r = 1; r < last; ++r) {
-        const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
-        if (id > 0 && GridWindow::Row_Is_Empty(m_cells, r, {2, 3})) {
-            int deleted = 0;
-            if (timber)
-                File2::Delete_Zaiseki1_RTN(id, deleted);
-            else
-                File1::Delete_Sekisan2_RTN(id, deleted);
-            if (deleted == 1)
-                g.SetTextMatrix(r, 1, QString());
+    const int row = g.Row(), col = g.Col();
+    const int* sums = timber ? Zaiseki_Sums : Sekisan_Sums;
+    Totals S{};
+    int deletedCount = 0, kept = 0;
+    bool added = false;
+    std::vector<QString> keys;   // column 1 as it was, for a save that fails
+    for (int r = 1; r < last; ++r)
+        keys.push_back(g.TextMatrix(r, 1));
+    bool treeDirty = false, newParent = false, parentFound = false;
+    QString parentPath;
+    bool ok = true;
+    try {
+        File1::In_Transaction(DB_Sekisan, [&] {
+            // Emptied rows with a key first: deleting a line may ask about its
+            // lower level. A line the user keeps stays in the level and counts.
+            std::vector<int> used;
+            for (int r = 1; r < last; ++r) {
+                if (!GridWindow::Row_Is_Empty(m_cells, r, empty)) {
+                    used.push_back(r);
+                    continue;
+                }
+                const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
+                if (id <= 0)
+                    continue;
+                int deleted = 0, found = 0;
+                if (timber) {
+                    File2::Delete_Zaiseki1_RTN(id, deleted);
+                } else {
+                    File1::Delete_Sekisan2_RTN(id, deleted);
+                    if (deleted == 0)
+                        File1::Find_Mitumori2_ID(id, found);
+                }
+                if (deleted == 1) {
+                    ++deletedCount;
+                    g.SetTextMatrix(r, 1, QString());
+                } else if (found == 1) {
+                    ++kept;
+                    // Kept with its lower level: the row shows the line again
+                    // and its stored amounts are part of the level.
+                    g.SetTextMatrix(r, 2, RS_qdMitumori2_1[QStringLiteral("名称")].toText());
+                    g.SetTextMatrix(r, 3, RS_qdMitumori2_1[QStringLiteral("規格・仕様")].toText());
+                    for (int k = 0; k < 5; ++k)
+                        S[size_t(k)] += RS_qdMitumori2_1[QString::fromUtf8(Sum_Fields[k])].money();
+                }
+            }
+            // A detail deletion opens the level anew by itself.
+            if (timber && deletedCount > 0)
+                File2::Open_qdZaiseki1_2();
+            ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
+            for (int r : used)
+                for (int k = 0; k < 5; ++k)
+                    S[size_t(k)] += Main002Keisan::Cell_Money(g.TextMatrix(r, sums[k]));
+            const auto hook = Main002Hooks::Row_Stored;
+            added = timber ? storeRows(g, used, rs, Zaiseki_Save, false, hook)
+                           : storeRows(g, used, rs, Sekisan_Save, true, hook);
+
+            // The parent line.
+            if (Kaisou <= 1)
+                return;
+            const int pid = parentId(KaisouPath, Kaisou);
+            int found = 0;
+            if (pid > 0)
+                File1::Find_Mitumori2_ID(pid, found);
+            if (found != 1) {
+                treeDirty = pid == 0;
+                return;
+            }
+            parentFound = true;
+            ob::dao::Recordset& p = RS_qdMitumori2_1;
+            parentPath = ob::rt::Trim(p[QStringLiteral("階層パス")].toText());
+            const int ko = p[QStringLiteral("子")].isNull() ? 0 : p[QStringLiteral("子")].toLong();
+            newParent = ko == 0;
+            const bool hasRows = !used.empty() || kept > 0;
+            if (hasRows) {
+                p.edit();
+                rollUp(p, S, timber);
+                p.update();
+            } else if (ko != 0) {
+                p.edit();
+                if (timber) {
+                    p[QStringLiteral("子")].setValue(0);
+                    p[QStringLiteral("材積_FLG")].setValue(0);
+                } else {
+                    clearParent(p);
+                }
+                p.update();
+                treeDirty = true;
+                newParent = false;
+            } else {
+                newParent = false;
+            }
+            if (Main002Hooks::Row_Stored)
+                Main002Hooks::Row_Stored(0);
+        });
+    } catch (const ob::dao::DaoError& e) {
+        ok = false;
+        for (int r = 1; r < last; ++r)
+            g.SetTextMatrix(r, 1, keys[size_t(r - 1)]);
+        ob::forms::MsgBox(QStringLiteral("明細を保存できませんでした。\r\n") + e.description(), ob::forms::Buttons::OK,
+                          QStringLiteral("注　意"));
+    }
+    if (ok)
+        Calc.Set_Level_Totals(S);
+    if (row > 0 && row < g.Rows())
+        g.Select(row, col);
+    Grid_Busy_FLG = busy == 1 ? 1 : 0;
+
+    // What was written, in every outcome: the lines of the estimate anew,
+    // the tree where it changed, the estimate totals recomputed from all
+    // lines (the running totals of the edits may have counted lines of a
+    // grouped level that the estimate leaves out).
+    File1::Open_qdMitumori2_1();
+    if (timber)
+        File2::Open_qdZaiseki1_1();
+    if (!ok || added || deletedCount > 0) {
+        if (timber)
+            File2::Open_qdZaiseki1_2();
+        else
+            File1::Open_qdMitumori2_2();
+    }
+    if (ok) {
+        const bool top = parentPath == QLatin1String("0");
+        if (Kaisou <= 1 || treeDirty || deletedCount > 0 || (parentFound && !top && Sort_FLG == 1)) {
+            Modu1::Set_Tree_RTN();
+        } else if (parentFound && newParent && !top) {
+            int found = 0;
+            File1::Find_Mitumori2_ID(parentId(KaisouPath, Kaisou), found);
+            if (found == 1)
+                Modu1::Add_Tree_Node_RTN();
         }
     }
-    if (timber)
-        File2::Open_qdZaiseki1_2();
-    else
-        File1::Open_qdMitumori2_2();
-    ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
-    File1::In_Transaction(DB_Sekisan, [&] {
-        if (timber)
-            storeRows(g, last, rs, m_cells, [&](int r) { store(g, r, rs, Zaiseki_Save); }, [] {});
-        else
-            storeRows(g, last, rs, m_cells, [&](int r) { store(g, r, rs, Sekisan_Save); },
-                      [&] { rs[QStringLiteral("材積_FLG")].setValue(0); });
-    });
-    if (timber) {
-        File2::Open_qdZaiseki1_1();
-        File2::Open_qdZaiseki1_2();
-    } else {
-        File1::Open_qdMitumori2_1();
-        File1::Open_qdMitumori2_2();
-    }
-    Grid_Busy_FLG = busy;
+    Keisan::Goukei_Keisan();
+    m_saving = false;
+    return ok;
 }

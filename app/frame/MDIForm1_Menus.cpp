@@ -781,6 +781,12 @@ void MDIForm1::mnuOGroup_Click()
         return;
     QAction* item = Item(QStringLiteral("mnuOGroup"));
     if (Kaisou > 1) {
+        // The detail screen refuses to group a level whose lines have lower levels.
+        QVariant allowed = true;
+        if (Group_FLG != 1 && Routines::Call(QStringLiteral("Main002.Group_Allowed"), {}, &allowed) && !allowed.toBool()) {
+            item->setChecked(false);
+            return;
+        }
         Group_FLG = Group_FLG == 1 ? 0 : 1;
         Safe_Call(QStringLiteral("Main002.Set_Group_Color"));
         item->setChecked(Group_FLG == 1);

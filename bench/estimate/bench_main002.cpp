@@ -11,6 +11,9 @@
 #include "grid/FlexGrid.h"
 
 #include <QApplication>
+
+#include <array>
+#include <vector>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -133,5 +136,77 @@ void BM_StoreLevel_8000Lines(benchmark::State& state)
         s.w->UpDate_Sekisan2_TBL();
 }
 BENCHMARK(BM_StoreLevel_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The save of a level whose 8,000 lines all changed, with everything around
+// it (deletion scan, roll-up, estimate totals) ...
+void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
+{
+    Screen& s = screen();
+    ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++n;
+        for (int r = 1; r <= 8000; ++r) {
+            g.SetTextMatrix(r, 11, QString::number(1000 + n));
+            g.SetTextMatrix(r, 17, QStringLiteral("備考%1").arg(n));
+        }
+        state.ResumeTiming();
+        s.w->UpDate_Sekisan2_TBL();
+    }
+}
+BENCHMARK(BM_SaveChangedLevel_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ... against the same 8,000 rows written with one prepared UPDATE of the
+// same fields in one transaction: the floor a save can get near.
+void BM_PlainSqlite_8000Rows(benchmark::State& state)
+{
+    Screen& s = screen();
+    sqlite3* db = nullptr;
+    sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE 積算2 SET ソートNO = ?1, 名称 = ?2, 規格・仕様 = ?3, 単位 = ?4, 数量 = ?5, 原価 = ?6, "
+                       "原価金額 = ?7, 利益率 = ?8, 単価 = ?9, 売単価 = ?10, 金額 = ?11, 利益 = ?12, 仕入原価 = ?13, "
+                       "仕入原価金額 = ?14, 最終利益率 = ?15, 最終利益 = ?16, 備考 = ?17, グループ = ?18, 分類_1 = ?19, "
+                       "分類_2 = ?20, 分類_3 = ?21 WHERE ID = ?22",
+                       -1, &st, nullptr);
+    std::vector<std::array<QByteArray, 4>> texts;
+    ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
+    std::vector<qint64> ids;
+    for (int r = 1; r <= 8000; ++r) {
+        texts.push_back({g.TextMatrix(r, 2).toUtf8(), g.TextMatrix(r, 3).toUtf8(), g.TextMatrix(r, 4).toUtf8(),
+                         g.TextMatrix(r, 17).toUtf8()});
+        ids.push_back(g.TextMatrix(r, 1).toLongLong());
+    }
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int r = 1; r <= 8000; ++r) {
+            const auto& t = texts[size_t(r - 1)];
+            sqlite3_bind_int(st, 1, r);
+            sqlite3_bind_text(st, 2, t[0].constData(), int(t[0].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, t[1].constData(), int(t[1].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 4, t[2].constData(), int(t[2].size()), SQLITE_STATIC);
+            sqlite3_bind_double(st, 5, 2);
+            for (int k : {6, 7, 9, 10, 12, 13, 14, 16})
+                sqlite3_bind_int64(st, k, 10000000);
+            sqlite3_bind_int64(st, 11, (1000 + n) * 10000LL);
+            sqlite3_bind_double(st, 8, 20);
+            sqlite3_bind_double(st, 15, 20);
+            sqlite3_bind_text(st, 17, t[3].constData(), int(t[3].size()), SQLITE_STATIC);
+            for (int k : {18, 19, 20, 21})
+                sqlite3_bind_int(st, k, 0);
+            sqlite3_bind_int64(st, 22, ids[size_t(r - 1)]);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_PlainSqlite_8000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

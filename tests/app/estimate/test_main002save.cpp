@@ -1,0 +1,522 @@
+// Storing a level of the detail-entry screen: the rows, the deletions and
+// their question, the roll-up into the parent line, the tree and the
+// estimate totals; and the editing commands around them.
+#include "../foundation/db_fixture.h"
+
+#include "Main002.h"
+
+#include "File2.h"
+#include "Hooks.h"
+#include "Keisan_Goukei.h"
+#include "Modu1Tree.h"
+
+#include "forms/KeyedTree.h"
+#include "forms/Runtime.h"
+#include "grid/FlexGrid.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <csignal>
+
+using namespace Declare1;
+using ob::forms::Answer;
+
+namespace {
+
+// Money is stored in ten-thousandths.
+// Level 1: 3 基礎工事 (数量 2, no lower level), 4 木工事 (数量 3, grouped timber
+// list 0_4 with timber line 1), 5 外構 (composite item of the grouped level
+// 0_5 holding line 9), 6 屋根 (subtotal of 0_6 holding 10, itself the
+// subtotal of 0_6_10 holding 11).
+const char* const Lines =
+    "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様, 数量, 売単価, 単価, 金額) VALUES "
+    "(3, 1, '0', 1, 1, 0, 0, 0, '基礎工事', '', 2, 0, 0, 0),"
+    "(4, 1, '0', 1, 2, 2, 1, 0, '木工事', '', 3, 20000000, 20000000, 60000000),"
+    "(5, 1, '0', 1, 3, 2, 0, 0, '外構', '', 1, 10000000, 10000000, 10000000),"
+    "(6, 1, '0', 1, 4, 1, 0, 0, '屋根', '****  小計  ****', 0, 0, 0, 5000000),"
+    "(9, 1, '0_5', 2, 1, 0, 0, 1, '門扉', '', 1, 10000000, 10000000, 10000000),"
+    "(10, 1, '0_6', 2, 1, 1, 0, 0, '瓦', '****  小計  ****', 0, 0, 0, 5000000),"
+    "(11, 1, '0_6_10', 3, 1, 0, 0, 0, '瓦桟', '', 1, 5000000, 5000000, 5000000);"
+    "INSERT INTO 材積1 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 材種, 数量, 原価金額, 金額) VALUES "
+    "(1, 1, '0_4', 2, 1, 1, '杉', 1, 12345000, 20000000);";
+
+class SaveTest : public DbFixture {
+protected:
+    std::unique_ptr<Main002> w;
+    std::unique_ptr<ob::forms::KeyedTree> tree;
+    std::map<int, QString> panels;
+
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        makeDatabases();
+        sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '新築');");
+        sql(DB_Sekisan_Path, Lines);
+        MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
+        Color_No = "1";
+        Goukei_Array = {};
+        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
+        tree = std::make_unique<ob::forms::KeyedTree>();
+        Modu1::TreeView1 = tree.get();
+        Main001_FLG = 1;
+        File1::DB_Open_RTN();
+        Mitumori_No = 1;
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        Modu1::Set_Tree_RTN();
+        Sekisan_Mode = "sekisan";
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+        Group_FLG = 0;
+        w = std::make_unique<Main002>();
+        w->resize(1200, 700);
+        w->Load();
+    }
+    void TearDown() override
+    {
+        if (w && w->IsLoaded())
+            w->Unload();
+        w.reset();
+        Modu1::TreeView1 = nullptr;
+        Main001_FLG = 0;
+        Main002Hooks::Row_Stored = nullptr;
+        Hooks::StatusBar_Panel = nullptr;
+        DbFixture::TearDown();
+    }
+    ob::grid::FlexGrid& g() { return *w->vsFlexGrid1; }
+    int q(const QString& query) { return count(DB_Sekisan_Path, query); }
+    int yen(const char* field, int id)
+    {
+        return q(QStringLiteral("SELECT %1 / 10000 FROM 積算2 WHERE ID = %2").arg(QString::fromUtf8(field)).arg(id));
+    }
+    void row(int r, const QString& name, const QString& amount)
+    {
+        g().SetTextMatrix(r, 2, name);
+        g().SetTextMatrix(r, 11, amount);
+    }
+};
+
+TEST_F(SaveTest, ThreeLinesRollUpAsSubtotalOrCompositeItem)
+{
+    struct Case {
+        int group;
+        int ko, quantity, unitPrice, amount;
+        bool subtotalText;
+    };
+    for (const Case c : {Case{0, 1, 0, 0, 6000, true}, Case{1, 2, 2, 6000, 12000, false}}) {
+        SCOPED_TRACE(c.group);
+        w->Main002_Tree_Click("s");
+        g().Select(1, 1);
+        w->vsFlexGrid1_DblClick();   // into 基礎工事 (数量 2)
+        ASSERT_EQ(KaisouPath, "0_3");
+        for (int r = 1; r <= 3; ++r)
+            row(r, QStringLiteral("明細%1").arg(r), QString::number(1000 * r));
+        Group_FLG = c.group;
+        w->Main002_Up_Kaisou();
+        EXPECT_EQ(Kaisou, 1);
+        EXPECT_EQ(q("SELECT 子 FROM 積算2 WHERE ID = 3"), c.ko);
+        EXPECT_EQ(q("SELECT 数量 FROM 積算2 WHERE ID = 3"), c.quantity);
+        EXPECT_EQ(yen("単価", 3), c.unitPrice);
+        EXPECT_EQ(yen("売単価", 3), c.unitPrice);
+        EXPECT_EQ(yen("金額", 3), c.amount);
+        EXPECT_EQ(q("SELECT 規格・仕様 = '****  小計  ****' FROM 積算2 WHERE ID = 3"), c.subtotalText ? 1 : 0);
+        EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_3' AND グループ = " + QString::number(c.group)), 3);
+        // The new parent's node is in the tree once it has a lower level.
+        EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_3"));
+        // The level's lines went in by row number; a second save of the same
+        // level updates them instead of adding more.
+        EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_3'"), 3);
+        // Back to an ungrouped parent without a lower level for the next case.
+        w->Unload();
+        sql(DB_Sekisan_Path, "DELETE FROM 積算2 WHERE 階層パス = '0_3';"
+                             "UPDATE 積算2 SET 数量 = 2, 子 = 0, 規格・仕様 = '' WHERE ID = 3");
+        File1::Open_qdMitumori2_1();
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+        w = std::make_unique<Main002>();
+        w->Load();
+    }
+}
+
+TEST_F(SaveTest, ListPriceBaseStoresTheDiscountRateOfTheSubtotal)
+{
+    MOption_Data[7] = "1";
+    g().Select(1, 1);
+    w->vsFlexGrid1_DblClick();
+    row(1, "a", "900");
+    g().SetTextMatrix(1, 7, "1000");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT 利益率 FROM 積算2 WHERE ID = 3"), 10);
+    EXPECT_EQ(yen("原価金額", 3), 1000);
+    EXPECT_EQ(q("SELECT 分類_1 + 分類_2 + 分類_3 + 材積_FLG FROM 積算2 WHERE ID = 3"), 0);
+}
+
+TEST_F(SaveTest, GroupedTimberListRoundsByTheAmountOption)
+{
+    struct Case {
+        const char* rounding;
+        int cost;
+    };
+    for (const Case c : {Case{"0", 3704}, Case{"1", 3703}}) {
+        SCOPED_TRACE(c.rounding);
+        MOption_Data[0] = c.rounding;
+        w->Main002_Tree_Click("s0_4");
+        ASSERT_EQ(Sekisan_Mode, "zaiseki");
+        ASSERT_EQ(Group_FLG, 1);
+        w->Main002_Up_Kaisou();
+        EXPECT_EQ(Sekisan_Mode, "sekisan");
+        EXPECT_EQ(q("SELECT 原価金額 FROM 積算2 WHERE ID = 4"), c.cost * 10000);
+        EXPECT_EQ(yen("金額", 4), 6000);
+        EXPECT_EQ(yen("利益", 4), 6000 - c.cost);
+        EXPECT_EQ(q("SELECT 原価 FROM 積算2 WHERE ID = 4"), 12345000);
+        EXPECT_EQ(yen("単価", 4), 2000);
+        EXPECT_EQ(q("SELECT 子 * 10 + 材積_FLG FROM 積算2 WHERE ID = 4"), 21);
+        EXPECT_EQ(q("SELECT 数量 FROM 積算2 WHERE ID = 4"), 3);
+    }
+}
+
+TEST_F(SaveTest, DeletingTheOnlyLineOfLevelThreeClimbsAndDropsTheNode)
+{
+    ASSERT_TRUE(Modu1::Tree_Node_Keys.contains("s0_6_10"));
+    w->Main002_Tree_Click("s0_6_10");
+    ASSERT_EQ(Kaisou, 3);
+    g().Select(1, 2);
+    w->Main002_RemoveItem();
+    EXPECT_EQ(Kaisou, 2);
+    EXPECT_EQ(KaisouPath, "0_6");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID = 11"), 0);
+    EXPECT_EQ(q("SELECT 子 FROM 積算2 WHERE ID = 10"), 0);
+    EXPECT_EQ(q("SELECT 規格・仕様 FROM 積算2 WHERE ID = 10"), 0);   // the empty text
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_6_10"));
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_6"));
+    EXPECT_EQ(g().TextMatrix(1, 2), "瓦");
+    // At level 1 an emptied level stays.
+    w->Main002_Tree_Click("s");
+    g().Select(1, 2, 4, 2);
+    prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
+    w->Main002_RemoveItem();
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2"), 0);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 材積1"), 0);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.size(), 2);   // the two roots
+}
+
+TEST_F(SaveTest, CancelledDeletionKeepsTheLineAndItsAmounts)
+{
+    w->Main002_Tree_Click("s0_6");
+    ASSERT_EQ(g().TextMatrix(1, 1), "10");
+    g().SetTextMatrix(1, 2, "");
+    g().SetTextMatrix(1, 3, "");
+    row(2, "雨樋", "100");
+    prompter.answers = {Answer::Cancel};
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(prompter.texts(), QStringList{"下位のﾚｺｰﾄﾞも削除されます。"});
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID IN (10, 11)"), 2);
+    EXPECT_EQ(yen("金額", 6), 600);   // the kept subtotal 500 and the new 100
+}
+
+TEST_F(SaveTest, DeletingACompositeItemTakesItsGroupedLevel)
+{
+    g().Select(3, 2);   // 外構, 子 2
+    prompter.answers = {Answer::OK};
+    w->Main002_RemoveItem();
+    EXPECT_EQ(prompter.texts(), QStringList{"下位のﾚｺｰﾄﾞも削除されます。"});
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID IN (5, 9)"), 0);
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_5"));
+    // And the timber list of a deleted line.
+    g().Select(2, 2);   // 木工事
+    prompter.answers = {Answer::OK};
+    w->Main002_RemoveItem();
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 材積1"), 0);
+}
+
+TEST_F(SaveTest, ATimberRowIsEmptyWithoutItsKindAlone)
+{
+    w->Main002_Tree_Click("s0_4");
+    g().SetTextMatrix(2, 3, "特1");   // only 等級
+    g().SetTextMatrix(3, 2, "杉");
+    int last = 0;
+    w->Main002_Search_Last_Row(last);
+    EXPECT_EQ(last, 4);
+    w->Main002_Array();   // the tidy removes the row with only 等級
+    EXPECT_EQ(g().TextMatrix(2, 2), "杉");
+    g().SetTextMatrix(3, 3, "特2");   // and the save skips one
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 材積1 WHERE 階層パス = '0_4'"), 2);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 材積1 WHERE 等級 <> ''"), 0);
+    EXPECT_EQ(q("SELECT ソートNO FROM 材積1 WHERE 材種 = '杉' AND ID <> 1"), 2);
+}
+
+TEST_F(SaveTest, RowNumbersBecomeTheOrderWithGaps)
+{
+    w->Main002_Tree_Click("s");
+    g().Select(1, 1);
+    w->vsFlexGrid1_DblClick();
+    row(1, "a", "1");
+    row(2, "b", "1");
+    row(4, "d", "1");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT GROUP_CONCAT(ソートNO) FROM (SELECT ソートNO FROM 積算2 WHERE 階層パス = '0_3' ORDER BY 1)"), 1);
+    EXPECT_EQ(q("SELECT SUM(ソートNO) FROM 積算2 WHERE 階層パス = '0_3'"), 7);
+}
+
+TEST_F(SaveTest, ARowWithAStrangeKeyIsAddedOnce)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    g().SetTextMatrix(2, 1, "9999");   // a number that names no line here (pasted cells)
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 1);
+    EXPECT_EQ(g().TextMatrix(2, 1), QString::number(q("SELECT ID FROM 積算2 WHERE 名称 = '雨樋'")));
+    EXPECT_EQ(yen("金額", 6), 600);
+}
+
+TEST_F(SaveTest, GroupingIsRefusedOverLinesWithLowerLevels)
+{
+    w->Main002_Tree_Click("s0_6");   // 瓦 is the subtotal of its own level
+    EXPECT_FALSE(w->Group_Allowed());
+    EXPECT_EQ(prompter.texts(), QStringList{"下位の明細を持つ行があるため、この階層はグループ化できません。"});
+    w->Main002_Tree_Click("s0_5");
+    EXPECT_TRUE(w->Group_Allowed());
+}
+
+TEST_F(SaveTest, EstimateTotalsAreRecountedAtSave)
+{
+    // Counted: 木工事 6,000 and 外構 1,000 (composite items), 瓦桟 500.
+    Keisan::Goukei_Keisan();
+    ASSERT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(7500));
+    w->Main002_Tree_Click("s0_5");
+    ASSERT_EQ(Group_FLG, 1);
+    g().SetTextMatrix(1, 5, "2");
+    w->Sekisan_Keisan(1, 5);   // 門扉 now 2,000; the running total moves by it
+    ASSERT_EQ(g().TextMatrix(1, 11), "2000");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(yen("金額", 5), 2000);
+    EXPECT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(8500));
+    EXPECT_EQ(panels[2], QStringLiteral("\u00a58,500"));
+}
+
+TEST_F(SaveTest, CalculatorValueGoesIntoAcceptingCellsOnly)
+{
+    w->Main002_Tree_Click("s");
+    struct Case {
+        int col;
+        bool hidden;
+        bool taken;
+    };
+    for (const Case c : {Case{5, false, true}, Case{4, false, false}, Case{10, true, false}, Case{10, false, true}}) {
+        SCOPED_TRACE(c.col);
+        g().SetTextMatrix(7, 2, "計算");
+        g().SetTextMatrix(7, c.col, "");
+        g().SetColWidth(10, c.hidden ? 0 : 1500);
+        g().Select(7, c.col);
+        Dentaku_Value = 1234.5;
+        w->Set_from_Dentaku();
+        EXPECT_EQ(g().TextMatrix(7, c.col), c.taken ? QString("1234.5") : QString());
+    }
+    // The quantity and price taken recompute the line.
+    EXPECT_FALSE(g().TextMatrix(7, 11).isEmpty());
+    // A subtotal line's quantity does not take it.
+    g().Select(4, 5);
+    w->Set_from_Dentaku();
+    EXPECT_TRUE(g().TextMatrix(4, 5).isEmpty());
+}
+
+TEST_F(SaveTest, ARefusedSaveChangesNothingAndKeepsTheLevel)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(1, "瓦（変更）", "");
+    g().SetTextMatrix(2, 2, QString(101, u'長'));   // longer than 名称 holds
+    w->Main002_Up_Kaisou();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("明細を保存できませんでした。"));
+    EXPECT_EQ(Kaisou, 2);   // the screen stays on the level
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '瓦'"), 1);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_6'"), 1);
+    EXPECT_TRUE(g().TextMatrix(2, 1).isEmpty());   // no key of a line that was not stored
+    // Mended, the same level goes in.
+    g().SetTextMatrix(2, 2, "雨樋");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_6'"), 2);
+}
+
+TEST_F(SaveTest, NoLevelChangeWhileASaveRuns)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    int calls = 0;
+    Main002Hooks::Row_Stored = [&](int) {
+        if (calls++ == 0)
+            w->Main002_Tree_Click("s0_5");   // a tree click while the save yields
+    };
+    w->Main002_Up_Kaisou();
+    Main002Hooks::Row_Stored = nullptr;
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(KaisouPath, "0");
+    EXPECT_EQ(yen("金額", 6), 600);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_5'"), 1);
+}
+
+// ---- Editing commands on the detail grid --------------------------------------------
+
+TEST_F(SaveTest, InsertedRowsGetEmptyCheckBoxes)
+{
+    using ob::grid::Check;
+    g().SetCellCheckedRange(10, 19, 11, 21, Check::Checked);
+    g().Select(10, 2, 12, 2);
+    w->Main002_AddItem();
+    for (int r = 10; r <= 12; ++r)
+        EXPECT_EQ(g().CellCheckedAt(r, 20), Check::Unchecked) << r;
+    // The rows that were there keep theirs.
+    EXPECT_EQ(g().CellCheckedAt(13, 19), Check::Checked);
+    EXPECT_EQ(g().CellCheckedAt(14, 21), Check::Checked);
+    EXPECT_EQ(g().Row(), 10);
+}
+
+TEST_F(SaveTest, RenumberingReachesOnlyBlocksThatHoldLines)
+{
+    struct Case {
+        int lastLine;
+        int lastNumbered;
+    };
+    for (const Case c : {Case{40, 100}, Case{150, 201}}) {
+        SCOPED_TRACE(c.lastLine);
+        for (int r = 1; r < g().Rows(); ++r)
+            g().SetTextMatrix(r, 0, QString());
+        for (int r = 5; r <= c.lastLine; ++r)
+            g().SetTextMatrix(r, 2, "x");
+        g().Select(1, 2);
+        w->Reset_LineNo();
+        EXPECT_EQ(g().TextMatrix(c.lastNumbered, 0), QString::number(c.lastNumbered));
+        EXPECT_TRUE(g().TextMatrix(c.lastNumbered + 1, 0).isEmpty());
+    }
+}
+
+TEST_F(SaveTest, PastedQuantityRecomputesTheLine)
+{
+    g().Select(1, 5);   // 基礎工事: 売単価 empty, so set one first
+    g().SetTextMatrix(1, 10, "300");
+    ob::forms::Clipboard::SetText("10\r\n");
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(1, 5), "10");
+    EXPECT_EQ(g().TextMatrix(1, 11), "3000");
+}
+
+TEST_F(SaveTest, TidyDeletesTheRecordOfAnEmptiedLine)
+{
+    g().SetTextMatrix(1, 2, "");   // 基礎工事 emptied
+    w->Main002_Array();
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID = 3"), 0);
+    EXPECT_EQ(g().TextMatrix(1, 2), "木工事");
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(SaveTest, MultiKeySortOfATimberListUsesItsOwnSortColumns)
+{
+    sql(DB_Sekisan_Path, "INSERT INTO 材積1 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 材種) VALUES (2, 1, '0_4', 2, 2, 1, '桧')");
+    w->Main002_Tree_Click("s0_4");
+    ASSERT_EQ(g().TextMatrix(2, 2), "桧");
+    g().SetTextMatrix(1, 24, "b");
+    g().SetTextMatrix(2, 24, "a");
+    g().SetTextMatrix(1, 25, "1");
+    g().SetTextMatrix(2, 25, "2");
+    w->Main002_Sort_RTN("aa", 2);
+    EXPECT_EQ(g().TextMatrix(1, 2), "桧");
+    EXPECT_EQ(g().TextMatrix(2, 2), "杉");
+    EXPECT_EQ(w->Sort_Change_FLG, 1);
+    // The order becomes the lines' order at the save.
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT ソートNO FROM 材積1 WHERE ID = 2"), 1);
+}
+
+// ---- A save killed half-way -------------------------------------------------------
+
+// Level 0_3 of estimate 1 holds Old_Lines lines of 金額 1; the child changes
+// every one to 7 and adds one line, then saves and is killed by SIGKILL
+// after the row OB_KILL_AT (0: after the parent line, -1: not at all).
+constexpr int Old_Lines = 7999;
+
+class SaveCrash : public DbFixture {};
+
+TEST_F(SaveCrash, Child)
+{
+    const QByteArray folder = qgetenv("OB_CRASH_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by SaveCrash.KilledSaveLeavesTheOldOrTheNewLevel";
+    Data_Path = QString::fromLocal8Bit(folder) + "/";
+    DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
+    DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
+    MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
+    File1::DB_Open_RTN();
+    Mitumori_No = 1;
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    Sekisan_Mode = "sekisan";
+    Kaisou_Start_FLG = 1;
+    Kaisou_Move = 0;
+    Main002 w;
+    w.Load();
+    w.Main002_Tree_Click("s0_3");
+    ASSERT_EQ(Kaisou, 2);
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    for (int r = 1; r <= Old_Lines; ++r)
+        g.SetTextMatrix(r, 11, "7");
+    g.SetTextMatrix(Old_Lines + 1, 2, "追加");
+    g.SetTextMatrix(Old_Lines + 1, 11, "7");
+    const int killAt = qEnvironmentVariableIntValue("OB_KILL_AT");
+    Main002Hooks::Row_Stored = [killAt](int r) {
+        if (r == killAt)
+            std::raise(SIGKILL);
+    };
+    w.Main002_Up_Kaisou();
+    Main002Hooks::Row_Stored = nullptr;
+}
+
+TEST_F(SaveCrash, KilledSaveLeavesTheOldOrTheNewLevel)
+{
+    makeDatabases();
+    QString lines = "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '新築');"
+                    "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 名称, 金額) VALUES "
+                    "(3, 1, '0', 1, 1, 1, '親', 79990000)";
+    for (int i = 1; i <= Old_Lines; ++i)
+        lines += QStringLiteral(",(%1, 1, '0_3', 2, %2, 0, '行%2', 10000)").arg(100 + i).arg(i);
+    sql(DB_Sekisan_Path, lines + ";");
+    const QString db = DB_Sekisan_Path;
+    auto state = [&]() -> QString {
+        const int n = count(db, "SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_3'");
+        const int fresh = count(db, "SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_3' AND 金額 = 70000");
+        const int parent = count(db, "SELECT 金額 / 10000 FROM 積算2 WHERE ID = 3");
+        if (n == Old_Lines && fresh == 0 && parent == Old_Lines)
+            return "old";
+        if (n == Old_Lines + 1 && fresh == n && parent == 7 * n)
+            return "new";
+        return QStringLiteral("mixed: %1 lines, %2 new, parent %3").arg(n).arg(fresh).arg(parent);
+    };
+    struct Round {
+        int killAt;
+        const char* expected;
+    };
+    for (const Round round : {Round{1, "old"}, Round{4000, "old"}, Round{Old_Lines + 1, "old"}, Round{0, "old"},
+                              Round{-1, "new"}}) {
+        SCOPED_TRACE(round.killAt);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("OB_CRASH_DIR", dir.path());
+        env.insert("OB_KILL_AT", QString::number(round.killAt));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveCrash.Child"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        if (round.killAt >= 0)
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        else
+            EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        EXPECT_EQ(state(), round.expected);
+    }
+}
+
+} // namespace

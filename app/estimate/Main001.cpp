@@ -126,34 +126,6 @@ QString Main001::Era_Label(const QString& yearText)
     return (v > 20 && v < 32) ? QStringLiteral("平成") : QStringLiteral("令和");
 }
 
-QString Main001::Money_Figure(Money value)
-{
-    QString figure;
-    Modu1::Set_Comma_Cy_RTN(value, figure);
-    if (figure.startsWith(u'-'))
-        return QStringLiteral("-") + QChar(0x00A5) + figure.mid(1);
-    return QChar(0x00A5) + figure;
-}
-
-Money Main001::Amount_From_Text(const QString& text)
-{
-    QString t = ob::rt::Trim(text);
-    bool negative = false;
-    if (t.startsWith(u'-')) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    QString plain;
-    Modu1::Del_Comma_RTN(t, plain);
-    if (negative)
-        plain.prepend(u'-');
-    try {
-        return Money::fromDouble(ob::rt::Val(plain));
-    } catch (const ob::rt::RuntimeError&) {
-        return Money();
-    }
-}
-
 int Main001::Kouji_No_From_Text(const QString& text)
 {
     double v = 0;
@@ -534,11 +506,11 @@ void Main001::Set_Sekisan1_RTN()
         double tax = 0;
         Money withTax;
         Keisan::Zei_Keisan(amount, tax, withTax);
-        Host.Set_Total_Box(0, Money_Figure(amount));
-        Host.Set_Total_Box(1, Money_Figure(Money::fromDouble(tax)));
-        Host.Set_Total_Box(2, Money_Figure(withTax));
-        Host.Set_Total_Box(3, Money_Figure(amount - Goukei_Array[3]));
-        Host.Set_Total_Box(4, Money_Figure(Goukei_Array[0] - amount));
+        Host.Set_Total_Box(0, Modu1::Yen_Text(amount));
+        Host.Set_Total_Box(1, Modu1::Yen_Text(Money::fromDouble(tax)));
+        Host.Set_Total_Box(2, Modu1::Yen_Text(withTax));
+        Host.Set_Total_Box(3, Modu1::Yen_Text(amount - Goukei_Array[3]));
+        Host.Set_Total_Box(4, Modu1::Yen_Text(Goukei_Array[0] - amount));
     }
 }
 
@@ -729,7 +701,7 @@ void Main001::UpDate_Sekisan1_TBL()
             // 7.
             const QString amountText = Host.Total_Box_Text ? Host.Total_Box_Text(0) : QString();
             if (!ob::rt::Trim(amountText).isEmpty()) {
-                rs.field(QStringLiteral("見積金額")).setMoney(Amount_From_Text(amountText));
+                rs.field(QStringLiteral("見積金額")).setMoney(Modu1::Yen_Amount(amountText));
                 Yield();
             }
             auto mode = [](const QString& v) {

@@ -47,7 +47,6 @@ MDIForm1* g_instance = nullptr;
 const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 
-// "¥1,234" or "-¥500": an amount as the totals panel shows it.
 // The tree and the read-out boxes keep a white ground and black text when
 // the pane around them takes a theme colour (and while they are disabled).
 void Keep_Plain_Ground(QWidget* w)
@@ -61,30 +60,6 @@ void Keep_Plain_Ground(QWidget* w)
     w->setPalette(p);
 }
 
-QString Yen_Text(Money value)
-{
-    QString shown;
-    Modu1::Set_Comma_Cy_RTN(value, shown);
-    if (shown.startsWith(u'-'))
-        return QStringLiteral("-¥") + shown.mid(1);
-    return QStringLiteral("¥") + shown;
-}
-
-// The amount a totals box shows, read back: a leading "-¥" read as "-",
-// then the displayed number without its yen sign and separators; the
-// longest leading number is the value (0 when there is none).
-Money Amount_Of(const QString& text)
-{
-    QString t = ob::rt::Trim(text);
-    bool negative = false;
-    if (t.size() >= 2 && t[0] == u'-' && QStringLiteral("\\¥￥").contains(t[1])) {
-        negative = true;
-        t = t.mid(1);
-    }
-    QString plain;
-    Modu1::Del_Comma_RTN(t, plain);
-    return Money::fromDouble(ob::rt::Val(negative ? QLatin1Char('-') + plain : plain));
-}
 } // namespace
 
 MDIForm1* MDIForm1::instance() { return g_instance; }
@@ -383,15 +358,15 @@ void MDIForm1::Command1_Click()
             Text1(i).clear();
         return;
     }
-    const Money A = Amount_Of(Text1(0).text());
+    const Money A = Modu1::Yen_Amount(Text1(0).text());
     double tax = 0;
     Money withTax;
     Keisan::Zei_Keisan(A, tax, withTax);
-    Text1(0).setText(Yen_Text(A));
-    Text1(1).setText(Yen_Text(Money::fromDouble(tax)));
-    Text1(2).setText(Yen_Text(withTax));
-    Text1(3).setText(Yen_Text(A - Declare1::Goukei_Array[3]));
-    Text1(4).setText(Yen_Text(Declare1::Goukei_Array[0] - A));
+    Text1(0).setText(Modu1::Yen_Text(A));
+    Text1(1).setText(Modu1::Yen_Text(Money::fromDouble(tax)));
+    Text1(2).setText(Modu1::Yen_Text(withTax));
+    Text1(3).setText(Modu1::Yen_Text(A - Declare1::Goukei_Array[3]));
+    Text1(4).setText(Modu1::Yen_Text(Declare1::Goukei_Array[0] - A));
 }
 
 // ---- Screen buttons ----------------------------------------------------------

@@ -948,13 +948,8 @@ Main001_Host Main001::Main_Window_Host()
             m->Text1(0).setEnabled(on);
     };
     h.Set_Panel_Visible = [](int panel, bool visible) {
-        MDIForm1* m = MDIForm1::instance();
-        if (!m || !m->StatusBar1)
-            return;
-        // The status bar's panels are its labels, in the order they were added.
-        const auto labels = m->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        if (panel >= 1 && panel <= labels.size())
-            labels[panel - 1]->setVisible(visible);
+        if (MDIForm1* m = MDIForm1::instance(); m && m->StatusBar1)
+            m->StatusBar1->SetPanelVisible(panel, visible);
     };
     h.Clear_Tree = [] {
         if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)

@@ -212,16 +212,11 @@ void MDIForm1::buildControls()
         const bool value = i % 2 == 1;
         const int n = StatusBar1->AddPanel(0,
                                            value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-        const auto found = StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        QLabel* panel = found.isEmpty() ? nullptr : found.last();
-        m_panels.push_back(panel);
-        if (panel)
-            panel->installEventFilter(this);
         if (!value)
             StatusBar1->SetPanelText(n, QString::fromUtf16(labels[i / 2]));
     }
-    if (m_panels[0])
-        m_panels[0]->setToolTip(QStringLiteral("ダブルクリックで見積金額にセット"));
+    StatusBar1->SetPanelToolTip(1, QStringLiteral("ダブルクリックで見積金額にセット"));
+    connect(StatusBar1, &ob::forms::PanelStatusBar::PanelDblClick, this, &MDIForm1::StatusBar1_PanelDblClick);
 }
 
 double MDIForm1::ScaleWidth() const { return ob::forms::pixelsToTwips(m_mdi->viewport()->width()); }
@@ -332,11 +327,6 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Picture1 && e->type() == QEvent::Resize && Resize_FLG == 1)
         Resize_Picture1_RTN();
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        for (size_t i = 0; i < m_panels.size(); ++i)
-            if (m_panels[i] == watched)
-                StatusBar1_PanelDblClick(int(i) + 1);
-    }
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -164,7 +164,6 @@ private:
     std::map<QString, QAction*> m_items;
     std::map<QString, QMenu*> m_menus;
     std::vector<std::pair<QString, QString>> m_requires;   // item, routine
-    std::vector<QLabel*> m_panels;
     void Place_Pane(const std::array<double, 6>& g);
     std::array<double, 6> m_pane{};
     int Resize_FLG = 0;

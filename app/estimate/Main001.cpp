@@ -892,13 +892,7 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
 {
     return {
         {QStringLiteral("Main001.Show"),
-         [window](const QVariantList&) {
-             Main001* w = window();
-             if (MDIForm1* main = MDIForm1::instance())
-                 w->ShowInMdi(main->mdiArea());
-             else
-                 w->Show();
-         }},
+         [window](const QVariantList&) { MDIForm1::Show_Child(*window()); }},
         {QStringLiteral("Main001.Unload"), [window](const QVariantList&) { window()->Unload(); }},
         {QStringLiteral("Main001.UpDate_Sekisan1_TBL"),
          [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},

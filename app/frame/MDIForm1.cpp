@@ -64,6 +64,14 @@ void Keep_Plain_Ground(QWidget* w)
 
 MDIForm1* MDIForm1::instance() { return g_instance; }
 
+void MDIForm1::Show_Child(ob::forms::Form& window)
+{
+    if (g_instance)
+        window.ShowInMdi(g_instance->mdiArea());
+    else
+        window.Show();
+}
+
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
     g_instance = this;

@@ -5,6 +5,7 @@
 
 #include "forms/ControlArray.h"
 #include "forms/Controls.h"
+#include "forms/Form.h"
 #include "forms/KeyedTree.h"
 
 #include <QMainWindow>
@@ -135,6 +136,9 @@ public:
 
     // The window as the program's one main window (nullptr before it exists).
     static MDIForm1* instance();
+    // Shows a window as a child of the main window, or on its own while
+    // there is no main window (a window tested alone).
+    static void Show_Child(ob::forms::Form& window);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -503,14 +503,9 @@ void Main001::Set_Sekisan1_RTN()
     Keisan::Goukei_Keisan();
     const Money amount = rs.field(QStringLiteral("見積金額")).money();
     if (amount.sign() > 0 && Host.Set_Total_Box) {
-        double tax = 0;
-        Money withTax;
-        Keisan::Zei_Keisan(amount, tax, withTax);
-        Host.Set_Total_Box(0, Modu1::Yen_Text(amount));
-        Host.Set_Total_Box(1, Modu1::Yen_Text(Money::fromDouble(tax)));
-        Host.Set_Total_Box(2, Modu1::Yen_Text(withTax));
-        Host.Set_Total_Box(3, Modu1::Yen_Text(amount - Goukei_Array[3]));
-        Host.Set_Total_Box(4, Modu1::Yen_Text(Goukei_Array[0] - amount));
+        const auto texts = Keisan::Goukei_Box_Texts(amount);
+        for (int i = 0; i < 5; ++i)
+            Host.Set_Total_Box(i, texts[size_t(i)]);
     }
 }
 

@@ -356,15 +356,9 @@ void MDIForm1::Command1_Click()
             Text1(i).clear();
         return;
     }
-    const Money A = Modu1::Yen_Amount(Text1(0).text());
-    double tax = 0;
-    Money withTax;
-    Keisan::Zei_Keisan(A, tax, withTax);
-    Text1(0).setText(Modu1::Yen_Text(A));
-    Text1(1).setText(Modu1::Yen_Text(Money::fromDouble(tax)));
-    Text1(2).setText(Modu1::Yen_Text(withTax));
-    Text1(3).setText(Modu1::Yen_Text(A - Declare1::Goukei_Array[3]));
-    Text1(4).setText(Modu1::Yen_Text(Declare1::Goukei_Array[0] - A));
+    const auto texts = Keisan::Goukei_Box_Texts(Modu1::Yen_Amount(Text1(0).text()));
+    for (int i = 0; i < 5; ++i)
+        Text1(i).setText(texts[size_t(i)]);
 }
 
 // ---- Screen buttons ----------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "Keisan_Goukei.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
-#include "Keisan.h"
 #include "Modu1.h"
 #include "Routines.h"
 #include "StartForm.h"

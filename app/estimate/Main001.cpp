@@ -126,34 +126,6 @@ QString Main001::Era_Label(const QString& yearText)
     return (v > 20 && v < 32) ? QStringLiteral("平成") : QStringLiteral("令和");
 }
 
-QString Main001::Money_Figure(Money value)
-{
-    QString figure;
-    Modu1::Set_Comma_Cy_RTN(value, figure);
-    if (figure.startsWith(u'-'))
-        return QStringLiteral("-") + QChar(0x00A5) + figure.mid(1);
-    return QChar(0x00A5) + figure;
-}
-
-Money Main001::Amount_From_Text(const QString& text)
-{
-    QString t = ob::rt::Trim(text);
-    bool negative = false;
-    if (t.startsWith(u'-')) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    QString plain;
-    Modu1::Del_Comma_RTN(t, plain);
-    if (negative)
-        plain.prepend(u'-');
-    try {
-        return Money::fromDouble(ob::rt::Val(plain));
-    } catch (const ob::rt::RuntimeError&) {
-        return Money();
-    }
-}
-
 int Main001::Kouji_No_From_Text(const QString& text)
 {
     double v = 0;
@@ -531,14 +503,9 @@ void Main001::Set_Sekisan1_RTN()
     Keisan::Goukei_Keisan();
     const Money amount = rs.field(QStringLiteral("見積金額")).money();
     if (amount.sign() > 0 && Host.Set_Total_Box) {
-        double tax = 0;
-        Money withTax;
-        Keisan::Zei_Keisan(amount, tax, withTax);
-        Host.Set_Total_Box(0, Money_Figure(amount));
-        Host.Set_Total_Box(1, Money_Figure(Money::fromDouble(tax)));
-        Host.Set_Total_Box(2, Money_Figure(withTax));
-        Host.Set_Total_Box(3, Money_Figure(amount - Goukei_Array[3]));
-        Host.Set_Total_Box(4, Money_Figure(Goukei_Array[0] - amount));
+        const auto texts = Keisan::Goukei_Box_Texts(amount);
+        for (int i = 0; i < 5; ++i)
+            Host.Set_Total_Box(i, texts[size_t(i)]);
     }
 }
 
@@ -729,7 +696,7 @@ void Main001::UpDate_Sekisan1_TBL()
             // 7.
             const QString amountText = Host.Total_Box_Text ? Host.Total_Box_Text(0) : QString();
             if (!ob::rt::Trim(amountText).isEmpty()) {
-                rs.field(QStringLiteral("見積金額")).setMoney(Amount_From_Text(amountText));
+                rs.field(QStringLiteral("見積金額")).setMoney(Modu1::Yen_Amount(amountText));
                 Yield();
             }
             auto mode = [](const QString& v) {
@@ -920,13 +887,7 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
 {
     return {
         {QStringLiteral("Main001.Show"),
-         [window](const QVariantList&) {
-             Main001* w = window();
-             if (MDIForm1* main = MDIForm1::instance())
-                 w->ShowInMdi(main->mdiArea());
-             else
-                 w->Show();
-         }},
+         [window](const QVariantList&) { MDIForm1::Show_Child(*window()); }},
         {QStringLiteral("Main001.Unload"), [window](const QVariantList&) { window()->Unload(); }},
         {QStringLiteral("Main001.UpDate_Sekisan1_TBL"),
          [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
@@ -976,13 +937,8 @@ Main001_Host Main001::Main_Window_Host()
             m->Text1(0).setEnabled(on);
     };
     h.Set_Panel_Visible = [](int panel, bool visible) {
-        MDIForm1* m = MDIForm1::instance();
-        if (!m || !m->StatusBar1)
-            return;
-        // The status bar's panels are its labels, in the order they were added.
-        const auto labels = m->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        if (panel >= 1 && panel <= labels.size())
-            labels[panel - 1]->setVisible(visible);
+        if (MDIForm1* m = MDIForm1::instance(); m && m->StatusBar1)
+            m->StatusBar1->SetPanelVisible(panel, visible);
     };
     h.Clear_Tree = [] {
         if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)

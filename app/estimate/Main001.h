@@ -127,11 +127,6 @@ public:
     static QString Era_Label(const QString& yearText);
     // Full-width digits (０ to ９) as half-width ones; other characters stay.
     static QString Half_Width_Digits(const QString& text);
-    // "¥1,234,567", "-¥12,000", "¥0" as the totals panel shows an amount.
-    static QString Money_Figure(ob::rt::Money value);
-    // The amount a totals-panel text stands for: "¥1,234,567" (or "\"),
-    // "-¥12,000", "980000", "-" give 1234567, -12000, 980000, 0.
-    static ob::rt::Money Amount_From_Text(const QString& text);
     // The estimate number box as stored in 工事NO: the number read from the
     // start of the text, made whole; 0 when not above 0 or beyond the range.
     static int Kouji_No_From_Text(const QString& text);

@@ -101,11 +101,7 @@ SeleM1* SeleM1::Instance()
 
 void SeleM1::Show_List()
 {
-    SeleM1* list = Instance();
-    if (MDIForm1* main = MDIForm1::instance())
-        list->ShowInMdi(main->mdiArea());
-    else
-        list->Show();
+    MDIForm1::Show_Child(*Instance());
 }
 
 void SeleM1::Register_Routines()

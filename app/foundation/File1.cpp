@@ -80,6 +80,16 @@ void Find_Field(Recordset& rs, const QString& field, const QVariant& value, int&
     Found = rs.noMatch() ? 0 : 1;
 }
 
+bool Find_For_Delete(Recordset& rs, const QString& field, const QVariant& value, int& Deleted)
+{
+    if (rs.recordCount() == 0)
+        return false;
+    Deleted = 0;
+    int Found = 0;
+    Find_Field(rs, field, value, Found);
+    return Found == 1;
+}
+
 // ---- Stored queries -------------------------------------------------------
 
 namespace {
@@ -281,12 +291,7 @@ void Find_Index_TBL(const QString& Name, int& Found) { Find_Field(RS_Index, QStr
 
 void Delete_Sekisan2_RTN(int ID, int& Deleted)
 {
-    if (RS_qdMitumori2_1.recordCount() == 0)
-        return;
-    Deleted = 0;
-    int Found = 0;
-    Find_Mitumori2_ID(ID, Found);
-    if (Found == 0)
+    if (!Find_For_Delete(RS_qdMitumori2_1, QStringLiteral("ID"), ID, Deleted))
         return;
     // Any lower level, grouped (2) or not (1), goes with its line.
     const bool below = RS_qdMitumori2_1[QStringLiteral("子")].toLong() != 0;
@@ -304,6 +309,7 @@ void Delete_Sekisan2_RTN(int ID, int& Deleted)
             Delete_Below(RS_qdMitumori2_1, prefix);
             Delete_Below(RS_qdZaiseki1_1, prefix);
         }
+        int Found = 0;
         Find_Mitumori2_ID(ID, Found);
         if (Found == 1) {
             RS_qdMitumori2_1.deleteRecord();
@@ -318,12 +324,7 @@ void Delete_Sekisan2_RTN(int ID, int& Deleted)
 
 void Delete_Kokyaku_RTN(int No, int& Deleted)
 {
-    if (RS_Kokyaku.recordCount() == 0)
-        return;
-    Deleted = 0;
-    int Found = 0;
-    Find_Kokyaku_No(No, Found);
-    if (Found == 0)
+    if (!Find_For_Delete(RS_Kokyaku, QStringLiteral("顧客NO"), No, Deleted))
         return;
     In_Transaction(DB_Sekisan, [&] {
         Open_Sekisan1_TBL();

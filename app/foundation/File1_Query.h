@@ -32,6 +32,10 @@ Query_Spec Level_Lines_Query(const QString& name, const QString& source);
 // Found is 1 when a row of rs holds value in field (that row becomes the
 // current one), else 0.
 void Find_Field(ob::dao::Recordset& rs, const QString& field, const QVariant& value, int& Found);
+// The first step of a one-record deletion: on an empty recordset false with
+// Deleted left as it is; else Deleted = 0 and true when the record with
+// field = value is found (and current).
+bool Find_For_Delete(ob::dao::Recordset& rs, const QString& field, const QVariant& value, int& Deleted);
 
 // Runs fn in one transaction of the estimate database: all or nothing.
 template <typename Fn>

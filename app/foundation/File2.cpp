@@ -57,12 +57,7 @@ void Find_Zaiseki1_2_ID(int ID, int& Found) { File1::Find_Field(RS_qdZaiseki1_2,
 
 void Delete_Zaiseki1_RTN(int ID, int& Deleted)
 {
-    if (RS_qdZaiseki1_1.recordCount() == 0)
-        return;
-    Deleted = 0;
-    int Found = 0;
-    Find_Zaiseki1_ID(ID, Found);
-    if (Found == 0)
+    if (!File1::Find_For_Delete(RS_qdZaiseki1_1, QStringLiteral("ID"), ID, Deleted))
         return;
     const QString path = RS_qdZaiseki1_1[QStringLiteral("階層パス")].toText();
     const int level = RS_qdZaiseki1_1[QStringLiteral("階層")].toLong();

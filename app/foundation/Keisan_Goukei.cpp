@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Hooks.h"
+#include "Keisan.h"
 #include "Modu1.h"
 
 using namespace Declare1;
@@ -53,17 +54,18 @@ void Goukei_Keisan()
         }
     }
     Goukei_Array = sums;
-    for (int k = 0; k < 5; ++k) {
-        // The yen sign is shown as U+00A5.
-        QString text = QStringLiteral("\u00a50");
-        if (lines > 0 || timber > 0) {
-            QString shown;
-            Modu1::Set_Comma_Cy_RTN(sums[size_t(k)], shown);
-            text = shown.startsWith(u'-') ? QStringLiteral("-\u00a5") + shown.mid(1) : QStringLiteral("\u00a5") + shown;
-        }
-        Hooks::call(Hooks::StatusBar_Panel, 2 * k + 2, text);
-    }
+    for (int k = 0; k < 5; ++k)
+        Hooks::call(Hooks::StatusBar_Panel, 2 * k + 2, Modu1::Yen_Text(sums[size_t(k)]));
     Hooks::call(Hooks::Command1_Click);
+}
+
+std::array<QString, 5> Goukei_Box_Texts(Money amount)
+{
+    double tax = 0;
+    Money withTax;
+    Zei_Keisan(amount, tax, withTax);
+    return {Modu1::Yen_Text(amount), Modu1::Yen_Text(Money::fromDouble(tax)), Modu1::Yen_Text(withTax),
+            Modu1::Yen_Text(amount - Goukei_Array[3]), Modu1::Yen_Text(Goukei_Array[0] - amount)};
 }
 
 } // namespace Keisan

@@ -1,6 +1,7 @@
 #include "Modu1.h"
 
 #include "Declare1.h"
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <QApplication>
@@ -60,6 +61,34 @@ void Set_Comma_Cy_RTN(ob::rt::Money Value, QString& Result)
         Result.prepend(u'-');
     } else {
         Set_Comma_RTN(text, Result);
+    }
+}
+
+QString Yen_Text(ob::rt::Money Value)
+{
+    QString figure;
+    Set_Comma_Cy_RTN(Value, figure);
+    if (figure.startsWith(u'-'))
+        return QStringLiteral("-") + QChar(0x00A5) + figure.mid(1);
+    return QChar(0x00A5) + figure;
+}
+
+ob::rt::Money Yen_Amount(const QString& Text)
+{
+    QString t = ob::rt::Trim(Text);
+    bool negative = false;
+    if (t.startsWith(u'-')) {
+        negative = true;
+        t.remove(0, 1);
+    }
+    QString plain;
+    Del_Comma_RTN(t, plain);
+    if (negative)
+        plain.prepend(u'-');
+    try {
+        return ob::rt::Money::fromDouble(ob::rt::Val(plain));
+    } catch (const ob::rt::RuntimeError&) {
+        return ob::rt::Money();
     }
 }
 

@@ -21,6 +21,13 @@ void Set_Comma_RTN(const QString& Text, QString& Result);
 void Del_Comma_RTN(const QString& Text, QString& Result);
 // Money -> displayed number (1234567.5 -> "1,234,567.5", -1234 -> "-1,234").
 void Set_Comma_Cy_RTN(ob::rt::Money Value, QString& Result);
+// Money -> an amount as the totals boxes show it: "¥1,234,567", "-¥12,000",
+// "¥0" (the yen sign U+00A5).
+QString Yen_Text(ob::rt::Money Value);
+// A displayed amount read back: "¥1,234,567" (or "\", "￥"), "-¥12,000",
+// "980000", "-" give 1234567, -12000, 980000, 0; the longest leading number
+// is the value, 0 when there is none.
+ob::rt::Money Yen_Amount(const QString& Text);
 // Today's date: month and day as two digits; with Mode "和暦" the era year
 // (western year - 2018, at least two characters), else the western year.
 void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode);

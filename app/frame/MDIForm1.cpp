@@ -12,7 +12,6 @@
 #include "Keisan_Goukei.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
-#include "Keisan.h"
 #include "Modu1.h"
 #include "Routines.h"
 #include "StartForm.h"
@@ -47,7 +46,6 @@ MDIForm1* g_instance = nullptr;
 const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 
-// "¥1,234" or "-¥500": an amount as the totals panel shows it.
 // The tree and the read-out boxes keep a white ground and black text when
 // the pane around them takes a theme colour (and while they are disabled).
 void Keep_Plain_Ground(QWidget* w)
@@ -61,33 +59,17 @@ void Keep_Plain_Ground(QWidget* w)
     w->setPalette(p);
 }
 
-QString Yen_Text(Money value)
-{
-    QString shown;
-    Modu1::Set_Comma_Cy_RTN(value, shown);
-    if (shown.startsWith(u'-'))
-        return QStringLiteral("-¥") + shown.mid(1);
-    return QStringLiteral("¥") + shown;
-}
-
-// The amount a totals box shows, read back: a leading "-¥" read as "-",
-// then the displayed number without its yen sign and separators; the
-// longest leading number is the value (0 when there is none).
-Money Amount_Of(const QString& text)
-{
-    QString t = ob::rt::Trim(text);
-    bool negative = false;
-    if (t.size() >= 2 && t[0] == u'-' && QStringLiteral("\\¥￥").contains(t[1])) {
-        negative = true;
-        t = t.mid(1);
-    }
-    QString plain;
-    Modu1::Del_Comma_RTN(t, plain);
-    return Money::fromDouble(ob::rt::Val(negative ? QLatin1Char('-') + plain : plain));
-}
 } // namespace
 
 MDIForm1* MDIForm1::instance() { return g_instance; }
+
+void MDIForm1::Show_Child(ob::forms::Form& window)
+{
+    if (g_instance)
+        window.ShowInMdi(g_instance->mdiArea());
+    else
+        window.Show();
+}
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
@@ -237,16 +219,11 @@ void MDIForm1::buildControls()
         const bool value = i % 2 == 1;
         const int n = StatusBar1->AddPanel(0,
                                            value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-        const auto found = StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        QLabel* panel = found.isEmpty() ? nullptr : found.last();
-        m_panels.push_back(panel);
-        if (panel)
-            panel->installEventFilter(this);
         if (!value)
             StatusBar1->SetPanelText(n, QString::fromUtf16(labels[i / 2]));
     }
-    if (m_panels[0])
-        m_panels[0]->setToolTip(QStringLiteral("ダブルクリックで見積金額にセット"));
+    StatusBar1->SetPanelToolTip(1, QStringLiteral("ダブルクリックで見積金額にセット"));
+    connect(StatusBar1, &ob::forms::PanelStatusBar::PanelDblClick, this, &MDIForm1::StatusBar1_PanelDblClick);
 }
 
 double MDIForm1::ScaleWidth() const { return ob::forms::pixelsToTwips(m_mdi->viewport()->width()); }
@@ -357,11 +334,6 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Picture1 && e->type() == QEvent::Resize && Resize_FLG == 1)
         Resize_Picture1_RTN();
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        for (size_t i = 0; i < m_panels.size(); ++i)
-            if (m_panels[i] == watched)
-                StatusBar1_PanelDblClick(int(i) + 1);
-    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -383,15 +355,9 @@ void MDIForm1::Command1_Click()
             Text1(i).clear();
         return;
     }
-    const Money A = Amount_Of(Text1(0).text());
-    double tax = 0;
-    Money withTax;
-    Keisan::Zei_Keisan(A, tax, withTax);
-    Text1(0).setText(Yen_Text(A));
-    Text1(1).setText(Yen_Text(Money::fromDouble(tax)));
-    Text1(2).setText(Yen_Text(withTax));
-    Text1(3).setText(Yen_Text(A - Declare1::Goukei_Array[3]));
-    Text1(4).setText(Yen_Text(Declare1::Goukei_Array[0] - A));
+    const auto texts = Keisan::Goukei_Box_Texts(Modu1::Yen_Amount(Text1(0).text()));
+    for (int i = 0; i < 5; ++i)
+        Text1(i).setText(texts[size_t(i)]);
 }
 
 // ---- Screen buttons ----------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "forms/ControlArray.h"
 #include "forms/Controls.h"
+#include "forms/Form.h"
 #include "forms/KeyedTree.h"
 
 #include <QMainWindow>
@@ -135,6 +136,9 @@ public:
 
     // The window as the program's one main window (nullptr before it exists).
     static MDIForm1* instance();
+    // Shows a window as a child of the main window, or on its own while
+    // there is no main window (a window tested alone).
+    static void Show_Child(ob::forms::Form& window);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -164,7 +168,6 @@ private:
     std::map<QString, QAction*> m_items;
     std::map<QString, QMenu*> m_menus;
     std::vector<std::pair<QString, QString>> m_requires;   // item, routine
-    std::vector<QLabel*> m_panels;
     void Place_Pane(const std::array<double, 6>& g);
     std::array<double, 6> m_pane{};
     int Resize_FLG = 0;

@@ -556,13 +556,7 @@ std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const s
     using Args = const QVariantList&;
     return {
         {QStringLiteral("KKyaku1.Show"),
-         [window](Args) {
-             KKyaku1* w = window();
-             if (MDIForm1* main = MDIForm1::instance())
-                 w->ShowInMdi(main->mdiArea());
-             else
-                 w->Show();
-         }},
+         [window](Args) { MDIForm1::Show_Child(*window()); }},
         {QStringLiteral("KKyaku1.Unload"), [window](Args) { window()->Unload(); }},
         {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
         {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},

@@ -4,6 +4,7 @@
 #include "forms/Units.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 namespace ob::forms {
@@ -84,21 +85,60 @@ int PanelStatusBar::AddPanel(int widthTwips, Qt::Alignment align)
     } else {
         addPermanentWidget(l, 1);
     }
+    l->installEventFilter(this);
     m_panels.push_back(l);
     return int(m_panels.size());
 }
 
+QLabel* PanelStatusBar::panel(int index) const
+{
+    return index >= 1 && index <= int(m_panels.size()) ? m_panels[size_t(index - 1)] : nullptr;
+}
+
 void PanelStatusBar::SetPanelText(int index, const QString& text)
 {
-    if (index >= 1 && index <= int(m_panels.size()))
-        m_panels[size_t(index - 1)]->setText(text);
+    if (QLabel* l = panel(index))
+        l->setText(text);
 }
 
 QString PanelStatusBar::PanelText(int index) const
 {
-    if (index >= 1 && index <= int(m_panels.size()))
-        return m_panels[size_t(index - 1)]->text();
-    return {};
+    QLabel* l = panel(index);
+    return l ? l->text() : QString();
+}
+
+void PanelStatusBar::SetPanelVisible(int index, bool visible)
+{
+    if (QLabel* l = panel(index))
+        l->setVisible(visible);
+}
+
+bool PanelStatusBar::PanelVisible(int index) const
+{
+    QLabel* l = panel(index);
+    return l && !l->isHidden();
+}
+
+void PanelStatusBar::SetPanelToolTip(int index, const QString& text)
+{
+    if (QLabel* l = panel(index))
+        l->setToolTip(text);
+}
+
+QString PanelStatusBar::PanelToolTip(int index) const
+{
+    QLabel* l = panel(index);
+    return l ? l->toolTip() : QString();
+}
+
+bool PanelStatusBar::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        for (size_t i = 0; i < m_panels.size(); ++i)
+            if (m_panels[i] == watched)
+                Q_EMIT PanelDblClick(int(i) + 1);
+    }
+    return QStatusBar::eventFilter(watched, e);
 }
 
 } // namespace ob::forms

@@ -52,7 +52,8 @@ private:
     std::map<QString, QAction*> m_buttons;
 };
 
-// A status bar made of panels, numbered from 1.
+// A status bar made of panels, numbered from 1. Calls with a number outside
+// 1 to PanelCount() do nothing (or give an empty text, false).
 class PanelStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -61,8 +62,20 @@ public:
     void SetPanelText(int index, const QString& text);
     QString PanelText(int index) const;
     int PanelCount() const { return int(m_panels.size()); }
+    // A hidden panel gives its room to the others; it keeps its text.
+    void SetPanelVisible(int index, bool visible);
+    bool PanelVisible(int index) const;
+    void SetPanelToolTip(int index, const QString& text);
+    QString PanelToolTip(int index) const;
+
+Q_SIGNALS:
+    void PanelDblClick(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QLabel* panel(int index) const;
     std::vector<QLabel*> m_panels;
 };
 

@@ -3,6 +3,8 @@
 #include "WRHelpers.h"
 #include "WRTypeInfo30.h"
 
+#include "forms/Units.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <cmath>
@@ -10,23 +12,6 @@
 namespace wr {
 
 namespace av = ob::automation;
-
-QString SubstituteFontFamily(const QString& name)
-{
-    static const struct {
-        const char16_t* from;
-        const char* to;
-    } kTable[] = {
-        {u"ＭＳ Ｐゴシック", "IPAPGothic"},
-        {u"ＭＳ Ｐ明朝", "IPAPMincho"},
-        {u"ＭＳ ゴシック", "IPAGothic"},
-        {u"ＭＳ 明朝", "IPAMincho"},
-    };
-    for (const auto& e : kTable)
-        if (name == QString::fromUtf16(e.from))
-            return QString::fromLatin1(e.to);
-    return name;
-}
 
 int32_t FontWidthScale(int32_t width, int32_t mode)
 {
@@ -168,7 +153,7 @@ QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t, int32_t, int32_t 
     // Escapement and orientation are applied by the drawing layer when it
     // places the glyphs; the fonts themselves stay upright.
     auto describe = [&](int32_t pixelHeight) {
-        QFont f(SubstituteFontFamily(QString::fromStdU16String(name_)));
+        QFont f(ob::forms::substituteFontFamily(QString::fromStdU16String(name_)));
         f.setPixelSize(std::max(1, pixelHeight));
         f.setWeight(QFont::Weight(std::clamp<int>(weight_, 1, 1000)));
         f.setItalic(italic_ != 0);

@@ -16,9 +16,6 @@ class WRTypeInfo30;
 
 inline constexpr KTClassId kFontClassId{0xA0010000, 0x00010001};
 
-// The font families that stand in for the template and dialog font names.
-QString SubstituteFontFamily(const QString& name);
-
 // The width of a FontWidth setting (0 = the font's natural width).
 int32_t FontWidthScale(int32_t width, int32_t mode);
 

@@ -64,17 +64,6 @@ TEST(Main001Text, EraLabelByTheTwoDigitYear)
         EXPECT_EQ(Main001::Era_Label(QString::fromUtf8(c.year)), c.heisei ? heisei : reiwa) << c.year;
 }
 
-TEST(Main001Text, AmountOfTheEstimateAmountBox)
-{
-    struct Case {
-        const char* box;
-        long long yen;
-    } cases[] = {{"\\1,234,567", 1234567}, {"-\\12,000", -12000}, {"980000", 980000}, {"-", 0},
-                 {"¥1,000,000", 1000000},  {"-¥500", -500},       {"  ¥12  ", 12}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Main001::Amount_From_Text(QString::fromUtf8(c.box)), Money::fromInt(c.yen)) << c.box;
-}
-
 TEST(Main001Text, EstimateNumberBox)
 {
     struct Case {
@@ -84,14 +73,6 @@ TEST(Main001Text, EstimateNumberBox)
                  {"7x", 7},  {"3.7", 3}, {"99999999999", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Main001::Kouji_No_From_Text(QString::fromUtf8(c.box)), c.stored) << c.box;
-}
-
-TEST(Main001Text, MoneyFigures)
-{
-    EXPECT_EQ(Main001::Money_Figure(Money::fromInt(1234567)), yen("1,234,567"));
-    EXPECT_EQ(Main001::Money_Figure(Money::fromInt(-12000)), QStringLiteral("-") + yen("12,000"));
-    EXPECT_EQ(Main001::Money_Figure(Money::fromDouble(980.5)), yen("980.5"));
-    EXPECT_EQ(Main001::Money_Figure(Money()), yen("0"));
 }
 
 // ---- A new estimate ----------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "forms/Runtime.h"
 #include "runtime/text.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 using namespace Declare1;
@@ -51,10 +50,6 @@ protected:
         header.reset();
         FrameTest::TearDown();
     }
-    QLabel* panel(int n)
-    {
-        return main->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(n - 1);
-    }
     // Adds a row and gives its key.
     int add(const QString& table, const QString& key, const QStringList& columns, const QVariantList& values)
     {
@@ -85,8 +80,7 @@ TEST_F(Main001Frame, StoredEstimateFillsTheMainWindow)
     EXPECT_EQ(main->Text1(2).text(), QStringLiteral("¥1,100,000"));
     EXPECT_EQ(main->StatusBar1->PanelText(1), QStringLiteral("総工費"));
     EXPECT_EQ(main->StatusBar1->PanelText(2), QStringLiteral("¥0"));
-    ASSERT_NE(panel(7), nullptr);
-    EXPECT_TRUE(panel(7)->isHidden());
+    EXPECT_FALSE(main->StatusBar1->PanelVisible(7));
 
     // The amount typed into the panel is stored by the "内訳" path's save.
     main->Text1(0).setText(QStringLiteral("1,200,000"));

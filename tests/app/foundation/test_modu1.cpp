@@ -84,6 +84,24 @@ TEST(Modu1, SetCommaOfMoney)
     }
 }
 
+// The totals boxes show amounts with the screen's yen sign and read back any
+// of the three.
+TEST(Modu1, YenTextAndBack)
+{
+    const QString yen = QChar(0x00A5);
+    EXPECT_EQ(Yen_Text(Money::fromInt(1234567)), yen + QStringLiteral("1,234,567"));
+    EXPECT_EQ(Yen_Text(Money::fromInt(-12000)), QStringLiteral("-") + yen + QStringLiteral("12,000"));
+    EXPECT_EQ(Yen_Text(Money::fromDouble(980.5)), yen + QStringLiteral("980.5"));
+    EXPECT_EQ(Yen_Text(Money()), yen + QStringLiteral("0"));
+
+    struct Case { const char* box; long long yen; };
+    const Case cases[] = {{"\\1,234,567", 1234567}, {"-\\12,000", -12000}, {"980000", 980000}, {"-", 0},
+                          {"¥1,000,000", 1000000},  {"-¥500", -500},       {"  ¥12  ", 12},
+                          {"￥3,000", 3000},        {"", 0},               {"abc", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Yen_Amount(QString::fromUtf8(c.box)), Money::fromInt(c.yen)) << c.box;
+}
+
 TEST(Modu1, TodayAsDateParts)
 {
     struct Case { QDate date; const char* mode; const char* y; const char* m; const char* d; };

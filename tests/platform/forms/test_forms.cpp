@@ -244,6 +244,34 @@ TEST(Controls, MenuSettledOnOpenAndStatusPanels)
     sb.SetPanelText(2, QStringLiteral("\u00A51,234"));
     EXPECT_EQ(sb.PanelText(2), QStringLiteral("\u00A51,234"));
     EXPECT_EQ(sb.PanelText(3), QString());
+
+    // Panels hide and show by number, keep their texts, and report a double
+    // click with their number; numbers outside the panels do nothing.
+    EXPECT_EQ(sb.AddPanel(), 3);
+    sb.show();
+    sb.SetPanelVisible(2, false);
+    sb.SetPanelVisible(9, false);
+    EXPECT_FALSE(sb.PanelVisible(2));
+    EXPECT_TRUE(sb.PanelVisible(1));
+    EXPECT_TRUE(sb.PanelVisible(3));
+    EXPECT_FALSE(sb.PanelVisible(0));
+    EXPECT_EQ(sb.PanelText(2), QStringLiteral("\u00A51,234"));
+    sb.SetPanelVisible(2, true);
+    EXPECT_TRUE(sb.PanelVisible(2));
+    sb.SetPanelToolTip(3, QStringLiteral("ダブルクリック"));
+    EXPECT_EQ(sb.PanelToolTip(3), QStringLiteral("ダブルクリック"));
+    EXPECT_EQ(sb.PanelToolTip(4), QString());
+
+    std::vector<int> clicked;
+    QObject::connect(&sb, &PanelStatusBar::PanelDblClick, [&](int i) { clicked.push_back(i); });
+    const auto labels = sb.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    for (QLabel* l : {labels[2], labels[0]}) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), l->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(l, &dbl);
+    }
+    EXPECT_EQ(clicked, (std::vector<int>{3, 1}));
 }
 
 TEST(Clipboard, TextRoundTrip)

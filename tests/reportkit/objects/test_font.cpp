@@ -148,10 +148,6 @@ TEST(Font, WidthScaleAndDeviceFonts)
     EXPECT_EQ(FontWidthScale(10, 8), 11);
     EXPECT_EQ(FontWidthScale(10, 9), 0);
 
-    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("ＭＳ Ｐゴシック")), QStringLiteral("IPAPGothic"));
-    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("ＭＳ 明朝")), QStringLiteral("IPAMincho"));
-    EXPECT_EQ(SubstituteFontFamily(QStringLiteral("Arial")), QStringLiteral("Arial"));
-
     WRFont f;
     EXPECT_FALSE(f.GetDeviceFont().has_value());
     const QFont device = f.CreateFonts(600, 600, 0, 0, 0);

@@ -63,15 +63,6 @@ void Main002Keisan::setMoney(int r, int c, Money v) { m_cells->SetTextMatrix(r, 
 void Main002Keisan::setNum(int r, int c, double v) { m_cells->SetTextMatrix(r, c, ob::rt::NumText(plain(v))); }
 bool Main002Keisan::hidden(int c) const { return m_cells->ColWidth(c) == 0; }
 
-QString Main002Keisan::Money_Text(Money v)
-{
-    QString t;
-    Modu1::Set_Comma_Cy_RTN(v, t);
-    if (t.startsWith(u'-'))
-        return QStringLiteral("-\u00A5") + t.mid(1);
-    return QStringLiteral("\u00A5") + t;
-}
-
 // ---- rounding -----------------------------------------------------------------
 
 Money Main002Keisan::roundAmount(Money v) const
@@ -108,13 +99,13 @@ void Main002Keisan::Uritanka_Marume_RTN(Money Price, Money& Result)
 void Main002Keisan::box(int k, Money v)
 {
     if (Show_Box)
-        Show_Box(k, Money_Text(v));
+        Show_Box(k, Modu1::Yen_Text(v));
 }
 
 void Main002Keisan::panel(int index, Money delta)
 {
     Declare1::Goukei_Array[size_t(index)] += delta;
-    Hooks::call(Hooks::StatusBar_Panel, 2 + 2 * index, Money_Text(Declare1::Goukei_Array[size_t(index)]));
+    Hooks::call(Hooks::StatusBar_Panel, 2 + 2 * index, Modu1::Yen_Text(Declare1::Goukei_Array[size_t(index)]));
 }
 
 void Main002Keisan::Set_Goukei_Genka_Kingaku(Money New, Money Old)

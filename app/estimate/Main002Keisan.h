@@ -66,8 +66,6 @@ public:
     // Shows the level totals in the five boxes.
     void Show_Level_Totals();
 
-    // "¥1,234,567", "-¥5,000", "¥0", "¥12.5".
-    static QString Money_Text(Money v);
     // The money value a cell reads as: its leading number, separators
     // skipped, exactly; 0 for empty or non-numeric text.
     static Money Cell_Money(const QString& text);

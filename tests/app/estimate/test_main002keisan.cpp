@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Modu1.h"
+
 #include <map>
 
 using ob::rt::Money;
@@ -91,8 +93,8 @@ TEST_F(Calc, StandardLineByProfitRateBasis)
         EXPECT_EQ(Declare1::Goukei_Array[0], yen(c.amount));
         EXPECT_EQ(Declare1::Goukei_Array[3], yen(3000));   // follows 原価金額 without purchase costs
         EXPECT_EQ(Declare1::Goukei_Array[4], yen(c.profit));
-        EXPECT_EQ(boxes[1], Main002Keisan::Money_Text(yen(c.amount)));
-        EXPECT_EQ(panels[2], Main002Keisan::Money_Text(yen(c.amount)));
+        EXPECT_EQ(boxes[1], Modu1::Yen_Text(yen(c.amount)));
+        EXPECT_EQ(panels[2], Modu1::Yen_Text(yen(c.amount)));
         // A second line moves the totals by its own amounts only.
         type(2, 5, "1");
         type(2, 6, "100");
@@ -306,7 +308,7 @@ TEST_F(Calc, LevelRecountMovesTheEstimateByTheDifference)
     EXPECT_EQ(panels[2], QStringLiteral("\u00A58,965.5"));
     EXPECT_EQ(boxes[0], QStringLiteral("\u00A50"));
     EXPECT_EQ(command1, 1);
-    EXPECT_EQ(Main002Keisan::Money_Text(yen(-1234.5)), QStringLiteral("-\u00A51,234.5"));
+    EXPECT_EQ(Modu1::Yen_Text(yen(-1234.5)), QStringLiteral("-\u00A51,234.5"));
     // Emptied level: boxes empty, the estimate drops by the old level totals.
     for (int r : {1, 2, 3, 30})
         cells.SetTextMatrix(r, 2, ""), cells.SetTextMatrix(r, 3, "");
@@ -330,10 +332,10 @@ TEST(CellReading, MoneyAndNumbers)
         EXPECT_EQ(Main002Keisan::Cell_Money(c.text), Money::fromDouble(c.value)) << c.text.toStdString();
         EXPECT_EQ(Main002Keisan::Cell_Double(c.text), c.value) << c.text.toStdString();
     }
-    EXPECT_EQ(Main002Keisan::Money_Text(Money()), QStringLiteral("\u00A50"));
-    EXPECT_EQ(Main002Keisan::Money_Text(Money::fromInt(1234567)), QStringLiteral("\u00A51,234,567"));
-    EXPECT_EQ(Main002Keisan::Money_Text(Money::fromInt(-5000)), QStringLiteral("-\u00A55,000"));
-    EXPECT_EQ(Main002Keisan::Money_Text(Money::fromDouble(12.5)), QStringLiteral("\u00A512.5"));
+    EXPECT_EQ(Modu1::Yen_Text(Money()), QStringLiteral("\u00A50"));
+    EXPECT_EQ(Modu1::Yen_Text(Money::fromInt(1234567)), QStringLiteral("\u00A51,234,567"));
+    EXPECT_EQ(Modu1::Yen_Text(Money::fromInt(-5000)), QStringLiteral("-\u00A55,000"));
+    EXPECT_EQ(Modu1::Yen_Text(Money::fromDouble(12.5)), QStringLiteral("\u00A512.5"));
 }
 
 } // namespace

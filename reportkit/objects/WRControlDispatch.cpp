@@ -388,11 +388,13 @@ KTResult WRControlView::Draw(KTDC target, KTDC reference, const KTRect* update, 
 {
     using ob::gdi::DeviceContext;
     DeviceContext* dc = DeviceContext::FromHandle(target);
-    DeviceContext* ref = reference ? DeviceContext::FromHandle(reference) : dc;
-    if (!dc || !ref)
+    if (!dc)
         return WR_E_INTERNAL;
     const int32_t dx = int32_t(dc->TextColor()), dy = int32_t(dc->BkColor());
     dc->Restore(-1);
+    DeviceContext* ref = reference ? DeviceContext::FromHandle(reference) : dc;
+    if (!ref)
+        return WR_E_INTERNAL;
     WRControlObject& object = owner_->object_;
     object.RecordMapping(*dc);
 

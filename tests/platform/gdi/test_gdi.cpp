@@ -151,3 +151,19 @@ TEST(DeviceContextFill, ASolidRectangleCoversLeftAndTopButNotRightAndBottom)
     DeviceContext none(static_cast<QPaintDevice*>(nullptr));
     EXPECT_FALSE(none.FillRect(QRect(0, 0, 5, 5), 0));
 }
+
+TEST(DeviceContextFill, APainterOfTheCallerStaysTheCallers)
+{
+    QImage image = Page();
+    QPainter painter(&image);
+    {
+        DeviceContext dc(&painter);
+        EXPECT_EQ(dc.DpiX(), 96);
+        dc.SetViewportOrg({5, 5});
+        ASSERT_TRUE(dc.FillRect(QRect(0, 0, 2, 2), 0x00FF00));
+    }
+    EXPECT_TRUE(painter.isActive());
+    painter.end();
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(4, 4), qRgb(255, 255, 255));
+}

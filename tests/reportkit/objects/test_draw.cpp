@@ -147,6 +147,15 @@ TEST_F(Draw, WithoutASiteOrAContextNothingIsDrawnAndTheAnswerIsMinus9)
     EXPECT_EQ(View(box)->Draw(0xFFFFFF00u, 0, nullptr, 0, 0x8001), -9) << "a handle that names none";
     dc.Save();
     EXPECT_EQ(View(box)->Draw(dc.handle(), 0xFFFFFF00u, nullptr, 0, 0x8001), -9) << "a bad reference context";
+    EXPECT_EQ(dc.SaveLevel(), 0);
+
+    ob::gdi::DeviceContext reference{static_cast<QPaintDevice*>(nullptr)};
+    dc.Save();
+    dc.SetTextColor(0);
+    dc.SetBkColor(0);
+    EXPECT_EQ(View(box)->Draw(dc.handle(), reference.handle(), nullptr, 0, 0x8000), 0)
+        << "a reference context only lends its resolution";
+    EXPECT_EQ(Count(image, Rgb(kRed)), 8 * 36);
 }
 
 TEST_F(Draw, FreezingNeverStopsTheDrawing)

@@ -106,7 +106,7 @@ KTEngnClassInfo30& catalogue()
 }
 
 struct DcEntry {
-    KTDC dc = nullptr;
+    KTDC dc = 0;
     void* printer = nullptr;
 };
 

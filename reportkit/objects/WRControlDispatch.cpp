@@ -4,6 +4,8 @@
 #include "WRHandleWindow.h"
 #include "WRHelpers.h"
 
+#include "DeviceContext.h"
+
 #include <cmath>
 
 namespace wr {
@@ -44,6 +46,20 @@ KTRect ToObject(WIContainer* site, const KTRect& r)
 KTRect Union(const KTRect& a, const KTRect& b)
 {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Moves a rectangle; offsets come from colour values, so the sums wrap
+// instead of overflowing.
+KTRect Shift(const KTRect& r, int32_t dx, int32_t dy)
+{
+    auto add = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); };
+    return {add(r.left, dx), add(r.top, dy), add(r.right, dx), add(r.bottom, dy)};
+}
+
+bool Meets(const KTRect& a, const KTRect& b)
+{
+    const KTRect x = NormalizeRect(a), y = NormalizeRect(b);
+    return std::max(x.left, y.left) < std::min(x.right, y.right) && std::max(x.top, y.top) < std::min(x.bottom, y.bottom);
 }
 
 bool SameRect(const KTRect& a, const KTRect& b)
@@ -343,6 +359,19 @@ void WRControlObject::reset(const char16_t* name)
     lastHandle_ = -1;
 }
 
+void WRControlObject::RecordMapping(const ob::gdi::DeviceContext& dc)
+{
+    mapMode_ = dc.MapMode();
+    if (mapMode_ != ob::gdi::MM_ISOTROPIC && mapMode_ != ob::gdi::MM_ANISOTROPIC)
+        return;
+    viewportOrgX_ = dc.ViewportOrg().x();
+    viewportOrgY_ = dc.ViewportOrg().y();
+    windowExtX_ = dc.WindowExt().width();
+    windowExtY_ = dc.WindowExt().height();
+    viewportExtX_ = dc.ViewportExt().width();
+    viewportExtY_ = dc.ViewportExt().height();
+}
+
 int32_t WRControlObject::handleMarginX() const { return MulDiv(MulDiv(windowExtX_, 6, viewportExtX_), kUnitsPerInch, 110); }
 int32_t WRControlObject::handleMarginY() const { return MulDiv(MulDiv(windowExtY_, 6, viewportExtY_), kUnitsPerInch, 110); }
 
@@ -352,14 +381,76 @@ KTResult WRControlView::QueryInterface(const KTClassId* iid, void** out) { retur
 int32_t WRControlView::AddRef() { return owner_->object_.AddRef(); }
 int32_t WRControlView::Release() { return owner_->object_.Release(); }
 
-// Shapes are painted by the drawing layer; until a view can draw on the
-// device context it answers "cannot draw" and the engine outlines the
-// object. A selected object still shows its handles.
-KTResult WRControlView::Draw(KTDC, KTDC, const KTRect*, int32_t, uint32_t)
+// The caller has saved the device context and put the drawing offset (report
+// units) into its text and background colours; the saved state comes back
+// at once, so none of that reaches the drawing.
+KTResult WRControlView::Draw(KTDC target, KTDC reference, const KTRect* update, int32_t, uint32_t flags)
 {
-    if (owner_->object_.selected())
-        owner_->object_.ShowHandles();
-    return WR_E_NOTSUPPORTED;
+    using ob::gdi::DeviceContext;
+    DeviceContext* dc = DeviceContext::FromHandle(target);
+    if (!dc)
+        return WR_E_INTERNAL;
+    const int32_t dx = int32_t(dc->TextColor()), dy = int32_t(dc->BkColor());
+    dc->Restore(-1);
+    DeviceContext* ref = reference ? DeviceContext::FromHandle(reference) : dc;
+    if (!ref)
+        return WR_E_INTERNAL;
+    WRControlObject& object = owner_->object_;
+    object.RecordMapping(*dc);
+
+    // Lines keep their direction; every other object draws its normalised
+    // rectangle.
+    const bool line = owner_->identity().kind == KindLine;
+    const KTRect units = Shift(object.rect(), dx, dy);
+    const KTRect drawn = NormalizeRect(units, !line);
+    const KTRect pixels = UnitsToPixels(drawn, dc->DpiX(), dc->DpiY());
+    if (update) {
+        KTRect extent = drawn;
+        if (owner_->GetDrawExtent(&drawn, &extent) != WR_OK)
+            extent = drawn;
+        if (!Meets(UnitsToPixels(extent, dc->DpiX(), dc->DpiY()), *update))
+            return WR_OK;
+    }
+
+    if (!object.site())
+        return WR_E_INTERNAL;
+    WRDrawContext ctx;
+    ctx.dc = target;
+    ctx.dpiX = dc->DpiX();
+    ctx.dpiY = dc->DpiY();
+    ctx.referenceDc = ref->handle();
+    ctx.refDpiX = ref->DpiX();
+    ctx.refDpiY = ref->DpiY();
+    ctx.rect = pixels;
+    ctx.refRect = UnitsToPixels(drawn, ref->DpiX(), ref->DpiY());
+    if (update)
+        ctx.update = *update;
+    ctx.width = std::abs(ctx.refRect.right - ctx.refRect.left);
+    ctx.height = std::abs(ctx.refRect.bottom - ctx.refRect.top);
+    ctx.units = units;
+    ctx.block = owner_->GetDrawBlock();
+
+    if (freeze_ > 0)
+        return WR_OK;
+    const int level = dc->Save();
+    KTResult r = WR_OK;
+    if (flags & 1)
+        r = owner_->DrawContent(ctx);
+    if (object.selected())
+        object.ShowHandles();
+    else if (flags & 0xC000)
+        DrawHandleMarks(*dc, pixels, (flags & 0x8000) ? dc->TextColor() : dc->BkColor());
+    dc->Restore(level);
+    return r;
+}
+
+void WRControlView::DrawHandleMarks(ob::gdi::DeviceContext& dc, const KTRect& pixels, uint32_t colour) const
+{
+    constexpr int kSide = 6;
+    for (const auto& [number, p] : HandlePoints(pixels, owner_->identity().kind == KindLine)) {
+        const QPoint at = dc.LPtoDP(QPoint(p.x, p.y));
+        dc.FillDeviceRect(QRect(at.x() - kSide / 2, at.y() - kSide / 2, kSide, kSide), colour);
+    }
 }
 
 KTResult WRControlView::Invalidate(int32_t flag)

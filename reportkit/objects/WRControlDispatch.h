@@ -7,6 +7,7 @@
 #pragma once
 
 #include "WRBytes.h"
+#include "WRDrawContext.h"
 #include "WRPropertyCatalogue.h"
 #include "WRResult.h"
 #include "WRStyles.h"
@@ -20,6 +21,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace ob::gdi {
+class DeviceContext;
+}
 
 namespace wr {
 
@@ -78,6 +83,10 @@ public:
     void reset(const char16_t* name);
     // Stores a new rectangle (report units) and tells the site.
     KTResult ApplyRect(const KTRect& r, bool storeOnly, bool normalize);
+    // Records the mapping of the device context being drawn on: the mode
+    // always, the extents and the viewport origin in the scaled modes.
+    void RecordMapping(const ob::gdi::DeviceContext& dc);
+    int32_t mapMode() const { return mapMode_; }
     // The designer mapping recorded at the last drawing: the handle margin.
     int32_t handleMarginX() const;
     int32_t handleMarginY() const;
@@ -94,6 +103,7 @@ private:
     bool hasName_ = false;
     KTRect rect_{};
     int32_t mapMode_ = 1;
+    int32_t viewportOrgX_ = 0, viewportOrgY_ = 0;
     int32_t windowExtX_ = 1, windowExtY_ = 1, viewportExtX_ = 1, viewportExtY_ = 1;
     bool selected_ = false;
     int32_t lastHandle_ = -1;
@@ -123,6 +133,10 @@ public:
     KTResult GetRect(KTRect* out) override;
 
 private:
+    // The eight (line: three) selection marks at the handle points of a
+    // rectangle in logical pixels: 6 x 6 device pixels each.
+    void DrawHandleMarks(ob::gdi::DeviceContext& dc, const KTRect& pixels, uint32_t colour) const;
+
     WRControlDispatch* owner_;
     int32_t freeze_ = 0;
 };
@@ -238,6 +252,12 @@ public:
     virtual KTResult loadRecord(ByteView record) = 0;
     // The stream loader's header plausibility check (the frame leaves it out).
     virtual bool checksHeaderOnLoad() const { return true; }
+
+    // The attribute block a drawing of the class reads (null for none).
+    virtual const void* GetDrawBlock() const { return nullptr; }
+    // Draws the class's own picture from a filled drawing record; the view
+    // has checked the update rectangle and saved the device context.
+    virtual KTResult DrawContent(const WRDrawContext&) { return WR_OK; }
 
     // The common extent: the normalised rectangle grown by the handle margin.
     KTRect HandleMarginExtent(const KTRect& r) const;

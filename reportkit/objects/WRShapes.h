@@ -22,6 +22,7 @@ public:
     bool checksHeaderOnLoad() const override { return !frame_; }
     // The property block the views and designer trackers read.
     const WRBoxPropertyBlock& GetPropertyBlock() const { return block_; }
+    const void* GetDrawBlock() const override { return &block_; }
 
 private:
     bool frame_;
@@ -39,6 +40,7 @@ public:
     Bytes saveRecord() override { return SaveCircleRecord(block_); }
     KTResult loadRecord(ByteView record) override { return LoadCircleRecord(record, block_); }
     const WRCirclePropertyBlock& GetPropertyBlock() const { return block_; }
+    const void* GetDrawBlock() const override { return &block_; }
 
 private:
     WRCirclePropertyBlock block_;
@@ -55,6 +57,7 @@ public:
     Bytes saveRecord() override { return SaveLineRecord(block_); }
     KTResult loadRecord(ByteView record) override { return LoadLineRecord(record, block_); }
     const WRLinePropertyBlock& GetPropertyBlock() const { return block_; }
+    const void* GetDrawBlock() const override { return &block_.style; }
 
 private:
     WRLinePropertyBlock block_;

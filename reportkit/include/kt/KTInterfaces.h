@@ -31,8 +31,9 @@ using WRMemberId = KTMemberId;
 using WRPropertyId = int32_t;
 using WRInvokeKind = KTInvokeKind;
 
-// Opaque handle of a drawing device context of the drawing layer.
-using KTDC = void*;
+// Handle of a device context of the drawing layer (ob::gdi::HDC): a 32-bit
+// value, so it travels in a VT_UI4 variant as it is. 0 is no context.
+using KTDC = uint32_t;
 
 struct KTRect {
     int32_t left;

@@ -115,19 +115,20 @@ TEST(EngineFrame, DeviceContextRegistryHoldsAThousandEntries)
 {
     std::vector<int> taken;
     int dummy[1001];
+    auto dc = [](int i) { return KTDC(0x100 + i); };   // device-context handles
     for (int i = 0; i < 1000; ++i) {
-        const int index = RegisterPrintDC(&dummy[i], &dummy[i]);
+        const int index = RegisterPrintDC(dc(i), &dummy[i]);
         ASSERT_EQ(index, i);
         taken.push_back(index);
     }
-    EXPECT_EQ(RegisterPrintDC(&dummy[1000], nullptr), -1);
+    EXPECT_EQ(RegisterPrintDC(dc(1000), nullptr), -1);
     void* printer = nullptr;
-    EXPECT_EQ(FindPrintDC(&dummy[17], &printer), 17);
+    EXPECT_EQ(FindPrintDC(dc(17), &printer), 17);
     EXPECT_EQ(printer, &dummy[17]);
     UnregisterPrintDC(17);
     UnregisterPrintDC(5000); // ignored
-    EXPECT_EQ(FindPrintDC(&dummy[17], &printer), -1);
-    EXPECT_EQ(RegisterPrintDC(&dummy[1000], nullptr), 17);
+    EXPECT_EQ(FindPrintDC(dc(17), &printer), -1);
+    EXPECT_EQ(RegisterPrintDC(dc(1000), nullptr), 17);
     for (int i = 0; i < 1000; ++i)
         UnregisterPrintDC(i);
 }

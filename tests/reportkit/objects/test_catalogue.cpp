@@ -423,14 +423,14 @@ TEST(HitTests, LinesRectanglesEllipses)
     EXPECT_EQ(HitTestEllipse(nullptr, &corner, &hit), -7);
 
     KTRect drag{0, 0, 100, 30};
-    RubberBandLine(nullptr, &drag, nullptr, 0x8000, 0xFF0000);
+    RubberBandLine(0, &drag, nullptr, 0x8000, 0xFF0000);
     EXPECT_EQ(drag.bottom, 0);
     EXPECT_EQ(drag.right, 100);
     drag = {0, 0, 100, 60};
-    RubberBandLine(nullptr, &drag, nullptr, 0x8000, 0xFF0000);
+    RubberBandLine(0, &drag, nullptr, 0x8000, 0xFF0000);
     EXPECT_EQ(drag.bottom, 100);
     drag = {0, 0, 200, 50};
-    RubberBandRect(nullptr, &drag, nullptr, 0x8000, 0xFF0000);
+    RubberBandRect(0, &drag, nullptr, 0x8000, 0xFF0000);
     EXPECT_EQ(drag.right, 50);
     EXPECT_EQ(drag.bottom, 50);
 }

@@ -1,5 +1,6 @@
 // Selection handles of the designer, as widgets on the site's window, driven
 // by synthetic events.
+#include "DrawTestSupport.h"
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
 #include "WRControlDispatch.h"
@@ -71,6 +72,8 @@ struct Handles : ::testing::Test {
     }
     QWidget page;
     FakeSite site;
+    QImage image = WhitePage();
+    ob::gdi::DeviceContext dc{&image};
     void SetUp() override
     {
         page.resize(800, 600);
@@ -83,13 +86,6 @@ struct Handles : ::testing::Test {
         EXPECT_EQ(KCreateObject(&cls, &kt::IID_WIObject, reinterpret_cast<void**>(&o)), 0);
         o->SetSite(&site);
         return o;
-    }
-    static WIObjectView* View(WIObject* o)
-    {
-        WIObjectView* v = nullptr;
-        o->QueryInterface(&kt::IID_WIObjectView, reinterpret_cast<void**>(&v));
-        v->Release();   // held by the object
-        return v;
     }
     std::vector<WRHandleWindow*> Shown()
     {
@@ -110,7 +106,7 @@ TEST_F(Handles, ASelectedBoxShowsEightHandlesAtItsCornersAndMiddles)
     const KTRect r{254000, 254000, 508000, 381000};   // 1 inch to 2 by 1 to 1.5 inch
     ASSERT_EQ(box->SetObjectRect(&r), 0);
     ASSERT_EQ(box->DoVerb(-3), 0);
-    View(box)->Draw(nullptr, nullptr, nullptr, 0, 1);
+    DrawView(View(box), dc, nullptr, 1);
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 8u);
     WRHandleWindow* topLeft = nullptr;
@@ -131,7 +127,7 @@ TEST_F(Handles, ASelectedBoxShowsEightHandlesAtItsCornersAndMiddles)
 
     ASSERT_EQ(box->HideHandles(), 0);
     EXPECT_TRUE(Shown().empty());
-    View(box)->Draw(nullptr, nullptr, nullptr, 0, 1);   // shown again where they were
+    DrawView(View(box), dc, nullptr, 1);   // shown again where they were
     EXPECT_EQ(Shown().size(), 8u);
 
     ASSERT_EQ(box->DoVerb(-4), 0);
@@ -146,7 +142,7 @@ TEST_F(Handles, ALineHasThreeHandlesAndNoWindowMeansNone)
     const KTRect r{0, 0, 254000, 0};
     ASSERT_EQ(line->SetObjectRect(&r), 0);
     ASSERT_EQ(line->DoVerb(-3), 0);
-    View(line)->Draw(nullptr, nullptr, nullptr, 0, 1);
+    DrawView(View(line), dc, nullptr, 1);
     std::vector<int32_t> numbers;
     for (auto* h : Shown())
         numbers.push_back(h->handle());
@@ -158,7 +154,7 @@ TEST_F(Handles, ALineHasThreeHandlesAndNoWindowMeansNone)
     site.window = 0;
     WIObject* box = Create(kt::CLSID_WRBox30);
     ASSERT_EQ(box->DoVerb(-3), 0);
-    View(box)->Draw(nullptr, nullptr, nullptr, 0, 1);
+    DrawView(View(box), dc, nullptr, 1);
     EXPECT_TRUE(page.findChildren<WRHandleWindow*>().empty());
     box->Release();
 }

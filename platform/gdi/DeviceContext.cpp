@@ -1,0 +1,256 @@
+#include "DeviceContext.h"
+
+#include <QPaintDevice>
+
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+namespace ob::gdi {
+
+namespace {
+
+// The process-wide handle table.
+struct HandleTable {
+    std::mutex lock;
+    std::unordered_map<HDC, DeviceContext*> contexts;
+    HDC next = 1;
+
+    HDC add(DeviceContext* dc)
+    {
+        std::lock_guard g(lock);
+        while (next == 0 || contexts.count(next))
+            ++next;
+        const HDC h = next++;
+        contexts.emplace(h, dc);
+        return h;
+    }
+    void remove(HDC h)
+    {
+        std::lock_guard g(lock);
+        contexts.erase(h);
+    }
+    DeviceContext* find(HDC h)
+    {
+        std::lock_guard g(lock);
+        const auto it = contexts.find(h);
+        return it == contexts.end() ? nullptr : it->second;
+    }
+};
+
+HandleTable& handles()
+{
+    static HandleTable* table = new HandleTable; // outlives static destructors
+    return *table;
+}
+
+// v × num / den with a 64-bit intermediate, halves away from zero.
+int Scale(int v, int num, int den)
+{
+    const long long p = static_cast<long long>(v) * num;
+    const long long q = den;
+    const long long half = std::llabs(q) / 2;
+    const long long r = (p >= 0) == (q > 0) ? (std::llabs(p) + half) / std::llabs(q)
+                                             : -((std::llabs(p) + half) / std::llabs(q));
+    return static_cast<int>(r);
+}
+
+bool Scaled(std::int32_t mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+
+} // namespace
+
+QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+COLORREF FromQColor(const QColor& c)
+{
+    return COLORREF(c.red()) | (COLORREF(c.green()) << 8) | (COLORREF(c.blue()) << 16);
+}
+
+DeviceContext::DeviceContext(QPaintDevice* device)
+{
+    if (device) {
+        ownPainter_ = std::make_unique<QPainter>();
+        if (ownPainter_->begin(device))
+            painter_ = ownPainter_.get();
+    }
+    init(device);
+}
+
+DeviceContext::DeviceContext(QPainter* painter) : painter_(painter)
+{
+    init(painter ? painter->device() : nullptr);
+}
+
+void DeviceContext::init(QPaintDevice* device)
+{
+    if (device) {
+        dpiX_ = device->logicalDpiX();
+        dpiY_ = device->logicalDpiY();
+    }
+    handle_ = handles().add(this);
+}
+
+DeviceContext::~DeviceContext()
+{
+    handles().remove(handle_);
+    if (ownPainter_ && ownPainter_->isActive())
+        ownPainter_->end();
+}
+
+DeviceContext* DeviceContext::FromHandle(HDC handle) { return handle ? handles().find(handle) : nullptr; }
+
+int DeviceContext::Save()
+{
+    saved_.push_back(state_);
+    if (painter_)
+        painter_->save();
+    return int(saved_.size());
+}
+
+bool DeviceContext::Restore(int level)
+{
+    const int depth = int(saved_.size());
+    const int target = level < 0 ? depth + level + 1 : level;  // the level to go back to
+    if (level == 0 || target < 1 || target > depth)
+        return false;
+    state_ = saved_[std::size_t(target - 1)];
+    for (int i = depth; i >= target; --i)
+        if (painter_)
+            painter_->restore();
+    saved_.resize(std::size_t(target - 1));
+    return true;
+}
+
+COLORREF DeviceContext::SetTextColor(COLORREF c)
+{
+    const COLORREF old = state_.textColor;
+    state_.textColor = c;
+    return old;
+}
+
+COLORREF DeviceContext::SetBkColor(COLORREF c)
+{
+    const COLORREF old = state_.bkColor;
+    state_.bkColor = c;
+    return old;
+}
+
+std::int32_t DeviceContext::SetMapMode(std::int32_t mode)
+{
+    if (mode != MM_TEXT && !Scaled(mode))
+        return 0;
+    const std::int32_t old = state_.mapMode;
+    state_.mapMode = mode;
+    if (mode == MM_TEXT) {
+        state_.windowExt = {1, 1};
+        state_.viewportExt = {1, 1};
+    } else if (mode == MM_ISOTROPIC)
+        adjustIsotropic();
+    return old;
+}
+
+QSize DeviceContext::WindowExt() const { return Scaled(state_.mapMode) ? state_.windowExt : QSize(1, 1); }
+QSize DeviceContext::ViewportExt() const { return Scaled(state_.mapMode) ? state_.viewportExt : QSize(1, 1); }
+
+bool DeviceContext::SetWindowOrg(QPoint p)
+{
+    state_.windowOrg = p;
+    return true;
+}
+
+bool DeviceContext::SetViewportOrg(QPoint p)
+{
+    state_.viewportOrg = p;
+    return true;
+}
+
+bool DeviceContext::SetWindowExt(QSize s)
+{
+    if (s.width() == 0 || s.height() == 0)
+        return false;
+    if (!Scaled(state_.mapMode))
+        return true;  // ignored in text mode
+    state_.windowExt = s;
+    if (state_.mapMode == MM_ISOTROPIC)
+        adjustIsotropic();
+    return true;
+}
+
+bool DeviceContext::SetViewportExt(QSize s)
+{
+    if (s.width() == 0 || s.height() == 0)
+        return false;
+    if (!Scaled(state_.mapMode))
+        return true;
+    state_.viewportExt = s;
+    if (state_.mapMode == MM_ISOTROPIC)
+        adjustIsotropic();
+    return true;
+}
+
+// Isotropic: one logical unit is as long on both axes; the viewport extent
+// of the axis with the larger scale shrinks to the other axis's scale.
+void DeviceContext::adjustIsotropic()
+{
+    QSize& v = state_.viewportExt;
+    const QSize& w = state_.windowExt;
+    const long long sx = std::llabs(static_cast<long long>(v.width()) * w.height());
+    const long long sy = std::llabs(static_cast<long long>(v.height()) * w.width());
+    auto sign = [](int a) { return a < 0 ? -1 : 1; };
+    if (sx > sy)
+        v.setWidth(sign(v.width()) * Scale(std::abs(w.width()), std::abs(v.height()), std::abs(w.height())));
+    else if (sy > sx)
+        v.setHeight(sign(v.height()) * Scale(std::abs(w.height()), std::abs(v.width()), std::abs(w.width())));
+}
+
+QPoint DeviceContext::LPtoDP(QPoint p) const
+{
+    const QSize w = WindowExt(), v = ViewportExt();
+    return {Scale(p.x() - state_.windowOrg.x(), v.width(), w.width()) + state_.viewportOrg.x(),
+            Scale(p.y() - state_.windowOrg.y(), v.height(), w.height()) + state_.viewportOrg.y()};
+}
+
+QPoint DeviceContext::DPtoLP(QPoint p) const
+{
+    const QSize w = WindowExt(), v = ViewportExt();
+    return {Scale(p.x() - state_.viewportOrg.x(), w.width(), v.width()) + state_.windowOrg.x(),
+            Scale(p.y() - state_.viewportOrg.y(), w.height(), v.height()) + state_.windowOrg.y()};
+}
+
+namespace {
+QRect Corners(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+} // namespace
+
+// Rectangles here are read as left, top, right, bottom with right and bottom
+// outside (QRect's right() is one less).
+QRect DeviceContext::LPtoDP(const QRect& r) const
+{
+    return Corners(LPtoDP(r.topLeft()), LPtoDP(QPoint(r.left() + r.width(), r.top() + r.height())));
+}
+
+QRect DeviceContext::DPtoLP(const QRect& r) const
+{
+    return Corners(DPtoLP(r.topLeft()), DPtoLP(QPoint(r.left() + r.width(), r.top() + r.height())));
+}
+
+bool DeviceContext::FillRect(const QRect& logical, COLORREF colour) { return FillDeviceRect(LPtoDP(logical), colour); }
+
+bool DeviceContext::FillDeviceRect(const QRect& device, COLORREF colour)
+{
+    if (!isActive())
+        return false;
+    if (device.isEmpty())
+        return true;
+    painter_->save();
+    painter_->resetTransform();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->fillRect(device, ToQColor(colour));
+    painter_->restore();
+    return true;
+}
+
+} // namespace ob::gdi

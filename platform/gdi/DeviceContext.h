@@ -1,0 +1,124 @@
+// Device contexts of the report kit: a drawing target (an image, a printer,
+// a PDF writer or a painter already open on a widget) with the state the
+// report objects draw with: text and background colours, the mapping from
+// logical to device coordinates, and a stack of saved states.
+//
+// Each device context has a 32-bit handle, the value the engine and the
+// object library pass in variants and interface calls. The handle table is
+// process-wide and lives in this library, so every part of the kit finds the
+// same context from the same handle. Handle 0 is never given out.
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPaintDevice;
+
+namespace ob::gdi {
+
+using HDC = std::uint32_t;
+using COLORREF = std::uint32_t;  // 0x00BBGGRR
+
+// Mapping modes in use: one logical unit per device pixel, or window and
+// viewport extents (equal scale on both axes for the isotropic mode).
+enum MapMode : std::int32_t {
+    MM_TEXT = 1,
+    MM_ISOTROPIC = 7,
+    MM_ANISOTROPIC = 8,
+};
+
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// 0x00BBGGRR to a colour and back.
+QColor ToQColor(COLORREF c);
+COLORREF FromQColor(const QColor& c);
+
+class DeviceContext {
+public:
+    // Draws on the device with a painter of its own, begun here and ended
+    // when the context goes.
+    explicit DeviceContext(QPaintDevice* device);
+    // Draws through a painter that is already active (a widget's paint
+    // event); the painter stays the caller's.
+    explicit DeviceContext(QPainter* painter);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    // The handle of this context, and the context of a handle (null for 0,
+    // for one never given out and for one whose context is gone).
+    HDC handle() const { return handle_; }
+    static DeviceContext* FromHandle(HDC handle);
+
+    bool isActive() const { return painter_ && painter_->isActive(); }
+
+    // Saved states. Save answers the new level (1 for the first save), 0 on
+    // failure; Restore takes a level (positive: that level, negative: that
+    // many levels back) and answers false when there is no such level.
+    int Save();
+    bool Restore(int level);
+    int SaveLevel() const { return int(saved_.size()); }
+
+    // Colours; each setter answers the previous colour.
+    COLORREF TextColor() const { return state_.textColor; }
+    COLORREF SetTextColor(COLORREF c);
+    COLORREF BkColor() const { return state_.bkColor; }
+    COLORREF SetBkColor(COLORREF c);
+
+    // Mapping. SetMapMode answers the previous mode, 0 for an unknown mode.
+    // The extents are kept only in the isotropic and anisotropic modes (zero
+    // extents are refused); in text mode both read as 1.
+    std::int32_t MapMode() const { return state_.mapMode; }
+    std::int32_t SetMapMode(std::int32_t mode);
+    QPoint WindowOrg() const { return state_.windowOrg; }
+    QPoint ViewportOrg() const { return state_.viewportOrg; }
+    QSize WindowExt() const;
+    QSize ViewportExt() const;
+    bool SetWindowOrg(QPoint p);
+    bool SetViewportOrg(QPoint p);
+    bool SetWindowExt(QSize s);
+    bool SetViewportExt(QSize s);
+    QPoint LPtoDP(QPoint p) const;
+    QPoint DPtoLP(QPoint p) const;
+    QRect LPtoDP(const QRect& r) const;  // corners mapped, then normalised
+    QRect DPtoLP(const QRect& r) const;
+
+    // Pixels per inch of the device.
+    std::int32_t DpiX() const { return dpiX_; }
+    std::int32_t DpiY() const { return dpiY_; }
+
+    // Fills a rectangle with a solid colour: left and top inclusive, right
+    // and bottom exclusive, in logical or in device coordinates.
+    bool FillRect(const QRect& logical, COLORREF colour);
+    bool FillDeviceRect(const QRect& device, COLORREF colour);
+
+    QPainter* painter() const { return painter_; }
+
+private:
+    struct State {
+        COLORREF textColor = 0x000000;
+        COLORREF bkColor = 0xFFFFFF;
+        std::int32_t mapMode = MM_TEXT;
+        QPoint windowOrg{0, 0};
+        QPoint viewportOrg{0, 0};
+        QSize windowExt{1, 1};
+        QSize viewportExt{1, 1};
+    };
+    void adjustIsotropic();
+    void init(QPaintDevice* device);
+
+    std::unique_ptr<QPainter> ownPainter_;
+    QPainter* painter_ = nullptr;
+    HDC handle_ = 0;
+    std::int32_t dpiX_ = 96, dpiY_ = 96;
+    State state_;
+    std::vector<State> saved_;
+};
+
+} // namespace ob::gdi

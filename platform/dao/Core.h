@@ -59,6 +59,7 @@ struct DbCore {
     void bumpAll();
 
     QString tableName(const QString& name);  // stored spelling, or empty
+    bool hasQueryStore();  // the table of stored queries exists
     std::optional<QString> querySql(const QString& name);
     std::vector<FieldDef> tableFields(const QString& table);
     jet::QueryLookup lookup();

@@ -3,6 +3,7 @@
 #include "runtime/errors.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ob::dao {
@@ -151,6 +152,31 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
     bool ok = true;
     const double d = numeric(v) ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
     return ok && a.toDouble() == d;
+}
+
+// The same stored value: both Null, or of one type and equal (a double to
+// the bit, so that -0 and 0 stay apart).
+bool identical(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an && bn;
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case QMetaType::QString:
+        return a.toString() == b.toString();
+    case QMetaType::QByteArray:
+        return a.toByteArray() == b.toByteArray();
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -542,9 +568,6 @@ void Recordset::update()
     RsCore& c = core();
     if (c.mode == EditMode::None)
         raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
-    std::vector<QVariant> binds;
-    binds.reserve(c.cols.size() + 1);
-    QByteArray pattern(qsizetype(c.cols.size()), '0');
     for (size_t i = 0; i < c.cols.size(); ++i) {
         if (!c.dirty[i])
             continue;
@@ -553,8 +576,24 @@ void Recordset::update()
         if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && v.isValid()
             && v.toString().isEmpty())
             raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
+    }
+    // An edited row writes only the fields whose value differs from the one
+    // stored: a field set to what it already holds changes nothing.
+    Row* edited = nullptr;
+    if (c.mode == EditMode::Edit) {
+        edited = &c.current();
+        for (size_t i = 0; i < c.cols.size(); ++i)
+            if (c.dirty[i] && identical(edited->v[i], c.buf[i]))
+                c.dirty[i] = 0;
+    }
+    std::vector<QVariant> binds;
+    binds.reserve(c.cols.size() + 1);
+    QByteArray pattern(qsizetype(c.cols.size()), '0');
+    for (size_t i = 0; i < c.cols.size(); ++i) {
+        if (!c.dirty[i])
+            continue;
         pattern[qsizetype(i)] = '1';
-        binds.push_back(v);
+        binds.push_back(c.buf[i]);
     }
     auto names = [&] {
         QStringList out;
@@ -565,7 +604,7 @@ void Recordset::update()
     };
     DbCore& db = *c.db;
     const quint64 before = db.genKey(c.baseKey);
-    const QString table = quoteName(c.q.base);
+    auto table = [&] { return quoteName(c.q.base); };
     if (c.mode == EditMode::AddNew) {
         if (c.newRowid) {
             pattern.append('k');
@@ -580,8 +619,8 @@ void Recordset::update()
             QStringList marks;
             for (int i = 1; i <= cols.size(); ++i)
                 marks << QStringLiteral("?%1").arg(i);
-            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u", "), marks.join(u", "));
+            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), cols.join(u", "), marks.join(u", "));
         }
         db.run(c.statement(cached), binds);
         db.bumpKey(c.baseKey);
@@ -598,7 +637,7 @@ void Recordset::update()
         ++c.live;
         return;
     }
-    Row& r = c.current();
+    Row& r = *edited;
     c.mode = EditMode::None;
     if (binds.empty())
         return;
@@ -609,7 +648,7 @@ void Recordset::update()
         QStringList sets;
         for (int i = 0; i < cols.size(); ++i)
             sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(cols.size() + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table(), sets.join(u", ")).arg(cols.size() + 1);
     }
     binds.push_back(QVariant(qlonglong(r.rowid)));
     const int changed = db.run(c.statement(cached), binds);

@@ -409,6 +409,52 @@ TEST_F(DaoTest, KeysetWalkFindEditDelete)
     EXPECT_DAO_ERROR(empty["名称"].setValue("x"), err::UpdateWithoutEdit);
 }
 
+TEST_F(DaoTest, EditStoresEveryFieldSetAgainstTheRowAsStoredNow)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1, "x");
+    Recordset a = db.openRecordset("積算2"), b = db.openRecordset("積算2");
+    const auto stored = [&](const char* f) { return db.openRecordset("積算2")[f].value(); };
+    struct Case {
+        const char* field;
+        QVariant set, expect;
+    } cases[] = {
+        {"名称", "x", "x"},                   // the same value
+        {"名称", QVariant(), QVariant()},     // Null over a value
+        {"名称", "z", "z"},                   // a value over Null
+        {"数量", 0, 0.0},                     // 0 over the default 0
+        {"数量", 2.5, 2.5},
+        {"金額", 12, QVariant::fromValue(ob::rt::Money::fromInt(12))},
+        {"ソートNO", 1.0, qlonglong(1)},      // converted before it is compared
+    };
+    for (const Case& c : cases) {
+        a.edit();
+        a[c.field].setValue(c.set);
+        a.update();
+        EXPECT_EQ(stored(c.field), c.expect) << c.field;
+        EXPECT_EQ(a[c.field].value(), c.expect) << c.field;
+    }
+    // Set to what it held when the edit began, but changed meanwhile
+    // through another recordset: the value set is stored.
+    a.edit();
+    a["名称"].setValue("z");
+    a["数量"].setValue(3.0);
+    b.edit();
+    b["名称"].setValue("y");
+    b.update();
+    a.update();
+    EXPECT_EQ(stored("名称"), "z");
+    EXPECT_EQ(stored("数量"), 3.0);
+    b.moveFirst();
+    EXPECT_EQ(b["名称"].toText(), "z");
+    // An edit that changes nothing leaves the row as it is.
+    a.edit();
+    a["名称"].setValue("z");
+    a.update();
+    EXPECT_EQ(stored("名称"), "z");
+    EXPECT_EQ(a.editMode(), Recordset::EditMode::None);
+}
+
 TEST_F(DaoTest, CountersAreNeverHandedOutTwice)
 {
     Database db = lines();

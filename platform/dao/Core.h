@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 #include <sqlite3.h>
 
 namespace ob::dao::detail {
@@ -34,7 +36,9 @@ struct DbCore {
     QString path;
     QHash<QString, sqlite3_stmt*> stmts;
     quint64 epoch = 1;  // changes whenever cached statements are finalized
-    QHash<QString, quint64> gens;  // per table, case-folded
+    // Per table, case-folded; a node map, so that a recordset can keep the
+    // address of its table's entry.
+    std::unordered_map<QString, quint64> gens;
     quint64 counter = 1;
     int transDepth = 0;
 
@@ -54,7 +58,11 @@ struct DbCore {
 
     quint64 gen(const QString& table) const { return genKey(table.toCaseFolded()); }
     void bump(const QString& table) { bumpKey(table.toCaseFolded()); }
-    quint64 genKey(const QString& folded) const { return std::max(gens.value(folded, 0), floor); }
+    quint64 genKey(const QString& folded) const
+    {
+        const auto it = gens.find(folded);
+        return std::max(it == gens.end() ? 0 : it->second, floor);
+    }
     void bumpKey(const QString& folded) { gens[folded] = ++counter; }
     void bumpAll();
 
@@ -100,10 +108,24 @@ struct RsCore {
     std::vector<char> dirty;
     quint64 allValidAt = 0;
     qint64 newRowid = 0;
+    quint64* genSlot = nullptr;  // the base table's entry of db->gens
+
+    // The generation of the base table now; bumpGen() marks a write to it.
+    quint64 gen()
+    {
+        if (!genSlot)
+            genSlot = &db->gens[baseKey];
+        return std::max(*genSlot, db->floor);
+    }
+    void bumpGen()
+    {
+        gen();
+        *genSlot = ++db->counter;
+    }
 
     void load();
     void ensureOpen() const;
-    bool fresh(const Row& r) const;
+    bool fresh(const Row& r);
     // Reads the row again when another recordset has written to the table.
     // Returns false when the row no longer exists.
     bool refresh(Row& r);

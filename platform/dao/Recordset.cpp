@@ -206,6 +206,7 @@ void RsCore::load()
             raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(q.base));
         q.base = table;
         baseKey = table.toCaseFolded();
+        genSlot = nullptr;
         unsorted = rowSql();
         cols = db->tableFields(table);
         first = 1;
@@ -248,7 +249,7 @@ void RsCore::load()
     StmtUse use{st};
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
-    const quint64 g = q.simple ? db->genKey(baseKey) : 0;
+    const quint64 g = q.simple ? gen() : 0;
     rows.clear();
     const int n = int(cols.size());
     int rc;
@@ -270,11 +271,11 @@ void RsCore::load()
     mode = Recordset::EditMode::None;
 }
 
-bool RsCore::fresh(const Row& r) const
+bool RsCore::fresh(const Row& r)
 {
     if (!q.simple)
         return true;
-    const quint64 g = db->genKey(baseKey);
+    const quint64 g = gen();
     return r.stamp == g || allValidAt == g;
 }
 
@@ -287,7 +288,7 @@ bool RsCore::refresh(Row& r)
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < int(r.v.size()); ++i)
             r.v[size_t(i)] = columnValue(st, i + 1);
-        r.stamp = db->genKey(baseKey);
+        r.stamp = gen();
         return true;
     }
     if (rc != SQLITE_DONE)
@@ -343,7 +344,7 @@ sqlite3_stmt* RsCore::statement(Cached& c)
 void RsCore::afterOwnWrite(quint64 before)
 {
     if (allValidAt == before)
-        allValidAt = db->genKey(baseKey);
+        allValidAt = gen();
 }
 
 }  // namespace detail
@@ -603,7 +604,7 @@ void Recordset::update()
         return out;
     };
     DbCore& db = *c.db;
-    const quint64 before = db.genKey(c.baseKey);
+    const quint64 before = c.gen();
     auto table = [&] { return quoteName(c.q.base); };
     if (c.mode == EditMode::AddNew) {
         if (c.newRowid) {
@@ -623,7 +624,7 @@ void Recordset::update()
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), cols.join(u", "), marks.join(u", "));
         }
         db.run(c.statement(cached), binds);
-        db.bumpKey(c.baseKey);
+        c.bumpGen();
         c.afterOwnWrite(before);
         c.mode = EditMode::None;
         // The stored row is the buffer: defaults and the values set.
@@ -632,7 +633,7 @@ void Recordset::update()
         r.v = std::move(c.buf);
         if (c.pkCol >= 0)
             r.v[size_t(c.pkCol)] = QVariant(qlonglong(r.rowid));
-        r.stamp = db.genKey(c.baseKey);
+        r.stamp = c.gen();
         c.rows.push_back(std::move(r));
         ++c.live;
         return;
@@ -652,7 +653,7 @@ void Recordset::update()
     }
     binds.push_back(QVariant(qlonglong(r.rowid)));
     const int changed = db.run(c.statement(cached), binds);
-    db.bumpKey(c.baseKey);
+    c.bumpGen();
     c.afterOwnWrite(before);
     if (changed == 0) {
         r.deleted = true;
@@ -662,7 +663,7 @@ void Recordset::update()
     for (size_t i = 0; i < c.cols.size(); ++i)
         if (c.dirty[i])
             r.v[i] = c.buf[i];
-    r.stamp = db.genKey(c.baseKey);
+    r.stamp = c.gen();
 }
 
 void Recordset::deleteRecord()
@@ -672,10 +673,10 @@ void Recordset::deleteRecord()
     Row& r = c.current();
     c.mode = EditMode::None;
     DbCore& db = *c.db;
-    const quint64 before = db.genKey(c.baseKey);
+    const quint64 before = c.gen();
     const int changed = db.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(c.q.base)),
                                {QVariant(qlonglong(r.rowid))});
-    db.bumpKey(c.baseKey);
+    c.bumpGen();
     c.afterOwnWrite(before);
     r.deleted = true;
     --c.live;
@@ -738,15 +739,24 @@ ob::rt::Money Field::money() const
     return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
 }
 
-void Field::setValue(const QVariant& v)
+namespace {
+// The field of the row being edited or added, checked to take a value.
+const FieldDef& settable(RsCore& c, int col)
 {
-    RsCore& c = *rs_;
     c.ensureOpen();
     if (c.mode == Recordset::EditMode::None)
         raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
-    const FieldDef& f = c.cols[size_t(col_)];
-    if (col_ == c.pkCol)
+    const FieldDef& f = c.cols[size_t(col)];
+    if (col == c.pkCol)
         raise(err::FieldNotUpdatable, QStringLiteral("フィールド '%1' は更新できません。").arg(f.name));
+    return f;
+}
+}  // namespace
+
+void Field::setValue(const QVariant& v)
+{
+    RsCore& c = *rs_;
+    const FieldDef& f = settable(c, col_);
     QVariant x = convert(f, v);
     if (f.type == FieldType::Text && x.isValid() && x.toString().size() > f.size)
         raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
@@ -756,7 +766,12 @@ void Field::setValue(const QVariant& v)
 
 void Field::setMoney(ob::rt::Money m)
 {
-    setValue(QVariant::fromValue(m));
+    RsCore& c = *rs_;
+    if (settable(c, col_).type != FieldType::Currency)
+        return setValue(QVariant::fromValue(m));
+    // A Currency field stores the scaled integer as it is.
+    c.buf[size_t(col_)] = QVariant(qlonglong(m.scaled()));
+    c.dirty[size_t(col_)] = 1;
 }
 
 void Field::setNull() { setValue(QVariant()); }

@@ -56,6 +56,10 @@ struct DbCore {
 
     QHash<QString, qint64> counters;  // last counter value handed out, per table, case-folded
 
+    // The recordsets opened on this database, so that a new one can take
+    // the rows another one holds as they are stored now.
+    std::vector<std::weak_ptr<RsCore>> recordsets;
+
     quint64 gen(const QString& table) const { return genKey(table.toCaseFolded()); }
     void bump(const QString& table) { bumpKey(table.toCaseFolded()); }
     quint64 genKey(const QString& folded) const
@@ -68,6 +72,8 @@ struct DbCore {
 
     QString tableName(const QString& name);  // stored spelling, or empty
     bool hasQueryStore();  // the table of stored queries exists
+    // Changes whenever another connection has written to the file.
+    qint64 dataVersion();
     std::optional<QString> querySql(const QString& name);
     std::vector<FieldDef> tableFields(const QString& table);
     jet::QueryLookup lookup();
@@ -80,7 +86,7 @@ struct Row {
     bool deleted = false;
 };
 
-struct RsCore {
+struct RsCore : std::enable_shared_from_this<RsCore> {
     std::shared_ptr<DbCore> db;
     bool open = true;
     jet::Translated q;
@@ -109,6 +115,7 @@ struct RsCore {
     quint64 allValidAt = 0;
     qint64 newRowid = 0;
     quint64* genSlot = nullptr;  // the base table's entry of db->gens
+    qint64 dataVersion = -1;     // of the file when the rows were read
 
     // The generation of the base table now; bumpGen() marks a write to it.
     quint64 gen()
@@ -124,6 +131,9 @@ struct RsCore {
     }
 
     void load();
+    // The rows of the other open recordsets on the same table whose values
+    // are the stored ones, by rowid.
+    QHash<qint64, const Row*> storedRows();
     void ensureOpen() const;
     bool fresh(const Row& r);
     // Reads the row again when another recordset has written to the table.

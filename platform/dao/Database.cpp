@@ -214,6 +214,16 @@ QString DbCore::tableName(const QString& name)
     return {};
 }
 
+qint64 DbCore::dataVersion()
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA data_version"));
+    StmtUse use{st};
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        raiseSqlite(db, rc);
+    return sqlite3_column_int64(st, 0);
+}
+
 bool DbCore::hasQueryStore()
 {
     sqlite3_stmt* st = prepare(QStringLiteral(

@@ -251,15 +251,20 @@ void RsCore::load()
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
     const quint64 g = q.simple ? gen() : 0;
     rows.clear();
+    const QHash<qint64, const Row*> known = q.simple ? storedRows() : QHash<qint64, const Row*>();
     const int n = int(cols.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r;
-        r.v.reserve(size_t(n));
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
-        for (int i = 0; i < n; ++i)
-            r.v.push_back(columnValue(st, i + first));
+        if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
+            r.v = it.value()->v;
+        } else {
+            r.v.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                r.v.push_back(columnValue(st, i + first));
+        }
         r.stamp = g;
         rows.push_back(std::move(r));
     }
@@ -269,6 +274,37 @@ void RsCore::load()
     live = int(rows.size());
     pos = rows.empty() ? -1 : 0;
     mode = Recordset::EditMode::None;
+}
+
+QHash<qint64, const Row*> RsCore::storedRows()
+{
+    QHash<qint64, const Row*> out;
+    // Rows read before another connection wrote to the file are not taken.
+    dataVersion = db->dataVersion();
+    auto& all = db->recordsets;
+    std::erase_if(all, [](const std::weak_ptr<RsCore>& w) { return w.expired(); });
+    bool listed = false;
+    for (const std::weak_ptr<RsCore>& w : all) {
+        const std::shared_ptr<RsCore> o = w.lock();
+        if (o.get() == this) {
+            listed = true;
+            continue;
+        }
+        if (!o->open || !o->q.simple || o->baseKey != baseKey || o->dataVersion != dataVersion
+            || o->cols.size() != cols.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < cols.size() && same; ++i)
+            same = o->cols[i].name == cols[i].name && o->cols[i].type == cols[i].type;
+        if (!same)
+            continue;
+        for (Row& r : o->rows)
+            if (!r.deleted && o->fresh(r))
+                out.insert(r.rowid, &r);
+    }
+    if (!listed)
+        all.push_back(weak_from_this());
+    return out;
 }
 
 bool RsCore::fresh(const Row& r)

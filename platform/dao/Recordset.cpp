@@ -290,7 +290,7 @@ QHash<qint64, const Row*> RsCore::storedRows()
             listed = true;
             continue;
         }
-        if (!o->open || !o->q.simple || o->baseKey != baseKey || o->dataVersion != dataVersion
+        if (!o || !o->open || !o->q.simple || o->baseKey != baseKey || o->dataVersion != dataVersion
             || o->cols.size() != cols.size())
             continue;
         bool same = true;

@@ -49,13 +49,15 @@ Money Main002Keisan::Cell_Money(const QString& text)
 {
     // Plain number text (what the program writes) reads exactly; anything
     // else as the grid reads a cell, to the nearest ten-thousandth.
+    if (text.isEmpty())
+        return Money();
     Money m;
     if (Money::parse(text, m))
         return m;
     return Money::fromDouble(ob::grid::cellValue(text));
 }
 
-double Main002Keisan::Cell_Double(const QString& text) { return ob::grid::cellValue(text); }
+double Main002Keisan::Cell_Double(const QString& text) { return text.isEmpty() ? 0.0 : ob::grid::cellValue(text); }
 
 Money Main002Keisan::money(int r, int c) const { return Cell_Money(m_cells->TextMatrix(r, c)); }
 double Main002Keisan::num(int r, int c) const { return Cell_Double(m_cells->TextMatrix(r, c)); }

@@ -115,6 +115,16 @@ bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd
 // file instead of two.
 bool Recreate_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
 {
+    // A stored query of that name and text already is what would be made:
+    // it is taken as it is, without a write of the file.
+    try {
+        ob::dao::QueryDef existing = DB_Sekisan.queryDef(name);
+        if (existing.sql() == sql) {
+            qd = existing;
+            return true;
+        }
+    } catch (const DaoError&) {
+    }
     try {
         return Create_Query(name, sql, qd);
     } catch (const DaoError&) {

@@ -17,18 +17,28 @@ int Count(const Recordset& rs)
     return rs.isOpen() ? rs.recordCount() : 0;
 }
 
-void Add(Recordset& rs, std::array<Money, 5>& sums)
-{
-    const bool purchase = MOption_Data[8] == QStringLiteral("1");
-    const QString names[5] = {QStringLiteral("金額"), QStringLiteral("原価金額"), QStringLiteral("利益"),
-                              purchase ? QStringLiteral("仕入原価金額") : QStringLiteral("原価金額"),
-                              purchase ? QStringLiteral("最終利益") : QStringLiteral("利益")};
-    for (int k = 0; k < 5; ++k) {
-        const ob::dao::Field f = rs[names[k]];
-        if (!f.isNull())
-            sums[size_t(k)] += f.money();
+// The five summed fields of rs, looked up once; they follow its current line.
+struct Sum_Fields {
+    std::array<ob::dao::Field, 5> f;
+    explicit Sum_Fields(Recordset& rs)
+        : f{field(rs, 0), field(rs, 1), field(rs, 2), field(rs, 3), field(rs, 4)}
+    {
     }
-}
+    static ob::dao::Field field(Recordset& rs, int k)
+    {
+        const bool purchase = MOption_Data[8] == QStringLiteral("1");
+        const QString names[5] = {QStringLiteral("金額"), QStringLiteral("原価金額"), QStringLiteral("利益"),
+                                  purchase ? QStringLiteral("仕入原価金額") : QStringLiteral("原価金額"),
+                                  purchase ? QStringLiteral("最終利益") : QStringLiteral("利益")};
+        return rs[names[k]];
+    }
+    void add(std::array<Money, 5>& sums) const
+    {
+        for (int k = 0; k < 5; ++k)
+            if (!f[size_t(k)].isNull())
+                sums[size_t(k)] += f[size_t(k)].money();
+    }
+};
 
 }  // namespace
 
@@ -38,19 +48,24 @@ void Goukei_Keisan()
     Goukei_Array = sums;
     const int lines = Count(RS_qdMitumori2_1), timber = Count(RS_qdZaiseki1_1);
     if (lines > 0) {
+        const Sum_Fields add(RS_qdMitumori2_1);
+        const ob::dao::Field ko_f = RS_qdMitumori2_1[QStringLiteral("子")],
+                             group_f = RS_qdMitumori2_1[QStringLiteral("グループ")];
         for (RS_qdMitumori2_1.moveFirst(); !RS_qdMitumori2_1.eof(); RS_qdMitumori2_1.moveNext()) {
-            const int ko = RS_qdMitumori2_1[QStringLiteral("子")].toLong();
-            const int group = RS_qdMitumori2_1[QStringLiteral("グループ")].toLong();
+            const int ko = ko_f.toLong();
+            const int group = group_f.toLong();
             if (ko == 1 || (ko == 0 && group == 1))
                 continue;
-            Add(RS_qdMitumori2_1, sums);
+            add.add(sums);
         }
     }
     if (timber > 0) {
+        const Sum_Fields add(RS_qdZaiseki1_1);
+        const ob::dao::Field group_f = RS_qdZaiseki1_1[QStringLiteral("グループ")];
         for (RS_qdZaiseki1_1.moveFirst(); !RS_qdZaiseki1_1.eof(); RS_qdZaiseki1_1.moveNext()) {
-            if (RS_qdZaiseki1_1[QStringLiteral("グループ")].toLong() == 1)
+            if (group_f.toLong() == 1)
                 continue;
-            Add(RS_qdZaiseki1_1, sums);
+            add.add(sums);
         }
     }
     Goukei_Array = sums;

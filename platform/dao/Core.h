@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 #include <sqlite3.h>
 
 namespace ob::dao::detail {
@@ -34,7 +36,9 @@ struct DbCore {
     QString path;
     QHash<QString, sqlite3_stmt*> stmts;
     quint64 epoch = 1;  // changes whenever cached statements are finalized
-    QHash<QString, quint64> gens;  // per table, case-folded
+    // Per table, case-folded; a node map, so that a recordset can keep the
+    // address of its table's entry.
+    std::unordered_map<QString, quint64> gens;
     quint64 counter = 1;
     int transDepth = 0;
 
@@ -52,13 +56,24 @@ struct DbCore {
 
     QHash<QString, qint64> counters;  // last counter value handed out, per table, case-folded
 
+    // The recordsets opened on this database, so that a new one can take
+    // the rows another one holds as they are stored now.
+    std::vector<std::weak_ptr<RsCore>> recordsets;
+
     quint64 gen(const QString& table) const { return genKey(table.toCaseFolded()); }
     void bump(const QString& table) { bumpKey(table.toCaseFolded()); }
-    quint64 genKey(const QString& folded) const { return std::max(gens.value(folded, 0), floor); }
+    quint64 genKey(const QString& folded) const
+    {
+        const auto it = gens.find(folded);
+        return std::max(it == gens.end() ? 0 : it->second, floor);
+    }
     void bumpKey(const QString& folded) { gens[folded] = ++counter; }
     void bumpAll();
 
     QString tableName(const QString& name);  // stored spelling, or empty
+    bool hasQueryStore();  // the table of stored queries exists
+    // Changes whenever another connection has written to the file.
+    qint64 dataVersion();
     std::optional<QString> querySql(const QString& name);
     std::vector<FieldDef> tableFields(const QString& table);
     jet::QueryLookup lookup();
@@ -71,7 +86,7 @@ struct Row {
     bool deleted = false;
 };
 
-struct RsCore {
+struct RsCore : std::enable_shared_from_this<RsCore> {
     std::shared_ptr<DbCore> db;
     bool open = true;
     jet::Translated q;
@@ -99,10 +114,28 @@ struct RsCore {
     std::vector<char> dirty;
     quint64 allValidAt = 0;
     qint64 newRowid = 0;
+    quint64* genSlot = nullptr;  // the base table's entry of db->gens
+    qint64 dataVersion = -1;     // of the file when the rows were read
+
+    // The generation of the base table now; bumpGen() marks a write to it.
+    quint64 gen()
+    {
+        if (!genSlot)
+            genSlot = &db->gens[baseKey];
+        return std::max(*genSlot, db->floor);
+    }
+    void bumpGen()
+    {
+        gen();
+        *genSlot = ++db->counter;
+    }
 
     void load();
+    // The rows of the other open recordsets on the same table whose values
+    // are the stored ones, by rowid.
+    QHash<qint64, const Row*> storedRows();
     void ensureOpen() const;
-    bool fresh(const Row& r) const;
+    bool fresh(const Row& r);
     // Reads the row again when another recordset has written to the table.
     // Returns false when the row no longer exists.
     bool refresh(Row& r);

@@ -214,16 +214,29 @@ QString DbCore::tableName(const QString& name)
     return {};
 }
 
-std::optional<QString> DbCore::querySql(const QString& name)
+qint64 DbCore::dataVersion()
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA data_version"));
+    StmtUse use{st};
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        raiseSqlite(db, rc);
+    return sqlite3_column_int64(st, 0);
+}
+
+bool DbCore::hasQueryStore()
 {
     sqlite3_stmt* st = prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ob.querydefs'"));
-    {
-        StmtUse use{st};
-        if (sqlite3_step(st) != SQLITE_ROW)
-            return std::nullopt;
-    }
-    st = prepare(QStringLiteral("SELECT sql FROM \"ob.querydefs\" WHERE name = ?1"));
+    StmtUse use{st};
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
+std::optional<QString> DbCore::querySql(const QString& name)
+{
+    if (!hasQueryStore())
+        return std::nullopt;
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT sql FROM \"ob.querydefs\" WHERE name = ?1"));
     StmtUse use{st};
     bindValue(db, st, 1, name);
     if (sqlite3_step(st) == SQLITE_ROW)
@@ -358,14 +371,9 @@ QStringList Database::queryDefNames() const
 {
     DbCore& c = core();
     QStringList out;
-    sqlite3_stmt* st = c.prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ob.querydefs'"));
-    {
-        StmtUse use{st};
-        if (sqlite3_step(st) != SQLITE_ROW)
-            return out;
-    }
-    st = c.prepare(QStringLiteral("SELECT name FROM \"ob.querydefs\" ORDER BY rowid"));
+    if (!c.hasQueryStore())
+        return out;
+    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name FROM \"ob.querydefs\" ORDER BY rowid"));
     StmtUse use{st};
     while (sqlite3_step(st) == SQLITE_ROW)
         out << columnValue(st, 0).toString();
@@ -454,8 +462,11 @@ QueryDef Database::createQueryDef(const QString& name, const QString& sql)
     if (c.querySql(name) || !c.tableName(name).isEmpty())
         raise(err::ObjectExists, QStringLiteral("オブジェクト '%1' は既に存在します。").arg(name));
     jet::translateSelect(sql, c.lookup());  // refuses what cannot be read
-    c.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS \"ob.querydefs\" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)"));
+    // Creating the store is a schema change, which drops every prepared
+    // statement: only done the first time.
+    if (!c.hasQueryStore())
+        c.exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"ob.querydefs\" (name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)"));
     c.run(QStringLiteral("INSERT INTO \"ob.querydefs\" (name, sql) VALUES (?1, ?2)"), {name, sql});
     return queryDef(name);
 }

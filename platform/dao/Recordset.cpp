@@ -3,6 +3,7 @@
 #include "runtime/errors.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ob::dao {
@@ -153,6 +154,31 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
     return ok && a.toDouble() == d;
 }
 
+// The same stored value: both Null, or of one type and equal (a double to
+// the bit, so that -0 and 0 stay apart).
+bool identical(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an && bn;
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case QMetaType::QString:
+        return a.toString() == b.toString();
+    case QMetaType::QByteArray:
+        return a.toByteArray() == b.toByteArray();
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void RsCore::ensureOpen() const
@@ -180,6 +206,7 @@ void RsCore::load()
             raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりません。").arg(q.base));
         q.base = table;
         baseKey = table.toCaseFolded();
+        genSlot = nullptr;
         unsorted = rowSql();
         cols = db->tableFields(table);
         first = 1;
@@ -222,17 +249,22 @@ void RsCore::load()
     StmtUse use{st};
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
-    const quint64 g = q.simple ? db->genKey(baseKey) : 0;
+    const quint64 g = q.simple ? gen() : 0;
     rows.clear();
+    const QHash<qint64, const Row*> known = q.simple ? storedRows() : QHash<qint64, const Row*>();
     const int n = int(cols.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r;
-        r.v.reserve(size_t(n));
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
-        for (int i = 0; i < n; ++i)
-            r.v.push_back(columnValue(st, i + first));
+        if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
+            r.v = it.value()->v;
+        } else {
+            r.v.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                r.v.push_back(columnValue(st, i + first));
+        }
         r.stamp = g;
         rows.push_back(std::move(r));
     }
@@ -244,11 +276,42 @@ void RsCore::load()
     mode = Recordset::EditMode::None;
 }
 
-bool RsCore::fresh(const Row& r) const
+QHash<qint64, const Row*> RsCore::storedRows()
+{
+    QHash<qint64, const Row*> out;
+    // Rows read before another connection wrote to the file are not taken.
+    dataVersion = db->dataVersion();
+    auto& all = db->recordsets;
+    std::erase_if(all, [](const std::weak_ptr<RsCore>& w) { return w.expired(); });
+    bool listed = false;
+    for (const std::weak_ptr<RsCore>& w : all) {
+        const std::shared_ptr<RsCore> o = w.lock();
+        if (o.get() == this) {
+            listed = true;
+            continue;
+        }
+        if (!o || !o->open || !o->q.simple || o->baseKey != baseKey || o->dataVersion != dataVersion
+            || o->cols.size() != cols.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < cols.size() && same; ++i)
+            same = o->cols[i].name == cols[i].name && o->cols[i].type == cols[i].type;
+        if (!same)
+            continue;
+        for (Row& r : o->rows)
+            if (!r.deleted && o->fresh(r))
+                out.insert(r.rowid, &r);
+    }
+    if (!listed)
+        all.push_back(weak_from_this());
+    return out;
+}
+
+bool RsCore::fresh(const Row& r)
 {
     if (!q.simple)
         return true;
-    const quint64 g = db->genKey(baseKey);
+    const quint64 g = gen();
     return r.stamp == g || allValidAt == g;
 }
 
@@ -261,7 +324,7 @@ bool RsCore::refresh(Row& r)
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < int(r.v.size()); ++i)
             r.v[size_t(i)] = columnValue(st, i + 1);
-        r.stamp = db->genKey(baseKey);
+        r.stamp = gen();
         return true;
     }
     if (rc != SQLITE_DONE)
@@ -317,7 +380,7 @@ sqlite3_stmt* RsCore::statement(Cached& c)
 void RsCore::afterOwnWrite(quint64 before)
 {
     if (allValidAt == before)
-        allValidAt = db->genKey(baseKey);
+        allValidAt = gen();
 }
 
 }  // namespace detail
@@ -542,9 +605,6 @@ void Recordset::update()
     RsCore& c = core();
     if (c.mode == EditMode::None)
         raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
-    std::vector<QVariant> binds;
-    binds.reserve(c.cols.size() + 1);
-    QByteArray pattern(qsizetype(c.cols.size()), '0');
     for (size_t i = 0; i < c.cols.size(); ++i) {
         if (!c.dirty[i])
             continue;
@@ -553,8 +613,24 @@ void Recordset::update()
         if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && v.isValid()
             && v.toString().isEmpty())
             raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
+    }
+    // An edited row writes only the fields whose value differs from the one
+    // stored: a field set to what it already holds changes nothing.
+    Row* edited = nullptr;
+    if (c.mode == EditMode::Edit) {
+        edited = &c.current();
+        for (size_t i = 0; i < c.cols.size(); ++i)
+            if (c.dirty[i] && identical(edited->v[i], c.buf[i]))
+                c.dirty[i] = 0;
+    }
+    std::vector<QVariant> binds;
+    binds.reserve(c.cols.size() + 1);
+    QByteArray pattern(qsizetype(c.cols.size()), '0');
+    for (size_t i = 0; i < c.cols.size(); ++i) {
+        if (!c.dirty[i])
+            continue;
         pattern[qsizetype(i)] = '1';
-        binds.push_back(v);
+        binds.push_back(c.buf[i]);
     }
     auto names = [&] {
         QStringList out;
@@ -564,8 +640,8 @@ void Recordset::update()
         return out;
     };
     DbCore& db = *c.db;
-    const quint64 before = db.genKey(c.baseKey);
-    const QString table = quoteName(c.q.base);
+    const quint64 before = c.gen();
+    auto table = [&] { return quoteName(c.q.base); };
     if (c.mode == EditMode::AddNew) {
         if (c.newRowid) {
             pattern.append('k');
@@ -580,11 +656,11 @@ void Recordset::update()
             QStringList marks;
             for (int i = 1; i <= cols.size(); ++i)
                 marks << QStringLiteral("?%1").arg(i);
-            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u", "), marks.join(u", "));
+            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), cols.join(u", "), marks.join(u", "));
         }
         db.run(c.statement(cached), binds);
-        db.bumpKey(c.baseKey);
+        c.bumpGen();
         c.afterOwnWrite(before);
         c.mode = EditMode::None;
         // The stored row is the buffer: defaults and the values set.
@@ -593,12 +669,12 @@ void Recordset::update()
         r.v = std::move(c.buf);
         if (c.pkCol >= 0)
             r.v[size_t(c.pkCol)] = QVariant(qlonglong(r.rowid));
-        r.stamp = db.genKey(c.baseKey);
+        r.stamp = c.gen();
         c.rows.push_back(std::move(r));
         ++c.live;
         return;
     }
-    Row& r = c.current();
+    Row& r = *edited;
     c.mode = EditMode::None;
     if (binds.empty())
         return;
@@ -609,11 +685,11 @@ void Recordset::update()
         QStringList sets;
         for (int i = 0; i < cols.size(); ++i)
             sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table, sets.join(u", ")).arg(cols.size() + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table(), sets.join(u", ")).arg(cols.size() + 1);
     }
     binds.push_back(QVariant(qlonglong(r.rowid)));
     const int changed = db.run(c.statement(cached), binds);
-    db.bumpKey(c.baseKey);
+    c.bumpGen();
     c.afterOwnWrite(before);
     if (changed == 0) {
         r.deleted = true;
@@ -623,7 +699,7 @@ void Recordset::update()
     for (size_t i = 0; i < c.cols.size(); ++i)
         if (c.dirty[i])
             r.v[i] = c.buf[i];
-    r.stamp = db.genKey(c.baseKey);
+    r.stamp = c.gen();
 }
 
 void Recordset::deleteRecord()
@@ -633,10 +709,10 @@ void Recordset::deleteRecord()
     Row& r = c.current();
     c.mode = EditMode::None;
     DbCore& db = *c.db;
-    const quint64 before = db.genKey(c.baseKey);
+    const quint64 before = c.gen();
     const int changed = db.run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(c.q.base)),
                                {QVariant(qlonglong(r.rowid))});
-    db.bumpKey(c.baseKey);
+    c.bumpGen();
     c.afterOwnWrite(before);
     r.deleted = true;
     --c.live;
@@ -699,15 +775,24 @@ ob::rt::Money Field::money() const
     return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
 }
 
-void Field::setValue(const QVariant& v)
+namespace {
+// The field of the row being edited or added, checked to take a value.
+const FieldDef& settable(RsCore& c, int col)
 {
-    RsCore& c = *rs_;
     c.ensureOpen();
     if (c.mode == Recordset::EditMode::None)
         raise(err::UpdateWithoutEdit, QStringLiteral("AddNew または Edit がない Update です。"));
-    const FieldDef& f = c.cols[size_t(col_)];
-    if (col_ == c.pkCol)
+    const FieldDef& f = c.cols[size_t(col)];
+    if (col == c.pkCol)
         raise(err::FieldNotUpdatable, QStringLiteral("フィールド '%1' は更新できません。").arg(f.name));
+    return f;
+}
+}  // namespace
+
+void Field::setValue(const QVariant& v)
+{
+    RsCore& c = *rs_;
+    const FieldDef& f = settable(c, col_);
     QVariant x = convert(f, v);
     if (f.type == FieldType::Text && x.isValid() && x.toString().size() > f.size)
         raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
@@ -717,7 +802,12 @@ void Field::setValue(const QVariant& v)
 
 void Field::setMoney(ob::rt::Money m)
 {
-    setValue(QVariant::fromValue(m));
+    RsCore& c = *rs_;
+    if (settable(c, col_).type != FieldType::Currency)
+        return setValue(QVariant::fromValue(m));
+    // A Currency field stores the scaled integer as it is.
+    c.buf[size_t(col_)] = QVariant(qlonglong(m.scaled()));
+    c.dirty[size_t(col_)] = 1;
 }
 
 void Field::setNull() { setValue(QVariant()); }

@@ -2,7 +2,9 @@
 
 #include "runtime/text.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace ob::grid {
 
@@ -66,24 +68,35 @@ std::optional<double> cellNumber(const QString& text)
 
 double cellValue(const QString& text)
 {
-    QString t = text.trimmed();
-    QString lead;
-    int i = 0;
+    // The leading number: sign, digits with the grouping commas dropped, one
+    // point. It is all ASCII, so it is read from a small byte buffer.
+    const QStringView t = QStringView(text).trimmed();
+    std::string lead;
+    lead.reserve(32);
+    qsizetype i = 0;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        lead += t[i++];
+        lead += char(t[i++].unicode());
     bool point = false;
     for (; i < t.size(); ++i) {
         if (isDigit(t[i]))
-            lead += t[i];
+            lead += char(t[i].unicode());
         else if (t[i] == u',' && !point)
             continue;
         else if (t[i] == u'.' && !point)
-            point = true, lead += t[i];
+            point = true, lead += '.';
         else
             break;
     }
+    const char* first = lead.data();
+    const char* last = first + lead.size();
+    if (first != last && *first == '+')
+        ++first;
+    double v = 0;
+    if (const auto [end, ec] = std::from_chars(first, last, v); ec == std::errc() && end == last && first != last)
+        return v;
+    // What the byte reader refuses ("", "-", ".", out of range) reads as before.
     bool ok = false;
-    double v = lead.toDouble(&ok);
+    v = QString::fromLatin1(lead).toDouble(&ok);
     return ok ? v : 0.0;
 }
 

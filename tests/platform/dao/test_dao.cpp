@@ -409,6 +409,92 @@ TEST_F(DaoTest, KeysetWalkFindEditDelete)
     EXPECT_DAO_ERROR(empty["名称"].setValue("x"), err::UpdateWithoutEdit);
 }
 
+TEST_F(DaoTest, EditStoresEveryFieldSetAgainstTheRowAsStoredNow)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1, "x");
+    Recordset a = db.openRecordset("積算2"), b = db.openRecordset("積算2");
+    const auto stored = [&](const char* f) { return db.openRecordset("積算2")[f].value(); };
+    struct Case {
+        const char* field;
+        QVariant set, expect;
+    } cases[] = {
+        {"名称", "x", "x"},                   // the same value
+        {"名称", QVariant(), QVariant()},     // Null over a value
+        {"名称", "z", "z"},                   // a value over Null
+        {"数量", 0, 0.0},                     // 0 over the default 0
+        {"数量", 2.5, 2.5},
+        {"金額", 12, QVariant::fromValue(ob::rt::Money::fromInt(12))},
+        {"ソートNO", 1.0, qlonglong(1)},      // converted before it is compared
+    };
+    for (const Case& c : cases) {
+        a.edit();
+        a[c.field].setValue(c.set);
+        a.update();
+        EXPECT_EQ(stored(c.field), c.expect) << c.field;
+        EXPECT_EQ(a[c.field].value(), c.expect) << c.field;
+    }
+    // Set to what it held when the edit began, but changed meanwhile
+    // through another recordset: the value set is stored.
+    a.edit();
+    a["名称"].setValue("z");
+    a["数量"].setValue(3.0);
+    b.edit();
+    b["名称"].setValue("y");
+    b.update();
+    a.update();
+    EXPECT_EQ(stored("名称"), "z");
+    EXPECT_EQ(stored("数量"), 3.0);
+    b.moveFirst();
+    EXPECT_EQ(b["名称"].toText(), "z");
+    // An edit that changes nothing leaves the row as it is.
+    a.edit();
+    a["名称"].setValue("z");
+    a.update();
+    EXPECT_EQ(stored("名称"), "z");
+    EXPECT_EQ(a.editMode(), Recordset::EditMode::None);
+}
+
+TEST_F(DaoTest, OpeningReadsTheRowsAsStoredNow)
+{
+    Database db = lines();
+    for (int i = 1; i <= 3; ++i)
+        add(db, 1, "0", 1, i, QString::number(i));
+    Recordset a = db.openRecordset("積算2", "ソートNO"), b = db.openRecordset("積算2", "ソートNO");
+    const auto names = [&](Recordset rs) {
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs["名称"].toText() + "/" + rs["数量"].toText();
+        return out.join(',');
+    };
+    // Written through one recordset, while the other holds its own rows.
+    a.moveFirst();
+    a.edit();
+    a["名称"].setValue("a");
+    a["数量"].setValue(1.5);
+    a.update();
+    b.moveLast();
+    b.edit();
+    b["名称"].setValue("b");
+    b.update();
+    // Being edited: what is set is not stored yet.
+    a.moveLast();
+    a.edit();
+    a["名称"].setValue("pending");
+    EXPECT_EQ(names(db.openRecordset("積算2", "ソートNO")), "a/1.5,2/0,b/0");
+    a.cancelUpdate();
+    // Written by another connection to the file, while a recordset holds
+    // every row as it was.
+    const Recordset held = db.openRecordset("積算2");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE 積算2 SET 名称 = 'x', 数量 = 9 WHERE ソートNO = 2", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(names(db.openRecordset("積算2", "ソートNO")), "a/1.5,x/9,b/0");
+    EXPECT_EQ(names(db.openRecordset("SELECT * FROM 積算2 WHERE ソートNO > 1")), "x/9,b/0");
+}
+
 TEST_F(DaoTest, CountersAreNeverHandedOutTwice)
 {
     Database db = lines();

@@ -51,6 +51,19 @@ TEST(CellFormat, NumbersAndValues)
     EXPECT_EQ(cellValue("1,500"), 1500);
     EXPECT_EQ(cellValue("12.5m"), 12.5);
     EXPECT_EQ(cellValue("-3"), -3);
+    // The leading number, whatever follows, rounded as a decimal reader does.
+    const struct { const char* text; double value; } leads[] = {
+        {"+5", 5},         {"-", 0},          {".", 0},          {"+", 0},       {"1.", 1},
+        {"-.5", -0.5},     {" 1,234.5 ", 1234.5}, {"1.2.3", 1.2}, {"0.1", 0.1},   {"1,2,3,4", 1234},
+        {"3.5,1", 3.5},    {"１２", 0},       {"12\u3000", 12},  {"9007199254740993", 9007199254740992.0},
+    };
+    for (const auto& c : leads)
+        EXPECT_EQ(cellValue(QString::fromUtf8(c.text)), c.value) << c.text;
+    // Past the range of a double the old reading holds.
+    const QString huge = QStringLiteral("1") + QString(400, u'0');
+    bool ok = false;
+    const double v = huge.toDouble(&ok);
+    EXPECT_EQ(cellValue(huge), ok ? v : 0.0);
 }
 
 TEST(CellFormat, GenericOrder)

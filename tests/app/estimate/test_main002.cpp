@@ -239,8 +239,9 @@ TEST_F(Main002Test, EditCheckByRowKind)
         g().SetEditable(true);
         w->vsFlexGrid1_BeforeEdit(c.row, c.col, cancel);
         EXPECT_EQ(cancel, c.cancel) << c.row << "," << c.col;
-        if (!c.cancel)
+        if (!c.cancel) {
             EXPECT_EQ(g().Editable(), c.editable) << c.row << "," << c.col;
+        }
     }
     Tanni_List[0] = " 式 ";
     Tanni_List[1] = "m";

@@ -92,8 +92,9 @@ TEST_F(File1Test, TemplateToolWritesTheSchemaAndKeepsLiveData)
             case ob::dao::FieldType::Memo: t = "Memo"; break;
             }
             const bool text = f.type == ob::dao::FieldType::Text || f.type == ob::dao::FieldType::Memo;
-            if (!text && !f.autoIncrement)
+            if (!text && !f.autoIncrement) {
                 EXPECT_EQ(f.defaultValue, "0") << f.name.toStdString();
+            }
             if (text) {
                 EXPECT_TRUE(f.defaultValue.isEmpty()) << f.name.toStdString();
                 EXPECT_EQ(f.allowZeroLength, f.name != "階層パス") << f.name.toStdString();

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -1021,6 +1022,21 @@ void FlexGrid::placeFrozen()
     const int w = std::min(hh->length(), viewport()->width());
     m_frozen->setGeometry(x, frameWidth(), w, viewport()->height() + horizontalHeader()->height());
     m_frozen->setVisible(w > 0);
+}
+
+// What the fixed columns cover is not painted underneath them.
+void FlexGrid::paintEvent(QPaintEvent* e)
+{
+    if (!m_frozen || !m_frozen->isVisible()) {
+        QTableView::paintEvent(e);
+        return;
+    }
+    const QRect covered = m_frozen->geometry().translated(-viewport()->pos());
+    const QRegion rest = e->region().subtracted(covered);
+    if (rest.isEmpty())
+        return;
+    QPaintEvent narrowed(rest);
+    QTableView::paintEvent(&narrowed);
 }
 
 void FlexGrid::updateGeometries()

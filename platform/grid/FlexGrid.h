@@ -154,6 +154,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     friend class GridDelegate;

@@ -77,6 +77,8 @@ void Register()
                 w.vsFlexGrid1->SetColWidth(c.toInt(), a.value(1).toInt());
         });
     });
+    RegisterVoid(QStringLiteral("Main002.Set_FixedCols"),
+                 [](Args a) { onScreen([&](Main002& w) { w.vsFlexGrid1->SetFixedCols(a.value(0).toInt()); }); });
     RegisterVoid(QStringLiteral("Main002.Set_from_Dentaku"), [](Args) { onScreen([](Main002& w) { w.Set_from_Dentaku(); }); });
     Register(QStringLiteral("Main002.Group_Allowed"), [](Args) {
         bool allowed = true;

@@ -1,5 +1,6 @@
 // The detail grid's size: 8,001 rows of 30 columns, filled from code, then
-// painted in full, scrolled, sorted and given one row height.
+// painted in full, scrolled, sorted and given one row height; the figures
+// with the argument 6 have columns 0 to 5 fixed at the left edge.
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
 
@@ -57,19 +58,24 @@ void fill(FlexGrid& g)
     }
 }
 
-FlexGrid& shownGrid()
+FlexGrid* makeShownGrid(int fixedCols)
+{
+    auto* grid = new FlexGrid;
+    grid->resize(1280, 900);
+    layout(*grid);
+    fill(*grid);
+    grid->SetFixedCols(fixedCols);
+    grid->show();
+    QApplication::processEvents();
+    return grid;
+}
+
+FlexGrid& shownGrid(int fixedCols = 1)
 {
     app();
-    static FlexGrid* g = [] {
-        auto* grid = new FlexGrid;
-        grid->resize(1280, 900);
-        layout(*grid);
-        fill(*grid);
-        grid->show();
-        QApplication::processEvents();
-        return grid;
-    }();
-    return *g;
+    static FlexGrid* plain = makeShownGrid(1);
+    static FlexGrid* fixed = makeShownGrid(6);
+    return fixedCols > 1 ? *fixed : *plain;
 }
 } // namespace
 
@@ -78,6 +84,7 @@ static void BM_LayoutAndFill8001x30(benchmark::State& state)
     app();
     FlexGrid g;
     g.resize(1280, 900);
+    g.SetFixedCols(int(state.range(0)));
     g.show();
     for (auto _ : state) {
         layout(g);
@@ -86,21 +93,21 @@ static void BM_LayoutAndFill8001x30(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (Rows - 1) * Cols);
 }
-BENCHMARK(BM_LayoutAndFill8001x30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutAndFill8001x30)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 static void BM_FullRepaint(benchmark::State& state)
 {
-    FlexGrid& g = shownGrid();
+    FlexGrid& g = shownGrid(int(state.range(0)));
     for (auto _ : state) {
         QPixmap p = g.grab();
         benchmark::DoNotOptimize(p);
     }
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 static void BM_ScrollPageAndRepaint(benchmark::State& state)
 {
-    FlexGrid& g = shownGrid();
+    FlexGrid& g = shownGrid(int(state.range(0)));
     int top = 1;
     for (auto _ : state) {
         top = top + 40 > Rows - 50 ? 1 : top + 40;
@@ -109,7 +116,7 @@ static void BM_ScrollPageAndRepaint(benchmark::State& state)
         benchmark::DoNotOptimize(p);
     }
 }
-BENCHMARK(BM_ScrollPageAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPageAndRepaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 static void BM_SortAllRowsByNumber(benchmark::State& state)
 {
@@ -124,7 +131,7 @@ BENCHMARK(BM_SortAllRowsByNumber)->Unit(benchmark::kMillisecond);
 
 static void BM_AllRowHeights(benchmark::State& state)
 {
-    FlexGrid& g = shownGrid();
+    FlexGrid& g = shownGrid(int(state.range(0)));
     int h = 300;
     for (auto _ : state) {
         h = h == 300 ? 450 : 300;
@@ -132,7 +139,7 @@ static void BM_AllRowHeights(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_AllRowHeights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllRowHeights)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 static void BM_InsertAndRemoveRowAtTop(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -40,7 +41,7 @@ private:
 // the cell's picture alignment.
 class GridDelegate : public QStyledItemDelegate {
 public:
-    explicit GridDelegate(FlexGrid* g) : QStyledItemDelegate(g), m_grid(g) {}
+    GridDelegate(FlexGrid* g, QObject* parent) : QStyledItemDelegate(parent), m_grid(g) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -132,11 +133,79 @@ private:
     FlexGrid* m_grid;
 };
 
+// The fixed columns left of the edge, shown by a second view laid over the
+// grid's left part: same model, same selection and cursor, its own editors.
+// Focus stays with the grid, so keys always reach the grid first.
+class FrozenColumns : public QTableView {
+public:
+    explicit FrozenColumns(FlexGrid* g) : QTableView(g), m_grid(g), m_delegate(new GridDelegate(g, this))
+    {
+        setModel(g->model());
+        setSelectionModel(g->selectionModel());
+        setItemDelegate(m_delegate);
+        setSelectionMode(g->selectionMode());
+        setSelectionBehavior(g->selectionBehavior());
+        setEditTriggers(g->editTriggers());
+        setWordWrap(false);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::ClickFocus);
+        setFocusProxy(g);
+        verticalHeader()->hide();
+        auto* hh = horizontalHeader();
+        hh->setMinimumSectionSize(1);
+        hh->setSectionsClickable(false);
+        hh->setHighlightSections(false);
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        viewport()->setPalette(g->viewport()->palette());
+    }
+
+    bool baseEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+    {
+        return QTableView::edit(index, trigger, event);
+    }
+    void baseCloseEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+    {
+        QTableView::closeEditor(editor, hint);
+    }
+    bool editing() const { return state() == EditingState; }
+    QWidget* editor() const { return editing() ? m_delegate->m_editor.data() : nullptr; }
+    void initOption(QStyleOptionViewItem* o) const { initViewItemOption(o); }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        return m_grid->editIn(this, index, trigger, event);
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        m_grid->frozenCloseEditor(editor, hint);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_grid->emitMouseDown(viewport(), e);
+        if (e->button() != Qt::RightButton)
+            QTableView::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        QTableView::mouseDoubleClickEvent(e);
+        if (e->button() == Qt::LeftButton)
+            Q_EMIT m_grid->DblClick();
+    }
+
+private:
+    FlexGrid* m_grid;
+    GridDelegate* m_delegate;
+};
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
 {
     m_model = new GridModel(m_data, this);
     m_model->onUserEdit = [this](int r, int c, const QString& t) { commitUserEdit(r, c, t); };
-    m_delegate = new GridDelegate(this);
+    m_delegate = new GridDelegate(this, this);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -165,9 +234,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     connect(vh, &QHeaderView::sectionPressed, this, &FlexGrid::rowHeaderPressed);
     connect(vh, &QHeaderView::sectionEntered, this, &FlexGrid::rowHeaderEntered);
     connect(vh, &QHeaderView::sectionDoubleClicked, this, [this](int) { Q_EMIT DblClick(); });
-    connect(vh, &QHeaderView::sectionResized, this, [this](int s, int, int) {
+    connect(vh, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
         if (m_headerMouseDown)
             m_userResizeRow = s + 1;
+        if (m_frozen && !m_allRowsResizing)
+            m_frozen->verticalHeader()->resizeSection(s, n);
     });
     connect(hh, &QHeaderView::sectionResized, this, [this](int s, int, int n) {
         if (m_headerMouseDown) {
@@ -175,13 +246,22 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
             if (s + 1 < Cols())
                 m_data.column(s + 1).widthTwips = int(std::lround(pixelsToTwips(n)));
         }
+        if (m_frozen && isFrozenColumn(s) && n > 0) {
+            m_frozen->setColumnWidth(s, n);
+            placeFrozen();
+        }
     });
     vh->viewport()->installEventFilter(this);
     hh->viewport()->installEventFilter(this);
     SetBackColor(Qt::white);
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    // The view of the fixed columns calls back into the grid: it goes first.
+    delete m_frozen;
+    m_frozen = nullptr;
+}
 
 QModelIndex FlexGrid::modelIndex(int r, int c) const
 {
@@ -204,6 +284,10 @@ void FlexGrid::flushRepaint()
     viewport()->update();
     verticalHeader()->viewport()->update();
     horizontalHeader()->viewport()->update();
+    if (m_frozen) {
+        m_frozen->viewport()->update();
+        m_frozen->horizontalHeader()->viewport()->update();
+    }
 }
 
 // ---- size ----
@@ -233,6 +317,7 @@ void FlexGrid::SetCols(int n)
         if (Rows() == 1 && Cols() == 1)
             m_model->setRows(1);
     }
+    syncFrozenColumns();
     setCursor4(m_row, std::min(m_col, Cols() - 1), m_rowSel, std::min(m_colSel, Cols() - 1));
     scheduleRepaint();
 }
@@ -329,6 +414,7 @@ void FlexGrid::SetColWidth(int c, int twips)
     if (c == 0) {
         verticalHeader()->setVisible(twips > 0);
         verticalHeader()->setFixedWidth(twipsToPixels(twips));
+        placeFrozen();
         return;
     }
     if (twips == 0) {
@@ -337,6 +423,8 @@ void FlexGrid::SetColWidth(int c, int twips)
         setColumnHidden(c - 1, false);
         setColumnWidth(c - 1, twipsToPixels(twips));
     }
+    if (isFrozenColumn(c - 1))
+        syncFrozenColumns();
 }
 
 bool FlexGrid::ColumnVisible(int c) const
@@ -383,10 +471,15 @@ void FlexGrid::SetRowHeight(int r, int twips)
 {
     const int px = std::max(twipsToPixels(std::max(twips, m_rowHeightMin)), 1);
     if (r == -1) {
-        verticalHeader()->setDefaultSectionSize(px);
+        {
+            Quiet q(m_allRowsResizing);
+            verticalHeader()->setDefaultSectionSize(px);
+        }
         horizontalHeader()->setFixedHeight(px);
+        syncFrozenRows();
     } else if (r == 0) {
         horizontalHeader()->setFixedHeight(px);
+        placeFrozen();
     } else if (r > 0 && r < Rows()) {
         verticalHeader()->resizeSection(r - 1, px);
     }
@@ -396,11 +489,15 @@ void FlexGrid::SetRowHeightMin(int twips)
 {
     m_rowHeightMin = std::max(twips, 0);
     const int px = twipsToPixels(m_rowHeightMin);
-    verticalHeader()->setMinimumSectionSize(std::max(px, 1));
-    if (verticalHeader()->defaultSectionSize() < px)
-        verticalHeader()->setDefaultSectionSize(px);
+    {
+        Quiet q(m_allRowsResizing);
+        verticalHeader()->setMinimumSectionSize(std::max(px, 1));
+        if (verticalHeader()->defaultSectionSize() < px)
+            verticalHeader()->setDefaultSectionSize(px);
+    }
     if (horizontalHeader()->height() < px)
         horizontalHeader()->setFixedHeight(px);
+    syncFrozenRows();
 }
 
 bool FlexGrid::ExtendLastCol() const { return horizontalHeader()->stretchLastSection(); }
@@ -418,6 +515,8 @@ void FlexGrid::applyResizeModes()
     const bool rows = m_resizing == UserResizing::Rows || m_resizing == UserResizing::Both;
     horizontalHeader()->setSectionResizeMode(cols ? QHeaderView::Interactive : QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(rows ? QHeaderView::Interactive : QHeaderView::Fixed);
+    if (m_frozen)
+        m_frozen->horizontalHeader()->setSectionResizeMode(cols ? QHeaderView::Interactive : QHeaderView::Fixed);
     if (ExtendLastCol())
         horizontalHeader()->setStretchLastSection(true);
 }
@@ -431,6 +530,8 @@ void FlexGrid::SetBackColor(const QColor& c)
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Base, c);
     viewport()->setPalette(p);
+    if (m_frozen)
+        m_frozen->viewport()->setPalette(p);
     scheduleRepaint();
 }
 
@@ -597,8 +698,19 @@ void FlexGrid::userToggleCheck(int r, int c)
 
 bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A cell of a fixed column is edited where it is seen: in the view of the
+    // fixed columns.
+    const bool frozen = index.isValid() && isFrozenColumn(index.column()) && !m_frozen->isColumnHidden(index.column());
+    return editIn(frozen ? static_cast<QTableView*>(m_frozen) : this, index, trigger, event);
+}
+
+bool FlexGrid::editIn(QTableView* view, const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    auto base = [&](EditTrigger t) {
+        return view == this ? QTableView::edit(index, t, event) : m_frozen->baseEdit(index, t, event);
+    };
     if (!index.isValid())
-        return QTableView::edit(index, trigger, event);
+        return base(trigger);
     const int r = index.row() + 1, c = index.column() + 1;
     if (m_data.check(r, c) != Check::None) {
         // A check box has no text to edit: a click on the box or the space
@@ -608,7 +720,7 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
             auto* me = static_cast<QMouseEvent*>(event);
             QStyleOptionViewItem opt;
             initViewItemOption(&opt);
-            opt.rect = visualRect(index);
+            opt.rect = view->visualRect(index);
             toggle = me->button() == Qt::LeftButton
                      && m_delegate->checkRect(opt, index).contains(me->position().toPoint());
         } else if (event && event->type() == QEvent::KeyPress) {
@@ -620,34 +732,48 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     }
     const bool start = m_forceEdit || trigger == AnyKeyPressed || trigger == EditKeyPressed
                        || trigger == AllEditTriggers;
-    if (!start || state() == EditingState)
-        return QTableView::edit(index, trigger, event);
+    if (IsEditing()) {
+        const bool here = view == this ? state() == EditingState : m_frozen->editing();
+        return here ? base(trigger) : false;
+    }
+    if (!start)
+        return base(trigger);
     if (!allowEditStart(r, c))
         return false;
     m_editRow = r, m_editCol = c;
     m_pendingAfterEdit = false;
-    return QTableView::edit(index, m_forceEdit ? AllEditTriggers : trigger, event);
+    return base(m_forceEdit ? AllEditTriggers : trigger);
 }
 
 void FlexGrid::EditCell()
 {
     const QModelIndex idx = modelIndex(m_row, m_col);
-    if (!idx.isValid() || state() == EditingState)
+    if (!idx.isValid() || IsEditing())
         return;
     m_forceEdit = true;
     edit(idx, AllEditTriggers, nullptr);
     m_forceEdit = false;
 }
 
-bool FlexGrid::IsEditing() const { return state() == EditingState; }
+bool FlexGrid::IsEditing() const { return state() == EditingState || (m_frozen && m_frozen->editing()); }
 
-QWidget* FlexGrid::Editor() const { return IsEditing() ? m_delegate->m_editor.data() : nullptr; }
+QWidget* FlexGrid::Editor() const
+{
+    if (state() == EditingState)
+        return m_delegate->m_editor.data();
+    return m_frozen ? m_frozen->editor() : nullptr;
+}
 
 void FlexGrid::abandonEdit()
 {
-    if (QWidget* e = Editor()) {
+    if (state() == EditingState) {
+        if (QWidget* e = m_delegate->m_editor.data()) {
+            m_pendingAfterEdit = false;
+            QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+        }
+    } else if (QWidget* e = m_frozen ? m_frozen->editor() : nullptr) {
         m_pendingAfterEdit = false;
-        QTableView::closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+        m_frozen->baseCloseEditor(e, QAbstractItemDelegate::RevertModelCache);
     }
 }
 
@@ -659,13 +785,36 @@ void FlexGrid::commitUserEdit(int r, int c, const QString& text)
     scheduleRepaint();
 }
 
-void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void FlexGrid::raisePendingAfterEdit()
 {
     if (m_pendingAfterEdit) {
         m_pendingAfterEdit = false;
         Q_EMIT AfterEdit(m_editRow, m_editCol);
     }
+}
+
+void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    raisePendingAfterEdit();
     QTableView::closeEditor(editor, hint);
+}
+
+void FlexGrid::frozenCloseEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    raisePendingAfterEdit();
+    // Tab and Shift+Tab move through all columns as in the grid itself.
+    const bool move = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    m_frozen->baseCloseEditor(editor, move ? QAbstractItemDelegate::NoHint : hint);
+    if (!move)
+        return;
+    const QModelIndex next =
+        moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    const QPersistentModelIndex p(next);
+    selectionModel()->setCurrentIndex(p, QItemSelectionModel::ClearAndSelect);
+    if (p.isValid() && (p.flags() & Qt::ItemIsEditable))
+        edit(p, AllEditTriggers, nullptr);
 }
 
 // ---- rows ----
@@ -702,7 +851,9 @@ void FlexGrid::RemoveItem(int index)
 
 void FlexGrid::Clear(ClearWhere where, ClearWhat what)
 {
-    m_data.clear(where, what, Selection(), FixedRows(), FixedCols());
+    // The columns fixed by SetFixedCols stay ordinary cells: only the
+    // row-number column is a header column.
+    m_data.clear(where, what, Selection(), FixedRows(), 1);
     scheduleRepaint();
 }
 
@@ -742,10 +893,15 @@ int vbShift(Qt::KeyboardModifiers m)
 }
 } // namespace
 
+void FlexGrid::emitMouseDown(QWidget* from, QMouseEvent* e)
+{
+    const QPoint p = from->mapTo(this, e->position().toPoint());
+    Q_EMIT MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pixelsToTwips(p.x()), pixelsToTwips(p.y()));
+}
+
 void FlexGrid::mousePressEvent(QMouseEvent* e)
 {
-    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
-    Q_EMIT MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pixelsToTwips(p.x()), pixelsToTwips(p.y()));
+    emitMouseDown(viewport(), e);
     if (e->button() == Qt::RightButton)
         return;
     QTableView::mousePressEvent(e);
@@ -767,7 +923,8 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
 bool FlexGrid::eventFilter(QObject* o, QEvent* e)
 {
     const bool vertical = o == verticalHeader()->viewport();
-    const bool horizontal = o == horizontalHeader()->viewport();
+    const bool horizontal =
+        o == horizontalHeader()->viewport() || (m_frozen && o == m_frozen->horizontalHeader()->viewport());
     if (vertical || horizontal) {
         if (e->type() == QEvent::MouseButtonPress) {
             m_headerMouseDown = true;
@@ -786,6 +943,129 @@ bool FlexGrid::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QTableView::eventFilter(o, e);
+}
+
+// ---- fixed columns ----
+
+bool FlexGrid::isFrozenColumn(int modelCol) const { return m_frozen && modelCol >= 0 && modelCol < m_fixedCols - 1; }
+
+QTableView* FlexGrid::FrozenView() const { return m_frozen; }
+
+void FlexGrid::SetFixedCols(int n)
+{
+    n = std::max(n, 1);
+    if (n == m_fixedCols)
+        return;
+    abandonEdit();
+    m_fixedCols = n;
+    if (n == 1) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new FrozenColumns(this);
+        applyResizeModes();
+        m_frozen->horizontalHeader()->viewport()->installEventFilter(this);
+        auto* mine = verticalScrollBar();
+        auto* theirs = m_frozen->verticalScrollBar();
+        connect(theirs, &QScrollBar::valueChanged, mine, &QScrollBar::setValue);
+        connect(mine, &QScrollBar::valueChanged, theirs, &QScrollBar::setValue);
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int s, int, int w) {
+            if (isFrozenColumn(s) && w > 0 && !isColumnHidden(s))
+                setColumnWidth(s, w);
+        });
+        syncFrozenRows();
+        m_frozen->show();
+    }
+    syncFrozenColumns();
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    ShowCell(m_row, m_col);
+}
+
+void FlexGrid::syncFrozenColumns()
+{
+    if (!m_frozen)
+        return;
+    for (int c = 0, n = m_model->columnCount({}); c < n; ++c) {
+        const bool shown = c < m_fixedCols - 1 && !isColumnHidden(c);
+        m_frozen->setColumnHidden(c, !shown);
+        if (shown)
+            m_frozen->setColumnWidth(c, columnWidth(c));
+    }
+    placeFrozen();
+}
+
+// Row heights of the grid copied to the fixed columns (after every row got a
+// new height at once; single rows follow as they change).
+void FlexGrid::syncFrozenRows()
+{
+    if (!m_frozen)
+        return;
+    QHeaderView* mine = verticalHeader();
+    QHeaderView* theirs = m_frozen->verticalHeader();
+    theirs->setMinimumSectionSize(mine->minimumSectionSize());
+    theirs->setDefaultSectionSize(mine->defaultSectionSize());
+    for (int r = 0, n = mine->count(); r < n; ++r)
+        if (mine->sectionSize(r) != theirs->sectionSize(r))
+            theirs->resizeSection(r, mine->sectionSize(r));
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void FlexGrid::placeFrozen()
+{
+    if (!m_frozen)
+        return;
+    QHeaderView* hh = m_frozen->horizontalHeader();
+    hh->setFixedHeight(horizontalHeader()->height());
+    const int x = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    const int w = std::min(hh->length(), viewport()->width());
+    m_frozen->setGeometry(x, frameWidth(), w, viewport()->height() + horizontalHeader()->height());
+    m_frozen->setVisible(w > 0);
+}
+
+// What the fixed columns cover is not painted underneath them.
+void FlexGrid::paintEvent(QPaintEvent* e)
+{
+    if (!m_frozen || !m_frozen->isVisible()) {
+        QTableView::paintEvent(e);
+        return;
+    }
+    const QRect covered = m_frozen->geometry().translated(-viewport()->pos());
+    const QRegion rest = e->region().subtracted(covered);
+    if (rest.isEmpty())
+        return;
+    QPaintEvent narrowed(rest);
+    QTableView::paintEvent(&narrowed);
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozen();
+}
+
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_frozen || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar* h = horizontalScrollBar();
+    if (isFrozenColumn(index.column())) {
+        // A fixed column is always in sight: only the rows scroll.
+        const int keep = h->value();
+        QTableView::scrollTo(index, hint);
+        h->setValue(keep);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    if (isColumnHidden(index.column()))
+        return;
+    // A cell scrolled under the fixed columns comes out to their right.
+    const int edge = m_frozen->width();
+    while (columnViewportPosition(index.column()) < edge && h->value() > h->minimum())
+        h->setValue(h->value() - 1);
 }
 
 } // namespace ob::grid

@@ -14,6 +14,7 @@ namespace ob::grid {
 
 class GridModel;
 class GridDelegate;
+class FrozenColumns;
 
 enum class FillStyle { Single = 0, Repeat = 1 };
 enum class SortSetting { None = 0, GenericAscending = 1, GenericDescending = 2 };
@@ -31,7 +32,14 @@ public:
     void SetRows(int n);
     void SetCols(int n);
     int FixedRows() const { return 1; }
-    int FixedCols() const { return 1; }
+    // Columns fixed at the left edge, the row-number column included: with
+    // more than 1 the columns left of the edge stay in place while the grid
+    // scrolls sideways; their cells stay ordinary cells.
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int n);
+    // The view that shows the fixed columns over the grid while more than the
+    // row-number column is fixed, else null.
+    QTableView* FrozenView() const;
 
     // Cells.
     QString TextMatrix(int r, int c) const { return m_data.text(r, c); }
@@ -144,9 +152,21 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     friend class GridDelegate;
+    friend class FrozenColumns;
+    bool editIn(QTableView* view, const QModelIndex& index, EditTrigger trigger, QEvent* event);
+    void frozenCloseEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
+    void raisePendingAfterEdit();
+    bool isFrozenColumn(int modelCol) const;
+    void syncFrozenColumns();
+    void syncFrozenRows();
+    void placeFrozen();
+    void emitMouseDown(QWidget* from, QMouseEvent* e);
     void scheduleRepaint();
     void flushRepaint();
     void applyCursorToView();
@@ -177,6 +197,9 @@ private:
     bool m_pendingAfterEdit = false;
     int m_userResizeRow = -2, m_userResizeCol = -2;
     bool m_headerMouseDown = false;
+    int m_fixedCols = 1;
+    FrozenColumns* m_frozen = nullptr;
+    bool m_allRowsResizing = false;
 };
 
 } // namespace ob::grid

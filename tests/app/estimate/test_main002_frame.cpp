@@ -72,3 +72,50 @@ TEST_F(Main002InFrame, SharingTheClientAreaWithThePicker)
 }
 
 } // namespace
+
+namespace {
+
+// 列固定 and 固定解除 of the View menu on the detail grid.
+TEST_F(Main002InFrame, ViewMenuFixesTheColumnsUpToTheCursor)
+{
+    Main002& w = open();
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    main->Settle_View_Menu();
+    QAction* fix = main->Item(QStringLiteral("mnuVFix"));
+    QAction* unfix = main->Item(QStringLiteral("mnuVUnFix"));
+    ASSERT_TRUE(fix->isEnabled());
+    ASSERT_TRUE(unfix->isEnabled());
+    EXPECT_EQ(g.FixedCols(), 1);
+
+    g.Select(3, 5);
+    fix->trigger();
+    EXPECT_EQ(g.FixedCols(), 6);
+    ASSERT_NE(g.FrozenView(), nullptr);
+    g.Select(3, 0);   // the row-number column: nothing changes
+    fix->trigger();
+    EXPECT_EQ(g.FixedCols(), 6);
+    g.Select(3, g.Cols() - 1);
+    fix->trigger();
+    EXPECT_EQ(g.FixedCols(), g.Cols());
+    unfix->trigger();
+    EXPECT_EQ(g.FixedCols(), 1);
+    EXPECT_EQ(g.FrozenView(), nullptr);
+
+    // Closing the screen ends the fixing; with it closed both items are off.
+    g.Select(3, 4);
+    fix->trigger();
+    EXPECT_EQ(g.FixedCols(), 5);
+    w.Unload();
+    QApplication::processEvents();
+    ASSERT_EQ(Declare1::Main002_FLG, 0);
+    main->Settle_View_Menu();
+    EXPECT_FALSE(fix->isEnabled());
+    EXPECT_FALSE(unfix->isEnabled());
+    Routines::Call("Main002.Show");
+    QApplication::processEvents();
+    ASSERT_NE(Main002::Instance(), nullptr);
+    EXPECT_EQ(Main002::Instance()->vsFlexGrid1->FixedCols(), 1);
+    Main002::Instance()->Unload();
+}
+
+} // namespace

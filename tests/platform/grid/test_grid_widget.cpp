@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -360,4 +361,168 @@ TEST_F(Fixture, DoubleClickOnCheckBoxTogglesTwice)
     QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(g.CellCheckedAt(8, 6), Check::Checked);   // three clicks in all
+}
+
+namespace {
+// The fixture's grid, wider than its window, with columns 0 to 3 fixed
+// (column 1 is hidden).
+struct Frozen : Fixture {
+    QTableView* f = nullptr;
+
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        for (int c = 2; c < g.Cols(); ++c)
+            g.SetColWidth(c, 2400);
+        g.SetFixedCols(4);
+        QApplication::processEvents();
+        f = g.FrozenView();
+        ASSERT_NE(f, nullptr);
+    }
+
+    QModelIndex at(int r, int c) const { return g.model()->index(r - 1, c - 1); }
+    // Where the cell is seen, in the grid's coordinates.
+    QPoint seen(QTableView* v, int r, int c) const
+    {
+        return v->viewport()->mapTo(&g, v->visualRect(at(r, c)).topLeft());
+    }
+    void click(QTableView* v, int r, int c)
+    {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(at(r, c)).center());
+    }
+};
+} // namespace
+
+TEST_F(Frozen, FixedColumnsStayWhileTheGridScrollsSideways)
+{
+    EXPECT_EQ(g.FixedCols(), 4);
+    EXPECT_TRUE(f->isVisible());
+    // The view of the fixed columns shows columns 2 and 3 only, right of the row numbers.
+    for (int c = 1; c < g.Cols(); ++c)
+        EXPECT_EQ(f->isColumnHidden(c - 1), c != 2 && c != 3) << c;
+    EXPECT_EQ(f->width(), g.columnWidth(1) + g.columnWidth(2));
+    const QPoint before2 = seen(f, 5, 2), before3 = seen(f, 5, 3);
+    QScrollBar* h = g.horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    h->setValue(h->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(seen(f, 5, 2), before2);
+    EXPECT_EQ(seen(f, 5, 3), before3);
+    // Right of them the scrolled columns show, the last one in sight.
+    const int last = g.Cols() - 1;
+    EXPECT_GE(g.columnViewportPosition(last - 1), f->width());
+    EXPECT_LE(g.columnViewportPosition(last - 1) + g.columnWidth(last - 1), g.viewport()->width());
+    // Rows scroll together.
+    g.SetTopRow(50);
+    QApplication::processEvents();
+    EXPECT_EQ(f->rowAt(0), g.rowAt(0));
+    EXPECT_EQ(g.TopRow(), 50);
+    // Widths, new columns and row heights reach the fixed columns too.
+    g.SetColWidth(3, 1200);
+    g.SetCols(10);
+    g.SetRowHeight(7, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(f->columnWidth(2), g.columnWidth(2));
+    EXPECT_EQ(f->width(), g.columnWidth(1) + g.columnWidth(2));
+    EXPECT_TRUE(f->isColumnHidden(8));
+    EXPECT_EQ(f->rowHeight(6), g.rowHeight(6));
+    g.SetFixedCols(1);
+    EXPECT_EQ(g.FrozenView(), nullptr);
+    EXPECT_EQ(g.FixedCols(), 1);
+}
+
+TEST_F(Frozen, UserEditInAFixedCellRaisesBeforeEditThenAfterEditOnce)
+{
+    g.Select(3, 2);
+    QTest::keyClick(&g, 'a');
+    ASSERT_TRUE(g.IsEditing());
+    QWidget* e = g.Editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->parentWidget(), f->viewport());   // edited where it is seen
+    QTest::keyClicks(e, "bc");
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(3, 2), "abc");
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 3,2", "AfterEdit 3,2 abc"}));
+
+    // Clicked into first, then typed; a refused cell opens nothing.
+    log.clear();
+    click(f, 4, 3);
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(g.Col(), 3);
+    typeInto(4, 3, "xy");
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 4,3", "AfterEdit 4,3 xy"}));
+    log.clear();
+    refuse = true;
+    typeInto(5, 3, "z");
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(5, 3), "");
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 5,3"}));
+    refuse = false;
+
+    // An editor left open is closed without AfterEdit when the fixing ends.
+    log.clear();
+    g.Select(6, 2);
+    g.EditCell();
+    ASSERT_TRUE(g.IsEditing());
+    g.SetFixedCols(1);
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 6,2"}));
+}
+
+TEST_F(Frozen, CheckBoxInAFixedColumnTogglesOnAClick)
+{
+    g.SetFixedCols(7);
+    QApplication::processEvents();
+    f = g.FrozenView();
+    g.Select(4, 6);
+    g.SetCellPictureAlignment(AlignCenterCenter);
+    click(f, 4, 6);
+    EXPECT_EQ(g.CellCheckedAt(4, 6), Check::Checked);
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 4,6", "AfterEdit 4,6 "}));
+}
+
+TEST_F(Frozen, CursorMovesBetweenTheTwoViews)
+{
+    int mouseDowns = 0;
+    QObject::connect(&g, &FlexGrid::MouseDown, [&](int, int, double, double) { ++mouseDowns; });
+    click(f, 8, 2);
+    EXPECT_EQ(g.Row(), 8);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(mouseDowns, 1);
+    EXPECT_TRUE(g.hasFocus());
+    QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.Col(), 3);
+    QTest::keyClick(&g, Qt::Key_Right);   // out of the fixed columns
+    EXPECT_EQ(g.Col(), 4);
+    EXPECT_EQ(g.Row(), 8);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.Col(), 7);
+    QApplication::processEvents();
+    EXPECT_GE(g.columnViewportPosition(6), f->width());
+    // Back left: the column just right of the fixed ones comes out beside them.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&g, Qt::Key_Left);
+    EXPECT_EQ(g.Col(), 4);
+    QApplication::processEvents();
+    EXPECT_GE(g.columnViewportPosition(3), f->width());
+    QTest::keyClick(&g, Qt::Key_Left);
+    EXPECT_EQ(g.Col(), 3);
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 9);
+    EXPECT_EQ(g.Col(), 3);
+    click(&g, 2, 5);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 5);
+    // Tab from an editor in a fixed column goes on into the scrolled ones.
+    log.clear();
+    g.Select(2, 3);
+    QTest::keyClick(&g, 'q');
+    ASSERT_NE(g.Editor(), nullptr);
+    QTest::keyClick(g.Editor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Col(), 4);
+    EXPECT_EQ(edits().mid(0, 3), (QStringList{"BeforeEdit 2,3", "AfterEdit 2,3 q", "BeforeEdit 2,4"}));
 }

@@ -1,22 +1,6 @@
-// Mistakes an estimator makes on the detail-entry screen: letters in number
-// cells, a huge quantity, pasted garbage, and the lines that must still be
-// there when the estimate is opened again.
-#include "../frame/FrameTestSupport.h"
-
-#include "File1.h"
-#include "File2.h"
-#include "Main001.h"
-#include "Main002.h"
-#include "Main002Keisan.h"
-
-#include "forms/Controls.h"
-#include "forms/Runtime.h"
-#include "grid/FlexGrid.h"
-#include "grid_typing.h"
-
-#include <QAction>
-#include <QPushButton>
-#include <QTest>
+// Pasting into the detail-entry screen: what was copied from elsewhere lands
+// only where a user may type.
+#include "DetailScreen.h"
 
 using namespace Declare1;
 using ob::rt::Money;
@@ -24,46 +8,7 @@ using ob::testsupport::typeInto;
 
 namespace {
 
-class BadUse : public frametest::FrameTest {
-protected:
-    ob::forms::ScriptedPrompter prompter;
-
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        Start();
-        ASSERT_EQ(DB_Sekisan_FLG, 1);
-        Main001::Register_Routines();
-        Detail_Routines::Register();
-        main->show();
-        QApplication::processEvents();
-        Rieki_Kijun = 0;
-        openEstimate(0);
-        click(main->Command2(1));   // 内訳
-        ASSERT_EQ(Main002_FLG, 1);
-    }
-    void TearDown() override
-    {
-        if (Main001* h = Main001::Instance(); h && h->IsLoaded())
-            h->Unload();
-        QApplication::processEvents();
-        FrameTest::TearDown();
-    }
-    ob::grid::FlexGrid& grid() { return *Main002::Instance()->vsFlexGrid1; }
-    void click(QPushButton& b)
-    {
-        QTest::mouseClick(&b, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    void openEstimate(int no)
-    {
-        Mitumori_No = no;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
-        QApplication::processEvents();
-    }
-};
+using BadUse = detailtest::DetailScreen;
 
 // A row copied from elsewhere carries figures for the columns the screen
 // computes; they are dropped, the line is calculated from what it was given

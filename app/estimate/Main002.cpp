@@ -137,6 +137,13 @@ const Load_Field Zaiseki_Fields[] = {
 
 bool sekisan() { return Sekisan_Mode == QLatin1String("sekisan"); }
 
+// The columns the line calculation fills: shown, never typed or pasted into.
+bool computedColumn(int c)
+{
+    return sekisan() ? (c == 7 || c == 11 || c == 12 || (c >= 14 && c <= 16))
+                     : (c == 10 || c == 12 || c == 16 || c == 17 || (c >= 19 && c <= 21));
+}
+
 // Oya_KaisouPath of the level in Kaisou and KaisouPath: empty at level 1,
 // "0" at level 2, else the path before its (Kaisou - 1)-th "_".
 QString parentPath(int kaisou, const QString& path)
@@ -267,6 +274,7 @@ Main002::Main002(QWidget* parent)
             }
         return false;
     };
+    h.pasteSkipsColumn = [](int c) { return computedColumn(c); };
     h.afterPasteCell = [this](int r, int c) {
         if (c < 5)
             return;
@@ -930,8 +938,7 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         g.SetComboList(QString());
     };
     if (sekisan()) {
-        const bool computed = col == 7 || col == 11 || col == 12 || (col >= 14 && col <= 16);
-        if (computed) {
+        if (computedColumn(col)) {
             displayOnly();
             return;
         }
@@ -979,8 +986,7 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         }
         return;
     }
-    const bool computed = col == 10 || col == 12 || col == 16 || col == 17 || (col >= 19 && col <= 21);
-    if (computed) {
+    if (computedColumn(col)) {
         displayOnly();
         return;
     }
@@ -1041,9 +1047,7 @@ void Main002::vsFlexGrid1_DblClick()
     }
     if (g_instance == this) {
         const int c = vsFlexGrid1->Col();
-        const bool computed = sekisan() ? (c == 1 || c == 7 || c == 11 || c == 12 || (c >= 14 && c <= 16))
-                                        : (c == 1 || c == 10 || c == 12 || c == 16 || c == 17 || (c >= 19 && c <= 21));
-        if (!computed)
+        if (c != 1 && !computedColumn(c))
             vsFlexGrid1->EditCell();
     }
     Syori_FLG = 0;

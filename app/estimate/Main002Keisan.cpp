@@ -385,23 +385,53 @@ void Main002Keisan::quantityChain(const Layout& L, int Row, bool unitPrice)
     stepFinalProfit(L, Row);
 }
 
+bool Main002Keisan::runOrUndo(int r, const std::function<void()>& calculation)
+{
+    QStringList row;
+    for (int c = 0; c < m_cells->Cols(); ++c)
+        row << m_cells->TextMatrix(r, c);
+    const auto totals = Level_Totals();
+    try {
+        calculation();
+        return true;
+    } catch (const ob::rt::RuntimeError&) {
+        for (int c = 0; c < row.size(); ++c)
+            if (m_cells->TextMatrix(r, c) != row[c])
+                m_cells->SetTextMatrix(r, c, row[c]);
+        // Back through the same steps, so that the estimate totals follow.
+        Set_Goukei_Genka_Kingaku(totals[0], Goukei_Genka_Kingaku);
+        Set_Goukei_Kingaku(totals[1], Goukei_Kingaku);
+        Set_Goukei_Rieki(totals[2], Goukei_Rieki);
+        Set_Goukei_Shiire_Kingaku(totals[3], Goukei_Shiire_Kingaku);
+        Set_Goukei_Saishuu_Rieki(totals[4], Goukei_Saishuu_Rieki);
+        return false;
+    }
+}
+
+void Main002Keisan::calculateEdit(int r, int c, const std::function<void()>& calculation)
+{
+    if (runOrUndo(r, calculation))
+        return;
+    warn(Overflow);
+    m_cells->SetTextMatrix(r, c, QString());
+    runOrUndo(r, calculation);
+}
+
 void Main002Keisan::Sekisan_Keisan(int Row, int Col)
 {
     const Layout& L = Sekisan;
-    try {
+    calculateEdit(Row, Col, [&] {
         if (Col == 5)
             quantityChain(L, Row, num(Row, L.ko) != 2);
         else
             priceColumn(L, Row, Col);
-    } catch (const ob::rt::RuntimeError&) {
-        warn(Overflow);
-    }
+    });
 }
 
 void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
 {
     const Layout& L = Zaiseki;
-    try {
+    calculateEdit(Row, Col, [&] {
         if (Col >= 5 && Col <= 7) {
             stepVolume(Row);
             if (num(Row, 9) != 0) {
@@ -414,7 +444,5 @@ void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
         } else {
             priceColumn(L, Row, Col);
         }
-    } catch (const ob::rt::RuntimeError&) {
-        warn(Overflow);
-    }
+    });
 }

@@ -94,6 +94,12 @@ private:
     void sellingChain(const Layout& L, int r);   // Amount, Profit, Final profit rate, Final profit
     void quantityChain(const Layout& L, int r, bool unitPrice);
     bool priceColumn(const Layout& L, int r, int c);
+    // Runs a line calculation; when a figure overflows, the row's cells and
+    // the totals are put back as they were before it and false is returned.
+    bool runOrUndo(int r, const std::function<void()>& calculation);
+    // The calculation after an edit of (r, c): an edit that overflows is
+    // told, taken out and the line calculated without it.
+    void calculateEdit(int r, int c, const std::function<void()>& calculation);
 
     GridWindow::Cells* m_cells;
 };

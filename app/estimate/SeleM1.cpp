@@ -148,11 +148,13 @@ void SeleM1::SeleM1_Set_vsF1()
 {
     using Declare1::RS_Main001;
     RS_Main001.close();
-    RS_Main001 = Declare1::QD_Main001.isOpen()
-                     ? Declare1::QD_Main001.openRecordset(QStringLiteral("見積NO"))
-                     : Declare1::DB_Sekisan.openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
+    // Without the estimate database (it was missing at start) the list stays empty.
+    if (Declare1::QD_Main001.isOpen())
+        RS_Main001 = Declare1::QD_Main001.openRecordset(QStringLiteral("見積NO"));
+    else if (Declare1::DB_Sekisan_FLG == 1)
+        RS_Main001 = Declare1::DB_Sekisan.openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
     int n = 0;
-    if (RS_Main001.recordCount() > 0) {
+    if (RS_Main001.isOpen() && RS_Main001.recordCount() > 0) {
         RS_Main001.moveLast();
         n = RS_Main001.recordCount();
     }

@@ -52,16 +52,19 @@ std::vector<QStringList> Split_Clipboard(const QString& text)
 {
     std::vector<QStringList> lines;
     qsizetype from = 0;
+    // Rows end in CR LF or, as other programs here put them, a bare LF.
     while (from < text.size()) {
-        qsizetype end = text.indexOf(QStringLiteral("\r\n"), from);
+        qsizetype end = text.indexOf(u'\n', from);
         const bool last = end < 0;
         if (last)
             end = text.size();
         QString line = text.mid(from, end - from);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         if (line.endsWith(u'\t'))
             line.chop(1);
         lines.push_back(line.split(u'\t'));
-        from = last ? text.size() : end + 2;
+        from = last ? text.size() : end + 1;
     }
     return lines;
 }
@@ -198,6 +201,8 @@ void Contract::Get_Clipboard()
             const int c = left + j;
             if (c > m_grid.Cols() - 1)
                 break;
+            if (m_hooks.pasteSkipsColumn && m_hooks.pasteSkipsColumn(c))
+                continue;
             m_grid.SetTextMatrix(top + i, c, fields[j]);
             if (m_hooks.afterPasteCell)
                 m_hooks.afterPasteCell(top + i, c);

@@ -73,6 +73,9 @@ struct Hooks {
     // message): copy/cut of the block, paste into rows r1..r2 from column c1.
     std::function<bool(int r1, int r2, int c1, int c2, bool cut)> refuseCopy;
     std::function<bool(int r1, int r2, int c1)> refusePaste;
+    // True drops the pasted fields of column c (a column the window
+    // computes); the cell keeps its value.
+    std::function<bool(int c)> pasteSkipsColumn;
     // After a pasted field was written into (r, c); after a cut emptied a block.
     std::function<void(int r, int c)> afterPasteCell;
     std::function<void(int r1, int r2, int c1, int c2)> afterCut;

@@ -71,6 +71,8 @@ TEST(Clipboard, SplitLinesAndFields)
         {"\t\tx\r\n", {{"", "", "x"}}},
         {"", {}},
         {"\r\n\r\n", {{""}, {""}}},
+        {"a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}},   // rows copied from a program ending them in LF
+        {"a\nb\r\nc", {{"a"}, {"b"}, {"c"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Split_Clipboard(c.text), c.lines) << c.text.toStdString();

@@ -123,7 +123,11 @@ struct ModuleState {
 
 ModuleState& state()
 {
-    static ModuleState* s = new ModuleState; // outlives every static destructor
+    // Kept in the library's own storage and never destroyed, so it outlives
+    // every static destructor; the storage goes with the library when it is
+    // unloaded, and ProcessDetach hands back what the state holds on the heap.
+    alignas(ModuleState) static unsigned char storage[sizeof(ModuleState)];
+    static ModuleState* s = new (storage) ModuleState;
     return *s;
 }
 
@@ -169,6 +173,8 @@ void ProcessDetach()
     }
     std::lock_guard<std::mutex> guard(s.lock);
     unloadLibrary(s);
+    std::vector<KTEngine30*>().swap(s.engines);
+    std::string(kControlLibraryFile).swap(s.libraryFile);
 }
 
 KTResult LoadControlLibrary(KTEngine30* engine)

@@ -196,19 +196,25 @@ TEST(EngineHelpers, NamesStringsRectanglesAndPaper)
 
 TEST(EngineFrame, TheSharedLibraryExportsTheTwoEntryPoints)
 {
-    void* engineLibrary = dlopen(OB_BIN_DIR "/libKTENGN30.so", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(engineLibrary, nullptr) << dlerror();
-    auto create = reinterpret_cast<KTCreateObjectProc>(dlsym(engineLibrary, "KCreateObject"));
-    auto classes = reinterpret_cast<KTGetClassInfoProc>(dlsym(engineLibrary, "KGetClassInfo"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_NE(classes, nullptr);
-    EXPECT_EQ(dlsym(engineLibrary, "_ZN2kt6engine18LoadControlLibraryEPNS0_10KTEngine30E"), nullptr);
-    // The library looks for the object library by its own name beside the program.
-    void* out = nullptr;
-    const bool present = QFile::exists(QStringLiteral(OB_BIN_DIR "/libKTCTRL30.so"));
-    const KTResult r = create(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out);
-    EXPECT_EQ(r, present ? 0 : -10000);
-    if (out)
-        static_cast<KIDispatch*>(out)->Release();
-    dlclose(engineLibrary);
+    // Loaded, used and unloaded twice: each load starts from a fresh module
+    // state and an unload leaves nothing of it behind (the sanitizer run
+    // reports what a load keeps).
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        void* engineLibrary = dlopen(OB_BIN_DIR "/libKTENGN30.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(engineLibrary, nullptr) << dlerror();
+        auto create = reinterpret_cast<KTCreateObjectProc>(dlsym(engineLibrary, "KCreateObject"));
+        auto classes = reinterpret_cast<KTGetClassInfoProc>(dlsym(engineLibrary, "KGetClassInfo"));
+        ASSERT_NE(create, nullptr);
+        ASSERT_NE(classes, nullptr);
+        EXPECT_EQ(dlsym(engineLibrary, "_ZN2kt6engine18LoadControlLibraryEPNS0_10KTEngine30E"), nullptr);
+        // The library looks for the object library by its own name beside the program.
+        void* out = nullptr;
+        const bool present = QFile::exists(QStringLiteral(OB_BIN_DIR "/libKTCTRL30.so"));
+        const KTResult r = create(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out);
+        EXPECT_EQ(r, present ? 0 : -10000);
+        if (out)
+            static_cast<KIDispatch*>(out)->Release();
+        dlclose(engineLibrary);
+    }
 }

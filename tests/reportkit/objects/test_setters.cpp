@@ -83,8 +83,8 @@ TEST(TypedSetters, RangesRoundingAndChangedFlags)
 
 TEST(TypedSetters, LengthsAreConvertedAndSnappedThroughTheSite)
 {
+    FakeSite site; // outlives the object, which tells its site when it goes
     Probe p;
-    FakeSite site;
     p.object().SetSite(&site);
     int32_t field = 0, changed = 0;
     // 1.00 mm: site units in, report units stored; 300 dpi keeps it at 12 dots.

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own and runs every test there. Run by hand:
+#   tools/sanitize/run-tests.sh [build-folder] [ctest arguments...]
+set -e
+src=$(cd "$(dirname "$0")/../.." && pwd)
+dir=${1:-$src/build-asan}
+[ $# -gt 0 ] && shift
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build "$dir" -j3
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$src/tools/sanitize/lsan.supp:print_suppressions=0
+export LD_LIBRARY_PATH="$dir/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+exec ctest --test-dir "$dir" -j4 --output-on-failure "$@"

@@ -1,4 +1,4 @@
-// The program's ANSI code page: CP932 (Japanese, Microsoft's table).
+// The program's ANSI code page: CP932 (Japanese, the Windows-31J table).
 #pragma once
 
 #include <QByteArray>

@@ -284,7 +284,9 @@ void MOption1::Teiritu_Check_RTN()
 {
     const QString t = ob::rt::Trim(Text1->text());
     Text1->setText(t);
-    // A number too large for a double ("1e999") is as much over the limit as 100.
+    // A number too large for a double ("1e999") is as much over the limit
+    // as 100; one too large below zero is no rate at all: the box is emptied
+    // and the overflow told.
     double n = 0;
     bool overflow = false;
     try {
@@ -292,6 +294,10 @@ void MOption1::Teiritu_Check_RTN()
     } catch (const ob::rt::RuntimeError& e) {
         if (e.number() != ob::rt::ErrOverflow)
             throw;
+        if (t.startsWith(u'-')) {
+            Text1->clear();
+            throw;
+        }
         overflow = true;
     }
     if (overflow || n >= 100) {

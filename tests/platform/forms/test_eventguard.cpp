@@ -146,8 +146,11 @@ TEST(EventGuard, NotifyGuardedAnswersFalseForAnEventThatThrew)
     ScriptedPrompter p;
     p.answers = {ob::forms::Answer::OK};
     EXPECT_FALSE(ob::forms::notifyGuarded(&target, &event, []() -> bool { throw std::runtime_error("x"); }));
-    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("エラーが発生しました。(OBSeki:Event 1000)\nx")});
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("エラーが発生しました。(QObject:Event 1000)\nx")});
     EXPECT_TRUE(ob::forms::notifyGuarded(&target, &event, [] { return true; }));
+    p.answers = {ob::forms::Answer::OK};
+    EXPECT_FALSE(ob::forms::notifyGuarded(nullptr, nullptr, []() -> bool { throw 1; }));
+    EXPECT_EQ(p.texts().last(), QStringLiteral("エラーが発生しました。(OBSeki:Event 0)"));
 }
 
 } // namespace

@@ -312,12 +312,29 @@ void SeleM1::Clear_Grid()
 
 void SeleM1::SeleM1_Command1_RTN(int Index)
 {
-    using Declare1::Mitumori_No;
     // Held until the action ends, however it ends; the hide routine lowers it earlier.
     const ScopedFlag acting(Declare1::SeleM1_RTN_FLG);
     // Without the estimate database nothing typed into a new or opened estimate could be stored.
     if ((Index == New || Index == Select || Index == Copy) && Frame::Refuse_Without_Sekisan())
         return;
+    try {
+        Run_Action(Index);
+    } catch (...) {
+        // An action that failed after hiding the list brings it back, so that
+        // the user goes on from it; the error itself is told by the caller.
+        if (Declare1::SeleM1_FLG == 2 && Declare1::Main001_FLG != 1 && Declare1::EditMast1_FLG != 1) {
+            try {
+                Open_List_RTN();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void SeleM1::Run_Action(int Index)
+{
+    using Declare1::Mitumori_No;
     switch (Index) {
     case New:
         CTLForm1::SeleM1_Hide_RTN();

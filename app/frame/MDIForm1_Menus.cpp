@@ -159,7 +159,7 @@ void MDIForm1::buildMenus()
     f->addSeparator();
     addItem(f, QStringLiteral("munFEND"), QStringLiteral("終了"), &MDIForm1::munFEND_Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    ob::forms::OnMenuOpen(f, [this] { Settle_File_Menu(); });
+    ob::forms::OnMenuOpen(f, Entry(QStringLiteral("mnuFile_Click"), [this] { Settle_File_Menu(); }));
 
     // 編集
     QMenu* e = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("編集(&E)"));
@@ -185,7 +185,7 @@ void MDIForm1::buildMenus()
     e->addSeparator();
     edit(e, QStringLiteral("mnuEMoveFirst"), QStringLiteral("先頭の行に移動"), E::MoveFirst, Route::Edit);
     edit(e, QStringLiteral("mnuEMoveLast"), QStringLiteral("最後の行に移動"), E::MoveLast, Route::Edit);
-    ob::forms::OnMenuOpen(e, [this] { Settle_Edit_Menu(); });
+    ob::forms::OnMenuOpen(e, Entry(QStringLiteral("mnuEdit_Click"), [this] { Settle_Edit_Menu(); }));
 
     // 表示
     QMenu* v = addMenu(nullptr, QStringLiteral("mnuVisible"), QStringLiteral("表示(&V)"));
@@ -198,7 +198,7 @@ void MDIForm1::buildMenus()
     v->addSeparator();
     addItem(v, QStringLiteral("mnuVToolBar1"), QStringLiteral("ツールバーの非表示"), &MDIForm1::mnuVToolBar1_Click);
     addItem(v, QStringLiteral("mnuVToolBar2"), QStringLiteral("ツールバーの表示"), &MDIForm1::mnuVToolBar2_Click);
-    ob::forms::OnMenuOpen(v, [this] { Settle_View_Menu(); });
+    ob::forms::OnMenuOpen(v, Entry(QStringLiteral("mnuVisible_Click"), [this] { Settle_View_Menu(); }));
 
     // オプション
     QMenu* o = addMenu(nullptr, QStringLiteral("mnuOption"), QStringLiteral("オプション(&O)"));
@@ -234,7 +234,7 @@ void MDIForm1::buildMenus()
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOMeisai"), QStringLiteral("明細入力オプション"), &MDIForm1::mnuOMeisai_Click);
     addItem(o, QStringLiteral("mnuOColor"), QStringLiteral("画面イメージの変更"), &MDIForm1::mnuOColor_Click);
-    ob::forms::OnMenuOpen(o, [this] { Settle_Option_Menu(); });
+    ob::forms::OnMenuOpen(o, Entry(QStringLiteral("mnuOption_Click"), [this] { Settle_Option_Menu(); }));
 
     // ツール
     QMenu* t = addMenu(nullptr, QStringLiteral("mnuTool"), QStringLiteral("ツール(&T)"));
@@ -254,7 +254,7 @@ void MDIForm1::buildMenus()
             t->addSeparator();
     }
     addItem(t, QStringLiteral("mnuTDentaku"), QStringLiteral("電卓"), &MDIForm1::mnuTDentaku_Click);
-    ob::forms::OnMenuOpen(t, [this] { Settle_Tool_Menu(); });
+    ob::forms::OnMenuOpen(t, Entry(QStringLiteral("mnuTool_Click"), [this] { Settle_Tool_Menu(); }));
 
     // ヘルプ
     QMenu* h = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));

@@ -30,5 +30,7 @@ int main(int argc, char** argv)
                        [&] { secondInstance = !StartForm::Form_Load(main); });
     if (secondInstance)
         return 0;   // another instance runs: end at once, silently
+    if (!main.isVisible())
+        main.showMaximized();   // a start-up cut short still leaves the window to work in
     return app.exec();
 }

@@ -136,4 +136,31 @@ TEST_F(SeleM1Frame, AFailingDeletionIsToldAndTheListStaysUsable)
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
 }
 
+TEST_F(SeleM1Frame, AnEstimateThatFailsToOpenBringsTheListBack)
+{
+    {
+        auto db = ob::dao::Database::open(path("OBSekisan10.mdb"));
+        auto rs = db.openRecordset(QStringLiteral("積算1"));
+        rs.addNew();
+        rs[QStringLiteral("工事名称")].setValue(QStringLiteral("一件目"));
+        rs.update();
+    }
+    Estimate_Routines::Register();
+    Start();
+    Routines::RegisterVoid(QStringLiteral("Main001.Show"), [](const QVariantList&) {
+        throw ob::dao::DaoError(3021, QStringLiteral("カレント レコードがありません。"));
+    });
+    SeleM1& list = *SeleM1::Instance();
+    list.vsFlexGrid1->Select(1, 2);
+    prompter.answers = {ob::forms::Answer::OK};
+    ASSERT_NO_THROW(list.Command1(SeleM1::Select).click());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(SeleM1:Command1_Click)")));
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("ErrNo = 3021")));
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_EQ(SeleM1_RTN_FLG, 0);
+    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 4), QStringLiteral("一件目"));
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
 } // namespace

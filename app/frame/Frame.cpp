@@ -6,9 +6,8 @@
 #include "forms/Prompter.h"
 #include "runtime/text.h"
 
-#include <QFileInfo>
-
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 

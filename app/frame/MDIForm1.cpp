@@ -59,6 +59,7 @@ auto Entry(const char* routine, F f)
 {
     return guardedSlot(QStringLiteral("MDIForm1"), QString::fromLatin1(routine), std::move(f));
 }
+
 const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 

@@ -84,7 +84,8 @@ QAction* MDIForm1::addItem(QMenu* menu, const QString& name, const QString& capt
     a->setObjectName(name);
     m_items[name] = a;
     if (slot)
-        connect(a, &QAction::triggered, this, Entry(name + QStringLiteral("_Click"), [this, slot] { (this->*slot)(); }));
+        connect(a, &QAction::triggered, this,
+                Entry(name + QStringLiteral("_Click"), [this, slot] { (this->*slot)(); }));
     return a;
 }
 
@@ -165,7 +166,8 @@ void MDIForm1::buildMenus()
     QMenu* e = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("編集(&E)"));
     auto edit = [this](QMenu* m, const QString& name, const QString& caption, EditCommand c, Route route) {
         QAction* a = addItem(m, name, caption);
-        connect(a, &QAction::triggered, this, Entry(name + QStringLiteral("_Click"), [this, c, route] { Edit_Command(c, route); }));
+        connect(a, &QAction::triggered, this,
+                Entry(name + QStringLiteral("_Click"), [this, c, route] { Edit_Command(c, route); }));
         return a;
     };
     edit(e, QStringLiteral("mnuECopy"), QStringLiteral("コピー"), E::Copy, Route::Edit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -216,7 +218,8 @@ void MDIForm1::buildMenus()
     for (int i = 0; i < 5; ++i) {
         QAction* a = addItem(w, QString::fromLatin1(works[i].first), QString::fromUtf16(works[i].second));
         const QString h = QString::fromLatin1(how[i]);
-        connect(a, &QAction::triggered, this, Entry(QStringLiteral("mnuOWork_Click"), [this, h] { mnuOWork_Click(h); }));
+        connect(a, &QAction::triggered, this,
+                Entry(QStringLiteral("mnuOWork_Click"), [this, h] { mnuOWork_Click(h); }));
     }
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOMitumori1"), QStringLiteral("見積書"), &MDIForm1::mnuOMitumori1_Click);
@@ -227,7 +230,8 @@ void MDIForm1::buildMenus()
     for (int i = 0; i < 3; ++i) {
         QAction* a = addItem(ime, QStringLiteral("mnuOIME_OFF(%1)").arg(i), QString::fromUtf16(imes[i]));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, Entry(QStringLiteral("mnuOIME_OFF_Click"), [this, i] { mnuOIME_OFF_Click(i); }));
+        connect(a, &QAction::triggered, this,
+                Entry(QStringLiteral("mnuOIME_OFF_Click"), [this, i] { mnuOIME_OFF_Click(i); }));
     }
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOSokohi"), QStringLiteral("再計算"), &MDIForm1::mnuOSokohi_Click);
@@ -248,7 +252,8 @@ void MDIForm1::buildMenus()
     for (int i = 0; i < 6; ++i) {
         QAction* a = addItem(t, QString::fromLatin1(tools[i].first), QString::fromUtf16(tools[i].second));
         const QString routine = QString::fromLatin1(toolRoutines[i]);
-        connect(a, &QAction::triggered, this, Entry(a->objectName() + QStringLiteral("_Click"), [this, routine] { mnuTool_Maintenance(routine); }));
+        connect(a, &QAction::triggered, this,
+                Entry(a->objectName() + QStringLiteral("_Click"), [this, routine] { mnuTool_Maintenance(routine); }));
         requireRoutine(a->objectName(), routine);
         if (i == 1 || i == 3 || i == 5)
             t->addSeparator();

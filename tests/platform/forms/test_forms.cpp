@@ -7,6 +7,11 @@
 #include "forms/Units.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,10 +101,91 @@ TEST(Prompter, FileDialogsCancelGivesNoValue)
     EXPECT_EQ(p.fileRequests[0].filter, "CSV (*.CSV)|*.CSV");
 }
 
+// Every pattern list the program's file dialogs pass, in the original's form.
+struct FilterCase {
+    const char* filter;
+    const char* qt;
+};
+const FilterCase Program_Filters[] = {
+    {"画像(*.BMP;*.JPG)|*.BMP;*.JPG|", "画像(*.BMP *.JPG)"},
+    {"Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF ( *.tif)|*.tif|All Files (*.*)|*.*||",
+     "Bitmap (*.bmp);;JPEG (*.jpg);;TIFF (*.tif);;All Files (*.*)"},
+    {"ORBELホーム 構造ファイル (*.Q2)|*.Q2|", "ORBELホーム 構造ファイル (*.Q2)"},
+    {"ORBELホーム 建具ファイル (*.Q3)|*.Q3|", "ORBELホーム 建具ファイル (*.Q3)"},
+    {"ORBELホーム 面積ファイル (*.Q4)|*.Q4|", "ORBELホーム 面積ファイル (*.Q4)"},
+    {"CSV ファイル (*.CSV)|*.CSV|", "CSV ファイル (*.CSV)"},
+    {"CSV ファイル (*.csv)|*.csv|", "CSV ファイル (*.csv)"},
+    {"CSVファイル(*.CSV)|*.CSV", "CSVファイル(*.CSV)"},
+    {"テキスト ファイル (*.txt)|*.txt|", "テキスト ファイル (*.txt)"},
+    {"バックアップDB(*.mit)|*.mit|全てのファイル(*.*)|*.*", "バックアップDB(*.mit);;全てのファイル(*.*)"},
+    {"バックアップDB(*.mst)|*.mst|全てのファイル(*.*)|*.*", "バックアップDB(*.mst);;全てのファイル(*.*)"},
+    {"CSV (*.CSV)|*.CSV|All|*.*", "CSV (*.CSV);;All (*.*)"},
+    {"Q2|*.Q2;*.q2", "Q2 (*.Q2 *.q2)"},
+    {"*.CSV;*.TXT", "(*.CSV *.TXT)"},
+    {"", ""},
+};
+
 TEST(Prompter, QtFilterFromPairs)
 {
-    EXPECT_EQ(ScreenPrompter::qtFilter("CSV (*.CSV)|*.CSV|All|*.*"), "CSV (*.CSV);;All (*.*)");
-    EXPECT_EQ(ScreenPrompter::qtFilter("Q2|*.Q2;*.q2"), "Q2 (*.Q2 *.q2)");
+    for (const FilterCase& c : Program_Filters)
+        EXPECT_EQ(ScreenPrompter::qtFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
+}
+
+// The names the open dialog lists in `dir` under its first filter.
+QStringList listedFiles(QFileDialog& dialog, const QString& dir)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return {};
+    const QModelIndex root = model->index(dir);
+    QStringList names;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (model->canFetchMore(root))
+            model->fetchMore(root);
+        names.clear();
+        for (int i = 0; i < model->rowCount(root); ++i)
+            names << model->fileName(model->index(i, 0, root));
+        if (attempt > 10 && !names.isEmpty())
+            break;
+        QThread::msleep(5);
+    }
+    names.sort();
+    return names;
+}
+
+TEST(Prompter, FileDialogListsEachFilterWhateverTheCase)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QStringList files = {"a.Q2", "b.q2", "c.Q3", "d.q4", "e.CSV", "f.csv", "g.Csv", "h.mit",
+                               "i.MIT", "j.mst", "logo.bmp", "LOGO2.BMP", "photo.Jpg", "note.txt"};
+    for (const QString& f : files) {
+        QFile out(tmp.filePath(f));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* filter;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"画像(*.BMP;*.JPG)|*.BMP;*.JPG|", {"LOGO2.BMP", "logo.bmp", "photo.Jpg"}},
+        {"ORBELホーム 構造ファイル (*.Q2)|*.Q2|", {"a.Q2", "b.q2"}},
+        {"ORBELホーム 建具ファイル (*.Q3)|*.Q3|", {"c.Q3"}},
+        {"ORBELホーム 面積ファイル (*.Q4)|*.Q4|", {"d.q4"}},
+        {"CSV ファイル (*.CSV)|*.CSV|", {"e.CSV", "f.csv", "g.Csv"}},
+        {"CSV ファイル (*.csv)|*.csv|", {"e.CSV", "f.csv", "g.Csv"}},
+        {"バックアップDB(*.mit)|*.mit|全てのファイル(*.*)|*.*", {"h.mit", "i.MIT"}},
+        {"バックアップDB(*.mst)|*.mst|全てのファイル(*.*)|*.*", {"j.mst"}},
+    };
+    for (const Case& c : cases) {
+        QFileDialog dialog;
+        ScreenPrompter::prepareFileDialog(dialog, {"t", QString::fromUtf8(c.filter), tmp.path(), ""}, false);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        QStringList want = c.listed;
+        want.sort();
+        EXPECT_EQ(listedFiles(dialog, tmp.path()).join(' ').toStdString(), want.join(' ').toStdString()) << c.filter;
+    }
 }
 
 TEST(Prompter, UninstallRestoresScreenPrompter)

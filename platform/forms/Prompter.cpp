@@ -1,12 +1,18 @@
 #include "forms/Prompter.h"
 
+#include "forms/Units.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace ob::forms {
 
@@ -60,7 +66,11 @@ size_t defaultIndex(DefaultButton d, size_t count)
 Answer ScreenPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon icon,
                                DefaultButton defaultButton)
 {
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), windowTitleText(title), text, QMessageBox::NoButton, QApplication::activeWindow());
+    // A short text must not cut the title short ("総計…" for "総計再計算").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     const std::vector<Answer> choices = answersOf(buttons);
     std::vector<QPushButton*> pushed;
     for (Answer a : choices) {
@@ -80,6 +90,16 @@ Answer ScreenPrompter::message(const QString& text, const QString& title, Button
             return choices[i];
     // Closed with Esc or the title bar: the cancelling answer where there is one.
     return buttons == Buttons::OK ? Answer::OK : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+int ScreenPrompter::widthForTitle(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.3 : 12);
+    constexpr int iconAndButtons = 4 * 32;   // window icon, three title-bar buttons
+    constexpr int margins = 40;
+    return QFontMetrics(font).horizontalAdvance(title) + iconAndButtons + margins;
 }
 
 namespace {
@@ -132,7 +152,8 @@ void ScreenPrompter::prepareFileDialog(QFileDialog& dialog, const FileRequest& r
     // Windows are often "logo.bmp" for "*.BMP"); the desktop's may not.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    dialog.setWindowTitle(r.title);
+    if (!r.title.isEmpty())
+        dialog.setWindowTitle(r.title);   // else the dialog's own title ("開く", "名前を付けて保存")
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QString filter = qtFilter(r.filter);

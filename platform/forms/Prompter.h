@@ -65,6 +65,11 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
     std::optional<QString> choosePrinter(const QString& title, const QString& current) override;
 
+    // The least width of a message box whose title bar shows `title` whole:
+    // the title in a title-bar font (larger and bold), the window icon and
+    // the title bar's buttons.
+    static int widthForTitle(const QString& title);
+
     // The pattern list of a file request in Qt's form: "画像(*.BMP;*.JPG)|*.BMP;*.JPG|"
     // gives "画像(*.BMP *.JPG)", pairs joined by ";;". The patterns of each pair
     // come from its pattern part; the description keeps its text before "(".

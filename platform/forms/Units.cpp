@@ -29,6 +29,8 @@ void placeTwips(QWidget* w, double left, double top, double width, double height
     w->setGeometry(twipsRect(left, top, width, height));
 }
 
+QString windowTitleText(const QString& title) { return title.isEmpty() ? QStringLiteral(" ") : title; }
+
 QColor bgr(std::uint32_t v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
 std::uint32_t toBgr(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 

@@ -31,6 +31,10 @@ constexpr std::uint32_t RGB(int r, int g, int b)
     return std::uint32_t(r & 0xFF) | (std::uint32_t(g & 0xFF) << 8) | (std::uint32_t(b & 0xFF) << 16);
 }
 
+// The text a window's title bar is given for a title: Qt shows the program's
+// name in place of an empty title, so an empty one is given as one blank.
+QString windowTitleText(const QString& title);
+
 // Font families of the settings and templates to the installed ones
 // ("ＭＳ Ｐゴシック" → IPAPGothic, ...); other names stay as they are.
 QString substituteFontFamily(const QString& family);

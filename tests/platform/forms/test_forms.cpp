@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QKeyEvent>
@@ -88,6 +89,51 @@ TEST(Prompter, DefaultButtonOnScreenAndScripted)
         EXPECT_EQ(p.asked[0].defaultButton, c.def);
         EXPECT_EQ(p.unexpected, 1);
     }
+}
+
+// A box whose text is shorter than its title still shows the whole title;
+// an empty title stays blank (Qt would show the program's name instead).
+TEST(Prompter, MessageBoxShowsItsWholeTitleOrABlank)
+{
+    struct Case { const char* text; const char* title; const char* shown; };
+    const Case cases[] = {
+        {"終了しました。", "総計再計算", "総計再計算"},
+        {"選択画面を再表示します。", "", " "},
+        {"OK", "エラーが発生しました", "エラーが発生しました"},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            shown = box->windowTitle();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        ScreenPrompter screen;
+        screen.message(QString::fromUtf8(c.text), QString::fromUtf8(c.title), Buttons::OK, Icon::Information,
+                       DefaultButton::First);
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.title;
+        EXPECT_GE(width, ScreenPrompter::widthForTitle(QString::fromUtf8(c.title))) << c.title;
+    }
+    // The least width holds the title in a larger bold font and the title bar's buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(ScreenPrompter::widthForTitle(QStringLiteral("総計再計算")),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("総計再計算")) + 3 * 24);
+}
+
+TEST(Forms, EmptyCaptionShowsABlankTitle)
+{
+    Form f(QStringLiteral("MyMSG1"));
+    f.SetCaption(QString());
+    EXPECT_EQ(f.Caption(), QString());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral(" "));
+    f.SetCaption(QStringLiteral("使用者情報"));
+    EXPECT_EQ(f.Caption(), QStringLiteral("使用者情報"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("使用者情報"));
 }
 
 TEST(Prompter, FileDialogsCancelGivesNoValue)

@@ -11,13 +11,14 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -241,6 +242,63 @@ TEST(Prompter, UninstallRestoresScreenPrompter)
         EXPECT_EQ(&prompter(), &p);
     }
     EXPECT_NE(dynamic_cast<ScreenPrompter*>(&prompter()), nullptr);
+}
+
+TEST(Colours, ContrastOfColours)
+{
+    struct Case { QColor a, b; double least, most; };
+    const Case cases[] = {
+        {Qt::black, Qt::white, 20.9, 21.1},
+        {Qt::white, Qt::black, 20.9, 21.1},
+        {QColor(0x77, 0x77, 0x77), Qt::white, 4.4, 4.6},
+        {QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef), 1.0, 1.8},   // Qt's own disabled text
+        {Qt::red, Qt::red, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        const double k = contrast(c.a, c.b);
+        EXPECT_GE(k, c.least) << c.a.name().toStdString() << " on " << c.b.name().toStdString();
+        EXPECT_LE(k, c.most) << c.a.name().toStdString() << " on " << c.b.name().toStdString();
+    }
+}
+
+TEST(Colours, DisabledTextsReadOnLightAndDarkGrounds)
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(0x30, 0x30, 0x30));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x40, 0x40, 0x40));
+    const QPalette palettes[] = {QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette(), dark};
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> roles[] = {
+        {QPalette::WindowText, QPalette::Window}, {QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Base}};
+    for (const QPalette& given : palettes) {
+        const QPalette p = readableDisabled(given);
+        for (const auto& [text, ground] : roles) {
+            const QColor d = p.color(QPalette::Disabled, text);
+            EXPECT_GE(contrast(d, p.color(QPalette::Disabled, ground)), 4.5) << int(text);
+            EXPECT_NE(d, p.color(QPalette::Active, text)) << "a disabled text still looks disabled";
+            EXPECT_EQ(p.color(QPalette::Active, text), given.color(QPalette::Active, text));
+        }
+    }
+}
+
+// A control given a back colour keeps its disabled caption readable on it,
+// whatever its fore colour, as long as the enabled caption reads there.
+TEST(Colours, BackColourKeepsDisabledTextReadable)
+{
+    struct Case { QColor fore, back; };
+    const Case cases[] = {{Qt::black, QColor(156, 206, 206)}, {Qt::black, Qt::white},
+                          {Qt::black, QColor(255, 255, 192)}, {Qt::white, QColor(0x20, 0x20, 0x60)},
+                          {QColor(0, 0, 128), QColor(192, 255, 255)}};
+    for (const Case& c : cases) {
+        QLabel label(QStringLiteral("自動入力"));
+        SetForeColor(&label, c.fore);
+        SetBackColor(&label, c.back);
+        const QColor disabled = label.palette().color(QPalette::Disabled, QPalette::WindowText);
+        EXPECT_GE(contrast(disabled, c.back), 4.5) << c.back.name().toStdString();
+        EXPECT_NE(disabled, c.fore) << c.back.name().toStdString();
+    }
 }
 
 TEST(Units, BgrAndRgb)

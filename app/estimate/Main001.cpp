@@ -163,7 +163,7 @@ QString Main001::Date_Refusal(const QString& year, const QString& month, const Q
         int most;
         const char16_t* refusal;
     };
-    const Box boxes[] = {{Half_Width_Digits(year), 99, u"年は２桁までの数字で入力して下さい。"},
+    const Box boxes[] = {{Half_Width_Digits(year), 99, u"年は 2 桁までの数字で入力して下さい。"},
                          {Half_Width_Digits(month), 12, u"月は 1 から 12 で入力して下さい。"},
                          {Half_Width_Digits(day), 31, u"日は 1 から 31 で入力して下さい。"}};
     for (const Box& b : boxes) {

@@ -53,7 +53,7 @@ Money unitPriceRounding(const Decimal& price)
     R r;
     if (!modeOf(Declare1::MOption_Data[3], r))
         return price.toMoney();
-    return Marume(price, -1, Declare1::MOption_Data[3]).toMoney();
+    return price.roundTo(keptDecimals(-1), r).toMoney();
 }
 
 void profitRate(Money selling, Money cost, double& rate)

@@ -96,7 +96,7 @@ TEST(Main001Text, EstimateNumberThatIsNoNumberIsRefused)
 
 TEST(Main001Text, DateThatDoesNotExistIsRefused)
 {
-    const QString year = QStringLiteral("年は２桁までの数字で入力して下さい。");
+    const QString year = QStringLiteral("年は 2 桁までの数字で入力して下さい。");
     const QString month = QStringLiteral("月は 1 から 12 で入力して下さい。");
     const QString day = QStringLiteral("日は 1 から 31 で入力して下さい。");
     const QString none = QStringLiteral("存在しない日付です。");

@@ -88,7 +88,7 @@ inline std::array<QString, List_Size> Tantou_List{};
 inline int Tantou_Count = -1;
 inline std::array<QString, 2> Q3Option_Data{};
 inline double Tax_Rate = 0;
-inline int Rieki_Kijun = 0;                     // 0 estimate price = 100 %, 1 cost = 100 %
+inline int Rieki_Kijun = 0;                     // 0 estimate price = 100 %, other cost = 100 %
 inline int Tax_Keta = 0;
 inline QString Tax_Marume;
 inline QString Kouza1, Kouza2, Kouza3, Invoice_No;

@@ -148,27 +148,62 @@ void Replace_Table(const QString& live, const QString& work, const QStringList& 
 
 // ---- Copying -----------------------------------------------------------------
 
-// One row's fields into the new row: a text that is empty or Null becomes
-// "", a number that is Null stays at its default 0; the fields in `asStored`
-// keep their value, Null included; the fields in `skip` are not written.
-void Copy_Fields(const Recordset& from, Recordset& to, const DBSchema::Table& live, const QStringList& asStored,
-                 const QStringList& skip)
-{
-    for (const FieldDef& f : live.Fields) {
-        if (skip.contains(f.name))
-            continue;
-        const ob::dao::Field src = from[f.name];
-        if (asStored.contains(f.name)) {
-            if (src.isNull())
-                to[f.name].setNull();
-            else
-                to[f.name].setValue(src.value());
-        } else if (f.type == FieldType::Text || f.type == FieldType::Memo) {
-            to[f.name].setValue(src.toText());
-        } else if (!src.isNull()) {
-            to[f.name].setValue(src.value());
+// How one row's fields go into the new row, column by column: a text that is
+// empty or Null becomes "", a number that is Null stays at its default 0; the
+// fields in `asStored` keep their value, Null included.
+class Copy_Plan {
+public:
+    Copy_Plan(const Recordset& from, const Recordset& to, const DBSchema::Table& live, const QStringList& asStored)
+    {
+        for (const FieldDef& f : live.Fields) {
+            const Mode mode = asStored.contains(f.name)                                 ? As_Stored
+                              : f.type == FieldType::Text || f.type == FieldType::Memo ? Text
+                                                                                       : Number;
+            cols_.push_back({Index_Of(from, f.name), Index_Of(to, f.name), mode});
         }
     }
+
+    void Apply(const Recordset& from, Recordset& to) const
+    {
+        for (const Col& c : cols_) {
+            const ob::dao::Field src = from.field(c.from);
+            switch (c.mode) {
+            case As_Stored:
+                if (src.isNull())
+                    to.field(c.to).setNull();
+                else
+                    to.field(c.to).setValue(src.value());
+                break;
+            case Text: to.field(c.to).setValue(src.toText()); break;
+            case Number:
+                if (!src.isNull())
+                    to.field(c.to).setValue(src.value());
+                break;
+            }
+        }
+    }
+
+private:
+    enum Mode { As_Stored, Text, Number };
+    struct Col {
+        int from, to;
+        Mode mode;
+    };
+    static int Index_Of(const Recordset& rs, const QString& name)
+    {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.fieldName(i) == name)
+                return i;
+        throw DaoError(ob::dao::err::ItemNotFound, QStringLiteral("フィールド '%1' が見つかりません。").arg(name));
+    }
+    std::vector<Col> cols_;
+};
+
+// The new row's counter key must be the one the maps were made with.
+void Expect_Key(const Recordset& rs, const QString& key, int expected)
+{
+    if (rs[key].toLong() != expected)
+        throw DaoError(ob::dao::err::Unexpected, QStringLiteral("作業テーブルの番号が %1 ではありません。").arg(expected));
 }
 
 struct Line_Ref {
@@ -279,6 +314,7 @@ void Copy_temp_s1(Run& run)
     const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("積算1"));
     RS_temp_s1 = DB_Sekisan.openRecordset(QStringLiteral("temp_s1"));
     Recordset& from = RS_Sekisan1;
+    const Copy_Plan plan(from, RS_temp_s1, live, {});
     const int n = from.recordCount();
     int k = 0;
     for (from.moveFirst(); !from.eof(); from.moveNext()) {
@@ -289,62 +325,13 @@ void Copy_temp_s1(Run& run)
         const int old = from[F_Mitumori].toLong();
         run.Headers.insert(old, RS_temp_s1[F_Mitumori].toLong());
         RS_temp_s1[F_Old_ID].setValue(old);
-        Copy_Fields(from, RS_temp_s1, live, {}, {});
+        plan.Apply(from, RS_temp_s1);
         for (int i = 1; i <= 3; ++i)
             RS_temp_s1[QStringLiteral("旧顧客NO%1").arg(i)].setValue(from[QStringLiteral("顧客NO%1").arg(i)].toLong());
         RS_temp_s1.update();
     }
     RS_temp_s1.close();
     Step(QStringLiteral("Copy_temp_s1"));
-}
-
-// The detail lines with a place, in the order of their estimate and their old
-// ID; the others are counted and left behind.
-void Copy_temp_s2(Run& run, const std::vector<Line_Ref>& lines, Placement& placement)
-{
-    const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("積算2"));
-    RS_temp_s2 = DB_Sekisan.openRecordset(QStringLiteral("temp_s2"));
-    Recordset& from = RS_Sekisan2;
-    size_t i = 0;
-    if (lines.empty())
-        return;
-    for (from.moveFirst(); !from.eof(); from.moveNext(), ++i) {
-        const Line_Ref& line = lines[i];
-        if (!placement.Placed(line.Id)) {
-            ++run.Counts.Lines;
-            continue;
-        }
-        RS_temp_s2.addNew();
-        run.Lines.insert(line.Id, RS_temp_s2[F_ID].toLong());
-        RS_temp_s2[F_Old_ID].setValue(line.Id);
-        RS_temp_s2[F_Old_Mitumori].setValue(line.Mitumori);
-        RS_temp_s2[F_Old_Path].setValue(line.Path);
-        Copy_Fields(from, RS_temp_s2, live, {QStringLiteral("階層"), QStringLiteral("ソートNO"), QStringLiteral("子"), F_Path},
-                    {});
-        RS_temp_s2.update();
-    }
-    Step(QStringLiteral("Copy_temp_s2"));
-}
-
-void Copy_temp_z1(Run& run, Placement& placement)
-{
-    const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("材積1"));
-    RS_temp_z1 = DB_Sekisan.openRecordset(QStringLiteral("temp_z1"));
-    Recordset& from = RS_Zaiseki1;
-    for (from.moveFirst(); !from.eof(); from.moveNext()) {
-        const Line_Ref t{from[F_ID].toLong(), from[F_Mitumori].toLong(), from[F_Path].toText()};
-        if (!placement.Timber_Placed(t)) {
-            ++run.Counts.Timber;
-            continue;
-        }
-        RS_temp_z1.addNew();
-        RS_temp_z1[F_Old_Mitumori].setValue(t.Mitumori);
-        RS_temp_z1[F_Old_Path].setValue(t.Path);
-        Copy_Fields(from, RS_temp_z1, live, {QStringLiteral("階層"), QStringLiteral("ソートNO"), QStringLiteral("子"), F_Path},
-                    {});
-        RS_temp_z1.update();
-    }
-    Step(QStringLiteral("Copy_temp_z1"));
 }
 
 // The bar through the rows of one pass: `first`, `first` + `step` … as the
@@ -365,63 +352,74 @@ private:
     int rows_, parts_, first_, step_, last_ = 0;
 };
 
-void Renew_Zaiseki_Mitumori_No(const Run& run)
+const QStringList Line_Fields_As_Stored{QStringLiteral("階層"), QStringLiteral("ソートNO"), QStringLiteral("子")};
+
+// The new keys of the detail lines with a place: 1, 2, 3 … in the order of
+// their estimate and their old ID, the order in which they are copied.
+void Number_Lines(Run& run, const std::vector<Line_Ref>& lines, Placement& placement)
 {
-    if (!run.Timber_Built || RS_temp_z1.recordCount() == 0)
-        return;
-    for (RS_temp_z1.moveFirst(); !RS_temp_z1.eof(); RS_temp_z1.moveNext()) {
-        RS_temp_z1.edit();
-        RS_temp_z1[F_Mitumori].setValue(run.Headers.value(RS_temp_z1[F_Old_Mitumori].toLong()));
+    int next = 0;
+    for (const Line_Ref& line : lines) {
+        if (placement.Placed(line.Id))
+            run.Lines.insert(line.Id, ++next);
+        else
+            ++run.Counts.Lines;
+    }
+}
+
+// The detail lines with a place, each with its new key, its header's new
+// number and its path through the new keys of its ancestors; the old values
+// go into the old-key fields. The others are left behind.
+void Copy_temp_s2(const Run& run, const std::vector<Line_Ref>& lines)
+{
+    const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("積算2"));
+    RS_temp_s2 = DB_Sekisan.openRecordset(QStringLiteral("temp_s2"));
+    Recordset& from = RS_Sekisan2;
+    const Copy_Plan plan(from, RS_temp_s2, live, Line_Fields_As_Stored);
+    Stages bar(int(lines.size()), 8, 35, 5);
+    size_t i = 0;
+    for (from.moveFirst(); !from.eof(); from.moveNext(), ++i) {
+        bar.At(int(i) + 1);
+        const Line_Ref& line = lines[i];
+        const auto key = run.Lines.constFind(line.Id);
+        if (key == run.Lines.cend())
+            continue;
+        RS_temp_s2.addNew();
+        Expect_Key(RS_temp_s2, F_ID, *key);
+        plan.Apply(from, RS_temp_s2);
+        RS_temp_s2[F_Old_ID].setValue(line.Id);
+        RS_temp_s2[F_Mitumori].setValue(run.Headers.value(line.Mitumori));
+        RS_temp_s2[F_Old_Mitumori].setValue(line.Mitumori);
+        RS_temp_s2[F_Path].setValue(Remap_Path(line.Path, run.Lines));
+        RS_temp_s2[F_Old_Path].setValue(line.Path);
+        RS_temp_s2.update();
+    }
+    Step(QStringLiteral("Copy_temp_s2"));
+}
+
+// The timber lines under a line with a place, in the order of their estimate
+// and their old ID, under their parent's new path and key.
+void Copy_temp_z1(Run& run, Placement& placement)
+{
+    const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("材積1"));
+    RS_temp_z1 = DB_Sekisan.openRecordset(QStringLiteral("temp_z1"));
+    Recordset& from = RS_Zaiseki1;
+    const Copy_Plan plan(from, RS_temp_z1, live, Line_Fields_As_Stored);
+    for (from.moveFirst(); !from.eof(); from.moveNext()) {
+        const Line_Ref t{from[F_ID].toLong(), from[F_Mitumori].toLong(), from[F_Path].toText()};
+        if (!placement.Timber_Placed(t)) {
+            ++run.Counts.Timber;
+            continue;
+        }
+        RS_temp_z1.addNew();
+        plan.Apply(from, RS_temp_z1);
+        RS_temp_z1[F_Mitumori].setValue(run.Headers.value(t.Mitumori));
+        RS_temp_z1[F_Old_Mitumori].setValue(t.Mitumori);
+        RS_temp_z1[F_Path].setValue(Remap_Path(t.Path, run.Lines));
+        RS_temp_z1[F_Old_Path].setValue(t.Path);
         RS_temp_z1.update();
     }
-}
-
-// The new estimate numbers into the lines (every line copied has a header).
-void Renew_Mitumori_No(const Run& run)
-{
-    const int n = RS_temp_s2.recordCount();
-    Stages bar(n, 4, 20, 5);
-    int row = 0;
-    if (n > 0) {
-        for (RS_temp_s2.moveFirst(); !RS_temp_s2.eof(); RS_temp_s2.moveNext()) {
-            bar.At(++row);
-            RS_temp_s2.edit();
-            RS_temp_s2[F_Mitumori].setValue(run.Headers.value(RS_temp_s2[F_Old_Mitumori].toLong()));
-            RS_temp_s2.update();
-        }
-    }
-    Renew_Zaiseki_Mitumori_No(run);
-    Step(QStringLiteral("Renew_Mitumori_No"));
-}
-
-// Every segment of every path through the old-to-new map of the lines.
-void Renew_KaisouPath(const Run& run)
-{
-    const int n = RS_temp_s2.recordCount();
-    Stages bar(n, 8, 35, 5);
-    int row = 0;
-    if (n > 0) {
-        for (RS_temp_s2.moveFirst(); !RS_temp_s2.eof(); RS_temp_s2.moveNext()) {
-            bar.At(++row);
-            RS_temp_s2.edit();
-            RS_temp_s2[F_Path].setValue(Remap_Path(RS_temp_s2[F_Old_Path].toText(), run.Lines));
-            RS_temp_s2.update();
-        }
-    }
-    Step(QStringLiteral("Renew_KaisouPath"));
-}
-
-// Each timber list under its parent line's new path and key.
-void Renew_Zaiseki_KaisouPath(const Run& run)
-{
-    if (RS_temp_z1.recordCount() > 0) {
-        for (RS_temp_z1.moveFirst(); !RS_temp_z1.eof(); RS_temp_z1.moveNext()) {
-            RS_temp_z1.edit();
-            RS_temp_z1[F_Path].setValue(Remap_Path(RS_temp_z1[F_Old_Path].toText(), run.Lines));
-            RS_temp_z1.update();
-        }
-    }
-    Step(QStringLiteral("Renew_Zaiseki_KaisouPath"));
+    Step(QStringLiteral("Copy_temp_z1"));
 }
 
 void Copy_temp_k1(Run& run)
@@ -432,12 +430,13 @@ void Copy_temp_k1(Run& run)
     RS_Kokyaku.close();
     RS_Kokyaku = DB_Sekisan.openRecordset(Kokyaku_TBL, QStringLiteral("ソートNO,顧客NO"));
     RS_Kokyaku_FLG = 1;
+    const Copy_Plan plan(RS_Kokyaku, RS_temp_k1, live, {});
     for (RS_Kokyaku.moveFirst(); !RS_Kokyaku.eof(); RS_Kokyaku.moveNext()) {
         RS_temp_k1.addNew();
         const int old = RS_Kokyaku[F_Kokyaku].toLong();
         run.Kokyaku.insert(old, RS_temp_k1[F_Kokyaku].toLong());
         RS_temp_k1[F_Old_Kokyaku].setValue(old);
-        Copy_Fields(RS_Kokyaku, RS_temp_k1, live, {}, {});
+        plan.Apply(RS_Kokyaku, RS_temp_k1);
         RS_temp_k1.update();
     }
     RS_temp_k1.close();
@@ -475,10 +474,10 @@ void Renew_Kokyaku_No(Run& run)
 
 void Lines_And_Timber(Run& run)
 {
-    File1::Open_Sekisan2_TBL();
-    RS_Sekisan2.close();
+    File1::Close_Sekisan2_TBL();
     RS_Sekisan2 = DB_Sekisan.openRecordset(Sekisan2_TBL, QStringLiteral("見積NO,ID"));
-    RS_Zaiseki1.close();
+    RS_Sekisan2_FLG = 1;
+    File1::Close_Zaiseki1_TBL();
     RS_Zaiseki1 = DB_Sekisan.openRecordset(Zaiseki1_TBL, QStringLiteral("見積NO,ID"));
     RS_Zaiseki1_FLG = 1;
     run.Lines_Built = RS_Sekisan2.recordCount() > 0;
@@ -492,15 +491,12 @@ void Lines_And_Timber(Run& run)
     Progress(15);
     const std::vector<Line_Ref> lines = Read_Lines(RS_Sekisan2);
     Placement placement(lines, run.Old_Headers);
+    Number_Lines(run, lines, placement);
     if (run.Lines_Built)
-        Copy_temp_s2(run, lines, placement);
-    if (run.Timber_Built)
-        Copy_temp_z1(run, placement);
-    Renew_Mitumori_No(run);
-    Renew_KaisouPath(run);
+        Copy_temp_s2(run, lines);
     Progress(70);
     if (run.Timber_Built)
-        Renew_Zaiseki_KaisouPath(run);
+        Copy_temp_z1(run, placement);
     Progress(90);
     if (run.Timber_Built)
         Replace_Table(QStringLiteral("材積1"), QStringLiteral("temp_z1"), {F_Old_Mitumori, F_Old_Path});

@@ -105,11 +105,11 @@ TEST_F(Optimise, AFailureAfterAnyStepLeavesTheDatabaseUnchanged)
     QStringList steps;
     DBTool1Hooks::Step_Done = [&](const QString& s) { steps << s; };
     Run_Optimisation();
-    const QStringList expected{"Create_temp_s1",   "Copy_temp_s1",      "Create_temp_s2",   "Create_temp_z1",
-                               "Copy_temp_s2",     "Copy_temp_z1",      "Renew_Mitumori_No", "Renew_KaisouPath",
-                               "Renew_Zaiseki_KaisouPath", "Replace 材積1", "Replace 積算2",   "Replace 積算1",
-                               "Create_temp_k1",   "Copy_temp_k1",      "Renew_Kokyaku_No", "Replace 顧客",
-                               "旧顧客NO",         "Renumber_RTN",      "Compact 見積",      "Compact マスター"};
+    const QStringList expected{"Create_temp_s1", "Copy_temp_s1",     "Create_temp_s2",   "Create_temp_z1",
+                               "Copy_temp_s2",   "Copy_temp_z1",     "Replace 材積1",    "Replace 積算2",
+                               "Replace 積算1",  "Create_temp_k1",   "Copy_temp_k1",     "Renew_Kokyaku_No",
+                               "Replace 顧客",   "旧顧客NO",         "Renumber_RTN",     "Compact 見積",
+                               "Compact マスター"};
     ASSERT_EQ(steps, expected);
 
     for (const QString& failing : expected.mid(0, expected.indexOf("Renumber_RTN"))) {

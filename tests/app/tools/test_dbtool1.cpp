@@ -7,6 +7,7 @@
 #include "Hooks.h"
 
 #include "dao/Dao.h"
+#include "forms/EventGuard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -193,6 +194,7 @@ protected:
     void TearDown() override
     {
         Hooks::PProgress_Value = nullptr;
+        Hooks::DB_Shuufuku_RTN = nullptr;
         MaintenanceTest::TearDown();
     }
 };
@@ -445,6 +447,34 @@ TEST_F(BackupRestore, AMasterRestoreBringsItsIndexBack)
     Restore(DBTool1::Kind::Tanka, File("m.mst"), {Answer::OK, Answer::OK});
     EXPECT_EQ(FrameDb::Index_Names(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(File("OBTanka10_復元前.mdb")));
+}
+
+} // namespace
+
+namespace {
+
+// While a maintenance command runs, a database that fails to reopen is
+// reported but no repair is started inside it, and no second command runs.
+TEST_F(Repair, NothingStartsInsideARunningCommand)
+{
+    int repairs = 0;
+    Hooks::DB_Shuufuku_RTN = [&] { ++repairs; };
+    {
+        QFile f(DB_Sekisan_Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    prompter.answers = {Answer::OK, Answer::OK};
+    {
+        ob::forms::ScopedFlag<int> running(DBTool1_FLG);
+        File1::DB_Open_RTN();
+        EXPECT_EQ(repairs, 0);
+        DBTool1::DB_Shuufuku_RTN();
+        DBTool1::BackUp_Sekisan_RTN();
+    }
+    EXPECT_EQ(prompter.texts(), QStringList{"データベースに異常があります。"});
+    File1::DB_Open_RTN();
+    EXPECT_EQ(repairs, 1);
 }
 
 } // namespace

@@ -246,11 +246,6 @@ public:
 
 private:
     friend void compactDatabase(const QString& source, const QString& target);
-
-// Runs the engine's full check of a closed database file (every page, every
-// index): "ok", or the first problems found. A file that does not open gives
-// the opening's error.
-QString checkDatabase(const QString& path);
     friend QString checkDatabase(const QString& path);
     explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
     detail::DbCore& core() const;

@@ -46,6 +46,7 @@ inline int Kaisou_Start_FLG = 0;
 inline int Kaisou_Move = 0;        // 1 down, -1 up, 0 none
 inline QString Sekisan_Mode;       // "sekisan" or "zaiseki"
 inline int Syori_FLG = 0;
+inline int DBTool1_FLG = 0;        // 1 while a maintenance command runs: no repair is offered meanwhile
 inline QString Active_Form;        // name of the active child window, or "Nothing"
 inline int Kokyaku_Sele = 0;
 inline int Kokyaku_No1 = 0, Kokyaku_No2 = 0, Kokyaku_No3 = 0;

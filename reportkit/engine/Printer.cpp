@@ -252,25 +252,7 @@ KTResult KTPrinter30::BindDevice(KTEngine30* owner, const std::u16string& wanted
     infoImage_->setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     infoDC_ = std::make_unique<ob::gdi::DeviceContext>(infoImage_.get());
 
-    for (const auto& bin : d.bins) {
-        binNames_.push_back(bin.name.toStdU16String());
-        binCodes_.push_back(int16_t(bin.code));
-    }
-    for (const auto& paper : d.papers) {
-        paperNames_.push_back(paper.name.toStdU16String());
-        paperCodes_.push_back(uint16_t(paper.code));
-        paperSizes_.push_back({paper.tenthsMm.width(), paper.tenthsMm.height()});
-    }
-    // Extents in 0.1 mm, held in 32 bits.
-    minPaperWidth_ = d.minCustomTenthsMm.width();
-    minPaperLength_ = d.minCustomTenthsMm.height();
-    maxPaperWidth_ = d.maxCustomTenthsMm.width();
-    maxPaperLength_ = d.maxCustomTenthsMm.height();
-    for (const QSize& r : d.resolutions)
-        if (resolutions_.size() < 99)
-            resolutions_.push_back({r.width(), r.height()});
-    supportFlags_ = ob::spooler::SupportMask(d);
-    maxCopies_ = uint16_t(std::clamp(d.maxCopies, 1, 0xFFFF));
+    adoptDeviceLists(d);
 
     DeviceSettings record = settings ? *settings : ob::spooler::DefaultSettings(d);
     if (KTResult r = ApplyDevMode(record))

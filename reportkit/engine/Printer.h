@@ -163,6 +163,7 @@ private:
     void copyNextToLive();
     void copyLiveToNext();
     void unbind();
+    void adoptDeviceLists(const ob::spooler::Device& device);
     void waitForPrintThread();
     void destroyCancelDialog();
     KTResult createCancelDialog();

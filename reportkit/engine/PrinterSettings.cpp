@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QApplication>
+
+#include <algorithm>
+#include <tuple>
+
 #include "Printer.h"
+#include "SelectPrinterDialog.h"
 #include "spooler/Papers.h"
 
 namespace kt::engine {
@@ -142,7 +148,7 @@ KTResult KTPrinter30::SetPrinterInfo(const void* source)
     return 0;
 }
 
-KTResult KTPrinter30::ShowDlg(uint32_t, uint32_t, int16_t* accepted)
+KTResult KTPrinter30::ShowDlg(uint32_t parent, uint32_t flags, int16_t* accepted)
 {
     *accepted = 0;
     {
@@ -150,9 +156,87 @@ KTResult KTPrinter30::ShowDlg(uint32_t, uint32_t, int16_t* accepted)
         const uint16_t s = state_.load();
         if (s != kStateIdle)
             return s == kStateCancelled ? -10112 : -10301;
+        state_ = kStateDialog;
     }
-    // The printer selection dialog is not part of this engine yet.
-    return -1;
+    struct BackToIdle {
+        std::atomic<uint16_t>& state;
+        ~BackToIdle() { state = kStateIdle; }
+    } idle{state_};
+    if (parent != 0)
+        return -7; // no window of this build is named by a 32-bit handle
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return -11001;
+    SelectPrinterDialog dialog(nullptr, flags);
+    PrintLayoutValues layout{scalePrint_, scalePaperFit_, multiPrint_, scalePrintLayout_, multiPrintLayout_, scale_};
+    if (!devMode_ || !dialog.prepare(QString::fromStdU16String(printerName_.value_or(u"")), *devMode_, layout,
+                                     maxCopies_))
+        return -11001;
+    if (dialog.failure() != 0)
+        return -11002;
+    const int answer = dialog.exec();
+    if (dialog.failure() != 0)
+        return -11002;
+    if (answer != QDialog::Accepted)
+        return 0;
+
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (dialog.outputPaper()) {
+        const PrintLayoutValues& v = dialog.layout();
+        scalePrint_ = v.scalePrint;
+        scalePaperFit_ = v.scalePaperFit;
+        multiPrint_ = v.multiPrint;
+        scale_ = v.scale;
+        multiPrintLayout_ = v.multiPrintLayout;
+        scalePrintLayout_ = (v.scalePrintLayout == 2 || v.scalePrintLayout == 3) ? v.scalePrintLayout : 1;
+        copyLiveToNext();
+    }
+    // The chosen printer with its own capabilities, not the old device's.
+    const std::optional<Device> chosen = dialog.chosenDevice();
+    if (!chosen)
+        return -9;
+    const std::optional<Device> keptDevice = device_;
+    const auto keptNames = std::make_tuple(printerName_, deviceName_, portName_);
+    device_ = chosen;
+    printerName_ = chosen->name.toStdU16String();
+    deviceName_ = chosen->driver.toStdU16String();
+    portName_ = chosen->port.toStdU16String();
+    DeviceSettings record = dialog.workRecord();
+    if (KTResult r = ApplyDevMode(record)) {
+        device_ = keptDevice;
+        std::tie(printerName_, deviceName_, portName_) = keptNames;
+        return r == -9 ? -9 : r;
+    }
+    adoptDeviceLists(*chosen);
+    *accepted = 1;
+    return 0;
+}
+
+void KTPrinter30::adoptDeviceLists(const Device& d)
+{
+    paperNames_.clear();
+    paperCodes_.clear();
+    paperSizes_.clear();
+    binNames_.clear();
+    binCodes_.clear();
+    resolutions_.clear();
+    for (const auto& bin : d.bins) {
+        binNames_.push_back(bin.name.toStdU16String());
+        binCodes_.push_back(int16_t(bin.code));
+    }
+    for (const auto& paper : d.papers) {
+        paperNames_.push_back(paper.name.toStdU16String());
+        paperCodes_.push_back(uint16_t(paper.code));
+        paperSizes_.push_back({paper.tenthsMm.width(), paper.tenthsMm.height()});
+    }
+    minPaperWidth_ = d.minCustomTenthsMm.width();
+    minPaperLength_ = d.minCustomTenthsMm.height();
+    maxPaperWidth_ = d.maxCustomTenthsMm.width();
+    maxPaperLength_ = d.maxCustomTenthsMm.height();
+    for (const QSize& r : d.resolutions)
+        if (resolutions_.size() < 99)
+            resolutions_.push_back({r.width(), r.height()});
+    supportFlags_ = SupportMask(d);
+    maxCopies_ = uint16_t(std::clamp(d.maxCopies, 1, 0xFFFF));
 }
 
 KTResult KTPrinter30::FindPaperCode(int16_t width, int16_t length, int16_t* code)

@@ -10,6 +10,18 @@
 
 #include "CancelDialog.h"
 #include "Printer.h"
+#include "SelectPrinterDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QPageSize>
+#include <QTimer>
+
+#include <functional>
 
 #include <QPushButton>
 #include "private_cups.h"

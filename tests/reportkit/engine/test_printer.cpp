@@ -379,3 +379,107 @@ TEST_F(PrinterTest, DispatchChecks)
 
 } // namespace
 } // namespace kttest
+
+namespace kttest {
+namespace {
+
+// Acts on the selection dialog once it is on screen, then closes it.
+void WhenDialogShows(std::function<void(SelectPrinterDialog&)> act, bool accept)
+{
+    QTimer::singleShot(0, [act, accept] {
+        auto* dialog = dynamic_cast<SelectPrinterDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no selection dialog";
+            return;
+        }
+        act(*dialog);
+        accept ? dialog->accept() : dialog->reject();
+    });
+}
+
+TEST_F(PrinterTest, SelectionDialogCancelledChangesNothing)
+{
+    KTPrinter30* printer = NewPrinter(engine);
+    WhenDialogShows([](SelectPrinterDialog& d) { d.outputPaperBox()->click(); }, false);
+    KTVariant accepted{};
+    ASSERT_EQ(Call(printer, 11013, {KTVariant::ui4(0), KTVariant::ui4(0)}, &accepted), 0);
+    EXPECT_EQ(accepted.boolVal, 0);
+    KTVariant v{};
+    ASSERT_EQ(Get(printer, 1011, &v), 0);
+    EXPECT_EQ(v.uiVal, 16);
+    Call(printer, 11003, {});
+}
+
+TEST_F(PrinterTest, SelectionDialogTakesItsLayoutOnlyWithTheOutputPaperBox)
+{
+    KTPrinter30* printer = NewPrinter(engine);
+    ASSERT_EQ(Put(printer, 1027, KTVariant::ui2(2)), 0);
+    // Unchecked: the layout values stay, the paper chosen is taken.
+    WhenDialogShows(
+        [](SelectPrinterDialog& d) {
+            EXPECT_FALSE(d.scaleBox()->isEnabled());
+            EXPECT_EQ(d.statusLabel()->text(), QStringLiteral("準備完了"));
+            d.paperList()->setCurrentIndex(d.paperList()->findText(QPageSize(QPageSize::JisB5).key()));
+        },
+        true);
+    KTVariant accepted{};
+    ASSERT_EQ(Call(printer, 11013, {KTVariant::ui4(0), KTVariant::ui4(0)}, &accepted), 0);
+    EXPECT_NE(accepted.boolVal, 0);
+    KTVariant v{};
+    ASSERT_EQ(Get(printer, 1027, &v), 0);
+    EXPECT_EQ(v.uiVal, 2);
+    ASSERT_EQ(Get(printer, 1016, &v), 0);
+    EXPECT_EQ(v.iVal, 13);
+    // Checked: scaling on at a typed 3 %, which cannot stay below 5.
+    WhenDialogShows(
+        [](SelectPrinterDialog& d) {
+            d.outputPaperBox()->click();
+            d.findChildren<QRadioButton*>()[2]->click(); // ＯＮ
+            d.findChildren<QRadioButton*>()[8]->click(); // 任意倍率
+            d.scaleBox()->setValue(3);
+        },
+        true);
+    ASSERT_EQ(Call(printer, 11013, {KTVariant::ui4(0), KTVariant::ui4(0)}, &accepted), 0);
+    ASSERT_EQ(Get(printer, 1036, &v), 0);
+    EXPECT_EQ(v.boolVal, 1);
+    ASSERT_EQ(Get(printer, 1028, &v), 0);
+    EXPECT_EQ(v.uiVal, 5);
+    ASSERT_EQ(Get(printer, 1027, &v), 0);
+    EXPECT_EQ(v.uiVal, 2);
+    Call(printer, 11003, {});
+}
+
+TEST_F(PrinterTest, PrinterForAReportTakesItsTitleAndPaper)
+{
+    KTReport30* report = NewReport(engine, 13, 2);
+    Str title(u"見積書");
+    ASSERT_EQ(Put(report, 5002, title), 0);
+    ASSERT_EQ(Put(report, 5010, KTVariant::ui2(3)), 0);
+    WhenDialogShows([](SelectPrinterDialog&) {}, true);
+    KTVariant made{};
+    ASSERT_EQ(Call(engine, 10003, {KTVariant::dispatch(report), KTVariant::ui4(0), KTVariant::ui4(0)}, &made), 0);
+    auto* printer = static_cast<KTPrinter30*>(made.pdispVal);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(GetText(printer, 1029), u"見積書");
+    EXPECT_EQ(GetText(printer, 1008), u"「 見積書 」を印刷中です。");
+    KTVariant v{};
+    ASSERT_EQ(Get(printer, 1016, &v), 0);
+    EXPECT_EQ(v.iVal, 13);
+    ASSERT_EQ(Get(printer, 1020, &v), 0);
+    EXPECT_EQ(v.uiVal, 2);
+    Call(printer, 11003, {});
+    WhenDialogShows([](SelectPrinterDialog&) {}, false);
+    EXPECT_EQ(Call(engine, 10003, {KTVariant::dispatch(report), KTVariant::ui4(0), KTVariant::ui4(0)}, &made), -10311);
+    EXPECT_EQ(made.pdispVal, nullptr);
+}
+
+TEST(PrinterStatusTexts, WholeValuesOnly)
+{
+    EXPECT_EQ(PrinterStatusText(0), QStringLiteral("準備完了"));
+    EXPECT_EQ(PrinterStatusText(0x400), QStringLiteral("印刷中"));
+    EXPECT_EQ(PrinterStatusText(0x1000000), QStringLiteral("省電力"));
+    EXPECT_EQ(PrinterStatusText(0x401), QStringLiteral("不明"));
+}
+
+} // namespace
+} // namespace kttest

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <vector>
 
 namespace wr {
 
@@ -76,9 +75,31 @@ void SetCurrencySymbol(WRFormatSection& s, int position)
     s.currencyText.assign(1, position == kCurrencyAfter ? sym.currencyAfter : sym.currencyBefore);
 }
 
+// Clears a section in place; its strings keep their room for the next use.
+void ClearSection(WRFormatSection& s)
+{
+    s.defined = false;
+    s.style = 6;
+    s.currencyPosition = kCurrencyUnset;
+    s.rounding = 0;
+    s.signPlaced = s.currencyPlaced = false;
+    s.prefix.fill(0);
+    s.suffix.fill(0);
+    for (std::u16string* t : {&s.numberText, &s.minusText, &s.currencyText, &s.picture, &s.integerPicture,
+                              &s.fractionPicture})
+        t->clear();
+    for (std::u16string& t : s.literals)
+        t.clear();
+    s.literalCount = 0;
+    s.openBracket = u'(';
+    s.closeBracket = u')';
+    s.fractionMask = 0;
+    s.fractionDigits = 0;
+}
+
 void InitFormatSection(WRFormatSection& s)
 {
-    s = WRFormatSection{};
+    ClearSection(s);
     s.defined = true;
     s.numberText.reserve(32);
     s.picture.reserve(32);
@@ -364,20 +385,13 @@ WRResult Move(WRNumberFormat& c)
     return Go(c, Next);
 }
 
-WRResult PrepareSection(WRFormatSection& s);
+// Prepares the pictures of the current section (below).
+WRResult FinishFormatSection(WRFormatSection& s);
 
-// Closes the current section; at the end of the picture also picks the
-// negative and zero sections.
-WRResult FinishFormatSection(WRNumberFormat& c)
-{
-    if (WRResult rc = PrepareSection(Sec(c)))
-        return rc;
-    return WR_OK;
-}
-
+// ";": closes the current section and opens the next; a fourth is refused.
 WRResult NextSection(WRNumberFormat& c)
 {
-    if (WRResult rc = FinishFormatSection(c))
+    if (WRResult rc = FinishFormatSection(Sec(c)))
         return rc;
     if (c.section >= 2)
         return WR_E_FORMAT_PICTURE;
@@ -388,25 +402,28 @@ WRResult NextSection(WRNumberFormat& c)
     return WR_OK;
 }
 
+// The end of the picture: closes the section and picks the sections of
+// negative and zero values.
 WRResult Finish(WRNumberFormat& c)
 {
-    if (WRResult rc = FinishFormatSection(c))
+    if (WRResult rc = FinishFormatSection(Sec(c)))
         return rc;
     c.negativeSection = c.sections[1].defined ? 1 : 0;
     c.zeroSection = c.sections[2].defined ? 2 : 0;
     return WR_E_FORMAT_END;
 }
 
-template <bool Style6>
-WRResult StyleThen(WRNumberFormat& c, Action a)
+WRResult Style6NextSection(WRNumberFormat& c)
 {
-    if (Style6)
-        SetStyleSymbols(Sec(c), 6);
-    return a(c);
+    SetStyleSymbols(Sec(c), 6);
+    return NextSection(c);
 }
 
-WRResult StartNextSection(WRNumberFormat& c) { return StyleThen<true>(c, NextSection); }
-WRResult StartFinish(WRNumberFormat& c) { return StyleThen<true>(c, Finish); }
+WRResult Style6Finish(WRNumberFormat& c)
+{
+    SetStyleSymbols(Sec(c), 6);
+    return Finish(c);
+}
 
 // ---------------------------------------------------------------------------
 // The parser table: 34 states x 28 classes.
@@ -444,7 +461,6 @@ WRFormatTable::WRFormatTable()
     for (int s = 1; s < kFormatStateCount; ++s)
         for (int cls = 1; cls < FC_NONE; ++cls)
             cells[s][cls] = s == 30 ? StateError : Error;
-    cells[30][FC_NONE] = StateError;
 
     // 1: section start
     On(1, {FC_A}, SetStyle<0, 3>);
@@ -457,9 +473,9 @@ WRFormatTable::WRFormatTable()
     On(1, kPlaceholders, PictureStart<true, 16>);
     On(1, {FC_COMMA}, PictureStart<true, 16>);
     On(1, {FC_POINT}, PictureStart<true, 17>);
-    On(1, {FC_SEMICOLON}, StartNextSection);
+    On(1, {FC_SEMICOLON}, Style6NextSection);
     On(1, {FC_QUOTE}, PrefixLiteral);
-    On(1, {FC_END}, StartFinish);
+    On(1, {FC_END}, Style6Finish);
 
     // 2: after "K"
     On(2, {FC_ZERO, FC_DIGIT}, KanjiStyle);
@@ -598,25 +614,13 @@ WRFormatTable::WRFormatTable()
     // 34 and class 28 hold no action.
     for (int cls = 1; cls <= kFormatClassCount; ++cls)
         cells[34][cls] = nullptr;
-    for (int s = 1; s <= kFormatStateCount; ++s)
-        if (s != 30)
-            cells[s][FC_NONE] = nullptr;
+    cells[30][FC_NONE] = StateError;
 }
 
 const WRFormatTable& Table()
 {
     static const WRFormatTable table;
     return table;
-}
-
-WRResult RunFormatAction(WRNumberFormat& c)
-{
-    if (c.state < 1 || c.state > kFormatStateCount)
-        return WR_E_FORMAT_STATE;
-    if (c.charClass < 1 || c.charClass > kFormatClassCount)
-        return WR_E_FORMAT_CLASS;
-    const Action a = Table().cells[c.state][c.charClass];
-    return a ? a(c) : WR_E_INTERNAL;
 }
 
 // ---------------------------------------------------------------------------
@@ -694,7 +698,7 @@ WRResult PrepareFraction(WRFormatSection& s, std::u16string_view fraction)
     return WR_OK;
 }
 
-WRResult PrepareSection(WRFormatSection& s)
+WRResult FinishFormatSection(WRFormatSection& s)
 {
     if (!s.signPlaced) {
         if (WRResult rc = AddSlot(s.prefix, kSlotMinus))
@@ -798,15 +802,14 @@ bool ShowsDigitOne(int position)
     }
 }
 
-struct WorkItem {
-    char16_t ch;
-    bool separator;
-};
+// Marks a thousands separator in the work text; no digit, unit or blank
+// uses this code unit.
+constexpr char16_t kSeparatorMark = u'\uFFFF';
 
 class SectionWriter {
 public:
-    SectionWriter(const WRFormatSection& s, bool negative, std::u16string& out)
-        : s_(s), sym_(StyleSymbols(s.style)), negative_(negative), out_(out)
+    SectionWriter(const WRFormatSection& s, bool negative, std::u16string& out, std::u16string& work)
+        : s_(s), sym_(StyleSymbols(s.style)), negative_(negative), out_(out), work_(work)
     {
     }
 
@@ -848,10 +851,10 @@ private:
 
     bool Grouping() const { return !IsKanjiStyle(s_.style); }
 
-    void Push(char16_t ch, bool separator = false)
+    void Push(char16_t ch)
     {
         if (ch)
-            work_.push_back({ch, separator});
+            work_ += ch;
     }
 
     // Group units (万, 億, 兆) also show after a 0 when their group of four
@@ -889,12 +892,12 @@ private:
                 digits += text[i];
         const bool bareZero = intEnd == 1 && text[0] == u'0';
 
-        work_.reserve(64);
+        work_.clear();
         std::size_t pi = 0;
         for (int p = 0; p < int(digits.size()); ++p, ++pi) {
             for (; PictureAt(pi) == u','; ++pi)
                 if (Grouping())
-                    Push(sym_.thousands, true);
+                    Push(kSeparatorMark);
             if (p == 0 && bareZero && PictureAt(pi) == u'#')
                 continue;
             PushDigit(digits, p);
@@ -911,7 +914,7 @@ private:
             if (pc == u',') {
                 const char16_t next = PictureAt(pi + 1);
                 if (next == u'0' || next == u'@')
-                    Push(sym_.thousands, true);
+                    Push(kSeparatorMark);
             } else if (pc == u'0') {
                 Push(sym_.digits[0]);
             } else if (pc == u'@') {
@@ -927,12 +930,12 @@ private:
     {
         bool afterBlank = true;
         for (std::size_t i = work_.size(); i-- > 0;) {
-            const WorkItem& w = work_[i];
-            if (w.separator) {
-                out_ += afterBlank ? sym_.blank : w.ch;
+            const char16_t ch = work_[i];
+            if (ch == kSeparatorMark) {
+                out_ += afterBlank ? sym_.blank : s_.thousandsSeparator;
             } else {
-                out_ += w.ch;
-                afterBlank = w.ch == sym_.blank;
+                out_ += ch;
+                afterBlank = ch == sym_.blank;
             }
         }
     }
@@ -976,7 +979,7 @@ private:
     const WRStyleSymbols& sym_;
     bool negative_;
     std::u16string& out_;
-    std::vector<WorkItem> work_;
+    std::u16string& work_;
 };
 
 double RoundForSection(const WRFormatSection& s, double value)
@@ -1042,10 +1045,20 @@ WRResult FormatInto(WRNumberFormat& c, double value, const char16_t* picture)
         c.output = s.numberText;
         return WR_OK;
     }
-    return SectionWriter(s, rounded < 0, c.output).Write();
+    return SectionWriter(s, rounded < 0, c.output, c.work).Write();
 }
 
 } // namespace
+
+WRResult RunFormatAction(WRNumberFormat& c)
+{
+    if (c.state < 1 || c.state > kFormatStateCount)
+        return WR_E_FORMAT_STATE;
+    if (c.charClass < 1 || c.charClass > kFormatClassCount)
+        return WR_E_FORMAT_CLASS;
+    const Action a = Table().cells[c.state][c.charClass];
+    return a ? a(c) : WR_E_INTERNAL;
+}
 
 int ClassifyFormatChar(char16_t c)
 {
@@ -1082,7 +1095,10 @@ int ClassifyFormatChar(char16_t c)
 WRResult ResetNumberFormat(WRNumberFormat& context)
 {
     try {
-        FreeNumberFormat(context);
+        for (WRFormatSection& s : context.sections)
+            ClearSection(s);
+        context.output.clear();
+        context.work.clear();
         context.state = context.charClass = context.previousState = context.previousClass = -1;
         context.savedState = 0;
         context.section = 0;
@@ -1101,6 +1117,8 @@ void FreeNumberFormat(WRNumberFormat& context)
         s = WRFormatSection{};
     context.output.clear();
     context.output.shrink_to_fit();
+    context.work.clear();
+    context.work.shrink_to_fit();
 }
 
 WRResult FormatNumber(WRNumberFormat& context, double value, const char16_t* picture, std::u16string& text, bool* empty)

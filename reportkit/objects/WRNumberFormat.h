@@ -92,7 +92,13 @@ struct WRNumberFormat {
     int zeroSection = 0;
     char16_t current = 0;
     std::u16string output;
+    std::u16string work; // the integer digits, right to left, while a text is built
 };
+
+// Runs the parser table's action for the context's state and class with
+// its current character: -20503 for a state outside 1..34, -20504 for a
+// class outside 1..28, -9 where the table holds no action.
+WRResult RunFormatAction(WRNumberFormat& context);
 
 // Clears the sections and the output and reloads the fixed symbols of
 // style 6; 0, or -5 when memory runs out.

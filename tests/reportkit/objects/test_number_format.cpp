@@ -140,6 +140,35 @@ const Case kCases[] = {
     {u"A#,##0Y[ドル]", 3, u"3ドル"},
     {u"AY(#)", -3, u"\\(3)"},
     {u"K0Y#", 12, u"￥一二"},
+    // signs, brackets and currencies in every order the parser takes
+    {u"A-(#)", -5, u"-(5)"},
+    {u"A-(Y#)", -5, u"-(\\5)"},
+    {u"A-Y#", -5, u"-\\5"},
+    {u"AY-#", -5, u"\\-5"},
+    {u"A(Y#)", -5, u"(\\5)"},
+    {u"A(Y#)", 5, u"\\5"},
+    {u"A#Y-", -5, u"5\\-"},
+    {u"A#-Y", -5, u"5-\\"},
+    {u"A(#)Y", -5, u"(5)\\"},
+    {u"A(#Y)", -5, u"(5\\)"},
+    {u"A(#)-", -5, u"(5)-"},
+    {u"AY-[▲]#", -5, u"\\▲5"},
+    {u"AY[＄]-#", -5, u"＄-5"},
+    {u"A-Y[＄]#", -5, u"-＄5"},
+    {u"A#-[マイナス]", -5, u"5マイナス"},
+    {u"A#Y-[▲]", -5, u"5\\▲"},
+    {u"A#Y[円]-", -5, u"5円-"},
+    {u"A#Y[円]'x'", -5, u"-5円x"},
+    {u"A#Y[円]'x'", 5, u"5円x"},
+    {u"A#'x'-", -5, u"5x-"},
+    {u"A#'x'Y", 5, u"5x\\"},
+    {u"A0.0'x'T", 1.99, u"1.9x"},
+    {u"A(#)'x'", -5, u"(5)x"},
+    {u"AY(#)'x'", -5, u"\\(5)x"},
+    {u"A#,##0－", -5, u"5－"},
+    {u"A;A(#)", -5, u"(5)"},
+    {u"A;A(#)", 2.5, u"2.5"},
+    {u"A#;;", -5, u"-5"},
     // literals
     {u"A#,##0'円'", 1500, u"1,500円"},
     {u"A'約'#", 5, u"約5"},
@@ -169,6 +198,9 @@ const Case kCases[] = {
     {u"K1#", 100010000, u"一億一万"},
     {u"K1#", 1000000000000, u"一兆"},
     {u"K1#", 1230, u"一千二百三十"},
+    {u"K1#", 10010, u"一万十"},
+    {u"K1#", 110000, u"十一万"},
+    {u"K1#", 123456789012345, u"百二十三兆四千五百六十七億八千九百一万二千三百四十五"},
     {u"K1#", 0, nullptr},
     {u"K1#Y", 1234, u"一千二百三十四円"},
     {u"K1#,###", 12345, u"一万二千三百四十五"},
@@ -250,6 +282,10 @@ const Refusal kRefusals[] = {
     {u"AA#", -20502},
     {u"A#R.0", -20502},
     {u"A#.0(", -20502},
+    {u"AY)#", -20502},
+    {u"A#(", -20502},
+    {u"A[#", -20502},
+    {u"A-[▲](#)", -20502},
     {u"A((((((((((((((((#", -20502},  // sixteen brackets fit, but are unbalanced
     {u"A(((((((((((((((((#", -20505}, // a seventeenth prefix slot
 };
@@ -306,6 +342,25 @@ TEST(NumberFormat, ValuesThatAreNotFiniteShowTheirText)
     EXPECT_EQ(text, u"inf");
     ASSERT_EQ(FormatNumber(context, std::nan(""), u"A#,##0", text), 0);
     EXPECT_EQ(text, u"nan");
+}
+
+TEST(NumberFormat, TableCellsThatNoPictureReaches)
+{
+    struct Cell {
+        int state, charClass, code;
+    } cells[] = {
+        {30, wr::FC_HASH, -20503}, {30, wr::FC_END, -20503}, {30, wr::FC_NONE, -20503},
+        {34, wr::FC_HASH, -9},     {16, wr::FC_NONE, -9},    {0, wr::FC_HASH, -20503},
+        {35, wr::FC_HASH, -20503}, {16, 0, -20504},          {16, 29, -20504},
+    };
+    for (const Cell& c : cells) {
+        WRNumberFormat context;
+        ASSERT_EQ(wr::ResetNumberFormat(context), 0);
+        context.state = c.state;
+        context.charClass = c.charClass;
+        context.current = u'#';
+        EXPECT_EQ(wr::RunFormatAction(context), c.code) << c.state << "/" << c.charClass;
+    }
 }
 
 TEST(NumberFormat, ClassesOfThePictureCharacters)

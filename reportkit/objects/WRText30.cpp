@@ -743,10 +743,15 @@ KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, const 
     if (KTResult r = readSet(SlotProhibitTop, top_))
         return r;
     block_.metrics = WRTextMetrics::read(rec, blockAt + WRTextPropertyBlock::kMetricsAt);
-    if (block_.metrics.valid && !block_.metrics.plausible())
+    // Metrics no device can have come from a damaged record: its table is
+    // not believed either, and both are measured again.
+    const bool implausible = block_.metrics.valid && !block_.metrics.plausible();
+    if (implausible)
         block_.metrics.valid = 0;
     const WRDirectoryEntry& table = dir[SlotCharTable];
-    if (table.size != 0) {
+    if (table.size != 0 && implausible) {
+        chars_.reset();
+    } else if (table.size != 0) {
         if (table.offset == 0)
             return WR_E_NOOWNER;
         chars_ = LoadCharTable(rec.sub(std::size_t(table.offset), std::size_t(table.size)));

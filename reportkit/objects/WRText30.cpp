@@ -424,6 +424,10 @@ KTResult WRText30::DrawContent(const WRDrawContext& ctx)
     const bool printer = (ob::gdi::DeviceTechnology(*dc) & ob::gdi::DT_RASPRINTER) != 0;
     const bool needLayout = !rows_ || !chars_ || !block_.metrics.valid || printer != (printerLayout_ != 0);
     if (needLayout) {
+        // A device of the other class gives its own metrics; the measured
+        // table stays.
+        if (printer != (printerLayout_ != 0))
+            block_.metrics.valid = 0;
         const KTResult r = Relayout(ref, false);
         if (r != WR_OK)
             return finish(r);

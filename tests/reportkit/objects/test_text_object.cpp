@@ -1,5 +1,6 @@
 // The text object through its interfaces: member names, puts and what they
 // lay out and tell the site, the defaults, and its record.
+#include "HexFixture.h"
 #include "TextTestSupport.h"
 #include "WRPropertyCatalogue.h"
 #include "WRTextTypes.h"
@@ -405,4 +406,20 @@ TEST_F(TextObject, AnObjectWithoutTextWritesNoTextOrTable)
     p->GetSizeMax(&max);
     p->Release();
     EXPECT_EQ(max, rec.size());
+}
+
+TEST_F(TextObject, AStoredLabelKeepsItsRowsWithoutAnyFont)
+{
+    // No window and no device: the rows come from the stored table and metrics.
+    TextHolder t(site, KTRect{0, 0, 40 * kMm, 20 * kMm});
+    const std::vector<uint8_t> rec = ReadHexFixture("text_label.hex");
+    ASSERT_FALSE(rec.empty());
+    ASSERT_EQ(Load(t, rec), 0);
+    EXPECT_EQ(t.textValue(), u"御見積書\r\n下記の通り、御見積申し上げます。");
+    EXPECT_TRUE(t.text->GetPropertyBlock().multiLine);
+    ASSERT_TRUE(t.text->GetRowTable());
+    EXPECT_EQ(t.text->GetRowTable()->rowCount(), 3);
+    EXPECT_EQ(t.text->GetRowTable()->rows[0].count, 4);
+    EXPECT_EQ(t.text->measureCount(), 0);
+    EXPECT_EQ(Saved(t).data, rec);
 }

@@ -194,9 +194,6 @@ KTResult WRNumber30::PutFormat(const KTVariant* v, int32_t& changed)
 
 KTResult WRNumber30::PutNumber(const KTVariant* v, int32_t& changed)
 {
-    // A value that is not finite would show as a plain figure; it is refused.
-    if (v->vt == av::VT_R8 && !std::isfinite(v->dblVal))
-        return WR_E_TYPE;
     const bool differs = v->vt == av::VT_R8 && v->dblVal != number_;
     if (KTResult r = PutDouble(v, &number_, 0, 0, &changed))
         return r;

@@ -472,3 +472,19 @@ TEST_F(NumberObject, RecordsOfOtherLayoutsAreRefused)
     NumberHolder b(site, kRect);
     EXPECT_EQ(Load(b, text.data), -120);
 }
+
+TEST_F(NumberObject, AStoredRecordLoadsAndIsMeasuredAgain)
+{
+    GiveWindow();
+    NumberHolder n(site, {0, 0, 40 * kMm, 8 * kMm});
+    const std::vector<uint8_t> rec = ReadHexFixture("number_amount.hex");
+    ASSERT_FALSE(rec.empty());
+    ASSERT_EQ(Load(n, rec), 0);
+    EXPECT_EQ(n.getString(398), u"AY#,##0;AY(#,##0);'－'");
+    EXPECT_EQ(n.value(), 1234567.0);
+    EXPECT_EQ(n.text(), u"\\1,234,567");
+    EXPECT_GT(n.number->measureCount(), 0);
+    ASSERT_TRUE(n.number->GetRowTable());
+    EXPECT_EQ(n.number->GetRowTable()->rowCount(), 1);
+    EXPECT_EQ(Saved(n).data, rec);
+}

@@ -22,20 +22,26 @@ bool HaveFontSystem() { return qobject_cast<QGuiApplication*>(QCoreApplication::
 // Raw fonts are dear to make; the few a page uses are kept, per thread.
 struct RawFontCache {
     static constexpr std::size_t kKeep = 16;
-    std::list<std::pair<QString, QRawFont>> fonts;
+    struct Entry {
+        QFont font;
+        QRawFont raw;
+        double ascent, descent;
+    };
+    std::list<Entry> fonts;
 
-    const QRawFont& get(const QFont& font)
+    const Entry& get(const QFont& font)
     {
-        const QString key = font.key() + QLatin1Char('/') + QString::number(font.pixelSize());
         for (auto it = fonts.begin(); it != fonts.end(); ++it)
-            if (it->first == key) {
-                fonts.splice(fonts.begin(), fonts, it);
-                return fonts.front().second;
+            if (it->font == font && it->font.pixelSize() == font.pixelSize()) {
+                if (it != fonts.begin())
+                    fonts.splice(fonts.begin(), fonts, it);
+                return fonts.front();
             }
-        fonts.emplace_front(key, QRawFont::fromFont(font));
+        const QFontMetricsF m(font);
+        fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent()});
         if (fonts.size() > kKeep)
             fonts.pop_back();
-        return fonts.front().second;
+        return fonts.front();
     }
 };
 
@@ -108,7 +114,7 @@ bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
         return false;
     const QFont& f = *dc.Font();
     const double stretch = StretchOf(f);
-    const QRawFont& raw = rawFonts().get(f);
+    const QRawFont& raw = rawFonts().get(f).raw;
     const quint32 glyph = GlyphOf(raw, ch);
     if (glyph == 0) {
         // Not in the font itself: the face that draws it in its place.
@@ -134,24 +140,33 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
         return false;
     QPainter* p = dc.painter();
     const QFont& f = *dc.Font();
-    const QRawFont& raw = rawFonts().get(f);
+    const RawFontCache::Entry& entry = rawFonts().get(f);
+    const QRawFont& raw = entry.raw;
     const quint32 glyph = GlyphOf(raw, ch);
     const QChar c(ch);
-    const QFontMetricsF m(f);
-    const double ascent = m.ascent(), height = m.ascent() + m.descent();
+    const double stretch = StretchOf(f);
+    const double ascent = entry.ascent, height = entry.ascent + entry.descent;
+    const bool turned = escapement != 0 || orientation != 0;
     double advance = 0;
-    if (glyph) {
-        const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
-        advance = adv.isEmpty() ? 0.0 : adv.front().x() * StretchOf(f);
-    } else {
-        advance = m.horizontalAdvance(QString(&c, 1));
+    if (turned) {
+        if (glyph) {
+            const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
+            advance = adv.isEmpty() ? 0.0 : adv.front().x() * stretch;
+        } else {
+            advance = QFontMetricsF(f).horizontalAdvance(QString(&c, 1));
+        }
     }
 
-    p->save();
-    p->setPen(ToQColor(dc.TextColor()));
-    p->resetTransform();
+    const QColor colour = ToQColor(dc.TextColor());
+    const bool keepState = turned || !glyph || stretch != 1.0 || p->transform().type() != QTransform::TxNone;
+    if (keepState) {
+        p->save();
+        p->resetTransform();
+    }
+    if (p->pen().color() != colour || p->pen().style() != Qt::SolidLine)
+        p->setPen(colour);
     QPointF baseline(anchor.x(), anchor.y() + ascent);
-    if (escapement != 0 || orientation != 0) {
+    if (turned) {
         // The cell's centre along the escapement, then the glyph turned by
         // the orientation around it.
         const double e = escapement * M_PI / 1800.0;
@@ -161,8 +176,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
         p->rotate(-orientation / 10.0);
         baseline = QPointF(-advance / 2, -height / 2 + ascent);
     }
-    bool ok = true;
-    if (glyph && StretchOf(f) == 1.0) {
+    if (glyph && stretch == 1.0) {
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes({glyph});
@@ -172,8 +186,9 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
         p->setFont(f);
         p->drawText(baseline, QString(&c, 1));
     }
-    p->restore();
-    return ok;
+    if (keepState)
+        p->restore();
+    return true;
 }
 
 ScopedClip::ScopedClip(DeviceContext& dc, const QRect& device) : painter_(dc.isActive() ? dc.painter() : nullptr)

@@ -792,6 +792,10 @@ KTResult WRText30::loadRecord(ByteView in)
     const WRDirectoryEntry& font = dir[SlotFont];
     if (KTResult r = font_.ReadFontBlock(rec.sub(std::size_t(font.offset), std::size_t(font.size))))
         return r;
+    // A font without a name could be neither made nor saved again.
+    std::int32_t fontSize = 0;
+    if (font_.GetFontBlockSize(&fontSize) != WR_OK)
+        return WR_E_INTERNAL;
     return LoadProperties(rec, h, dir);
 }
 

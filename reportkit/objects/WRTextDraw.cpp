@@ -57,7 +57,7 @@ float UnderlineThickness(std::uint32_t type, float size) { return Thickness(type
 
 namespace {
 
-std::int32_t Half(std::int32_t v) { return RoundHalfAway(v / 2.0); }
+std::int64_t Half(std::int64_t v) { return v >= 0 ? (v + 1) / 2 : -((-v + 1) / 2); }
 
 class GlyphPlacer {
 public:
@@ -87,9 +87,9 @@ public:
         if (rows == 0)
             return out;
         const std::int32_t lineH = t_.lineHeight;
-        t_.blockWithIntervals = p_.rowFeedMode == RowFeedInterval
-            ? rows * lineH + ToLayoutUnits(std::int64_t(rows - 1) * c_.reportRowInterval)
-            : ToLayoutUnits(std::int64_t(rows) * c_.reportRowPitch);
+        t_.blockWithIntervals = Saturate(p_.rowFeedMode == RowFeedInterval
+            ? std::int64_t(rows) * lineH + ToLayoutUnits(std::int64_t(rows - 1) * c_.reportRowInterval)
+            : ToLayoutUnits(std::int64_t(rows) * c_.reportRowPitch));
         t_.workRemainder = t_.remainder;
         t_.counter = 0;
         const WRRowRecord& first = t_.rows.front();
@@ -110,23 +110,23 @@ public:
 
 private:
     struct Axis {
-        std::int32_t lo, hi, mLo, mHi, ext;
+        std::int64_t lo, hi, mLo, mHi, ext;
     };
 
     std::int32_t advanceOf(std::int32_t i) const { return chars_[std::size_t(i)].advance; }
     bool valid(std::int32_t i) const { return i >= 0 && i < count_; }
-    std::int32_t startPitch(const WRRowRecord& r) const
+    std::int64_t startPitch(const WRRowRecord& r) const
     {
         const bool halfFirst = valid(r.first) && chars_[std::size_t(r.first)].charClass() == CharHalfWidth;
         return (half_ && halfFirst) ? c_.charPitch / 2 : c_.charPitch;
     }
     bool justified(const WRRowRecord& r) const { return multi_ ? r.justify != 0 : lineLayout_ == LayoutEvenPitch; }
 
-    std::int32_t lineOrigin(const WRRowRecord& r, bool firstRow) const
+    std::int64_t lineOrigin(const WRRowRecord& r, bool firstRow) const
     {
         const Axis& a = line_;
-        const std::int32_t u = r.used, n = r.count;
-        const std::int32_t ci = (interval_ && firstRow) ? c_.charInterval : 0;
+        const std::int64_t u = r.used, n = r.count;
+        const std::int64_t ci = (interval_ && firstRow) ? c_.charInterval : 0;
         if (!swap_) {
             if (justified(r) && n > 1)
                 return sl_ > 0 ? a.lo + a.mLo : a.hi - a.mHi;
@@ -134,8 +134,8 @@ private:
                 return sl_ > 0 ? a.hi - a.mHi - u : a.hi - a.mHi + ci;
             const bool centre = lineLayout_ == LayoutCenter || (firstRow && lineLayout_ == LayoutEvenPitch && n == 1);
             if (centre) {
-                const std::int32_t uc = u - (interval_ ? c_.charInterval : 0);
-                const std::int32_t v = Half(a.ext - a.mHi - a.mLo - uc);
+                const std::int64_t uc = u - (interval_ ? c_.charInterval : 0);
+                const std::int64_t v = Half(a.ext - a.mHi - a.mLo - uc);
                 return sl_ > 0 ? a.lo + a.mLo + v : a.hi - v - a.mHi;
             }
             return sl_ > 0 ? a.lo + a.mLo : a.lo + a.mLo + u - ci;
@@ -145,25 +145,25 @@ private:
         if (lineLayout_ == LayoutEnd)
             return sl_ > 0 ? a.hi - a.mHi - u : a.hi - a.mHi;
         if (lineLayout_ == LayoutCenter) {
-            const std::int32_t v = Half(a.ext - a.mHi - a.mLo - u);
+            const std::int64_t v = Half(a.ext - a.mHi - a.mLo - u);
             return sl_ > 0 ? a.lo + a.mLo + v : a.hi - v - a.mHi;
         }
         return sl_ > 0 ? a.lo + a.mLo : a.lo + a.mLo + u - ci;
     }
 
-    std::int32_t glyphOffsetAtStart(const WRRowRecord& r, bool firstRow) const
+    std::int64_t glyphOffsetAtStart(const WRRowRecord& r, bool firstRow) const
     {
-        const std::int32_t c = startPitch(r), a1 = valid(r.first) ? advanceOf(r.first) : 0;
+        const std::int64_t c = startPitch(r), a1 = valid(r.first) ? advanceOf(r.first) : 0;
         if (p_.charAdjustMode == CharAdjustRight)
             return (c - a1) * sl_;
         if (p_.charAdjustMode == CharAdjustCenter)
-            return MulDiv(c - a1, 1, 2) * sl_;
+            return Half(c - a1) * sl_;
         if (!swap_ && p_.textLayoutHorz == LayoutEnd && (!firstRow || interval_))
-            return c_.charInterval * sl_;
+            return std::int64_t(c_.charInterval) * sl_;
         return 0;
     }
 
-    std::int32_t rowOrigin(std::int32_t T) const
+    std::int64_t rowOrigin(std::int64_t T) const
     {
         const Axis& a = row_;
         switch (rowLayout_) {
@@ -174,15 +174,15 @@ private:
                 return sr_ > 0 ? a.lo + a.mLo : a.hi - a.mHi;
             [[fallthrough]];
         default: {
-            const std::int32_t v = Half(a.ext - T);
+            const std::int64_t v = Half(a.ext - T);
             return sr_ > 0 ? a.lo + v : a.hi - v;
         }
         }
     }
 
-    std::int32_t firstRowOffset() const
+    std::int64_t firstRowOffset() const
     {
-        const std::int32_t spare = c_.rowPitch - t_.lineHeight;
+        const std::int64_t spare = std::int64_t(c_.rowPitch) - t_.lineHeight;
         if (p_.rowFeedMode == RowFeedBottom)
             return spare * sr_;
         if (p_.rowFeedMode == RowFeedCenter)
@@ -198,9 +198,9 @@ private:
             if (swap_ && justified(r))
                 Fl_ = 0;
         }
-        const std::int32_t lineH = t_.lineHeight;
+        const std::int64_t lineH = t_.lineHeight;
         if (rowLayout_ != LayoutEvenPitch) {
-            std::int32_t m = 0;
+            std::int64_t m = 0;
             switch (p_.rowFeedMode) {
             case RowFeedTop: m = ToLayoutUnits(std::int64_t(k) * c_.reportRowPitch); break;
             case RowFeedBottom: m = ToLayoutUnits(std::int64_t(k + 1) * c_.reportRowPitch) - lineH; break;
@@ -212,12 +212,12 @@ private:
             Fr_ = sr_ * m;
             return;
         }
-        Fr_ += sr_ * (t_.gapExtra + (p_.rowFeedMode == RowFeedInterval ? lineH : c_.rowPitch));
+        Fr_ += sr_ * (std::int64_t(t_.gapExtra) + (p_.rowFeedMode == RowFeedInterval ? lineH : c_.rowPitch));
         spread(t_.step, t_.counter, t_.workRemainder, Fr_, sr_);
     }
 
     // One unit of a remainder at every distribution step, moving it toward 0.
-    static void spread(std::int32_t step, std::int32_t& counter, std::int32_t& work, std::int32_t& offset,
+    static void spread(std::int32_t step, std::int32_t& counter, std::int32_t& work, std::int64_t& offset,
                        std::int32_t sign)
     {
         if (step <= 0)
@@ -236,14 +236,14 @@ private:
 
     void nextGlyphOffset(WRRowRecord& r, std::int32_t idx, std::int32_t drawn, std::int32_t cellsDrawn)
     {
-        const std::int32_t a = advanceOf(idx);
+        const std::int64_t a = advanceOf(idx);
         const std::int32_t next = idx + 1;
-        const std::int32_t a2 = valid(next) ? advanceOf(next) : 0;
+        const std::int64_t a2 = valid(next) ? advanceOf(next) : 0;
         const std::int64_t p = half_ ? c_.reportCharPitch / 2 : c_.reportCharPitch;
         const std::int64_t b = half_ ? cellsDrawn : drawn;
         const std::int64_t d = half_ && valid(next) ? chars_[std::size_t(next)].cells() : 1;
         if (justified(r)) {
-            Fl_ += sl_ * ((interval_ ? a + c_.charInterval : c_.charPitch) + r.gapExtra);
+            Fl_ += sl_ * ((interval_ ? a + c_.charInterval : std::int64_t(c_.charPitch)) + r.gapExtra);
             spread(r.step, r.counter, r.workRemainder, Fl_, sl_);
             return;
         }
@@ -254,7 +254,7 @@ private:
             if (!swap_)
                 Fl_ = sl_ * (ToLayoutUnits(b * p + p * d / 2) - a2 / 2);
             else
-                Fl_ = sl_ * (ToLayoutUnits(b * p + p * (d - 1) / 2) + MulDiv(c_.charPitch - a2, 1, 2));
+                Fl_ = sl_ * (ToLayoutUnits(b * p + p * (d - 1) / 2) + Half(c_.charPitch - a2));
             break;
         default: Fl_ += sl_ * (a + c_.charInterval); break;
         }
@@ -272,7 +272,7 @@ private:
             const std::int32_t idx = r.first + j;
             if (!valid(idx))
                 break;
-            const std::int32_t lineAt = Ol_ + Fl_, rowAt = Or_ + Fr_;
+            const std::int32_t lineAt = Saturate(Ol_ + Fl_), rowAt = Saturate(Or_ + Fr_);
             const std::int32_t x = swap_ ? rowAt : lineAt, y = swap_ ? lineAt : rowAt;
             if (j == 0) {
                 span.startX = x;
@@ -281,7 +281,7 @@ private:
             out.glyphs.push_back({idx, x, y});
             cellsDrawn += chars_[std::size_t(idx)].cells();
             if (j == r.count - 1 || !valid(idx + 1)) {
-                span.end = lineAt + sl_ * advanceOf(idx);
+                span.end = Saturate(std::int64_t(lineAt) + sl_ * advanceOf(idx));
                 out.rows.push_back(span);
                 break;
             }
@@ -298,7 +298,7 @@ private:
     std::uint32_t lineLayout_ = 0, rowLayout_ = 0;
     Axis line_{}, row_{};
     std::int32_t count_ = 0;
-    std::int32_t Ol_ = 0, Fl_ = 0, Or_ = 0, Fr_ = 0;
+    std::int64_t Ol_ = 0, Fl_ = 0, Or_ = 0, Fr_ = 0;
 };
 
 } // namespace
@@ -418,7 +418,8 @@ WRResult DrawText(const WRTextDrawContext& c)
     dc.SetTextColor(c.props->foreColor & 0xFFFFFF);
     WRResult result = WR_OK;
     if (!c.text.empty() && c.width != 0 && c.height != 0) {
-        const QRect clip(c.clip.left, c.clip.top, c.clip.right - c.clip.left, c.clip.bottom - c.clip.top);
+        const QRect clip(c.clip.left, c.clip.top, Saturate(std::int64_t(c.clip.right) - c.clip.left),
+                         Saturate(std::int64_t(c.clip.bottom) - c.clip.top));
         ob::gdi::ScopedClip scoped(dc, clip);
         result = DrawTextRows(c);
     }

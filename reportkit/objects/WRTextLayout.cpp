@@ -177,10 +177,11 @@ public:
     {
         // Every index stays inside both the text and its table.
         n_ = std::int32_t(std::min<std::size_t>(in.text.size(), t_.empty() ? 0 : t_.size() - 1));
-        const std::int32_t w = std::abs(in.rect.right - in.rect.left), h = std::abs(in.rect.bottom - in.rect.top);
-        const std::int32_t across = w - m_.marginLeft - m_.marginRight, along = h - m_.marginTop - m_.marginBottom;
-        L_ = in.swap ? along : across;
-        H_ = in.swap ? across : along;
+        const std::int64_t w = std::abs(std::int64_t(in.rect.right) - in.rect.left);
+        const std::int64_t h = std::abs(std::int64_t(in.rect.bottom) - in.rect.top);
+        const std::int64_t across = w - m_.marginLeft - m_.marginRight, along = h - m_.marginTop - m_.marginBottom;
+        L_ = Saturate(in.swap ? along : across);
+        H_ = Saturate(in.swap ? across : along);
         interval_ = p_.charAdjustMode >= CharAdjustInterval;
         half_ = p_.charFeedMode == CharFeedHalf;
         multi_ = WRTextPropertyBlock::isTrue(p_.multiLine);
@@ -197,15 +198,15 @@ private:
     using Row = WRRowRecord;
 
     // ---- character measures
-    std::int32_t adv(std::int32_t i) const
+    std::int64_t adv(std::int32_t i) const
     {
         const WRCharRecord& r = t_[std::size_t(i)];
         if (interval_)
-            return r.advance + m_.charInterval;
-        return half_ ? r.cells() * (m_.charPitch / 2) : m_.charPitch;
+            return std::int64_t(r.advance) + m_.charInterval;
+        return half_ ? r.cells() * std::int64_t(m_.charPitch / 2) : m_.charPitch;
     }
-    std::int32_t lead(std::int32_t i) const { return interval_ ? t_[std::size_t(i)].leadingOverhang() : 0; }
-    std::int32_t trail(std::int32_t i) const { return interval_ ? t_[std::size_t(i)].trailingOverhang() : 0; }
+    std::int64_t lead(std::int32_t i) const { return interval_ ? t_[std::size_t(i)].leadingOverhang() : 0; }
+    std::int64_t trail(std::int32_t i) const { return interval_ ? t_[std::size_t(i)].trailingOverhang() : 0; }
     std::int32_t cellsOf(std::int32_t i) const { return t_[std::size_t(i)].cells(); }
     const WRCharRecord& rec(std::int32_t i) const { return t_[std::size_t(i)]; }
     static std::int32_t last(const Row& r) { return r.first + r.count - 1; }
@@ -222,21 +223,21 @@ private:
     std::int32_t pitchUnit() const { return half_ ? m_.charPitch / 2 : m_.charPitch; }
     std::int32_t fixedRowLength(const Row& r) const
     {
-        const std::int32_t p = pitchUnit(), w = rec(last(r)).advance, e = half_ ? cellsOf(last(r)) : 1;
-        const std::int32_t k = half_ ? r.cells - 1 : r.count - 1;
+        const std::int64_t p = pitchUnit(), w = rec(last(r)).advance, e = half_ ? cellsOf(last(r)) : 1;
+        const std::int64_t k = half_ ? std::int64_t(r.cells) - 1 : std::int64_t(r.count) - 1;
         switch (p_.charAdjustMode) {
-        case CharAdjustLeft: return k * p + w;
-        case CharAdjustRight: return p;
-        default: return w / 2 + e * p / 2 + k * p;
+        case CharAdjustLeft: return Saturate(k * p + w);
+        case CharAdjustRight: return Saturate(p);
+        default: return Saturate(w / 2 + e * p / 2 + k * p);
         }
     }
     std::int32_t fixedRunLength(const Row& r, std::int32_t moved) const
     {
-        const std::int32_t p = pitchUnit(), w = rec(moved).advance, e = half_ ? cellsOf(moved) : 1;
+        const std::int64_t p = pitchUnit(), w = rec(moved).advance, e = half_ ? cellsOf(moved) : 1;
         switch (p_.charAdjustMode) {
-        case CharAdjustLeft: return w + p;
-        case CharAdjustRight: return p;
-        default: return w / 2 + e * p / 2 + (half_ ? r.cells : r.count) * p;
+        case CharAdjustLeft: return Saturate(w + p);
+        case CharAdjustRight: return Saturate(p);
+        default: return Saturate(w / 2 + e * p / 2 + std::int64_t(half_ ? r.cells : r.count) * p);
         }
     }
 
@@ -247,26 +248,26 @@ private:
         open_.first = i;
         open_.count = 1;
         open_.cells = cellsOf(i);
-        open_.used = adv(i) + lead(i);
+        open_.used = Saturate(adv(i) + lead(i));
         haveOpen_ = true;
     }
-    void add(Row& r, std::int32_t i, std::int32_t newUsed)
+    void add(Row& r, std::int32_t i, std::int64_t newUsed)
     {
         r.count += 1;
         r.cells += cellsOf(i);
-        r.used = newUsed;
+        r.used = Saturate(newUsed);
     }
     void push(Row r)
     {
-        r.twiceCount = 2 * r.count;
+        r.twiceCount = Saturate(2 * std::int64_t(r.count));
         rows_.push_back(r);
     }
     // Closes the open row at a width break; the trailing overhang joins it.
     void closeOpen()
     {
         Row r = open_;
-        r.used += trail(last(r));
-        r.remaining = L_ - r.used;
+        r.used = Saturate(std::int64_t(r.used) + trail(last(r)));
+        r.remaining = Saturate(std::int64_t(L_) - r.used);
         r.justify |= p_.rowEndAdjust == RowEndAdjustYes ? 1 : 0;
         push(r);
         haveOpen_ = false;
@@ -280,14 +281,14 @@ private:
         haveOpen_ = true;
     }
 
-    bool rowFits(std::int32_t i, std::int32_t& newUsed) const
+    bool rowFits(std::int32_t i, std::int64_t& newUsed) const
     {
         if (interval_)
             newUsed = open_.used + adv(i);
         else if (half_)
-            newUsed = (m_.charPitch / 2) * (open_.cells + cellsOf(i));
+            newUsed = std::int64_t(m_.charPitch / 2) * (std::int64_t(open_.cells) + cellsOf(i));
         else
-            newUsed = m_.charPitch * (open_.count + 1);
+            newUsed = std::int64_t(m_.charPitch) * (std::int64_t(open_.count) + 1);
         if (!multi_)
             return true;
         if (maxChars_ > 0)
@@ -298,7 +299,7 @@ private:
     // A row may shrink by 2 units per character to take one more.
     bool squeezes(const Row& r, bool trailIncluded, std::int32_t i) const
     {
-        const std::int64_t len = std::int64_t(r.used) - 2 * r.count - (trailIncluded ? trail(last(r)) : 0) + trail(i) + adv(i);
+        const std::int64_t len = std::int64_t(r.used) - 2 * std::int64_t(r.count) - (trailIncluded ? trail(last(r)) : 0) + trail(i) + adv(i);
         return len <= L_;
     }
 
@@ -308,8 +309,8 @@ private:
     {
         const std::int32_t j = last(from);
         if (interval_) {
-            fromUsed = from.used - adv(j) - trail(j) + (from.count > 1 ? trail(j - 1) : 0);
-            toUsed = to.used + adv(j) - lead(to.first) + lead(j);
+            fromUsed = Saturate(from.used - adv(j) - trail(j) + (from.count > 1 ? trail(j - 1) : 0));
+            toUsed = Saturate(to.used + adv(j) - lead(to.first) + lead(j));
         } else {
             Row f = from, t = to;
             f.count -= 1;
@@ -332,7 +333,7 @@ private:
         to.cells += cellsOf(j);
         to.used = toUsed;
     }
-    std::int32_t withTrail(const Row& r, std::int32_t used) const { return used + trail(last(r)); }
+    std::int64_t withTrail(const Row& r, std::int32_t used) const { return std::int64_t(used) + trail(last(r)); }
 
     // Characters move down from `prev` (closed) to the open row until the
     // break is legal; `beforeLimit` says whether reaching L already stops.
@@ -437,8 +438,8 @@ private:
     {
         if (haveOpen_) {
             Row r = open_;
-            r.used += trail(last(r));
-            r.remaining = L_ - r.used;
+            r.used = Saturate(std::int64_t(r.used) + trail(last(r)));
+            r.remaining = Saturate(std::int64_t(L_) - r.used);
             push(r);
         } else {
             Row empty;
@@ -465,7 +466,7 @@ private:
             }
             if (r.has(FlagWordFirst))
                 inWord_ = true;
-            std::int32_t newUsed = 0;
+            std::int64_t newUsed = 0;
             if (!haveOpen_)
                 start(i);
             else if (rowFits(i, newUsed))
@@ -483,8 +484,8 @@ private:
         // are the ones a row-end adjustment justifies.
         if (haveOpen_) {
             Row r = open_;
-            r.used += trail(last(r));
-            r.remaining = L_ - r.used;
+            r.used = Saturate(std::int64_t(r.used) + trail(last(r)));
+            r.remaining = Saturate(std::int64_t(L_) - r.used);
             push(r);
             haveOpen_ = false;
         }
@@ -496,12 +497,12 @@ private:
             std::int64_t sum = 0;
             for (std::int32_t k = r.first; k <= last(r); ++k)
                 sum += adv(k);
-            r.content = std::int32_t(lead(r.first) + trail(last(r)) + sum);
+            r.content = Saturate(lead(r.first) + trail(last(r)) + sum);
         } else {
             r.content = r.count > 0 ? r.used : 0;
         }
-        r.remaining = L_ - r.content;
-        r.twiceCount = 2 * r.count;
+        r.remaining = Saturate(std::int64_t(L_) - r.content);
+        r.twiceCount = Saturate(2 * std::int64_t(r.count));
         r.gapExtra = r.remainder = r.step = r.counter = r.workRemainder = 0;
         if (r.count >= 2) {
             r.gapExtra = r.remaining / (r.count - 1);
@@ -523,8 +524,8 @@ private:
         t.lineHeight = f.height + f.externalLeading;
         t.underlineBase = s * (in_.swap ? f.height + 1 : f.height);
         t.strikeOffset = s * (MulDiv(f.ascent - f.internalLeading, 6, 10) + f.internalLeading + f.externalLeading);
-        t.blockLength = rows * (p_.rowFeedMode == RowFeedInterval ? t.lineHeight : m_.rowPitch);
-        t.leftOver = H_ - t.blockLength;
+        t.blockLength = Saturate(std::int64_t(rows) * (p_.rowFeedMode == RowFeedInterval ? t.lineHeight : m_.rowPitch));
+        t.leftOver = Saturate(std::int64_t(H_) - t.blockLength);
         if (rows > 1) {
             t.gapExtra = t.leftOver / (rows - 1);
             t.remainder = t.leftOver % (rows - 1);
@@ -575,34 +576,34 @@ void GetRequiredSize(const WRRequiredSizeInput& in, std::int32_t& width, std::in
     const WRRowTable& t = *in.rows;
     const std::int32_t rows = t.rowCount();
     const std::int32_t lineH = t.lineHeight;
-    auto rowLength = [&]() -> std::int32_t {
+    auto rowLength = [&]() -> std::int64_t {
         if (rows == 0)
             return 0;
         const WRRowRecord& r = t.rows.front();
         if (!in.fromDevice || p.charAdjustMode >= CharAdjustInterval)
             return r.used;
         const std::int64_t pitch = p.charPitch;
-        const std::int64_t report = r.count * pitch + MulDiv(std::int32_t(pitch), r.cells - 2 * r.count, 2);
-        return std::int32_t(std::clamp<std::int64_t>(report * 300 / 254000, INT32_MIN, INT32_MAX));
+        const std::int64_t report = r.count * pitch + MulDiv(std::int32_t(pitch), Saturate(std::int64_t(r.cells) - 2 * std::int64_t(r.count)), 2);
+        return report * 300 / 254000;
     };
     const std::int64_t block = std::int64_t(rows) * lineH + std::int64_t(std::max(rows - 1, 0)) * in.rowInterval;
+    const std::int64_t across = std::int64_t(in.marginLeft) + in.marginRight;
+    const std::int64_t along = std::int64_t(in.marginTop) + in.marginBottom;
     if (!WRTextPropertyBlock::isTrue(p.multiLine)) {
         if (!in.swap) {
-            width = (p.textLayoutHorz == LayoutEvenPitch ? in.width : rowLength()) + in.marginLeft + in.marginRight;
-            height = lineH + in.marginTop + in.marginBottom;
+            width = Saturate((p.textLayoutHorz == LayoutEvenPitch ? in.width : rowLength()) + across);
+            height = Saturate(lineH + along);
         } else {
-            height = (p.textLayoutVert == LayoutEvenPitch ? in.height : rowLength()) + in.marginTop + in.marginBottom;
-            width = lineH + in.marginLeft + in.marginRight;
+            height = Saturate((p.textLayoutVert == LayoutEvenPitch ? in.height : rowLength()) + along);
+            width = Saturate(lineH + across);
         }
         return;
     }
     if (!in.swap) {
-        height = p.textLayoutVert == LayoutEvenPitch ? in.height
-                                                     : std::int32_t(block + in.marginTop + in.marginBottom);
+        height = p.textLayoutVert == LayoutEvenPitch ? in.height : Saturate(block + along);
         width = in.width;
     } else {
-        width = p.textLayoutHorz == LayoutEvenPitch ? in.width
-                                                    : std::int32_t(block + in.marginLeft + in.marginRight);
+        width = p.textLayoutHorz == LayoutEvenPitch ? in.width : Saturate(block + across);
         height = in.height;
     }
 }

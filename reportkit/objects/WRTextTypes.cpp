@@ -84,7 +84,13 @@ bool WRTextMetrics::plausible() const
     const bool rowHeight = font.height > 0 && font.height <= 4000 && font.externalLeading >= 0
         && font.externalLeading <= 4000 && font.ascent >= 0 && font.ascent <= font.height
         && font.internalLeading >= 0 && font.internalLeading <= font.height;
-    return res(resX) && res(resY) && rowHeight;
+    // Lengths the properties' ranges allow, at any device resolution.
+    auto length = [](std::int32_t v) { return v >= -1000000 && v <= 1000000; };
+    auto coordinate = [](std::int32_t v) { return v >= -10000000 && v <= 10000000; };
+    const bool lengths = length(marginLeft) && length(marginTop) && length(marginRight) && length(marginBottom)
+        && length(charInterval) && length(charPitch) && length(rowInterval) && length(rowPitch);
+    const bool place = coordinate(rect.left) && coordinate(rect.top) && coordinate(rect.right) && coordinate(rect.bottom);
+    return res(resX) && res(resY) && rowHeight && lengths && place;
 }
 
 // ------------------------------------------------------------------ property block

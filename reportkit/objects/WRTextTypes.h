@@ -151,8 +151,8 @@ struct WRCharRecord {
     bool has(std::uint16_t flag) const { return (classFlags & flag) != 0; }
     bool isBreak() const { return charClass() == CharCR || charClass() == CharLF; }
     std::int32_t cells() const { return charClass() == CharHalfWidth ? 1 : 2; }
-    std::int32_t leadingOverhang() const { return a < 0 ? -a : 0; }
-    std::int32_t trailingOverhang() const { return c < 0 ? -c : 0; }
+    std::int64_t leadingOverhang() const { return a < 0 ? -std::int64_t(a) : 0; }
+    std::int64_t trailingOverhang() const { return c < 0 ? -std::int64_t(c) : 0; }
 };
 
 // One record per UTF-16 unit of the text and one for its terminating zero.
@@ -210,6 +210,11 @@ struct WRTextDirection {
 
 // A report length in layout units: x / 100 x 300 / 2540, each step truncating.
 std::int32_t ToLayoutUnits(std::int64_t reportLength);
+// A length computed in 64 bits, kept in a record's 32-bit field.
+inline std::int32_t Saturate(std::int64_t v)
+{
+    return std::int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
 // Even toward zero.
 inline std::int32_t MakeEven(std::int32_t v) { return v - v % 2; }
 

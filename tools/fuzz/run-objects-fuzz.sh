@@ -45,6 +45,7 @@ for i in "${!pids[@]}"; do
 done
 for t in $targets; do
   echo "== fuzz_objects_$t: $(grep -E '^stat::number_of_executed_units' "$work/$t/fuzz.log" || echo 'no stats')"
-  if ls "$work/$t/crashes/"* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
+  # slow-unit files only say that an input took long on a busy machine
+  if ls "$work/$t/crashes/"{crash,leak,oom,timeout}-* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
 done
 exit $status

@@ -154,8 +154,8 @@ TEST(TextRows, BreaksAsTheLineRulesSay)
         const char16_t* text;
         std::int32_t L;
         std::vector<std::string> rows;
-        std::function<void(WRTextPropertyBlock&)> props;
-        Widths widths;
+        std::function<void(WRTextPropertyBlock&)> props = nullptr;
+        Widths widths = {};
     } cases[] = {
         {"、 at a row start hangs on a row that can shrink 2 per character", u"あいう、え", 35, {"あいう、", "え"}},
         {"a row that cannot shrink pushes its last character down", u"あいう、え", 30, {"あい", "う、え"}},

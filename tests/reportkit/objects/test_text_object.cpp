@@ -2,6 +2,7 @@
 // lay out and tell the site, the defaults, and its record.
 #include "HexFixture.h"
 #include "TextTestSupport.h"
+#include "WRHelpers.h"
 #include "WRPropertyCatalogue.h"
 #include "WRTextTypes.h"
 
@@ -422,4 +423,35 @@ TEST_F(TextObject, AStoredLabelKeepsItsRowsWithoutAnyFont)
     EXPECT_EQ(t.text->GetRowTable()->rows[0].count, 4);
     EXPECT_EQ(t.text->measureCount(), 0);
     EXPECT_EQ(Saved(t).data, rec);
+}
+
+TEST_F(TextObject, MovingKeepsTheRowsAndResizingBreaksThemAgain)
+{
+    GiveWindow();
+    TextHolder t(site, kRect);
+    t.put(314, KTVariant::boolean(-1));
+    ASSERT_EQ(t.putText(u"下記の通り御見積申し上げます。ご検討のほどよろしくお願い申し上げます。"), 0);
+    const int rows = t.text->GetRowTable()->rowCount();
+    const int64_t measured = t.text->measureCount();
+    KTRect moved{kRect.left + 5 * kMm, kRect.top, kRect.right + 5 * kMm, kRect.bottom};
+    ASSERT_EQ(t.object->SetObjectRect(&moved), 0);
+    EXPECT_EQ(t.text->GetRowTable()->rowCount(), rows);
+    EXPECT_EQ(t.text->GetTextMetrics().rect.left, wr::UnitsToPixels(kRect.left, 300)) << "a move lays nothing out";
+    KTRect wider{moved.left, moved.top, moved.right + 50 * kMm, moved.bottom};
+    ASSERT_EQ(t.object->SetObjectRect(&wider), 0);
+    EXPECT_LT(t.text->GetRowTable()->rowCount(), rows);
+    EXPECT_EQ(t.text->measureCount(), measured) << "the characters keep their widths";
+}
+
+TEST_F(TextObject, CuttingTheTextDropsATableMeasuredForTheLongerText)
+{
+    GiveWindow();
+    TextHolder t(site, kRect);
+    t.put(314, KTVariant::boolean(-1));
+    ASSERT_EQ(t.putText(u"AB\r\nCD"), 0);
+    ASSERT_EQ(t.put(306, KTVariant::ui4(3)), 0);
+    EXPECT_EQ(t.textValue(), u"AB\r");
+    ASSERT_TRUE(t.text->GetCharTable());
+    EXPECT_EQ(t.text->GetCharTable()->size(), 4u);
+    EXPECT_EQ(t.text->GetRowTable()->rowCount(), 1);
 }

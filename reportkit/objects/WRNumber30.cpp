@@ -236,15 +236,14 @@ std::vector<WRText30::VariablePart> WRNumber30::variableParts() const
 
 void WRNumber30::writeOwnFields(Bytes& record) const { WriteDouble(record, kNumberAt, number_); }
 
-KTResult WRNumber30::LoadNumberProperties(ByteView rec, const WRPersistHeader& h,
-                                          const std::vector<WRDirectoryEntry>& dir)
+KTResult WRNumber30::LoadProperties(ByteView rec, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir)
 {
     // The text's loading without the sets (a number keeps none) and without
     // the text, which is set below.
     std::vector<WRDirectoryEntry> textParts = dir;
     textParts[SlotProhibitBottom] = textParts[SlotProhibitTop] = WRDirectoryEntry{};
     textParts[SlotText] = WRDirectoryEntry{};
-    if (KTResult r = LoadProperties(rec, h, textParts))
+    if (KTResult r = WRText30::LoadProperties(rec, h, textParts))
         return r;
     top_.reset();
     bottom_.reset();
@@ -279,24 +278,10 @@ KTResult WRNumber30::LoadNumberProperties(ByteView rec, const WRPersistHeader& h
 
 KTResult WRNumber30::loadRecord(ByteView in)
 {
-    if (in.size() < std::size_t(kPersistHeaderSize))
-        return WR_E_INTERNAL;
-    const WRPersistHeader h = WRPersistHeader::read(in);
-    if (!h.acceptedBy(kRecordVersion, kRecordStamp, kNumberRecord.fixedSize))
-        return WR_E_NEWERVERSION;
-    const std::int64_t total = h.totalSize();
-    if (total < kNumberRecord.fixedSize || !in.contains(0, total))
-        return WR_E_INTERNAL;
-    const ByteView rec = in.sub(0, std::size_t(total));
-    std::vector<WRDirectoryEntry> dir;
-    if (KTResult r = ReadDirectory(rec, h, std::size_t(kNumberRecord.directoryEntries), dir))
+    // The text's loading with the number's record layout and properties;
+    // a loaded number is always measured again.
+    if (KTResult r = WRText30::loadRecord(in))
         return r;
-    const WRDirectoryEntry& font = dir[SlotFont];
-    if (KTResult r = font_.ReadFontBlock(rec.sub(std::size_t(font.offset), std::size_t(font.size))))
-        return r;
-    if (KTResult r = LoadNumberProperties(rec, h, dir))
-        return r;
-    // A loaded number is always measured again.
     return Remeasure(true);
 }
 

@@ -36,6 +36,8 @@ public:
 protected:
     std::vector<VariablePart> variableParts() const override;
     void writeOwnFields(Bytes& record) const override;
+    KTResult LoadProperties(ByteView record, const WRPersistHeader& h,
+                            const std::vector<WRDirectoryEntry>& dir) override;
 
 private:
     // Formats `value` by `picture` into `text` (absent for an empty result).
@@ -46,7 +48,6 @@ private:
     KTResult PutFormat(const KTVariant* v, int32_t& changed);
     KTResult PutNumber(const KTVariant* v, int32_t& changed);
     KTResult PutNumberText(const KTVariant* v, int32_t& changed);
-    KTResult LoadNumberProperties(ByteView record, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir);
 
     std::optional<std::u16string> format_;
     double number_ = 0;

@@ -32,7 +32,7 @@ const std::u16string kFormalUnits = u"拾百千万拾百千億拾百千兆拾百
 char16_t FirstUnit(const std::u16string& s, char16_t fallback) { return s.empty() ? fallback : s[0]; }
 
 // Style 6 takes the fixed Japanese number symbols, first code unit of each.
-WRStyleSymbols LocaleStyle()
+WRStyleSymbols LoadLocaleFormatSymbols()
 {
     const WRLocaleNumberSymbols& l = GetLocaleNumberSymbols();
     std::u16string digits = l.nativeDigits.substr(0, 10);
@@ -52,7 +52,7 @@ const WRStyleSymbols& StyleSymbols(int style)
         {kKanjiDigits, kKanjiUnits, u'－', u'、', u'．', u'￥', u'円', u'　'},
         {kFormalDigits, kFormalUnits, u'－', u'、', u'．', u'￥', u'円', u'　'},
         {kFormalDigits, kKanjiUnits, u'－', u'、', u'．', u'￥', u'円', u'　'},
-        LocaleStyle(),
+        LoadLocaleFormatSymbols(),
     };
     return styles[style >= 0 && style <= 6 ? style : 6];
 }
@@ -982,6 +982,12 @@ private:
     std::u16string& work_;
 };
 
+// Builds the text of a section: prefix, number, decimals, suffix.
+WRResult ApplyFormatSection(const WRFormatSection& s, bool negative, std::u16string& out, std::u16string& work)
+{
+    return SectionWriter(s, negative, out, work).Write();
+}
+
 double RoundForSection(const WRFormatSection& s, double value)
 {
     if (s.fractionDigits == -1 || s.fractionDigits > 10)
@@ -1045,7 +1051,7 @@ WRResult FormatInto(WRNumberFormat& c, double value, const char16_t* picture)
         c.output = s.numberText;
         return WR_OK;
     }
-    return SectionWriter(s, rounded < 0, c.output, c.work).Write();
+    return ApplyFormatSection(s, rounded < 0, c.output, c.work);
 }
 
 } // namespace

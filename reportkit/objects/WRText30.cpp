@@ -218,8 +218,9 @@ void WRText30::RequiredSize(const WRRowTable& rows, bool withDevice, const std::
     std::int32_t w = 0, h = 0;
     GetRequiredSize(in, w, h);
     // Both variants measure in layout units.
-    block_.reqWidth = PixelsToUnits(w, 300);
-    block_.reqHeight = PixelsToUnits(h, 300);
+    auto units = [](std::int32_t v) { return Saturate(std::int64_t(MulDiv(v, 2540, 300)) * 100); };
+    block_.reqWidth = units(w);
+    block_.reqHeight = units(h);
 }
 
 KTResult WRText30::LayoutText(DeviceContext* given, const std::u16string* text, bool rebuild,
@@ -394,7 +395,8 @@ KTResult WRText30::PrepareContext(DeviceContext& dc, DeviceContext* ref, const K
     out.rows = rows_ ? &*rows_ : nullptr;
     out.chars = chars_ ? &*chars_ : nullptr;
     out.direction = GetTextDirection(block_);
-    out.fontSize = font_.size();
+    // The size as the fonts were made with it (a loaded size is taken as stored).
+    out.fontSize = std::isnan(font_.size()) ? 2.0f : std::clamp(font_.size(), 2.0f, 255.0f);
     out.fontStrikethru = font_.strikethrough() != 0;
     out.fontUnderline = font_.underline() != 0;
     out.charset = font_.charset();

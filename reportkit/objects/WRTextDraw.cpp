@@ -248,7 +248,7 @@ private:
             return;
         }
         switch (p_.charAdjustMode) {
-        case CharAdjustLeft: Fl_ = sl_ * ToLayoutUnits(b * p); break;
+        case CharAdjustLeft: Fl_ = sl_ * std::int64_t(ToLayoutUnits(b * p)); break;
         case CharAdjustRight: Fl_ = sl_ * (ToLayoutUnits(p * (b + d)) - a2); break;
         case CharAdjustCenter:
             if (!swap_)
@@ -372,18 +372,18 @@ void DrawDecorations(const WRTextDrawContext& c, const WRPlacedRow& row, const D
         const QPoint to = swap ? QPoint(rowAt, b) : QPoint(b, rowAt);
         DrawDecorationLine(*c.dc, from, to, colour, type, thickness, rowRes);
     };
-    const std::int32_t rowStart = swap ? p0.x() : p0.y();
+    const std::int64_t rowStart = swap ? p0.x() : p0.y();
     if (c.fontStrikethru) {
         const float t = StrikeThickness(p.fontStrikethruType, c.fontSize);
-        draw(rowStart + MulDiv(c.rows->strikeOffset, rowRes, 300), p.fontStrikethruColor & 0xFFFFFF,
+        draw(Saturate(rowStart + MulDiv(c.rows->strikeOffset, rowRes, 300)), p.fontStrikethruColor & 0xFFFFFF,
              p.fontStrikethruType, t);
     }
     if (c.fontUnderline) {
         const float t = UnderlineThickness(p.fontUnderlineType, c.fontSize);
-        const std::int32_t refRow = swap ? c.refResX : c.refResY;
-        const std::int32_t h = std::int32_t(std::trunc(refRow * double(t) / 72 * 0.5)) - 1;
-        const std::int32_t at = swap ? rowStart - sr * h : rowStart + MulDiv(c.rows->underlineBase, c.resY, 300) + sr * h;
-        draw(at, p.fontUnderlineColor & 0xFFFFFF, p.fontUnderlineType, t);
+        const double refRow = std::clamp(swap ? c.refResX : c.refResY, 1, 4800);
+        const std::int64_t h = std::int64_t(std::trunc(refRow * double(t) / 72 * 0.5)) - 1;
+        const std::int64_t at = swap ? rowStart - sr * h : rowStart + MulDiv(c.rows->underlineBase, c.resY, 300) + sr * h;
+        draw(Saturate(at), p.fontUnderlineColor & 0xFFFFFF, p.fontUnderlineType, t);
     }
 }
 

@@ -17,7 +17,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j3 $(for t in $targets; do echo --target fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
-# Drawing texts loads fonts: fontconfig's caches live as long as the process.
+# The font system's own caches outlive every input (the text and number targets draw).
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0
 seeds() {  # the hand-written fixtures as binary seeds
   case $1 in

@@ -101,7 +101,7 @@ protected:
     // Writes the class's own fixed fields (none for the text).
     virtual void writeOwnFields(Bytes&) const {}
     // Reads the parts after the property block: sets, metrics, table, text.
-    KTResult LoadProperties(ByteView record, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir);
+    virtual KTResult LoadProperties(ByteView record, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir);
     // Copies the stored property values of a block at `at`.
     KTResult CopyPropertyBlock(ByteView record, std::size_t at);
     const WRTextRecordLayout& recordLayout() const { return layout_; }

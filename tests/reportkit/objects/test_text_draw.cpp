@@ -211,3 +211,32 @@ TEST_F(TextDraw, AnUpdateRectangleThatMissesTheTextDrawsNothing)
     ASSERT_EQ(DrawView(View(t.object), dc, &miss, 1), 0);
     EXPECT_TRUE(InkBox(image).isNull());
 }
+
+TEST_F(TextDraw, TurnedTextStaysInsideItsRectangle)
+{
+    // 0 and 180 degrees fill the same place, the second upside down; 90
+    // degrees runs the row down the page.
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 60 * kMm};
+    auto draw = [&](uint32_t orientation) {
+        TextHolder t(site, rect);
+        t.putFontName(u"ＭＳ 明朝");
+        t.put(307, KTVariant::ui4(orientation));
+        t.putText(u"見積書一式");
+        QImage image = Page(Px(70 * kMm), Px(70 * kMm));
+        EXPECT_EQ(Draw(t, image), 0);
+        return image;
+    };
+    const QImage upright = draw(0), turned = draw(2), down = draw(1);
+    const QRect a = InkBox(upright), b = InkBox(turned), c = InkBox(down);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    ASSERT_FALSE(c.isNull());
+    EXPECT_LE(std::abs(a.left() - b.left()), 12);
+    EXPECT_LE(std::abs(a.right() - b.right()), 12);
+    EXPECT_LE(std::abs(a.top() - b.top()), 12);
+    EXPECT_NE(upright, turned);
+    EXPECT_GT(c.height(), 3 * c.width()) << "the row runs down";
+    const QRect inside(Px(rect.left), Px(rect.top), Px(rect.right - rect.left), Px(rect.bottom - rect.top));
+    for (const QRect& r : {a, b, c})
+        EXPECT_TRUE(inside.contains(r));
+}

@@ -3,6 +3,7 @@
 #include "WRHelpers.h"
 #include "WRHitTests.h"
 #include "WRShapes.h"
+#include "WRNumber30.h"
 #include "WRText30.h"
 
 #include <cstring>
@@ -203,6 +204,8 @@ WRControlDispatch* NewObject(const KTClassId& id)
 {
     if (id == kt::CLSID_WRText30)
         return new (std::nothrow) WRText30();
+    if (id == kt::CLSID_WRNumber30)
+        return new (std::nothrow) WRNumber30();
     if (id == kt::CLSID_WRLine30)
         return new (std::nothrow) WRLine30();
     if (id == kt::CLSID_WRBox30)

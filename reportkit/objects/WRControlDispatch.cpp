@@ -821,6 +821,9 @@ KTResult WRControlDispatch::PutDouble(const KTVariant* v, double* field, double 
     if (v->vt != av::VT_R8)
         return WR_E_TYPE;
     const double x = v->dblVal;
+    // Without a range a value that is not finite is still no value.
+    if (min == 0 && max == 0 && !std::isfinite(x))
+        return WR_E_TYPE;
     if (!(min == 0 && max == 0) && !(x >= min && x <= max))
         return WR_E_RANGE;
     return Store(field, x, changed);

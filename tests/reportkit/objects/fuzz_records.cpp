@@ -1,7 +1,7 @@
 // libFuzzer target over one record loader of the object library, chosen at
-// build time: box, circle, frame, line and text records through the object's
-// own stream loader, or the font block. Whatever loads must save again; a
-// loaded text is also drawn, at 300 and at 30 dots per inch.
+// build time: box, circle, frame, line, text and number records through the
+// object's own stream loader, or the font block. Whatever loads must save
+// again; a loaded text or number is also drawn, at 300 and at 30 dots per inch.
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
 #include "WRFont.h"
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(OB_FUZZ_LOADER_text)
+#if defined(OB_FUZZ_LOADER_text) || defined(OB_FUZZ_LOADER_number)
 #include "DeviceContext.h"
 
 #include <QGuiApplication>
@@ -21,7 +21,7 @@ namespace {
 
 [[maybe_unused]] void DrawAt(WIObject* object, int dpi)
 {
-#if defined(OB_FUZZ_LOADER_text)
+#if defined(OB_FUZZ_LOADER_text) || defined(OB_FUZZ_LOADER_number)
     QImage image(64, 48, QImage::Format_RGB32);
     image.setDotsPerMeterX(int(dpi / 0.0254));
     image.setDotsPerMeterY(int(dpi / 0.0254));
@@ -67,7 +67,7 @@ namespace {
 
 } // namespace
 
-#if defined(OB_FUZZ_LOADER_text)
+#if defined(OB_FUZZ_LOADER_text) || defined(OB_FUZZ_LOADER_number)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -91,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadShape(kt::CLSID_WRLine30, data, size);
 #elif defined(OB_FUZZ_LOADER_text)
     LoadShape(kt::CLSID_WRText30, data, size, true);
+#elif defined(OB_FUZZ_LOADER_number)
+    LoadShape(kt::CLSID_WRNumber30, data, size, true);
 #elif defined(OB_FUZZ_LOADER_font)
     wr::WRFont font;
     if (font.ReadFontBlock(wr::ByteView(data, size)) == 0) {

@@ -182,9 +182,10 @@ Main002::Main002(QWidget* parent)
     Picture1->setAutoFillBackground(true);
     ob::forms::placeTwips(Picture1, 60, 4560, 11685, 1095);
     const char* stacked[] = {"明", "細", "合", "計"};
+    const int stackedTops[] = {100, 330, 540, 750};
     for (int i = 0; i < 4; ++i) {
         auto* l = Label2.Add(i, new QLabel(QString::fromUtf8(stacked[i]), Picture1));
-        ob::forms::placeTwips(l, 90, 100 + 210 * i + (i == 3 ? 0 : 0), 195, 165);
+        ob::forms::placeTwips(l, 90, stackedTops[i], 195, 165);
     }
     struct Place {
         const char* caption;
@@ -230,9 +231,10 @@ Main002::Main002(QWidget* parent)
             vsFlexGrid1->SetCellCheckedRange(r1, 4, r2, 4, Check::Unchecked);
     };
     h.deleteRecord = [this](int r) {
+        using GridWindow::Deletion;
         const int id = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, 1)));
         if (id <= 0)
-            return true;
+            return Deletion::Removed;
         int deleted = 0;
         if (sekisan())
             File1::Delete_Sekisan2_RTN(id, deleted);
@@ -244,7 +246,7 @@ Main002::Main002(QWidget* parent)
             File1::Find_Mitumori2_ID(id, found);
         else if (deleted == 0)
             File2::Find_Zaiseki1_ID(id, found);
-        return deleted == 1 || found == 0;
+        return deleted == 1 || found == 0 ? Deletion::Removed : Deletion::Kept;
     };
     h.afterRemove = [this] {
         if (Grid_Busy_FLG == 1)
@@ -836,9 +838,10 @@ void Main002::Reset_LineNo()
         n = std::min(n + 101, rows - 1);
     for (int r = 1; r <= n; ++r)
         writeRowNumber(r);
+    // The selection and the row behind it.
     const int top = std::min(g.Row(), g.RowSel()), bottom = std::max(g.Row(), g.RowSel());
     if (bottom > 100)
-        for (int r = std::max(top, 1); r <= bottom; ++r)
+        for (int r = std::max(top, 1); r <= bottom + 1; ++r)
             writeRowNumber(r);
     Grid_Busy_FLG = 0;
 }

@@ -81,7 +81,7 @@ KKyaku1::KKyaku1(QWidget* parent)
     // customer that is not there any more keeps its row and ends the command.
     h.deleteRecord = [this](int row) {
         const int key = Row_Key(row);
-        return key <= 0 || Delete_Customer(key);
+        return key <= 0 || Delete_Customer(key) ? GridWindow::Deletion::Removed : GridWindow::Deletion::Stopped;
     };
     h.renumber = [this] { KKyaku1_ReSet_LineNo(); };
     static const std::array<QString, 3> captions{QStringLiteral("新　規"), QStringLiteral("選　択"),

@@ -211,7 +211,10 @@ void Contract::Get_Clipboard()
             // program, as the computed ones do.
             if (m_grid.ColWidth(c) == 0 || (m_hooks.pasteSkipsColumn && m_hooks.pasteSkipsColumn(c)))
                 continue;
-            m_grid.SetTextMatrix(top + i, c, fields[j]);
+            QString field = fields[j];
+            if (m_hooks.pasteField && !m_hooks.pasteField(top + i, c, field))
+                continue;
+            m_grid.SetTextMatrix(top + i, c, field);
             if (m_hooks.afterPasteCell)
                 m_hooks.afterPasteCell(top + i, c);
         }

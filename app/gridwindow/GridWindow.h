@@ -82,6 +82,10 @@ struct Hooks {
     // True drops the pasted fields of column c (a column the window
     // computes); the cell keeps its value. Hidden columns never take a field.
     std::function<bool(int c)> pasteSkipsColumn;
+    // A pasted field on its way into (r, c): may rewrite it (a number made
+    // plain, a text cut to its field's length); false drops it and the cell
+    // keeps its value.
+    std::function<bool(int r, int c, QString& field)> pasteField;
     // After a pasted field was written into (r, c); after a cut emptied a block.
     std::function<void(int r, int c)> afterPasteCell;
     std::function<void(int r1, int r2, int c1, int c2)> afterCut;

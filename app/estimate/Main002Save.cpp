@@ -325,7 +325,14 @@ bool Main002::storeLevel(bool timber)
     }
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
-    const int last = GridWindow::Search_Last_Row(m_cells, empty);
+    // The used rows, and behind them any row that still holds a stored
+    // line's key: a line emptied on screen is deleted, wherever it stood.
+    int last = GridWindow::Search_Last_Row(m_cells, empty);
+    for (int r = g.Rows() - 1; r >= last; --r)
+        if (ob::rt::Val(g.TextMatrix(r, 1)) > 0) {
+            last = r + 1;
+            break;
+        }
 
     // 1. What cannot be stored is told before anything is asked or written.
     for (int r = 1; r < last; ++r) {

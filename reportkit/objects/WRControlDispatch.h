@@ -133,6 +133,10 @@ public:
     KTResult GetRect(KTRect* out) override;
 
 private:
+    // The frame's drawing: background, the children (drawn by the site,
+    // clipped to the outline, placed at the frame's corner), border.
+    KTResult DrawFrame(ob::gdi::DeviceContext& dc, ob::gdi::DeviceContext& ref, const KTRect* update, uint32_t flags,
+                       int32_t dx, int32_t dy);
     // The eight (line: three) selection marks at the handle points of a
     // rectangle in logical pixels: 6 x 6 device pixels each.
     void DrawHandleMarks(ob::gdi::DeviceContext& dc, const KTRect& pixels, uint32_t colour) const;
@@ -258,6 +262,8 @@ public:
     // Draws the class's own picture from a filled drawing record; the view
     // has checked the update rectangle and saved the device context.
     virtual KTResult DrawContent(const WRDrawContext&) { return WR_OK; }
+    // Objects whose children the engine keeps (the frame).
+    virtual bool HoldsChildren() const { return false; }
 
     // The common extent: the normalised rectangle grown by the handle margin.
     KTRect HandleMarginExtent(const KTRect& r) const;

@@ -2,6 +2,7 @@
 
 #include "WRHelpers.h"
 #include "WRHitTests.h"
+#include "WRImage.h"
 #include "WRShapes.h"
 
 #include <cstring>
@@ -208,6 +209,8 @@ WRControlDispatch* NewObject(const KTClassId& id)
         return new (std::nothrow) WRCircle30();
     if (id == kt::CLSID_WRFrame30)
         return new (std::nothrow) WRBox30(true);
+    if (id == kt::CLSID_WRImage30)
+        return new (std::nothrow) WRImage30();
     return nullptr;
 }
 
@@ -243,7 +246,7 @@ KTResult KCreateObject(const KTClassId* clsid, const KTClassId* iid, void** out)
         return -3;
     WRControlDispatch* object = NewObject(*clsid);
     if (!object)
-        return -5;   // classes this build does not make: text, number, image, document, barcode
+        return -5;   // classes this build does not make: text, number, document, barcode
     WRLiveObjectTable& table = WRLiveObjectTable::instance();
     const int32_t index = table.add(object);
     if (index < 0) {

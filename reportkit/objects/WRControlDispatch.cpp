@@ -302,6 +302,8 @@ KTResult WRControlObject::GetSize(int32_t* width, int32_t* height)
     return WR_OK;
 }
 
+KTResult WRControlObject::ClearData() { return owner_ ? owner_->clearData() : WR_OK; }
+
 KTResult WRControlObject::Redraw()
 {
     if (!site_)
@@ -651,7 +653,7 @@ KTResult WRControlPersistStream::Save(KIStream* stream)
         if (nameSize == 0)
             return WR_E_INTERNAL;
         record = owner_->saveRecord();
-        if (record.size() != std::size_t(owner_->identity().recordSize))
+        if (record.size() != std::size_t(owner_->recordSize()))
             return WR_E_BUFFERTOOSMALL;
     }
     uint32_t written = 0;
@@ -666,7 +668,8 @@ KTResult WRControlPersistStream::GetSizeMax(uint32_t* out)
         return WR_E_POINTER;
     if (!owner_)
         return WR_E_INTERNAL;
-    *out = uint32_t(owner_->identity().recordSize);
+    std::lock_guard g(owner_->lock());
+    *out = uint32_t(owner_->recordSize());
     return WR_OK;
 }
 

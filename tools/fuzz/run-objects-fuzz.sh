@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Fuzzes the object library's record loaders (box, frame, circle, line, font
-# block) under AddressSanitizer. Run by hand:
+# Fuzzes the object library's record loaders (box, frame, circle, line,
+# image, font block; each loaded record is drawn at 600 and 30 dpi) and the
+# picture readers under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Run by hand:
 #   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz]
-# The five targets run side by side at low priority; a crash leaves its input
+# The targets run side by side at low priority; a crash leaves its input
 # in <build>/fuzz-objects/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
-targets="box frame circle line font"
+targets="box frame circle line font image picture"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
-cmake --build "$build" -j3 $(for t in $targets; do echo --target fuzz_objects_$t; done)
+cmake --build "$build" -j4 $(for t in $targets; do echo --target fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
 seeds() {  # the hand-written fixtures as binary seeds
@@ -21,6 +23,8 @@ seeds() {  # the hand-written fixtures as binary seeds
     circle) echo circle_set.hex ;;
     line) echo line_set.hex line_legacy.hex ;;
     font) echo font_default.hex ;;
+    image) echo image_set.hex ;;
+    picture) echo picture_bmp.hex ;;
   esac
 }
 pids=()
@@ -30,7 +34,7 @@ for t in $targets; do
     sed 's/#.*//' "tests/fixtures/objects/$s" | xxd -r -p > "$work/$t/corpus/${s%.hex}.bin"
   done
   ( cd "$work/$t" && nice -n 19 "../../bin/fuzz_objects_$t" corpus -max_total_time="$seconds" \
-      -artifact_prefix=crashes/ -rss_limit_mb=2048 -print_final_stats=1 > fuzz.log 2>&1 ) &
+      -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 > fuzz.log 2>&1 ) &
   pids+=($!)
 done
 status=0

@@ -2,6 +2,7 @@
 // the display copy's size, the record, ClearData, and drawing by zoom mode
 // and transparent colour on page images.
 #include "DrawTestSupport.h"
+#include "HexFixture.h"
 #include "ObjectTestSupport.h"
 #include "PageSupport.h"
 #include "WRClassCatalogue.h"
@@ -466,4 +467,19 @@ TEST(ImageDisplayCopies, TheSourceResolutionComesFromTheObjectTheDibOrTheSize)
         EXPECT_EQ(info.height, c.copyH) << c.what;
         EXPECT_EQ(info.bits, 8) << c.what;
     }
+}
+
+TEST(ImageRecords, TheHandWrittenRecordLoads)
+{
+    Image image;
+    MemoryStream in(ReadHexFixture("image_set.hex"));
+    WIPersistStream* p = image.persist();
+    ASSERT_EQ(p->Load(&in), 0);
+    p->Release();
+    const wr::WRDibInfo info = Info(image.cls().picture());
+    EXPECT_EQ(info.width, 4);
+    EXPECT_EQ(info.height, 2);
+    Variant name = image.get(800);
+    EXPECT_EQ(std::u16string(name.bstrVal), u"a.bmp");
+    av::freeString(name.bstrVal);
 }

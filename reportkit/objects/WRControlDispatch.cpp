@@ -337,6 +337,9 @@ KTResult WRControlObject::ShowHandles()
 
 void WRControlObject::DestroyHandles()
 {
+    delete track_.overlay.data();
+    track_.overlay = nullptr;
+    track_.drawn = false;
     for (auto& h : handles_) {
         delete h.data();
         h = nullptr;

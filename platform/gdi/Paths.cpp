@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include <QPaintDevice>
 #include <QPen>
 
 namespace ob::gdi {
@@ -97,6 +98,35 @@ bool PolyPolyline(DeviceContext& dc, const QPoint* points, const int* counts, in
         if (counts[i] >= 2)
             p->drawPolyline(points + at, counts[i]);
         at += counts[i];
+    }
+    p->restore();
+    return true;
+}
+
+bool XorOutline(DeviceContext& dc, XorShape shape, QPoint from, QPoint to, COLORREF colour, const QRect* clip)
+{
+    if (!dc.isActive() || !dc.painter()->device() || dc.painter()->device()->devType() != QInternal::Image)
+        return false;
+    QPainter* p = Prepared(dc);
+    if (clip)
+        p->setClipRect(clip->normalized(), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen pen(ToQColor(colour ^ 0xFFFFFF));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    const QRect box = QRect(from, to).normalized();
+    switch (shape) {
+    case XorShape::Line: p->drawLine(from, to); break;
+    case XorShape::Ellipse: p->drawEllipse(QRect(box.topLeft(), QSize(box.width() + 1, box.height() + 1))); break;
+    case XorShape::Rectangle: {
+        // Four sides, each drawn once: corners are not crossed twice.
+        const QPoint tr(to.x(), from.y()), bl(from.x(), to.y());
+        const QPoint path[5] = {from, tr, to, bl, from};
+        p->drawPolyline(path, 5);
+        break;
+    }
     }
     p->restore();
     return true;

@@ -58,6 +58,12 @@ bool StrokePath(DeviceContext& dc, const Path& path, const GeometricPen& pen);
 // the number of points of each); logical coordinates.
 bool PolyPolyline(DeviceContext& dc, const QPoint* points, const int* counts, int polylines, COLORREF colour);
 
+// Outlines drawn by XOR with a one-pixel pen of colour ^ 0xFFFFFF: drawn
+// twice at the same place they leave the device as it was. Raster devices
+// only (images and windows' backing images); false elsewhere.
+enum class XorShape { Line, Rectangle, Ellipse };
+bool XorOutline(DeviceContext& dc, XorShape shape, QPoint from, QPoint to, COLORREF colour, const QRect* clip);
+
 // An area in device pixels. An invalid region is none at all.
 class Region {
 public:

@@ -214,7 +214,8 @@ class Database {
 public:
     Database() = default;
     // Opens an existing database; never creates one. A missing file is
-    // error 53, a file that is not a database 3343, a damaged one 3049.
+    // error 53, a file that is not a database 3343, a damaged one 3049, one
+    // that cannot be written (see writeAccess) or read 70.
     static Database open(const QString& path);
     // Creates a new, empty database; an existing file is error 3204.
     static Database create(const QString& path);
@@ -249,6 +250,12 @@ private:
     detail::DbCore& core() const;
     std::shared_ptr<detail::DbCore> d_;
 };
+
+// Whether a database file can be written where it lies: the file itself and
+// its folder, where the journal of every write is made. Permissions and
+// read-only media both count (for the administrator only media do).
+enum class WriteAccess { Writable, FileReadOnly, FolderReadOnly };
+WriteAccess writeAccess(const QString& path);
 
 // Compacts a closed database into a new file. A missing source is error
 // 3024, an existing target 3204; the source is never changed.

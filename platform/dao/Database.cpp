@@ -305,8 +305,16 @@ Database Database::open(const QString& path)
     f.close();
     if (fi.size() < 512 || head != QByteArray("SQLite format 3\0", 16))
         raise(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。(%1)").arg(path));
-    if (!fi.isWritable())
+    // A database that cannot be written (the file, or the folder where its
+    // journal goes, read-only by permission or medium) is not opened at all.
+    switch (writeAccess(path)) {
+    case WriteAccess::FileReadOnly:
         raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
+    case WriteAccess::FolderReadOnly:
+        raise(err::PermissionDenied, QStringLiteral("フォルダーに書き込みできません。(%1)").arg(fi.absolutePath()));
+    case WriteAccess::Writable:
+        break;
+    }
     auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Reads the schema and checks the pages: a damaged file fails here.
     sqlite3_stmt* st = nullptr;
@@ -321,6 +329,17 @@ Database Database::open(const QString& path)
     if (check != u"ok")
         raise(err::Corrupted, QStringLiteral("データベースが壊れています。(%1)").arg(path));
     return Database(core);
+}
+
+WriteAccess writeAccess(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isWritable())
+        return WriteAccess::FileReadOnly;
+    const QFileInfo folder(fi.absolutePath());
+    if (!folder.isWritable())
+        return WriteAccess::FolderReadOnly;
+    return WriteAccess::Writable;
 }
 
 Database Database::create(const QString& path)

@@ -185,7 +185,7 @@ TEST_F(Dispatch, AFailingRoutineIsToldAndTheWindowStaysUsable)
                            [](const QVariantList&) { throw std::runtime_error("grid failure"); });
     Activate(QStringLiteral("Main002"));
     main->Edit_Command(Cmd::Array, Route::Edit);
-    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("grid failure")});
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("エラーが発生しました。(MDIForm1:Main002_Array)\ngrid failure")});
     main->Edit_Command(Cmd::Copy, Route::Edit);
     EXPECT_EQ(calls.last(), QStringLiteral("Main002_Set_Clipboard(1)"));
 }
@@ -474,6 +474,7 @@ TEST_F(Buttons, ScreenButtonsRespectTheEditorAndTheWorksheet)
     Declare1::EditMast1_FLG = 0;
     Declare1::Main003_FLG = 1;
     Declare1::Main001_FLG = 1;
+    Declare1::Mitumori_No = 1;   // a stored estimate
     m.Command2_Click(1);   // cancelled at the worksheet question
     EXPECT_EQ(detail, 0);
     EXPECT_EQ(Declare1::Syori_FLG, 0);
@@ -482,6 +483,7 @@ TEST_F(Buttons, ScreenButtonsRespectTheEditorAndTheWorksheet)
     EXPECT_EQ(detail, 1);
     EXPECT_EQ(Declare1::Kaisou_Start_FLG, 1);
     Declare1::Main003_FLG = Declare1::Main001_FLG = 0;
+    Declare1::Mitumori_No = 0;
 }
 
 // ---- Layouts -----------------------------------------------------------------------------

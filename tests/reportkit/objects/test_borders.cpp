@@ -3,6 +3,7 @@
 // spacing and offset rules give.
 #include "PageSupport.h"
 #include "WRBorders.h"
+#include "WREllipses.h"
 #include "WRStyles.h"
 
 #include <gtest/gtest.h>
@@ -318,4 +319,32 @@ TEST(DoubleBorders, LowResolutionsAndRecordWidthsStillFinish)
         EXPECT_EQ(FillBackground(page.drawer, {5, 5, 190, 150}, s), 0) << dpi;
         EXPECT_EQ(DrawBorder(page.drawer, {5, 5, 190, 150}, s), 0) << dpi;
     }
+}
+
+TEST(Ellipses, ADashedEllipseKeepsOneDashPhaseRoundItsFourQuarters)
+{
+    Page page(96, 10, 10);
+    WREllipseStyle s;
+    s.setCircleDefaults();
+    s.lineType = wrLINETYPE_DASH;
+    s.lineWidth = 3.0f;
+    const std::vector<WRStroke> runs = BuildEllipseRuns(page.drawer, {0, 0, 301, 197}, s);
+    ASSERT_EQ(runs.size(), 4u);
+    // A fresh pattern would start every quarter with a whole first dash; a
+    // continued one starts where the quarter before stopped.
+    int continuedMidEntry = 0;
+    for (std::size_t q = 1; q < 4; ++q) {
+        EXPECT_EQ(runs[q].points.front().x, runs[q - 1].points.back().x) << q;
+        EXPECT_EQ(runs[q].points.front().y, runs[q - 1].points.back().y) << q;
+        WRStroke probe;
+        probe.ContinueFrom(runs[q - 1]);
+        EXPECT_EQ(runs[q].penUpParity, probe.penUpParity) << q;
+        continuedMidEntry += probe.remaining != probe.dashes[std::size_t(probe.dashIndex)];
+    }
+    EXPECT_GT(continuedMidEntry, 0) << "at least one quarter boundary falls inside a dash or gap";
+    // Hidden outline: the runs walk but draw nothing.
+    s.lineVisible = 0;
+    Page hidden(96, 320, 220);
+    EXPECT_EQ(DrawEllipse(hidden.drawer, {0, 0, 301, 197}, s), 0);
+    EXPECT_EQ(CountColour(hidden.image, qRgb(255, 255, 255)), 320 * 220);
 }

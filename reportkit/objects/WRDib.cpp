@@ -55,10 +55,16 @@ WRResult ParseDib(ByteView v, WRDibInfo& d)
             return WR_E_IMG_UNSUPPORTED;
         d.colours = used ? used : full;
         d.tableBytes = std::int64_t(d.colours) * 4;
-    } else if (d.compression == kBI_BITFIELDS && d.headerSize == 40) {
-        d.tableBytes = 12;
+    } else if (d.compression == kBI_BITFIELDS) {
+        // The three masks follow a 40-byte header or lie inside a longer one.
+        if (d.headerSize == 40)
+            d.tableBytes = 12;
+        else if (d.headerSize < 52)
+            return WR_E_IMG_UNSUPPORTED;
     }
     d.stride = ((std::int64_t(d.bits) * d.width + 31) / 32) * 4;
+    if (d.height > std::int64_t(v.size()) / d.stride + 1)
+        return WR_E_POINTER;   // rows that no buffer of this size holds (and no overflow below)
     d.pixelBytes = d.stride * d.height;
     if (d.imageSize != 0 && std::int64_t(d.imageSize) < d.pixelBytes)
         return WR_E_IMG_UNSUPPORTED;

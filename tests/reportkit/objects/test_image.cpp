@@ -308,11 +308,33 @@ TEST(ImageDibs, APutChecksTheHeaderAgainstTheBufferAndTheAcceptanceRule)
         {"image size below the rows", [&](Bytes& b) { set32(b, 20, 10); }, -22424},
         {"more colours than bits allow", [&](Bytes& b) { b[14] = 1; set32(b, 32, 3); }, -22424},
         {"32 bits", [&](Bytes& b) { b[14] = 32; }, -22424},
+        {"rows beyond any buffer", [&](Bytes& b) { set32(b, 4, 0x7FFFFFFF); set32(b, 8, 0x7FFFFFFF); }, -4},
     };
     for (const Case& c : cases) {
         Bytes dib = good;
         c.edit(dib);
         EXPECT_EQ(image.put(801, Variant::rawData(dib.data(), uint32_t(dib.size()))), c.answer) << c.what;
+    }
+}
+
+TEST(ImageDibs, BitFieldMasksMustLieInsideTheHeaderOrAfterA40ByteOne)
+{
+    Image image;
+    ASSERT_EQ(image.put(814, Variant::boolean(-1)), 0);
+    struct Case {
+        uint32_t headerSize;
+        KTResult answer;
+    };
+    for (const Case c : {Case{40, 0}, Case{41, -22424}, Case{44, -22424}, Case{52, 0}, Case{108, 0}}) {
+        Bytes dib(c.headerSize + 12 + 4, 0);
+        const uint32_t head[] = {c.headerSize, 1, 1};
+        std::memcpy(dib.data(), head, sizeof head);
+        dib[12] = 1;
+        dib[14] = 32;
+        dib[16] = 3;   // bit fields
+        const uint32_t masks[] = {0xFF0000, 0x00FF00, 0x0000FF};
+        std::memcpy(dib.data() + 40, masks, sizeof masks);
+        EXPECT_EQ(image.put(801, Variant::rawData(dib.data(), uint32_t(dib.size()))), c.answer) << c.headerSize;
     }
 }
 

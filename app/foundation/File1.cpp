@@ -261,7 +261,9 @@ void DB_Open_RTN()
             forms::MsgBox(Read_Only_Message(file), forms::Buttons::OK, Title_Chuui);
         } else {
             forms::MsgBox(QStringLiteral("データベースに異常があります。"), forms::Buttons::OK, Title_Chuui);
-            Hooks::call(Hooks::DB_Shuufuku_RTN);
+            // A maintenance command that reopens the files handles the failure itself.
+            if (DBTool1_FLG == 0)
+                Hooks::call(Hooks::DB_Shuufuku_RTN);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
 #include "Modu1.h"
+#include "ProgramLook.h"
 #include "Routines.h"
 #include "StartForm.h"
 
@@ -92,6 +93,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
     g_instance = this;
     setObjectName(QStringLiteral("MDIForm1"));
+    ProgramLook::Apply();
     setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildToolbar();
     buildControls();

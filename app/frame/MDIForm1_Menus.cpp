@@ -237,6 +237,7 @@ void MDIForm1::buildMenus()
     addItem(o, QStringLiteral("mnuOSokohi"), QStringLiteral("再計算"), &MDIForm1::mnuOSokohi_Click);
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOMeisai"), QStringLiteral("明細入力オプション"), &MDIForm1::mnuOMeisai_Click);
+    o->addSeparator();
     addItem(o, QStringLiteral("mnuOColor"), QStringLiteral("画面イメージの変更"), &MDIForm1::mnuOColor_Click);
     ob::forms::OnMenuOpen(o, Entry(QStringLiteral("mnuOption_Click"), [this] { Settle_Option_Menu(); }));
 

@@ -8,6 +8,7 @@
 #include "Main002.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "DBTool1.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    DBTool1::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

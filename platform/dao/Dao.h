@@ -246,6 +246,7 @@ public:
 
 private:
     friend void compactDatabase(const QString& source, const QString& target);
+    friend QString checkDatabase(const QString& path);
     explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
     detail::DbCore& core() const;
     std::shared_ptr<detail::DbCore> d_;
@@ -260,6 +261,11 @@ WriteAccess writeAccess(const QString& path);
 // Compacts a closed database into a new file. A missing source is error
 // 3024, an existing target 3204; the source is never changed.
 void compactDatabase(const QString& source, const QString& target);
+
+// Runs the engine's full check of a closed database file (every page, every
+// index): "ok", or the first problems found. A file that does not open gives
+// the opening's error.
+QString checkDatabase(const QString& path);
 
 // Checks a table, query or field name: not empty, at most 64 characters, no
 // leading blank, none of . ! ` [ ] or control characters. Error 3125.

@@ -610,4 +610,22 @@ void compactDatabase(const QString& source, const QString& target)
     src.close();
 }
 
+QString checkDatabase(const QString& path)
+{
+    Database db = Database::open(path);
+    DbCore& c = db.core();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check(20)", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(c.db, rc, path);
+    QStringList found;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        found << columnValue(st, 0).toString();
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raiseSqlite(c.db, rc, path);
+    db.close();
+    return found.join(u'\n');
+}
+
 }  // namespace ob::dao

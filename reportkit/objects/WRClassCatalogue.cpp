@@ -4,6 +4,8 @@
 #include "WRHitTests.h"
 #include "WRImage.h"
 #include "WRShapes.h"
+#include "WRNumber30.h"
+#include "WRText30.h"
 
 #include <cstring>
 #include <new>
@@ -201,6 +203,10 @@ namespace {
 
 WRControlDispatch* NewObject(const KTClassId& id)
 {
+    if (id == kt::CLSID_WRText30)
+        return new (std::nothrow) WRText30();
+    if (id == kt::CLSID_WRNumber30)
+        return new (std::nothrow) WRNumber30();
     if (id == kt::CLSID_WRLine30)
         return new (std::nothrow) WRLine30();
     if (id == kt::CLSID_WRBox30)
@@ -246,7 +252,7 @@ KTResult KCreateObject(const KTClassId* clsid, const KTClassId* iid, void** out)
         return -3;
     WRControlDispatch* object = NewObject(*clsid);
     if (!object)
-        return -5;   // classes this build does not make: text, number, document, barcode
+        return -5;   // classes this build does not make: document, barcode
     WRLiveObjectTable& table = WRLiveObjectTable::instance();
     const int32_t index = table.add(object);
     if (index < 0) {

@@ -267,10 +267,13 @@ public:
                                  bool& redraw) = 0;
     virtual Bytes saveRecord() = 0;
     virtual KTResult loadRecord(ByteView record) = 0;
-    // The size of the record saveRecord writes.
-    virtual std::int32_t recordSize() const { return id_.recordSize; }
-    // The object part's ClearData: a layout refresh that drops loaded data.
-    virtual KTResult clearData() { return WR_OK; }
+    // Bytes of the record saveRecord writes (classes with variable parts
+    // answer their own).
+    virtual std::int64_t recordSize() { return id_.recordSize; }
+    // The object's width or height changed (classes that lay out content).
+    virtual void OnSizeChanged() {}
+    // The object part's ClearData: the class's own data (none by default).
+    virtual KTResult ClearContent() { return WR_OK; }
     // The stream loader's header plausibility check (the frame leaves it out).
     virtual bool checksHeaderOnLoad() const { return true; }
 

@@ -296,7 +296,7 @@ KTResult WRImage30::PutDib(const void* data, std::uint32_t size, int32_t& change
     return WR_OK;
 }
 
-KTResult WRImage30::clearData()
+KTResult WRImage30::ClearContent()
 {
     {
         std::lock_guard g(lock());
@@ -311,10 +311,10 @@ KTResult WRImage30::clearData()
 
 // ------------------------------------------------------------------ record
 
-std::int32_t WRImage30::recordSize() const
+std::int64_t WRImage30::recordSize()
 {
     const std::int64_t nameBytes = hasName_ ? (std::int64_t(name_.size()) + 1) * 2 : 0;
-    return std::int32_t(kFixedSize + nameBytes + std::int64_t(picture_.size()) + std::int64_t(display_.size()));
+    return kFixedSize + nameBytes + std::int64_t(picture_.size()) + std::int64_t(display_.size());
 }
 
 Bytes WRImage30::saveRecord()

@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # Fuzzes the object library's record loaders (box, frame, circle, line,
-# image, font block; each loaded record is drawn at 600 and 30 dpi) and the
-# picture readers under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Run by hand:
-#   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz]
+# image, text, number, font block) and the picture readers under
+# AddressSanitizer and UndefinedBehaviorSanitizer; every loaded record is
+# drawn too (shapes and images at 600 and 30 dpi). Run by hand:
+#   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz] [targets...]
 # The targets run side by side at low priority; a crash leaves its input
 # in <build>/fuzz-objects/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
-targets="box frame circle line font image picture"
+targets="${*:3}"
+targets=${targets:-box frame circle line font text number image picture}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
 cmake --build "$build" -j4 $(for t in $targets; do echo --target fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
+# The font system's own caches outlive every input (the text and number targets draw).
+export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0
 seeds() {  # the hand-written fixtures as binary seeds
   case $1 in
     box|frame) echo box_set.hex ;;
     circle) echo circle_set.hex ;;
     line) echo line_set.hex line_legacy.hex ;;
     font) echo font_default.hex ;;
+    text) echo text_label.hex ;;
+    number) echo number_amount.hex ;;
     image) echo image_set.hex ;;
     picture) echo picture_bmp.hex ;;
   esac
@@ -43,6 +48,7 @@ for i in "${!pids[@]}"; do
 done
 for t in $targets; do
   echo "== fuzz_objects_$t: $(grep -E '^stat::number_of_executed_units' "$work/$t/fuzz.log" || echo 'no stats')"
-  if ls "$work/$t/crashes/"* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
+  # slow-unit files only say that an input took long on a busy machine
+  if ls "$work/$t/crashes/"{crash,leak,oom,timeout}-* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
 done
 exit $status

@@ -149,11 +149,17 @@ TEST_F(Dispatch, EditMenuEnablingFollowsTheActiveWindow)
         const char* window;
         const char* enabled;   // one letter per item
     };
-    const Case cases[] = {{"", "111111111"}, {"SeleM1", "000010011"}, {"Main001", "000000000"}, {"Main002", "111111111"}};
+    const Case cases[] = {{"", "111111111"},         {"SeleM1", "000010011"}, {"Main001", "000000000"},
+                          {"Main002", "111111111"},  {"-SeleM1", "111111111"}, {"-Main001", "111111111"}};
     for (const Case& c : cases) {
         forms.clear();
-        if (*c.window)
-            Activate(QString::fromLatin1(c.window));
+        // "-": the window was shown and is hidden again (the list after 閉じる).
+        const bool hidden = *c.window == '-';
+        const QString window = QString::fromLatin1(c.window + (hidden ? 1 : 0));
+        if (!window.isEmpty())
+            Activate(window);
+        if (hidden)
+            forms.back()->Hide();
         main->Settle_Edit_Menu();
         QString got;
         for (const char* i : items)

@@ -1,21 +1,41 @@
 // libFuzzer target over one record loader of the object library, chosen at
-// build time: box, circle, frame, line and image records through the
-// object's own stream loader, the font block, or the picture readers.
-// Whatever loads must save again, and draws at 600 and at 30 dots per inch.
-#include "DrawTestSupport.h"
+// build time: box, circle, frame, line, image, text and number records
+// through the object's own stream loader, the font block, or the picture
+// readers. Whatever loads must save again and is drawn: shapes and images at
+// 600 and at 30 dots per inch, a text or number at 300 and at 30.
+#include "DeviceContext.h"
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
 #include "WRDib.h"
 #include "WRFont.h"
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
-[[maybe_unused]] void LoadShape(KTClassId clsid, const uint8_t* data, size_t size)
+[[maybe_unused]] void DrawAt(WIObject* object, int dpi)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / 0.0254));
+    image.setDotsPerMeterY(int(dpi / 0.0254));
+    image.fill(Qt::white);
+    ob::gdi::DeviceContext dc(&image);
+    WIObjectView* view = nullptr;
+    if (object->QueryInterface(&kt::IID_WIObjectView, reinterpret_cast<void**>(&view)) != 0)
+        return;
+    dc.Save();
+    dc.SetTextColor(0);
+    dc.SetBkColor(0);
+    view->Draw(dc.handle(), 0, nullptr, 0, 1);
+    view->Release();
+}
+
+[[maybe_unused]] void LoadShape(KTClassId clsid, const uint8_t* data, size_t size, bool draw = false)
 {
     WIObject* object = nullptr;
     if (KCreateObject(&clsid, &kt::IID_WIObject, reinterpret_cast<void**>(&object)) != 0)
@@ -30,16 +50,15 @@ namespace {
         MemoryStream out;
         if (persist->Save(&out) != 0)
             __builtin_trap();
-        // An inch wide, half an inch high, from a quarter inch in.
-        const KTRect r{63500, 63500, 317500, 190500};
-        object->SetObjectRect(&r);
-        for (int dpi : {600, 30}) {
-            QImage page(64, 64, QImage::Format_RGB32);
-            page.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-            page.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
-            page.fill(Qt::white);
-            ob::gdi::DeviceContext dc(&page);
-            DrawView(View(object), dc, nullptr, 1);
+        if (draw) {
+            DrawAt(object, 300);
+            DrawAt(object, 30);
+        } else {
+            // Shapes: an inch wide, half an inch high, from a quarter inch in.
+            const KTRect r{63500, 63500, 317500, 190500};
+            object->SetObjectRect(&r);
+            DrawAt(object, 600);
+            DrawAt(object, 30);
         }
     }
     persist->Release();
@@ -76,12 +95,14 @@ namespace {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+// Fonts and image plugins need an application object; no screen.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Image plugins and fonts need an application object; no screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-    (void)app;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
     return 0;
 }
 
@@ -99,6 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadShape(kt::CLSID_WRImage30, data, size);
 #elif defined(OB_FUZZ_LOADER_picture)
     ReadPicture(data, size);
+#elif defined(OB_FUZZ_LOADER_text)
+    LoadShape(kt::CLSID_WRText30, data, size, true);
+#elif defined(OB_FUZZ_LOADER_number)
+    LoadShape(kt::CLSID_WRNumber30, data, size, true);
 #elif defined(OB_FUZZ_LOADER_font)
     wr::WRFont font;
     if (font.ReadFontBlock(wr::ByteView(data, size)) == 0) {

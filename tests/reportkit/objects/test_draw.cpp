@@ -64,12 +64,17 @@ struct Draw : ::testing::Test {
 // One to two inches across, one to one and a half down.
 const KTRect kBox{kInch, kInch, 2 * kInch, 3 * kInch / 2};
 
+// The answer of a drawing with bit 0 (the content): the shapes draw no
+// content of their own yet, so the view answers -2 and its caller draws the
+// outline instead.
+constexpr KTResult kContentAnswer = -2;
+
 } // namespace
 
 TEST_F(Draw, TheOffsetColoursComeBackToTheCallersBeforeAnythingIsDrawn)
 {
     WIObject* box = Create(kt::CLSID_WRBox30, kBox);
-    ASSERT_EQ(DrawView(View(box), dc, nullptr, 0x8001, kInch / 2, kInch / 4), 0);
+    ASSERT_EQ(DrawView(View(box), dc, nullptr, 0x8001, kInch / 2, kInch / 4), kContentAnswer);
     EXPECT_EQ(dc.TextColor(), kRed);
     EXPECT_EQ(dc.BkColor(), kBlue);
     EXPECT_EQ(dc.SaveLevel(), 0) << "the view restores the caller's save and its own";
@@ -86,7 +91,7 @@ TEST_F(Draw, HandleMarksSitAtTheHandlePointsOfTheMovedRectangleInTheColourTheFla
     for (const Case c : {Case{0x8000, kRed}, Case{0x4000, kBlue}, Case{0xC000, kRed}, Case{0x8001, kRed}}) {
         image.fill(Qt::white);
         WIObject* box = Create(kt::CLSID_WRBox30, kBox);
-        ASSERT_EQ(DrawView(View(box), dc, nullptr, c.flags, kInch / 2, 0), 0);
+        ASSERT_EQ(DrawView(View(box), dc, nullptr, c.flags, kInch / 2, 0), (c.flags & 1) ? kContentAnswer : 0);
         // 96 dpi, moved half an inch right: 144..240 across, 96..144 down.
         const QPoint points[] = {{144, 96}, {192, 96}, {240, 96}, {240, 120},
                                  {240, 144}, {192, 144}, {144, 144}, {144, 120}};
@@ -95,7 +100,7 @@ TEST_F(Draw, HandleMarksSitAtTheHandlePointsOfTheMovedRectangleInTheColourTheFla
         EXPECT_EQ(Count(image, Rgb(c.colour)), 8 * 36) << std::hex << c.flags;
     }
     image.fill(Qt::white);
-    ASSERT_EQ(DrawView(View(Create(kt::CLSID_WRBox30, kBox)), dc, nullptr, 0x0001), 0);
+    ASSERT_EQ(DrawView(View(Create(kt::CLSID_WRBox30, kBox)), dc, nullptr, 0x0001), kContentAnswer);
     EXPECT_EQ(Count(image, kWhite), image.width() * image.height()) << "no marks without 0x8000 or 0x4000";
 }
 
@@ -127,7 +132,7 @@ TEST_F(Draw, AnUpdateRectangleDecidesByTheDrawnExtent)
     for (const Case& c : cases) {
         image.fill(Qt::white);
         WIObject* box = Create(kt::CLSID_WRBox30, kBox);
-        ASSERT_EQ(DrawView(View(box), dc, &c.update, 0x8001), 0) << c.what;
+        ASSERT_EQ(DrawView(View(box), dc, &c.update, 0x8001), c.draws ? kContentAnswer : 0) << c.what;
         EXPECT_EQ(dc.SaveLevel(), 0) << c.what;
         EXPECT_EQ(Count(image, Rgb(kRed)) > 0, c.draws) << c.what;
     }
@@ -172,7 +177,7 @@ TEST_F(Draw, ASelectedObjectGetsNoMarks)
 {
     WIObject* box = Create(kt::CLSID_WRBox30, kBox);
     ASSERT_EQ(box->DoVerb(-3), 0);
-    EXPECT_EQ(DrawView(View(box), dc, nullptr, 0x8001), 0);
+    EXPECT_EQ(DrawView(View(box), dc, nullptr, 0x8001), kContentAnswer);
     EXPECT_EQ(Count(image, Rgb(kRed)), 0) << "a selected object shows handle windows instead";
 }
 

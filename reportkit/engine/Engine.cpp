@@ -239,10 +239,16 @@ KTObject30* KTEngine30::FindLiveObject(const void* handle) const
 {
     if (!handle)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (KTReport30* report : reports_) {
-        if (!report)
-            continue;
+    // The collections are asked without the engine's lock, which a
+    // collection takes inside its own when it gives up an object.
+    std::vector<KTReport30*> reports;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (KTReport30* report : reports_)
+            if (report)
+                reports.push_back(report);
+    }
+    for (KTReport30* report : reports) {
         for (int i = 0; i < KTLayers30::kLayerCount; ++i)
             if (KTObject30* o = report->layers().layer(i).objects().FindLive(handle))
                 return o;

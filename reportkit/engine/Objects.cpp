@@ -433,13 +433,20 @@ KTResult KTObjects30::GetObjectList(KTObject30* parent, int kind, std::vector<KT
 
 KTResult KTObjects30::RefreshAll()
 {
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     struct Walk {
-        static KTResult run(const std::vector<KTObject30*>& list)
+        // A copy of each list: a sink may delete objects from inside a
+        // refresh; those are passed over.
+        static KTResult run(const std::vector<KTObject30*> list)
         {
             for (KTObject30* o : list) {
+                if (!o->isLive())
+                    continue;
                 if (KTResult r = run(o->children.byName))
                     return r;
+                if (!o->isLive())
+                    continue;
                 if (!o->geometry())
                     return -9;
                 if (KTResult r = o->geometry()->ClearData())

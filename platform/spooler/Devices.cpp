@@ -1,0 +1,219 @@
+#include "Devices.h"
+
+#include "Papers.h"
+
+#include <cups/cups.h>
+
+#include <memory>
+
+namespace ob::spooler {
+
+namespace {
+
+// The spooler's list of destinations, freed with the holder.
+struct DestList {
+    cups_dest_t* dests = nullptr;
+    int count = 0;
+    DestList() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    ~DestList() { cupsFreeDests(count, dests); }
+    DestList(const DestList&) = delete;
+    DestList& operator=(const DestList&) = delete;
+};
+
+struct DestInfo {
+    cups_dinfo_t* info = nullptr;
+    explicit DestInfo(cups_dest_t* dest) { info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest); }
+    ~DestInfo()
+    {
+        if (info)
+            cupsFreeDestInfo(info);
+    }
+    DestInfo(const DestInfo&) = delete;
+    DestInfo& operator=(const DestInfo&) = delete;
+};
+
+QString option(const cups_dest_t* dest, const char* name)
+{
+    const char* v = cupsGetOption(name, dest->num_options, dest->options);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+// Papers offered when the spooler names none (a raw queue, the PDF printer).
+QList<PaperEntry> standardPapers()
+{
+    QList<PaperEntry> list;
+    for (int code : {9, 8, 11, 12, 13, 1, 5, 43}) {
+        const QPageSize size = PageSizeOfCode(code);
+        list.push_back({code, size.key(), TenthsMmOf(size), QMarginsF()});
+    }
+    return list;
+}
+
+void readPapers(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
+{
+    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i) {
+        cups_size_t media{};
+        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &media))
+            continue;
+        // The spooler measures in hundredths of a millimetre.
+        const QSize tenths((media.width + 5) / 10, (media.length + 5) / 10);
+        if (tenths.isEmpty())
+            continue;
+        const int code = CodeOfPageSize(PageSizeOfTenthsMm(tenths.width(), tenths.height()));
+        d.papers.push_back({code == 0 ? kUserDefinedPaper : code, QString::fromUtf8(media.media), tenths,
+                            QMarginsF(media.left / 100.0, media.top / 100.0, media.right / 100.0,
+                                      media.bottom / 100.0)});
+    }
+    cups_size_t def{};
+    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def))
+        for (int i = 0; i < d.papers.size(); ++i)
+            if (d.papers[i].name == QString::fromUtf8(def.media))
+                d.defaultPaper = i;
+}
+
+void readCustomRange(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
+{
+    ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA);
+    for (int i = 0; media && i < ippGetCount(media); ++i) {
+        const char* keyword = ippGetString(media, i, nullptr);
+        if (!keyword)
+            continue;
+        const QString k = QString::fromUtf8(keyword);
+        const bool isMin = k.startsWith(QLatin1String("custom_min_"));
+        const bool isMax = k.startsWith(QLatin1String("custom_max_"));
+        if (!isMin && !isMax)
+            continue;
+        pwg_media_t* pwg = pwgMediaForPWG(keyword);
+        if (!pwg)
+            continue;
+        const QSize tenths((pwg->width + 5) / 10, (pwg->length + 5) / 10);
+        (isMin ? d.minCustomTenthsMm : d.maxCustomTenthsMm) = tenths;
+    }
+}
+
+void readCapabilities(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
+{
+    if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_COPIES)) {
+        int upper = 1;
+        ippGetRange(copies, 0, &upper);
+        d.maxCopies = upper > 0 ? upper : 1;
+    }
+    if (ipp_attribute_t* colour = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_PRINT_COLOR_MODE))
+        for (int i = 0; i < ippGetCount(colour); ++i)
+            if (const char* mode = ippGetString(colour, i, nullptr))
+                if (QByteArray(mode) == "color" || QByteArray(mode) == "auto")
+                    d.colour = true;
+    if (ipp_attribute_t* sources = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_SOURCE))
+        for (int i = 0; i < ippGetCount(sources); ++i)
+            if (const char* source = ippGetString(sources, i, nullptr))
+                d.bins.push_back({BinCodeOf(QString::fromUtf8(source), i), QString::fromUtf8(source)});
+    if (ipp_attribute_t* res = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"))
+        for (int i = 0; i < ippGetCount(res) && i < 99; ++i) {
+            int down = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            int across = ippGetResolution(res, i, &down, &units);
+            if (units == IPP_RES_PER_CM) {
+                across = int(across * 2.54 + 0.5);
+                down = int(down * 2.54 + 0.5);
+            }
+            if (across > 0 && down > 0)
+                d.resolutions.push_back(QSize(across, down));
+        }
+}
+
+Device pdfDevice()
+{
+    Device d;
+    d.name = kPdfDeviceName;
+    d.driver = QStringLiteral("PDF");
+    d.port = QStringLiteral("file:");
+    d.isDefault = true;
+    d.isPdf = true;
+    d.colour = true;
+    d.papers = standardPapers();
+    d.defaultPaper = 0;
+    d.resolutions = {QSize(600, 600)};
+    return d;
+}
+
+} // namespace
+
+int BinCodeOf(const QString& keyword, int index)
+{
+    struct Known {
+        const char* keyword;
+        int code;
+    };
+    static constexpr Known kKnown[] = {
+        {"top", 1},      {"tray-1", 1}, {"main", 1},  {"bottom", 2}, {"tray-2", 2}, {"middle", 3},
+        {"tray-3", 3},   {"manual", 4}, {"envelope", 5}, {"auto", 7}, {"large-capacity", 11},
+    };
+    for (const auto& k : kKnown)
+        if (keyword == QLatin1String(k.keyword))
+            return k.code;
+    return 256 + index;
+}
+
+QStringList DeviceNames()
+{
+    DestList list;
+    QStringList names;
+    for (int i = 0; i < list.count; ++i)
+        if (!list.dests[i].instance)
+            names.push_back(QString::fromUtf8(list.dests[i].name));
+    if (names.isEmpty())
+        names.push_back(kPdfDeviceName);
+    return names;
+}
+
+QString DefaultDeviceName()
+{
+    DestList list;
+    if (cups_dest_t* def = cupsGetDest(nullptr, nullptr, list.count, list.dests))
+        return QString::fromUtf8(def->name);
+    for (int i = 0; i < list.count; ++i)
+        if (!list.dests[i].instance)
+            return QString::fromUtf8(list.dests[i].name);
+    return kPdfDeviceName;
+}
+
+std::optional<Device> QueryDevice(const QString& name)
+{
+    DestList list;
+    const QByteArray utf8 = name.toUtf8();
+    cups_dest_t* dest = cupsGetDest(utf8.constData(), nullptr, list.count, list.dests);
+    if (!dest) {
+        if (name == kPdfDeviceName)
+            return pdfDevice();
+        return std::nullopt;
+    }
+    Device d;
+    d.name = QString::fromUtf8(dest->name);
+    d.isDefault = dest->is_default != 0;
+    d.driver = option(dest, "printer-make-and-model");
+    d.port = option(dest, "device-uri");
+    d.location = option(dest, "printer-location");
+    const int state = option(dest, "printer-state").toInt();
+    if (state == 4)
+        d.state = DeviceState::Processing;
+    else if (state == 5)
+        d.state = DeviceState::Stopped;
+    for (const QString& reason : option(dest, "printer-state-reasons").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (reason != QLatin1String("none"))
+            d.stateReasons.push_back(reason);
+    d.defaultPaper = -1;
+    DestInfo info(dest);
+    if (info.info) {
+        readPapers(dest, info.info, d);
+        readCustomRange(dest, info.info, d);
+        readCapabilities(dest, info.info, d);
+    }
+    if (d.papers.isEmpty())
+        d.papers = standardPapers();
+    if (d.defaultPaper < 0)
+        d.defaultPaper = 0;
+    return d;
+}
+
+} // namespace ob::spooler

@@ -174,12 +174,6 @@ void KTEngine30::leaveCall(bool held)
         Release(); // may destroy the engine: nothing of it is touched after
 }
 
-bool KTEngine30::inCall() const
-{
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return callDepth_ > 0;
-}
-
 void KTEngine30::flushDeferred()
 {
     for (;;) {

@@ -147,7 +147,6 @@ public:
     // caller releases it at once). A wrapper that goes earlier cancels.
     bool DeferLibraryRelease(KTObject30* object);
     void CancelLibraryRelease(KTObject30* object);
-    bool inCall() const;
     // A live object wrapper of any report of this engine, or null.
     KTObject30* FindLiveObject(const void* handle) const;
     int buriedReportCount() const;

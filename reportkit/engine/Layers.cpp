@@ -49,11 +49,6 @@ KTLayer30::~KTLayer30()
     owner_ = nullptr;
 }
 
-KTReport30* KTLayer30::report() const
-{
-    return owner_ ? owner_->owner() : nullptr;
-}
-
 KTEngine30* KTLayer30::engine() const
 {
     return owner_ ? owner_->engine() : nullptr;

@@ -28,8 +28,7 @@ public:
 
     void SetOwner(KTLayers30* owner);
     KTLayers30* owner() const { return owner_; }
-    // The report and its engine (null before the owners are set).
-    KTReport30* report() const;
+    // The report's engine (null before the owners are set).
     KTEngine30* engine() const;
     uint16_t GetZOrder() const;
     void SetZOrder(uint16_t z);

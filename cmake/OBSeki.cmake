@@ -15,6 +15,11 @@ function(ob_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Tests of the program's own code read the database layer's errors in the
+  # event guard as the program does.
+  if(T_LIBS MATCHES "ob_(foundation|estimate|frame|masters|gridwindow)")
+    target_link_libraries(${name} PRIVATE ob_test_error_readers)
+  endif()
   target_compile_definitions(${name} PRIVATE
     OB_FIXTURES_DIR="${OB_FIXTURES_DIR}"
     OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

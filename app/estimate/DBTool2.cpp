@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "File1.h"
 #include "Modu1.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 
@@ -180,6 +181,18 @@ void Drop_Old_Work_Tables(Database& db)
             db.execute(QStringLiteral("DROP TABLE %1;").arg(t));
 }
 
+// The number of a caught error, whichever layer raised it; 0 for none.
+int Error_Number(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DaoError& e) {
+        return e.number();
+    } catch (...) {
+        return ob::forms::readCaughtError(error).number;
+    }
+}
+
 } // namespace
 
 QString Rewrite_Path(const QString& Old_Path, const Id_Map& Map)
@@ -226,13 +239,11 @@ bool Copy_Mitumori_RTN()
         inTrans = true;
         Drop_Old_Work_Tables(db);
         const int newNo = Copy_Sekisan1_RTN(header);
-        ob::forms::DoEvents();
 
         Id_Map ids;
         const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields,
                                       std::size(Sekisan2_Fields), &ids);
         Put_Paths(db, Declare1::Sekisan2_TBL, newNo, lines, ids);
-        ob::forms::DoEvents();
         // Timber lines hang under detail lines: their paths name detail IDs.
         const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields,
                                        std::size(Zaiseki1_Fields), nullptr);
@@ -244,7 +255,8 @@ bool Copy_Mitumori_RTN()
         New_Mitumori_No = newNo;
         ob::forms::DoEvents();
         return true;
-    } catch (const std::exception& e) {
+    } catch (...) {
+        const int errNo = Error_Number(std::current_exception());
         // Nothing of the copy stays: the header and the lines go back out.
         if (inTrans) {
             try {
@@ -253,8 +265,8 @@ bool Copy_Mitumori_RTN()
             }
         }
         File1::Close_Sekisan1_TBL();
-        const auto* dao = dynamic_cast<const DaoError*>(&e);
-        const QString number = dao ? QStringLiteral(" %1").arg(dao->number()) : QString();
+        // The error's own number, whichever layer raised it.
+        const QString number = errNo != 0 ? QStringLiteral(" %1").arg(errNo) : QString();
         ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err =") + number
                               + QStringLiteral("\nコピー新規は行われませんでした。"),
                           ob::forms::Buttons::OK, Warning_Title, ob::forms::Icon::Exclamation);

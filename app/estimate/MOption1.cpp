@@ -2,9 +2,11 @@
 
 #include "Declare1.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Controls.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <QCheckBox>
@@ -99,7 +101,8 @@ MOption1::MOption1(QWidget* parent) : Form(QStringLiteral("MOption1"), parent)
     for (int i = 0; i < 2; ++i) {
         auto* b = Command1.Add(i, new QPushButton(buttons[i], this));
         placeTwips(b, 7290 + 1500 * i, 4500, 1155, 495);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(b, &QPushButton::clicked, this,
+                ob::forms::guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
 
     const std::pair<int, ControlArray<QCheckBox>*> groups[] = {{0, &Check0}, {1, &Check1}, {2, &Check2},
@@ -107,7 +110,9 @@ MOption1::MOption1(QWidget* parent) : Form(QStringLiteral("MOption1"), parent)
                                                                {6, &Check6}, {7, &Check7}};
     for (auto [g, a] : groups)
         a->ForEach([this, g](int i, QCheckBox& c) {
-            connect(&c, &QCheckBox::toggled, this, [this, g, i](bool on) { groupRule(g, i, on); });
+            connect(&c, &QCheckBox::toggled, this,
+                    ob::forms::guardedSlot(Name(), QStringLiteral("Check%1_Click").arg(g),
+                                           [this, g, i](bool on) { groupRule(g, i, on); }));
         });
 }
 
@@ -279,8 +284,23 @@ void MOption1::Teiritu_Check_RTN()
 {
     const QString t = ob::rt::Trim(Text1->text());
     Text1->setText(t);
-    const double n = t.isEmpty() ? 0 : ob::rt::Val(t);
-    if (n >= 100) {
+    // A number too large for a double ("1e999") is as much over the limit
+    // as 100; one too large below zero is no rate at all: the box is emptied
+    // and the overflow told.
+    double n = 0;
+    bool overflow = false;
+    try {
+        n = t.isEmpty() ? 0 : ob::rt::Val(t);
+    } catch (const ob::rt::RuntimeError& e) {
+        if (e.number() != ob::rt::ErrOverflow)
+            throw;
+        if (t.startsWith(u'-')) {
+            Text1->clear();
+            throw;
+        }
+        overflow = true;
+    }
+    if (overflow || n >= 100) {
         MsgBox(QStringLiteral("100 % 未満で設定して下さい。"), Buttons::OK, Title);
         Text1->clear();
         return;
@@ -297,11 +317,11 @@ bool MOption1::eventFilter(QObject* o, QEvent* e)
         if (e->type() == QEvent::FocusIn) {
             Text1->setText(ob::rt::Trim(Text1->text()));
         } else if (e->type() == QEvent::FocusOut) {
-            Teiritu_Check_RTN();
+            ob::forms::guarded(Name(), QStringLiteral("Text1_LostFocus"), [this] { Teiritu_Check_RTN(); });
         } else if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)
-                Teiritu_Check_RTN();
+                ob::forms::guarded(Name(), QStringLiteral("Text1_KeyDown"), [this] { Teiritu_Check_RTN(); });
         }
     }
     return Form::eventFilter(o, e);

@@ -15,6 +15,7 @@
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -22,9 +23,13 @@
 #include "runtime/errors.h"
 #include "runtime/text.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <climits>
 #include <cmath>
@@ -139,6 +144,42 @@ int Main001::Kouji_No_From_Text(const QString& text)
     return int(std::floor(v));
 }
 
+QString Main001::Kouji_No_Refusal(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^ *([0-9]*) *$"));
+    const auto match = digits.match(Half_Width_Digits(text));
+    if (!match.hasMatch())
+        return QStringLiteral("見積番号は数字で入力して下さい。");
+    if (match.captured(1).toLongLong() > INT_MAX || match.captured(1).size() > 10)
+        return QStringLiteral("見積番号は 2147483647 までの数字で入力して下さい。");
+    return {};
+}
+
+QString Main001::Date_Refusal(const QString& year, const QString& month, const QString& day)
+{
+    static const QRegularExpression part(QStringLiteral("^[0-9]{0,2}$"));
+    struct Box {
+        QString text;
+        int most;
+        const char16_t* refusal;
+    };
+    const Box boxes[] = {{Half_Width_Digits(year), 99, u"年は 2 桁までの数字で入力して下さい。"},
+                         {Half_Width_Digits(month), 12, u"月は 1 から 12 で入力して下さい。"},
+                         {Half_Width_Digits(day), 31, u"日は 1 から 31 で入力して下さい。"}};
+    for (const Box& b : boxes) {
+        if (!part.match(b.text).hasMatch() || b.text.toInt() > b.most)
+            return QString::fromUtf16(b.refusal);
+    }
+    const int y = boxes[0].text.toInt(), m = boxes[1].text.toInt(), d = boxes[2].text.toInt();
+    if (m == 0 || d == 0)
+        return {};
+    // Without a year any day of the month is taken, 29 February included.
+    const int western = y == 0 ? 2024 : (Era_Label(boxes[0].text) == QStringLiteral("平成") ? 1988 : 2018) + y;
+    if (!QDate::isValid(western, m, d))
+        return QStringLiteral("存在しない日付です。");
+    return {};
+}
+
 const std::array<Main001::Era_Link, 8>& Main001::Era_Links()
 {
     static const std::array<Era_Link, 8> links{{
@@ -242,9 +283,11 @@ void Main001::buildControls()
     SSTab1->setCurrentIndex(3);
 
     for (int i = 1; i <= 10; ++i)
-        connect(&Text1(i), &QLineEdit::textChanged, this, [this, i] { Text1_Change(i); });
+        connect(&Text1(i), &QLineEdit::textChanged, this,
+                [this, i] { Guarded("Text1_Change", [&] { Text1_Change(i); }); });
     for (int i = 0; i <= 18; ++i)
-        connect(&Text5(i), &QLineEdit::textChanged, this, [this, i] { Text5_Change(i); });
+        connect(&Text5(i), &QLineEdit::textChanged, this,
+                [this, i] { Guarded("Text5_Change", [&] { Text5_Change(i); }); });
 }
 
 QWidget* Main001::buildCustomerPage(int slot, ob::forms::ControlArray<QLineEdit>& boxes)
@@ -264,7 +307,8 @@ QWidget* Main001::buildCustomerPage(int slot, ob::forms::ControlArray<QLineEdit>
     auto* b = Command1.Add(slot - 1, new QPushButton(QStringLiteral("選択"), page));
     b->setAutoFillBackground(true);
     ob::forms::placeTwips(b, 7500, 120, 900, 360);
-    connect(b, &QPushButton::clicked, this, [this, slot] { Command1_Click(slot - 1); });
+    connect(b, &QPushButton::clicked, this,
+            [this, slot] { Guarded("Command1_Click", [&] { Command1_Click(slot - 1); }); });
     return page;
 }
 
@@ -571,7 +615,7 @@ void Main001::UpDate_Kokyaku_TBL()
     // still never start on the shared recordset while one runs.
     if (m_customerSaveRunning)
         return;
-    m_customerSaveRunning = true;
+    const ob::forms::ScopedFlag<bool> running(m_customerSaveRunning, true);
     std::array<int*, 3> numbers{&Kokyaku_No1, &Kokyaku_No2, &Kokyaku_No3};
     const std::array<int, 3> before{Kokyaku_No1, Kokyaku_No2, Kokyaku_No3};
     try {
@@ -610,7 +654,6 @@ void Main001::UpDate_Kokyaku_TBL()
     }
     if (KKyaku1_FLG != 1)
         File1::Close_Kokyaku_TBL();
-    m_customerSaveRunning = false;
 }
 
 void Main001::Set_Slot_Texts(int Slot, const std::array<QString, 9>& texts)
@@ -637,6 +680,9 @@ void Main001::Command1_Click(int Index)
 
 void Main001::UpDate_Sekisan1_TBL()
 {
+    // What is being typed counts as left: a refused entry goes back first.
+    if (QWidget* focused = QApplication::focusWidget())
+        Settle_Entry(qobject_cast<QLineEdit*>(focused), false);
     const int before = Mitumori_No;
     bool created = false;
     try {
@@ -753,9 +799,9 @@ void Main001::Form_Unload(int& Cancel)
     unload(PFont1_FLG, Host.Unload_PFont1);
     unload(Jikkou1_FLG, Host.Unload_Jikkou1);
     unload(Mitumori1_FLG, Host.Unload_Mitumori1);
-    // 3. and 4.
-    UpDate_Kokyaku_TBL();
-    UpDate_Sekisan1_TBL();
+    // 3. and 4. The unload goes on whatever fails here.
+    Guarded("UpDate_Kokyaku_TBL", [this] { UpDate_Kokyaku_TBL(); });
+    Guarded("UpDate_Sekisan1_TBL", [this] { UpDate_Sekisan1_TBL(); });
     // 5. to 7.
     Main001_FLG = 0;
     if (Host.Clear_Tree)
@@ -855,17 +901,34 @@ void Main001::Kokyaku_KeyDown(int Slot, int Index, int KeyCode, int Shift)
 
 bool Main001::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool focus = event->type() == QEvent::FocusIn;
-    const bool key = event->type() == QEvent::KeyPress;
-    if (!focus && !key)
+    const QEvent::Type t = event->type();
+    if (t != QEvent::FocusIn && t != QEvent::FocusOut && t != QEvent::KeyPress)
         return ob::forms::Form::eventFilter(watched, event);
+    bool eaten = false;
+    Guarded(t == QEvent::KeyPress ? "KeyDown" : t == QEvent::FocusIn ? "GotFocus" : "LostFocus",
+            [&] { eaten = Dispatch_Box_Event(watched, event); });
+    return eaten;
+}
+
+bool Main001::Dispatch_Box_Event(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusOut) {
+        if (box && box == m_entryBox)
+            Settle_Entry(box, true);
+        return false;
+    }
+    const bool focus = event->type() == QEvent::FocusIn;
     int enter = 0, shift = 0;
-    if (key) {
+    if (!focus) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
             return false;
         enter = 13;
         shift = (k->modifiers() & Qt::ShiftModifier) ? 1 : 0;
+    } else if (box) {
+        m_entryBox = box;
+        m_entryText = box->text();
     }
     if (int i = Text1.IndexOf(watched); i >= 0) {
         focus ? Text1_GotFocus(i) : Text1_KeyDown(i, enter, shift);
@@ -879,6 +942,49 @@ bool Main001::eventFilter(QObject* watched, QEvent* event)
     }
     // The key goes on to the box as well.
     return false;
+}
+
+QString Main001::Entry_Refusal(QLineEdit* box) const
+{
+    if (box == &Text1(1))
+        return Kouji_No_Refusal(box->text());
+    // The three boxes of the date the box belongs to.
+    auto date = [](const ob::forms::ControlArray<QLineEdit>& boxes, int first) {
+        return Date_Refusal(boxes(first).text(), boxes(first + 1).text(), boxes(first + 2).text());
+    };
+    if (int i = Text1.IndexOf(box); i >= 2 && i <= 10)
+        return date(Text1, 2 + (i - 2) / 3 * 3);
+    if (int j = Text5.IndexOf(box); j >= 3 && j <= 17)
+        return date(Text5, 3 + (j - 3) / 3 * 3);
+    return {};
+}
+
+bool Main001::Settle_Entry(QLineEdit* box, bool deferMessage)
+{
+    if (!box || box != m_entryBox || box->text() == m_entryText)
+        return true;
+    const QString refusal = Entry_Refusal(box);
+    if (refusal.isEmpty()) {
+        if (box == &Text1(1))
+            box->setText(Half_Width_Digits(box->text()));   // "１２" is stored as 12
+        m_entryText = box->text();
+        return true;
+    }
+    box->setText(m_entryText);
+    auto tell = [refusal] {
+        ob::forms::MsgBox(refusal, ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
+    };
+    // Leaving a box by a click or a key must not open a box inside the focus change.
+    if (deferMessage)
+        QTimer::singleShot(0, this, [this, tell] { Guarded("LostFocus", tell); });
+    else
+        tell();
+    return false;
+}
+
+bool Main001::Guarded(const char* routine, const std::function<void()>& entry)
+{
+    return ob::forms::guarded(Name(), QString::fromLatin1(routine), entry);
 }
 
 // ---- Names the main window calls ----------------------------------------------------

@@ -131,6 +131,15 @@ public:
     // start of the text, made whole; 0 when not above 0 or beyond the range.
     static int Kouji_No_From_Text(const QString& text);
 
+    // Why the screen refuses what was typed into the estimate number box or
+    // into the boxes of a date; empty when it takes it. A number is digits
+    // only (blanks around them allowed) up to 2147483647; a date part is at
+    // most two digits, 0 or empty meaning unset, and a month and a day that
+    // are both set must name a day of that month (of that year when the year
+    // is set: 平成 for 21 to 31, as the era label reads, else 令和).
+    static QString Kouji_No_Refusal(const QString& text);
+    static QString Date_Refusal(const QString& year, const QString& month, const QString& day);
+
     // The year box and era label of every date (the boxes of Text1, then Text5).
     struct Era_Link {
         bool inText5;
@@ -163,6 +172,18 @@ private:
     static void Set_IME_Mode(QLineEdit* box, int mode);
     void Report_Database_Failure(const QString& what, const QString& detail);
     void Yield();
+    // Runs an entry from the event loop inside the program's event guard.
+    bool Guarded(const char* routine, const std::function<void()>& entry);
+    bool Dispatch_Box_Event(QObject* watched, QEvent* event);
+    // The refusal of what the box now holds when it is the number box or a
+    // date box ("" for any other box).
+    QString Entry_Refusal(QLineEdit* box) const;
+    // Checks the box that loses the focus (or holds it when the header is
+    // saved): a refused entry goes back to what the box held when it took
+    // the focus and the reason is shown, at once or as the next event.
+    bool Settle_Entry(QLineEdit* box, bool deferMessage);
 
     bool m_customerSaveRunning = false;
+    QLineEdit* m_entryBox = nullptr;   // the box that has the focus, and its text then
+    QString m_entryText;
 };

@@ -1,6 +1,7 @@
 #include "MyMSG1.h"
 
 #include "DBTool2.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -32,33 +33,41 @@ MyMSG1::MyMSG1(QWidget* parent) : Form(QStringLiteral("MyMSG1"), parent)
     for (int i = 0; i < 2; ++i) {
         auto* b = Command1.Add(i, new QPushButton(captions[i], this));
         placeTwips(b, 3840, i == 0 ? 300 : 780, 1245, 375);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { guarded(Name(), QStringLiteral("Command1_Click"), [&] { Command1_Click(i); }); });
     }
 }
 
-void MyMSG1::Form_Load() { Copy_FLG = 0; }
+void MyMSG1::Form_Load()
+{
+    Copy_FLG = 0;
+    centreOverOwner(this);
+}
 
 void MyMSG1::Command1_Click(int Index)
 {
     if (Copy_FLG != 0)
         return;
-    if (Index == 0) {
-        Copy_FLG = 1;
+    if (Index != 0) {
+        Unload();
+        return;
+    }
+    {
+        // The dialog cannot be closed while the copy runs, however it ends.
+        ScopedFlag<int> copying(Copy_FLG);
         Label1->setText(QStringLiteral("コピー処理中"));
         Label2->setText(QStringLiteral("しばらくお待ち下さい"));
         Command1(0).setEnabled(false);
         Command1(1).setEnabled(false);
         DoEvents();
-        DBTool2::Copy_Mitumori_RTN();
-        Label1->setText(QStringLiteral("処 理 終 了"));
-        Label2->setText(QString());
-        Copy_FLG = 0;
-        MsgBox(QStringLiteral("選択画面を再表示します。。"), Buttons::OK, QStringLiteral("終了"));
-        Unload();
-    } else {
-        Copy_FLG = 0;
-        Unload();
+        // A failure the copy does not report itself is shown here; the dialog
+        // then ends as after any copy, and the list is shown again.
+        guarded(Name(), QStringLiteral("Copy_Mitumori_RTN"), [] { DBTool2::Copy_Mitumori_RTN(); });
     }
+    Label1->setText(QStringLiteral("処 理 終 了"));
+    Label2->setText(QString());
+    MsgBox(QStringLiteral("選択画面を再表示します。。"), Buttons::OK, QStringLiteral("終了"));
+    Unload();
 }
 
 void MyMSG1::Form_Unload(int& Cancel)

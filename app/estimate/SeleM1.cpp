@@ -8,9 +8,11 @@
 #include "MDIForm1.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
+#include "Frame.h"
 #include "MyMSG1.h"
 #include "Routines.h"
 #include "forms/Controls.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -64,20 +66,24 @@ SeleM1::SeleM1(QWidget* parent) : Form(QStringLiteral("SeleM1"), parent)
                                 QStringLiteral("閉じる"), QStringLiteral("コ ピ ー 新 規")};
     for (int i = 0; i < 5; ++i) {
         auto* b = Command1.Add(i, new QPushButton(captions[i], this));
-        connect(b, &QPushButton::clicked, this, [this, i] { SeleM1_Command1_RTN(i); });
+        connect(b, &QPushButton::clicked, this,
+                guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { SeleM1_Command1_RTN(i); }));
     }
     vsFlexGrid1 = new FlexGrid(this);
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
-    connect(vsFlexGrid1, &FlexGrid::DblClick, this, [this] { SeleM1_Command1_RTN(Select); });
+    connect(vsFlexGrid1, &FlexGrid::DblClick, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_DblClick"), [this] { SeleM1_Command1_RTN(Select); }));
     // Edits change only the screen; the key column is never edited.
-    connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this, [](int, int Col, bool& Cancel) {
-        if (Col <= 1)
-            Cancel = true;
-    });
-    connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this, [this](int Row, int Col) {
-        if (Row >= 0 && Col < 0)
-            Keep_Rows_Even(Row);
-    });
+    connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int Col, bool& Cancel) {
+                if (Col <= 1)
+                    Cancel = true;
+            }));
+    connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"), [this](int Row, int Col) {
+                if (Row >= 0 && Col < 0)
+                    Keep_Rows_Even(Row);
+            }));
     Modu1::Register_Set_Color_RTN(Name(), [this](short r1, short g1, short b1, short r2, short g2, short b2,
                                                  short sys) { Set_Color_RTN(r1, g1, b1, r2, g2, b2, sys); });
 }
@@ -148,15 +154,24 @@ void SeleM1::SeleM1_Set_vsF1()
 {
     using Declare1::RS_Main001;
     RS_Main001.close();
-    // Without the estimate database (it was missing at start) the list stays empty.
-    if (Declare1::QD_Main001.isOpen())
-        RS_Main001 = Declare1::QD_Main001.openRecordset(QStringLiteral("見積NO"));
-    else if (Declare1::DB_Sekisan_FLG == 1)
-        RS_Main001 = Declare1::DB_Sekisan.openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
+    // Without the estimate database (it was missing at start) the list stays
+    // empty. A list that cannot be read (a table missing) is laid out empty
+    // and its error handed on to the caller.
+    std::exception_ptr unreadable;
     int n = 0;
-    if (RS_Main001.isOpen() && RS_Main001.recordCount() > 0) {
-        RS_Main001.moveLast();
-        n = RS_Main001.recordCount();
+    try {
+        if (Declare1::QD_Main001.isOpen())
+            RS_Main001 = Declare1::QD_Main001.openRecordset(QStringLiteral("見積NO"));
+        else if (Declare1::DB_Sekisan_FLG == 1)
+            RS_Main001 = Declare1::DB_Sekisan.openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
+        if (RS_Main001.isOpen() && RS_Main001.recordCount() > 0) {
+            RS_Main001.moveLast();
+            n = RS_Main001.recordCount();
+        }
+    } catch (...) {
+        unreadable = std::current_exception();
+        RS_Main001.close();
+        n = 0;
     }
     FlexGrid& g = *vsFlexGrid1;
     // A refill of the shown list starts from empty cells, so that no text of
@@ -179,6 +194,8 @@ void SeleM1::SeleM1_Set_vsF1()
         g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
     }
     DoEvents();
+    if (unreadable)
+        std::rethrow_exception(unreadable);
 }
 
 void SeleM1::SeleM1_Set_Data_to_vsF1()
@@ -295,8 +312,29 @@ void SeleM1::Clear_Grid()
 
 void SeleM1::SeleM1_Command1_RTN(int Index)
 {
+    // Held until the action ends, however it ends; the hide routine lowers it earlier.
+    const ScopedFlag acting(Declare1::SeleM1_RTN_FLG);
+    // Without the estimate database nothing typed into a new or opened estimate could be stored.
+    if ((Index == New || Index == Select || Index == Copy) && Frame::Refuse_Without_Sekisan())
+        return;
+    try {
+        Run_Action(Index);
+    } catch (...) {
+        // An action that failed after hiding the list brings it back, so that
+        // the user goes on from it; the error itself is told by the caller.
+        if (Declare1::SeleM1_FLG == 2 && Declare1::Main001_FLG != 1 && Declare1::EditMast1_FLG != 1) {
+            try {
+                Open_List_RTN();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void SeleM1::Run_Action(int Index)
+{
     using Declare1::Mitumori_No;
-    Declare1::SeleM1_RTN_FLG = 1;
     switch (Index) {
     case New:
         CTLForm1::SeleM1_Hide_RTN();
@@ -308,10 +346,8 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
         break;
     case Select:
         Mitumori_No = Current_Key();
-        if (Mitumori_No == 0) {
-            Declare1::SeleM1_RTN_FLG = 0;
+        if (Mitumori_No == 0)
             return;
-        }
         CTLForm1::SeleM1_Hide_RTN();
         File1::Open_qdMitumori2_1();
         File2::Open_qdZaiseki1_1();
@@ -326,8 +362,12 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
         // The numbers are read before the question: nothing that runs while
         // the deletion lets events through can change them.
         const std::vector<int> keys = Selected_Keys();
+        // A failed deletion is told; the list is read anew all the same, so
+        // that it shows what the database holds now.
         if (!keys.empty())
-            File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+            guarded(Name(), QStringLiteral("Delete_Mitumori_RTN"), [&] {
+                File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+            });
         CTLForm1::SeleM1_Hide_RTN();
         MsgBox(QStringLiteral("選択画面を再表示します。"), Buttons::OK, QString());
         Open_List_RTN();
@@ -338,10 +378,8 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
         break;
     case Copy: {
         Mitumori_No = Current_Key();
-        if (Mitumori_No == 0) {
-            Declare1::SeleM1_RTN_FLG = 0;
+        if (Mitumori_No == 0)
             return;
-        }
         CTLForm1::SeleM1_Hide_RTN();
         MyMSG1 dialog(MDIForm1::instance());
         dialog.ShowModal();
@@ -349,7 +387,6 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
         break;
     }
     default:
-        Declare1::SeleM1_RTN_FLG = 0;
         break;
     }
 }

@@ -58,6 +58,7 @@ protected:
     void Form_Unload(int& Cancel) override;
 
 private:
+    void Run_Action(int Index);   // the action itself, after the checks
     void Reset_LineNo();
     int Current_Key() const;
     void Keep_Rows_Even(int Row);

@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Modu1Color.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
 #include "runtime/seqfile.h"
@@ -42,9 +43,12 @@ Color::Color(QWidget* parent) : Form(QStringLiteral("Color"), parent)
     for (int i = 0; i < 3; ++i) {
         auto* b = Command1.Add(i, new QPushButton(captions[i], this));
         placeTwips(b, 3900, tops[i], 1245, 525);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            ob::forms::guarded(Name(), QStringLiteral("Command1_Click"), [&] { Command1_Click(i); });
+        });
     }
-    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this](int) { ob::forms::guarded(Name(), QStringLiteral("Combo1_Click"), [this] { Combo1_Click(); }); });
 
     resize(ob::forms::twipsToPixels(5460), ob::forms::twipsToPixels(3195));
     move(ob::forms::twipsToPixels(2760), ob::forms::twipsToPixels(3750));

@@ -46,6 +46,7 @@ inline int Kaisou_Start_FLG = 0;
 inline int Kaisou_Move = 0;        // 1 down, -1 up, 0 none
 inline QString Sekisan_Mode;       // "sekisan" or "zaiseki"
 inline int Syori_FLG = 0;
+inline int DBTool1_FLG = 0;        // 1 while a maintenance command runs: no repair is offered meanwhile
 inline QString Active_Form;        // name of the active child window, or "Nothing"
 inline int Kokyaku_Sele = 0;
 inline int Kokyaku_No1 = 0, Kokyaku_No2 = 0, Kokyaku_No3 = 0;
@@ -88,7 +89,7 @@ inline std::array<QString, List_Size> Tantou_List{};
 inline int Tantou_Count = -1;
 inline std::array<QString, 2> Q3Option_Data{};
 inline double Tax_Rate = 0;
-inline int Rieki_Kijun = 0;                     // 0 estimate price = 100 %, 1 cost = 100 %
+inline int Rieki_Kijun = 0;                     // 0 estimate price = 100 %, other cost = 100 %
 inline int Tax_Keta = 0;
 inline QString Tax_Marume;
 inline QString Kouza1, Kouza2, Kouza3, Invoice_No;

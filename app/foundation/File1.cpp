@@ -1,5 +1,7 @@
 #include "File1.h"
 
+#include <QFileInfo>
+
 #include "Declare1.h"
 #include "File1_Query.h"
 #include "File2.h"
@@ -232,6 +234,13 @@ void Close_qdMitumori2_1()
 
 // ---- Databases ------------------------------------------------------------
 
+QString Read_Only_Message(const QString& file)
+{
+    return file + QStringLiteral(" に書き込みできません。\r\n")
+           + QStringLiteral("データフォルダーまたはファイルが読み取り専用か（読み取り専用の媒体を含む）、書き込みの権限がありません。\r\n")
+           + QStringLiteral("データベースは開いていません。書き込みできる場所で起動して下さい。");
+}
+
 void DB_Open_RTN()
 {
     try {
@@ -244,9 +253,17 @@ void DB_Open_RTN()
     } catch (const DaoError& e) {
         if (e.number() == ob::dao::err::FileNotFound) {
             forms::MsgBox(QStringLiteral("データベースファイルが存在しません。"), forms::Buttons::OK, Title_Chuui);
+        } else if (e.number() == ob::dao::err::PermissionDenied) {
+            // Intact but not writable: neither damaged nor to be repaired or
+            // replaced; nothing stays open for writing.
+            const QString file = QFileInfo(DB_Sekisan_FLG == 1 ? DB_Tanka_Path : DB_Sekisan_Path).fileName();
+            DB_Close_RTN();
+            forms::MsgBox(Read_Only_Message(file), forms::Buttons::OK, Title_Chuui);
         } else {
             forms::MsgBox(QStringLiteral("データベースに異常があります。"), forms::Buttons::OK, Title_Chuui);
-            Hooks::call(Hooks::DB_Shuufuku_RTN);
+            // A maintenance command that reopens the files handles the failure itself.
+            if (DBTool1_FLG == 0)
+                Hooks::call(Hooks::DB_Shuufuku_RTN);
         }
     }
 }

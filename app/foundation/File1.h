@@ -10,7 +10,12 @@
 
 namespace File1 {
 
+// Opens both databases, the list query and the master index. A missing
+// file, a database that cannot be written (nothing then stays open) and a
+// damaged one (the repair is offered) are each told in their own words.
 void DB_Open_RTN();
+// What the user is told of a database that cannot be written.
+QString Read_Only_Message(const QString& file);
 void DB_Close_RTN();
 
 void Open_Main001_QD();

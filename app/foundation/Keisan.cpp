@@ -47,9 +47,13 @@ void roundDouble(double value, int keta, R mode, double& result)
 }
 
 // The unit-price rounding of the detail-entry options (index 3), at whole units.
+// An option outside "0", "1", "2" (a hand-edited settings file) rounds nothing.
 Money unitPriceRounding(const Decimal& price)
 {
-    return Marume(price, -1, Declare1::MOption_Data[3]).toMoney();
+    R r;
+    if (!modeOf(Declare1::MOption_Data[3], r))
+        return price.toMoney();
+    return price.roundTo(keptDecimals(-1), r).toMoney();
 }
 
 void profitRate(Money selling, Money cost, double& rate)
@@ -130,7 +134,8 @@ void Tanka_Keisan(Money cost, double rate, Money& price)
     } else if (r.sign() < 0) {
         // A negative rate ignores the basis.
         p = c.sign() > 0 ? c * (Hundred + r) / Hundred : c * (Hundred - r) / Hundred;
-    } else if (Declare1::Rieki_Kijun == 1) {
+    } else if (Declare1::Rieki_Kijun != 0) {
+        // Any basis other than 0 is the mark-up, as the profile window shows it.
         p = c.sign() > 0 ? c * (Hundred + r) / Hundred : c * (Hundred - r) / Hundred;
     } else {
         p = c.sign() > 0 ? c * Hundred / (Hundred - r) : c * Hundred / (Hundred + r);

@@ -117,6 +117,17 @@ void IME_Flag_Clear_RTN()
     }
 }
 
+namespace {
+// A child window that is on screen: a hidden one (the list after 閉じる) is
+// no candidate, even while the area still calls it active.
+QString shownChildName(const QMdiSubWindow* sub)
+{
+    if (!sub || sub->isHidden() || !sub->widget() || sub->widget()->isHidden())
+        return {};
+    return sub->widget()->objectName();
+}
+} // namespace
+
 void Get_ActiveForm_Name()
 {
     Declare1::Active_Form = QStringLiteral("Nothing");
@@ -125,10 +136,15 @@ void Get_ActiveForm_Name()
     for (QWidget* top : QApplication::topLevelWidgets()) {
         const auto areas = top->findChildren<QMdiArea*>();
         for (QMdiArea* area : areas) {
-            QMdiSubWindow* sub = area->activeSubWindow();
-            if (!sub || !sub->widget())
+            QMdiSubWindow* active = area->activeSubWindow();
+            if (!active)
                 continue;
-            const QString name = sub->widget()->objectName();
+            QString name = shownChildName(active);
+            // The active one was hidden: the next shown window takes its place,
+            // the topmost first.
+            const auto stack = area->subWindowList(QMdiArea::StackingOrder);
+            for (auto it = stack.crbegin(); name.isEmpty() && it != stack.crend(); ++it)
+                name = shownChildName(*it);
             if (!name.isEmpty()) {
                 Declare1::Active_Form = name;
                 return;

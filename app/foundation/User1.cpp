@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Modu1.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -126,7 +127,7 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     for (int i = 0; i < 2; ++i) {
         auto* b = Command2.Add(i, new QPushButton(c2[i], Frame1));
         placeTwips(b, 4400, 300 + i * 500, 900, 400);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { Guarded("Command2_Click", [&] { Command2_Click(i); }); });
     }
 
     Frame2 = new QGroupBox(this);
@@ -137,21 +138,28 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     vsFlexGrid1 = new ob::grid::FlexGrid(Frame2);
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
     connect(vsFlexGrid1, &ob::grid::FlexGrid::GotFocus, this, [this] {
-        if (vsFlexGrid1->Row() >= 1)
-            vsFlexGrid1->SetTextMatrix(vsFlexGrid1->Row(), 0, QString::number(vsFlexGrid1->Row()));
+        Guarded("vsFlexGrid1_GotFocus", [this] {
+            if (vsFlexGrid1->Row() >= 1)
+                vsFlexGrid1->SetTextMatrix(vsFlexGrid1->Row(), 0, QString::number(vsFlexGrid1->Row()));
+        });
     });
-    connect(vsFlexGrid1, &ob::grid::FlexGrid::RowColChange, this, [this] { Cell_Entered(); });
+    connect(vsFlexGrid1, &ob::grid::FlexGrid::RowColChange, this,
+            [this] { Guarded("vsFlexGrid1_RowColChange", [this] { Cell_Entered(); }); });
     connect(vsFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this, [this](int, int Col, bool& Cancel) {
-        if (Col != 1) {
-            Cancel = true;
-            return;
-        }
-        vsFlexGrid1->SetEditable(true);
-        ob::ime::ImeOpen(vsFlexGrid1, IME_OFF_FLG1 == 0);
+        Guarded("vsFlexGrid1_BeforeEdit", [&] {
+            if (Col != 1) {
+                Cancel = true;
+                return;
+            }
+            vsFlexGrid1->SetEditable(true);
+            ob::ime::ImeOpen(vsFlexGrid1, IME_OFF_FLG1 == 0);
+        });
     });
     connect(vsFlexGrid1, &ob::grid::FlexGrid::MouseDown, this, [this](int Button, int, double, double) {
-        if (Button == 1 && vsFlexGrid1->Col() == 1 && vsFlexGrid1->Row() >= 1)
-            vsFlexGrid1->EditCell();
+        Guarded("vsFlexGrid1_MouseDown", [&] {
+            if (Button == 1 && vsFlexGrid1->Col() == 1 && vsFlexGrid1->Row() >= 1)
+                vsFlexGrid1->EditCell();
+        });
     });
 
     auto* frame3 = new QGroupBox(QStringLiteral("消費税率"), this);
@@ -188,12 +196,12 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     for (int i = 0; i < 2; ++i) {
         auto* b = Command1.Add(i, new QPushButton(c1[i], this));
         placeTwips(b, 6600, 7100 + i * 600, 1300, 450);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { Guarded("Command1_Click", [&] { Command1_Click(i); }); });
     }
     Command3 = new QPushButton(QStringLiteral("追加・変更"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     placeTwips(Command3, 8000, 7100, 1300, 450);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guarded("Command3_Click", [this] { Command3_Click(); }); });
 }
 
 void User1::Form_Load()
@@ -203,6 +211,7 @@ void User1::Form_Load()
     Logo_Change_flg = 0;
     Logo_Path.clear();
     Modu1::IME_Flag_Clear_RTN();
+    centreOverOwner(this);
     User1_Set_vsF1();
     Set_Data_to_vsF1();
     Text3->setText(ob::rt::NumText(Tax_Rate * 100));
@@ -215,10 +224,17 @@ void User1::Form_Load()
 
 void User1::Form_Resize()
 {
-    if (ScaleHeight() > 3) {
-        vsFlexGrid1->move(0, 0);
-        vsFlexGrid1->resize(std::max(0, Frame2->width() - 1), std::max(0, Frame2->height() - 1));
-    }
+    Guarded("Form_Resize", [this] {
+        if (ScaleHeight() > 3) {
+            vsFlexGrid1->move(0, 0);
+            vsFlexGrid1->resize(std::max(0, Frame2->width() - 1), std::max(0, Frame2->height() - 1));
+        }
+    });
+}
+
+bool User1::Guarded(const char* routine, const std::function<void()>& entry)
+{
+    return ob::forms::guarded(Name(), QString::fromLatin1(routine), entry);
 }
 
 void User1::Form_Unload(int& Cancel)
@@ -269,6 +285,13 @@ bool User1::Show_Picture(const QString& path)
 }
 
 void User1::Set_Data_to_vsF1()
+{
+    // A failure ends the display where it stood; what was filled stays.
+    ob::forms::guarded(Name(), QStringLiteral("Set_Data_to_vsF1"), [this] { Fill_From_Profile(); },
+                       QStringLiteral("エラーが発生しました。(User1:Set_Data_to_vsF1)"));
+}
+
+void User1::Fill_From_Profile()
 {
     if (User_No >= 1 && User_No <= 3)
         Text2->setText(QStringLiteral("使用者%1").arg(QChar(u'０' + User_No)));
@@ -368,7 +391,9 @@ void User1::UpDate_Check_RTN()
                Icon::Exclamation);
         return;
     }
-    UpDate_User1_RTN(L);
+    // A failure ends the save with its message; the window then goes on as after a save.
+    ob::forms::guarded(Name(), QStringLiteral("UpDate_User1_RTN"), [this, L] { UpDate_User1_RTN(L); },
+                       QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)"));
     Busy_flg = 0;
 }
 
@@ -457,32 +482,41 @@ void User1::Command1_Click(int Index)
     if (!Save_Settings())
         return;
     if (Index == 0) {
-        Busy_flg = 1;
-        UpDate_Check_RTN();
-        if (Busy_flg == 1) {
-            Busy_flg = 0;
-            return;
+        bool saved = false;
+        {
+            ob::forms::ScopedFlag<int> busy(Busy_flg);
+            UpDate_Check_RTN();
+            saved = Busy_flg == 0;   // a refused save leaves the flag set
         }
+        if (!saved)
+            return;
     }
     Unload();
 }
 
+void User1::Enable_Profile(bool on)
+{
+    Command1(0).setEnabled(on);
+    Command1(1).setEnabled(on);
+    Frame1->setEnabled(on);
+    for (int i = 0; i < 9; ++i)
+        Text1(i).setEnabled(on);
+}
+
 void User1::Command3_Click()
 {
-    auto enable = [this](bool on) {
-        Command1(0).setEnabled(on);
-        Command1(1).setEnabled(on);
-        Frame1->setEnabled(on);
-        for (int i = 0; i < 9; ++i)
-            Text1(i).setEnabled(on);
-    };
-    Busy_flg = 1;
-    enable(false);
+    // Busy and the boxes disabled until the next profile is shown, however
+    // the switch ends.
+    ob::forms::ScopedFlag<int> busy(Busy_flg);
+    struct Enable_Again {
+        User1* w;
+        ~Enable_Again() { w->Enable_Profile(true); }
+    } again{this};
+    Enable_Profile(false);
     if (MsgBox(QStringLiteral("表示中のデータを保存しますか？"), Buttons::OKCancel, Warning_Title, Icon::Question)
         == Answer::OK)
         UpDate_Check_RTN();
     Change_User_RTN();
-    enable(true);
 }
 
 void User1::Change_User_RTN()
@@ -518,7 +552,7 @@ void User1::Change_User_RTN()
 bool User1::eventFilter(QObject* o, QEvent* e)
 {
     if (o == Image1 && e->type() == QEvent::MouseButtonDblClick) {
-        Image1_DblClick();
+        Guarded("Image1_DblClick", [this] { Image1_DblClick(); });
         return true;
     }
     return Form::eventFilter(o, e);

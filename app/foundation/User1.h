@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
+
 class User1 : public ob::forms::Form {
     Q_OBJECT
 public:
@@ -59,6 +61,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Runs an entry from the event loop inside the program's event guard.
+    bool Guarded(const char* routine, const std::function<void()>& entry);
+    void Fill_From_Profile();
+    void Enable_Profile(bool on);
     bool Save_Settings();
     void Clear_Picture();
     bool Show_Picture(const QString& path);

@@ -4,7 +4,9 @@
 #include "MDIForm1.h"
 #include "Routines.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Form.h"
+#include "forms/Prompter.h"
 #include "forms/Units.h"
 
 #include <QMdiSubWindow>
@@ -44,6 +46,36 @@ double buttonHeight(ob::forms::Form* form)
 {
     QWidget* b = control(form, QStringLiteral("Command1(0)"));
     return b ? heightTwips(b) : 0;
+}
+
+// The list's preparation and fill: an error of one step does not stop the
+// next, and the layout goes on. The first error is told once; the same
+// error again (at every resize of the main window) is not told again until
+// a fill has succeeded.
+void Fill_List()
+{
+    std::exception_ptr first;
+    QString where;
+    for (const char* step : {"SeleM1_Set_vsF1", "SeleM1_Set_Data_to_vsF1"}) {
+        try {
+            Routines::Call(QStringLiteral("SeleM1.") + QLatin1String(step));
+        } catch (...) {
+            if (!first) {
+                first = std::current_exception();
+                where = QLatin1String(step);
+            }
+        }
+    }
+    static QString told;
+    if (!first) {
+        told.clear();
+        return;
+    }
+    const QString text = ob::forms::guardMessage(QStringLiteral("SeleM1"), where, ob::forms::readCaughtError(first));
+    if (text == told)
+        return;
+    told = text;
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QString(), ob::forms::Icon::Exclamation);
 }
 
 } // namespace
@@ -95,8 +127,7 @@ void SeleM1_Size_RTN()
         ob::forms::placeTwips(frame, 0, 0, main->ScaleWidth(), main->ScaleHeight());
     }
     applyButtonsAndGrid(list, SeleM1_Layout(list->ScaleWidth(), list->ScaleHeight(), buttonHeight(list)));
-    Routines::Call(QStringLiteral("SeleM1.SeleM1_Set_vsF1"));
-    Routines::Call(QStringLiteral("SeleM1.SeleM1_Set_Data_to_vsF1"));
+    Fill_List();
 }
 
 void SeleM1_Hide_RTN()

@@ -1,5 +1,6 @@
 #include "FrameBindings.h"
 
+#include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
 #include "FrameDb.h"
@@ -21,7 +22,19 @@ void Bind_Program_Modules()
         File1::Close_Zaiseki1_TBL();
         File1::Close_Sekisan1_TBL();
     };
-    b.Sekisan_Ready = [] { return Declare1::QD_Main001.isOpen(); };
+    // In use: the list query made and every table of the estimate present.
+    b.Sekisan_Ready = [] {
+        if (!Declare1::QD_Main001.isOpen())
+            return false;
+        try {
+            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
+                if (!Declare1::DB_Sekisan.hasTable(t.Name))
+                    return false;
+        } catch (const ob::dao::DaoError&) {
+            return false;
+        }
+        return true;
+    };
     b.Tanka_Ready = [] { return Declare1::RS_Index.isOpen(); };
     b.Index_Names = [] {
         QStringList names;

@@ -23,7 +23,7 @@ void Open()
 {
     if (binding().DB_Open_RTN)
         binding().DB_Open_RTN();
-    const bool sekisan = Declare1::DB_Sekisan_FLG == 1 && (!binding().Sekisan_Ready || binding().Sekisan_Ready());
+    const bool sekisan = Sekisan_In_Use();
     const bool tanka = Declare1::DB_Tanka_FLG == 1 && (!binding().Tanka_Ready || binding().Tanka_Ready());
     (sekisan ? g_sekisanOpened : g_sekisanFailed) = true;
     (tanka ? g_tankaOpened : g_tankaFailed) = true;
@@ -42,6 +42,11 @@ QStringList Index_Names()
     if (Declare1::DB_Tanka_FLG != 1 || !binding().Index_Names)
         return {};
     return binding().Index_Names();
+}
+
+bool Sekisan_In_Use()
+{
+    return Declare1::DB_Sekisan_FLG == 1 && (!binding().Sekisan_Ready || binding().Sekisan_Ready());
 }
 
 bool Sekisan_Opened_Clean() { return g_sekisanOpened && !g_sekisanFailed; }

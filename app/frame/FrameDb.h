@@ -33,6 +33,10 @@ void Open();
 void Close();
 QStringList Index_Names();
 
+// The estimate database open now and fully in use (its tables and list
+// query present): estimates can be started, opened, copied and stored.
+bool Sekisan_In_Use();
+
 // True when the database opened at every opening in this run.
 bool Sekisan_Opened_Clean();
 bool Tanka_Opened_Clean();

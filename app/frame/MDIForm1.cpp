@@ -13,9 +13,11 @@
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
 #include "Modu1.h"
+#include "ProgramLook.h"
 #include "Routines.h"
 #include "StartForm.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -35,6 +37,7 @@
 #include <QVBoxLayout>
 
 using ob::forms::Answer;
+using ob::forms::guardedSlot;
 using ob::forms::Buttons;
 using ob::forms::MsgBox;
 using ob::forms::placeTwips;
@@ -43,6 +46,21 @@ using ob::rt::Money;
 
 namespace {
 MDIForm1* g_instance = nullptr;
+
+// The program end says nothing when all went well and for the errors of a
+// missing file, device, disk or path (a missing database skips its copy).
+bool END_RTN_Silent(int err, const QString& unnumbered)
+{
+    return (err == 0 && unnumbered.isEmpty()) || err == 53 || err == 68 || err == 71 || err == 76;
+}
+
+// An entry of the main window from the event loop, inside the event guard.
+template <class F>
+auto Entry(const char* routine, F f)
+{
+    return guardedSlot(QStringLiteral("MDIForm1"), QString::fromLatin1(routine), std::move(f));
+}
+
 const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 
@@ -75,6 +93,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
     g_instance = this;
     setObjectName(QStringLiteral("MDIForm1"));
+    ProgramLook::Apply();
     setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildToolbar();
     buildControls();
@@ -148,11 +167,11 @@ void MDIForm1::buildControls()
         button(Command4, i, 3300 + 1170 * i, 1185, QStringLiteral("マスターファイル"), QStringLiteral("マスターファイル"));
     button(Command3, 1, 10350, 435, QStringLiteral("▶"), QStringLiteral("次のマスター"));
     for (int i = 0; i < 4; ++i)
-        connect(&Command2(i), &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(&Command2(i), &QPushButton::clicked, this, Entry("Command2_Click", [this, i] { Command2_Click(i); }));
     for (int i = 0; i < 2; ++i)
-        connect(&Command3(i), &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+        connect(&Command3(i), &QPushButton::clicked, this, Entry("Command3_Click", [this, i] { Command3_Click(i); }));
     for (int i = 0; i < 6; ++i)
-        connect(&Command4(i), &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
+        connect(&Command4(i), &QPushButton::clicked, this, Entry("Command4_Click", [this, i] { Command4_Click(i); }));
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -170,11 +189,12 @@ void MDIForm1::buildControls()
     TreeView1->setEnabled(false);
     Keep_Plain_Ground(TreeView1);
     placeTwips(TreeView1, 90, 120, 2295, 2955);
-    connect(TreeView1, &ob::forms::KeyedTree::NodeClick, this, &MDIForm1::TreeView1_NodeClick);
+    connect(TreeView1, &ob::forms::KeyedTree::NodeClick, this,
+            Entry("TreeView1_NodeClick", [this](const QString& key) { TreeView1_NodeClick(key); }));
     Command1 = new QPushButton(QStringLiteral("Command1"), Picture1);
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 0, 0, 0, 0);
-    connect(Command1, &QPushButton::clicked, this, &MDIForm1::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, Entry("Command1_Click", [this] { Command1_Click(); }));
     Frame1 = new QGroupBox(Picture1);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 0, 3300, 2775, 3300);
@@ -201,7 +221,7 @@ void MDIForm1::buildControls()
         Keep_Plain_Ground(t);
         placeTwips(t, 210, b.boxTop, 1965, 315);
         // While a totals box has the focus, Enter runs the refresh (Command1 is the default button).
-        connect(t, &QLineEdit::returnPressed, this, &MDIForm1::Command1_Click);
+        connect(t, &QLineEdit::returnPressed, this, Entry("Command1_Click", [this] { Command1_Click(); }));
     }
 
     m_mdi = new QMdiArea(central);
@@ -223,7 +243,8 @@ void MDIForm1::buildControls()
             StatusBar1->SetPanelText(n, QString::fromUtf16(labels[i / 2]));
     }
     StatusBar1->SetPanelToolTip(1, QStringLiteral("ダブルクリックで見積金額にセット"));
-    connect(StatusBar1, &ob::forms::PanelStatusBar::PanelDblClick, this, &MDIForm1::StatusBar1_PanelDblClick);
+    connect(StatusBar1, &ob::forms::PanelStatusBar::PanelDblClick, this,
+            Entry("StatusBar1_PanelDblClick", [this](int panel) { StatusBar1_PanelDblClick(panel); }));
 }
 
 double MDIForm1::ScaleWidth() const { return ob::forms::pixelsToTwips(m_mdi->viewport()->width()); }
@@ -236,6 +257,7 @@ bool MDIForm1::MDIForm_Load()
     if (StartForm::PrevInstance())
         return false;
     setWindowTitle(Frame::Main_Caption());
+    Settle_Toolbar();
     Declare1::Load_Option_RTN();
     Declare1::Syori_FLG = 0;
     MDIForm_Load2();
@@ -269,7 +291,7 @@ void MDIForm1::Set_Caption_To_Command4()
 void MDIForm1::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    MDIForm_Resize();
+    ob::forms::guarded(QStringLiteral("MDIForm1"), QStringLiteral("MDIForm_Resize"), [this] { MDIForm_Resize(); });
 }
 
 void MDIForm1::MDIForm_Resize()
@@ -333,7 +355,8 @@ void MDIForm1::Resize_Picture1_RTN()
 bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Picture1 && e->type() == QEvent::Resize && Resize_FLG == 1)
-        Resize_Picture1_RTN();
+        ob::forms::guarded(QStringLiteral("MDIForm1"), QStringLiteral("Resize_Picture1_RTN"),
+                           [this] { Resize_Picture1_RTN(); });
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -385,7 +408,7 @@ void MDIForm1::Command2_Click(int Index)
     }
     if (Syori_FLG == 1)
         return;
-    Syori_FLG = 1;
+    const ob::forms::ScopedFlag busy(Syori_FLG);
     auto yield = [](int n) {
         for (int i = 0; i < n; ++i)
             ob::forms::DoEvents();
@@ -412,8 +435,13 @@ void MDIForm1::Command2_Click(int Index)
                 || !closeTable(Mitumori1_FLG, QStringLiteral("見積画面を終了します"), QStringLiteral("Mitumori1.Unload")))
                 break;
             if (Main001_FLG == 1 && Main002_FLG != 1) {
+                if (Frame::Refuse_Without_Sekisan())
+                    break;
                 Routines::Call(QStringLiteral("Main001.UpDate_Sekisan1_TBL"));
                 yield(1);
+                // A header that could not be stored has no number: its lines would belong to no estimate.
+                if (Frame::Refuse_Without_Estimate_No())
+                    break;
                 Kaisou_Start_FLG = 1;
                 Kaisou_Move = 0;
                 Routines::Call(QStringLiteral("Main002.Show"));
@@ -431,7 +459,6 @@ void MDIForm1::Command2_Click(int Index)
             break;
         }
     }
-    Syori_FLG = 0;
 }
 
 void MDIForm1::Command3_Click(int Index)
@@ -530,7 +557,7 @@ void MDIForm1::TreeView1_NodeClick(const QString& key)
     using namespace Declare1;
     if (Syori_FLG == 1)
         return;
-    Syori_FLG = 1;
+    const ob::forms::ScopedFlag busy(Syori_FLG);
     if (Main002_FLG == 1) {
         if (key == QLatin1String("k")) {
             Routines::Call(QStringLiteral("Main002.Unload"));
@@ -540,7 +567,6 @@ void MDIForm1::TreeView1_NodeClick(const QString& key)
             Routines::Call(QStringLiteral("Main002.Main002_Tree_Click"), {key});
         }
     }
-    Syori_FLG = 0;
 }
 
 // ---- Program end -------------------------------------------------------------
@@ -556,7 +582,7 @@ void MDIForm1::closeEvent(QCloseEvent* e)
     if (QWidget* active = QApplication::focusWidget(); active && ob::ime::ImeIsOpen(active))
         ob::ime::ImeOpen(active, false);
     int Cancel = 0;
-    END_RTN(Cancel);
+    ob::forms::guarded(QStringLiteral("MDIForm1"), QStringLiteral("MDIForm_Unload"), [&] { END_RTN(Cancel); });
     if (Cancel)
         e->ignore();
     else
@@ -571,6 +597,7 @@ void MDIForm1::END_RTN(int& Cancel)
         return;
     }
     int err = 0;
+    QString errText;
     try {
         if (Main002_FLG == 1) {
             Routines::Call(QStringLiteral("Main002.Unload"));
@@ -593,11 +620,18 @@ void MDIForm1::END_RTN(int& Cancel)
         if (err == 0 && FrameDb::Tanka_Opened_Clean())
             err = FrameDb::Copy_DB_File(DB_Tanka_Path, BK_Tanka_Path);
         ob::forms::DoEvents();
-    } catch (const std::exception&) {
-        err = 75;
+    } catch (...) {
+        const ob::forms::CaughtError caught = ob::forms::readCaughtError(std::current_exception());
+        err = caught.number;
+        if (err == 0)
+            errText = caught.description.isEmpty() ? QStringLiteral("?") : caught.description;
     }
-    if (err != 0 && err != 53 && err != 68 && err != 71 && err != 76)
-        MsgBox(QStringLiteral("ErrNo = ") + ob::rt::Str(double(err)), Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
+    if (!END_RTN_Silent(err, errText)) {
+        QString text = QStringLiteral("ErrNo = ") + ob::rt::Str(double(err));
+        if (!errText.isEmpty())
+            text += QStringLiteral("\r\n") + errText;   // an error that carries no number
+        MsgBox(text, Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
+    }
     m_ended = true;
     hide();
     if (Frame::Quit)

@@ -110,6 +110,8 @@ public:
     void Settle_Option_Menu();
     void Settle_View_Menu();
     void Settle_Tool_Menu();
+    // Toolbar buttons of windows not built yet disabled, the others enabled.
+    void Settle_Toolbar();
 
     // A menu item by its control name ("mnuECopy", "mnuOIME_OFF(1)").
     QAction* Item(const QString& name) const;

@@ -15,6 +15,7 @@
 #include "Ver.h"
 #include "WorkTool1.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -41,16 +42,35 @@ using ob::forms::prompter;
 namespace {
 const QString Caution = QStringLiteral("注　意");
 
-// Runs a routine of another window; an unexpected failure is told and the
-// command ends, leaving the main window usable.
+// Runs a routine of another window inside the event guard: a failure is
+// told in the program's style, naming the window and the routine, and
+// answers false, so that the command does not go on as if it had run.
+// False also when no routine is registered under the name.
 bool Safe_Call(const QString& name, const QVariantList& args = {}, QVariant* result = nullptr)
 {
-    try {
-        return Routines::Call(name, args, result);
-    } catch (const std::exception& e) {
-        MsgBox(QString::fromUtf8(e.what()), Buttons::OK, Caution);
-        return true;
-    }
+    const qsizetype dot = name.indexOf(u'.');
+    const QString form = dot > 0 ? name.left(dot) : QStringLiteral("MDIForm1");
+    const QString routine = dot > 0 ? name.mid(dot + 1) : name;
+    bool ran = false;
+    return ob::forms::guarded(form, routine, [&] { ran = Routines::Call(name, args, result); }) && ran;
+}
+
+// The menu bar locked for its lifetime, however the command ends.
+class Menu_Lock {
+public:
+    explicit Menu_Lock(MDIForm1& main) : m_main(main) { m_main.Menu_Lock_RTN(1); }
+    ~Menu_Lock() { m_main.Menu_Lock_RTN(0); }
+    Menu_Lock(const Menu_Lock&) = delete;
+    Menu_Lock& operator=(const Menu_Lock&) = delete;
+
+private:
+    MDIForm1& m_main;
+};
+
+template <class F>
+auto Entry(const QString& routine, F f)
+{
+    return ob::forms::guardedSlot(QStringLiteral("MDIForm1"), routine, std::move(f));
 }
 
 bool Modal(const QString& dialog) { return Safe_Call(dialog + QStringLiteral(".ShowModal")); }
@@ -64,7 +84,8 @@ QAction* MDIForm1::addItem(QMenu* menu, const QString& name, const QString& capt
     a->setObjectName(name);
     m_items[name] = a;
     if (slot)
-        connect(a, &QAction::triggered, this, slot);
+        connect(a, &QAction::triggered, this,
+                Entry(name + QStringLiteral("_Click"), [this, slot] { (this->*slot)(); }));
     return a;
 }
 
@@ -139,13 +160,14 @@ void MDIForm1::buildMenus()
     f->addSeparator();
     addItem(f, QStringLiteral("munFEND"), QStringLiteral("終了"), &MDIForm1::munFEND_Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    ob::forms::OnMenuOpen(f, [this] { Settle_File_Menu(); });
+    ob::forms::OnMenuOpen(f, Entry(QStringLiteral("mnuFile_Click"), [this] { Settle_File_Menu(); }));
 
     // 編集
     QMenu* e = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("編集(&E)"));
     auto edit = [this](QMenu* m, const QString& name, const QString& caption, EditCommand c, Route route) {
         QAction* a = addItem(m, name, caption);
-        connect(a, &QAction::triggered, this, [this, c, route] { Edit_Command(c, route); });
+        connect(a, &QAction::triggered, this,
+                Entry(name + QStringLiteral("_Click"), [this, c, route] { Edit_Command(c, route); }));
         return a;
     };
     edit(e, QStringLiteral("mnuECopy"), QStringLiteral("コピー"), E::Copy, Route::Edit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -165,7 +187,7 @@ void MDIForm1::buildMenus()
     e->addSeparator();
     edit(e, QStringLiteral("mnuEMoveFirst"), QStringLiteral("先頭の行に移動"), E::MoveFirst, Route::Edit);
     edit(e, QStringLiteral("mnuEMoveLast"), QStringLiteral("最後の行に移動"), E::MoveLast, Route::Edit);
-    ob::forms::OnMenuOpen(e, [this] { Settle_Edit_Menu(); });
+    ob::forms::OnMenuOpen(e, Entry(QStringLiteral("mnuEdit_Click"), [this] { Settle_Edit_Menu(); }));
 
     // 表示
     QMenu* v = addMenu(nullptr, QStringLiteral("mnuVisible"), QStringLiteral("表示(&V)"));
@@ -178,7 +200,7 @@ void MDIForm1::buildMenus()
     v->addSeparator();
     addItem(v, QStringLiteral("mnuVToolBar1"), QStringLiteral("ツールバーの非表示"), &MDIForm1::mnuVToolBar1_Click);
     addItem(v, QStringLiteral("mnuVToolBar2"), QStringLiteral("ツールバーの表示"), &MDIForm1::mnuVToolBar2_Click);
-    ob::forms::OnMenuOpen(v, [this] { Settle_View_Menu(); });
+    ob::forms::OnMenuOpen(v, Entry(QStringLiteral("mnuVisible_Click"), [this] { Settle_View_Menu(); }));
 
     // オプション
     QMenu* o = addMenu(nullptr, QStringLiteral("mnuOption"), QStringLiteral("オプション(&O)"));
@@ -196,7 +218,8 @@ void MDIForm1::buildMenus()
     for (int i = 0; i < 5; ++i) {
         QAction* a = addItem(w, QString::fromLatin1(works[i].first), QString::fromUtf16(works[i].second));
         const QString h = QString::fromLatin1(how[i]);
-        connect(a, &QAction::triggered, this, [this, h] { mnuOWork_Click(h); });
+        connect(a, &QAction::triggered, this,
+                Entry(QStringLiteral("mnuOWork_Click"), [this, h] { mnuOWork_Click(h); }));
     }
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOMitumori1"), QStringLiteral("見積書"), &MDIForm1::mnuOMitumori1_Click);
@@ -207,14 +230,16 @@ void MDIForm1::buildMenus()
     for (int i = 0; i < 3; ++i) {
         QAction* a = addItem(ime, QStringLiteral("mnuOIME_OFF(%1)").arg(i), QString::fromUtf16(imes[i]));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, i] { mnuOIME_OFF_Click(i); });
+        connect(a, &QAction::triggered, this,
+                Entry(QStringLiteral("mnuOIME_OFF_Click"), [this, i] { mnuOIME_OFF_Click(i); }));
     }
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOSokohi"), QStringLiteral("再計算"), &MDIForm1::mnuOSokohi_Click);
     o->addSeparator();
     addItem(o, QStringLiteral("mnuOMeisai"), QStringLiteral("明細入力オプション"), &MDIForm1::mnuOMeisai_Click);
+    o->addSeparator();
     addItem(o, QStringLiteral("mnuOColor"), QStringLiteral("画面イメージの変更"), &MDIForm1::mnuOColor_Click);
-    ob::forms::OnMenuOpen(o, [this] { Settle_Option_Menu(); });
+    ob::forms::OnMenuOpen(o, Entry(QStringLiteral("mnuOption_Click"), [this] { Settle_Option_Menu(); }));
 
     // ツール
     QMenu* t = addMenu(nullptr, QStringLiteral("mnuTool"), QStringLiteral("ツール(&T)"));
@@ -228,13 +253,14 @@ void MDIForm1::buildMenus()
     for (int i = 0; i < 6; ++i) {
         QAction* a = addItem(t, QString::fromLatin1(tools[i].first), QString::fromUtf16(tools[i].second));
         const QString routine = QString::fromLatin1(toolRoutines[i]);
-        connect(a, &QAction::triggered, this, [this, routine] { mnuTool_Maintenance(routine); });
+        connect(a, &QAction::triggered, this,
+                Entry(a->objectName() + QStringLiteral("_Click"), [this, routine] { mnuTool_Maintenance(routine); }));
         requireRoutine(a->objectName(), routine);
         if (i == 1 || i == 3 || i == 5)
             t->addSeparator();
     }
     addItem(t, QStringLiteral("mnuTDentaku"), QStringLiteral("電卓"), &MDIForm1::mnuTDentaku_Click);
-    ob::forms::OnMenuOpen(t, [this] { Settle_Tool_Menu(); });
+    ob::forms::OnMenuOpen(t, Entry(QStringLiteral("mnuTool_Click"), [this] { Settle_Tool_Menu(); }));
 
     // ヘルプ
     QMenu* h = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("ヘルプ(&H)"));
@@ -291,6 +317,8 @@ void MDIForm1::buildMenus()
         {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
         {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
         {"mnuTDentaku", "Dentaku.ShowModal"},
+        {"mnuESKey", "Sort_Key.ShowModal"},     {"PopM1_SKey", "Sort_Key.ShowModal"},
+        {"PopM3_SKey", "Sort_Key.ShowModal"},
     };
     for (const auto& [item, routine] : needs)
         requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
@@ -323,10 +351,19 @@ void MDIForm1::buildToolbar()
     for (const B& b : buttons) {
         if (n == 2 || n == 4 || n == 8 || n == 10 || n == 14)
             Toolbar1->AddSeparator();
-        Toolbar1->AddButton(QString::fromLatin1(b.key), QString::fromUtf16(b.caption), QString::fromUtf16(b.tip));
+        QAction* a =
+            Toolbar1->AddButton(QString::fromLatin1(b.key), QString::fromUtf16(b.caption), QString::fromUtf16(b.tip));
+        m_items[a->objectName()] = a;
         ++n;
     }
-    connect(Toolbar1, &ob::forms::KeyedToolBar::ButtonClick, this, &MDIForm1::Toolbar1_ButtonClick);
+    // Buttons whose windows are not built yet stay disabled, as their menu items do.
+    const std::pair<const char*, const char*> needs[] = {
+        {"ToolB_Prt", "PFont1.Show"},       {"ToolB_Yu", "SeleWork1.ShowModal"}, {"ToolB_Yu", "Work1.Show"},
+        {"ToolB_CSV", "GetCSV.Show"},       {"ToolB_Dentaku", "Dentaku.ShowModal"}};
+    for (const auto& [item, routine] : needs)
+        requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
+    connect(Toolbar1, &ob::forms::KeyedToolBar::ButtonClick, this,
+            Entry(QStringLiteral("Toolbar1_ButtonClick"), [this](const QString& key) { Toolbar1_ButtonClick(key); }));
 }
 
 // ---- Edit commands ---------------------------------------------------------------
@@ -494,6 +531,7 @@ void MDIForm1::Settle_Edit_Menu()
 {
     const char* all[] = {"mnuECopy",    "mnuECut",        "mnuEPaste",     "mnuEArray",    "mnuESort",
                          "mnuEAddItem", "mnuERemoveItem", "mnuEMoveFirst", "mnuEMoveLast"};
+    enableLanded();
     for (const char* n : all)
         Item(QString::fromLatin1(n))->setEnabled(true);
     Modu1::Get_ActiveForm_Name();
@@ -504,6 +542,13 @@ void MDIForm1::Settle_Edit_Menu()
         for (const char* n : all)
             Item(QString::fromLatin1(n))->setEnabled(false);
     }
+    disableUnlanded();
+}
+
+void MDIForm1::Settle_Toolbar()
+{
+    enableLanded();
+    disableUnlanded();
 }
 
 // ---- File menu ----------------------------------------------------------------------
@@ -578,6 +623,9 @@ void MDIForm1::Initialise_Database(bool sekisan)
         Safe_Call(QStringLiteral("Main001.Unload"));
     if (SeleM1_FLG != 0)
         Safe_Call(QStringLiteral("SeleM1.Unload"));
+    // A window that did not close (its save failed) keeps the databases open.
+    if (EditMast1_FLG == 1 || Main001_FLG == 1)
+        return;
     FrameDb::Close();
     // The data is lost on OK: キャンセル is the default button.
     if (MsgBox(QStringLiteral("現在、使用しているデータは消去されます。"), Buttons::OKCancel, Caution, Icon::Exclamation,
@@ -637,7 +685,8 @@ void MDIForm1::mnuFUser_Click()
 void MDIForm1::mnuFPrint_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0)
+    // Without the print dialog nothing is closed for a print that cannot run.
+    if (Main001_FLG == 0 || !Routines::Has(QStringLiteral("PFont1.Show")))
         return;
     if (Main003_FLG == 1)
         Safe_Call(QStringLiteral("Main003.Unload"));
@@ -693,8 +742,10 @@ void MDIForm1::mnuFCSV_Click()
     Modu1::Get_ActiveForm_Name();
     const QString a = Declare1::Active_Form;
     for (const char* w : {"KKyaku1", "Main003", "Jikkou1", "Mitumori1", "EditMast1"})
-        if (a == QLatin1String(w) && Safe_Call(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV")))
+        if (a == QLatin1String(w) && Routines::Has(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV"))) {
+            Safe_Call(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV"));
             return;
+        }
     MsgBox(QStringLiteral("このウィンドーは実行できません。"), Buttons::OK, QStringLiteral("CSV 変換"));
 }
 
@@ -849,12 +900,11 @@ void MDIForm1::mnuOMitumori1_Click()
     if (!Table_Allowed(Jikkou1_Open_flg, QStringLiteral("実行予算画面を閉じて下さい。")))
         return;
     ob::forms::BusyPointer busy;
-    Menu_Lock_RTN(1);
+    const Menu_Lock lock(*this);
     if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
         ob::forms::DoEvents();
         Safe_Call(QStringLiteral("Mitumori1.Set_Data_RTN_Sekisan"));
     }
-    Menu_Lock_RTN(0);
 }
 
 void MDIForm1::mnuOJikkou1_Click()
@@ -863,7 +913,7 @@ void MDIForm1::mnuOJikkou1_Click()
     if (!Table_Allowed(Mitumori1_FLG, QStringLiteral("見積書画面を閉じて下さい。")))
         return;
     ob::forms::BusyPointer busy;
-    Menu_Lock_RTN(1);
+    const Menu_Lock lock(*this);
     if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
         ob::forms::DoEvents();
         Safe_Call(QStringLiteral("Jikkou1.Set_Data_RTN_Sekisan"));
@@ -872,7 +922,6 @@ void MDIForm1::mnuOJikkou1_Click()
             Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
         }
     }
-    Menu_Lock_RTN(0);
 }
 
 void MDIForm1::mnuOIME_OFF_Click(int Index)

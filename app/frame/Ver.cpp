@@ -3,6 +3,7 @@
 #include "Frame.h"
 #include "MDIForm1.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Units.h"
 
 #include <QLabel>
@@ -56,7 +57,8 @@ Ver::Ver(QWidget* parent) : ob::forms::Form(QStringLiteral("Ver"), parent)
     placeTwips(Label2, 2040, 1200, 1800, 255);
     placeTwips(Label3, 1080, 1560, 3570, 255);
     placeTwips(Command1, 1920, 1920, 1812, 396);
-    connect(Command1, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { ob::forms::guarded(Name(), QStringLiteral("Command1_Click"), [this] { Unload(); }); });
     setFixedSize(ob::forms::twipsToPixels(Width), ob::forms::twipsToPixels(Height));
 }
 

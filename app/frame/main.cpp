@@ -1,27 +1,38 @@
 // OBSeki: the estimating program. Its data folder is the current folder at start.
+#include "Frame.h"
 #include "FrameBindings.h"
 #include "MDIForm1.h"
 #include "StartForm.h"
 
+#include "ErrorReaders.h"
 #include "Main002.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "DBTool1.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Units.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ob::forms::GuardedApplication app(argc, argv);
+    ErrorReaders::Install();
+    Frame::Load_Qt_Translations();
     app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     Frame::Bind_Program_Modules();
     // The windows of the estimate register the routines the main window calls by name.
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    DBTool1::Register_Routines();
     MDIForm1 main;
-    if (!StartForm::Form_Load(main))
+    bool secondInstance = false;
+    // A failure of the start-up is shown; the main window stays usable.
+    ob::forms::guarded(QStringLiteral("StartForm"), QStringLiteral("Form_Load"),
+                       [&] { secondInstance = !StartForm::Form_Load(main); });
+    if (secondInstance)
         return 0;   // another instance runs: end at once, silently
+    if (!main.isVisible())
+        main.showMaximized();   // a start-up cut short still leaves the window to work in
     return app.exec();
 }

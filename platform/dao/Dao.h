@@ -214,7 +214,8 @@ class Database {
 public:
     Database() = default;
     // Opens an existing database; never creates one. A missing file is
-    // error 53, a file that is not a database 3343, a damaged one 3049.
+    // error 53, a file that is not a database 3343, a damaged one 3049, one
+    // that cannot be written (see writeAccess) or read 70.
     static Database open(const QString& path);
     // Creates a new, empty database; an existing file is error 3204.
     static Database create(const QString& path);
@@ -245,14 +246,26 @@ public:
 
 private:
     friend void compactDatabase(const QString& source, const QString& target);
+    friend QString checkDatabase(const QString& path);
     explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
     detail::DbCore& core() const;
     std::shared_ptr<detail::DbCore> d_;
 };
 
+// Whether a database file can be written where it lies: the file itself and
+// its folder, where the journal of every write is made. Permissions and
+// read-only media both count (for the administrator only media do).
+enum class WriteAccess { Writable, FileReadOnly, FolderReadOnly };
+WriteAccess writeAccess(const QString& path);
+
 // Compacts a closed database into a new file. A missing source is error
 // 3024, an existing target 3204; the source is never changed.
 void compactDatabase(const QString& source, const QString& target);
+
+// Runs the engine's full check of a closed database file (every page, every
+// index): "ok", or the first problems found. A file that does not open gives
+// the opening's error.
+QString checkDatabase(const QString& path);
 
 // Checks a table, query or field name: not empty, at most 64 characters, no
 // leading blank, none of . ! ` [ ] or control characters. Error 3125.

@@ -305,8 +305,16 @@ Database Database::open(const QString& path)
     f.close();
     if (fi.size() < 512 || head != QByteArray("SQLite format 3\0", 16))
         raise(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。(%1)").arg(path));
-    if (!fi.isWritable())
+    // A database that cannot be written (the file, or the folder where its
+    // journal goes, read-only by permission or medium) is not opened at all.
+    switch (writeAccess(path)) {
+    case WriteAccess::FileReadOnly:
         raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
+    case WriteAccess::FolderReadOnly:
+        raise(err::PermissionDenied, QStringLiteral("フォルダーに書き込みできません。(%1)").arg(fi.absolutePath()));
+    case WriteAccess::Writable:
+        break;
+    }
     auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Reads the schema and checks the pages: a damaged file fails here.
     sqlite3_stmt* st = nullptr;
@@ -321,6 +329,17 @@ Database Database::open(const QString& path)
     if (check != u"ok")
         raise(err::Corrupted, QStringLiteral("データベースが壊れています。(%1)").arg(path));
     return Database(core);
+}
+
+WriteAccess writeAccess(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isWritable())
+        return WriteAccess::FileReadOnly;
+    const QFileInfo folder(fi.absolutePath());
+    if (!folder.isWritable())
+        return WriteAccess::FolderReadOnly;
+    return WriteAccess::Writable;
 }
 
 Database Database::create(const QString& path)
@@ -589,6 +608,24 @@ void compactDatabase(const QString& source, const QString& target)
         throw;
     }
     src.close();
+}
+
+QString checkDatabase(const QString& path)
+{
+    Database db = Database::open(path);
+    DbCore& c = db.core();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check(20)", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(c.db, rc, path);
+    QStringList found;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        found << columnValue(st, 0).toString();
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raiseSqlite(c.db, rc, path);
+    db.close();
+    return found.join(u'\n');
 }
 
 }  // namespace ob::dao

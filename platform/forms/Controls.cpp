@@ -7,16 +7,66 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ob::forms {
 
 QColor buttonFaceColor() { return QApplication::palette().color(QPalette::Button); }
+
+namespace {
+
+double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+double luminance(const QColor& c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor mix(const QColor& from, const QColor& to, double t)
+{
+    auto m = [t](double a, double b) { return float(a + (b - a) * t); };
+    return QColor::fromRgbF(m(from.redF(), to.redF()), m(from.greenF(), to.greenF()), m(from.blueF(), to.blueF()));
+}
+
+// The enabled text toned toward the ground as far as the contrast allows, at
+// most halfway, so that it still looks disabled.
+QColor toned(const QColor& text, const QColor& ground)
+{
+    constexpr double Least_Contrast = 4.5;
+    for (int step = 10; step > 0; --step) {
+        const QColor c = mix(text, ground, step * 0.05);
+        if (contrast(c, ground) >= Least_Contrast)
+            return c;
+    }
+    return text;
+}
+
+} // namespace
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette readableDisabled(const QPalette& palette)
+{
+    QPalette p = palette;
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {
+        {QPalette::WindowText, QPalette::Window}, {QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Base}};
+    for (const auto& [text, ground] : texts)
+        p.setColor(QPalette::Disabled, text,
+                   toned(palette.color(QPalette::Active, text), palette.color(QPalette::Disabled, ground)));
+    return p;
+}
 
 void SetBackColor(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
     for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
         p.setColor(role, c);
-    w->setPalette(p);
+    w->setPalette(readableDisabled(p));
     w->setAutoFillBackground(true);
 }
 
@@ -27,7 +77,7 @@ void SetForeColor(QWidget* w, const QColor& c)
     QPalette p = w->palette();
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(role, c);
-    w->setPalette(p);
+    w->setPalette(readableDisabled(p));
 }
 
 QColor ForeColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }

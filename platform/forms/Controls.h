@@ -19,11 +19,19 @@ namespace ob::forms {
 // The colour of button faces of the system palette.
 QColor buttonFaceColor();
 
-// Back colour of a label, button, frame, picture box or text box.
+// Back colour of a label, button, frame, picture box or text box. Both keep
+// the control's disabled texts readable on its ground (readableDisabled).
 void SetBackColor(QWidget* w, const QColor& c);
 QColor BackColor(const QWidget* w);
 void SetForeColor(QWidget* w, const QColor& c);
 QColor ForeColor(const QWidget* w);
+
+// Contrast of two colours by their relative luminance, 1 to 21.
+double contrast(const QColor& a, const QColor& b);
+// The palette with each disabled text colour (window text, button text, box
+// text) set to the enabled text toned toward its ground only as far as it
+// keeps a contrast of 4.5 to 1 against that ground.
+QPalette readableDisabled(const QPalette& palette);
 
 // Runs `settle` every time the menu is about to open, so that items are
 // enabled and checked from the current state. Nothing runs while the busy

@@ -85,7 +85,10 @@ bool notifyGuarded(QObject* receiver, QEvent* event, const std::function<bool()>
         return deliver();
     } catch (...) {
         const CaughtError error = readCaughtError(std::current_exception());
-        const QString where = receiver ? receiver->objectName() : QString();
+        // The receiver by its name, else by its class.
+        QString where = receiver ? receiver->objectName() : QString();
+        if (where.isEmpty() && receiver)
+            where = QString::fromLatin1(receiver->metaObject()->className());
         showQuietly(guardMessage(where.isEmpty() ? QStringLiteral("OBSeki") : where,
                                  QStringLiteral("Event ") + QString::number(event ? int(event->type()) : 0), error));
         return false;

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace ob::forms {
@@ -42,11 +43,18 @@ bool guarded(const QString& form, const QString& routine, const std::function<vo
 
 // A slot that runs `entry` inside the guard: connect(button, &QPushButton::clicked,
 // guardedSlot("SeleM1", "Command1_Click", [&] { ... })).
+// The entry takes the signal's arguments when it accepts them, else none
+// (a click handler without the checked state).
 template <class F>
 auto guardedSlot(QString form, QString routine, F entry)
 {
     return [form = std::move(form), routine = std::move(routine), entry = std::move(entry)](auto&&... args) {
-        guarded(form, routine, [&] { entry(std::forward<decltype(args)>(args)...); });
+        guarded(form, routine, [&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                entry(std::forward<decltype(args)>(args)...);
+            else
+                entry();
+        });
     };
 }
 

@@ -98,12 +98,13 @@ QWidget* Form::FrameWindow() { return m_sub ? static_cast<QWidget*>(m_sub) : thi
 
 void Form::SetCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    setWindowTitle(windowTitleText(caption));
     if (m_sub)
-        m_sub->setWindowTitle(caption);
+        m_sub->setWindowTitle(windowTitleText(caption));
 }
 
-QString Form::Caption() const { return windowTitle(); }
+QString Form::Caption() const { return m_caption; }
 
 void Form::SetGeometryTwips(double left, double top, double width, double height)
 {

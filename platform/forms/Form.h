@@ -65,6 +65,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    QString m_caption;
     bool m_loaded = false;
     bool m_inLoad = false;
     QPointer<QMdiSubWindow> m_sub;

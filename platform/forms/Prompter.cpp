@@ -1,12 +1,18 @@
 #include "forms/Prompter.h"
 
+#include "forms/Units.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace ob::forms {
 
@@ -60,7 +66,11 @@ size_t defaultIndex(DefaultButton d, size_t count)
 Answer ScreenPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon icon,
                                DefaultButton defaultButton)
 {
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), windowTitleText(title), text, QMessageBox::NoButton, QApplication::activeWindow());
+    // A short text must not cut the title short ("総計…" for "総計再計算").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     const std::vector<Answer> choices = answersOf(buttons);
     std::vector<QPushButton*> pushed;
     for (Answer a : choices) {
@@ -82,44 +92,96 @@ Answer ScreenPrompter::message(const QString& text, const QString& title, Button
     return buttons == Buttons::OK ? Answer::OK : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
+int ScreenPrompter::widthForTitle(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.3 : 12);
+    constexpr int iconAndButtons = 4 * 32;   // window icon, three title-bar buttons
+    constexpr int margins = 40;
+    return QFontMetrics(font).horizontalAdvance(title) + iconAndButtons + margins;
+}
+
+namespace {
+// The patterns of one pair: "*.BMP;*.JPG" (blanks around each allowed).
+QStringList patternsOf(const QString& part)
+{
+    QStringList out;
+    for (const QString& p : part.split(';')) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+// The description without a pattern list of its own at its end:
+// "画像(*.BMP;*.JPG)" gives "画像", "CSV ファイル (*.CSV)" gives "CSV ファイル ".
+QString descriptionOf(const QString& desc)
+{
+    const QString t = desc.trimmed();
+    const qsizetype open = t.lastIndexOf('(');
+    if (open >= 0 && t.endsWith(')'))
+        return t.left(open);
+    return t.isEmpty() ? t : t + ' ';
+}
+} // namespace
+
 QString ScreenPrompter::qtFilter(const QString& filter)
 {
     const QStringList parts = filter.split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString desc = parts[i];
-        QString pattern = QString(parts[i + 1]).replace(';', ' ');
-        out << (desc.contains('(') ? desc : desc + " (" + pattern + ")");
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = patternsOf(parts[i + 1]);
+        if (patterns.isEmpty())
+            continue;
+        out << descriptionOf(parts[i]) + '(' + patterns.join(' ') + ')';
     }
-    if (out.isEmpty() && !filter.isEmpty())
-        out << filter;
-    return out.join(";;");
+    if (out.isEmpty()) {
+        // A bare pattern list ("*.CSV;*.TXT") without descriptions.
+        const QStringList patterns = patternsOf(filter);
+        if (!patterns.isEmpty())
+            out << '(' + patterns.join(' ') + ')';
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void ScreenPrompter::prepareFileDialog(QFileDialog& dialog, const FileRequest& r, bool save)
+{
+    // Qt's own dialog: its name filters ignore case (files copied from
+    // Windows are often "logo.bmp" for "*.BMP"); the desktop's may not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (!r.title.isEmpty())
+        dialog.setWindowTitle(r.title);   // else the dialog's own title ("開く", "名前を付けて保存")
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QString filter = qtFilter(r.filter);
+    if (!filter.isEmpty())
+        dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    if (!r.folder.isEmpty())
+        dialog.setDirectory(r.folder);
+    if (!r.fileName.isEmpty())
+        dialog.selectFile(r.fileName);
 }
 
 namespace {
-using FileDialogFn = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
-                                 QFileDialog::Options);
-
-std::optional<QString> runFileDialog(FileDialogFn fn, const FileRequest& r)
+std::optional<QString> runFileDialog(const FileRequest& r, bool save)
 {
-    const QString start = r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName;
-    const QString f = fn(QApplication::activeWindow(), r.title, start, ScreenPrompter::qtFilter(r.filter), nullptr,
-                         QFileDialog::Options());
-    if (f.isEmpty())
+    QFileDialog dialog(QApplication::activeWindow());
+    ScreenPrompter::prepareFileDialog(dialog, r, save);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return f;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        return std::nullopt;
+    return chosen.front();
 }
 } // namespace
 
-std::optional<QString> ScreenPrompter::openFile(const FileRequest& r)
-{
-    return runFileDialog(&QFileDialog::getOpenFileName, r);
-}
+std::optional<QString> ScreenPrompter::openFile(const FileRequest& r) { return runFileDialog(r, false); }
 
-std::optional<QString> ScreenPrompter::saveFile(const FileRequest& r)
-{
-    return runFileDialog(&QFileDialog::getSaveFileName, r);
-}
+std::optional<QString> ScreenPrompter::saveFile(const FileRequest& r) { return runFileDialog(r, true); }
 
 std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QString& title)
 {

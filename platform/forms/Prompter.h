@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QFileDialog;
+
 namespace ob::forms {
 
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
@@ -20,8 +22,8 @@ enum class Answer { OK, Cancel, Yes, No };
 enum class DefaultButton { First, Second, Third };
 
 // What a file dialog is asked for: title, pattern list in the form
-// "CSV (*.CSV)|*.CSV" (description|pattern pairs joined by "|"), start folder,
-// proposed file name.
+// "画像(*.BMP;*.JPG)|*.BMP;*.JPG|" (description|patterns pairs joined by "|",
+// the patterns of one pair by ";"), start folder, proposed file name.
 struct FileRequest {
     QString title;
     QString filter;
@@ -63,8 +65,18 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
     std::optional<QString> choosePrinter(const QString& title, const QString& current) override;
 
-    // "CSV (*.CSV)|*.CSV|All (*.*)|*.*" to Qt's "CSV (*.CSV);;All (*.*)".
+    // The least width of a message box whose title bar shows `title` whole:
+    // the title in a title-bar font (larger and bold), the window icon and
+    // the title bar's buttons.
+    static int widthForTitle(const QString& title);
+
+    // The pattern list of a file request in Qt's form: "画像(*.BMP;*.JPG)|*.BMP;*.JPG|"
+    // gives "画像(*.BMP *.JPG)", pairs joined by ";;". The patterns of each pair
+    // come from its pattern part; the description keeps its text before "(".
     static QString qtFilter(const QString& filter);
+    // Sets up the program's own file dialog (not the desktop's) for a request:
+    // title, folder, file name, filters; extensions match whatever their case.
+    static void prepareFileDialog(QFileDialog& dialog, const FileRequest& request, bool save);
 };
 
 // Answers from queues filled by a test; records every question. A question

@@ -29,6 +29,20 @@ void placeTwips(QWidget* w, double left, double top, double width, double height
     w->setGeometry(twipsRect(left, top, width, height));
 }
 
+void centreOverOwner(QWidget* dialog)
+{
+    const QWidget* owner = dialog && dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QRect o = owner->frameGeometry();
+    const QSize s = dialog->frameGeometry().size();
+    const int left = o.width() / 2 - s.width() / 2, top = o.height() / 2 - s.height() / 2;
+    if (left > 0 && top > 0)
+        dialog->move(o.topLeft() + QPoint(left, top));
+}
+
+QString windowTitleText(const QString& title) { return title.isEmpty() ? QStringLiteral(" ") : title; }
+
 QColor bgr(std::uint32_t v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
 std::uint32_t toBgr(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 

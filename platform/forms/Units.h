@@ -31,6 +31,15 @@ constexpr std::uint32_t RGB(int r, int g, int b)
     return std::uint32_t(r & 0xFF) | (std::uint32_t(g & 0xFF) << 8) | (std::uint32_t(b & 0xFF) << 16);
 }
 
+// Centres a dialog over its owner's window: left = the owner's left edge +
+// half the owner's width − half the dialog's width, top likewise. A dialog
+// as wide or as tall as its owner keeps the system's position.
+void centreOverOwner(QWidget* dialog);
+
+// The text a window's title bar is given for a title: Qt shows the program's
+// name in place of an empty title, so an empty one is given as one blank.
+QString windowTitleText(const QString& title);
+
 // Font families of the settings and templates to the installed ones
 // ("ＭＳ Ｐゴシック" → IPAPGothic, ...); other names stay as they are.
 QString substituteFontFamily(const QString& family);

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace Declare1;
 using ob::rt::Money;
@@ -73,6 +75,49 @@ TEST(Main001Text, EstimateNumberBox)
                  {"7x", 7},  {"3.7", 3}, {"99999999999", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Main001::Kouji_No_From_Text(QString::fromUtf8(c.box)), c.stored) << c.box;
+}
+
+TEST(Main001Text, EstimateNumberThatIsNoNumberIsRefused)
+{
+    const QString refused = QStringLiteral("見積番号は数字で入力して下さい。");
+    const QString tooLarge = QStringLiteral("見積番号は 2147483647 までの数字で入力して下さい。");
+    struct Case {
+        const char* box;
+        const QString& refusal;
+    };
+    const QString taken;
+    const Case cases[] = {{"12", taken},      {"", taken},         {" 1024 ", taken},     {"１２", taken},
+                          {"0", taken},       {"2147483647", taken}, {"A-123", refused},   {"1,200", refused},
+                          {"-3", refused},    {"3.7", refused},    {"7x", refused},       {"1 2", refused},
+                          {"2147483648", tooLarge}, {"99999999999", tooLarge}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Main001::Kouji_No_Refusal(QString::fromUtf8(c.box)), c.refusal) << c.box;
+}
+
+TEST(Main001Text, DateThatDoesNotExistIsRefused)
+{
+    const QString year = QStringLiteral("年は 2 桁までの数字で入力して下さい。");
+    const QString month = QStringLiteral("月は 1 から 12 で入力して下さい。");
+    const QString day = QStringLiteral("日は 1 から 31 で入力して下さい。");
+    const QString none = QStringLiteral("存在しない日付です。");
+    const QString taken;
+    struct Case {
+        const char *y, *m, *d;
+        const QString& refusal;
+    };
+    const Case cases[] = {
+        {"06", "05", "07", taken}, {"", "", "", taken},       {"0", "0", "0", taken},  {"6", "1", "31", taken},
+        {"06", "2", "29", taken},  // 令和6 is 2024, a leap year
+        {"", "2", "29", taken},    {"06", "", "31", taken},   {"０６", "１２", "３１", taken},
+        {"06", "13", "", month},   {"06", "12", "40", day},   {"06", "2", "30", none}, {"6", "4", "31", none},
+        {"31", "2", "29", none},   // 平成31 is 2019
+        {"ab", "", "", year},      {"123", "", "", year},     {"06", "1a", "", month}, {"06", "", "123", day},
+        {"06", " 5", "", month},   {"０６", "１３", "", month},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Main001::Date_Refusal(QString::fromUtf8(c.y), QString::fromUtf8(c.m), QString::fromUtf8(c.d)),
+                  c.refusal)
+            << c.y << "/" << c.m << "/" << c.d;
 }
 
 // ---- A new estimate ----------------------------------------------------------------
@@ -514,6 +559,75 @@ TEST_F(Main001Test, InputMethodModesPerBox)
         EXPECT_EQ(Main001::IME_Mode(&m.Text4(i)), modes[size_t(i)]) << i;
         EXPECT_EQ(ob::ime::ImeIsOpen(&m.Text4(i)), modes[size_t(i)] != 3) << i;
     }
+}
+
+// Typed as a user types: a refused entry is told and the box keeps what it
+// held before; the save stores the old value, never the refused one.
+TEST_F(Main001Test, RefusedNumberAndDatesKeepTheBoxesOldValues)
+{
+    openNew();
+    Main001& m = *main001;
+    m.show();
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    auto type = [&](QLineEdit& box, const char* text, Qt::Key leave) {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        box.selectAll();
+        const QString t = QString::fromUtf8(text);
+        if (t.toLatin1() == QByteArray(text)) {
+            QTest::keyClicks(&box, t);
+        } else {
+            // Full-width digits come from the input method as a commit.
+            QInputMethodEvent commit;
+            commit.setCommitString(t);
+            QApplication::sendEvent(&box, &commit);
+        }
+        QTest::keyClick(&box, leave);
+        QCoreApplication::processEvents();   // the message comes as the next event
+    };
+    struct Step {
+        QLineEdit* box;
+        const char* typed;
+        Qt::Key leave;
+        const char* shown;     // the box afterwards
+        const char* message;   // "" when taken
+    };
+    const Step steps[] = {
+        {&m.Text1(1), "A-123", Qt::Key_Tab, "", "見積番号は数字で入力して下さい。"},
+        {&m.Text1(1), "１２", Qt::Key_Return, "12", ""},
+        {&m.Text1(1), "12a", Qt::Key_Return, "12", "見積番号は数字で入力して下さい。"},
+        {&m.Text1(3), "13", Qt::Key_Return, "05", "月は 1 から 12 で入力して下さい。"},
+        {&m.Text1(4), "40", Qt::Key_Tab, "07", "日は 1 から 31 で入力して下さい。"},
+        {&m.Text1(6), "2", Qt::Key_Return, "2", ""},
+        {&m.Text1(7), "30", Qt::Key_Return, "", "存在しない日付です。"},
+        {&m.Text1(7), "28", Qt::Key_Return, "28", ""},
+        {&m.Text5(4), "13", Qt::Key_Return, "", "月は 1 から 12 で入力して下さい。"},
+    };
+    m.SSTab1->setCurrentIndex(3);
+    for (const Step& s : steps) {
+        prompter.asked.clear();
+        type(*s.box, s.typed, s.leave);
+        EXPECT_EQ(s.box->text(), QString::fromUtf8(s.shown)) << s.typed;
+        if (*s.message) {
+            ASSERT_EQ(prompter.asked.size(), 1u) << s.typed;
+            EXPECT_EQ(prompter.asked[0].text, QString::fromUtf8(s.message)) << s.typed;
+            EXPECT_EQ(prompter.asked[0].title, QStringLiteral("注　意"));
+        } else {
+            EXPECT_TRUE(prompter.asked.empty()) << s.typed;
+        }
+    }
+    // Saved while a refused entry is still in its box (内訳 or the close box).
+    QTest::mouseClick(&m.Text1(9), Qt::LeftButton);
+    QTest::keyClicks(&m.Text1(9), QStringLiteral("13"));
+    prompter.asked.clear();
+    m.UpDate_Sekisan1_TBL();
+    EXPECT_EQ(m.Text1(9).text(), QString());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("月は 1 から 12 で入力して下さい。"));
+    m.Unload();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1 WHERE 工事NO = 12 AND 見積作成日 = '06/05/07' AND "
+                    "有効期限日 = '00/02/28' AND 工事契約日 = '00/00/00' AND 工事開始予定日 = '00/00/00'"),
+              1);
 }
 
 } // namespace

@@ -130,6 +130,40 @@ TEST_F(Dialog, FixedRateCheck)
     EXPECT_EQ(update()[2], "12");
 }
 
+TEST_F(Dialog, RatesBeyondANumberAreToldOnEnterAndOnLeavingTheBox)
+{
+    open({"0", "1", "10", "0", "0", "0", "0", "0", "1", "0"});
+    struct Case {
+        QString typed;
+        QEvent::Type event;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"1e999", QEvent::KeyPress, "100 % 未満で設定して下さい。"},
+        {"1e999", QEvent::FocusOut, "100 % 未満で設定して下さい。"},
+        {"-1e999", QEvent::FocusOut, "エラーが発生しました。(MOption1:Text1_LostFocus)"},
+        {"-1e999", QEvent::KeyPress, "エラーが発生しました。(MOption1:Text1_KeyDown)"},
+    };
+    for (const Case& c : cases) {
+        prompter.asked.clear();
+        prompter.answers = {ob::forms::Answer::OK};
+        d->Text1->setText(c.typed);
+        if (c.event == QEvent::KeyPress) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            ASSERT_NO_THROW(QApplication::sendEvent(d->Text1, &enter));
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            ASSERT_NO_THROW(QApplication::sendEvent(d->Text1, &out));
+        }
+        ASSERT_EQ(prompter.asked.size(), 1u) << c.typed.toStdString();
+        EXPECT_TRUE(prompter.asked[0].text.startsWith(QString::fromUtf8(c.told))) << prompter.asked[0].text.toStdString();
+        EXPECT_EQ(d->Text1->text(), QString()) << c.typed.toStdString();
+        EXPECT_EQ(Declare1::MOption1_FLG, 1);   // the dialog goes on
+    }
+    // What is stored afterwards is the emptied box: rate 0.
+    EXPECT_EQ(update()[2], "0");
+}
+
 TEST_F(Dialog, PricingBaseAndPurchaseCosts)
 {
     // List-price base: automatic purchase cost off, also in memory after a cancel.

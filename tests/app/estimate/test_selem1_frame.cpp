@@ -7,9 +7,14 @@
 
 #include "grid/FlexGrid.h"
 
+#include <sqlite3.h>
+
 using namespace Declare1;
 
 namespace {
+
+using frametest::ReadAll;
+using frametest::WriteAll;
 
 class SeleM1Frame : public frametest::FrameTest {
 protected:
@@ -27,12 +32,135 @@ TEST_F(SeleM1Frame, MissingEstimateDatabaseLeavesAnEmptyListInsteadOfEndingThePr
     EXPECT_EQ(SeleM1_FLG, 1);
     ASSERT_NE(SeleM1::Instance(), nullptr);
     EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Rows(), 1);   // the header row alone
-    // Opening the list again and choosing from it find nothing to open.
+    // Opening the list again works; starting, opening or copying an
+    // estimate is refused, so that nothing is typed that could not be stored.
     ASSERT_NO_THROW(Routines::Call(QStringLiteral("SeleM1.Open")));
-    ASSERT_NO_THROW(SeleM1::Instance()->SeleM1_Command1_RTN(SeleM1::Select));
-    EXPECT_EQ(Main001_FLG, 0);
+    for (int button : {SeleM1::New, SeleM1::Select, SeleM1::Copy}) {
+        prompter.asked.clear();
+        prompter.answers = {ob::forms::Answer::OK};
+        SeleM1::Instance()->Command1(button).click();
+        ASSERT_EQ(prompter.asked.size(), 1u) << button;
+        EXPECT_EQ(prompter.asked[0].text,
+                  QStringLiteral("見積データベース（OBSekisan10.mdb）が開かれていないため、見積の作成・表示はできません。"));
+        EXPECT_EQ(Main001_FLG, 0) << button;
+        EXPECT_EQ(SeleM1_FLG, 1) << button;   // the list stays shown
+        EXPECT_EQ(SeleM1_RTN_FLG, 0) << button;
+    }
     EXPECT_FALSE(QFileInfo::exists(path("OBSekisan10.mdb")));
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
+}
+
+// Runs one statement on a database file outside the program's layer.
+void Raw(const QString& file, const char* sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
+}
+
+TEST_F(SeleM1Frame, AnEstimateDatabaseWithoutItsHeaderTableIsToldAndTheProgramStaysUp)
+{
+    Raw(path("OBSekisan10.mdb"), "DROP TABLE 積算1");
+    Estimate_Routines::Register();
+    prompter.answers = {ob::forms::Answer::OK};
+    ASSERT_NO_THROW(Start());
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(" / ").toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(SeleM1:SeleM1_Set_vsF1)")))
+        << prompter.asked[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("ErrNo = 3078")));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Rows(), 1);
+    EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Cols(), 11);   // laid out, empty
+    // Every resize lays the list out again: the same error is not told again.
+    main->showNormal();
+    main->resize(900, 700);
+    QCoreApplication::processEvents();
+    main->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(" / ").toStdString();
+    // A database without its tables is not in use: no new estimate is started in it.
+    prompter.answers = {ob::forms::Answer::OK};
+    SeleM1::Instance()->Command1(SeleM1::New).click();
+    EXPECT_EQ(Main001_FLG, 0);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(prompter.asked[1].text.startsWith(QStringLiteral("見積データベース（OBSekisan10.mdb）が開かれていない")));
+    // Nor does its exit copy replace the copy of an earlier, good run.
+    WriteAll(path("BKSekisan10.mdb"), "good copy");
+    prompter.answers = {ob::forms::Answer::OK};
+    main->munFEND_Click();
+    EXPECT_EQ(ReadAll(path("BKSekisan10.mdb")), QByteArray("good copy"));
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
+TEST_F(SeleM1Frame, AFailingDeletionIsToldAndTheListStaysUsable)
+{
+    {
+        auto db = ob::dao::Database::open(path("OBSekisan10.mdb"));
+        for (const char* name : {"一件目", "二件目"}) {
+            auto rs = db.openRecordset(QStringLiteral("積算1"));
+            rs.addNew();
+            rs[QStringLiteral("工事名称")].setValue(QString::fromUtf8(name));
+            rs.update();
+        }
+    }
+    Raw(path("OBSekisan10.mdb"),
+        "CREATE TRIGGER no_delete BEFORE DELETE ON 積算1 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    Estimate_Routines::Register();
+    Start();
+    SeleM1& list = *SeleM1::Instance();
+    ASSERT_EQ(list.vsFlexGrid1->Rows(), 3);
+    list.vsFlexGrid1->Select(1, 2);
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK, ob::forms::Answer::OK};
+    ASSERT_NO_THROW(list.Command1(SeleM1::Delete).click());
+    const QStringList texts = prompter.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(" / ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("選択されたデータを削除します。")));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("エラーが発生しました。(SeleM1:Delete_Mitumori_RTN)")))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("ErrNo = ")));
+    EXPECT_EQ(texts[2], QStringLiteral("選択画面を再表示します。"));
+    // The list is shown again with both estimates, and takes the next command.
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_EQ(SeleM1_RTN_FLG, 0);
+    EXPECT_EQ(list.vsFlexGrid1->Rows(), 3);
+    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 4), QStringLiteral("一件目"));
+    list.vsFlexGrid1->Select(2, 2);
+    list.Command1(SeleM1::Select).click();
+    EXPECT_EQ(Main001_FLG, 1);
+    EXPECT_EQ(Mitumori_No, 2);
+    Routines::Call(QStringLiteral("Main001.Unload"));
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
+}
+
+TEST_F(SeleM1Frame, AnEstimateThatFailsToOpenBringsTheListBack)
+{
+    {
+        auto db = ob::dao::Database::open(path("OBSekisan10.mdb"));
+        auto rs = db.openRecordset(QStringLiteral("積算1"));
+        rs.addNew();
+        rs[QStringLiteral("工事名称")].setValue(QStringLiteral("一件目"));
+        rs.update();
+    }
+    Estimate_Routines::Register();
+    Start();
+    Routines::RegisterVoid(QStringLiteral("Main001.Show"), [](const QVariantList&) {
+        throw ob::dao::DaoError(3021, QStringLiteral("カレント レコードがありません。"));
+    });
+    SeleM1& list = *SeleM1::Instance();
+    list.vsFlexGrid1->Select(1, 2);
+    prompter.answers = {ob::forms::Answer::OK};
+    ASSERT_NO_THROW(list.Command1(SeleM1::Select).click());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(SeleM1:Command1_Click)")));
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("ErrNo = 3021")));
+    EXPECT_EQ(SeleM1_FLG, 1);
+    EXPECT_EQ(SeleM1_RTN_FLG, 0);
+    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 4), QStringLiteral("一件目"));
+    EXPECT_EQ(prompter.unexpected, 0);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "forms/KeyedTree.h"
 
+#include "../../support/ordinary_user.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -169,6 +171,54 @@ TEST_F(File1Test, MissingOrDamagedDatabase)
     EXPECT_EQ(repairs, 1);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
+}
+
+// A data folder on a read-only medium, or without write permission, holds
+// intact databases: the user is told so plainly, nothing is offered for
+// repair and nothing stays open for writing.
+TEST_F(File1Test, ReadOnlyDataFolderIsNotMistakenForDamage)
+{
+    const auto folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), folder));
+    const auto answered = ordinary_user::Run([&] {
+        int repairs = 0;
+        Hooks::DB_Shuufuku_RTN = [&] { ++repairs; };
+        prompter.asked.clear();
+        prompter.answers = {Answer::OK, Answer::OK};
+        File1::DB_Open_RTN();
+        Hooks::DB_Shuufuku_RTN = nullptr;
+        return prompter.texts() == QStringList{File1::Read_Only_Message(QStringLiteral("OBSekisan10.mdb"))}
+               && prompter.asked.at(0).title == QStringLiteral("注　意") && repairs == 0 && DB_Sekisan_FLG == 0
+               && DB_Tanka_FLG == 0 && !DB_Sekisan.isOpen() && !DB_Tanka.isOpen();
+    });
+    QFile::setPermissions(dir.path(), folder | QFile::WriteGroup | QFile::WriteOther);
+    if (!answered)
+        GTEST_SKIP() << "no ordinary user to check permissions with";
+    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(File1::Read_Only_Message(QStringLiteral("OBTanka10.mdb")).startsWith(QStringLiteral("OBTanka10.mdb に書き込みできません。")));
+}
+
+// Only the master database read-only: the estimate database, opened first,
+// is closed again, so that no half of the data is in use.
+TEST_F(File1Test, ReadOnlyMasterDatabaseClosesTheEstimateDatabaseToo)
+{
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                     | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(DB_Sekisan_Path, all));
+    ASSERT_TRUE(QFile::setPermissions(DB_Tanka_Path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto answered = ordinary_user::Run([&] {
+        prompter.asked.clear();
+        prompter.answers = {Answer::OK};
+        File1::DB_Open_RTN();
+        return prompter.texts() == QStringList{File1::Read_Only_Message(QStringLiteral("OBTanka10.mdb"))}
+               && DB_Sekisan_FLG == 0 && DB_Tanka_FLG == 0 && !DB_Sekisan.isOpen();
+    });
+    QFile::setPermissions(DB_Tanka_Path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!answered)
+        GTEST_SKIP() << "no ordinary user to check permissions with";
+    EXPECT_TRUE(*answered);
 }
 
 TEST_F(File1Test, QueriesOfTheOpenEstimate)

@@ -120,7 +120,15 @@ TEST_F(KeisanTest, UnitPriceFromCostAndRate)
         {1234.56, 0, 0, "0", 1235},
         {1234.56, 0, 0, "1", 1234},
         {700, 30, 0, "1", 1000},             // 700 / 0.7 is 999.9999999999999 in doubles
-        {1000, 20, 0, "9", 0},               // unknown rounding option
+        // An unknown rounding option (hand-edited settings) rounds nothing.
+        {1000, 30, 0, "9", 1428.5714},
+        {1000, 30, 0, "3", 1428.5714},
+        {1000, 30, 0, "", 1428.5714},
+        {1000, 20, 1, "", 1200},
+        // Any basis other than 0 is the mark-up, as the profile window shows.
+        {1000, 20, 2, "0", 1200},
+        {1000, 20, -1, "0", 1200},
+        {-1000, 20, 7, "0", -800},
     };
     for (const Case& c : cases) {
         Declare1::Rieki_Kijun = c.basis;
@@ -153,6 +161,8 @@ TEST_F(KeisanTest, PriceAfterDiscount)
         {100, 0, "0", 100},
         {100, 100, "0", 0},
         {-999, 33, "2", -670},
+        {999, 33, "3", 669.33},              // unknown option: no rounding
+        {999, 33, "", 669.33},
     };
     for (const Case& c : cases) {
         unitRounding(c.mode);

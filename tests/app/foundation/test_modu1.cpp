@@ -196,6 +196,16 @@ TEST(Modu1, ActiveChildWindowName)
     Get_ActiveForm_Name();
     EXPECT_EQ(Declare1::Active_Form, QStringLiteral("KKyaku1"));
 
+    // A hidden child is not active: the shown one below it takes its place.
+    sub2->hide();
+    Get_ActiveForm_Name();
+    EXPECT_EQ(Declare1::Active_Form, QStringLiteral("Main002"));
+    sub->hide();
+    Get_ActiveForm_Name();
+    EXPECT_EQ(Declare1::Active_Form, QStringLiteral("Nothing"));
+    sub->show();
+    area->setActiveSubWindow(sub);
+
     area->closeAllSubWindows();
     Get_ActiveForm_Name();
     EXPECT_EQ(Declare1::Active_Form, QStringLiteral("Nothing"));

@@ -1,6 +1,7 @@
 // The profile window: company lines with their joins, staff list, logo copy,
 // tax and bank settings, the rotation of the three profiles; files in CP932.
 #include "Declare1.h"
+#include "Keisan.h"
 #include "User1.h"
 #include "codepage/codepage.h"
 #include "folder_fixture.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Declare1;
 using ob::forms::Answer;
@@ -294,6 +297,61 @@ TEST_F(User1Test, SwitchAnsweredOkSavesTheShownProfileFirst)
     EXPECT_EQ(User_No, 3);
     EXPECT_EQ(Profile_Lines(2)[0], "\"二番\"");
     EXPECT_EQ(prompter.asked.at(0).text, "表示中のデータを保存しますか？");
+}
+
+// The profile window and the calculation agree on a basis other than 0 and 1
+// (a hand-edited "zeiritu.isu"): the mark-up, cost = 100 %.
+TEST_F(User1Test, AnyOtherProfitBasisIsTheMarkUpInWindowAndCalculation)
+{
+    for (int basis : {2, -1, 9}) {
+        Rieki_Kijun = basis;
+        User1 w;
+        w.Load();
+        EXPECT_FALSE(w.Option1(0).isChecked()) << basis;
+        EXPECT_TRUE(w.Option1(1).isChecked()) << basis;
+        MOption_Data[3] = QStringLiteral("0");
+        ob::rt::Money price;
+        Keisan::Tanka_Keisan(ob::rt::Money::fromDouble(1000), 20, price);
+        EXPECT_EQ(price, ob::rt::Money::fromDouble(1200)) << basis;   // 1000 x 120 %, not 1000 / 80 %
+        w.Unload();
+    }
+}
+
+TEST_F(User1Test, StandsCentredOverTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(250, 120, 1100, 900);
+    main.show();
+    User1 w(&main);
+    w.Load();
+    EXPECT_LE((w.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+    w.Unload();
+}
+
+// A question that fails half-way through the switch: the window is not left
+// busy with its boxes disabled, and it can still be closed.
+TEST_F(User1Test, FailedSwitchLeavesTheWindowUsable)
+{
+    class Failing : public ScriptedPrompter {
+    public:
+        Answer message(const QString& text, const QString& title, ob::forms::Buttons b, ob::forms::Icon i,
+                       ob::forms::DefaultButton d) override
+        {
+            ScriptedPrompter::message(text, title, b, i, d);
+            if (text == QStringLiteral("表示中のデータを保存しますか？"))
+                throw std::runtime_error("no screen");
+            return Answer::OK;
+        }
+    } failing;
+    User1 w;
+    w.Load();
+    EXPECT_NO_THROW(w.Command3->click());
+    EXPECT_EQ(w.Busy_flg, 0);
+    EXPECT_TRUE(w.Command1(0).isEnabled());
+    EXPECT_TRUE(w.Text1(0).isEnabled());
+    ASSERT_EQ(failing.asked.size(), 2u);
+    EXPECT_TRUE(failing.asked[1].text.startsWith(QStringLiteral("エラーが発生しました。(User1:Command3_Click)")));
+    EXPECT_TRUE(w.Unload());
 }
 
 } // namespace

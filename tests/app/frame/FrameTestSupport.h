@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Declare1.h"
+#include "ErrorReaders.h"
 #include "Frame.h"
 #include "FrameBindings.h"
 #include "FrameDb.h"
@@ -35,6 +36,7 @@ inline QApplication& app()
     static char name[] = "test_frame";
     static char* argv[] = {name, nullptr};
     static QApplication* a = new QApplication(argc, argv);
+    ErrorReaders::Install();
     return *a;
 }
 

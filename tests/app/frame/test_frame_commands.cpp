@@ -149,11 +149,17 @@ TEST_F(Dispatch, EditMenuEnablingFollowsTheActiveWindow)
         const char* window;
         const char* enabled;   // one letter per item
     };
-    const Case cases[] = {{"", "111111111"}, {"SeleM1", "000010011"}, {"Main001", "000000000"}, {"Main002", "111111111"}};
+    const Case cases[] = {{"", "111111111"},         {"SeleM1", "000010011"}, {"Main001", "000000000"},
+                          {"Main002", "111111111"},  {"-SeleM1", "111111111"}, {"-Main001", "111111111"}};
     for (const Case& c : cases) {
         forms.clear();
-        if (*c.window)
-            Activate(QString::fromLatin1(c.window));
+        // "-": the window was shown and is hidden again (the list after 閉じる).
+        const bool hidden = *c.window == '-';
+        const QString window = QString::fromLatin1(c.window + (hidden ? 1 : 0));
+        if (!window.isEmpty())
+            Activate(window);
+        if (hidden)
+            forms.back()->Hide();
         main->Settle_Edit_Menu();
         QString got;
         for (const char* i : items)
@@ -185,7 +191,7 @@ TEST_F(Dispatch, AFailingRoutineIsToldAndTheWindowStaysUsable)
                            [](const QVariantList&) { throw std::runtime_error("grid failure"); });
     Activate(QStringLiteral("Main002"));
     main->Edit_Command(Cmd::Array, Route::Edit);
-    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("grid failure")});
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("エラーが発生しました。(MDIForm1:Main002_Array)\ngrid failure")});
     main->Edit_Command(Cmd::Copy, Route::Edit);
     EXPECT_EQ(calls.last(), QStringLiteral("Main002_Set_Clipboard(1)"));
 }
@@ -474,6 +480,7 @@ TEST_F(Buttons, ScreenButtonsRespectTheEditorAndTheWorksheet)
     Declare1::EditMast1_FLG = 0;
     Declare1::Main003_FLG = 1;
     Declare1::Main001_FLG = 1;
+    Declare1::Mitumori_No = 1;   // a stored estimate
     m.Command2_Click(1);   // cancelled at the worksheet question
     EXPECT_EQ(detail, 0);
     EXPECT_EQ(Declare1::Syori_FLG, 0);
@@ -482,6 +489,7 @@ TEST_F(Buttons, ScreenButtonsRespectTheEditorAndTheWorksheet)
     EXPECT_EQ(detail, 1);
     EXPECT_EQ(Declare1::Kaisou_Start_FLG, 1);
     Declare1::Main003_FLG = Declare1::Main001_FLG = 0;
+    Declare1::Mitumori_No = 0;
 }
 
 // ---- Layouts -----------------------------------------------------------------------------

@@ -288,6 +288,35 @@ TEST_F(Options, ToolsMenuOffersTheCalculatorWithAnEstimateOrAMaster)
     EXPECT_TRUE(main->Item(QStringLiteral("mnuTDentaku"))->isEnabled());
 }
 
+TEST_F(Options, MenusStandInTheirOrderWithTheirSeparators)
+{
+    auto texts = [](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    struct Case {
+        const char* menu;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"mnuOption",
+         {"材積ﾃｰﾌﾞﾙ", "-", "グループ化", "-", "ワークシート", "-", "見積書", "実行予算書", "-", "IME起動オプション", "-",
+          "再計算", "-", "明細入力オプション", "-", "画面イメージの変更"}},
+        {"mnuVisible",
+         {"列固定", "-", "固定解除", "-", "仕入原価の非表示", "仕入原価の表示", "-", "ツールバーの非表示",
+          "ツールバーの表示"}},
+        {"mnuTool",
+         {"見積データバックアップ", "見積データバックアップよりコピー", "-", "マスターデータバックアップ",
+          "マスターデータバックアップよりコピー", "-", "データファイル最適化", "データファイル修復", "-", "電卓"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texts(main->Menu(QString::fromLatin1(c.menu))).join(u'|').toStdString(),
+                  c.items.join(u'|').toStdString())
+            << c.menu;
+}
+
 TEST_F(Options, PopupMenusHoldTheirItems)
 {
     auto texts = [](QMenu* m) {

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 const QString Program = QStringLiteral(OB_BIN_DIR "/OBSeki");
@@ -86,4 +87,29 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The estimate database opens but lacks its header table: the list cannot
+// be read, the program tells it (a message waiting for the user) and keeps
+// running instead of ending with an escaped error.
+TEST(Program, AnEstimateDatabaseWithoutItsHeaderTableKeepsTheProgramRunning)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CopyDataFolder(dir.path());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath(QStringLiteral("OBSekisan10.mdb")).toUtf8(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE 積算1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    QProcess program;
+    program.setProcessEnvironment(Environment());
+    program.setWorkingDirectory(dir.path());
+    program.start(Program, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(4000)) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_FALSE(program.readAllStandardError().contains("terminate called"));
+    program.kill();
+    program.waitForFinished(5000);
 }

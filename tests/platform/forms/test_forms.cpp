@@ -7,11 +7,18 @@
 #include "forms/Units.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -85,6 +92,51 @@ TEST(Prompter, DefaultButtonOnScreenAndScripted)
     }
 }
 
+// A box whose text is shorter than its title still shows the whole title;
+// an empty title stays blank (Qt would show the program's name instead).
+TEST(Prompter, MessageBoxShowsItsWholeTitleOrABlank)
+{
+    struct Case { const char* text; const char* title; const char* shown; };
+    const Case cases[] = {
+        {"終了しました。", "総計再計算", "総計再計算"},
+        {"選択画面を再表示します。", "", " "},
+        {"OK", "エラーが発生しました", "エラーが発生しました"},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            shown = box->windowTitle();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        ScreenPrompter screen;
+        screen.message(QString::fromUtf8(c.text), QString::fromUtf8(c.title), Buttons::OK, Icon::Information,
+                       DefaultButton::First);
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.title;
+        EXPECT_GE(width, ScreenPrompter::widthForTitle(QString::fromUtf8(c.title))) << c.title;
+    }
+    // The least width holds the title in a larger bold font and the title bar's buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(ScreenPrompter::widthForTitle(QStringLiteral("総計再計算")),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("総計再計算")) + 3 * 24);
+}
+
+TEST(Forms, EmptyCaptionShowsABlankTitle)
+{
+    Form f(QStringLiteral("MyMSG1"));
+    f.SetCaption(QString());
+    EXPECT_EQ(f.Caption(), QString());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral(" "));
+    f.SetCaption(QStringLiteral("使用者情報"));
+    EXPECT_EQ(f.Caption(), QStringLiteral("使用者情報"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("使用者情報"));
+}
+
 TEST(Prompter, FileDialogsCancelGivesNoValue)
 {
     ScriptedPrompter p;
@@ -96,10 +148,91 @@ TEST(Prompter, FileDialogsCancelGivesNoValue)
     EXPECT_EQ(p.fileRequests[0].filter, "CSV (*.CSV)|*.CSV");
 }
 
+// Every pattern list the program's file dialogs pass, in the original's form.
+struct FilterCase {
+    const char* filter;
+    const char* qt;
+};
+const FilterCase Program_Filters[] = {
+    {"画像(*.BMP;*.JPG)|*.BMP;*.JPG|", "画像(*.BMP *.JPG)"},
+    {"Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF ( *.tif)|*.tif|All Files (*.*)|*.*||",
+     "Bitmap (*.bmp);;JPEG (*.jpg);;TIFF (*.tif);;All Files (*.*)"},
+    {"ORBELホーム 構造ファイル (*.Q2)|*.Q2|", "ORBELホーム 構造ファイル (*.Q2)"},
+    {"ORBELホーム 建具ファイル (*.Q3)|*.Q3|", "ORBELホーム 建具ファイル (*.Q3)"},
+    {"ORBELホーム 面積ファイル (*.Q4)|*.Q4|", "ORBELホーム 面積ファイル (*.Q4)"},
+    {"CSV ファイル (*.CSV)|*.CSV|", "CSV ファイル (*.CSV)"},
+    {"CSV ファイル (*.csv)|*.csv|", "CSV ファイル (*.csv)"},
+    {"CSVファイル(*.CSV)|*.CSV", "CSVファイル(*.CSV)"},
+    {"テキスト ファイル (*.txt)|*.txt|", "テキスト ファイル (*.txt)"},
+    {"バックアップDB(*.mit)|*.mit|全てのファイル(*.*)|*.*", "バックアップDB(*.mit);;全てのファイル(*.*)"},
+    {"バックアップDB(*.mst)|*.mst|全てのファイル(*.*)|*.*", "バックアップDB(*.mst);;全てのファイル(*.*)"},
+    {"CSV (*.CSV)|*.CSV|All|*.*", "CSV (*.CSV);;All (*.*)"},
+    {"Q2|*.Q2;*.q2", "Q2 (*.Q2 *.q2)"},
+    {"*.CSV;*.TXT", "(*.CSV *.TXT)"},
+    {"", ""},
+};
+
 TEST(Prompter, QtFilterFromPairs)
 {
-    EXPECT_EQ(ScreenPrompter::qtFilter("CSV (*.CSV)|*.CSV|All|*.*"), "CSV (*.CSV);;All (*.*)");
-    EXPECT_EQ(ScreenPrompter::qtFilter("Q2|*.Q2;*.q2"), "Q2 (*.Q2 *.q2)");
+    for (const FilterCase& c : Program_Filters)
+        EXPECT_EQ(ScreenPrompter::qtFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
+}
+
+// The names the open dialog lists in `dir` under its first filter.
+QStringList listedFiles(QFileDialog& dialog, const QString& dir)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return {};
+    const QModelIndex root = model->index(dir);
+    QStringList names;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (model->canFetchMore(root))
+            model->fetchMore(root);
+        names.clear();
+        for (int i = 0; i < model->rowCount(root); ++i)
+            names << model->fileName(model->index(i, 0, root));
+        if (attempt > 10 && !names.isEmpty())
+            break;
+        QThread::msleep(5);
+    }
+    names.sort();
+    return names;
+}
+
+TEST(Prompter, FileDialogListsEachFilterWhateverTheCase)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QStringList files = {"a.Q2", "b.q2", "c.Q3", "d.q4", "e.CSV", "f.csv", "g.Csv", "h.mit",
+                               "i.MIT", "j.mst", "logo.bmp", "LOGO2.BMP", "photo.Jpg", "note.txt"};
+    for (const QString& f : files) {
+        QFile out(tmp.filePath(f));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* filter;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"画像(*.BMP;*.JPG)|*.BMP;*.JPG|", {"LOGO2.BMP", "logo.bmp", "photo.Jpg"}},
+        {"ORBELホーム 構造ファイル (*.Q2)|*.Q2|", {"a.Q2", "b.q2"}},
+        {"ORBELホーム 建具ファイル (*.Q3)|*.Q3|", {"c.Q3"}},
+        {"ORBELホーム 面積ファイル (*.Q4)|*.Q4|", {"d.q4"}},
+        {"CSV ファイル (*.CSV)|*.CSV|", {"e.CSV", "f.csv", "g.Csv"}},
+        {"CSV ファイル (*.csv)|*.csv|", {"e.CSV", "f.csv", "g.Csv"}},
+        {"バックアップDB(*.mit)|*.mit|全てのファイル(*.*)|*.*", {"h.mit", "i.MIT"}},
+        {"バックアップDB(*.mst)|*.mst|全てのファイル(*.*)|*.*", {"j.mst"}},
+    };
+    for (const Case& c : cases) {
+        QFileDialog dialog;
+        ScreenPrompter::prepareFileDialog(dialog, {"t", QString::fromUtf8(c.filter), tmp.path(), ""}, false);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        QStringList want = c.listed;
+        want.sort();
+        EXPECT_EQ(listedFiles(dialog, tmp.path()).join(' ').toStdString(), want.join(' ').toStdString()) << c.filter;
+    }
 }
 
 TEST(Prompter, UninstallRestoresScreenPrompter)
@@ -109,6 +242,63 @@ TEST(Prompter, UninstallRestoresScreenPrompter)
         EXPECT_EQ(&prompter(), &p);
     }
     EXPECT_NE(dynamic_cast<ScreenPrompter*>(&prompter()), nullptr);
+}
+
+TEST(Colours, ContrastOfColours)
+{
+    struct Case { QColor a, b; double least, most; };
+    const Case cases[] = {
+        {Qt::black, Qt::white, 20.9, 21.1},
+        {Qt::white, Qt::black, 20.9, 21.1},
+        {QColor(0x77, 0x77, 0x77), Qt::white, 4.4, 4.6},
+        {QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef), 1.0, 1.8},   // Qt's own disabled text
+        {Qt::red, Qt::red, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        const double k = contrast(c.a, c.b);
+        EXPECT_GE(k, c.least) << c.a.name().toStdString() << " on " << c.b.name().toStdString();
+        EXPECT_LE(k, c.most) << c.a.name().toStdString() << " on " << c.b.name().toStdString();
+    }
+}
+
+TEST(Colours, DisabledTextsReadOnLightAndDarkGrounds)
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(0x30, 0x30, 0x30));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x40, 0x40, 0x40));
+    const QPalette palettes[] = {QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette(), dark};
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> roles[] = {
+        {QPalette::WindowText, QPalette::Window}, {QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Base}};
+    for (const QPalette& given : palettes) {
+        const QPalette p = readableDisabled(given);
+        for (const auto& [text, ground] : roles) {
+            const QColor d = p.color(QPalette::Disabled, text);
+            EXPECT_GE(contrast(d, p.color(QPalette::Disabled, ground)), 4.5) << int(text);
+            EXPECT_NE(d, p.color(QPalette::Active, text)) << "a disabled text still looks disabled";
+            EXPECT_EQ(p.color(QPalette::Active, text), given.color(QPalette::Active, text));
+        }
+    }
+}
+
+// A control given a back colour keeps its disabled caption readable on it,
+// whatever its fore colour, as long as the enabled caption reads there.
+TEST(Colours, BackColourKeepsDisabledTextReadable)
+{
+    struct Case { QColor fore, back; };
+    const Case cases[] = {{Qt::black, QColor(156, 206, 206)}, {Qt::black, Qt::white},
+                          {Qt::black, QColor(255, 255, 192)}, {Qt::white, QColor(0x20, 0x20, 0x60)},
+                          {QColor(0, 0, 128), QColor(192, 255, 255)}};
+    for (const Case& c : cases) {
+        QLabel label(QStringLiteral("自動入力"));
+        SetForeColor(&label, c.fore);
+        SetBackColor(&label, c.back);
+        const QColor disabled = label.palette().color(QPalette::Disabled, QPalette::WindowText);
+        EXPECT_GE(contrast(disabled, c.back), 4.5) << c.back.name().toStdString();
+        EXPECT_NE(disabled, c.fore) << c.back.name().toStdString();
+    }
 }
 
 TEST(Units, BgrAndRgb)

@@ -1,0 +1,387 @@
+// The maintenance commands of the Tools menu: backup, restore, optimisation
+// and repair, and the restore of an exit copy.
+#include "DBTool1.h"
+
+#include "DBTool1_Files.h"
+
+#include "Declare1.h"
+#include "File1.h"
+#include "FrameDb.h"
+#include "Hooks.h"
+#include "MDIForm1.h"
+#include "Routines.h"
+
+#include "forms/EventGuard.h"
+#include "forms/Prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Declare1;
+using ob::forms::Answer;
+using ob::forms::Buttons;
+using ob::forms::DefaultButton;
+using ob::forms::Icon;
+using ob::forms::MsgBox;
+
+namespace DBTool1 {
+
+namespace {
+
+const QString Caution = QStringLiteral("注　意");
+const QString Wait = QStringLiteral("しばらくお待ち下さい。");
+
+// One family member of the backup and restore commands.
+struct Family {
+    Kind kind;
+    const QString& live;
+    QString proposed;   // the backup's proposed file name
+    QString extension;  // added to a name without "."
+    QString filter;
+};
+
+Family Sekisan_Family()
+{
+    return {Kind::Sekisan, DB_Sekisan_Path, QStringLiteral("SBackUp1.mit"), QStringLiteral(".mit"),
+            QStringLiteral("バックアップDB(*.mit)|*.mit|全てのファイル(*.*)|*.*")};
+}
+
+Family Tanka_Family()
+{
+    return {Kind::Tanka, DB_Tanka_Path, QStringLiteral("MBackUp1.mst"), QStringLiteral(".mst"),
+            QStringLiteral("バックアップDB(*.mst)|*.mst|全てのファイル(*.*)|*.*")};
+}
+
+// The progress window for the length of a command.
+class Progress_Window {
+public:
+    Progress_Window(const QString& caption, int value)
+    {
+        Hooks::call(Hooks::PProgress_Show, caption, Wait);
+        Hooks::call(Hooks::PProgress_Value, value);
+    }
+    ~Progress_Window() { Close(); }
+    void Close()
+    {
+        if (open_)
+            Hooks::call(Hooks::PProgress_Unload);
+        open_ = false;
+    }
+
+private:
+    bool open_ = true;
+};
+
+// Both databases opened again, as the main window does after its own load.
+void Reopen()
+{
+    if (MDIForm1* main = MDIForm1::instance())
+        main->MDIForm_Load2();
+    else
+        FrameDb::Open();
+}
+
+void Close_Databases()
+{
+    File1::DB_Close_RTN();
+}
+
+void Unload_If(int flag, const char* window)
+{
+    if (flag != 0)
+        Routines::Call(QString::fromLatin1(window) + QStringLiteral(".Unload"));
+}
+
+void Close_Editing_Windows()
+{
+    Unload_If(EditMast1_FLG == 1, "EditMast1");
+    Unload_If(Main001_FLG == 1, "Main001");
+    Unload_If(SeleM1_FLG, "SeleM1");
+}
+
+void Show_List()
+{
+    if (SeleM1_FLG == 0)
+        Routines::Call(QStringLiteral("SeleM1.Open"));
+}
+
+// The fixed messages of the copy commands by error number.
+void Report_Copy_Error(int err)
+{
+    if (err == 61)
+        MsgBox(QStringLiteral("ディスクの空き容量が不足しています。"), Buttons::OK, QStringLiteral("エラー"));
+    else if (err == 71)
+        MsgBox(QStringLiteral("ディスクが準備されていません。"), Buttons::OK, QStringLiteral("エラー"));
+    else if (err == 53)
+        MsgBox(QStringLiteral("データベースファイルが存在しません。"), Buttons::OK, Caution);
+    else
+        MsgBox(QStringLiteral("指定されたドライブは無効です。"), Buttons::OK, Caution);
+}
+
+QString Same_File_Key(const QString& path)
+{
+    const QFileInfo fi(path);
+    return (fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath()).toCaseFolded();
+}
+
+// The files the program itself keeps: the live databases and their exit copies.
+bool Is_Program_File(const QString& path)
+{
+    const QString key = Same_File_Key(path);
+    for (const QString& own : {DB_Sekisan_Path, DB_Tanka_Path, BK_Sekisan_Path, BK_Tanka_Path})
+        if (!own.isEmpty() && Same_File_Key(own) == key)
+            return true;
+    return false;
+}
+
+QString Counts_Text(const Cleanup_Counts& c)
+{
+    QString text;
+    if (c.Lines)
+        text += QStringLiteral("\r\n所属先のない明細 %1 行を削除しました。").arg(c.Lines);
+    if (c.Timber)
+        text += QStringLiteral("\r\n所属先のない材積明細 %1 行を削除しました。").arg(c.Timber);
+    if (c.Kokyaku_Refs)
+        text += QStringLiteral("\r\n存在しない顧客への参照 %1 件を解除しました。").arg(c.Kokyaku_Refs);
+    return text;
+}
+
+QString Database_Error_Text(const ob::dao::DaoError& e)
+{
+    return QStringLiteral("データベースに異常があります。Err = %1\r\n").arg(e.number()) + e.description();
+}
+
+void Restore_Exit_Copy(const Family& f, const QString& copy);
+
+// The estimate database does not open: it cannot be repaired, but its exit
+// copy can take its place, or a backup.
+void Offer_Copies_Instead()
+{
+    const QString live = QFileInfo(DB_Sekisan_Path).fileName();
+    QString text = live + QStringLiteral(" を開けないため、修復できません。");
+    if (QFileInfo::exists(BK_Sekisan_Path) && Database_Refusal(BK_Sekisan_Path, Kind::Sekisan).isEmpty()) {
+        text += QStringLiteral("\r\n終了時のコピーがあります：\r\n") + BK_Sekisan_Path
+                + QStringLiteral("\r\nこのコピーから元に戻しますか？");
+        if (MsgBox(text, Buttons::OKCancel, Caution) == Answer::OK)
+            Restore_Exit_Copy(Sekisan_Family(), BK_Sekisan_Path);
+        return;
+    }
+    MsgBox(text + QStringLiteral("\r\n「見積データバックアップよりコピー」で元に戻してください。"), Buttons::OK, Caution);
+}
+
+// ---- Backup and restore ------------------------------------------------------
+
+// The chosen backup name: the extension added to a name without "." before
+// anything is overwritten; an existing file of that name is asked about.
+std::optional<QString> Backup_Target(const Family& f, const QString& chosen)
+{
+    const QString title = QFileInfo(chosen).fileName();
+    if (title.isEmpty())
+        return std::nullopt;
+    if (title.contains(u'.'))
+        return chosen;
+    const QString full = chosen + f.extension;
+    if (QFileInfo::exists(full)
+        && MsgBox(QFileInfo(full).fileName() + QStringLiteral(" は既に存在します。\r\n上書きしますか？"), Buttons::OKCancel,
+                  QStringLiteral("バックアップの作成"), Icon::None, DefaultButton::Second)
+               != Answer::OK)
+        return std::nullopt;
+    return full;
+}
+
+void BackUp(const Family& f)
+{
+    Close_Editing_Windows();
+    Close_Databases();
+    ob::forms::FileRequest r{QStringLiteral("バックアップの作成"), f.filter, Data_Path, Data_Path + f.proposed};
+    const std::optional<QString> chosen = ob::forms::prompter().saveFile(r);
+    const std::optional<QString> target = chosen ? Backup_Target(f, *chosen) : std::nullopt;
+    if (!target) {
+        Reopen();
+        return;
+    }
+    if (Is_Program_File(*target)) {
+        MsgBox(QStringLiteral("使用中のデータベースファイルにはバックアップできません。"), Buttons::OK, Caution);
+    } else if (const int err = FrameDb::Copy_DB_File(f.live, *target)) {
+        Report_Copy_Error(err);
+    } else {
+        MsgBox(QStringLiteral("バックアップが終了しました。"), Buttons::OK, QString());
+    }
+    Reopen();
+}
+
+// Puts `source`, a database of the family's kind, in place of the live file:
+// copied beside the live file, checked, the live file kept as
+// "<name>_復元前", then renamed over it. `ask` comes after the check and
+// before anything changes. 0 when done, -1 refused or cancelled (told),
+// else the copy's error number.
+int Replace_Live(const Family& f, const QString& source, const std::function<bool()>& ask)
+{
+    const QString temp = Beside(f.live, QStringLiteral("temprs.mdb"));
+    if (int err = Remove_Stale(temp); err || (err = FrameDb::Copy_DB_File(source, temp)))
+        return err;
+    struct Remove_Temp {
+        QString path;
+        ~Remove_Temp() { QFile::remove(path); }
+    } cleanup{temp};
+    if (const QString refusal = Database_Refusal(temp, f.kind); !refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral("\r\nコピーは行われませんでした。"), Buttons::OK, Caution);
+        return -1;
+    }
+    if (!ask())
+        return -1;
+    if (QFileInfo::exists(f.live))
+        if (const int err = FrameDb::Copy_DB_File(f.live, Kept_Copy_Path(f.live, QStringLiteral("_復元前"))))
+            return err;
+    return Put_In_Place(temp, f.live);
+}
+
+void ReStore(const Family& f)
+{
+    Close_Editing_Windows();
+    Close_Databases();
+    ob::forms::FileRequest r{QStringLiteral("バックアップよりコピー"), f.filter, Data_Path, QString()};
+    const std::optional<QString> chosen = ob::forms::prompter().openFile(r);
+    if (chosen && !chosen->isEmpty()) {
+        const int err = Replace_Live(f, *chosen, [] {
+            return MsgBox(QStringLiteral("現在、使用しているデータは上書き消去されます。"), Buttons::OKCancel, Caution,
+                          Icon::None, DefaultButton::Second)
+                   == Answer::OK;
+        });
+        if (err == 0)
+            MsgBox(QStringLiteral("コピーが終了しました。"), Buttons::OK, QString());
+        else if (err > 0)
+            Report_Copy_Error(err);
+    }
+    Reopen();
+}
+
+void Restore_Exit_Copy(const Family& f, const QString& copy)
+{
+    Close_Databases();
+    const int err = Replace_Live(f, copy, [] { return true; });
+    if (err == 0)
+        MsgBox(QStringLiteral("コピーが終了しました。"), Buttons::OK, QString());
+    else if (err > 0)
+        Report_Copy_Error(err);
+    File1::DB_Open_RTN();
+}
+
+// ---- Optimisation and repair -----------------------------------------------------
+
+void Step(const QString& name)
+{
+    Hooks::call(DBTool1Hooks::Step_Done, name);
+}
+
+void Optimise()
+{
+    Unload_If(SeleM1_FLG, "SeleM1");
+    Unload_If(EditMast1_FLG == 1, "EditMast1");
+    Unload_If(Main001_FLG == 1, "Main001");
+    if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
+        return;
+    if (DB_Sekisan_FLG != 1) {
+        Offer_Copies_Instead();
+        return;
+    }
+    Progress_Window progress(QStringLiteral("最適化"), 5);
+    Cleanup_Counts counts;
+    try {
+        counts = Renumber_RTN();
+    } catch (const ob::dao::DaoError& e) {
+        progress.Close();
+        MsgBox(Database_Error_Text(e) + QStringLiteral("\r\n最適化は行われませんでした。"), Buttons::OK, Caution);
+        Show_List();
+        return;
+    }
+    Step(QStringLiteral("Renumber_RTN"));
+    Close_Databases();
+    QStringList failed;
+    const QString temp = Data_Path + QStringLiteral("tempdb.mdb");
+    failed << Compact_File(DB_Sekisan_Path, temp, Kind::Sekisan);
+    Step(QStringLiteral("Compact 見積"));
+    Hooks::call(Hooks::PProgress_Value, 100);
+    failed << Compact_File(DB_Tanka_Path, temp, Kind::Tanka);
+    Step(QStringLiteral("Compact マスター"));
+    failed.removeAll(QString());
+    progress.Close();
+    QString text = QStringLiteral("データベースの最適化を終了しました。") + Counts_Text(counts);
+    if (!failed.isEmpty())
+        text += QStringLiteral("\r\n次のファイルは圧縮できませんでした（元のまま使用できます）：\r\n") + failed.join(QStringLiteral("\r\n"));
+    MsgBox(text, Buttons::OK, Caution);
+    Reopen();
+    Show_List();
+}
+
+void Repair()
+{
+    if (MsgBox(QStringLiteral("データベースの修復を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
+        return;
+    if (DB_Sekisan_FLG != 1) {
+        Offer_Copies_Instead();
+        return;
+    }
+    Unload_If(SeleM1_FLG, "SeleM1");
+    Cleanup_Counts counts;
+    {
+        Progress_Window progress(QStringLiteral("修復"), 5);
+        try {
+            counts = Orphan_Delete_RTN();
+        } catch (const ob::dao::DaoError& e) {
+            progress.Close();
+            MsgBox(Database_Error_Text(e) + QStringLiteral("\r\n修復は行われませんでした。"), Buttons::OK, Caution);
+            Show_List();
+            return;
+        }
+        Hooks::call(Hooks::PProgress_Value, 100);
+        Close_Databases();
+    }
+    Reopen();
+    MsgBox(QStringLiteral("データベースの修復を終了しました。") + Counts_Text(counts), Buttons::OK, Caution);
+    Optimise();
+    Show_List();
+}
+
+// A maintenance command runs alone: while one runs (its questions open
+// nested event loops) another one is ignored.
+void Exclusive(const QString& routine, const std::function<void()>& command)
+{
+    if (DBTool1_FLG != 0)
+        return;
+    ob::forms::ScopedFlag<int> busy(DBTool1_FLG);
+    if (!ob::forms::guarded(QStringLiteral("DBTool1"), routine, command) && DB_Sekisan_FLG == 0 && DB_Tanka_FLG == 0)
+        Reopen();
+}
+
+} // namespace
+
+void BackUp_Sekisan_RTN() { Exclusive(QStringLiteral("BackUp_Sekisan_RTN"), [] { BackUp(Sekisan_Family()); }); }
+void ReStore_Sekisan_RTN() { Exclusive(QStringLiteral("ReStore_Sekisan_RTN"), [] { ReStore(Sekisan_Family()); }); }
+void BackUp_Tanka_RTN() { Exclusive(QStringLiteral("BackUp_Tanka_RTN"), [] { BackUp(Tanka_Family()); }); }
+void ReStore_Tanka_RTN() { Exclusive(QStringLiteral("ReStore_Tanka_RTN"), [] { ReStore(Tanka_Family()); }); }
+void DB_Saitekika_RTN() { Exclusive(QStringLiteral("DB_Saitekika_RTN"), Optimise); }
+void DB_Shuufuku_RTN() { Exclusive(QStringLiteral("DB_Shuufuku_RTN"), Repair); }
+
+void Restore_BK_Sekisan()
+{
+    Exclusive(QStringLiteral("Restore_BK_Sekisan"), [] { Restore_Exit_Copy(Sekisan_Family(), BK_Sekisan_Path); });
+}
+
+void Restore_BK_Tanka()
+{
+    Exclusive(QStringLiteral("Restore_BK_Tanka"), [] { Restore_Exit_Copy(Tanka_Family(), BK_Tanka_Path); });
+}
+
+void Register_Routines()
+{
+    const std::pair<const char*, void (*)()> routines[] = {
+        {"DBTool1.BackUp_Sekisan_RTN", BackUp_Sekisan_RTN}, {"DBTool1.ReStore_Sekisan_RTN", ReStore_Sekisan_RTN},
+        {"DBTool1.BackUp_Tanka_RTN", BackUp_Tanka_RTN},     {"DBTool1.ReStore_Tanka_RTN", ReStore_Tanka_RTN},
+        {"DBTool1.DB_Saitekika_RTN", DB_Saitekika_RTN},     {"DBTool1.DB_Shuufuku_RTN", DB_Shuufuku_RTN},
+        {"DBTool1.Restore_BK_Sekisan", Restore_BK_Sekisan}, {"DBTool1.Restore_BK_Tanka", Restore_BK_Tanka}};
+    for (const auto& [name, fn] : routines)
+        Routines::RegisterVoid(QString::fromLatin1(name), [fn](const QVariantList&) { fn(); });
+}
+
+} // namespace DBTool1

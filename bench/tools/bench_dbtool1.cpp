@@ -1,0 +1,212 @@
+// The renumbering of an estimate database of 100 estimates (8,000 detail
+// lines in three levels, 1,000 timber lines, 200 customers), against plain
+// SQL doing the same renumbering on the same file in one transaction: keys
+// numbered by ROW_NUMBER(), references carried by joins, the paths rewritten
+// by one SQL function over the old-to-new map, the tables swapped. Both start
+// from a fresh copy of the file each time; the figure is the ratio.
+#include "DBSchema.h"
+#include "DBTool1.h"
+#include "Declare1.h"
+#include "File1.h"
+
+#include "forms/Prompter.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <unordered_map>
+
+using namespace Declare1;
+
+namespace {
+
+constexpr int Estimates = 100, Tops = 8, Children = 9, Timber_Lines = 10;
+
+void Exec(sqlite3* db, const QString& sql)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", msg ? msg : "?");
+        std::abort();
+    }
+}
+
+// The work folder with the pristine database and the copy each run uses.
+struct Fixture {
+    QTemporaryDir dir;
+    QString pristine;
+    ob::forms::ScriptedPrompter prompter;
+
+    Fixture()
+    {
+        Data_Path = dir.path() + "/";
+        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
+        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
+        Sekisan1_TBL = "積算1";
+        Sekisan2_TBL = "積算2";
+        Zaiseki1_TBL = "材積1";
+        Kokyaku_TBL = "顧客";
+        Index_TBL = "インデックス";
+        pristine = Data_Path + "pristine.mdb";
+        {
+            auto db = ob::dao::Database::create(pristine);
+            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
+                DBSchema::Create_Table(db, t);
+        }
+        {
+            auto db = ob::dao::Database::create(DB_Tanka_Path);
+            DBSchema::Create_Table(db, DBSchema::Index_Table());
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open(pristine.toUtf8().constData(), &db);
+        Exec(db, "BEGIN");
+        int id = 100, wood = 7;
+        for (int e = 0; e < Estimates; ++e) {
+            const int no = 3 + 2 * e;
+            Exec(db, QStringLiteral("INSERT INTO 積算1 (見積NO, 工事名称, 顧客NO1) VALUES (%1, '工事', %2)").arg(no).arg(5 + 2 * (e % 200)));
+            for (int t = 0; t < Tops; ++t) {
+                const int top = id += 3;
+                Exec(db, QStringLiteral("INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, 子, 名称, 金額) VALUES (%1, %2, '0', 1, 1, '上', 10000)")
+                             .arg(top).arg(no));
+                for (int c = 0; c < Children; ++c) {
+                    const int child = id += 2;
+                    Exec(db, QStringLiteral("INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, 子, 材積_FLG, 名称, 数量) VALUES "
+                                            "(%1, %2, '0_%3', 2, 0, %4, '中', 2)")
+                                 .arg(child).arg(no).arg(top).arg(c == 0 ? 1 : 0));
+                    if (c == 0 && t < 1)
+                        for (int w = 0; w < Timber_Lines; ++w)
+                            Exec(db, QStringLiteral("INSERT INTO 材積1 (ID, 見積NO, 階層パス, 階層, 材種) VALUES (%1, %2, '0_%3_%4', 3, '杉')")
+                                         .arg(wood += 2).arg(no).arg(top).arg(child));
+                }
+            }
+        }
+        for (int k = 0; k < 200; ++k)
+            Exec(db, QStringLiteral("INSERT INTO 顧客 (顧客NO, ソートNO, 会社名) VALUES (%1, %2, '社')").arg(5 + 2 * k).arg(1000 - k));
+        Exec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+
+    void Fresh_Copy()
+    {
+        QFile::remove(DB_Sekisan_Path);
+        QFile::copy(pristine, DB_Sekisan_Path);
+    }
+};
+
+// ---- The anchor: plain SQL -----------------------------------------------------
+
+using Map = std::unordered_map<long long, long long>;
+
+void Remap(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const Map& map = *static_cast<const Map*>(sqlite3_user_data(ctx));
+    const QString path = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    QStringList parts = path.split(u'_');
+    for (int i = 1; i < parts.size(); ++i)
+        parts[i] = QString::number(map.at(parts[i].toLongLong()));
+    const QByteArray out = parts.join(u'_').toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+QStringList Columns(sqlite3* db, const char* table)
+{
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8().constData(), -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// Copies `table` into a new table of the same definition with the select
+// list `exprs` (column → expression; others as they are), then swaps them.
+void Swap_Table(sqlite3* db, const char* table, const QHash<QString, QString>& exprs, const QString& from, const QString& order)
+{
+    QStringList cols = Columns(db, table), select;
+    for (const QString& c : cols)
+        select << exprs.value(c, QStringLiteral("t.\"%1\"").arg(c));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table).toUtf8().constData(), -1,
+                       &st, nullptr);
+    sqlite3_step(st);
+    QString ddl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    ddl.replace(QStringLiteral("\"%1\"").arg(table), QStringLiteral("\"n_%1\"").arg(table));
+    Exec(db, ddl);
+    Exec(db, QStringLiteral("INSERT INTO \"n_%1\" SELECT %2 FROM %3 ORDER BY %4").arg(table, select.join(u','), from, order));
+    Exec(db, QStringLiteral("DROP TABLE \"%1\"").arg(table));
+    Exec(db, QStringLiteral("ALTER TABLE \"n_%1\" RENAME TO \"%1\"").arg(table));
+}
+
+void Plain_Sql_Renumbering(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    Exec(db, "BEGIN");
+    Exec(db, "CREATE TEMP TABLE mh AS SELECT 見積NO AS old, ROW_NUMBER() OVER (ORDER BY 見積NO) AS new FROM 積算1;"
+             "CREATE TEMP TABLE ml AS SELECT ID AS old, ROW_NUMBER() OVER (ORDER BY 見積NO, ID) AS new FROM 積算2;"
+             "CREATE TEMP TABLE mz AS SELECT ID AS old, ROW_NUMBER() OVER (ORDER BY 見積NO, ID) AS new FROM 材積1;"
+             "CREATE TEMP TABLE mk AS SELECT 顧客NO AS old, ROW_NUMBER() OVER (ORDER BY ソートNO, 顧客NO) AS new FROM 顧客;"
+             "CREATE INDEX temp.mh_o ON mh(old); CREATE INDEX temp.ml_o ON ml(old);"
+             "CREATE INDEX temp.mz_o ON mz(old); CREATE INDEX temp.mk_o ON mk(old);");
+    Map lines;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT old, new FROM ml", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        lines[sqlite3_column_int64(st, 0)] = sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_create_function(db, "remap", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &lines, Remap, nullptr, nullptr);
+    Swap_Table(db, "積算2", {{"ID", "ml.new"}, {"見積NO", "mh.new"}, {"階層パス", "remap(t.階層パス)"}},
+               "積算2 t JOIN ml ON ml.old = t.ID JOIN mh ON mh.old = t.見積NO", "ml.new");
+    Swap_Table(db, "材積1", {{"ID", "mz.new"}, {"見積NO", "mh.new"}, {"階層パス", "remap(t.階層パス)"}},
+               "材積1 t JOIN mz ON mz.old = t.ID JOIN mh ON mh.old = t.見積NO", "mz.new");
+    Swap_Table(db, "積算1",
+               {{"見積NO", "mh.new"},
+                {"顧客NO1", "COALESCE((SELECT new FROM mk WHERE old = t.顧客NO1), 0)"},
+                {"顧客NO2", "COALESCE((SELECT new FROM mk WHERE old = t.顧客NO2), 0)"},
+                {"顧客NO3", "COALESCE((SELECT new FROM mk WHERE old = t.顧客NO3), 0)"}},
+               "積算1 t JOIN mh ON mh.old = t.見積NO", "mh.new");
+    Swap_Table(db, "顧客", {{"顧客NO", "mk.new"}}, "顧客 t JOIN mk ON mk.old = t.顧客NO", "mk.new");
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+double Seconds_Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Renumber_VsPlainSql(benchmark::State& state)
+{
+    Fixture f;
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        f.Fresh_Copy();
+        File1::DB_Open_RTN();
+        auto start = std::chrono::steady_clock::now();
+        DBTool1::Renumber_RTN();
+        const double t = Seconds_Since(start);
+        File1::DB_Close_RTN();
+        ours += t;
+        state.SetIterationTime(t);
+
+        f.Fresh_Copy();
+        start = std::chrono::steady_clock::now();
+        Plain_Sql_Renumbering(DB_Sekisan_Path);
+        plain += Seconds_Since(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["renumber_ms"] = 1000 * ours / n;
+    state.counters["plain_sql_ms"] = 1000 * plain / n;
+    state.counters["ratio"] = ours / plain;
+}
+BENCHMARK(BM_Renumber_VsPlainSql)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -58,7 +58,7 @@ public:
     KTResult GetObjectRect(KTRect* out) override;
     KTResult SetName(const char16_t* name) override;
     KTResult GetName(KTBstr* out) override;
-    KTResult ClearData() override { return WR_OK; }
+    KTResult ClearData() override;
     KTResult OnHandleMessage(int32_t, uint32_t, uintptr_t, intptr_t) override { return WR_E_NOTSUPPORTED; }
     KTResult TranslateKey(void*) override { return WR_E_NOTSUPPORTED; }
     KTResult GetNameSize(int32_t* out) override;
@@ -252,6 +252,13 @@ public:
                                  bool& redraw) = 0;
     virtual Bytes saveRecord() = 0;
     virtual KTResult loadRecord(ByteView record) = 0;
+    // Bytes of the record saveRecord writes (classes with variable parts
+    // answer their own).
+    virtual std::int64_t recordSize() { return id_.recordSize; }
+    // The object's width or height changed (classes that lay out content).
+    virtual void OnSizeChanged() {}
+    // The object part's ClearData: the class's own data (none by default).
+    virtual KTResult ClearContent() { return WR_OK; }
     // The stream loader's header plausibility check (the frame leaves it out).
     virtual bool checksHeaderOnLoad() const { return true; }
 

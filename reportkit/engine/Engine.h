@@ -33,6 +33,7 @@ private:
     KTEngine30* engine_;
     bool held_ = false;
 };
+class KTPrinter30;
 
 // The engine's KIObject: holds the site value the host sets.
 class KTEngObject final : public WIObject {
@@ -150,6 +151,19 @@ public:
     // A live object wrapper of any report of this engine, or null.
     KTObject30* FindLiveObject(const void* handle) const;
     int buriedReportCount() const;
+    // Printers: made on a queue by name (the default queue for an empty
+    // name), or chosen and set up from a report's printer settings.
+    struct PrinterEntry { std::u16string driver, name, port; };
+    std::vector<PrinterEntry> printerList() const;
+    KTResult CreatePrinter(const std::u16string& name, KTPrinter30** out);
+    KTResult CreateReportPrinter(KTReport30* report, uint32_t parent, uint32_t flags, KTPrinter30** out);
+    void ForgetPrinter(KTPrinter30* printer);
+    // The default printer's name and paper, asked once per engine.
+    struct DefaultPaper {
+        std::u16string printer;
+        int16_t code = 0, width = 0, length = 0, orientation = 0;
+    };
+    std::optional<DefaultPaper> defaultPaper();
 
 private:
     friend class EngineCall;
@@ -163,22 +177,25 @@ private:
     int32_t refs_ = 0;
     std::array<KTReport30*, kTableSize> reports_{};
     std::array<void*, kTableSize> previews_{};
-    std::array<void*, kTableSize> printers_{};
+    std::array<KTPrinter30*, kTableSize> printers_{};
     KTEngCnctContainer container_{this};
     KTEngCnct cnct_{this};
     KTEngObject site_{this};
     std::optional<std::u16string> currentPath_;
     std::optional<std::u16string> tempPath_;
     std::optional<std::u16string> defaultUserId_;
-    struct PrinterEntry { std::u16string driver, name, port; };
     std::vector<PrinterEntry> printers;
     int16_t keepLayerOrder_ = 0;
+    std::optional<std::optional<DefaultPaper>> defaultPaper_;
     bool destroying_ = false;
     int callDepth_ = 0;
     std::vector<KTReport30*> buried_;          // shells of deleted reports
     std::vector<KTReport30*> pendingReports_;  // content still to destroy
     std::vector<KTObject30*> pendingObjects_;  // library objects still to release
 };
+
+// The print spooler's queues as the engine lists them.
+std::vector<KTEngine30::PrinterEntry> SpoolerPrinterList();
 
 // Checks that a folder exists (puts of CurrentPath and TempPath).
 bool FolderExists(const std::u16string& folder);

@@ -15,6 +15,8 @@
 #include "Ver.h"
 #include "WorkTool1.h"
 
+#include "GridCommands.h"
+
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -381,22 +383,41 @@ struct Target {
     const char16_t* refusal = nullptr; // title of "このウィンドーには対応していません。"
 };
 
-const char* Role(Cmd c)
+GridWindow::Role Role(Cmd c)
 {
+    using GridWindow::Role;
     switch (c) {
     case Cmd::Copy:
-    case Cmd::Cut: return "Set_Clipboard";
-    case Cmd::Paste: return "Get_Clipboard";
-    case Cmd::Array: return "Array";
+    case Cmd::Cut: return Role::Set_Clipboard;
+    case Cmd::Paste: return Role::Get_Clipboard;
+    case Cmd::Array: return Role::Array;
     case Cmd::SortAsc:
-    case Cmd::SortDesc: return "Sort_RTN";
-    case Cmd::AddItem: return "AddItem";
-    case Cmd::RemoveItem: return "RemoveItem";
-    case Cmd::MoveFirst: return "Move_First_Row";
-    case Cmd::MoveLast: return "Move_Last_Row";
-    case Cmd::SortKey: return "";
+    case Cmd::SortDesc:
+    case Cmd::SortKey: return Role::Sort_RTN;
+    case Cmd::AddItem: return Role::AddItem;
+    case Cmd::RemoveItem: return Role::RemoveItem;
+    case Cmd::MoveFirst: return Role::Move_First_Row;
+    case Cmd::MoveLast: return Role::Move_Last_Row;
     }
-    return "";
+    return Role::Sort_RTN;
+}
+
+// Runs the command on the window's grid.
+void Run(GridWindow::Commands& grid, Cmd c)
+{
+    switch (c) {
+    case Cmd::Copy: grid.Set_Clipboard(1); break;
+    case Cmd::Cut: grid.Set_Clipboard(2); break;
+    case Cmd::Paste: grid.Get_Clipboard(); break;
+    case Cmd::Array: grid.Array(); break;
+    case Cmd::SortAsc: grid.Sort_RTN(QStringLiteral("a"), 0); break;
+    case Cmd::SortDesc: grid.Sort_RTN(QStringLiteral("d"), 0); break;
+    case Cmd::SortKey: break;   // a dialog of its own
+    case Cmd::AddItem: grid.AddItem(); break;
+    case Cmd::RemoveItem: grid.RemoveItem(); break;
+    case Cmd::MoveFirst: grid.Move_First_Row(); break;
+    case Cmd::MoveLast: grid.Move_Last_Row(); break;
+    }
 }
 
 // Which windows each command reaches, and by which routes.
@@ -448,8 +469,9 @@ int Mask(Route r)
 
 void MDIForm1::Edit_Command(EditCommand command, Route route)
 {
-    Modu1::Get_ActiveForm_Name();
-    const QString active = Declare1::Active_Form;
+    QWidget* window = Modu1::Get_ActiveForm();
+    const QString active = window ? window->objectName() : QStringLiteral("Nothing");
+    Declare1::Active_Form = active;
     for (const Target& t : Targets(command)) {
         if (active != QLatin1String(t.window) || !(t.routes & Mask(route)))
             continue;
@@ -461,16 +483,13 @@ void MDIForm1::Edit_Command(EditCommand command, Route route)
             Modal(QString::fromLatin1(t.dialog));
             return;
         }
-        QVariantList args;
-        if (command == Cmd::Copy)
-            args = {1};
-        else if (command == Cmd::Cut)
-            args = {2};
-        else if (command == Cmd::SortAsc)
-            args = {QStringLiteral("a"), 0};
-        else if (command == Cmd::SortDesc)
-            args = {QStringLiteral("d"), 0};
-        Safe_Call(active + QLatin1Char('_') + QLatin1String(Role(command)), args);
+        // A window that does not offer the command ignores it.
+        GridWindow::Commands* grid = GridWindow::Commands_Of(window);
+        const GridWindow::Role role = Role(command);
+        if (!grid || !grid->Offers(role))
+            return;
+        ob::forms::guarded(QStringLiteral("MDIForm1"), active + QLatin1Char('_') + GridWindow::Role_Name(role),
+                           [&] { Run(*grid, command); });
         return;
     }
 }

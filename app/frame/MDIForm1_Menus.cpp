@@ -11,6 +11,7 @@
 #include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 #include "Ver.h"
 #include "WorkTool1.h"
@@ -75,7 +76,7 @@ auto Entry(const QString& routine, F f)
     return ob::forms::guardedSlot(QStringLiteral("MDIForm1"), routine, std::move(f));
 }
 
-bool Modal(const QString& dialog) { return Safe_Call(dialog + QStringLiteral(".ShowModal")); }
+bool Modal(const QString& dialog) { return Safe_Call(dialog); }
 } // namespace
 
 // ---- Building ------------------------------------------------------------------
@@ -249,12 +250,12 @@ void MDIForm1::buildMenus()
         {"mnuTBkup11", u"見積データバックアップ"},           {"mnuTBkup12", u"見積データバックアップよりコピー"},
         {"mnuTBkup21", u"マスターデータバックアップ"},       {"mnuTBkup22", u"マスターデータバックアップよりコピー"},
         {"mnuTDBComp", u"データファイル最適化"},             {"mnuTDBRep", u"データファイル修復"}};
-    const char* toolRoutines[] = {"DBTool1.BackUp_Sekisan_RTN", "DBTool1.ReStore_Sekisan_RTN",
-                                  "DBTool1.BackUp_Tanka_RTN",   "DBTool1.ReStore_Tanka_RTN",
-                                  "DBTool1.DB_Saitekika_RTN",   "DBTool1.DB_Shuufuku_RTN"};
+    const QString toolRoutines[] = {Routine_Names::DBTool1_BackUp_Sekisan_RTN, Routine_Names::DBTool1_ReStore_Sekisan_RTN,
+                                    Routine_Names::DBTool1_BackUp_Tanka_RTN,   Routine_Names::DBTool1_ReStore_Tanka_RTN,
+                                    Routine_Names::DBTool1_DB_Saitekika_RTN,   Routine_Names::DBTool1_DB_Shuufuku_RTN};
     for (int i = 0; i < 6; ++i) {
         QAction* a = addItem(t, QString::fromLatin1(tools[i].first), QString::fromUtf16(tools[i].second));
-        const QString routine = QString::fromLatin1(toolRoutines[i]);
+        const QString& routine = toolRoutines[i];
         connect(a, &QAction::triggered, this,
                 Entry(a->objectName() + QStringLiteral("_Click"), [this, routine] { mnuTool_Maintenance(routine); }));
         requireRoutine(a->objectName(), routine);
@@ -305,25 +306,25 @@ void MDIForm1::buildMenus()
     edit(p3, QStringLiteral("PopM3_SKey"), QStringLiteral("複数Key指定"), E::SortKey, Route::Popup3);
 
     // Items whose windows are not built yet.
-    const std::pair<const char*, const char*> needs[] = {
-        {"mnuFOpen_SeleM1", "SeleM1.Open"},     {"mnuFNewMast", "NewMast1.ShowModal"},
-        {"mnuFChaMast", "ChaMast1.ShowModal"},  {"mnuFDelMast", "DelMast1.ShowModal"},
-        {"mnuFTanni", "EditTanni.ShowModal"},   {"mnuFUser", "User1.ShowModal"},
-        {"mnuFPrint", "PFont1.Show"},           {"mnuFPOption", "POption1.ShowModal"},
-        {"mnuFRead1", "Work1.Show"},            {"mnuFRead12", "Work12.Show"},
-        {"mnuFRead13", "Work13.Show"},          {"mnuFRead2", "GetCSV.Show"},
-        {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
-        {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
-        {"mnuOJikkou1", "Jikkou1.Show"},
-        {"mnuOMeisai", "MOption1.ShowModal"},
-        {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
-        {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
-        {"mnuTDentaku", "Dentaku.ShowModal"},
-        {"mnuESKey", "Sort_Key.ShowModal"},     {"PopM1_SKey", "Sort_Key.ShowModal"},
-        {"PopM3_SKey", "Sort_Key.ShowModal"},
+    const std::pair<const char*, QString> needs[] = {
+        {"mnuFOpen_SeleM1", Routine_Names::SeleM1_Open},     {"mnuFNewMast", Routine_Names::NewMast1_ShowModal},
+        {"mnuFChaMast", Routine_Names::ChaMast1_ShowModal},  {"mnuFDelMast", Routine_Names::DelMast1_ShowModal},
+        {"mnuFTanni", Routine_Names::EditTanni_ShowModal},   {"mnuFUser", Routine_Names::User1_ShowModal},
+        {"mnuFPrint", Routine_Names::PFont1_Show},           {"mnuFPOption", Routine_Names::POption1_ShowModal},
+        {"mnuFRead1", Routine_Names::Work1_Show},            {"mnuFRead12", Routine_Names::Work12_Show},
+        {"mnuFRead13", Routine_Names::Work13_Show},          {"mnuFRead2", Routine_Names::GetCSV_Show},
+        {"mnuOZaiseki", Routine_Names::Main002_Main002_Set_vsF1_Zaiseki}, {"mnuOGroup", Routine_Names::Main002_Set_Group_Color},
+        {"mnuOWork", Routine_Names::Main003_Show},           {"mnuOMitumori1", Routine_Names::Mitumori1_Show},
+        {"mnuOJikkou1", Routine_Names::Jikkou1_Show},
+        {"mnuOMeisai", Routine_Names::MOption1_ShowModal},
+        {"mnuVFix", Routine_Names::Main002_Set_FixedCols},   {"mnuVUnFix", Routine_Names::Main002_Set_FixedCols},
+        {"mnuVShiire1", Routine_Names::Main002_Show},        {"mnuVShiire2", Routine_Names::Main002_Show},
+        {"mnuTDentaku", Routine_Names::Dentaku_ShowModal},
+        {"mnuESKey", Routine_Names::Sort_Key_ShowModal},     {"PopM1_SKey", Routine_Names::Sort_Key_ShowModal},
+        {"PopM3_SKey", Routine_Names::Sort_Key_ShowModal},
     };
     for (const auto& [item, routine] : needs)
-        requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
+        requireRoutine(QString::fromLatin1(item), routine);
     disableUnlanded();
 }
 
@@ -359,11 +360,11 @@ void MDIForm1::buildToolbar()
         ++n;
     }
     // Buttons whose windows are not built yet stay disabled, as their menu items do.
-    const std::pair<const char*, const char*> needs[] = {
-        {"ToolB_Prt", "PFont1.Show"},       {"ToolB_Yu", "SeleWork1.ShowModal"}, {"ToolB_Yu", "Work1.Show"},
-        {"ToolB_CSV", "GetCSV.Show"},       {"ToolB_Dentaku", "Dentaku.ShowModal"}};
+    const std::pair<const char*, QString> needs[] = {
+        {"ToolB_Prt", Routine_Names::PFont1_Show},       {"ToolB_Yu", Routine_Names::SeleWork1_ShowModal}, {"ToolB_Yu", Routine_Names::Work1_Show},
+        {"ToolB_CSV", Routine_Names::GetCSV_Show},       {"ToolB_Dentaku", Routine_Names::Dentaku_ShowModal}};
     for (const auto& [item, routine] : needs)
-        requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
+        requireRoutine(QString::fromLatin1(item), routine);
     connect(Toolbar1, &ob::forms::KeyedToolBar::ButtonClick, this,
             Entry(QStringLiteral("Toolbar1_ButtonClick"), [this](const QString& key) { Toolbar1_ButtonClick(key); }));
 }
@@ -379,7 +380,7 @@ enum RouteMask { E = 1, T = 2, P1 = 4, P3 = 8, ETP1 = E | T | P1, ETP3 = E | T |
 struct Target {
     const char* window;
     int routes;
-    const char* dialog = nullptr;     // shown modal instead of a routine
+    const QString* dialog = nullptr;  // shown modal instead of a routine
     const char16_t* refusal = nullptr; // title of "このウィンドーには対応していません。"
 };
 
@@ -429,11 +430,11 @@ const std::vector<Target>& Targets(Cmd c)
         {"Work1", ETP3},     {"Work2", ETP3},   {"Work3", ETP3},   {"Work4", ETP3},     {"Work5", ETP3},
         {"Work12", ETP3}};
     static const std::vector<Target> sortKey = {
-        {"Main002", ALL, "Sort_Key"}, {"Main003", ALL, "Sort_Key"}, {"EditMast1", ALL, "Sort_Key"},
+        {"Main002", ALL, &Routine_Names::Sort_Key_ShowModal}, {"Main003", ALL, &Routine_Names::Sort_Key_ShowModal}, {"EditMast1", ALL, &Routine_Names::Sort_Key_ShowModal},
         {"KKyaku1", ALL, nullptr, u"複数キーでのソート"},
-        {"Work1", ALL, "W1_SKey"},    {"Work2", ALL, "W2_SKey"},    {"Work3", ALL, "W3_SKey"},
-        {"Work4", ALL, "W4_SKey"},    {"Work5", ALL, "W5_SKey"},    {"Work12", ALL, "W12_SKey"},
-        {"Work13", ALL, "W13_SKey"}};
+        {"Work1", ALL, &Routine_Names::W1_SKey_ShowModal},    {"Work2", ALL, &Routine_Names::W2_SKey_ShowModal},    {"Work3", ALL, &Routine_Names::W3_SKey_ShowModal},
+        {"Work4", ALL, &Routine_Names::W4_SKey_ShowModal},    {"Work5", ALL, &Routine_Names::W5_SKey_ShowModal},    {"Work12", ALL, &Routine_Names::W12_SKey_ShowModal},
+        {"Work13", ALL, &Routine_Names::W13_SKey_ShowModal}};
     static const std::vector<Target> addItem = {
         {"Main002", ETP1}, {"Main003", ETP1}, {"EditMast1", ETP1}, {"KKyaku1", P1, nullptr, u"行挿入"}};
     static const std::vector<Target> moves = {{"SeleM1", ALL},    {"Main002", ALL}, {"Main003", ALL},
@@ -480,7 +481,7 @@ void MDIForm1::Edit_Command(EditCommand command, Route route)
             return;
         }
         if (t.dialog) {
-            Modal(QString::fromLatin1(t.dialog));
+            Modal(*t.dialog);
             return;
         }
         // A window that does not offer the command ignores it.
@@ -524,7 +525,7 @@ void MDIForm1::Toolbar1_ButtonClick(const QString& key)
             || Work2_FLG == 1 || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
             return;
         Read_Kind = 0;
-        Modal(QStringLiteral("SeleWork1"));
+        Modal(Routine_Names::SeleWork1_ShowModal);
         if (Read_Kind == 1)
             mnuFRead1_Click();
         else if (Read_Kind == 12)
@@ -537,13 +538,13 @@ void MDIForm1::Toolbar1_ButtonClick(const QString& key)
 void MDIForm1::PopM2_Genka_Click()
 {
     if (Declare1::Genka_Mode == QStringLiteral("仕入原価"))
-        Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+        Safe_Call(Routine_Names::Jikkou1_Change_Genka);
 }
 
 void MDIForm1::PopM2_SGenka_Click()
 {
     if (Declare1::Genka_Mode == QStringLiteral("原価"))
-        Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+        Safe_Call(Routine_Names::Jikkou1_Change_Genka);
 }
 
 void MDIForm1::Settle_Edit_Menu()
@@ -599,7 +600,7 @@ void MDIForm1::Settle_File_Menu()
     disableUnlanded();
 }
 
-void MDIForm1::mnuFOpen_SeleM1_Click() { Safe_Call(QStringLiteral("SeleM1.Open")); }
+void MDIForm1::mnuFOpen_SeleM1_Click() { Safe_Call(Routine_Names::SeleM1_Open); }
 
 void MDIForm1::mnuFNewMast_Click()
 {
@@ -607,9 +608,9 @@ void MDIForm1::mnuFNewMast_Click()
     if (Main002_FLG == 1 || EditMast1_FLG == 1 || NewMast1_FLG == 1)
         return;
     if (SeleM1_FLG == 1)
-        Safe_Call(QStringLiteral("SeleM1.Unload"));
+        Safe_Call(Routine_Names::SeleM1_Unload);
     if (FrameDb::Index_Names().size() < 204)
-        Modal(QStringLiteral("NewMast1"));
+        Modal(Routine_Names::NewMast1_ShowModal);
     else
         MsgBox(QStringLiteral("登録可能なマスターは２０４種まで｡ "), Buttons::OK, QStringLiteral("マスター登録"));
 }
@@ -618,12 +619,12 @@ void MDIForm1::mnuFChaMast_Click()
 {
     using namespace Declare1;
     if (SeleMast1_FLG != 1 && EditMast1_FLG != 1 && NewMast1_FLG != 1)
-        Modal(QStringLiteral("ChaMast1"));
+        Modal(Routine_Names::ChaMast1_ShowModal);
 }
 
 void MDIForm1::mnuFDelMast_Click()
 {
-    Modal(QStringLiteral("DelMast1"));
+    Modal(Routine_Names::DelMast1_ShowModal);
     Command4(0).setFocus();
 }
 
@@ -637,11 +638,11 @@ void MDIForm1::Initialise_Database(bool sekisan)
 {
     using namespace Declare1;
     if (EditMast1_FLG == 1)
-        Safe_Call(QStringLiteral("EditMast1.Unload"));
+        Safe_Call(Routine_Names::EditMast1_Unload);
     if (Main001_FLG == 1)
-        Safe_Call(QStringLiteral("Main001.Unload"));
+        Safe_Call(Routine_Names::Main001_Unload);
     if (SeleM1_FLG != 0)
-        Safe_Call(QStringLiteral("SeleM1.Unload"));
+        Safe_Call(Routine_Names::SeleM1_Unload);
     // A window that did not close (its save failed) keeps the databases open.
     if (EditMast1_FLG == 1 || Main001_FLG == 1)
         return;
@@ -692,32 +693,32 @@ void MDIForm1::Initialise_Database(bool sekisan)
 void MDIForm1::mnuFTanni_Click()
 {
     if (Declare1::Main001_FLG != 1 && Declare1::EditTanni_FLG == 0)
-        Modal(QStringLiteral("EditTanni"));
+        Modal(Routine_Names::EditTanni_ShowModal);
 }
 
 void MDIForm1::mnuFUser_Click()
 {
     if (Declare1::User1_FLG != 1)
-        Modal(QStringLiteral("User1"));
+        Modal(Routine_Names::User1_ShowModal);
 }
 
 void MDIForm1::mnuFPrint_Click()
 {
     using namespace Declare1;
     // Without the print dialog nothing is closed for a print that cannot run.
-    if (Main001_FLG == 0 || !Routines::Has(QStringLiteral("PFont1.Show")))
+    if (Main001_FLG == 0 || !Routines::Has(Routine_Names::PFont1_Show))
         return;
     if (Main003_FLG == 1)
-        Safe_Call(QStringLiteral("Main003.Unload"));
+        Safe_Call(Routine_Names::Main003_Unload);
     if (Main002_FLG == 1)
-        Safe_Call(QStringLiteral("Main002.Unload"));
+        Safe_Call(Routine_Names::Main002_Unload);
     if (Amount_Missing())
         return;
     if (Jikkou1_Open_flg == 0)
         mnuOJikkou1_Click();
     if (PFont1_Open_flg != 0)
         return;
-    Safe_Call(QStringLiteral("PFont1.Show"));
+    Safe_Call(Routine_Names::PFont1_Show);
 }
 
 // The printer setup keeps the choice in the program; the system's default
@@ -728,7 +729,7 @@ void MDIForm1::mnuFPrinter_Click()
         Frame::Current_Printer = *chosen;
 }
 
-void MDIForm1::mnuFPOption_Click() { Modal(QStringLiteral("POption1")); }
+void MDIForm1::mnuFPOption_Click() { Modal(Routine_Names::POption1_ShowModal); }
 
 void MDIForm1::Read_Sibling_File(int kind)
 {
@@ -760,9 +761,13 @@ void MDIForm1::mnuFCSV_Click()
 {
     Modu1::Get_ActiveForm_Name();
     const QString a = Declare1::Active_Form;
-    for (const char* w : {"KKyaku1", "Main003", "Jikkou1", "Mitumori1", "EditMast1"})
-        if (a == QLatin1String(w) && Routines::Has(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV"))) {
-            Safe_Call(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV"));
+    const std::pair<const char*, const QString*> outputs[] = {
+        {"KKyaku1", &Routine_Names::KKyaku1_KKyaku1_OutPut_CSV}, {"Main003", &Routine_Names::Main003_Main003_OutPut_CSV},
+        {"Jikkou1", &Routine_Names::Jikkou1_Jikkou1_OutPut_CSV}, {"Mitumori1", &Routine_Names::Mitumori1_Mitumori1_OutPut_CSV},
+        {"EditMast1", &Routine_Names::EditMast1_EditMast1_OutPut_CSV}};
+    for (const auto& [w, routine] : outputs)
+        if (a == QLatin1String(w) && Routines::Has(*routine)) {
+            Safe_Call(*routine);
             return;
         }
     MsgBox(QStringLiteral("このウィンドーは実行できません。"), Buttons::OK, QStringLiteral("CSV 変換"));
@@ -832,16 +837,16 @@ void MDIForm1::mnuOZaiseki_Click()
     if (Main002_FLG != 1 || Sekisan_Mode == QLatin1String("zaiseki") || Kaisou <= 1)
         return;
     QVariant last;
-    Safe_Call(QStringLiteral("Main002_Search_Last_Row"), {}, &last);
+    Safe_Call(Routine_Names::Main002_Search_Last_Row, {}, &last);
     if (last.toInt() >= 2) {
         MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
         return;
     }
     File2::Open_qdZaiseki1_2();
-    Safe_Call(QStringLiteral("Main002.Clear_Grid"));
-    Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
-    Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});
-    Safe_Call(QStringLiteral("Main002.Set_Data_RTN2_Zaiseki"));
+    Safe_Call(Routine_Names::Main002_Clear_Grid);
+    Safe_Call(Routine_Names::Main002_Main002_Set_vsF1_Zaiseki);
+    Safe_Call(Routine_Names::Main002_Select_Cell, {1, 1});
+    Safe_Call(Routine_Names::Main002_Set_Data_RTN2_Zaiseki);
 }
 
 void MDIForm1::mnuOGroup_Click()
@@ -853,12 +858,12 @@ void MDIForm1::mnuOGroup_Click()
     if (Kaisou > 1) {
         // The detail screen refuses to group a level whose lines have lower levels.
         QVariant allowed = true;
-        if (Group_FLG != 1 && Routines::Call(QStringLiteral("Main002.Group_Allowed"), {}, &allowed) && !allowed.toBool()) {
+        if (Group_FLG != 1 && Routines::Call(Routine_Names::Main002_Group_Allowed, {}, &allowed) && !allowed.toBool()) {
             item->setChecked(false);
             return;
         }
         Group_FLG = Group_FLG == 1 ? 0 : 1;
-        Safe_Call(QStringLiteral("Main002.Set_Group_Color"));
+        Safe_Call(Routine_Names::Main002_Set_Group_Color);
         item->setChecked(Group_FLG == 1);
         MsgBox(Group_FLG == 1 ? QStringLiteral("グループ化しました。") : QStringLiteral("グループ化を解除しました。"),
                Buttons::OK, Caution);
@@ -872,7 +877,7 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     using namespace Declare1;
     if (how == QLatin1String("other")) {
         if (Main001_FLG != 0)
-            Modal(QStringLiteral("SOption1"));
+            Modal(Routine_Names::SOption1_ShowModal);
         return;
     }
     const bool fromLevel = how == QLatin1String("sele") || how == QLatin1String("all");
@@ -881,12 +886,12 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     ob::forms::BusyPointer busy;
     if (fromLevel && Main002_FLG == 1) {
         Work_Mode = Sekisan_Mode;
-        if (Safe_Call(QStringLiteral("Main003.Show")))
-            Safe_Call(QStringLiteral("Main003.Form_Load2"), {how});
+        if (Safe_Call(Routine_Names::Main003_Show))
+            Safe_Call(Routine_Names::Main003_Form_Load2, {how});
     } else if (!fromLevel && Main001_FLG == 1) {
         Work_Mode = how == QLatin1String("data_all_sekisan") ? QStringLiteral("sekisan") : QStringLiteral("zaiseki");
-        if (Safe_Call(QStringLiteral("Main003.Show")))
-            Safe_Call(QStringLiteral("Main003.Form_Load2"), {QStringLiteral("data_all")});
+        if (Safe_Call(Routine_Names::Main003_Show))
+            Safe_Call(Routine_Names::Main003_Form_Load2, {QStringLiteral("data_all")});
     }
 }
 
@@ -920,9 +925,9 @@ void MDIForm1::mnuOMitumori1_Click()
         return;
     ob::forms::BusyPointer busy;
     const Menu_Lock lock(*this);
-    if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
+    if (Mitumori1_FLG == 0 && Safe_Call(Routine_Names::Mitumori1_Show)) {
         ob::forms::DoEvents();
-        Safe_Call(QStringLiteral("Mitumori1.Set_Data_RTN_Sekisan"));
+        Safe_Call(Routine_Names::Mitumori1_Set_Data_RTN_Sekisan);
     }
 }
 
@@ -933,12 +938,12 @@ void MDIForm1::mnuOJikkou1_Click()
         return;
     ob::forms::BusyPointer busy;
     const Menu_Lock lock(*this);
-    if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
+    if (Safe_Call(Routine_Names::Jikkou1_Show)) {
         ob::forms::DoEvents();
-        Safe_Call(QStringLiteral("Jikkou1.Set_Data_RTN_Sekisan"));
+        Safe_Call(Routine_Names::Jikkou1_Set_Data_RTN_Sekisan);
         if (MOption_Data[8] == QLatin1String("0")) {
             Genka_Mode = QStringLiteral("原価");
-            Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+            Safe_Call(Routine_Names::Jikkou1_Change_Genka);
         }
     }
 }
@@ -961,13 +966,13 @@ void MDIForm1::mnuOSokohi_Click()
     if (Main001_FLG == 0)
         return;
     if (Main003_FLG == 1) {
-        Safe_Call(QStringLiteral("Main003_Shoukei_Keisan"));
+        Safe_Call(Routine_Names::Main003_Shoukei_Keisan);
         return;
     }
     if (Main002_FLG == 1) {
         if (MsgBox(QStringLiteral("明細入力ウィンドーを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
             return;
-        Safe_Call(QStringLiteral("Main002.Unload"));
+        Safe_Call(Routine_Names::Main002_Unload);
     }
     Keisan::Goukei_Keisan();
     MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
@@ -976,7 +981,7 @@ void MDIForm1::mnuOSokohi_Click()
 void MDIForm1::mnuOMeisai_Click()
 {
     if (Declare1::MOption1_FLG != 1 && Declare1::Main001_FLG != 1)
-        Modal(QStringLiteral("MOption1"));
+        Modal(Routine_Names::MOption1_ShowModal);
 }
 
 void MDIForm1::mnuOColor_Click()
@@ -1039,13 +1044,13 @@ void MDIForm1::mnuVFix_Click()
         return;
     const int col = grid->Col(), cols = grid->Cols();
     if (col > 0 && col <= cols - 1)
-        Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {col + 1});
+        Safe_Call(Routine_Names::Main002_Set_FixedCols, {col + 1});
 }
 
 void MDIForm1::mnuVUnFix_Click()
 {
     if (Declare1::Main002_FLG == 1)
-        Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {1});
+        Safe_Call(Routine_Names::Main002_Set_FixedCols, {1});
 }
 
 void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
@@ -1118,13 +1123,13 @@ void MDIForm1::mnuTDentaku_Click()
         && active != QLatin1String("EditMast1"))
         return;
     Dentaku_FLG = 0;
-    if (!Modal(QStringLiteral("Dentaku")) || Dentaku_FLG == 0)
+    if (!Modal(Routine_Names::Dentaku_ShowModal) || Dentaku_FLG == 0)
         return;
     const QString value = ob::rt::NumText(Dentaku_Value);
     if (active == QLatin1String("Main002") && Main002_FLG == 1) {
-        Safe_Call(QStringLiteral("Main002.Set_from_Dentaku"));
+        Safe_Call(Routine_Names::Main002_Set_from_Dentaku);
     } else if (active == QLatin1String("Main003") && Main003_FLG == 1) {
-        Safe_Call(QStringLiteral("Main003.Set_from_Dentaku"));
+        Safe_Call(Routine_Names::Main003_Set_from_Dentaku);
     } else if (active == QLatin1String("Main001")) {
         if (MsgBox(QStringLiteral("見積金額にセットします。"), Buttons::OKCancel, QStringLiteral("電卓")) == Answer::OK) {
             Text1(0).setText(value);

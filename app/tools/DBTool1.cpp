@@ -10,6 +10,7 @@
 #include "Hooks.h"
 #include "MDIForm1.h"
 #include "RoutineNames.h"
+#include "Windows.h"
 #include "Routines.h"
 
 #include "forms/EventGuard.h"
@@ -87,17 +88,11 @@ void Close_Databases()
     File1::DB_Close_RTN();
 }
 
-void Unload_If(int flag, const QString& unload)
-{
-    if (flag != 0)
-        Routines::Call(unload);
-}
-
 void Close_Editing_Windows()
 {
-    Unload_If(EditMast1_FLG == 1, Routine_Names::EditMast1_Unload);
-    Unload_If(Main001_FLG == 1, Routine_Names::Main001_Unload);
-    Unload_If(SeleM1_FLG, Routine_Names::SeleM1_Unload);
+    Windows::Unload_If_Open(QStringLiteral("EditMast1"));
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
 }
 
 void Show_List()
@@ -277,9 +272,9 @@ void Step(const QString& name)
 
 void Optimise()
 {
-    Unload_If(SeleM1_FLG, Routine_Names::SeleM1_Unload);
-    Unload_If(EditMast1_FLG == 1, Routine_Names::EditMast1_Unload);
-    Unload_If(Main001_FLG == 1, Routine_Names::Main001_Unload);
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
+    Windows::Unload_If_Open(QStringLiteral("EditMast1"));
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
     if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
         return;
     if (DB_Sekisan_FLG != 1) {
@@ -323,7 +318,7 @@ void Repair()
         Offer_Copies_Instead();
         return;
     }
-    Unload_If(SeleM1_FLG, Routine_Names::SeleM1_Unload);
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
     Cleanup_Counts counts;
     {
         Progress_Window progress(QStringLiteral("修復"), 5);

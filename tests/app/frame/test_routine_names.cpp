@@ -8,6 +8,7 @@
 #include "KKyaku1.h"
 #include "Main002.h"
 #include "RoutineNames.h"
+#include "Windows.h"
 
 #include <QAction>
 
@@ -79,4 +80,55 @@ TEST_F(Names, ItemsThatNeedAWindowNotYetBuiltAreDisabled)
             EXPECT_FALSE(a->isEnabled()) << when << ": " << item.toStdString() << " needs " << routine.toStdString();
         }
     }
+}
+
+TEST_F(Names, TheWindowTableHoldsEachWindowOnceWithItsFlagAndDeclaredRoutines)
+{
+    std::set<QString> windows;
+    std::set<const int*> flags;
+    std::set<QString> declared;
+    for (const Routine_Names::Called& c : Routine_Names::All())
+        declared.insert(c.name);
+    for (const Windows::Window& w : Windows::All()) {
+        EXPECT_TRUE(windows.insert(w.name).second) << w.name.toStdString();
+        EXPECT_TRUE(flags.insert(w.open_flag).second) << w.name.toStdString() << " shares its flag";
+        for (const QString* r : {w.show, w.unload})
+            if (r) {
+                EXPECT_TRUE(declared.count(*r)) << r->toStdString();
+                EXPECT_TRUE(r->startsWith(w.name + u'.')) << r->toStdString();
+            }
+    }
+    // The flags are the ones the windows keep under their names.
+    struct Case {
+        const char* window;
+        int* flag;
+    };
+    const Case cases[] = {{"SeleM1", &Declare1::SeleM1_FLG},       {"Main002", &Declare1::Main002_FLG},
+                          {"Jikkou1", &Declare1::Jikkou1_FLG},     {"PFont1", &Declare1::PFont1_FLG},
+                          {"EditMast1", &Declare1::EditMast1_FLG}, {"Work13", &Declare1::Work13_FLG}};
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.window);
+        EXPECT_FALSE(Windows::Is_Open(name)) << c.window;
+        *c.flag = 2;
+        EXPECT_TRUE(Windows::Is_Open(name)) << c.window;
+        *c.flag = 0;
+    }
+    EXPECT_FALSE(Windows::Is_Open(QStringLiteral("NoSuchWindow")));
+}
+
+TEST_F(Names, ShowAndUnloadRunTheWindowsRoutinesAndNothingForAWindowNotBuilt)
+{
+    Routines::Clear();
+    QStringList calls;
+    for (const QString& r : {Routine_Names::Main001_Show, Routine_Names::Main001_Unload})
+        Routines::RegisterVoid(r, [&calls, r](const QVariantList&) { calls << r; });
+    EXPECT_TRUE(Windows::Show(QStringLiteral("Main001")));
+    Windows::Unload_If_Open(QStringLiteral("Main001"));   // not open: nothing
+    Declare1::Main001_FLG = 1;
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
+    Declare1::Main001_FLG = 0;
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("Main001.Show"), QStringLiteral("Main001.Unload")}));
+    EXPECT_FALSE(Windows::Show(QStringLiteral("Mitumori1")));
+    EXPECT_FALSE(Windows::Unload(QStringLiteral("Work4")));
+    EXPECT_FALSE(Windows::Show(QStringLiteral("NoSuchWindow")));
 }

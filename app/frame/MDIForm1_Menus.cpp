@@ -17,6 +17,7 @@
 #include "WorkTool1.h"
 
 #include "GridCommands.h"
+#include "Main002Columns.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -1060,8 +1061,8 @@ void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
         return;
     const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
     if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"))) {
-        const auto cols = sekisan ? std::array<int, 5>{10, 13, 14, 15, 16} : std::array<int, 5>{15, 18, 19, 20, 21};
-        for (int c : cols)
+        const auto& table = sekisan ? Main002Columns::Sekisan_Table() : Main002Columns::Zaiseki_Table();
+        for (int c : table.Purchase_Cost_Columns())
             if (c < grid->Cols())
                 grid->SetColWidth(c, widthTwips);
     }

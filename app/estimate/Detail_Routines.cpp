@@ -67,6 +67,8 @@ void Register()
                  [](Args a) { onScreen([&](Main002& w) { w.Main002_Resize(a.value(0).toString()); }); });
     RegisterVoid(Routine_Names::Main002_Main002_Set_vsF1_Zaiseki,
                  [](Args) { onScreen([](Main002& w) { w.Main002_Set_vsF1_Zaiseki(); }); });
+    RegisterVoid(Routine_Names::Main002_Zaiseki_Table_RTN,
+                 [](Args) { onScreen([](Main002& w) { w.Zaiseki_Table_RTN(); }); });
     RegisterVoid(Routine_Names::Main002_Set_Data_RTN2_Zaiseki,
                  [](Args) { onScreen([](Main002& w) { w.Set_Data_RTN2_Zaiseki(); }); });
     RegisterVoid(Routine_Names::Main002_Clear_Grid, [](Args) { onScreen([](Main002& w) { w.vsFlexGrid1->Clear(); }); });

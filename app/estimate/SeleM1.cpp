@@ -403,6 +403,8 @@ void SeleM1::Open_List_RTN()
     if (Main002_FLG == 1) {
         Routines::Call(Routine_Names::Main002_Unload);
         Events(11);
+        if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+            return;
     }
     if (Main001_FLG == 1) {
         Routines::Call(Routine_Names::Main001_Unload);

@@ -135,6 +135,13 @@ COLORREF DeviceContext::SetBkColor(COLORREF c)
     return old;
 }
 
+std::optional<QFont> DeviceContext::SelectFont(std::optional<QFont> font)
+{
+    std::optional<QFont> old = std::move(state_.font);
+    state_.font = std::move(font);
+    return old;
+}
+
 std::int32_t DeviceContext::SetMapMode(std::int32_t mode)
 {
     if (mode != MM_TEXT && !Scaled(mode))

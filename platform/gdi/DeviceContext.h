@@ -10,12 +10,14 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -100,6 +102,11 @@ public:
 
     QPainter* painter() const { return painter_; }
 
+    // The font selected for text output (none at first); kept with the
+    // saved states. SelectFont answers the font it replaces.
+    const std::optional<QFont>& Font() const { return state_.font; }
+    std::optional<QFont> SelectFont(std::optional<QFont> font);
+
 private:
     struct State {
         COLORREF textColor = 0x000000;
@@ -109,6 +116,7 @@ private:
         QPoint viewportOrg{0, 0};
         QSize windowExt{1, 1};
         QSize viewportExt{1, 1};
+        std::optional<QFont> font;
     };
     void adjustIsotropic();
     void init(QPaintDevice* device);

@@ -3,6 +3,8 @@
 #include "WRHelpers.h"
 #include "WRHitTests.h"
 #include "WRShapes.h"
+#include "WRNumber30.h"
+#include "WRText30.h"
 
 #include <cstring>
 #include <new>
@@ -200,6 +202,10 @@ namespace {
 
 WRControlDispatch* NewObject(const KTClassId& id)
 {
+    if (id == kt::CLSID_WRText30)
+        return new (std::nothrow) WRText30();
+    if (id == kt::CLSID_WRNumber30)
+        return new (std::nothrow) WRNumber30();
     if (id == kt::CLSID_WRLine30)
         return new (std::nothrow) WRLine30();
     if (id == kt::CLSID_WRBox30)
@@ -243,7 +249,7 @@ KTResult KCreateObject(const KTClassId* clsid, const KTClassId* iid, void** out)
         return -3;
     WRControlDispatch* object = NewObject(*clsid);
     if (!object)
-        return -5;   // classes this build does not make: text, number, image, document, barcode
+        return -5;   // classes this build does not make: number, image, document, barcode
     WRLiveObjectTable& table = WRLiveObjectTable::instance();
     const int32_t index = table.add(object);
     if (index < 0) {

@@ -199,7 +199,14 @@ KTResult WRControlObject::SetObjectRect(const KTRect* rect)
     std::lock_guard g(owner_->lock());
     if (!rect)
         return WR_E_TYPE;
-    return ApplyRect(ToObject(site_, *rect), false, false);
+    const KTRect next = ToObject(site_, *rect);
+    const auto side = [](int32_t a, int32_t b) { return std::abs(int64_t(b) - a); };
+    const bool resized = side(next.left, next.right) != side(rect_.left, rect_.right)
+        || side(next.top, next.bottom) != side(rect_.top, rect_.bottom);
+    const KTResult r = ApplyRect(next, false, false);
+    if (resized)
+        owner_->OnSizeChanged();
+    return r;
 }
 
 KTResult WRControlObject::ApplyRect(const KTRect& r, bool storeOnly, bool normalize)
@@ -300,6 +307,8 @@ KTResult WRControlObject::GetSize(int32_t* width, int32_t* height)
     *height = std::abs(int64_t(rect_.bottom) - rect_.top) / 100;
     return WR_OK;
 }
+
+KTResult WRControlObject::ClearData() { return owner_ ? owner_->clearData() : WR_OK; }
 
 KTResult WRControlObject::Redraw()
 {
@@ -562,7 +571,7 @@ KTResult WRControlPersistStream::Save(KIStream* stream)
         if (nameSize == 0)
             return WR_E_INTERNAL;
         record = owner_->saveRecord();
-        if (record.size() != std::size_t(owner_->identity().recordSize))
+        if (record.size() != std::size_t(owner_->recordSize()))
             return WR_E_BUFFERTOOSMALL;
     }
     uint32_t written = 0;
@@ -577,7 +586,7 @@ KTResult WRControlPersistStream::GetSizeMax(uint32_t* out)
         return WR_E_POINTER;
     if (!owner_)
         return WR_E_INTERNAL;
-    *out = uint32_t(owner_->identity().recordSize);
+    *out = uint32_t(owner_->recordSize());
     return WR_OK;
 }
 
@@ -812,6 +821,9 @@ KTResult WRControlDispatch::PutDouble(const KTVariant* v, double* field, double 
     if (v->vt != av::VT_R8)
         return WR_E_TYPE;
     const double x = v->dblVal;
+    // Without a range a value that is not finite is still no value.
+    if (min == 0 && max == 0 && !std::isfinite(x))
+        return WR_E_TYPE;
     if (!(min == 0 && max == 0) && !(x >= min && x <= max))
         return WR_E_RANGE;
     return Store(field, x, changed);

@@ -58,7 +58,7 @@ public:
     KTResult GetObjectRect(KTRect* out) override;
     KTResult SetName(const char16_t* name) override;
     KTResult GetName(KTBstr* out) override;
-    KTResult ClearData() override { return WR_OK; }
+    KTResult ClearData() override;
     KTResult OnHandleMessage(int32_t, uint32_t, uintptr_t, intptr_t) override { return WR_E_NOTSUPPORTED; }
     KTResult TranslateKey(void*) override { return WR_E_NOTSUPPORTED; }
     KTResult GetNameSize(int32_t* out) override;
@@ -239,6 +239,8 @@ public:
     std::recursive_mutex& lock() { return lock_; }
     WRControlObject& object() { return object_; }
     WRTypeInfo30& typeInfo() { return typeInfo_; }
+    // The object's width or height changed (classes that lay out content).
+    virtual void OnSizeChanged() {}
 
     // Per class.
     virtual void setDefaults() = 0;
@@ -250,6 +252,10 @@ public:
                                  bool& redraw) = 0;
     virtual Bytes saveRecord() = 0;
     virtual KTResult loadRecord(ByteView record) = 0;
+    // The size of the record saveRecord writes.
+    virtual std::int32_t recordSize() const { return id_.recordSize; }
+    // The object part's ClearData: a layout refresh that drops loaded data.
+    virtual KTResult clearData() { return WR_OK; }
     // The stream loader's header plausibility check (the frame leaves it out).
     virtual bool checksHeaderOnLoad() const { return true; }
 

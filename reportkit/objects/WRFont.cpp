@@ -162,8 +162,11 @@ QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t, int32_t, int32_t 
         f.setStyleStrategy(QFont::PreferOutline);
         return f;
     };
-    QFont device = describe(int32_t(std::trunc(double(size_) * dpiY / 72)));
-    QFont reference = describe(int32_t(std::trunc(double(size_) * 300 / 72)));
+    // A size read from a record is taken as stored: keep it in the put range
+    // before it becomes a pixel count.
+    const double size = std::isnan(size_) ? 2.0 : std::clamp(double(size_), 2.0, 255.0);
+    QFont device = describe(int32_t(std::trunc(size * std::clamp(dpiY, 1, 4800) / 72)));
+    QFont reference = describe(int32_t(std::trunc(size * 300 / 72)));
     if (widthMode != 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         for (QFont* f : {&device, &reference}) {
             const int avg = QFontMetrics(*f).averageCharWidth();

@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# Fuzzes the object library's record loaders (box, frame, circle, line, font
-# block) under AddressSanitizer. Run by hand:
-#   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz]
-# The five targets run side by side at low priority; a crash leaves its input
+# Fuzzes the object library's record loaders (box, frame, circle, line, text,
+# number, font block) under AddressSanitizer and UndefinedBehaviorSanitizer; a
+# loaded text or number is drawn too. Run by hand:
+#   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz] [targets...]
+# The seven targets run side by side at low priority; a crash leaves its input
 # in <build>/fuzz-objects/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
-targets="box frame circle line font"
+targets="${*:3}"
+targets=${targets:-box frame circle line font text number}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
 cmake --build "$build" -j3 $(for t in $targets; do echo --target fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
+# The font system's own caches outlive every input (the text and number targets draw).
+export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0
 seeds() {  # the hand-written fixtures as binary seeds
   case $1 in
     box|frame) echo box_set.hex ;;
     circle) echo circle_set.hex ;;
     line) echo line_set.hex line_legacy.hex ;;
     font) echo font_default.hex ;;
+    text) echo text_label.hex ;;
+    number) echo number_amount.hex ;;
   esac
 }
 pids=()
@@ -39,6 +45,7 @@ for i in "${!pids[@]}"; do
 done
 for t in $targets; do
   echo "== fuzz_objects_$t: $(grep -E '^stat::number_of_executed_units' "$work/$t/fuzz.log" || echo 'no stats')"
-  if ls "$work/$t/crashes/"* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
+  # slow-unit files only say that an input took long on a busy machine
+  if ls "$work/$t/crashes/"{crash,leak,oom,timeout}-* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
 done
 exit $status

@@ -119,7 +119,9 @@ TEST(Catalogue, CreateObjectByClassId)
     void* out = nullptr;
     const KTClassId nearlyText{0x40100000, 0x00000101};
     EXPECT_EQ(KCreateObject(&nearlyText, &kt::IID_WIObject, &out), -3);
-    EXPECT_EQ(KCreateObject(&kt::CLSID_WRText30, &kt::IID_WIObject, &out), -5);   // not in this build yet
+    EXPECT_EQ(KCreateObject(&kt::CLSID_WRBarcode30, &kt::IID_WIObject, &out), -5);   // not built
+    ASSERT_EQ(KCreateObject(&kt::CLSID_WRNumber30, &kt::IID_WIObject, &out), 0);
+    static_cast<WIObject*>(out)->Release();
     EXPECT_EQ(KCreateObject(&kt::CLSID_WRDocument30, &kt::IID_WIObject, &out), -5);
     const int live = WRLiveObjectTable::instance().liveCount();
     EXPECT_EQ(KCreateObject(&kt::CLSID_WRBox30, &kt::IID_WIObjectView, &out), -2);

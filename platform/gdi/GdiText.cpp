@@ -1,0 +1,209 @@
+#include "GdiText.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QRawFont>
+
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <utility>
+
+namespace ob::gdi {
+
+namespace {
+
+bool HaveFontSystem() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// Raw fonts are dear to make; the few a page uses are kept, per thread.
+struct RawFontCache {
+    static constexpr std::size_t kKeep = 16;
+    struct Entry {
+        QFont font;
+        QRawFont raw;
+        double ascent, descent;
+    };
+    std::list<Entry> fonts;
+
+    const Entry& get(const QFont& font)
+    {
+        for (auto it = fonts.begin(); it != fonts.end(); ++it)
+            if (it->font == font && it->font.pixelSize() == font.pixelSize()) {
+                if (it != fonts.begin())
+                    fonts.splice(fonts.begin(), fonts, it);
+                return fonts.front();
+            }
+        const QFontMetricsF m(font);
+        fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent()});
+        if (fonts.size() > kKeep)
+            fonts.pop_back();
+        return fonts.front();
+    }
+};
+
+RawFontCache& rawFonts()
+{
+    thread_local RawFontCache cache;
+    return cache;
+}
+
+// The stretch a font width setting asked for; raw fonts do not apply it.
+double StretchOf(const QFont& f)
+{
+    const int s = f.stretch();
+    return (s > 0 && s != 100) ? s / 100.0 : 1.0;
+}
+
+quint32 GlyphOf(const QRawFont& raw, char16_t ch)
+{
+    if (!raw.isValid())
+        return 0;
+    const QChar c(ch);
+    const QList<quint32> g = raw.glyphIndexesForString(QString(&c, 1));
+    return g.isEmpty() ? 0 : g.front();
+}
+
+} // namespace
+
+std::int32_t DeviceTechnology(const DeviceContext& dc)
+{
+    QPainter* p = dc.painter();
+    if (p && dynamic_cast<QPagedPaintDevice*>(p->device()))
+        return DT_RASPRINTER;
+    return DT_RASDISPLAY;
+}
+
+bool GetTextMetrics(const DeviceContext& dc, TextMetric& out)
+{
+    if (!dc.Font() || !HaveFontSystem())
+        return false;
+    const QFont& f = *dc.Font();
+    const QFontMetrics m(f);
+    TextMetric t;
+    t.ascent = m.ascent();
+    t.descent = m.descent();
+    t.height = t.ascent + t.descent;
+    const int em = f.pixelSize() > 0 ? f.pixelSize() : t.height;
+    t.internalLeading = std::max(0, t.height - em);
+    t.externalLeading = std::max(0, m.leading());
+    t.aveCharWidth = m.averageCharWidth();
+    t.maxCharWidth = m.maxWidth();
+    t.weight = f.weight();
+    t.digitizedAspectX = dc.DpiX();
+    t.digitizedAspectY = dc.DpiY();
+    t.firstChar = 0x20;
+    t.lastChar = 0xFC;
+    t.defaultChar = 0x1F;
+    t.breakChar = 0x20;
+    t.italic = f.italic() ? 1 : 0;
+    t.underlined = f.underline() ? 1 : 0;
+    t.struckOut = f.strikeOut() ? 1 : 0;
+    t.pitchAndFamily = TMPF_TRUETYPE | TMPF_VECTOR | (f.fixedPitch() ? 0 : TMPF_FIXED_PITCH);
+    t.charSet = SHIFTJIS_CHARSET;
+    out = t;
+    return true;
+}
+
+bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
+{
+    if (!dc.Font() || !HaveFontSystem())
+        return false;
+    const QFont& f = *dc.Font();
+    const double stretch = StretchOf(f);
+    const QRawFont& raw = rawFonts().get(f).raw;
+    const quint32 glyph = GlyphOf(raw, ch);
+    if (glyph == 0) {
+        // Not in the font itself: the face that draws it in its place.
+        const QChar c(ch);
+        out = {0, QFontMetricsF(f).horizontalAdvance(QString(&c, 1)), 0};
+        return true;
+    }
+    const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
+    const double advance = (adv.isEmpty() ? 0.0 : adv.front().x()) * stretch;
+    const QRectF box = raw.boundingRect(glyph);
+    if (box.isEmpty()) {
+        out = {0, advance, 0};
+        return true;
+    }
+    const double a = box.left() * stretch, b = box.width() * stretch;
+    out = {a, b, advance - a - b};
+    return true;
+}
+
+bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t escapement, std::int32_t orientation)
+{
+    if (!dc.isActive() || !dc.Font() || !HaveFontSystem())
+        return false;
+    QPainter* p = dc.painter();
+    const QFont& f = *dc.Font();
+    const RawFontCache::Entry& entry = rawFonts().get(f);
+    const QRawFont& raw = entry.raw;
+    const quint32 glyph = GlyphOf(raw, ch);
+    const QChar c(ch);
+    const double stretch = StretchOf(f);
+    const double ascent = entry.ascent, height = entry.ascent + entry.descent;
+    const bool turned = escapement != 0 || orientation != 0;
+    double advance = 0;
+    if (turned) {
+        if (glyph) {
+            const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
+            advance = adv.isEmpty() ? 0.0 : adv.front().x() * stretch;
+        } else {
+            advance = QFontMetricsF(f).horizontalAdvance(QString(&c, 1));
+        }
+    }
+
+    const QColor colour = ToQColor(dc.TextColor());
+    const bool keepState = turned || !glyph || stretch != 1.0 || p->transform().type() != QTransform::TxNone;
+    if (keepState) {
+        p->save();
+        p->resetTransform();
+    }
+    if (p->pen().color() != colour || p->pen().style() != Qt::SolidLine)
+        p->setPen(colour);
+    QPointF baseline(anchor.x(), anchor.y() + ascent);
+    if (turned) {
+        // The cell's centre along the escapement, then the glyph turned by
+        // the orientation around it.
+        const double e = escapement * M_PI / 1800.0;
+        const QPointF along(std::cos(e), -std::sin(e)), down(std::sin(e), std::cos(e));
+        const QPointF centre = QPointF(anchor) + along * (advance / 2) + down * (height / 2);
+        p->translate(centre);
+        p->rotate(-orientation / 10.0);
+        baseline = QPointF(-advance / 2, -height / 2 + ascent);
+    }
+    if (glyph && stretch == 1.0) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        p->drawGlyphRun(baseline, run);
+    } else {
+        p->setFont(f);
+        p->drawText(baseline, QString(&c, 1));
+    }
+    if (keepState)
+        p->restore();
+    return true;
+}
+
+ScopedClip::ScopedClip(DeviceContext& dc, const QRect& device) : painter_(dc.isActive() ? dc.painter() : nullptr)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    painter_->resetTransform();
+    painter_->setClipRect(device, painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+ScopedClip::~ScopedClip()
+{
+    if (painter_)
+        painter_->restore();
+}
+
+} // namespace ob::gdi

@@ -1,0 +1,226 @@
+#include "WRTextTypes.h"
+#include <algorithm>
+#include <cstdint>
+
+namespace wr {
+
+const char16_t kDefaultProhibitCharsTop[] =
+    u"!%),.:;?]}\uFFE0°’”‰′″℃、。々〉》」』】〕゛゜ゝゞ・ヽヾ！％），．：；？］｝｡｣､･ﾞﾟ\uFFE0";
+const char16_t kDefaultProhibitCharsBottom[] = u"$([\\{\uFFE1‘“〈《「『【〔＄（［｛｢\uFFE1￥";
+
+std::int32_t ToLayoutUnits(std::int64_t x)
+{
+    const std::int64_t v = x / 100 * 300 / 2540;
+    return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// ------------------------------------------------------------------ font metrics
+
+void WRFontMetrics::write(Bytes& b, std::size_t o) const
+{
+    ByteWriter w(b);
+    const std::int32_t ints[] = {height,       ascent, descent,  internalLeading,  externalLeading, aveCharWidth,
+                                 maxCharWidth, weight, overhang, digitizedAspectX, digitizedAspectY};
+    for (std::size_t i = 0; i < 11; ++i)
+        w.i32(o + 4 * i, ints[i]);
+    const std::uint8_t bytes[] = {firstChar, lastChar,   defaultChar,    breakChar, italic,
+                                  underlined, struckOut, pitchAndFamily, charSet};
+    for (std::size_t i = 0; i < 9; ++i)
+        b[o + 44 + i] = bytes[i];
+}
+
+WRFontMetrics WRFontMetrics::read(ByteView v, std::size_t o)
+{
+    WRFontMetrics m;
+    std::int32_t* ints[] = {&m.height,       &m.ascent, &m.descent,  &m.internalLeading,  &m.externalLeading,
+                            &m.aveCharWidth, &m.maxCharWidth, &m.weight, &m.overhang, &m.digitizedAspectX,
+                            &m.digitizedAspectY};
+    for (std::size_t i = 0; i < 11; ++i)
+        *ints[i] = v.i32(o + 4 * i);
+    std::uint8_t* bytes[] = {&m.firstChar,  &m.lastChar,  &m.defaultChar,    &m.breakChar, &m.italic,
+                             &m.underlined, &m.struckOut, &m.pitchAndFamily, &m.charSet};
+    for (std::size_t i = 0; i < 9; ++i)
+        *bytes[i] = v.data()[o + 44 + i];
+    return m;
+}
+
+// ------------------------------------------------------------------ metrics record
+
+void WRTextMetrics::write(Bytes& b, std::size_t o) const
+{
+    ByteWriter w(b);
+    w.i32(o, valid);
+    font.write(b, o + 4);
+    const std::int32_t ints[] = {resX,         resY,      marginLeft,  marginTop,    marginRight,
+                                 marginBottom, charInterval, charPitch, rowInterval, rowPitch,
+                                 maxCharWidth, aveCharWidth15, rect.left, rect.top,  rect.right,
+                                 rect.bottom};
+    for (std::size_t i = 0; i < 16; ++i)
+        w.i32(o + 60 + 4 * i, ints[i]);
+    for (std::size_t i = 0; i < 16; ++i)
+        b[o + 124 + i] = reserved[i];
+}
+
+WRTextMetrics WRTextMetrics::read(ByteView v, std::size_t o)
+{
+    WRTextMetrics m;
+    m.valid = v.i32(o);
+    m.font = WRFontMetrics::read(v, o + 4);
+    std::int32_t* ints[] = {&m.resX,         &m.resY,         &m.marginLeft,  &m.marginTop,   &m.marginRight,
+                            &m.marginBottom, &m.charInterval, &m.charPitch,   &m.rowInterval, &m.rowPitch,
+                            &m.maxCharWidth, &m.aveCharWidth15, &m.rect.left, &m.rect.top,    &m.rect.right,
+                            &m.rect.bottom};
+    for (std::size_t i = 0; i < 16; ++i)
+        *ints[i] = v.i32(o + 60 + 4 * i);
+    for (std::size_t i = 0; i < 16; ++i)
+        m.reserved[i] = v.data()[o + 124 + i];
+    return m;
+}
+
+bool WRTextMetrics::plausible() const
+{
+    auto res = [](std::int32_t r) { return r >= 30 && r <= 4800; };
+    // A row (font height) of 1/300 inch up to 255 points and then some.
+    const bool rowHeight = font.height > 0 && font.height <= 4000 && font.externalLeading >= 0
+        && font.externalLeading <= 4000 && font.ascent >= 0 && font.ascent <= font.height
+        && font.internalLeading >= 0 && font.internalLeading <= font.height;
+    // Lengths the properties' ranges allow, at any device resolution.
+    auto length = [](std::int32_t v) { return v >= -1000000 && v <= 1000000; };
+    auto coordinate = [](std::int32_t v) { return v >= -10000000 && v <= 10000000; };
+    const bool lengths = length(marginLeft) && length(marginTop) && length(marginRight) && length(marginBottom)
+        && length(charInterval) && length(charPitch) && length(rowInterval) && length(rowPitch);
+    const bool place = coordinate(rect.left) && coordinate(rect.top) && coordinate(rect.right) && coordinate(rect.bottom);
+    return res(resX) && res(resY) && rowHeight && lengths && place;
+}
+
+// ------------------------------------------------------------------ property block
+
+void WRTextPropertyBlock::setDefaults()
+{
+    *this = WRTextPropertyBlock{};
+    border.setBoxDefaults();
+}
+
+namespace {
+
+void WriteBool(ByteWriter& w, std::size_t o, std::int32_t v)
+{
+    w.u16(o, std::uint16_t(v & 0xFFFF));
+    w.u16(o + 2, 0);
+}
+
+std::int32_t ReadBool(ByteView v, std::size_t o) { return std::int16_t(v.u16(o)); }
+
+} // namespace
+
+void WRTextPropertyBlock::write(Bytes& b, std::size_t o) const
+{
+    ByteWriter w(b);
+    w.i32(o + 0, 136);
+    w.i32(o + 4, reserved4);
+    w.i32(o + 8, reqHeight);
+    w.i32(o + 12, reqWidth);
+    w.u32(o + 16, charAdjustMode);
+    w.i32(o + 20, charInterval);
+    w.i32(o + 24, charPitch);
+    w.u32(o + 28, charFeedMode);
+    w.u32(o + 32, fontStrikethruColor);
+    w.u32(o + 36, fontStrikethruType);
+    w.u32(o + 40, fontUnderlineColor);
+    w.u32(o + 44, fontUnderlineType);
+    w.u32(o + 48, fontWidth);
+    w.u32(o + 52, foreColor);
+    WriteBool(w, o + 56, label);
+    w.u32(o + 60, maxLength);
+    WriteBool(w, o + 64, multiLine);
+    w.u32(o + 68, orientation);
+    w.u32(o + 72, rowFeedMode);
+    w.i32(o + 76, rowInterval);
+    w.i32(o + 80, rowPitch);
+    w.u32(o + 84, textLayoutHorz);
+    w.u32(o + 88, textLayoutVert);
+    WriteBool(w, o + 92, vertWrite);
+    w.i32(o + 96, reserved96);
+    w.i32(o + 100, bottomMargin);
+    w.i32(o + 104, leftMargin);
+    w.i32(o + 108, rightMargin);
+    w.i32(o + 112, topMargin);
+    w.u32(o + 116, allowWordWrap);
+    w.u32(o + 120, maxChars);
+    w.u32(o + 124, rowEndAdjust);
+    w.u32(o + 128, allowProhibitTop);
+    w.u32(o + 132, allowProhibitBottom);
+    WRBorderStyle s = border;
+    s.header = WRStyleHeader{std::uint32_t(kRecordVersion), kRecordStamp, WRBorderStyle::kSize};
+    s.write(b, o + kBorderAt);
+    metrics.write(b, o + kMetricsAt);
+}
+
+void WRTextPropertyBlock::takeTextValues(ByteView v, std::size_t o)
+{
+    reqHeight = v.i32(o + 8);
+    reqWidth = v.i32(o + 12);
+    charAdjustMode = v.u32(o + 16);
+    charInterval = v.i32(o + 20);
+    charPitch = v.i32(o + 24);
+    charFeedMode = v.u32(o + 28);
+    fontStrikethruColor = v.u32(o + 32);
+    fontStrikethruType = v.u32(o + 36);
+    fontUnderlineColor = v.u32(o + 40);
+    fontUnderlineType = v.u32(o + 44);
+    fontWidth = v.u32(o + 48);
+    foreColor = v.u32(o + 52);
+    label = ReadBool(v, o + 56);
+    maxLength = v.u32(o + 60);
+    multiLine = ReadBool(v, o + 64);
+    orientation = v.u32(o + 68);
+    rowFeedMode = v.u32(o + 72);
+    rowInterval = v.i32(o + 76);
+    rowPitch = v.i32(o + 80);
+    textLayoutHorz = v.u32(o + 84);
+    textLayoutVert = v.u32(o + 88);
+    vertWrite = ReadBool(v, o + 92);
+    reserved96 = v.i32(o + 96);
+    bottomMargin = v.i32(o + 100);
+    leftMargin = v.i32(o + 104);
+    rightMargin = v.i32(o + 108);
+    topMargin = v.i32(o + 112);
+    allowWordWrap = v.u32(o + 116);
+    maxChars = v.u32(o + 120);
+    rowEndAdjust = v.u32(o + 124);
+    allowProhibitTop = v.u32(o + 128);
+    allowProhibitBottom = v.u32(o + 132);
+}
+
+// ------------------------------------------------------------------ character table
+
+Bytes SaveCharTable(const WRCharTable& table)
+{
+    Bytes b(table.size() * WRCharRecord::kSize, 0);
+    ByteWriter w(b);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::size_t o = i * WRCharRecord::kSize;
+        w.u16(o, std::uint16_t(table[i].advance));
+        w.i32(o + 2, table[i].a);
+        w.i32(o + 6, table[i].b);
+        w.i32(o + 10, table[i].c);
+        w.u16(o + 14, table[i].classFlags);
+    }
+    return b;
+}
+
+WRCharTable LoadCharTable(ByteView v)
+{
+    WRCharTable table(v.size() / WRCharRecord::kSize);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::size_t o = i * WRCharRecord::kSize;
+        table[i].advance = std::int16_t(v.u16(o));
+        table[i].a = v.i32(o + 2);
+        table[i].b = v.i32(o + 6);
+        table[i].c = v.i32(o + 10);
+        table[i].classFlags = v.u16(o + 14);
+    }
+    return table;
+}
+
+} // namespace wr

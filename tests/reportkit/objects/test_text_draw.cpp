@@ -1,0 +1,242 @@
+// Text objects drawn through their view onto 300-dpi page images with the
+// Japanese fonts: where the ink of the glyphs and rows lands.
+#include "DrawTestSupport.h"
+#include "TextTestSupport.h"
+#include "WRHelpers.h"
+
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kMm = 10000;
+constexpr int kDpi = 300;
+
+QImage Page(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    const int dpm = int(std::lround(kDpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    return image;
+}
+
+int Px(int32_t units) { return wr::UnitsToPixels(units, kDpi); }
+
+struct TextDraw : ::testing::Test {
+    FakeSite site;
+    static void SetUpTestSuite() { EnsureApplication(); }
+    void SetUp() override { site.converts = false; }
+
+    KTResult Draw(TextHolder& t, QImage& image)
+    {
+        ob::gdi::DeviceContext dc(&image);
+        return DrawView(View(t.object), dc, nullptr, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(TextDraw, AJapaneseLabelBreaksWhereItsRowsSayAndNoRowStartsWithAForbiddenCharacter)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 50 * kMm, 60 * kMm};
+    TextHolder t(site, rect);
+    t.putFontName(u"ＭＳ Ｐ明朝");
+    t.put(314, KTVariant::boolean(-1));
+    t.putText(u"本見積書の有効期限は、発行日より三十日間とします。なお、工事内容の変更（追加・削除）により、"
+              u"金額が変わる場合があります。");
+    QImage image = Page(Px(60 * kMm), Px(70 * kMm));
+    ASSERT_EQ(Draw(t, image), 0);
+
+    const auto& rows = t.text->GetRowTable();
+    ASSERT_TRUE(rows);
+    ASSERT_GE(rows->rowCount(), 4);
+    const std::u16string& text = *t.text->GetText();
+    const std::u16string top = *t.text->GetProhibitCharsTop();
+    for (int k = 1; k < rows->rowCount(); ++k) {
+        const char16_t first = text[std::size_t(rows->rows[std::size_t(k)].first)];
+        EXPECT_EQ(top.find(first), std::u16string::npos) << "row " << k << " starts with a forbidden character";
+    }
+    // One band of ink per row, each inside its row's cell, starting at the
+    // left margin and not running past the right one by more than a hung
+    // character.
+    const int lineH = rows->lineHeight;   // layout units are pixels at 300 dpi
+    const int left = Px(rect.left) + Px(5300), right = Px(rect.right) - Px(5300);
+    const int top0 = Px(rect.top) + Px(5300);
+    const auto bands = InkBands(image, true);
+    ASSERT_EQ(int(bands.size()), rows->rowCount());
+    for (int k = 0; k < rows->rowCount(); ++k) {
+        const int cellTop = top0 + k * lineH;
+        EXPECT_GE(bands[std::size_t(k)].first, cellTop) << k;
+        EXPECT_LT(bands[std::size_t(k)].second, cellTop + lineH) << k;
+        const QRect ink = InkBox(image, QRect(0, cellTop, image.width(), lineH));
+        EXPECT_LE(std::abs(ink.left() - left), lineH / 4) << "row " << k << " starts at the left margin";
+        EXPECT_LE(ink.right(), right + lineH) << k;
+    }
+}
+
+TEST_F(TextDraw, FixedPitchPlacesGlyphKAtSixtyTimesKPixelsWithoutDrift)
+{
+    const KTRect rect{0, 0, 9 * 254000, 20 * kMm};
+    TextHolder t(site, rect);
+    t.putFontName(u"ＭＳ 明朝");
+    t.put(310, KTVariant::ui4(0));          // left, fixed pitch
+    t.put(312, KTVariant::length(50800));    // 5.08 mm
+    t.putText(std::u16string(40, u'｜'));
+    QImage image = Page(Px(rect.right) + 20, Px(rect.bottom));
+    ASSERT_EQ(Draw(t, image), 0);
+    const auto runs = InkBands(image, false);
+    ASSERT_EQ(runs.size(), 40u);
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        EXPECT_EQ(runs[k].first - runs[0].first, 60 * int(k)) << "glyph " << k;
+}
+
+TEST_F(TextDraw, VerticalWritingPutsTheFirstColumnOnTheRight)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 60 * kMm};
+    TextHolder t(site, rect);
+    t.putFontName(u"ＭＳ 明朝");
+    t.put(305, KTVariant::boolean(-1));
+    t.put(314, KTVariant::boolean(-1));
+    t.putText(u"見積\r\n　");   // the second column has no ink
+    QImage image = Page(Px(70 * kMm), Px(70 * kMm));
+    ASSERT_EQ(Draw(t, image), 0);
+    const auto& rows = t.text->GetRowTable();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 2);
+    const int lineH = rows->lineHeight;
+    const int left = Px(rect.left) + Px(5300), top = Px(rect.top) + Px(5300);
+    const QRect ink = InkBox(image);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GE(ink.left(), left + lineH) << "the first column is the right one of the two";
+    EXPECT_LE(ink.right(), left + 2 * lineH);
+    EXPECT_GE(ink.top(), top);
+    EXPECT_GT(ink.height(), lineH) << "two glyphs one under the other";
+    EXPECT_LT(ink.width(), lineH);
+}
+
+TEST_F(TextDraw, AWaveUnderlineOfATenPointFontIsOneAndThreeQuarterPointsThick)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 30 * kMm};
+    TextHolder t(site, rect);
+    t.putFontName(u"ＭＳ 明朝");
+    t.putFont(6, KTVariant::boolean(-1));
+    t.put(403, KTVariant::ui4(8));
+    t.putText(u"　　　");
+    QImage image = Page(Px(70 * kMm), Px(40 * kMm));
+    ASSERT_EQ(Draw(t, image), 0);
+    const auto bands = InkBands(image, true);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].second - bands[0].first + 1, 7) << "1.75 pt at 300 dpi";
+    const int rowTop = Px(rect.top) + Px(5300);
+    const int base = rowTop + t.text->GetTextMetrics().font.height + 2;   // + trunc(300 x 1.75 / 72 / 2) - 1
+    EXPECT_EQ((bands[0].first + bands[0].second) / 2, base);
+}
+
+TEST_F(TextDraw, TheBackslashIsDrawnAsTheYenSignAndTheTextKeepsIt)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 30 * kMm};
+    TextHolder a(site, rect), b(site, rect);
+    a.putFontName(u"ＭＳ ゴシック");
+    b.putFontName(u"ＭＳ ゴシック");
+    a.putText(u"\\1,500");
+    b.putText(u"¥1,500");
+    QImage ia = Page(Px(70 * kMm), Px(40 * kMm)), ib = ia.copy();
+    ASSERT_EQ(Draw(a, ia), 0);
+    ASSERT_EQ(Draw(b, ib), 0);
+    EXPECT_FALSE(InkBox(ia).isNull());
+    EXPECT_EQ(ia, ib);
+    EXPECT_EQ(a.textValue(), u"\\1,500");
+}
+
+TEST_F(TextDraw, ALoadedTemplateDrawsTheSameRowsWithoutMeasuring)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 45 * kMm, 50 * kMm};
+    TextHolder a(site, rect);
+    a.put(314, KTVariant::boolean(-1));
+    a.putText(u"工事名称：〇〇様邸新築工事（木造二階建て）に関する御見積");
+    QImage ia = Page(Px(60 * kMm), Px(60 * kMm));
+    ASSERT_EQ(Draw(a, ia), 0);
+    ASSERT_GT(a.text->measureCount(), 0);
+    MemoryStream saved;
+    WIPersistStream* p = a.persist();
+    ASSERT_EQ(p->Save(&saved), 0);
+    p->Release();
+
+    TextHolder b(site, rect);
+    MemoryStream in(saved.data);
+    p = b.persist();
+    ASSERT_EQ(p->Load(&in), 0);
+    p->Release();
+    QImage ib = Page(Px(60 * kMm), Px(60 * kMm));
+    ASSERT_EQ(Draw(b, ib), 0);
+    EXPECT_EQ(b.text->measureCount(), 0);
+    ASSERT_TRUE(b.text->GetRowTable());
+    ASSERT_EQ(b.text->GetRowTable()->rowCount(), a.text->GetRowTable()->rowCount());
+    for (int k = 0; k < a.text->GetRowTable()->rowCount(); ++k)
+        EXPECT_EQ(b.text->GetRowTable()->rows[std::size_t(k)].first, a.text->GetRowTable()->rows[std::size_t(k)].first);
+    EXPECT_EQ(ia, ib);
+}
+
+TEST_F(TextDraw, APrinterLaysTheTextOutAgainForItsDeviceClass)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 30 * kMm};
+    TextHolder t(site, rect);
+    t.putText(u"請求書");
+    QImage image = Page(Px(70 * kMm), Px(40 * kMm));
+    ASSERT_EQ(Draw(t, image), 0);
+    EXPECT_EQ(t.text->IsLaidOutForPrinter(), 0);
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath("t.pdf"));
+    pdf.setResolution(600);
+    {
+        ob::gdi::DeviceContext dc(&pdf);
+        ASSERT_EQ(DrawView(View(t.object), dc, nullptr, 1), 0);
+    }
+    EXPECT_EQ(t.text->IsLaidOutForPrinter(), 1);
+    EXPECT_EQ(t.text->GetTextMetrics().resX, 600);
+}
+
+TEST_F(TextDraw, AnUpdateRectangleThatMissesTheTextDrawsNothing)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 30 * kMm};
+    TextHolder t(site, rect);
+    t.putText(u"見積");
+    QImage image = Page(Px(70 * kMm), Px(40 * kMm));
+    ob::gdi::DeviceContext dc(&image);
+    const KTRect miss{0, 0, 20, 20};
+    ASSERT_EQ(DrawView(View(t.object), dc, &miss, 1), 0);
+    EXPECT_TRUE(InkBox(image).isNull());
+}
+
+TEST_F(TextDraw, TurnedTextStaysInsideItsRectangle)
+{
+    // 0 and 180 degrees fill the same place, the second upside down; 90
+    // degrees runs the row down the page.
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 60 * kMm};
+    auto draw = [&](uint32_t orientation) {
+        TextHolder t(site, rect);
+        t.putFontName(u"ＭＳ 明朝");
+        t.put(307, KTVariant::ui4(orientation));
+        t.putText(u"見積書一式");
+        QImage image = Page(Px(70 * kMm), Px(70 * kMm));
+        EXPECT_EQ(Draw(t, image), 0);
+        return image;
+    };
+    const QImage upright = draw(0), turned = draw(2), down = draw(1);
+    const QRect a = InkBox(upright), b = InkBox(turned), c = InkBox(down);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    ASSERT_FALSE(c.isNull());
+    EXPECT_LE(std::abs(a.left() - b.left()), 12);
+    EXPECT_LE(std::abs(a.right() - b.right()), 12);
+    EXPECT_LE(std::abs(a.top() - b.top()), 12);
+    EXPECT_NE(upright, turned);
+    EXPECT_GT(c.height(), 3 * c.width()) << "the row runs down";
+    const QRect inside(Px(rect.left), Px(rect.top), Px(rect.right - rect.left), Px(rect.bottom - rect.top));
+    for (const QRect& r : {a, b, c})
+        EXPECT_TRUE(inside.contains(r));
+}

@@ -36,6 +36,12 @@ Column emptyRow(Column c)
     c.emptyRowMember = true;
     return c;
 }
+// Loaded with the line, written by the save of the level below it.
+Column loadedOnly(Column c)
+{
+    c.stored = false;
+    return c;
+}
 Column hidden(int c, const char* caption) { return col(c, "", Kind::Text, 0, caption); }
 
 constexpr Kind T = Kind::Text, N = Kind::Number, M = Kind::Money, C = Kind::Check;
@@ -63,7 +69,7 @@ const Column_Table& Sekisan_Table()
         purchase(computed(col(Col_Saishuu_Ritu, "最終利益率", N, 1400, "最終利益率(%)"))),
         purchase(computed(col(Col_Saishuu_Rieki, "最終利益", M, 1400, "最終利益"), Sum_Saishuu_Rieki)),
         col(Col_Bikou, "備考", T, 2200, "備　考"),
-        col(Col_Ko, "子", N, 0, "Group"),
+        loadedOnly(col(Col_Ko, "子", N, 0, "Group")),
         col(Col_Bunrui_1, "分類_1", C, 600, "分類_1"),
         col(Col_Bunrui_2, "分類_2", C, 600, "分類_2"),
         col(Col_Bunrui_3, "分類_3", C, 600, "分類_3"),
@@ -99,7 +105,7 @@ const Column_Table& Zaiseki_Table()
         purchase(computed(col(Col_Saishuu_Ritu, "最終利益率", N, 1400, "最終利益率(%)"))),
         purchase(computed(col(Col_Saishuu_Rieki, "最終利益", M, 1400, "最終利益"), Sum_Saishuu_Rieki)),
         col(Col_Bikou, "備考", T, 2200, "備　考"),
-        col(Col_Ko, "子", N, 0, "Group"),
+        loadedOnly(col(Col_Ko, "子", N, 0, "Group")),
         hidden(24, "ソート_1"), hidden(25, "ソート_2"), hidden(26, "ソート_3"),
         hidden(27, "ソート_4"), hidden(28, "ソート_5"), hidden(29, "ソート_6"),
     });

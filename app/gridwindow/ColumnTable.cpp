@@ -88,6 +88,33 @@ int Column_Table::Sum_Slots() const
     return n;
 }
 
+std::vector<int> Column_Table::Summed_Columns() const
+{
+    std::vector<int> out(size_t(Sum_Slots()), 0);
+    for (const Column& c : m_columns)
+        if (c.summed >= 0)
+            out[size_t(c.summed)] = c.col;
+    return out;
+}
+
+std::vector<const Column*> Column_Table::Loaded_Columns() const
+{
+    std::vector<const Column*> out;
+    for (const Column& c : m_columns)
+        if (!c.field.isEmpty())
+            out.push_back(&c);
+    return out;
+}
+
+std::vector<const Column*> Column_Table::Saved_Columns() const
+{
+    std::vector<const Column*> out;
+    for (const Column& c : m_columns)
+        if (!c.field.isEmpty() && c.col != 1 && c.stored)
+            out.push_back(&c);
+    return out;
+}
+
 void Column_Table::Lay_Out(ob::grid::FlexGrid& grid, int rows) const
 {
     grid.SetRows(rows);

@@ -32,6 +32,7 @@ struct Column {
     bool purchaseCostOnly = false;
     bool writable = true;     // the calculator and paste may write it
     bool emptyRowMember = false;
+    bool stored = true;       // the save writes it (a column only loaded: false)
     Ime ime = Ime::Unchanged;
 };
 
@@ -52,6 +53,12 @@ public:
     bool Paste_Skips(int col) const;
     bool Calculator_Refuses(int col) const;
     int Sum_Slots() const;
+    // The columns of the summed slots, by slot.
+    std::vector<int> Summed_Columns() const;
+    // The columns with a field, key included, that a load reads; those a
+    // save writes (no key, only stored ones).
+    std::vector<const Column*> Loaded_Columns() const;
+    std::vector<const Column*> Saved_Columns() const;
 
     // Columns, captions, widths, data types and formats on the grid.
     void Lay_Out(ob::grid::FlexGrid& grid, int rows) const;

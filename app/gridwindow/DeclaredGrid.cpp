@@ -67,7 +67,7 @@ Declared_Grid::Declared_Grid(Grid_Declaration declaration, QWidget* parent)
         const qint64 key = vsFlexGrid1->TextMatrix(r, 1).toLongLong();
         if (key > 0)
             m_removedKeys.push_back(key);
-        return true;
+        return Deletion::Removed;
     };
     hooks.busyFlag = &m_busy;
     m_contract = std::make_unique<Contract>(*vsFlexGrid1, contractParams(), std::move(hooks));

@@ -129,7 +129,7 @@ struct Load_Field {
 
 bool sekisan() { return Sekisan_Mode == QLatin1String("sekisan"); }
 
-const GridWindow::Column_Table& layout()
+const GridWindow::Column_Table& columnTable()
 {
     return sekisan() ? Main002Columns::Sekisan_Table() : Main002Columns::Zaiseki_Table();
 }
@@ -161,7 +161,7 @@ const std::vector<Load_Field>& Zaiseki_Fields()
 // The columns the line calculation fills: shown, never typed or pasted into.
 bool computedColumn(int c)
 {
-    const GridWindow::Column* col = layout().At(c);
+    const GridWindow::Column* col = columnTable().At(c);
     return col && col->computed;
 }
 
@@ -565,7 +565,7 @@ void Main002::Main002_Set_vsF1_Zaiseki()
 
 void Main002::Set_Shiire_Visible(bool shown)
 {
-    for (int c : layout().Purchase_Cost_Columns())
+    for (int c : columnTable().Purchase_Cost_Columns())
         vsFlexGrid1->SetColWidth(c, shown ? 1500 : 0);
     for (int k : {3, 4}) {
         Label1(k).setVisible(shown);

@@ -438,7 +438,7 @@ void Change_Genka(Cells& cells, QString& genkaMode)
     };
     for (int r = 1; r <= L - 1; ++r)
         exchange(r, true);
-    if (L >= 1) {
+    if (L > 1) {
         ensureRow(cells, L + 3);
         exchange(L + 1, false);
         exchange(L + 3, false);
@@ -446,8 +446,10 @@ void Change_Genka(Cells& cells, QString& genkaMode)
     genkaMode = genkaMode == u"原価" ? QStringLiteral("仕入原価") : QStringLiteral("原価");
 }
 
-Money Apply_Discount(Cells& cells, Table table, int L, const Sums& sums, bool costShown)
+std::optional<Money> Apply_Discount(Cells& cells, Table table, int L, const Sums& sums, bool costShown)
 {
+    if (L < 2 || L + 3 >= cells.Rows())
+        return std::nullopt;
     const int amount = Amount_Col(table);
     if (cells.TextMatrix(L + 1, Col_Name).isEmpty()) {
         writeKeiRow(cells, table, L, sums, costShown);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -156,8 +157,9 @@ void Change_Genka(GridWindow::Cells& cells, QString& genkaMode);
 // the discount's profit and the 合計 profits and rates). When the table has
 // no 計 row yet, the subtotal is sums.Mitumori_Kin and the 計 and 値引き rows
 // are written first, on the basis shown (costShown: columns 10 .. 15 hold the
-// 原価 set). Returns the new estimate amount.
-Money Apply_Discount(GridWindow::Cells& cells, Table table, int baseRow, const Sums& sums, bool costShown);
+// 原価 set). Returns the new estimate amount; none when no build has written
+// closing rows (baseRow below 2), and then nothing changes.
+std::optional<Money> Apply_Discount(GridWindow::Cells& cells, Table table, int baseRow, const Sums& sums, bool costShown);
 
 // The CSV text of the rows 1 .. L - 1, CR LF after every line; empty when
 // the table holds no line.

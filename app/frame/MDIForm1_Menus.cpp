@@ -913,7 +913,7 @@ void MDIForm1::mnuOJikkou1_Click()
         Safe_Call(QStringLiteral("Jikkou1.Set_Data_RTN_Sekisan"));
         // Without purchase costs the table shows the cost set; the switch
         // itself names the basis it leaves in Genka_Mode.
-        if (MOption_Data[8] == QLatin1String("0") && Genka_Mode == QStringLiteral("仕入原価"))
+        if (MOption_Data[8] == QLatin1String("0"))
             Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
     }
 }

@@ -383,7 +383,7 @@ TEST(SheetTableDiscount, FirstDiscountWritesTheSubtotalRows)
         ASSERT_EQ(cells.TextMatrix(L + 1, Col_Name), QString());
         const int amount = Amount_Col(table);
         cells.SetTextMatrix(L + 2, amount, QStringLiteral("50000"));
-        const Money t = Apply_Discount(cells, table, L, res.sums, false);
+        const Money t = Apply_Discount(cells, table, L, res.sums, false).value();
         EXPECT_EQ(t, yen(1250000));
         EXPECT_EQ(Modu1::Yen_Text(t), QStringLiteral("¥1,250,000"));
         EXPECT_EQ(cells.TextMatrix(L + 1, amount), QStringLiteral("1300000"));
@@ -406,8 +406,22 @@ TEST(SheetTableDiscount, DiscountCases)
         const Build_Result res = Build(cells, tree, input(Table::Jikkou1, 1250000));
         cells.SetTextMatrix(res.baseRow + 2, 14, QString::number(c.discount));
         EXPECT_EQ(Apply_Discount(cells, Table::Jikkou1, res.baseRow, res.sums, false), yen(c.total)) << c.discount;
+        EXPECT_EQ(Cell_Money(cells, res.baseRow + 3, 14), yen(c.total));
         EXPECT_EQ(Cell_Money(cells, res.baseRow + 2, 15), yen(c.discount));
     }
+}
+
+TEST(SheetTableDiscount, EmptyTableTakesNoDiscountAndNoSwitchFigures)
+{
+    DataCells cells = budgetCells();
+    cells.SetTextMatrix(3, 14, QStringLiteral("50000"));
+    EXPECT_EQ(Apply_Discount(cells, Table::Jikkou1, 0, Sums{}, false), std::nullopt);
+    EXPECT_EQ(cells.TextMatrix(4, 14), QString());
+    QString mode = QStringLiteral("仕入原価");
+    Change_Genka(cells, mode);
+    for (int r = 1; r < 10; ++r)
+        for (int c : {11, 12, 15, 18, 19, 20})
+            EXPECT_EQ(cells.TextMatrix(r, c), QString()) << r << "," << c;
 }
 
 TEST(SheetTableBuild, BuildingAgainAfterSwitchAndDiscountEqualsAFreshBuild)

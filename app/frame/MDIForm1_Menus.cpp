@@ -936,10 +936,10 @@ void MDIForm1::mnuOJikkou1_Click()
     if (Safe_Call(Routine_Names::Jikkou1_Show)) {
         ob::forms::DoEvents();
         Safe_Call(Routine_Names::Jikkou1_Set_Data_RTN_Sekisan);
-        if (MOption_Data[8] == QLatin1String("0")) {
-            Genka_Mode = QStringLiteral("原価");
+        // Without purchase costs the table shows the cost set; the switch
+        // itself names the basis it leaves in Genka_Mode.
+        if (MOption_Data[8] == QLatin1String("0"))
             Safe_Call(Routine_Names::Jikkou1_Change_Genka);
-        }
     }
 }
 

@@ -369,26 +369,26 @@ FormDescription DescribeForm(const TemplateEntry& e, bool eraQ)
         if (e.paper == kPaperJisB5)
             Scale(d, std::min(w / 281.0, inner.height() / 194.0));
     } else if (e.name.startsWith(QLatin1String("A4MTate")) || e.name.startsWith(QLatin1String("A4SMTate"))) {
-        HeaderPageForm(b, d, e.families.size() == 8 ? std::vector<double>{8, 46, 32, 10, 22, 24, 26, 24}
-                                                     : std::vector<double>{8, 54, 10, 22, 24, 26, 48});
+        HeaderPageForm(b, d, e.families.size() == 8 ? std::vector<double>{7, 44, 30, 9, 24, 24, 26, 26}
+                                                     : std::vector<double>{7, 54, 9, 24, 24, 26, 46});
     } else if (e.name.startsWith(QLatin1String("A4TateM")) || e.name.startsWith(QLatin1String("A4STateM"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {8, 46, 32, 10, 22, 24, 26, 24}), {1, 16}, 7, 9.5, 9, 8);
+        LineTable(b, e, Columns(e, {7, 44, 30, 9, 24, 24, 26, 26}), {1, 16}, 7, 9.5, 9, 8);
     } else if (e.name.startsWith(QLatin1String("A4TateU")) || e.name.startsWith(QLatin1String("A4STateU"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {8, 54, 10, 22, 24, 26, 48}), {1, 16}, 7, 9.5, 9, 8);
+        LineTable(b, e, Columns(e, {7, 54, 9, 24, 24, 26, 46}), {1, 16}, 7, 9.5, 9, 8);
     } else if (e.name.startsWith(QLatin1String("A4")) && e.name.contains(QLatin1String("Yoko"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {10, 62, 46, 12, 24, 28, 30, 62}), {3, 16}, 7, 9.5, 9, 8.5);
+        LineTable(b, e, Columns(e, {10, 60, 44, 12, 27, 28, 30, 60}), {3, 16}, 7, 9.5, 9, 8.5);
     } else if (e.name.contains(QLatin1String("Yoko"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {8, 52, 40, 10, 22, 24, 26, 52}), {3, 16}, 6, 8.5, 8.5, 8);
+        LineTable(b, e, Columns(e, {8, 48, 34, 9, 25, 25, 26, 58}), {3, 16}, 6, 8.5, 8.5, 8);
     } else if (e.name == QLatin1String("Hisago383")) {
         PageHeader(b, d, w, kContinuousRoles, QString());
-        LineTable(b, e, Columns(e, {12, 84, 62, 14, 30, 36, 40, 80}), {3, 18}, 8, 14, 10, 10);
+        LineTable(b, e, Columns(e, {12, 80, 60, 14, 33, 36, 40, 72}), {3, 18}, 8, 14, 10, 10);
     } else if (e.name == QLatin1String("LA4JM1")) {
         PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実　行　予　算　書"));
-        LineTable(b, e, Columns(e, {7, 46, 24, 8, 22, 22, 22, 22, 22, 22, 22, 22}), {10, 16}, 7, 9.5, 8.5, 8);
+        LineTable(b, e, Columns(e, {7, 44, 30, 8, 24, 24, 24, 24, 24, 24, 24, 20}), {2, 16}, 7, 9.5, 8.5, 8);
     } else {
         PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実行予算内訳書"));
         LineTable(b, e, Columns(e, {10, 62, 30, 28, 30, 30, 62}), {14, 16}, 7, 9.5, 9, 8.5);

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <map>
+
 using namespace kt::engine;
 namespace av = ob::automation;
 using av::Variant;
@@ -144,6 +146,41 @@ TEST_F(EngineFixture, ShapesLoadThroughTheLibraryAndSaveToTheSameBytes)
 
     ASSERT_EQ(Call(loaded, 15002, {Str(u"again.v30"), Variant::boolean(0)}), 0);
     const QByteArray first = ReadAll(folder + "/shapes.v30"), second = ReadAll(folder + "/again.v30");
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(EngineFixture, TextObjectsLoadWithTheirTextsAndSaveToTheSameBytes)
+{
+    KTReport30* report = nullptr;
+    ASSERT_EQ(engine->CreateReport(&report), 0);
+    KTObjects30& l2 = report->layers().layer(1).objects();
+    KTObject30* frame = New(l2, nullptr, kt::CLSID_WRFrame30, {500, 1000, 20000, 28000}, u"L2F01");
+    KTObject30* name = New(l2, frame, kt::CLSID_WRText30, {0, 0, 8000, 600}, u"N_1");
+    KTObject30* amount = New(l2, frame, kt::CLSID_WRText30, {8000, 0, 12000, 600}, u"K_1");
+    ASSERT_TRUE(frame && name && amount);
+    ASSERT_EQ(Put(name->libraryObject(), 300, Str(u"基礎工事（ベタ基礎）")), 0);
+    ASSERT_EQ(Put(name->libraryObject(), 314, Variant::boolean(-1)), 0);
+    ASSERT_EQ(Put(amount->libraryObject(), 300, Str(u"¥1,234,567")), 0);
+    ASSERT_EQ(Put(amount->libraryObject(), 309, Variant::ui4(1)), 0);
+    ASSERT_EQ(Call(report, 15002, {Str(u"texts.v30"), Variant::boolean(0)}), 0);
+
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(engine->LoadReport(u"texts.v30", &loaded), 0);
+    KTObject30* frame2 = loaded->layers().layer(1).objects().top().stacking.at(0);
+    ASSERT_EQ(frame2->children.stacking.size(), 2u);
+    std::map<std::u16string, KTObject30*> byName;
+    for (KTObject30* o : frame2->children.stacking)
+        byName[o->name] = o;
+    ASSERT_TRUE(byName.count(u"N_1") && byName.count(u"K_1"));
+    Variant text = Get(byName[u"N_1"]->libraryObject(), 300);
+    EXPECT_EQ(av::toU16(text.bstrVal), u"基礎工事（ベタ基礎）");
+    av::clearVariant(text);
+    EXPECT_EQ(Get(byName[u"N_1"]->libraryObject(), 314).boolVal, -1);
+    EXPECT_EQ(Get(byName[u"K_1"]->libraryObject(), 309).ulVal, 1u);
+
+    ASSERT_EQ(Call(loaded, 15002, {Str(u"texts-again.v30"), Variant::boolean(0)}), 0);
+    const QByteArray first = ReadAll(folder + "/texts.v30"), second = ReadAll(folder + "/texts-again.v30");
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(first, second);
 }

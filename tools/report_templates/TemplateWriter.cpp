@@ -90,7 +90,7 @@ KTResult SetPaper(KTReport30* report, const TemplateEntry& e)
     if (r == 0 && e.paper == kPaperCustom) {
         // The sides of a page of our own, in the report's display units.
         const auto display = [&](uint16_t tenths) {
-            return e.unit == kUnitInch ? int32_t(std::lround(tenths * 10.0 / 25.4)) : int32_t(tenths) * 10;
+            return e.unit == kUnitInch ? int32_t(std::lround(tenths * 100.0 / 25.4)) : int32_t(tenths) * 10;
         };
         r = Put(report, 5013, Variant::i4(display(kContinuousFormWidth)));
         if (r == 0)

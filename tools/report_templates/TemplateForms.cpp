@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <cmath>
+
 namespace ob::templates {
 
 namespace {
@@ -130,6 +132,10 @@ Align AlignOf(const QString& family)
 void LineTable(Builder& b, const TemplateEntry& e, const std::vector<Column>& columns, QPointF origin,
                double headingHeight, double pitch, double textPoints, double figurePoints)
 {
+    // The pitch on the grid of the report's unit, so that every line lies
+    // the same number of units below the one above it.
+    const double quantum = e.unit == kUnitInch ? 0.0254 : 0.01;
+    pitch = std::round(pitch / quantum) * quantum;
     double width = 0;
     for (const Column& c : columns)
         width += c.width;

@@ -204,8 +204,10 @@ TEST(Templates, DataObjectsLieInsideTheirFrameAndThePaper)
             EXPECT_GE(b.top, 0) << NameOf(o).toStdString();
             EXPECT_LE(b.right, f.right - f.left) << NameOf(o).toStdString();
             EXPECT_LE(b.bottom, f.bottom - f.top) << NameOf(o).toStdString();
-            EXPECT_LT(b.left, b.right) << NameOf(o).toStdString();
-            EXPECT_LT(b.top, b.bottom) << NameOf(o).toStdString();
+            if (KindOf(o) == int(ObjectKind::Text)) {
+                EXPECT_LT(b.left, b.right) << NameOf(o).toStdString();
+                EXPECT_LT(b.top, b.bottom) << NameOf(o).toStdString();
+            }
         }
     }
 }

@@ -1,7 +1,7 @@
 // Pages of every template filled with the worst cases the report modules
 // write, each data object drawn at 300 dpi: all of its ink lies inside its
-// box, clear of the edges (a text cut at an edge touches it), and a figure
-// ends at the right of its box.
+// box, clear of its edges, nothing of it cut off (drawn in a larger box it
+// needs no more room), and a figure ends at the right of its box.
 #include "TemplateTestSupport.h"
 
 #include "TemplatePage.h"
@@ -16,6 +16,19 @@ constexpr int kDpi = 300;
 constexpr int kMargin = 60;   // pixels drawn around each box
 
 int MmToPixels(double mm) { return int(mm / 25.4 * kDpi); }
+
+// The ink of the object drawn in a rectangle one inch larger on every side
+// (a whole number of pixels, so the glyphs land on the same pixel grid):
+// what the text needs when nothing cuts it.
+QRect UncutInk(KTObject30* o, uint16_t unit)
+{
+    const KTRect own = RectOf(o);
+    const int32_t inch = unit == kUnitInch ? 1000 : 2540;
+    EXPECT_EQ(o->SetRect({own.left - inch, own.top - inch, own.right + inch, own.bottom + inch}), 0);
+    const QRect ink = InkBounds(RenderAlone(o, unit, kDpi, kMargin, nullptr));
+    EXPECT_EQ(o->SetRect(own), 0);
+    return ink;
+}
 
 struct Ink : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_EQ(GeneratedTemplates::instance().generatorResult(), 0); }
@@ -43,6 +56,9 @@ TEST_F(Ink, EveryWorstCaseLiesInsideItsBoxOnEveryTemplate)
                 << r.name.toStdString() << ": ink " << ink.left() << "," << ink.top() << " " << ink.width() << "x"
                 << ink.height() << " box " << box.left() << "," << box.top() << " " << box.width() << "x"
                 << box.height();
+            const QRect uncut = UncutInk(o, e.unit);
+            EXPECT_LE(std::abs(uncut.width() - ink.width()), 1) << r.name.toStdString() << ": cut across";
+            EXPECT_LE(std::abs(uncut.height() - ink.height()), 1) << r.name.toStdString() << ": cut or broken down";
         }
     }
 }

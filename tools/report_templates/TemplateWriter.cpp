@@ -110,13 +110,22 @@ void Border(Failure& f, KIDispatch* o, uint32_t colour, float width)
     f.check(Put(o, 102, Variant::boolean(-1)), QStringLiteral("transparent box"));
 }
 
+// Frames and texts draw neither border nor background, so that the data
+// layer never covers the form beneath it.
+void Clear(Failure& f, KIDispatch* o)
+{
+    for (int32_t id : {261, 262, 263, 264})
+        f.check(Put(o, id, Variant::boolean(0)), QStringLiteral("border hidden"));
+    f.check(Put(o, 102, Variant::boolean(-1)), QStringLiteral("transparent"));
+}
+
 void TextProperties(Failure& f, KIDispatch* o, const FormItem& item, uint32_t colour)
 {
+    Clear(f, o);
     if (!item.text.isEmpty())
         f.check(Put(o, 300, Str(item.text)), QStringLiteral("text"));
     f.check(Put(o, 309, Variant::ui4(uint32_t(item.align))), QStringLiteral("alignment"));
     f.check(Put(o, 308, Variant::ui4(2)), QStringLiteral("vertical alignment"));
-    f.check(Put(o, 102, Variant::boolean(-1)), QStringLiteral("transparent text"));
     if (item.multiLine)
         f.check(Put(o, 314, Variant::boolean(-1)), QStringLiteral("multi-line"));
     if (!item.data)
@@ -187,15 +196,13 @@ bool WriteTemplate(KTEngine30* engine, const FormDescription& d, const QString& 
     const uint16_t unit = d.entry->unit;
     std::map<int, KTObject30*> frameOfLayer;
     for (const FrameRect& fr : d.frames) {
-        FormItem frame;
-        frame.type = FormItem::Type::Box;
-        frame.name = fr.name;
-        frame.mm = fr.mm;
         KTObject30* o = nullptr;
         KTObjects30& objects = report->layers().layer(fr.layer - 1).objects();
         if (f.check(objects.NewObject(nullptr, kt::CLSID_WRFrame30, ToRect(fr.mm, unit), false, &o),
-                    QStringLiteral("frame")))
+                    QStringLiteral("frame"))) {
             f.check(objects.RenameObject(o, fr.name.toStdU16String()), QStringLiteral("frame name"));
+            Clear(f, o->libraryObject());
+        }
         frameOfLayer[fr.layer] = o;
     }
     const int dataLayer = d.entry->dataFrame == kDataFrame ? 2 : 1;

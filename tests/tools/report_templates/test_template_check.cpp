@@ -282,6 +282,26 @@ TEST(Templates, EveryFontIsOneOfTheFourTemplateFonts)
     }
 }
 
+TEST(Templates, FramesAndTextsDrawNoBackgroundOrBorderOverTheForm)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        std::function<void(KTObject30*)> walk = [&](KTObject30* o) {
+            if (KindOf(o) == int(ObjectKind::Frame) || KindOf(o) == int(ObjectKind::Text)) {
+                EXPECT_NE(Get(o->libraryObject(), 102).boolVal, 0) << NameOf(o).toStdString();
+                for (int32_t border : {261, 262, 263, 264})
+                    EXPECT_EQ(Get(o->libraryObject(), border).boolVal, 0) << NameOf(o).toStdString() << border;
+            }
+            for (KTObject30* c : o->children.stacking)
+                walk(c);
+        };
+        for (int layer = 0; layer < KTLayers30::kLayerCount; ++layer)
+            for (KTObject30* o : l.report->layers().layer(layer).objects().top().stacking)
+                walk(o);
+    }
+}
+
 namespace {
 
 // One row per object: layer, path, kind, rectangle, font, size and text

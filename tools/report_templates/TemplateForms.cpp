@@ -254,6 +254,9 @@ void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& w
 {
     const TemplateEntry& e = *d.entry;
     const bool general = GeneralPurpose(e), invoice = Invoice(e);
+    // The breakdown invoice's header shows the customer's address and
+    // postcode where the others show payment terms and validity.
+    const bool addressed = invoice && e.families.size() == 7;
     const double w = 194;
     if (!general) {
         b.caption({40, 0, 114, 12}, invoice ? QStringLiteral("請　　求　　書") : QStringLiteral("御　見　積　書"), 22,
@@ -287,12 +290,12 @@ void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& w
     }
     b.line({0, 81.5}, {70, 81.5});
 
-    struct Row { const char* name; const char* caption; const char* invoiceCaption; double top, height; bool multi; };
+    struct Row { const char* name; const char* caption; const char* addressedCaption; double top, height; bool multi; };
     const Row rows[] = {{"Ko_3", "工事名称", "工事名称", 83, 8, true}, {"Ko_4", "工事場所", "工事場所", 92, 8, true},
                         {"Ko_5", "工事概要", "工事概要", 101, 8, true}, {"Ko_6", "工　　期", "工　　期", 110, 5, false},
                         {"Ko_7", "支払条件", "御 住 所", 116, 5, false}, {"Ko_8", "有効期限", "郵便番号", 122, 5, false}};
     for (const Row& r : rows) {
-        b.caption({0, r.top, 20, r.height}, QString::fromUtf8(invoice ? r.invoiceCaption : r.caption));
+        b.caption({0, r.top, 20, r.height}, QString::fromUtf8(addressed ? r.addressedCaption : r.caption));
         b.field(QString::fromLatin1(r.name), {20, r.top, 90, r.height}).multiLine = r.multi;
         b.line({0, r.top + r.height + 0.4}, {110, r.top + r.height + 0.4});
     }

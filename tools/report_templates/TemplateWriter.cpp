@@ -128,7 +128,7 @@ void TextProperties(Failure& f, KIDispatch* o, const FormItem& item, uint32_t co
     f.check(Put(o, 308, Variant::ui4(2)), QStringLiteral("vertical alignment"));
     if (item.multiLine)
         f.check(Put(o, 314, Variant::boolean(-1)), QStringLiteral("multi-line"));
-    if (!item.data)
+    if (!item.data || !item.text.isEmpty())   // captions, also those the module shows or hides
         f.check(Put(o, 101, Variant::ui4(colour)), QStringLiteral("caption colour"));
     Variant font = Variant::empty();
     f.check(av::invoke(o, -512, av::INVOKE_PROPERTYGET, {}, &font), QStringLiteral("font"));

@@ -110,7 +110,7 @@ void Border(Failure& f, KIDispatch* o, uint32_t colour, float width)
     f.check(Put(o, 102, Variant::boolean(-1)), QStringLiteral("transparent box"));
 }
 
-// Frames and texts draw neither border nor background, so that the data
+// Frames, texts and the logo draw neither border nor background, so that the data
 // layer never covers the form beneath it.
 void Clear(Failure& f, KIDispatch* o)
 {
@@ -164,7 +164,7 @@ KTObject30* AddItem(Failure& f, KTObjects30& objects, KTObject30* frame, const F
         f.check(Put(d, 212, R4(float(item.lineWidth))), QStringLiteral("line width"));
         break;
     case FormItem::Type::Text: TextProperties(f, d, item, colour); break;
-    case FormItem::Type::Image: break;
+    case FormItem::Type::Image: Clear(f, d); break;   // an empty logo leaves no mark
     }
     return o;
 }

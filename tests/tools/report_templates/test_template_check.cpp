@@ -282,13 +282,14 @@ TEST(Templates, EveryFontIsOneOfTheFourTemplateFonts)
     }
 }
 
-TEST(Templates, FramesAndTextsDrawNoBackgroundOrBorderOverTheForm)
+TEST(Templates, FramesTextsAndTheLogoDrawNoBackgroundOrBorderOverTheForm)
 {
     for (const Loaded& l : All()) {
         ASSERT_NE(l.report, nullptr);
         SCOPED_TRACE(l.file.toStdString());
         std::function<void(KTObject30*)> walk = [&](KTObject30* o) {
-            if (KindOf(o) == int(ObjectKind::Frame) || KindOf(o) == int(ObjectKind::Text)) {
+            if (KindOf(o) == int(ObjectKind::Frame) || KindOf(o) == int(ObjectKind::Text) ||
+                KindOf(o) == int(ObjectKind::Image)) {
                 EXPECT_NE(Get(o->libraryObject(), 102).boolVal, 0) << NameOf(o).toStdString();
                 for (int32_t border : {261, 262, 263, 264})
                     EXPECT_EQ(Get(o->libraryObject(), border).boolVal, 0) << NameOf(o).toStdString() << border;

@@ -5,6 +5,8 @@
 #include "Objects.h"
 #include "Report.h"
 
+#include <QPoint>
+
 #include <cmath>
 
 namespace ob::templates {
@@ -70,17 +72,31 @@ void DrawTree(KTObject30* object, ob::gdi::DeviceContext& dc, int32_t dx, int32_
 
 int32_t ToInternal(int32_t value, uint16_t unit) { return unit == 2 ? value * 254 : value * 100; }
 
-PaperRect RectOnPaper(KTObject30* object, uint16_t unit)
+namespace {
+
+// The corners of the frames holding the object, added up: where its own
+// rectangle's origin lies on the paper, in internal units.
+QPoint FrameOffset(KTObject30* object, uint16_t unit)
 {
-    const KTRect own = SiteRect(object);
     int32_t dx = 0, dy = 0;
     for (KTObject30* p = object->parent; p; p = p->parent) {
         const KTRect r = SiteRect(p);
         dx += ToInternal(r.left, unit);
         dy += ToInternal(r.top, unit);
     }
-    return {dx + ToInternal(std::min(own.left, own.right), unit), dy + ToInternal(std::min(own.top, own.bottom), unit),
-            dx + ToInternal(std::max(own.left, own.right), unit), dy + ToInternal(std::max(own.top, own.bottom), unit)};
+    return {dx, dy};
+}
+
+} // namespace
+
+PaperRect RectOnPaper(KTObject30* object, uint16_t unit)
+{
+    const KTRect own = SiteRect(object);
+    const QPoint offset = FrameOffset(object, unit);
+    return {offset.x() + ToInternal(std::min(own.left, own.right), unit),
+            offset.y() + ToInternal(std::min(own.top, own.bottom), unit),
+            offset.x() + ToInternal(std::max(own.left, own.right), unit),
+            offset.y() + ToInternal(std::max(own.top, own.bottom), unit)};
 }
 
 QImage RenderPage(KTReport30* report, int dpi, unsigned layerMask)
@@ -104,15 +120,16 @@ QImage RenderPage(KTReport30* report, int dpi, unsigned layerMask)
 QImage RenderAlone(KTObject30* object, uint16_t unit, int dpi, int marginPx, QRect* box)
 {
     const PaperRect r = RectOnPaper(object, unit);
-    const QRect px(QPoint(Pixels(r.left, dpi), Pixels(r.top, dpi)), QPoint(Pixels(r.right, dpi) - 1, Pixels(r.bottom, dpi) - 1));
+    const QRect px(QPoint(Pixels(r.left, dpi), Pixels(r.top, dpi)),
+                   QPoint(Pixels(r.right, dpi) - 1, Pixels(r.bottom, dpi) - 1));
     QImage image = WhiteImage(px.width() + 2 * marginPx, px.height() + 2 * marginPx, dpi);
     // The image's origin on the paper, in internal units.
     const int32_t originX = int32_t(std::lround((px.left() - marginPx) * kInternalPerInch / dpi));
     const int32_t originY = int32_t(std::lround((px.top() - marginPx) * kInternalPerInch / dpi));
-    const PaperRect own{ToInternal(SiteRect(object).left, unit), ToInternal(SiteRect(object).top, unit), 0, 0};
+    const QPoint offset = FrameOffset(object, unit);
     {
         ob::gdi::DeviceContext dc(&image);
-        DrawView(object, dc, r.left - own.left - originX, r.top - own.top - originY);
+        DrawView(object, dc, offset.x() - originX, offset.y() - originY);
     }
     if (box)
         *box = px.translated(marginPx - px.left(), marginPx - px.top());

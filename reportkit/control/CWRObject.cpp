@@ -27,9 +27,9 @@ int32_t MapTextPut(int32_t r) { return (r == -8 || r == -7) ? -40005 : r; }
 
 const Value& Deref(const Value& v) { return (v.kind == Value::ByRef && v.target) ? *v.target : v; }
 
-// The engine's object collection that holds a site, released on scope end.
-class CollectionOf {
-public:
+// The engine's object collection that holds a site. The engine answers an
+// object's own class id without adding a reference, so nothing is released.
+struct CollectionOf {
     explicit CollectionOf(KIDispatch* site)
     {
         void* out = nullptr;
@@ -38,13 +38,6 @@ public:
         if (code == 0 && !collection)
             code = -40001;
     }
-    ~CollectionOf()
-    {
-        if (collection)
-            collection->Release();
-    }
-    CollectionOf(const CollectionOf&) = delete;
-    CollectionOf& operator=(const CollectionOf&) = delete;
     int32_t code;
     KIDispatch* collection;
 };

@@ -267,7 +267,7 @@ struct World {
         frameLibrary.classId = kt::CLSID_WRFrame30;
         child.set(9001, Variant::dispatch(&library));
         auto collection = [this](const KTClassId* iid, void** out) -> KTResult {
-            if (*iid == kt::CLSID_KTObjects30) { *out = static_cast<KIDispatch*>(&objects); objects.AddRef(); return 0; }
+            if (*iid == kt::CLSID_KTObjects30) { *out = static_cast<KIDispatch*>(&objects); return 0; }
             return -2;
         };
         frame.query = collection;

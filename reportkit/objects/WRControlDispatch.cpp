@@ -209,8 +209,6 @@ KTResult WRControlObject::SetObjectRect(const KTRect* rect)
     return r;
 }
 
-KTResult WRControlObject::ClearData() { return owner_ ? owner_->ClearContent() : WR_E_INTERNAL; }
-
 KTResult WRControlObject::ApplyRect(const KTRect& r, bool storeOnly, bool normalize)
 {
     const KTRect next = NormalizeRect(r, normalize);
@@ -309,6 +307,8 @@ KTResult WRControlObject::GetSize(int32_t* width, int32_t* height)
     *height = std::abs(int64_t(rect_.bottom) - rect_.top) / 100;
     return WR_OK;
 }
+
+KTResult WRControlObject::ClearData() { return owner_ ? owner_->clearData() : WR_OK; }
 
 KTResult WRControlObject::Redraw()
 {
@@ -571,7 +571,7 @@ KTResult WRControlPersistStream::Save(KIStream* stream)
         if (nameSize == 0)
             return WR_E_INTERNAL;
         record = owner_->saveRecord();
-        if (int64_t(record.size()) != owner_->recordSize())
+        if (record.size() != std::size_t(owner_->recordSize()))
             return WR_E_BUFFERTOOSMALL;
     }
     uint32_t written = 0;

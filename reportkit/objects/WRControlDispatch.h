@@ -239,6 +239,8 @@ public:
     std::recursive_mutex& lock() { return lock_; }
     WRControlObject& object() { return object_; }
     WRTypeInfo30& typeInfo() { return typeInfo_; }
+    // The object's width or height changed (classes that lay out content).
+    virtual void OnSizeChanged() {}
 
     // Per class.
     virtual void setDefaults() = 0;
@@ -250,13 +252,10 @@ public:
                                  bool& redraw) = 0;
     virtual Bytes saveRecord() = 0;
     virtual KTResult loadRecord(ByteView record) = 0;
-    // Bytes of the record saveRecord writes (classes with variable parts
-    // answer their own).
-    virtual std::int64_t recordSize() { return id_.recordSize; }
-    // The object's width or height changed (classes that lay out content).
-    virtual void OnSizeChanged() {}
-    // The object part's ClearData: the class's own data (none by default).
-    virtual KTResult ClearContent() { return WR_OK; }
+    // The size of the record saveRecord writes.
+    virtual std::int32_t recordSize() const { return id_.recordSize; }
+    // The object part's ClearData: a layout refresh that drops loaded data.
+    virtual KTResult clearData() { return WR_OK; }
     // The stream loader's header plausibility check (the frame leaves it out).
     virtual bool checksHeaderOnLoad() const { return true; }
 

@@ -124,7 +124,7 @@ KTResult WRNumber30::ResetProperties()
     return WR_OK;
 }
 
-KTResult WRNumber30::ClearContent()
+KTResult WRNumber30::clearData()
 {
     bool label = false;
     {

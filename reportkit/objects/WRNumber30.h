@@ -25,7 +25,7 @@ public:
     KTResult putProperty(WRPropertyId id, const KTVariant* arg, WRChangeList& changes, int32_t& changed,
                          bool& redraw) override;
     KTResult loadRecord(ByteView record) override;
-    KTResult ClearContent() override;
+    KTResult clearData() override;
 
     // The text defaults, then the number's own; the text is the formatted 0.
     KTResult ResetProperties();

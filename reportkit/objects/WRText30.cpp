@@ -170,7 +170,7 @@ KTResult WRText30::NotifyTextChanged()
     return WR_OK;
 }
 
-KTResult WRText30::ClearContent()
+KTResult WRText30::clearData()
 {
     KTResult r = WR_OK;
     {
@@ -668,12 +668,12 @@ std::vector<WRText30::VariablePart> WRText30::variableParts() const
     return parts;
 }
 
-std::int64_t WRText30::recordSize()
+std::int32_t WRText30::recordSize() const
 {
     std::int64_t size = layout_.fixedSize;
     for (const VariablePart& p : variableParts())
         size += std::int64_t(p.bytes.size());
-    return size;
+    return Saturate(size);
 }
 
 Bytes WRText30::saveRecord()

@@ -48,10 +48,10 @@ public:
                          bool& redraw) override;
     Bytes saveRecord() override;
     KTResult loadRecord(ByteView record) override;
-    std::int64_t recordSize() override;
+    std::int32_t recordSize() const override;
     KTResult DrawContent(const WRDrawContext& ctx) override;
     void OnSizeChanged() override { Remeasure(false); }
-    KTResult ClearContent() override;
+    KTResult clearData() override;
 
     // ---- text operations (the caller holds the lock where the object is shared)
     KTResult Relayout(ob::gdi::DeviceContext* dc, bool rebuild);

@@ -1,5 +1,6 @@
 #include "CVORIVE30Ctrl.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "EngineModule.h"
@@ -327,8 +328,10 @@ Value CVORIVE30Ctrl::Dispatch(int32_t dispid, int32_t kind, std::vector<Value>& 
     case 551: return Value::i4(LastError());
     case 552: return Value::str(LastErrorText());
     default:
-        QMessageBox::about(nullptr, QStringLiteral("KoltaTrine"),
-                           QStringLiteral("KoltaTrine 3.0 Control\nVidoDova"));
+        // A host without windows (a test, a tool) has no about box to show.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QMessageBox::about(nullptr, QStringLiteral("KoltaTrine"),
+                               QStringLiteral("KoltaTrine 3.0 Control\nVidoDova"));
         return Value();
     }
 }

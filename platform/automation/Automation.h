@@ -197,14 +197,23 @@ private:
     Dispatch* sinks_[kCapacity] = {};
 };
 
-// Error raised towards a host (never across a kit interface).
+// Error raised towards a host (never across a kit interface). Besides the
+// kit's result code it carries the automation status the host sees (0 for
+// the generic error), whose low word is the error number a host's error
+// trap reads, and the status's description (empty for the generic error).
 class Error : public std::runtime_error {
 public:
     explicit Error(Result code);
+    Error(Result code, uint32_t status, std::u16string description);
     Result code() const { return code_; }
+    uint32_t status() const { return status_; }
+    int number() const { return int(status_ & 0xFFFFu); }
+    const std::u16string& description() const { return description_; }
 
 private:
     Result code_;
+    uint32_t status_ = 0;
+    std::u16string description_;
 };
 
 // Throws Error for a failure code; answers the code otherwise.

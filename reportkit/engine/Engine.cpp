@@ -155,6 +155,8 @@ KTResult KTEngine30::QueryInterface(const KTClassId* iid, void** out)
         *out = static_cast<KIConnectionPointContainer*>(&container_);
     else if (*iid == kt::IID_KIObject)
         *out = static_cast<WIObject*>(&site_);
+    else if (*iid == kt::IID_KITypeInfo)
+        *out = typeInfo_.classTable();
     else
         return -2;
     AddRef();
@@ -186,7 +188,10 @@ KTResult KTEngine30::GetTypeInfo(KIUnknown** out)
     if (!out)
         return -4;
     *out = nullptr;
-    return -1; // member descriptions are not part of this engine yet
+    KITypeInfo* table = nullptr;
+    const KTResult r = typeInfo_.TableByClassId(kt::CLSID_KTEngine30, &table);
+    *out = table;
+    return r;
 }
 
 KTResult KTEngine30::GetMemberId(const char16_t*, int32_t*)

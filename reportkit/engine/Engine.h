@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TypeInfo.h"
 #include "kt/KTInterfaces.h"
 
 namespace kt::engine {
@@ -131,6 +132,7 @@ private:
     KTEngCnctContainer container_{this};
     KTEngCnct cnct_{this};
     KTEngObject site_{this};
+    KTTypeInfo30 typeInfo_{this};
     std::optional<std::u16string> currentPath_;
     std::optional<std::u16string> tempPath_;
     std::optional<std::u16string> defaultUserId_;

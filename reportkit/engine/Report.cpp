@@ -5,6 +5,7 @@
 
 #include "Engine.h"
 #include "EngineHelpers.h"
+#include "TypeInfo.h"
 
 namespace kt::engine {
 
@@ -78,7 +79,7 @@ int32_t KTReport30::Release() { return engine_ ? engine_->Release() : 1; }
 
 KTResult KTReport30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(engine_, out);
+    return OwnedTypeInfo(engine_, kt::CLSID_KTReport30, out);
 }
 
 KTResult KTReport30::GetMemberId(const char16_t*, int32_t*)

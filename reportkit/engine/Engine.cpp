@@ -1,5 +1,9 @@
 #include "Engine.h"
 
+#include <algorithm>
+
+#include "Preview.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -113,6 +117,13 @@ KTEngine30::KTEngine30() = default;
 KTEngine30::~KTEngine30()
 {
     destroying_ = true;
+    // Previews first: their cached page reports are reports of this engine.
+    for (int i = 0; i < kTableSize; ++i) {
+        if (KTDisplay30* preview = previews_[i]) {
+            previews_[i] = nullptr;
+            preview->DestroyByEngine();
+        }
+    }
     for (int i = 0; i < kTableSize; ++i) {
         KTReport30* report = reports_[i];
         if (report) {
@@ -285,6 +296,43 @@ KTResult KTEngine30::CreateReport(KTReport30** out)
     return 0;
 }
 
+KTResult KTEngine30::CreatePreview(KTDisplay30** out)
+{
+    *out = nullptr;
+    auto* preview = new (std::nothrow) KTDisplay30(this);
+    if (!preview)
+        return -5;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        auto slot = std::find(previews_.begin(), previews_.end(), nullptr);
+        if (slot == previews_.end()) {
+            delete preview;
+            return -10312;
+        }
+        *slot = preview;
+    }
+    if (const KTResult r = preview->Init()) {
+        preview->DestroyByEngine();
+        return r;
+    }
+    *out = preview;
+    return 0;
+}
+
+void KTEngine30::ForgetPreview(KTDisplay30* preview)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto*& slot : previews_)
+        if (slot == preview)
+            slot = nullptr;
+}
+
+int KTEngine30::previewCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return int(std::count_if(previews_.begin(), previews_.end(), [](auto* p) { return p != nullptr; }));
+}
+
 KTResult KTEngine30::LoadReport(const char16_t* file, KTReport30** out)
 {
     KTReport30* report = nullptr;
@@ -410,10 +458,15 @@ KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
         result->vt = VT_DISPATCH;
         result->pdispVal = nullptr;
         return -1;
-    case 10001:
+    case 10001: {
         if (!argsMatch(args, {}))
             return -7;
-        return -1; // previews come with the preview component
+        KTDisplay30* preview = nullptr;
+        const KTResult r = CreatePreview(&preview);
+        result->vt = VT_DISPATCH;
+        result->pdispVal = preview;
+        return r;
+    }
     case 10002:
         if (!argsMatch(args, {VT_BSTR}))
             return -7;

@@ -15,6 +15,7 @@ namespace kt::engine {
 
 class KTEngine30;
 class KTReport30;
+class KTDisplay30;
 
 // The engine's KIObject: holds the site value the host sets.
 class KTEngObject final : public WIObject {
@@ -117,6 +118,10 @@ public:
     // A report removes itself from the table when it is destroyed.
     void ForgetReport(KTReport30* report);
     int reportCount() const;
+    // Previews: created by CreatePreview, forgotten when they are destroyed.
+    KTResult CreatePreview(KTDisplay30** out);
+    void ForgetPreview(KTDisplay30* preview);
+    int previewCount() const;
 
     KTEngCnct& connectionPoint() { return cnct_; }
 
@@ -127,7 +132,7 @@ private:
     mutable std::recursive_mutex lock_;
     int32_t refs_ = 0;
     std::array<KTReport30*, kTableSize> reports_{};
-    std::array<void*, kTableSize> previews_{};
+    std::array<KTDisplay30*, kTableSize> previews_{};
     std::array<void*, kTableSize> printers_{};
     KTEngCnctContainer container_{this};
     KTEngCnct cnct_{this};

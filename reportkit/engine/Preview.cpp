@@ -183,6 +183,11 @@ KTResult KTDisplay30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return r;
+    if (kind == INVOKE_METHOD && member == 12003) {
+        // Delete takes the lock itself: the object is gone when it returns.
+        result->vt = VT_NULL;
+        return argsMatch(args, {}) ? Delete() : -7;
+    }
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (kind == INVOKE_PROPERTYPUT) {
         const uint16_t type = PropertyType(member);
@@ -203,8 +208,6 @@ KTResult KTDisplay30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
         return get(member, result);
     }
     result->vt = VT_NULL;
-    if (member == 12003)
-        return Delete();
     BusyScope busy(busy_);
     return method(member, args, result);
 }
@@ -577,14 +580,17 @@ KTResult KTDisplay30::ClosePreview()
 
 KTResult KTDisplay30::Delete()
 {
-    if (busy_)
-        return -10313;
-    busy_ = 1;
-    if (state_ != PreviewIdle && state_ != PreviewNew) {
-        std::weak_ptr<bool> alive = alive_;
-        ClosePreview();
-        if (alive.expired())
-            return 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (busy_)
+            return -10313;
+        busy_ = 1;
+        if (state_ != PreviewIdle && state_ != PreviewNew) {
+            std::weak_ptr<bool> alive = alive_;
+            ClosePreview();
+            if (alive.expired())
+                return 0;
+        }
     }
     DestroyByEngine();
     return 0;

@@ -64,6 +64,8 @@ void Register()
                  [](Args a) { onScreen([&](Main002& w) { w.Main002_Resize(a.value(0).toString()); }); });
     RegisterVoid(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"),
                  [](Args) { onScreen([](Main002& w) { w.Main002_Set_vsF1_Zaiseki(); }); });
+    RegisterVoid(QStringLiteral("Main002.Zaiseki_Table_RTN"),
+                 [](Args) { onScreen([](Main002& w) { w.Zaiseki_Table_RTN(); }); });
     RegisterVoid(QStringLiteral("Main002.Set_Data_RTN2_Zaiseki"),
                  [](Args) { onScreen([](Main002& w) { w.Set_Data_RTN2_Zaiseki(); }); });
     RegisterVoid(QStringLiteral("Main002.Clear_Grid"), [](Args) { onScreen([](Main002& w) { w.vsFlexGrid1->Clear(); }); });

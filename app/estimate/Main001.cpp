@@ -795,6 +795,10 @@ void Main001::Form_Unload(int& Cancel)
             fn();
     };
     unload(Main002_FLG, Host.Unload_Main002);
+    if (Main002_FLG == 1) {   // the detail level could not be stored and the user kept it
+        Cancel = 1;
+        return;
+    }
     unload(Main003_FLG, Host.Unload_Main003);
     unload(PFont1_FLG, Host.Unload_PFont1);
     unload(Jikkou1_FLG, Host.Unload_Jikkou1);

@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "File1.h"
+#include "File1_Query.h"
 #include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
@@ -9,6 +10,7 @@
 #include "Modu1Tree.h"
 
 #include "forms/Controls.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -25,6 +27,7 @@
 using namespace Declare1;
 using ob::forms::Buttons;
 using ob::forms::MsgBox;
+using ob::forms::ScopedFlag;
 using ob::grid::Check;
 using ob::grid::DataType;
 using ob::grid::FlexGrid;
@@ -34,7 +37,13 @@ using ob::rt::Trim;
 namespace {
 
 const QString Title = QStringLiteral("注　意");
+const QString Form_Name = QStringLiteral("Main002");
 Main002* g_instance = nullptr;
+
+// The columns of the two layouts that the program writes only.
+constexpr int Key_Col = 1;
+constexpr int Row_Kind_Col = 18;     // 子 of a detail line
+constexpr int First_Calc_Col = 5;    // the first column whose edit is calculated
 
 struct Col {
     const char* cost;
@@ -182,9 +191,10 @@ Main002::Main002(QWidget* parent)
     Picture1->setAutoFillBackground(true);
     ob::forms::placeTwips(Picture1, 60, 4560, 11685, 1095);
     const char* stacked[] = {"明", "細", "合", "計"};
+    const int stackedTops[] = {100, 330, 540, 750};
     for (int i = 0; i < 4; ++i) {
         auto* l = Label2.Add(i, new QLabel(QString::fromUtf8(stacked[i]), Picture1));
-        ob::forms::placeTwips(l, 90, 100 + 210 * i + (i == 3 ? 0 : 0), 195, 165);
+        ob::forms::placeTwips(l, 90, stackedTops[i], 195, 165);
     }
     struct Place {
         const char* caption;
@@ -230,9 +240,10 @@ Main002::Main002(QWidget* parent)
             vsFlexGrid1->SetCellCheckedRange(r1, 4, r2, 4, Check::Unchecked);
     };
     h.deleteRecord = [this](int r) {
+        using GridWindow::Deletion;
         const int id = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, 1)));
         if (id <= 0)
-            return true;
+            return Deletion::Removed;
         int deleted = 0;
         if (sekisan())
             File1::Delete_Sekisan2_RTN(id, deleted);
@@ -244,7 +255,7 @@ Main002::Main002(QWidget* parent)
             File1::Find_Mitumori2_ID(id, found);
         else if (deleted == 0)
             File2::Find_Zaiseki1_ID(id, found);
-        return deleted == 1 || found == 0;
+        return deleted == 1 || found == 0 ? Deletion::Removed : Deletion::Kept;
     };
     h.afterRemove = [this] {
         if (Grid_Busy_FLG == 1)
@@ -275,8 +286,22 @@ Main002::Main002(QWidget* parent)
         return false;
     };
     h.pasteSkipsColumn = [](int c) { return computedColumn(c); };
+    h.pasteField = [this](int, int c, QString& field) {
+        if (vsFlexGrid1->ColDataType(c) != DataType::Text) {
+            const auto plain = Main002Keisan::Number_Text(field);
+            if (!plain) {
+                m_pasteRefused = true;
+                return false;
+            }
+            field = *plain;
+            return true;
+        }
+        if (const int n = Text_Length(!sekisan(), c); n > 0 && field.size() > n)
+            field.truncate(n);
+        return true;
+    };
     h.afterPasteCell = [this](int r, int c) {
-        if (c < 5)
+        if (c < First_Calc_Col)
             return;
         if (sekisan())
             Sekisan_Keisan(r, c);
@@ -296,14 +321,30 @@ Main002::Main002(QWidget* parent)
     };
     m_contract = std::make_unique<GridWindow::Contract>(*vsFlexGrid1, p, h);
 
-    connect(vsFlexGrid1, &FlexGrid::RowColChange, this, &Main002::vsFlexGrid1_RowColChange);
-    connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this, &Main002::vsFlexGrid1_BeforeEdit);
-    connect(vsFlexGrid1, &FlexGrid::AfterEdit, this, &Main002::vsFlexGrid1_AfterEdit);
-    connect(vsFlexGrid1, &FlexGrid::DblClick, this, &Main002::vsFlexGrid1_DblClick);
-    connect(vsFlexGrid1, &FlexGrid::MouseDown, this, &Main002::vsFlexGrid1_MouseDown);
-    connect(vsFlexGrid1, &FlexGrid::GotFocus, this, &Main002::vsFlexGrid1_GotFocus);
-    connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this, &Main002::vsFlexGrid1_AfterUserResize);
-    connect(vsFlexGrid1, &FlexGrid::SelChange, this, &Main002::vsFlexGrid1_SelChange);
+    // Every grid event runs inside the event guard; a failed edit check refuses the edit.
+    using ob::forms::guardedSlot;
+    connect(vsFlexGrid1, &FlexGrid::RowColChange, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_RowColChange"), [this] { vsFlexGrid1_RowColChange(); }));
+    connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this, [this](int Row, int Col, bool& Cancel) {
+        if (!ob::forms::guarded(Form_Name, QStringLiteral("vsFlexGrid1_BeforeEdit"),
+                                [&] { vsFlexGrid1_BeforeEdit(Row, Col, Cancel); }))
+            Cancel = true;
+    });
+    connect(vsFlexGrid1, &FlexGrid::AfterEdit, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_AfterEdit"),
+                        [this](int Row, int Col) { vsFlexGrid1_AfterEdit(Row, Col); }));
+    connect(vsFlexGrid1, &FlexGrid::DblClick, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_DblClick"), [this] { vsFlexGrid1_DblClick(); }));
+    connect(vsFlexGrid1, &FlexGrid::MouseDown, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_MouseDown"),
+                        [this](int b, int sh, double x, double y) { vsFlexGrid1_MouseDown(b, sh, x, y); }));
+    connect(vsFlexGrid1, &FlexGrid::GotFocus, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_GotFocus"), [this] { vsFlexGrid1_GotFocus(); }));
+    connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_AfterUserResize"),
+                        [this](int Row, int Col) { vsFlexGrid1_AfterUserResize(Row, Col); }));
+    connect(vsFlexGrid1, &FlexGrid::SelChange, this,
+            guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_SelChange"), [this] { vsFlexGrid1_SelChange(); }));
 }
 
 Main002::~Main002()
@@ -341,11 +382,17 @@ void Main002::Form_Load()
     ob::forms::DoEvents();
     if (Main002Hooks::Enable_TreeView1)
         Main002Hooks::Enable_TreeView1(true);
-    if (m_noSave)   // level 1 does not fit the grid: the screen closes again
-        QTimer::singleShot(0, this, [this] { Unload(); });
+    if (m_noSave)   // level 1 could not be opened: the screen closes again
+        QTimer::singleShot(0, this,
+                           ob::forms::guardedSlot(Form_Name, QStringLiteral("Form_Load"), [this] { Unload(); }));
 }
 
 void Main002::Form_Resize()
+{
+    ob::forms::guarded(Form_Name, QStringLiteral("Form_Resize"), [this] { resizeParts(); });
+}
+
+void Main002::resizeParts()
 {
     const double inner = ScaleHeight(), width = ScaleWidth();
     if (inner <= 3)
@@ -397,13 +444,30 @@ void Main002::Main002_Resize(const QString& From_Form)
     sub->setGeometry(0, 0, area.width(), height);
 }
 
-void Main002::Form_Unload(int&)
+void Main002::Form_Unload(int& Cancel)
 {
+    // Closing stores the level shown. When that fails the screen stays on
+    // the level unless the user chooses to leave the changes behind.
+    bool stored = false;
+    {
+        ScopedFlag<int> busy(Grid_Busy_FLG, 1);
+        ob::forms::guarded(Form_Name, QStringLiteral("Form_Unload"),
+                           [&] { stored = sekisan() ? UpDate_Sekisan2_TBL() : UpDate_Zaiseki1_TBL(); });
+    }
+    if (!stored
+        && MsgBox(QStringLiteral("この階層の変更は保存されていません。\r\n変更を破棄して明細入力を閉じますか？"),
+                  Buttons::OKCancel, Title, ob::forms::Icon::Exclamation, ob::forms::DefaultButton::Second)
+               != ob::forms::Answer::OK) {
+        Cancel = 1;
+        return;
+    }
     Grid_Busy_FLG = 1;
-    if (sekisan())
-        UpDate_Sekisan2_TBL();
-    else
-        UpDate_Zaiseki1_TBL();
+    ob::forms::guarded(Form_Name, QStringLiteral("Form_Unload"), [this] { closeLevel(); });
+    g_instance = nullptr;
+}
+
+void Main002::closeLevel()
+{
     KaisouPath.clear();
     Kaisou = 0;
     Main002_FLG = 0;
@@ -419,7 +483,6 @@ void Main002::Form_Unload(int&)
     for (auto [name, flag] : sheets)
         if (*flag == 1 && Main002Hooks::Unload_Form)
             Main002Hooks::Unload_Form(QString::fromUtf8(name));
-    g_instance = nullptr;
 }
 
 // ---- Layouts ---------------------------------------------------------------------
@@ -455,7 +518,7 @@ void Main002::Main002_Set_vsF1_Sekisan()
     g.SetRows(1);
     g.SetCols(1);
     ob::forms::DoEvents();
-    Grid_Busy_FLG = 1;
+    ScopedFlag<int> busy(Grid_Busy_FLG, 1);
     layoutCommon(28);
     g.SetExtendLastCol(false);
     g.SetFillStyle(ob::grid::FillStyle::Repeat);
@@ -466,7 +529,6 @@ void Main002::Main002_Set_vsF1_Sekisan()
     m_contract->params().emptyColumns = Main002Keisan::Empty_Columns(false);
     if (MOption_Data[8] == QLatin1String("0") && Main002_FLG == 1)
         Set_Shiire_Visible(false);
-    Grid_Busy_FLG = 0;
 }
 
 void Main002::Main002_Set_vsF1_Zaiseki()
@@ -477,7 +539,7 @@ void Main002::Main002_Set_vsF1_Zaiseki()
     ob::forms::DoEvents();
     // The timber layout is held busy too, so that no handler runs on cells
     // that are being laid out.
-    Grid_Busy_FLG = 1;
+    ScopedFlag<int> busy(Grid_Busy_FLG, 1);
     layoutCommon(30);
     g.SetExtendLastCol(true);
     g.SetCellCheckedRange(1, 4, 8000, 4, Check::Unchecked);
@@ -487,7 +549,6 @@ void Main002::Main002_Set_vsF1_Zaiseki()
     m_contract->params().emptyColumns = Main002Keisan::Empty_Columns(true);
     if (MOption_Data[8] == QLatin1String("0") && Main002_FLG == 1)
         Set_Shiire_Visible(false);
-    Grid_Busy_FLG = 0;
 }
 
 void Main002::Set_Shiire_Visible(bool shown)
@@ -505,15 +566,38 @@ void Main002::Set_Shiire_Visible(bool shown)
 
 bool Main002::openLevel(bool timber)
 {
+    // The level's query reads the estimate's lines: those first.
+    if (RS_qdMitumori2_1_FLG != 1)
+        File1::Open_qdMitumori2_1();
+    if (timber && RS_qdZaiseki1_1_FLG != 1)
+        File2::Open_qdZaiseki1_1();
     if (timber)
         File2::Open_qdZaiseki1_2();
     else
         File1::Open_qdMitumori2_2();
     const ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
-    if (rs.isOpen() && rs.recordCount() > Max_Lines) {
-        MsgBox(QStringLiteral("この階層の明細は %1 行を超えているため、表示できません。").arg(Max_Lines), Buttons::OK, Title);
+    const int open = timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG;
+    m_readOnly = false;
+    if (open != 1) {
+        // A level that cannot be read cannot be stored either: it is not shown.
+        MsgBox(QStringLiteral("この階層の明細を開けませんでした。\r\n") + File1::Open_Error, Buttons::OK, Title);
         return false;
     }
+    if (rs.recordCount() > Max_Lines) {
+        MsgBox(QStringLiteral("この階層の明細は %1 行を超えているため、先頭の %1 行だけを表示します。\r\n"
+                              "この階層は変更できません。")
+                   .arg(Max_Lines),
+               Buttons::OK, Title);
+        m_readOnly = true;
+    }
+    return true;
+}
+
+bool Main002::refuseReadOnly() const
+{
+    if (!m_readOnly)
+        return false;
+    MsgBox(QStringLiteral("この階層の明細は %1 行を超えているため、変更できません。").arg(Max_Lines), Buttons::OK, Title);
     return true;
 }
 
@@ -531,6 +615,8 @@ void Main002::restoreLevel(int kaisou, const QString& path, const QString& paren
         File1::Open_qdMitumori2_2();
     else
         File2::Open_qdZaiseki1_2();
+    const ob::dao::Recordset& rs = sekisan() ? RS_qdMitumori2_2 : RS_qdZaiseki1_2;
+    m_readOnly = rs.isOpen() && rs.recordCount() > Max_Lines;
 }
 
 void Main002::loadLevel(Prepare how)
@@ -638,6 +724,31 @@ void Main002::Main002_Set_Data_RTN()
         loadLevel(Prepare::ToDetail);
     }
     Modu1::Select_Tree_Node_RTN();
+}
+
+bool Main002::Zaiseki_Table_RTN()
+{
+    if (!sekisan() || Kaisou <= 1)
+        return false;
+    const QString refused = QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。");
+    if (m_contract->Search_Last_Row() >= 2 || refuseReadOnly()) {
+        MsgBox(refused, Buttons::OK, Title);
+        return false;
+    }
+    // Lines emptied on screen are still stored: the level is saved first,
+    // which deletes them (asking about their lower levels).
+    if (RS_qdMitumori2_2_FLG == 1 && RS_qdMitumori2_2.recordCount() > 0) {
+        if (!UpDate_Sekisan2_TBL())
+            return false;
+        if (RS_qdMitumori2_2_FLG != 1 || RS_qdMitumori2_2.recordCount() > 0 || m_contract->Search_Last_Row() >= 2) {
+            MsgBox(refused, Buttons::OK, Title);
+            return false;
+        }
+    }
+    if (!openLevel(true))
+        return false;
+    loadLevel(Prepare::ToTimber);
+    return true;
 }
 
 void Main002::Main002_Up_Kaisou()
@@ -749,13 +860,13 @@ void Main002::Set_Data_RTN2_Sekisan()
     ob::dao::Recordset& rs = RS_qdMitumori2_2;
     if (!beginLoad(rs))
         return;
-    const int busy = Grid_Busy_FLG;
-    Grid_Busy_FLG = 1;
-    int lastCheck = 0;
-    Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields, &lastCheck));
-    vsFlexGrid1->Select(1, 1);
-    Calc.Show_Level_Totals();
-    Grid_Busy_FLG = busy;
+    {
+        ScopedFlag<int> busy(Grid_Busy_FLG, 1);
+        int lastCheck = 0;
+        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields, &lastCheck));
+        vsFlexGrid1->Select(1, 1);
+        Calc.Show_Level_Totals();
+    }
     Reset_LineNo();
 }
 
@@ -764,13 +875,14 @@ void Main002::Set_Data_RTN2_Zaiseki()
     ob::dao::Recordset& rs = RS_qdZaiseki1_2;
     if (!beginLoad(rs))
         return;
-    Grid_Busy_FLG = 1;
-    int lastLog = 0;
-    Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields, &lastLog));
-    if (lastLog > 0)
-        vsFlexGrid1->Select(lastLog, 4);   // the log line's box, as the loader leaves it
-    Calc.Show_Level_Totals();
-    Grid_Busy_FLG = 0;
+    {
+        ScopedFlag<int> busy(Grid_Busy_FLG, 1);
+        int lastLog = 0;
+        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields, &lastLog));
+        if (lastLog > 0)
+            vsFlexGrid1->Select(lastLog, 4);   // the log line's box, as the loader leaves it
+        Calc.Show_Level_Totals();
+    }
     Reset_LineNo();
 }
 
@@ -780,10 +892,9 @@ void Main002::Sekisan_Keisan(int Row, int Col) { Calc.Sekisan_Keisan(Row, Col); 
 
 void Main002::Zaiseki_Keisan(int Row, int Col)
 {
-    Grid_Busy_FLG = 1;
+    ScopedFlag<int> busy(Grid_Busy_FLG, 1);
     Calc.Zaiseki_Keisan(Row, Col);
     vsFlexGrid1->Select(Row, Col);
-    Grid_Busy_FLG = 0;
 }
 
 void Main002::Goukei_Saikeisan() { Calc.Goukei_Saikeisan(); }
@@ -793,13 +904,48 @@ void Main002::Goukei_Saikeisan() { Calc.Goukei_Saikeisan(); }
 void Main002::Main002_Search_Last_Row(int& Last_Row) const { m_contract->Search_Last_Row(Last_Row); }
 void Main002::Main002_Move_First_Row() { m_contract->Move_First_Row(); }
 void Main002::Main002_Move_Last_Row() { m_contract->Move_Last_Row(); }
-void Main002::Main002_AddItem() { m_contract->AddItem(); }
-void Main002::Main002_RemoveItem() { m_contract->RemoveItem(); }
-void Main002::Main002_Set_Clipboard(int Shori_flg) { m_contract->Set_Clipboard(Shori_flg); }
-void Main002::Main002_Get_Clipboard() { m_contract->Get_Clipboard(); }
+void Main002::Main002_AddItem()
+{
+    if (refuseReadOnly())
+        return;
+    const FlexGrid& g = *vsFlexGrid1;
+    const int k = std::abs(g.RowSel() - g.Row()) + 1;
+    // The rows the level would hold: those up to its last line and the new ones.
+    if (m_contract->Search_Last_Row() - 1 + k > Max_Lines) {
+        MsgBox(QStringLiteral("この階層の明細は %1 行までのため、行を挿入できません。").arg(Max_Lines), Buttons::OK, Title);
+        return;
+    }
+    m_contract->AddItem();
+}
+
+void Main002::Main002_RemoveItem()
+{
+    if (!refuseReadOnly())
+        m_contract->RemoveItem();
+}
+
+void Main002::Main002_Set_Clipboard(int Shori_flg)
+{
+    if (Shori_flg != 2 || !refuseReadOnly())
+        m_contract->Set_Clipboard(Shori_flg);
+}
+
+void Main002::Main002_Get_Clipboard()
+{
+    if (refuseReadOnly())
+        return;
+    m_pasteRefused = false;
+    m_contract->Get_Clipboard();
+    if (m_pasteRefused) {
+        m_pasteRefused = false;
+        MsgBox(QStringLiteral("数値でないため貼り付けなかった欄があります。"), Buttons::OK, Title);
+    }
+}
 
 void Main002::Main002_Array()
 {
+    if (refuseReadOnly())
+        return;
     m_contract->Array();
     Goukei_Saikeisan();
     if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
@@ -809,6 +955,8 @@ void Main002::Main002_Array()
 
 void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
 {
+    if (refuseReadOnly())
+        return;
     m_contract->params().sortKeyColumn = sekisan() ? 22 : 24;
     if (m_contract->Sort_RTN(Shori_flg, Sort_Key)) {
         Sort_FLG = 1;
@@ -826,7 +974,7 @@ void Main002::Reset_LineNo()
 {
     if (Grid_Busy_FLG == 1)
         return;
-    Grid_Busy_FLG = 1;
+    ScopedFlag<int> busy(Grid_Busy_FLG, 1);
     FlexGrid& g = *vsFlexGrid1;
     const int rows = g.Rows();
     g.SetTextMatrix(0, 0, QString());
@@ -836,11 +984,11 @@ void Main002::Reset_LineNo()
         n = std::min(n + 101, rows - 1);
     for (int r = 1; r <= n; ++r)
         writeRowNumber(r);
+    // The selection and the row behind it.
     const int top = std::min(g.Row(), g.RowSel()), bottom = std::max(g.Row(), g.RowSel());
     if (bottom > 100)
-        for (int r = std::max(top, 1); r <= bottom; ++r)
+        for (int r = std::max(top, 1); r <= bottom + 1; ++r)
             writeRowNumber(r);
-    Grid_Busy_FLG = 0;
 }
 
 // ---- Calculator and grouping -----------------------------------------------------
@@ -914,7 +1062,8 @@ int Main002::rowKind(int r) const
 {
     if (!sekisan())
         return 0;
-    const int ko = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, 18)));
+    // Written by the program only (loads and saves; paste never reaches it).
+    const int ko = vsFlexGrid1->TextMatrix(r, Row_Kind_Col).trimmed().toInt();
     return ko == 1 || ko == 2 ? ko : 0;
 }
 
@@ -929,6 +1078,8 @@ void Main002::ime(int switchNo)
 void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
 {
     FlexGrid& g = *vsFlexGrid1;
+    // A text cell takes at most its field's length.
+    g.SetEditMaxLength(Text_Length(!sekisan(), col));
     auto editable = [&](const QString& list = QString()) {
         g.SetEditable(true);
         g.SetComboList(list);
@@ -1020,12 +1171,39 @@ void Main002::vsFlexGrid1_RowColChange()
 
 void Main002::vsFlexGrid1_BeforeEdit(int Row, int Col, bool& Cancel)
 {
+    if (m_readOnly) {
+        Cancel = true;
+        return;
+    }
     prepareColumn(Col, true, rowKind(Row), Cancel);
+    m_editRow = Row, m_editCol = Col;
+    m_editOld = vsFlexGrid1->TextMatrix(Row, Col);
 }
 
-void Main002::vsFlexGrid1_AfterEdit(int, int Col)
+bool Main002::acceptNumberCell(int r, int c, const QString& oldText, bool quiet)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    if (g.ColDataType(c) == DataType::Text)
+        return true;
+    const auto plain = Main002Keisan::Number_Text(g.TextMatrix(r, c));
+    if (plain) {
+        if (*plain != g.TextMatrix(r, c))
+            g.SetTextMatrix(r, c, *plain);
+        return true;
+    }
+    g.SetTextMatrix(r, c, oldText);
+    if (!quiet)
+        MsgBox(QStringLiteral("数値を入力して下さい。"), Buttons::OK, Title);
+    return false;
+}
+
+void Main002::vsFlexGrid1_AfterEdit(int Row, int Col)
 {
     if (Grid_Busy_FLG == 1)
+        return;
+    const QString old = Row == m_editRow && Col == m_editCol ? m_editOld : QString();
+    m_editRow = m_editCol = -1;
+    if (!acceptNumberCell(Row, Col, old, false))
         return;
     const int r = vsFlexGrid1->Row();
     if (sekisan())
@@ -1038,7 +1216,7 @@ void Main002::vsFlexGrid1_DblClick()
 {
     if (Syori_FLG == 1)
         return;
-    Syori_FLG = 1;
+    ScopedFlag<int> busy(Syori_FLG, 1);
     if (vsFlexGrid1->Row() > 0 && vsFlexGrid1->Col() == 1) {
         Kaisou_Start_FLG = 0;
         Kaisou_Move = 1;
@@ -1047,10 +1225,9 @@ void Main002::vsFlexGrid1_DblClick()
     }
     if (g_instance == this) {
         const int c = vsFlexGrid1->Col();
-        if (c != 1 && !computedColumn(c))
+        if (c != Key_Col && !computedColumn(c))
             vsFlexGrid1->EditCell();
     }
-    Syori_FLG = 0;
 }
 
 void Main002::vsFlexGrid1_MouseDown(int Button, int, double, double)

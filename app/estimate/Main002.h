@@ -112,6 +112,18 @@ public:
     void vsFlexGrid1_AfterUserResize(int Row, int Col);
     void vsFlexGrid1_SelChange();
 
+    // "材積ﾃｰﾌﾞﾙ": the level becomes a timber list when it holds no stored
+    // line (stored lines emptied on screen are deleted first, with their
+    // question); false (after a message) when it keeps lines.
+    bool Zaiseki_Table_RTN();
+
+    // The most characters a text cell of the layout takes: its field's size
+    // (0 for a column that is not a text field).
+    static int Text_Length(bool timber, int col);
+    // True while the level shown holds more lines than the grid: it is shown
+    // in part and cannot be changed.
+    bool Read_Only() const { return m_readOnly; }
+
     // The largest level the grid holds.
     static constexpr int Max_Lines = 8000;
 
@@ -126,11 +138,21 @@ private:
     // level holds more lines than the grid has rows.
     bool openLevel(bool timber);
     void loadLevel(Prepare how);
+    void resizeParts();
+    // The closing steps behind the level's save.
+    void closeLevel();
     void restoreLevel(int kaisou, const QString& path, const QString& parent);
     // Steps of both loaders before the lines: totals, grouped state, colour;
     // false for an empty level.
     bool beginLoad(ob::dao::Recordset& rs);
     bool storeLevel(bool timber);
+    // "明細を保存できませんでした。" with the reason, naming the row when known.
+    static void Report_Save_Failure(const QString& reason, int row);
+    // True (after a message) for a command that would change a read-only level.
+    bool refuseReadOnly() const;
+    // A typed or pasted number cell: normalised in place, or refused (after
+    // a message) with the cell's old text put back.
+    bool acceptNumberCell(int r, int c, const QString& oldText, bool quiet);
     bool saveShown();
     void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
     int rowKind(int r) const;
@@ -143,6 +165,10 @@ private:
     std::unique_ptr<GridWindow::Contract> m_contract;
     bool m_noSave = false;
     bool m_saving = false;
+    bool m_readOnly = false;
+    QString m_editOld;            // the text of the cell whose edit started last
+    int m_editRow = -1, m_editCol = -1;
+    bool m_pasteRefused = false;  // a pasted field was not a number
 };
 
 // Registers, under the names the main window calls ("Main002.Show",

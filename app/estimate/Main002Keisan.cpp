@@ -6,11 +6,14 @@
 #include "Hooks.h"
 #include "Modu1.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "grid/CellFormat.h"
 #include "runtime/decimal.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
+
+#include <QRegularExpression>
 
 using ob::rt::Decimal;
 using ob::rt::Money;
@@ -96,6 +99,61 @@ void Main002Keisan::Uritanka_Marume_RTN(Money Price, Money& Result)
     Result = Keisan::Marume(Decimal::fromMoney(Price), keta, mode).toMoney();
 }
 
+// ---- number cells ----
+
+std::optional<QString> Main002Keisan::Number_Text(const QString& typed)
+{
+    QString t;
+    t.reserve(typed.size());
+    for (QChar c : typed) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            t += QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0D || u == 0x2212)
+            t += u'-';
+        else if (u == 0xFF0B)
+            t += u'+';
+        else if (u == 0xFF0C)
+            t += u',';
+        else if (u == 0xFF0E)
+            t += u'.';
+        else if (u == 0x3000 || u == u' ')
+            continue;
+        else
+            t += c;
+    }
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t.remove(0, 1);
+    }
+    if (t.startsWith(u'\\') || t.startsWith(QChar(0x00A5)) || t.startsWith(QChar(0xFFE5)))
+        t.remove(0, 1);
+    if (sign.isEmpty() && (t.startsWith(u'-') || t.startsWith(u'+'))) {   // "¥-3,000"
+        sign = t.left(1);
+        t.remove(0, 1);
+    }
+    // Thousands separators stand between digits of the whole part only.
+    const qsizetype point = t.indexOf(u'.');
+    const QString whole = point < 0 ? t : t.left(point), fraction = point < 0 ? QString() : t.mid(point + 1);
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})*$|^[0-9]*$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    if (!grouped.match(whole).hasMatch() || !digits.match(fraction).hasMatch())
+        return std::nullopt;
+    QString plainWhole = whole;
+    plainWhole.remove(u',');
+    if (plainWhole.isEmpty() && fraction.isEmpty()) {
+        if (point >= 0 || !sign.isEmpty())
+            return std::nullopt;   // "." or "-" alone
+        return QString();
+    }
+    QString out = sign == QLatin1String("-") ? QStringLiteral("-") : QString();
+    out += plainWhole;
+    if (point >= 0)
+        out += u'.' + fraction;
+    return out;
+}
+
 // ---- running totals ---------------------------------------------------------------
 
 void Main002Keisan::box(int k, Money v)
@@ -108,6 +166,9 @@ void Main002Keisan::panel(int index, Money delta)
 {
     Declare1::Goukei_Array[size_t(index)] += delta;
     Hooks::call(Hooks::StatusBar_Panel, 2 + 2 * index, Modu1::Yen_Text(Declare1::Goukei_Array[size_t(index)]));
+    // The totals panel's 値引 and 利益 follow the estimate totals as the status bar does.
+    if (!delta.isZero() && !m_recounting)
+        Hooks::call(Hooks::Command1_Click);
 }
 
 void Main002Keisan::Set_Goukei_Genka_Kingaku(Money New, Money Old)
@@ -202,8 +263,11 @@ void Main002Keisan::Goukei_Saikeisan()
     if (last > 0)
         Show_Level_Totals();
     const auto after = inArrayOrder();
-    for (int i = 0; i < 5; ++i)
-        panel(i, after[size_t(i)] - before[size_t(i)]);
+    {
+        ob::forms::ScopedFlag<bool> once(m_recounting, true);   // the panel follows once, below
+        for (int i = 0; i < 5; ++i)
+            panel(i, after[size_t(i)] - before[size_t(i)]);
+    }
     Hooks::call(Hooks::Command1_Click);
 }
 

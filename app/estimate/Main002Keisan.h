@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Main002Keisan {
@@ -70,6 +71,12 @@ public:
     // skipped, exactly; 0 for empty or non-numeric text.
     static Money Cell_Money(const QString& text);
     static double Cell_Double(const QString& text);
+    // A number typed or pasted into a number cell, as the cell keeps it:
+    // full-width digits, sign, comma and point made plain, blanks, a leading
+    // yen sign ("\", "¥", "￥") and thousands separators dropped ("¥3,000"
+    // gives "3000", "－１２．５" gives "-12.5"); the empty text stays empty.
+    // No value for text that is not a number.
+    static std::optional<QString> Number_Text(const QString& typed);
 
 private:
     Money money(int r, int c) const;
@@ -102,4 +109,5 @@ private:
     void calculateEdit(int r, int c, const std::function<void()>& calculation);
 
     GridWindow::Cells* m_cells;
+    bool m_recounting = false;
 };

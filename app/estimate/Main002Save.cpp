@@ -16,6 +16,9 @@
 #include "Keisan_Goukei.h"
 #include "Modu1Tree.h"
 
+#include "DBSchema.h"
+
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
 #include "runtime/text.h"
@@ -69,7 +72,8 @@ using Totals = std::array<Money, 5>;
 // new line's key. The row number becomes ソートNO. True when a line was added.
 template <size_t N>
 bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Recordset& rs,
-               const Save_Field (&fields)[N], bool freshDetail, const std::function<void(int row)>& after)
+               const Save_Field (&fields)[N], bool freshDetail, const std::function<void(int row)>& after,
+               const std::function<void(int row)>& before)
 {
     QHash<int, int> rowOfKey;     // key -> grid row
     for (int r : used)
@@ -83,6 +87,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
                    key = rs[QStringLiteral("ID")];
     const qint32 grouped = Group_FLG == 1 ? 1 : 0;
     auto fill = [&](int r) {
+        before(r);
         sortNo.setValue(r);
         for (size_t i = 0; i < N; ++i) {
             const Save_Field& f = fields[i];
@@ -173,13 +178,21 @@ void rollUp(ob::dao::Recordset& p, const Totals& S, bool timber)
     const bool listBase = MOption_Data[7] == QLatin1String("1");
     const Money costSum = S[0], amountSum = S[1], profitSum = S[2], purchaseSum = S[3], finalSum = S[4];
     if (Group_FLG == 1) {
+        const bool wasComposite = !p[QStringLiteral("子")].isNull() && p[QStringLiteral("子")].toLong() == 2;
         p[QStringLiteral("子")].setValue(2);
         set("原価", costSum);
         set("単価", amountSum);
         set("売単価", amountSum);
         set("仕入原価", purchaseSum);
-        const ob::dao::Field qf = p[QStringLiteral("数量")];
-        const double q = qf.isNull() ? 0 : qf.toDouble();
+        ob::dao::Field qf = p[QStringLiteral("数量")];
+        double q = qf.isNull() ? 0 : qf.toDouble();
+        // A parent that was a subtotal has no quantity: as a composite item
+        // it stands once for its level, so the level's amount stays in the
+        // estimate.
+        if (q == 0 && !wasComposite) {
+            q = 1;
+            qf.setValue(q);
+        }
         if (q != 0) {
             const Money cost = rounded(costSum.toDouble() * q), amount = rounded(amountSum.toDouble() * q),
                         purchase = rounded(purchaseSum.toDouble() * q);
@@ -235,75 +248,185 @@ bool Main002::UpDate_Sekisan2_TBL() { return storeLevel(false); }
 
 bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
+int Main002::Text_Length(bool timber, int col)
+{
+    const DBSchema::Table& t = DBSchema::Table_Of(timber ? QStringLiteral("材積1") : QStringLiteral("積算2"));
+    auto sizeOf = [&](const char* field) {
+        for (const ob::dao::FieldDef& f : t.Fields)
+            if (f.name == QString::fromUtf8(field))
+                return f.size;
+        return 0;
+    };
+    if (timber) {
+        for (const Save_Field& f : Zaiseki_Save)
+            if (f.col == col && f.kind == 't')
+                return sizeOf(f.field);
+    } else {
+        for (const Save_Field& f : Sekisan_Save)
+            if (f.col == col && f.kind == 't')
+                return sizeOf(f.field);
+    }
+    return 0;
+}
+
+namespace {
+
+// Why a save failed, in the user's words.
+QString failureReason(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ob::dao::DaoError& e) {
+        return e.description();
+    } catch (...) {
+        const ob::forms::CaughtError e = ob::forms::readCaughtError(error);
+        return e.number != 0 ? QStringLiteral("ErrNo = %1  %2").arg(e.number).arg(e.description) : e.description;
+    }
+}
+
+} // namespace
+
+void Main002::Report_Save_Failure(const QString& reason, int row)
+{
+    QString text = QStringLiteral("明細を保存できませんでした。");
+    if (row > 0)
+        text += QStringLiteral("\r\n%1 行目：").arg(row);
+    else
+        text += QStringLiteral("\r\n");
+    text += reason;
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QStringLiteral("注　意"));
+}
+
 bool Main002::storeLevel(bool timber)
 {
     // A command that arrives while a save waits on its question must not
     // leave the level before that save has ended.
     if (m_saving)
         return false;
-    if (m_noSave || (timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG) != 1)
+    if (m_noSave || m_readOnly)
         return true;
-    m_saving = true;
+    ob::forms::ScopedFlag<bool> saving(m_saving, true);
+    int& openFlag = timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG;
+    if (openFlag != 1) {
+        // The level's lines could not be read: open them again before
+        // anything is decided, or tell why nothing can be stored.
+        if (RS_qdMitumori2_1_FLG != 1)
+            File1::Open_qdMitumori2_1();
+        if (timber)
+            File2::Open_qdZaiseki1_2();
+        else
+            File1::Open_qdMitumori2_2();
+        if (openFlag != 1) {
+            Report_Save_Failure(File1::Open_Error.isEmpty() ? QStringLiteral("この階層の明細を開けません。")
+                                                            : File1::Open_Error,
+                                0);
+            return false;
+        }
+    }
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
-    const int last = GridWindow::Search_Last_Row(m_cells, empty);
-    const int busy = Grid_Busy_FLG;
-    Grid_Busy_FLG = 1;
+    // The used rows, and behind them any row that still holds a stored
+    // line's key: a line emptied on screen is deleted, wherever it stood.
+    int last = GridWindow::Search_Last_Row(m_cells, empty);
+    for (int r = g.Rows() - 1; r >= last; --r)
+        if (ob::rt::Val(g.TextMatrix(r, 1)) > 0) {
+            last = r + 1;
+            break;
+        }
+
+    // 1. What cannot be stored is told before anything is asked or written.
+    for (int r = 1; r < last; ++r) {
+        if (GridWindow::Row_Is_Empty(m_cells, r, empty))
+            continue;
+        for (int c : timber ? std::vector<int>{2, 3, 22} : std::vector<int>{2, 3, 4, 17}) {
+            const int n = Text_Length(timber, c);
+            if (n > 0 && g.TextMatrix(r, c).size() > n) {
+                Report_Save_Failure(QStringLiteral("%1 は %2 文字までです。").arg(g.TextMatrix(0, c)).arg(n), r);
+                g.Select(r, c);
+                return false;
+            }
+        }
+    }
+
+    ob::forms::ScopedFlag<int> busy(Grid_Busy_FLG, 1);
     const int row = g.Row(), col = g.Col();
     const int* sums = timber ? Zaiseki_Sums : Sekisan_Sums;
     Totals S{};
-    int deletedCount = 0, kept = 0;
-    bool added = false;
+
     std::vector<QString> keys;   // column 1 as it was, for a save that fails
     for (int r = 1; r < last; ++r)
         keys.push_back(g.TextMatrix(r, 1));
+    int deletedCount = 0;
+    bool added = false;
     bool treeDirty = false, newParent = false, parentFound = false;
     QString parentPath;
     bool ok = true;
+    int rowInWork = 0;
+
+    std::vector<int> used, toDelete;
+    int kept = 0;
     try {
-        File1::In_Transaction(DB_Sekisan, [&] {
-            // Emptied rows with a key first: deleting a line may ask about its
-            // lower level. A line the user keeps stays in the level and counts.
-            std::vector<int> used;
-            for (int r = 1; r < last; ++r) {
-                if (!GridWindow::Row_Is_Empty(m_cells, r, empty)) {
-                    used.push_back(r);
-                    continue;
-                }
-                const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
-                if (id <= 0)
-                    continue;
-                int deleted = 0, found = 0;
-                if (timber) {
-                    File2::Delete_Zaiseki1_RTN(id, deleted);
-                } else {
-                    File1::Delete_Sekisan2_RTN(id, deleted);
-                    if (deleted == 0)
-                        File1::Find_Mitumori2_ID(id, found);
-                }
-                if (deleted == 1) {
-                    ++deletedCount;
-                    g.SetTextMatrix(r, 1, QString());
-                } else if (found == 1) {
+        // 2. The questions: an emptied stored line with a lower level is deleted
+        // only when the user agrees; one that is kept shows its line again and
+        // its stored amounts belong to the level.
+        for (int r = 1; r < last; ++r) {
+            if (!GridWindow::Row_Is_Empty(m_cells, r, empty)) {
+                used.push_back(r);
+                continue;
+            }
+            const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
+            if (id <= 0)
+                continue;
+            if (!timber && File1::Sekisan2_Has_Lower_Level(id)) {
+                if (ob::forms::MsgBox(QStringLiteral("下位のﾚｺｰﾄﾞも削除されます。"), ob::forms::Buttons::OKCancel,
+                                      QStringLiteral("注　意"))
+                    == ob::forms::Answer::Cancel) {
                     ++kept;
-                    // Kept with its lower level: the row shows the line again
-                    // and its stored amounts are part of the level.
                     g.SetTextMatrix(r, 2, RS_qdMitumori2_1[QStringLiteral("名称")].toText());
                     g.SetTextMatrix(r, 3, RS_qdMitumori2_1[QStringLiteral("規格・仕様")].toText());
                     for (int k = 0; k < 5; ++k)
                         S[size_t(k)] += RS_qdMitumori2_1[QString::fromUtf8(Sum_Fields[k])].money();
+                    continue;
                 }
             }
-            // A detail deletion opens the level anew by itself.
-            if (timber && deletedCount > 0)
-                File2::Open_qdZaiseki1_2();
+            toDelete.push_back(r);
+        }
+        for (int r : used)
+            for (int k = 0; k < 5; ++k)
+                S[size_t(k)] += Main002Keisan::Cell_Money(g.TextMatrix(r, sums[k]));
+
+        // 3. Deletions, rows and parent in one transaction.
+        File1::In_Transaction(DB_Sekisan, [&] {
+            for (int r : toDelete) {
+                rowInWork = r;
+                const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
+                int deleted = 0;
+                if (timber)
+                    File2::Delete_Zaiseki1_Line(id, deleted);
+                else
+                    File1::Delete_Sekisan2_Lines(id, deleted);
+                if (deleted == 1)
+                    ++deletedCount;
+                g.SetTextMatrix(r, 1, QString());
+            }
+            rowInWork = 0;
+            if (deletedCount > 0) {
+                if (timber)
+                    File2::Open_qdZaiseki1_2();
+                else
+                    File1::Open_qdMitumori2_2();
+                if (openFlag != 1)
+                    throw ob::dao::DaoError(0, File1::Open_Error);
+            }
             ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
-            for (int r : used)
-                for (int k = 0; k < 5; ++k)
-                    S[size_t(k)] += Main002Keisan::Cell_Money(g.TextMatrix(r, sums[k]));
-            const auto hook = Main002Hooks::Row_Stored;
-            added = timber ? storeRows(g, used, rs, Zaiseki_Save, false, hook)
-                           : storeRows(g, used, rs, Sekisan_Save, true, hook);
+            const auto hook = [&rowInWork](int r) {
+                rowInWork = 0;
+                if (Main002Hooks::Row_Stored)
+                    Main002Hooks::Row_Stored(r);
+            };
+            const auto before = [&rowInWork](int r) { rowInWork = r; };
+            added = timber ? storeRows(g, used, rs, Zaiseki_Save, false, hook, before)
+                           : storeRows(g, used, rs, Sekisan_Save, true, hook, before);
 
             // The parent line.
             if (Kaisou <= 1)
@@ -343,18 +466,19 @@ bool Main002::storeLevel(bool timber)
             if (Main002Hooks::Row_Stored)
                 Main002Hooks::Row_Stored(0);
         });
-    } catch (const ob::dao::DaoError& e) {
+    } catch (...) {
         ok = false;
+        const QString reason = failureReason(std::current_exception());
         for (int r = 1; r < last; ++r)
             g.SetTextMatrix(r, 1, keys[size_t(r - 1)]);
-        ob::forms::MsgBox(QStringLiteral("明細を保存できませんでした。\r\n") + e.description(), ob::forms::Buttons::OK,
-                          QStringLiteral("注　意"));
+        // The questions were answered: what the user kept stays kept, the
+        // deletions are asked again at the next save.
+        Report_Save_Failure(reason, rowInWork);
     }
     if (ok)
         Calc.Set_Level_Totals(S);
     if (row > 0 && row < g.Rows())
         g.Select(row, col);
-    Grid_Busy_FLG = busy == 1 ? 1 : 0;
 
     // What was written, in every outcome: the lines of the estimate anew,
     // the tree where it changed, the estimate totals recomputed from all
@@ -381,6 +505,5 @@ bool Main002::storeLevel(bool timber)
         }
     }
     Keisan::Goukei_Keisan();
-    m_saving = false;
     return ok;
 }

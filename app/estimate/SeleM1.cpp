@@ -402,6 +402,8 @@ void SeleM1::Open_List_RTN()
     if (Main002_FLG == 1) {
         Routines::Call(QStringLiteral("Main002.Unload"));
         Events(11);
+        if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+            return;
     }
     if (Main001_FLG == 1) {
         Routines::Call(QStringLiteral("Main001.Unload"));

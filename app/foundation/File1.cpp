@@ -167,14 +167,19 @@ Query_Spec Level_Lines_Query(const QString& name, const QString& source)
             QStringLiteral("ソートNO")};
 }
 
+QString Open_Error;
+
 void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
 {
     if (flag == 1) {
         rs.close();
         flag = 0;
     }
-    if (!Recreate_Query(spec.Name, spec.Sql, QD_Para))
+    Open_Error.clear();
+    if (!Recreate_Query(spec.Name, spec.Sql, QD_Para)) {
+        Open_Error = QStringLiteral("クエリ '%1' を作成できません。").arg(spec.Name);
         return;
+    }
     try {
         QD_Para.close();
         QD_Para = DB_Sekisan.queryDef(spec.Name);
@@ -182,9 +187,10 @@ void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
             QD_Para.setParameter(name, value);
         rs = QD_Para.openRecordset(spec.Sort);
         flag = 1;
-    } catch (const DaoError&) {
+    } catch (const DaoError& e) {
         rs.close();
         flag = 0;
+        Open_Error = e.description();
     }
 }
 
@@ -327,6 +333,29 @@ void Delete_Sekisan2_RTN(int ID, int& Deleted)
                == forms::Answer::Cancel)
         return;
     forms::DoEvents();
+    Delete_Sekisan2_Lines(ID, Deleted);
+    if (below)
+        Modu1::Set_Tree_RTN();
+    if (RS_qdMitumori2_2_FLG == 1)
+        Open_qdMitumori2_2();
+}
+
+bool Sekisan2_Has_Lower_Level(int ID)
+{
+    int Found = 0;
+    if (RS_qdMitumori2_1.recordCount() > 0)
+        Find_Mitumori2_ID(ID, Found);
+    return Found == 1 && RS_qdMitumori2_1[QStringLiteral("子")].toLong() != 0;
+}
+
+void Delete_Sekisan2_Lines(int ID, int& Deleted)
+{
+    int Found = 0;
+    if (RS_qdMitumori2_1.recordCount() > 0)
+        Find_Mitumori2_ID(ID, Found);
+    if (Found != 1)
+        return;
+    const bool below = RS_qdMitumori2_1[QStringLiteral("子")].toLong() != 0;
     if (below && RS_qdZaiseki1_1_FLG != 1)
         File2::Open_qdZaiseki1_1();
     In_Transaction(DB_Sekisan, [&] {
@@ -336,17 +365,13 @@ void Delete_Sekisan2_RTN(int ID, int& Deleted)
             Delete_Below(RS_qdMitumori2_1, prefix);
             Delete_Below(RS_qdZaiseki1_1, prefix);
         }
-        int Found = 0;
-        Find_Mitumori2_ID(ID, Found);
-        if (Found == 1) {
+        int Again = 0;
+        Find_Mitumori2_ID(ID, Again);
+        if (Again == 1) {
             RS_qdMitumori2_1.deleteRecord();
             Deleted = 1;
         }
     });
-    if (below)
-        Modu1::Set_Tree_RTN();
-    if (RS_qdMitumori2_2_FLG == 1)
-        Open_qdMitumori2_2();
 }
 
 void Delete_Kokyaku_RTN(int No, int& Deleted)

@@ -46,6 +46,12 @@ void Find_Index_TBL(const QString& Name, int& Found);
 
 // Callers set Deleted to 0 first; it stays untouched when the recordset is empty.
 void Delete_Sekisan2_RTN(int ID, int& Deleted);
+// The two halves of Delete_Sekisan2_RTN for a caller that has asked its
+// questions already: whether line ID is stored with a lower level (whose
+// deletion the question is about), and the deletion of the line with every
+// line below it, in one transaction, with no question and no yield.
+bool Sekisan2_Has_Lower_Level(int ID);
+void Delete_Sekisan2_Lines(int ID, int& Deleted);
 void Delete_Kokyaku_RTN(int No, int& Deleted);
 void Delete_Master_RTN(int ID, int& Deleted);
 // Rows F to L of the estimate list; Row_Mitumori_No gives the 見積NO that a

@@ -18,8 +18,10 @@ struct Query_Spec {
 // Creates the stored query afresh (an existing one, error 3012, is dropped
 // with "DROP TABLE <name>" and created again; a failing drop reaches the
 // caller) and opens its sorted recordset; sets the flag to 1. Any other
-// failure ends it silently with the recordset closed and the flag at 0.
+// failure ends it with the recordset closed, the flag at 0 and the reason in
+// Open_Error (empty after an open that worked), for the caller to tell.
 void Open_Para_Query(const Query_Spec& spec, ob::dao::Recordset& rs, int& flag);
+extern QString Open_Error;
 void Close_Query(ob::dao::Recordset& rs, int& flag);
 
 // The two stored queries each line table has, with the current estimate,

@@ -55,14 +55,13 @@ int Parent_ID(const QString& path, int level)
 void Find_Zaiseki1_ID(int ID, int& Found) { File1::Find_Field(RS_qdZaiseki1_1, QStringLiteral("ID"), ID, Found); }
 void Find_Zaiseki1_2_ID(int ID, int& Found) { File1::Find_Field(RS_qdZaiseki1_2, QStringLiteral("ID"), ID, Found); }
 
-void Delete_Zaiseki1_RTN(int ID, int& Deleted)
+void Delete_Zaiseki1_Line(int ID, int& Deleted)
 {
     if (!File1::Find_For_Delete(RS_qdZaiseki1_1, QStringLiteral("ID"), ID, Deleted))
         return;
     const QString path = RS_qdZaiseki1_1[QStringLiteral("階層パス")].toText();
     const int level = RS_qdZaiseki1_1[QStringLiteral("階層")].toLong();
     const int parent = Parent_ID(path, level);
-    ob::forms::DoEvents();
     File1::In_Transaction(DB_Sekisan, [&] {
         RS_qdZaiseki1_1.deleteRecord();
         Deleted = 1;
@@ -86,6 +85,15 @@ void Delete_Zaiseki1_RTN(int ID, int& Deleted)
             RS_qdMitumori2_1.update();
         }
     });
+}
+
+void Delete_Zaiseki1_RTN(int ID, int& Deleted)
+{
+    if (RS_qdZaiseki1_1.recordCount() == 0)
+        return;
+    Deleted = 0;
+    ob::forms::DoEvents();
+    Delete_Zaiseki1_Line(ID, Deleted);
     ob::forms::DoEvents();
 }
 

@@ -13,5 +13,7 @@ void Find_Zaiseki1_ID(int ID, int& Found);
 void Find_Zaiseki1_2_ID(int ID, int& Found);
 
 void Delete_Zaiseki1_RTN(int ID, int& Deleted);
+// The deletion alone, with no yield: for a caller inside its own transaction.
+void Delete_Zaiseki1_Line(int ID, int& Deleted);
 
 } // namespace File2

@@ -129,12 +129,12 @@ void Select_Tree_Node_RTN()
 {
     if (Declare1::Main001_FLG == 0 || !TreeView1)
         return;
-    if (Declare1::Kaisou == 0) {
-        TreeView1->SetDropHighlight(Key_Gaiyou);
-        return;
-    }
-    if (Declare1::Kaisou == 1) {
-        TreeView1->SetDropHighlight(Key_Uchiwake);
+    // The node of the level shown is the tree's current node too, so that
+    // one node stands out.
+    if (Declare1::Kaisou == 0 || Declare1::Kaisou == 1) {
+        const QString& key = Declare1::Kaisou == 0 ? Key_Gaiyou : Key_Uchiwake;
+        TreeView1->SetSelectedNode(key);
+        TreeView1->SetDropHighlight(key);
         return;
     }
     const QString key = Key_Uchiwake + Declare1::KaisouPath;

@@ -602,6 +602,10 @@ void MDIForm1::END_RTN(int& Cancel)
         if (Main002_FLG == 1) {
             Routines::Call(QStringLiteral("Main002.Unload"));
             ob::forms::DoEvents();
+            if (Main002_FLG == 1) {   // the level could not be stored and the user kept it
+                Cancel = 1;
+                return;
+            }
         }
         if (Main001_FLG == 1) {
             Routines::Call(QStringLiteral("Main001.Unload"));

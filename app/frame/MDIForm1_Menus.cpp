@@ -692,6 +692,8 @@ void MDIForm1::mnuFPrint_Click()
         Safe_Call(QStringLiteral("Main003.Unload"));
     if (Main002_FLG == 1)
         Safe_Call(QStringLiteral("Main002.Unload"));
+    if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+        return;
     if (Amount_Missing())
         return;
     if (Jikkou1_Open_flg == 0)
@@ -812,17 +814,9 @@ void MDIForm1::mnuOZaiseki_Click()
     using namespace Declare1;
     if (Main002_FLG != 1 || Sekisan_Mode == QLatin1String("zaiseki") || Kaisou <= 1)
         return;
-    QVariant last;
-    Safe_Call(QStringLiteral("Main002_Search_Last_Row"), {}, &last);
-    if (last.toInt() >= 2) {
-        MsgBox(QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。"), Buttons::OK, Caution);
-        return;
-    }
-    File2::Open_qdZaiseki1_2();
-    Safe_Call(QStringLiteral("Main002.Clear_Grid"));
-    Safe_Call(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"));
-    Safe_Call(QStringLiteral("Main002.Select_Cell"), {1, 1});
-    Safe_Call(QStringLiteral("Main002.Set_Data_RTN2_Zaiseki"));
+    // The detail screen decides: a level that still holds stored lines is
+    // saved first or refused.
+    Safe_Call(QStringLiteral("Main002.Zaiseki_Table_RTN"));
 }
 
 void MDIForm1::mnuOGroup_Click()
@@ -949,6 +943,8 @@ void MDIForm1::mnuOSokohi_Click()
         if (MsgBox(QStringLiteral("明細入力ウィンドーを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
             return;
         Safe_Call(QStringLiteral("Main002.Unload"));
+        if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+            return;
     }
     Keisan::Goukei_Keisan();
     MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));

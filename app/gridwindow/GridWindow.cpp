@@ -61,8 +61,8 @@ std::vector<QStringList> Split_Clipboard(const QString& text)
         QString line = text.mid(from, end - from);
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.endsWith(u'\t'))
-            line.chop(1);
+        else if (last && line.endsWith(u'\t'))
+            line.chop(1);   // the text's last character
         lines.push_back(line.split(u'\t'));
         from = last ? text.size() : end + 1;
     }
@@ -141,10 +141,16 @@ void Contract::RemoveItem()
     const int k = std::abs(m_grid.RowSel() - m_grid.Row()) + 1;
     if (T < 1)
         return;
-    for (int i = 0; i < k && T < m_grid.Rows(); ++i) {
-        if (m_hooks.deleteRecord && !m_hooks.deleteRecord(T))
+    int at = T;   // the next selected row: kept rows stay above it
+    for (int i = 0; i < k && at < m_grid.Rows(); ++i) {
+        const Deletion d = m_hooks.deleteRecord ? m_hooks.deleteRecord(at) : Deletion::Removed;
+        if (d == Deletion::Stopped)
             break;
-        m_grid.RemoveItem(T);
+        if (d == Deletion::Kept) {
+            ++at;
+            continue;
+        }
+        m_grid.RemoveItem(at);
     }
     Renumber();
     if (m_hooks.afterRemove)
@@ -201,13 +207,20 @@ void Contract::Get_Clipboard()
             const int c = left + j;
             if (c > m_grid.Cols() - 1)
                 break;
-            if (m_hooks.pasteSkipsColumn && m_hooks.pasteSkipsColumn(c))
+            // Hidden columns (keys, row kinds, sort keys) belong to the
+            // program, as the computed ones do.
+            if (m_grid.ColWidth(c) == 0 || (m_hooks.pasteSkipsColumn && m_hooks.pasteSkipsColumn(c)))
                 continue;
-            m_grid.SetTextMatrix(top + i, c, fields[j]);
+            QString field = fields[j];
+            if (m_hooks.pasteField && !m_hooks.pasteField(top + i, c, field))
+                continue;
+            m_grid.SetTextMatrix(top + i, c, field);
             if (m_hooks.afterPasteCell)
                 m_hooks.afterPasteCell(top + i, c);
         }
     }
+    for (int r = top; r <= bottom && r < m_grid.Rows(); ++r)
+        m_grid.SetTextMatrix(r, 0, QString::number(r));
 }
 
 void Contract::Array()

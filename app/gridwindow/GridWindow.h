@@ -44,7 +44,8 @@ QString Block_Text(Cells& cells, int row1, int row2, int col1, int col2, bool cu
 
 // Clipboard text split into lines (ending in CR LF; a last line without CR LF
 // counts, an empty rest behind the last CR LF does not) and fields (at TAB; a
-// TAB that ends the text adds no empty field).
+// TAB that is the text's last character adds no empty field, a TAB before a
+// line end does: the cell behind it was empty).
 std::vector<QStringList> Split_Clipboard(const QString& text);
 
 // ---- The commands on a window's grid ---------------------------------------
@@ -57,12 +58,17 @@ struct Params {
     int sortKeyColumn = 0;                // first hidden sort column of "aa"/"dd" (0: none)
 };
 
+// What became of one selected row in the delete routine.
+enum class Deletion {
+    Removed,   // its record (if any) is gone: the grid row goes too
+    Kept,      // the user kept it: the row stays, the other selected rows go on
+    Stopped,   // its record could not be deleted: the row stays and the deletion ends
+};
+
 struct Hooks {
     // Before grid row `row` is removed by the delete routine (the window
-    // deletes the row's record when its key is above 0). False keeps the row
-    // (the user cancelled, or the record could not be deleted) and ends the
-    // deletion there.
-    std::function<bool(int row)> deleteRecord;
+    // deletes the row's record when its key is above 0).
+    std::function<Deletion(int row)> deleteRecord;
     // After rows r1..r2 were inserted and renumbered.
     std::function<void(int r1, int r2)> initRows;
     // Rewrites the row numbers (default: every row shows its number).
@@ -74,8 +80,12 @@ struct Hooks {
     std::function<bool(int r1, int r2, int c1, int c2, bool cut)> refuseCopy;
     std::function<bool(int r1, int r2, int c1)> refusePaste;
     // True drops the pasted fields of column c (a column the window
-    // computes); the cell keeps its value.
+    // computes); the cell keeps its value. Hidden columns never take a field.
     std::function<bool(int c)> pasteSkipsColumn;
+    // A pasted field on its way into (r, c): may rewrite it (a number made
+    // plain, a text cut to its field's length); false drops it and the cell
+    // keeps its value.
+    std::function<bool(int r, int c, QString& field)> pasteField;
     // After a pasted field was written into (r, c); after a cut emptied a block.
     std::function<void(int r, int c)> afterPasteCell;
     std::function<void(int r1, int r2, int c1, int c2)> afterCut;

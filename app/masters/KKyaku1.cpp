@@ -9,6 +9,7 @@
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
@@ -81,7 +82,7 @@ KKyaku1::KKyaku1(QWidget* parent)
     // customer that is not there any more keeps its row and ends the command.
     h.deleteRecord = [this](int row) {
         const int key = Row_Key(row);
-        return key <= 0 || Delete_Customer(key);
+        return key <= 0 || Delete_Customer(key) ? GridWindow::Deletion::Removed : GridWindow::Deletion::Stopped;
     };
     h.renumber = [this] { KKyaku1_ReSet_LineNo(); };
     static const std::array<QString, 3> captions{QStringLiteral("新　規"), QStringLiteral("選　択"),
@@ -89,23 +90,29 @@ KKyaku1::KKyaku1(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* b = Command1.Add(i, new QPushButton(captions[size_t(i)], this));
         b->setAutoFillBackground(true);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(b, &QPushButton::clicked, this,
+                ob::forms::guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i](bool) { Command1_Click(i); }));
     }
-    connect(vsFlexGrid1, &ob::grid::FlexGrid::DblClick, this, [this] {
-        if (vsFlexGrid1->Col() != Key_Col)
-            vsFlexGrid1->EditCell();
-    });
+    // Every event of the window runs inside the event guard.
+    using ob::forms::guardedSlot;
+    connect(vsFlexGrid1, &ob::grid::FlexGrid::DblClick, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_DblClick"), [this] {
+                if (vsFlexGrid1->Col() != Key_Col)
+                    vsFlexGrid1->EditCell();
+            }));
     // The customer number is the table's own: never typed over.
     connect(vsFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this, [](int, int Col, bool& Cancel) {
         if (Col <= Key_Col)
             Cancel = true;
     });
     connect(vsFlexGrid1, &ob::grid::FlexGrid::AfterUserResize, this,
-            [this](int Row, int Col) { After_User_Resize(Row, Col); });
-    connect(vsFlexGrid1, &ob::grid::FlexGrid::MouseDown, this, [this](int Button, int, double, double) {
-        if (Button == 2 && Host.Popup_Menu)
-            Host.Popup_Menu(QCursor::pos());
-    });
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"),
+                        [this](int Row, int Col) { After_User_Resize(Row, Col); }));
+    connect(vsFlexGrid1, &ob::grid::FlexGrid::MouseDown, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
+                if (Button == 2 && Host.Popup_Menu)
+                    Host.Popup_Menu(QCursor::pos());
+            }));
     resize(ob::forms::twipsToPixels(12000), ob::forms::twipsToPixels(6000));
     Modu1::Register_Set_Color_RTN(Name(), [this](short R1, short G1, short B1, short R2, short G2, short B2,
                                                  short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
@@ -141,6 +148,11 @@ void KKyaku1::Form_Load()
 }
 
 void KKyaku1::Form_Resize()
+{
+    ob::forms::guarded(Name(), QStringLiteral("Form_Resize"), [this] { Place_Controls(); });
+}
+
+void KKyaku1::Place_Controls()
 {
     const double w = ScaleWidth();
     const double h = ScaleHeight();
@@ -212,8 +224,9 @@ void KKyaku1::Set_Kokyaku_Data()
 void KKyaku1::Form_Unload(int& Cancel)
 {
     Cancel = 0;
-    UpDate_Kokyaku_TBL();
-    File1::Close_Kokyaku_TBL();
+    // The window closes whatever the save met; a failure is shown.
+    ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [this] { UpDate_Kokyaku_TBL(); });
+    ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [] { File1::Close_Kokyaku_TBL(); });
     KKyaku1_FLG = 0;
 }
 

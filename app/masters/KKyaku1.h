@@ -103,6 +103,7 @@ protected:
     void Form_Unload(int& Cancel) override;
 
 private:
+    void Place_Controls();
     void Set_vsF1_Kokyaku();
     void Set_Kokyaku_Data();
     void UpDate_Kokyaku_TBL();

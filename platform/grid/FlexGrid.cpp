@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace ob::grid {
 
@@ -46,16 +47,25 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         const QString list = m_grid->m_comboList;
+        const int maxLength = m_grid->m_editMaxLength > 0 ? m_grid->m_editMaxLength : 32767;
         QWidget* w = nullptr;
         if (list.isEmpty()) {
             auto* e = new QLineEdit(parent);
             e->setFrame(false);
+            e->setMaxLength(maxLength);
             w = e;
         } else {
             auto* cb = new QComboBox(parent);
             const bool typing = list.startsWith(u'|');
             cb->setEditable(typing);
             cb->addItems((typing ? list.mid(1) : list).split(u'|'));
+            if (cb->lineEdit())
+                cb->lineEdit()->setMaxLength(maxLength);
+            if (m_grid->m_popupOnOpen)
+                QTimer::singleShot(0, cb, [cb] {
+                    if (cb->isVisible())
+                        cb->showPopup();
+                });
             w = cb;
         }
         ob::ime::ImeInherit(w, m_grid);
@@ -69,9 +79,11 @@ public:
         if (auto* e = qobject_cast<QLineEdit*>(editor)) {
             e->setText(t);
         } else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
-            if (cb->isEditable())
+            if (cb->isEditable()) {
+                // The typed key replaces the unit, as in every other cell.
                 cb->setEditText(t);
-            else
+                cb->lineEdit()->selectAll();
+            } else
                 cb->setCurrentIndex(cb->findText(t));
         }
     }
@@ -666,7 +678,11 @@ void FlexGrid::rowHeaderPressed(int section)
 {
     m_rowHeaderPress = false;
     const int r = section + 1;
-    setCursor4(r, 1, r, Cols() - 1);
+    // Shift+click on a row number takes the rows up to it into the selection.
+    if (m_headerShift && m_col == 1 && m_colSel == Cols() - 1 && m_row > 0)
+        setCursor4(m_row, 1, r, Cols() - 1);
+    else
+        setCursor4(r, 1, r, Cols() - 1);
 }
 
 void FlexGrid::rowHeaderEntered(int section)
@@ -795,26 +811,83 @@ void FlexGrid::raisePendingAfterEdit()
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    raisePendingAfterEdit();
-    QTableView::closeEditor(editor, hint);
+    finishEdit(this, editor, hint);
 }
 
 void FlexGrid::frozenCloseEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    raisePendingAfterEdit();
-    // Tab and Shift+Tab move through all columns as in the grid itself.
-    const bool move = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    m_frozen->baseCloseEditor(editor, move ? QAbstractItemDelegate::NoHint : hint);
-    if (!move)
+    finishEdit(m_frozen, editor, hint);
+}
+
+void FlexGrid::finishEdit(QTableView* view, QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Closing the editor moves the focus, and the editor's focus-out closes
+    // it again: that second close finds the editor on its way out.
+    if (m_closingEditor)
         return;
+    const bool move = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const auto closeHint = move ? QAbstractItemDelegate::NoHint : hint;
+    {
+        Quiet q(m_closingEditor);
+        if (view == this)
+            QTableView::closeEditor(editor, closeHint);
+        else
+            m_frozen->baseCloseEditor(editor, closeHint);
+    }
+    const QPointer<FlexGrid> self(this);
+    raisePendingAfterEdit();
+    if (!self || !move || IsEditing())
+        return;
+    // Tab and Shift+Tab move through all columns, the fixed ones included.
     const QModelIndex next =
         moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
     if (!next.isValid())
         return;
     const QPersistentModelIndex p(next);
     selectionModel()->setCurrentIndex(p, QItemSelectionModel::ClearAndSelect);
-    if (p.isValid() && (p.flags() & Qt::ItemIsEditable))
+    if (self && p.isValid() && (p.flags() & Qt::ItemIsEditable))
         edit(p, AllEditTriggers, nullptr);
+}
+
+void FlexGrid::clearCellByUser()
+{
+    const int r = m_row, c = m_col;
+    if (IsEditing() || !modelIndex(r, c).isValid() || m_data.check(r, c) != Check::None)
+        return;
+    if (!allowEditStart(r, c) || m_data.text(r, c).isEmpty())
+        return;
+    commitUserEdit(r, c, QString());
+    raisePendingAfterEdit();
+}
+
+// Shift+Up and Shift+Down while whole rows are selected take the next row
+// into the selection.
+bool FlexGrid::extendRowSelection(int key)
+{
+    if (m_col != 1 || m_colSel != Cols() - 1 || Rows() < 2)
+        return false;
+    const int rs = std::clamp(m_rowSel + (key == Qt::Key_Down ? 1 : -1), 1, Rows() - 1);
+    setCursor4(m_row, m_col, rs, m_colSel);
+    if (const QModelIndex idx = modelIndex(rs, std::max(columnAt(0), 0) + 1); idx.isValid())
+        QTableView::scrollTo(idx);
+    return true;
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (!IsEditing()) {
+        if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+            clearCellByUser();
+            e->accept();
+            return;
+        }
+        if ((e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && e->modifiers() == Qt::ShiftModifier
+            && extendRowSelection(e->key())) {
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
 }
 
 // ---- rows ----
@@ -907,6 +980,30 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     QTableView::mousePressEvent(e);
 }
 
+void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier)
+        openDropDownOnClick(e);
+}
+
+// One click on a cell that offers a drop-down list opens it.
+void FlexGrid::openDropDownOnClick(QMouseEvent* e)
+{
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (!idx.isValid() || IsEditing() || isFrozenColumn(idx.column()))
+        return;
+    const int r = idx.row() + 1, c = idx.column() + 1;
+    if (r != m_row || c != m_col || m_data.check(r, c) != Check::None)
+        return;
+    if (!allowEditStart(r, c) || m_comboList.isEmpty())
+        return;
+    m_editRow = r, m_editCol = c;
+    m_pendingAfterEdit = false;
+    Quiet q(m_popupOnOpen);
+    QTableView::edit(idx, AllEditTriggers, nullptr);
+}
+
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);
@@ -928,6 +1025,7 @@ bool FlexGrid::eventFilter(QObject* o, QEvent* e)
     if (vertical || horizontal) {
         if (e->type() == QEvent::MouseButtonPress) {
             m_headerMouseDown = true;
+            m_headerShift = static_cast<QMouseEvent*>(e)->modifiers() & Qt::ShiftModifier;
             if (vertical)
                 m_rowHeaderPress = true;
             m_userResizeRow = m_userResizeCol = -2;

@@ -10,6 +10,8 @@
 
 #include <QTableView>
 
+#include <algorithm>
+
 namespace ob::grid {
 
 class GridModel;
@@ -112,6 +114,10 @@ public:
     void SetEditable(bool on) { m_editable = on; }
     QString ComboList() const { return m_comboList; }
     void SetComboList(const QString& list) { m_comboList = list; }
+    // The most characters the next editor takes (0: no limit); set by the
+    // BeforeEdit handler like the drop-down list.
+    int EditMaxLength() const { return m_editMaxLength; }
+    void SetEditMaxLength(int n) { m_editMaxLength = std::max(n, 0); }
     // Starts editing the current cell as a user would (BeforeEdit may
     // refuse); a check-box cell is toggled by the user only.
     void EditCell();
@@ -149,7 +155,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -162,6 +170,13 @@ private:
     bool editIn(QTableView* view, const QModelIndex& index, EditTrigger trigger, QEvent* event);
     void frozenCloseEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     void raisePendingAfterEdit();
+    // Closes the editor of `view` first, then raises the edit's AfterEdit,
+    // then moves the cursor as Tab or Shift+Tab asked: the handler and its
+    // messages run once, with no editor left open under them.
+    void finishEdit(QTableView* view, QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
+    void clearCellByUser();
+    bool extendRowSelection(int key);
+    void openDropDownOnClick(QMouseEvent* e);
     bool isFrozenColumn(int modelCol) const;
     void syncFrozenColumns();
     void syncFrozenRows();
@@ -187,6 +202,9 @@ private:
     FillStyle m_fill = FillStyle::Single;
     bool m_editable = false;
     QString m_comboList;
+    int m_editMaxLength = 0;
+    bool m_closingEditor = false;
+    bool m_popupOnOpen = false;
     int m_rowHeightMin = 0;
     UserResizing m_resizing = UserResizing::None;
     bool m_syncing = false;
@@ -197,6 +215,7 @@ private:
     bool m_pendingAfterEdit = false;
     int m_userResizeRow = -2, m_userResizeCol = -2;
     bool m_headerMouseDown = false;
+    bool m_headerShift = false;
     int m_fixedCols = 1;
     FrozenColumns* m_frozen = nullptr;
     bool m_allRowsResizing = false;

@@ -152,14 +152,15 @@ TEST_F(Main002Test, DrillDownRefusals)
     Kaisou = 1;
     EXPECT_EQ(prompter.texts(), (QStringList{"グループ化されたデータの下位に明細の作成はできません。",
                                              "明細の階層は、最大１０階層です。"}));
-    // A line that could not be stored has no key: no level under it.
+    // With the level's lines closed the save opens them again and stores the
+    // typed line before going down (it used to answer success and drop it).
     prompter.asked.clear();
     File1::Close_qdMitumori2_2();
     g().SetTextMatrix(3, 2, "未保存");
     drillDown(3);
-    EXPECT_EQ(prompter.texts(), QStringList{"この明細は保存されていないため、下位の階層は開けません。"});
-    EXPECT_EQ(Kaisou, 1);
-    EXPECT_EQ(KaisouPath, "0");
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 名称 = '未保存' AND ソートNO = 3"), 1);
+    EXPECT_EQ(Kaisou, 2);
 }
 
 TEST_F(Main002Test, TreeJumpToATimberListAndUpAgain)
@@ -204,18 +205,35 @@ TEST_F(Main002Test, UpFromLevelOneClosesTheScreen)
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 名称 = '新しい行' AND ソートNO = 3"), 1);
 }
 
-TEST_F(Main002Test, ALevelLargerThanTheGridIsRefused)
+TEST_F(Main002Test, ALevelLargerThanTheGridOpensReadOnly)
 {
     sql(DB_Sekisan_Path,
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8001) "
         "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称) SELECT 1, '0_4', 2, i, 'x' || i FROM n;");
     File1::Open_qdMitumori2_1();
     w->Main002_Tree_Click("s0_4");
-    EXPECT_EQ(prompter.texts(), QStringList{"この階層の明細は 8000 行を超えているため、表示できません。"});
-    EXPECT_EQ(Kaisou, 1);
-    EXPECT_EQ(KaisouPath, "0");
+    EXPECT_EQ(prompter.texts(), QStringList{"この階層の明細は 8000 行を超えているため、先頭の 8000 行だけを表示します。\r\n"
+                                            "この階層は変更できません。"});
+    EXPECT_EQ(Kaisou, 2);
+    EXPECT_EQ(KaisouPath, "0_4");
+    EXPECT_TRUE(w->Read_Only());
+    EXPECT_EQ(g().TextMatrix(1, 2), "x1");
+    EXPECT_EQ(g().TextMatrix(8000, 2), "x8000");
+    // Nothing changes it: no typing, no insert, no delete.
+    prompter.asked.clear();
+    bool cancel = false;
+    w->vsFlexGrid1_BeforeEdit(5, 2, cancel);
+    EXPECT_TRUE(cancel);
+    g().Select(5, 2);
+    w->Main002_AddItem();
+    w->Main002_RemoveItem();
+    EXPECT_EQ(prompter.texts().size(), 2);
+    EXPECT_EQ(g().TextMatrix(5, 2), "x5");
+    // Leaving it stores nothing and loses no line.
+    w->Main002_Tree_Click("s");
+    EXPECT_FALSE(w->Read_Only());
     EXPECT_EQ(g().TextMatrix(1, 2), "基礎工事");
-    w->Unload();   // storing level 1 again leaves the large level alone
+    w->Unload();
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_4'"), 8001);
 }
 

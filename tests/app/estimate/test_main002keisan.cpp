@@ -339,3 +339,48 @@ TEST(CellReading, MoneyAndNumbers)
 }
 
 } // namespace
+
+TEST_F(Calc, EveryLineChangeRefreshesTheTotalsPanel)
+{
+    // The panel's 値引 and 利益 are worked out from the estimate totals: each
+    // refresh must see the totals of the edit just made.
+    std::vector<Money> seen;
+    Hooks::Command1_Click = [&] { seen.push_back(Declare1::Goukei_Array[0]); };
+    cells.SetTextMatrix(1, 2, "x");
+    type(1, 5, "3");
+    type(1, 9, "1000");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), yen(3000));
+    EXPECT_EQ(Declare1::Goukei_Array[0], yen(3000));
+    // A quantity edit recomputes the automatic unit price from the cost (0).
+    const size_t before = seen.size();
+    type(1, 5, "4");
+    EXPECT_GT(seen.size(), before);
+    EXPECT_EQ(seen.back(), Declare1::Goukei_Array[0]);
+    EXPECT_EQ(seen.back(), yen(0));
+}
+
+TEST(NumberCell, TypedAndPastedNumbersAreMadePlainOrRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* plain;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"１２３", "123"},       {"¥3,000", "3000"},     {"\\3,000", "3000"},   {"￥1,234,567", "1234567"},
+        {"－１２．５", "-12.5"},  {"-¥500", "-500"},     {"¥-500", "-500"},     {"＋７", "7"},
+        {" 42 ", "42"},           {"1,500.25", "1500.25"}, {".5", ".5"},          {"", ""},
+        {"１，０００", "1000"},   {"abc", nullptr},      {"12a", nullptr},      {"1e999", nullptr},
+        {"1,50", nullptr},        {"-", nullptr},        {".", nullptr},        {"¥", ""},
+        {"1.2.3", nullptr},       {"１０ｍ", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto got = Main002Keisan::Number_Text(QString::fromUtf8(c.typed));
+        if (c.plain) {
+            ASSERT_TRUE(got.has_value()) << c.typed;
+            EXPECT_EQ(*got, QString::fromUtf8(c.plain)) << c.typed;
+        } else {
+            EXPECT_FALSE(got.has_value()) << c.typed << " gave " << got->toStdString();
+        }
+    }
+}

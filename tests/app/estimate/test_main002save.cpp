@@ -14,7 +14,13 @@
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
 
+#include "grid_typing.h"
+#include "runtime/errors.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QTest>
 #include <QProcess>
 
 #include <csignal>
@@ -520,3 +526,256 @@ TEST_F(SaveCrash, KilledSaveLeavesTheOldOrTheNewLevel)
 }
 
 } // namespace
+
+// ---- Faults of the save and of the editing commands ----------------------------------
+
+namespace {
+// Answers as the scripted prompter does and notes, for every question,
+// whether a transaction of the estimate database was open while it was on
+// screen (committing outside one fails with error 3034).
+class TransactionProbe : public ob::forms::ScriptedPrompter {
+public:
+    int askedInsideTransaction = 0;
+    Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons, ob::forms::Icon icon,
+                   ob::forms::DefaultButton defaultButton) override
+    {
+        try {
+            DB_Sekisan.commitTrans();
+            ++askedInsideTransaction;
+        } catch (const ob::dao::DaoError&) {
+        }
+        return ScriptedPrompter::message(text, title, buttons, icon, defaultButton);
+    }
+};
+} // namespace
+
+TEST_F(SaveTest, ARunTimeErrorInsideTheSaveIsToldAndFreesTheFlags)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    Main002Hooks::Row_Stored = [](int) { throw ob::rt::RuntimeError(6, QStringLiteral("オーバーフローしました。")); };
+    w->Main002_Up_Kaisou();
+    Main002Hooks::Row_Stored = nullptr;
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("明細を保存できませんでした。"));
+    EXPECT_TRUE(prompter.texts()[0].contains("オーバーフローしました。"));
+    EXPECT_EQ(w->Grid_Busy_FLG, 0);
+    EXPECT_EQ(Kaisou, 2);   // still on the level, nothing stored
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 0);
+    // The next save is not refused in silence: it stores the level.
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(Kaisou, 1);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 1);
+}
+
+TEST_F(SaveTest, ALevelThatCannotBeOpenedIsNotReportedAsStored)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    File1::Close_qdMitumori2_2();
+    sql(DB_Sekisan_Path, "ALTER TABLE 積算2 RENAME TO 積算2_x");
+    EXPECT_FALSE(w->UpDate_Sekisan2_TBL());
+    sql(DB_Sekisan_Path, "ALTER TABLE 積算2_x RENAME TO 積算2");
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_TRUE(prompter.texts().last().startsWith("明細を保存できませんでした。"));
+    EXPECT_EQ(w->Grid_Busy_FLG, 0);
+    EXPECT_EQ(g().TextMatrix(2, 2), "雨樋");   // what was typed stays on screen
+    EXPECT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 1);
+}
+
+TEST_F(SaveTest, DeletionQuestionsComeBeforeTheTransaction)
+{
+    TransactionProbe probe;
+    probe.answers = {Answer::OK};
+    w->Main002_Tree_Click("s0_6");
+    g().SetTextMatrix(1, 2, "");   // 瓦, the subtotal of 0_6_10, emptied
+    g().SetTextMatrix(1, 3, "");
+    row(2, "雨樋", "100");
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(probe.texts(), QStringList{"下位のﾚｺｰﾄﾞも削除されます。"});
+    EXPECT_EQ(probe.askedInsideTransaction, 0);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID IN (10, 11)"), 0);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 1);
+    EXPECT_EQ(yen("金額", 6), 100);
+}
+
+TEST_F(SaveTest, AFailedSaveKeepsTheScreenUnlessTheChangesAreLeft)
+{
+    w->Main002_Tree_Click("s0_6");
+    row(2, "雨樋", "100");
+    Main002Hooks::Row_Stored = [](int) { throw ob::dao::DaoError(3163, QStringLiteral("フィールドが小さすぎます。")); };
+    prompter.answers = {Answer::OK, Answer::Cancel};
+    w->Unload();
+    EXPECT_TRUE(w->IsLoaded());
+    EXPECT_EQ(Main002_FLG, 1);
+    EXPECT_EQ(Kaisou, 2);
+    EXPECT_EQ(g().TextMatrix(2, 2), "雨樋");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].defaultButton, ob::forms::DefaultButton::Second);
+    EXPECT_EQ(w->Grid_Busy_FLG, 0);
+    // Chosen: the changes are left behind and the screen closes.
+    prompter.answers = {Answer::OK, Answer::OK};
+    w->Unload();
+    Main002Hooks::Row_Stored = nullptr;
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 0);
+}
+
+TEST_F(SaveTest, InsertStopsAtTheLinesAGridHolds)
+{
+    w->Main002_Tree_Click("s0_6");
+    // 8000 lines: row 1 holds 瓦, the rest are typed.
+    for (int r = 2; r <= Main002::Max_Lines; ++r)
+        g().SetTextMatrix(r, 2, "x");
+    g().Select(5, 2);
+    w->Main002_AddItem();
+    EXPECT_EQ(prompter.texts(), QStringList{"この階層の明細は 8000 行までのため、行を挿入できません。"});
+    EXPECT_EQ(g().Rows(), 8001);
+    EXPECT_EQ(g().TextMatrix(Main002::Max_Lines, 2), "x");
+    // One line fewer leaves room for one.
+    g().SetTextMatrix(Main002::Max_Lines, 2, "");
+    w->Main002_AddItem();
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(g().TextMatrix(5, 2), "");
+    EXPECT_EQ(g().TextMatrix(Main002::Max_Lines, 2), "x");
+}
+
+TEST_F(SaveTest, NumberCellsTakeWrittenNumbersAndRefuseText)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+        int amount;       // 売金額 of the line afterwards (数量 2 × 売単価)
+        bool refused;
+    };
+    const Case cases[] = {
+        {"１２３", "123", 246, false},
+        {"¥3,000", "3000", 6000, false},
+        {"abc", "3000", 6000, true},   // the cell keeps its value
+    };
+    g().SetTextMatrix(1, 5, "2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.asked.clear();
+        g().Select(1, 10);
+        bool cancel = false;
+        w->vsFlexGrid1_BeforeEdit(1, 10, cancel);
+        ASSERT_FALSE(cancel);
+        g().SetTextMatrix(1, 10, QString::fromUtf8(c.typed));
+        w->vsFlexGrid1_AfterEdit(1, 10);
+        EXPECT_EQ(g().TextMatrix(1, 10), QString::fromUtf8(c.kept));
+        EXPECT_EQ(g().TextMatrix(1, 11), QString::number(c.amount));
+        EXPECT_EQ(prompter.texts(), c.refused ? QStringList{"数値を入力して下さい。"} : QStringList{});
+    }
+    // Pasted: the number is made plain, text is left out and told once.
+    ob::forms::Clipboard::SetText("１０\tx\r\nabc\r\n");
+    g().Select(6, 5);
+    prompter.asked.clear();
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(6, 5), "10");
+    EXPECT_EQ(g().TextMatrix(6, 6), "");
+    EXPECT_EQ(g().TextMatrix(7, 5), "");
+    EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
+}
+
+TEST_F(SaveTest, TextCellsTakeAtMostTheirField)
+{
+    w->Main002_Tree_Click("s0_6");
+    ob::forms::Clipboard::SetText(QString(120, u'長') + "\t" + QString(20, u'm') + "\r\n");
+    g().Select(2, 3);
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(2, 3).size(), 100);
+    EXPECT_EQ(g().TextMatrix(2, 4).size(), 10);
+    bool cancel = false;
+    g().Select(2, 2);
+    w->vsFlexGrid1_BeforeEdit(2, 2, cancel);
+    EXPECT_EQ(g().EditMaxLength(), 100);
+    // A text that got longer some other way: the save names the row and stores nothing.
+    g().SetTextMatrix(3, 2, QString(101, u'長'));
+    EXPECT_FALSE(w->UpDate_Sekisan2_TBL());
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_TRUE(prompter.texts().last().contains("3 行目"));
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_6'"), 1);
+}
+
+TEST_F(SaveTest, TimberTableOnALevelWithEmptiedStoredLinesDeletesThemFirst)
+{
+    Goukei_Array = {};
+    w->Main002_Tree_Click("s0_5");   // the grouped level under 外構 holds 門扉 (1,000)
+    g().SetTextMatrix(1, 2, "");
+    g().SetTextMatrix(1, 11, "");
+    const bool switched = w->Zaiseki_Table_RTN();
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(Sekisan_Mode, "zaiseki");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID = 9"), 0);
+    // A level still showing its lines is refused.
+    w->Main002_Up_Kaisou();
+    w->Main002_Tree_Click("s0_6");
+    prompter.asked.clear();
+    EXPECT_FALSE(w->Zaiseki_Table_RTN());
+    EXPECT_EQ(prompter.texts(), QStringList{"既存のデータが有る場合、材積テーブルは開けません。"});
+    EXPECT_EQ(Sekisan_Mode, "sekisan");
+}
+
+TEST_F(SaveTest, GroupingALevelUnderASubtotalKeepsTheEstimateTotal)
+{
+    g().Select(1, 1);
+    w->vsFlexGrid1_DblClick();   // into 基礎工事
+    ASSERT_EQ(KaisouPath, "0_3");
+    row(1, "a", "1000");
+    w->Main002_Up_Kaisou();      // 基礎工事 becomes the subtotal, 数量 0
+    ASSERT_EQ(q("SELECT 子 FROM 積算2 WHERE ID = 3"), 1);
+    const Money before = Goukei_Array[0];
+    w->Main002_Tree_Click("s0_3");
+    Group_FLG = 1;               // 整理 → グループ化
+    w->Main002_Up_Kaisou();
+    EXPECT_EQ(q("SELECT 子 FROM 積算2 WHERE ID = 3"), 2);
+    EXPECT_EQ(q("SELECT 数量 FROM 積算2 WHERE ID = 3"), 1);
+    EXPECT_EQ(yen("金額", 3), 1000);
+    EXPECT_EQ(Goukei_Array[0], before);
+}
+
+TEST_F(SaveTest, RenumberingTakesTheRowBehindADownwardSelection)
+{
+    for (int r = 1; r < g().Rows(); ++r)
+        g().SetTextMatrix(r, 0, QString());
+    g().Select(150, 2, 160, 2);
+    w->Reset_LineNo();
+    EXPECT_EQ(g().TextMatrix(150, 0), "150");
+    EXPECT_EQ(g().TextMatrix(161, 0), "161");
+    EXPECT_TRUE(g().TextMatrix(162, 0).isEmpty());
+}
+
+TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
+{
+    w->show();
+    QApplication::processEvents();
+    g().SetTextMatrix(1, 10, "100");   // 売単価: a quantity moves the totals
+    int throws = 1;
+    Hooks::Command1_Click = [&throws] {
+        if (throws-- > 0)   // a database error, which the line calculation does not expect
+            throw ob::dao::DaoError(3078, QStringLiteral("テーブル '積算1' が見つかりません。"));
+    };
+    ob::testsupport::typeInto(g(), 1, 5, "3");
+    Hooks::Command1_Click = nullptr;
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("エラーが発生しました。(Main002:vsFlexGrid1_AfterEdit)"))
+        << prompter.texts()[0].toStdString();
+    EXPECT_EQ(w->Grid_Busy_FLG, 0);
+    EXPECT_EQ(Syori_FLG, 0);
+    EXPECT_FALSE(g().IsEditing());
+    // The screen goes on: the next edit is calculated.
+    ob::testsupport::typeInto(g(), 1, 5, "4");
+    EXPECT_EQ(g().TextMatrix(1, 11), "400");
+    EXPECT_EQ(prompter.texts().size(), 1);
+    // A drill-down that fails frees the busy flag of double-clicks.
+    Hooks::Command1_Click = [] { throw ob::dao::DaoError(3078, QStringLiteral("テーブル '積算1' が見つかりません。")); };
+    g().Select(1, 1);
+    QTest::mouseDClick(g().verticalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(5, g().verticalHeader()->sectionViewportPosition(0) + 5));
+    Hooks::Command1_Click = nullptr;
+    EXPECT_EQ(Syori_FLG, 0);
+    EXPECT_TRUE(prompter.texts().last().startsWith("エラーが発生しました。(Main002:vsFlexGrid1_DblClick)"));
+}

@@ -148,9 +148,15 @@ TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
     Modu1::Select_Tree_Node_RTN();
     EXPECT_EQ(tree.SelectedKey(), "s0_1_5");
     EXPECT_EQ(tree.DropHighlightKey(), "s0_1_5");
+    // Up to level 1 (上位): the level's node alone stands out.
+    Declare1::Kaisou = 1;
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "s");
+    EXPECT_EQ(tree.DropHighlightKey(), "s");
     Declare1::Kaisou = 0;
     Modu1::Select_Tree_Node_RTN();
     EXPECT_EQ(tree.DropHighlightKey(), "k");
+    EXPECT_EQ(tree.SelectedKey(), "k");
     Declare1::Main001_FLG = 0;
     Declare1::Kaisou = 1;
     Modu1::Select_Tree_Node_RTN();

@@ -47,6 +47,8 @@ protected:
             const QString name = QString::fromLatin1(n);
             Routines::RegisterVoid(name, [this, name](const QVariantList& args) {
                 calls << (args.isEmpty() ? name : name + QLatin1Char('(') + args.first().toString() + QLatin1Char(')'));
+                if (name == QLatin1String("Main002.Unload"))
+                    Declare1::Main002_FLG = 0;   // as the screen's own closing does
             });
         }
     }
@@ -104,25 +106,25 @@ TEST_F(Options, GroupingSwitchesBelowTheTopLevelOnly)
     EXPECT_EQ(Declare1::Group_FLG, 0);
 }
 
-TEST_F(Options, TimberTableOnlyOnAnEmptyLowerLevel)
+TEST_F(Options, TimberTableIsTheDetailScreensBelowTheTopLevel)
 {
-    int lastRow = 3;
-    Routines::Register(QStringLiteral("Main002_Search_Last_Row"), [&](const QVariantList&) { return QVariant(lastRow); });
-    Track({"Main002.Clear_Grid", "Main002.Main002_Set_vsF1_Zaiseki", "Main002.Set_Data_RTN2_Zaiseki"});
+    // Whether the level may become a timber list is the detail screen's to
+    // decide (it knows the level's stored lines).
+    Track({"Main002.Zaiseki_Table_RTN"});
     ScriptedPrompter p;
-    p.answers = {Answer::OK};
     Declare1::Main002_FLG = 1;
     Declare1::Sekisan_Mode = QStringLiteral("sekisan");
     Declare1::Kaisou = 1;
     main->mnuOZaiseki_Click();   // top level: nothing
-    EXPECT_TRUE(p.asked.empty());
-    Declare1::Kaisou = 2;
-    main->mnuOZaiseki_Click();
-    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("既存のデータが有る場合、材積テーブルは開けません。")});
     EXPECT_TRUE(calls.isEmpty());
-    lastRow = 1;
+    Declare1::Kaisou = 2;
+    Declare1::Sekisan_Mode = QStringLiteral("zaiseki");
+    main->mnuOZaiseki_Click();   // already a timber list: nothing
+    EXPECT_TRUE(calls.isEmpty());
+    Declare1::Sekisan_Mode = QStringLiteral("sekisan");
     main->mnuOZaiseki_Click();
-    EXPECT_EQ(calls, (QStringList{"Main002.Clear_Grid", "Main002.Main002_Set_vsF1_Zaiseki", "Main002.Set_Data_RTN2_Zaiseki"}));
+    EXPECT_EQ(calls, QStringList{"Main002.Zaiseki_Table_RTN"});
+    EXPECT_TRUE(p.asked.empty());
 }
 
 TEST_F(Options, RecalculationAsksBeforeClosingTheDetailScreen)
@@ -351,6 +353,7 @@ TEST_F(Options, ScreenButtonsSwitchBetweenCoverAndDetail)
     main->Command2_Click(0);
     EXPECT_EQ(calls, (QStringList{"Main002.Main002_Up_Kaisou", "Main002.Unload"}));
     calls.clear();
+    Declare1::Main002_FLG = 1;   // open again
     main->TreeView1_NodeClick(QStringLiteral("s0_12"));
     main->TreeView1_NodeClick(QStringLiteral("k"));
     EXPECT_EQ(calls, (QStringList{"Main002.Main002_Tree_Click(s0_12)", "Main002.Unload"}));

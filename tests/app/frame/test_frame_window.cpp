@@ -378,6 +378,8 @@ TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
     for (const char* w : {"Main002", "Main001", "SeleM1"})
         Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
             order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
+            if (QLatin1String(w) == QLatin1String("Main002"))
+                Declare1::Main002_FLG = 0;   // as the screen's own closing does
         });
     Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
     Declare1::SeleM1_FLG = 2;
@@ -387,6 +389,24 @@ TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
     EXPECT_EQ(order, (QStringList{"Main002 open", "Main001 open", "SeleM1 open"}));
     Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
     Declare1::SeleM1_FLG = 0;
+}
+
+TEST_F(ProgramEnd, ADetailLevelThatStaysOpenKeepsTheProgramRunning)
+{
+    MDIForm1& m = Start();
+    QStringList order;
+    // The detail screen could not store its level and the user kept it open.
+    Routines::RegisterVoid(QStringLiteral("Main002.Unload"), [&order](const QVariantList&) { order << "Main002"; });
+    Routines::RegisterVoid(QStringLiteral("Main001.Unload"), [&order](const QVariantList&) { order << "Main001"; });
+    Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    int Cancel = 0;
+    m.END_RTN(Cancel);
+    EXPECT_EQ(Cancel, 1);
+    EXPECT_EQ(order, QStringList{"Main002"});
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
+    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
 }
 
 // ---- Initialisation -------------------------------------------------------------

@@ -67,7 +67,9 @@ TEST(Clipboard, SplitLinesAndFields)
     const Case cases[] = {
         {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
         {"a\tb\r\nc", {{"a", "b"}, {"c"}}},
-        {"a\t\r\n", {{"a"}}},
+        {"a\t\r\n", {{"a", ""}}},   // an empty last cell stays a field
+        {"a\t", {{"a"}}},             // a TAB that ends the text adds none
+        {"a\t\r\nb\t", {{"a", ""}, {"b"}}},
         {"\t\tx\r\n", {{"", "", "x"}}},
         {"", {}},
         {"\r\n\r\n", {{""}, {""}}},
@@ -97,9 +99,11 @@ struct GridFixture : ::testing::Test {
         h.busyFlag = &busy;
         h.deleteRecord = [this](int r) {
             if (g.TextMatrix(r, 1) == "999")
-                return false;   // the user keeps this one
+                return Deletion::Kept;   // the user keeps this one
+            if (g.TextMatrix(r, 1) == "998")
+                return Deletion::Stopped;   // its record cannot be deleted
             deleted.push_back(g.TextMatrix(r, 1).toInt());
-            return true;
+            return Deletion::Removed;
         };
         h.afterPasteCell = [this](int r, int c) { pasted.emplace_back(r, c); };
         Params p;
@@ -195,14 +199,41 @@ TEST_F(GridFixture, DeleteRemovesRowsAndTheirRecords)
     EXPECT_EQ(deleted, (std::vector<int>{102, 103, 104}));
     EXPECT_EQ(g.TextMatrix(2, 2), "5");
     EXPECT_EQ(g.Rows(), 98);
-    // A row whose record stays keeps its grid row, and the deletion ends there.
+    // A row the user keeps stays; the other selected rows go on.
     line(3, "kept", 999);
     line(4, "after", 300);
     g.Select(3, 2, 4, 2);
     contract->RemoveItem();
     EXPECT_EQ(g.TextMatrix(3, 2), "kept");
-    EXPECT_EQ(g.TextMatrix(4, 2), "after");
-    EXPECT_EQ(g.Rows(), 98);
+    EXPECT_NE(g.TextMatrix(4, 2), "after");
+    EXPECT_EQ(deleted.back(), 300);
+    EXPECT_EQ(g.Rows(), 97);
+    // A record that cannot be deleted ends the deletion there.
+    line(5, "stuck", 998);
+    line(6, "behind", 400);
+    g.Select(5, 2, 6, 2);
+    contract->RemoveItem();
+    EXPECT_EQ(g.TextMatrix(5, 2), "stuck");
+    EXPECT_EQ(g.TextMatrix(6, 2), "behind");
+    EXPECT_EQ(g.Rows(), 97);
+}
+
+TEST_F(GridFixture, PasteLeavesHiddenColumnsAloneAndNumbersItsRows)
+{
+    ob::forms::ScriptedPrompter prompter;
+    g.SetColWidth(4, 0);   // a hidden column, as a row kind or a sort key is
+    g.SetTextMatrix(7, 4, "kind");
+    ob::forms::Clipboard::SetText("a\tb\tc\td\r\ne\tf\tg\th\r\n");
+    g.Select(7, 2);
+    contract->Get_Clipboard();
+    EXPECT_EQ(g.TextMatrix(7, 2), "a");
+    EXPECT_EQ(g.TextMatrix(7, 3), "b");
+    EXPECT_EQ(g.TextMatrix(7, 4), "kind");
+    EXPECT_EQ(g.TextMatrix(7, 5), "d");
+    EXPECT_EQ(g.TextMatrix(8, 4), "");
+    EXPECT_EQ(g.TextMatrix(8, 5), "h");
+    EXPECT_EQ(g.TextMatrix(7, 0), "7");
+    EXPECT_EQ(g.TextMatrix(8, 0), "8");
 }
 
 TEST_F(GridFixture, TidyRemovesGapsAndTheTwentyRowsBehind)

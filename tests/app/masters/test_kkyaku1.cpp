@@ -424,3 +424,26 @@ TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
 }
 
 } // namespace
+
+TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
+{
+    threeCustomers();
+    openMaster();
+    // Customer 10 (row 2) vanished from the table meanwhile: the deletion of
+    // rows 1 to 3 takes row 1 and stops at row 2; the numbers are those of the rows.
+    exec(QStringLiteral("DELETE FROM 顧客 WHERE 顧客NO = 10"));
+    File1::Open_Kokyaku_TBL();
+    grid().Select(1, 3, 3, 3);
+    prompter.answers.push_back(Answer::OK);
+    kkyaku1->KKyaku1_RemoveItem();
+    EXPECT_EQ(keys(), (std::vector<int>{10, 11}));
+    EXPECT_EQ(grid().TextMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid().TextMatrix(2, 0), QStringLiteral("2"));
+    // A new row without 会社名 and 顧客氏名 stays behind the named ones.
+    kkyaku1->Command1_Click(0);
+    const int fresh = grid().TextMatrix(3, 1).toInt();
+    grid().Select(1, 3);
+    kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("a"), 0);
+    EXPECT_EQ(keys(), (std::vector<int>{10, 11, fresh}));
+    EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));
+}

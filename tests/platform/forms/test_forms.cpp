@@ -11,10 +11,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -554,4 +556,22 @@ TEST(FormEvents, MdiChildActivation)
     EXPECT_EQ(area.activeSubWindow(), a->MdiWindow());
     EXPECT_EQ(a->activations, before + 1);
     EXPECT_GE(b->activations, 1);
+}
+
+TEST(KeyedTreeView, DeepNodesScrollSidewaysInANarrowPane)
+{
+    KeyedTree t;
+    t.resize(160, 300);
+    QString parent = "s";
+    t.AddNode("", parent, QStringLiteral("内訳明細"));
+    for (int level = 1; level <= 10; ++level) {
+        const QString key = parent + "_" + QString::number(level);
+        t.AddNode(parent, key, QStringLiteral("第%1階層の明細名称").arg(level));
+        parent = key;
+    }
+    t.EnsureVisible(parent);
+    t.show();
+    QApplication::processEvents();
+    EXPECT_GT(t.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(t.header()->sectionSize(0), t.viewport()->width());
 }

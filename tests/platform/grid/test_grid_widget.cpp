@@ -6,6 +6,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -525,4 +529,125 @@ TEST_F(Frozen, CursorMovesBetweenTheTwoViews)
     QApplication::processEvents();
     EXPECT_EQ(g.Col(), 4);
     EXPECT_EQ(edits().mid(0, 3), (QStringList{"BeforeEdit 2,3", "AfterEdit 2,3 q", "BeforeEdit 2,4"}));
+}
+
+// ---- Finishing an edit whose handler shows a modal message -----------------
+
+namespace {
+// A handler that, like the detail screen's checks, opens a modal message box
+// from AfterEdit; the box is answered by Enter through the event loop.
+struct MessageOnAfterEdit : Fixture {
+    int messages = 0;
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        QObject::connect(&g, &FlexGrid::AfterEdit, [this](int, int) {
+            ++messages;
+            QMessageBox box(QMessageBox::Warning, "注　意", "check", QMessageBox::Ok, &g);
+            QTimer::singleShot(0, &box, [&box] {
+                // The box answered as a user does, by Enter on its button.
+                if (QWidget* f = QApplication::focusWidget())
+                    QTest::keyClick(f, Qt::Key_Return);
+                box.done(QMessageBox::Ok);
+            });
+            box.exec();
+        });
+    }
+};
+} // namespace
+
+TEST_F(MessageOnAfterEdit, EnterAndTabCommitsCloseTheEditorBeforeTheHandlerRunsOnce)
+{
+    struct Case {
+        Qt::Key key;
+        int colAfter;
+    };
+    for (const Case k : {Case{Qt::Key_Return, 2}, Case{Qt::Key_Tab, 3}}) {
+        SCOPED_TRACE(int(k.key));
+        messages = 0;
+        log.clear();
+        g.Select(4, 2);
+        g.setFocus();
+        QTest::keyClick(&g, '1');
+        ASSERT_NE(g.Editor(), nullptr);
+        QTest::keyClicks(g.Editor(), "50");
+        QPointer<QWidget> editor = g.Editor();
+        QTest::keyClick(editor, k.key);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, 1);
+        EXPECT_EQ(g.TextMatrix(4, 2), "150");
+        EXPECT_EQ(edits().filter("AfterEdit").size(), 1);
+        EXPECT_EQ(g.Row(), 4);
+        EXPECT_EQ(g.Col(), k.colAfter);
+        if (g.IsEditing())   // Tab opened the next cell's editor
+            QTest::keyClick(g.Editor(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
+// ---- Keys and clicks on cells and rows ---------------------------------------
+
+TEST_F(Fixture, DeleteKeyClearsTheCellAsAnEdit)
+{
+    g.SetTextMatrix(3, 2, "abc");
+    g.Select(3, 2);
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(g.TextMatrix(3, 2), "");
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 3,2", "AfterEdit 3,2 "}));
+    // A refused cell keeps its text.
+    refuse = true;
+    g.SetTextMatrix(3, 3, "x");
+    g.Select(3, 3);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(g.TextMatrix(3, 3), "x");
+}
+
+TEST_F(Fixture, ShiftClickAndShiftDownExtendARowSelection)
+{
+    auto* vh = g.verticalHeader();
+    auto at = [&](int section) {
+        return QPoint(vh->width() / 2, vh->sectionViewportPosition(section) + vh->sectionSize(section) / 2);
+    };
+    QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, at(2));   // row 3
+    QTest::mouseClick(vh->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(5));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.RowSel(), 6);
+    EXPECT_EQ(g.ColSel(), g.Cols() - 1);
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.RowSel(), 7);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.ColSel(), g.Cols() - 1);
+    QTest::keyClick(&g, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(g.RowSel(), 6);
+}
+
+TEST_F(Fixture, TypingIntoAListCellReplacesAndOneClickOpensTheList)
+{
+    listForCol4 = "|m|kg";
+    g.SetTextMatrix(5, 4, "m");
+    typeInto(5, 4, "kg");
+    EXPECT_EQ(g.TextMatrix(5, 4), "kg");
+
+    const QRect cell = g.visualRect(g.model()->index(5, 3));   // row 6, column 4
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    auto* cb = qobject_cast<QComboBox*>(g.Editor());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_TRUE(cb->view()->isVisible());
+    cb->hidePopup();
+    QTest::keyClick(cb, Qt::Key_Escape);
+    // A click on a cell without a list opens no editor.
+    const QRect plain = g.visualRect(g.model()->index(5, 1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, plain.center());
+    EXPECT_FALSE(g.IsEditing());
+}
+
+TEST_F(Fixture, EditorTakesAtMostTheEditLength)
+{
+    QObject::connect(&g, &FlexGrid::BeforeEdit, [this](int, int, bool&) { g.SetEditMaxLength(3); });
+    typeInto(2, 2, "abcdef");
+    EXPECT_EQ(g.TextMatrix(2, 2), "abc");
 }

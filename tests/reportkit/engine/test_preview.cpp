@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QImage>
 #include <QToolBar>
 #include <QWidget>
 
@@ -17,6 +22,7 @@
 #include "Preview.h"
 #include "PreviewWindow.h"
 #include "forms/Prompter.h"
+#include "gdi/DeviceContext.h"
 
 using namespace kttest;
 
@@ -309,4 +315,182 @@ TEST(PreviewLayout, CanvasArrangements)
     landscape.paperWidth = 2100;
     landscape.paperLength = 2970;
     EXPECT_EQ(PageUnits(landscape, 96, 96), QSize(1123, 794));
+}
+
+namespace {
+
+// The report's draw answers for the format pass once the layer drawing is in
+// the engine; until then pages cannot be added.
+bool EngineDraws(KTEngine30* engine)
+{
+    KTVariant v{};
+    if (Call(engine, 10005, {}, &v) != 0)
+        return false;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    ob::gdi::DeviceContext dc(&scratch);
+    const KTResult r = Call(v.pdispVal, 15001,
+                            {KTVariant::dispatch(nullptr), KTVariant::ui4(dc.handle()), KTVariant::ui4(dc.handle()),
+                             KTVariant::i4(0), KTVariant::i4(0), KTVariant::i4(0), KTVariant::i4(0),
+                             KTVariant::ui4(0x20000000)});
+    Call(v.pdispVal, 15005, {});
+    return r == 0;
+}
+
+struct PagedPreview : PreviewFixture {
+    std::vector<KIDispatch*> hosts;
+    void SetUp() override
+    {
+        PreviewFixture::SetUp();
+        if (!EngineDraws(h.engine))
+            GTEST_SKIP() << "the engine does not draw reports yet";
+        ASSERT_EQ(Open(), 0);
+        display()->window()->resize(900, 700);
+    }
+    void AddPages(int n)
+    {
+        KIDispatch* host = NewReport(u"host");
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(Put(host, 5021, Str(u"page " + U16(QString::number(i)))), 0);
+            ASSERT_EQ(Call(preview, 12004, {KTVariant::dispatch(host)}), 0);
+        }
+        Call(host, 15005, {});
+    }
+    PageRangeDialog* RangeDialog() { return dynamic_cast<PageRangeDialog*>(QApplication::activeModalWidget()); }
+    // Runs the print button with `answer` driving the range dialog.
+    void PrintWith(std::function<void(PageRangeDialog*)> answer)
+    {
+        QTimer::singleShot(0, [&] {
+            PageRangeDialog* d = RangeDialog();
+            ASSERT_NE(d, nullptr);
+            answer(d);
+        });
+        display()->window()->action(CmdPrint)->trigger();
+    }
+};
+
+} // namespace
+
+TEST_F(PagedPreview, PagesFollowTheStoreAndTheButtons)
+{
+    AddPages(3);
+    PreviewWindow* w = display()->window();
+    EXPECT_EQ(w->pagePart()->text(), QStringLiteral("Page : 1/3"));
+    EXPECT_EQ(U4(2009), 3u);
+    EXPECT_EQ(PageFiles().size(), 3);
+    EXPECT_FALSE(w->action(CmdPrevPage)->isEnabled());
+    EXPECT_TRUE(w->action(CmdNextPage)->isEnabled());
+    w->action(CmdNextPage)->trigger();
+    EXPECT_EQ(U4(2010), 2u);
+    EXPECT_TRUE(w->action(CmdPrevPage)->isEnabled());
+    w->action(CmdLastPage)->trigger();
+    EXPECT_EQ(w->pagePart()->text(), QStringLiteral("Page : 3/3"));
+    EXPECT_FALSE(w->action(CmdNextPage)->isEnabled());
+    EXPECT_EQ(sink.count(22002), 1);
+    EXPECT_EQ(sink.count(22005), 1);
+    EXPECT_EQ(Put(preview, 2010, KTVariant::ui4(3)), 0);
+    EXPECT_EQ(Put(preview, 2010, KTVariant::ui4(4)), -8);
+    EXPECT_EQ(Put(preview, 2010, KTVariant::ui4(0)), -8);
+
+    // Side by side: the canvas holds two equal pages.
+    w->action(CmdTopPage)->trigger();
+    w->action(CmdMultiH)->trigger();
+    const auto layout = display()->currentLayout();
+    ASSERT_TRUE(layout && layout->second);
+    EXPECT_EQ(layout->canvas.width(), 2 * layout->first.width() + 90);
+    EXPECT_EQ(layout->second->left(), layout->first.width() + 60);
+    EXPECT_TRUE(w->action(CmdMultiH)->isChecked());
+    EXPECT_FALSE(w->action(CmdSingle)->isChecked());
+
+    ASSERT_EQ(Call(preview, 12002, {}), 0);
+    EXPECT_TRUE(PageFiles().isEmpty());
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(PagedPreview, TheCanvasIsTealAroundWhitePages)
+{
+    AddPages(1);
+    ASSERT_EQ(Put(preview, 2019, KTVariant::boolean(0)), 0);
+    ASSERT_EQ(Put(preview, 2012, KTVariant::ui2(50)), 0);
+    PreviewCanvas* canvas = display()->window()->canvas();
+    const QImage image = canvas->grab().toImage();
+    const auto layout = display()->currentLayout();
+    ASSERT_TRUE(layout);
+    const QPoint origin = display()->canvasOrigin();
+    const QPoint inside = origin + (layout->first.center() * 50 / 100);
+    const QPoint outside = origin + QPoint(10, 10);
+    EXPECT_EQ(image.pixelColor(outside), QColor(0, 128, 128));
+    EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
+}
+
+TEST_F(PagedPreview, ThePrintButtonAsksForARange)
+{
+    AddPages(3);
+    ob::forms::ScriptedPrompter prompter;
+    prompter.answers = {ob::forms::Answer::OK};
+    PrintWith([](PageRangeDialog* d) {
+        d->findChildren<QRadioButton*>()[2]->setChecked(true);
+        d->findChild<QLineEdit*>("first")->setText("2");
+        d->findChild<QLineEdit*>("last")->setText("1");
+        d->accept();
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("開始ページと終了ページの関係に矛盾があります。"));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("入力エラー"));
+    EXPECT_EQ(sink.count(22001), 0);
+    EXPECT_EQ(sink.count(22007), 1);
+
+    PrintWith([](PageRangeDialog* d) {
+        d->findChildren<QRadioButton*>()[2]->setChecked(true);
+        d->findChild<QLineEdit*>("first")->setText("2");
+        d->findChild<QLineEdit*>("last")->setText("3");
+        d->accept();
+    });
+    EXPECT_EQ(sink.count(22001), 1);
+    EXPECT_EQ(sink.printRange, std::make_pair(2u, 3u));
+
+    // The host may stop the print before the dialog.
+    sink.handlers[22007] = [](KTArgList* args) {
+        args->args[1].boolVal = 1;
+        return 0;
+    };
+    display()->window()->action(CmdPrint)->trigger();
+    EXPECT_EQ(sink.count(22001), 1);
+}
+
+TEST_F(PagedPreview, CancellingStopsNewPagesButNotPaging)
+{
+    AddPages(2);
+    ASSERT_EQ(Call(preview, 12005, {}), 0);
+    QDialog* progress = display()->window()->progress();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("印刷中"));
+    auto* cancel = progress->findChild<QPushButton*>("cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(sink.count(22006), 1);
+    EXPECT_EQ(U4(2008), 4096u);
+    KIDispatch* host = NewReport(u"more");
+    EXPECT_EQ(Call(preview, 12004, {KTVariant::dispatch(host)}), -14021);
+    EXPECT_EQ(Put(preview, 2010, KTVariant::ui4(2)), 0);
+    EXPECT_EQ(U4(2010), 2u);
+    Call(host, 15005, {});
+}
+
+TEST_F(PagedPreview, MouseZoomStepsAndStopsAtTheLimits)
+{
+    AddPages(1);
+    ASSERT_EQ(Put(preview, 2019, KTVariant::boolean(0)), 0);
+    ASSERT_EQ(Put(preview, 2012, KTVariant::ui2(995)), 0);
+    PreviewCanvas* canvas = display()->window()->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton);
+    EXPECT_EQ(U4(2012), 1000u);
+    QTest::mouseClick(canvas, Qt::LeftButton);
+    EXPECT_EQ(U4(2012), 1000u);
+    QTest::mouseClick(canvas, Qt::RightButton);
+    EXPECT_EQ(U4(2012), 995u);
+    EXPECT_EQ(sink.count(22011), 2);
+    EXPECT_EQ(sink.count(22012), 1);
+    EXPECT_EQ(display()->window()->zoomPart()->text(), QStringLiteral("Zoom: 995%"));
 }

@@ -62,8 +62,8 @@ public:
 };
 
 struct PreviewFixture : ::testing::Test {
+    Sink sink;   // outlives the engine, which may still fire while it goes
     EngineHolder h;
-    Sink sink;
     KIDispatch* preview = nullptr;
     QString temp;
 

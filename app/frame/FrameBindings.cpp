@@ -7,13 +7,29 @@
 #include "Routines.h"
 
 #include "forms/Prompter.h"
+#include "spooler/PrintJob.h"
 
 #include <QFileInfo>
 
 namespace Frame {
 
+// Where no printer is installed the pseudo printer "PDF" writes each job to
+// a file the user names.
+QString Ask_Pdf_File(const QString& title)
+{
+    ob::forms::FileRequest request;
+    request.title = QStringLiteral("PDF ファイルの保存");
+    request.filter = QStringLiteral("PDF ファイル (*.pdf)|*.pdf");
+    request.fileName = (title.isEmpty() ? QStringLiteral("印刷") : title) + QStringLiteral(".pdf");
+    const std::optional<QString> chosen = ob::forms::prompter().saveFile(request);
+    if (!chosen || chosen->isEmpty())
+        return QString();
+    return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + QStringLiteral(".pdf");
+}
+
 void Bind_Program_Modules()
 {
+    ob::spooler::SetPdfFileChooser(Ask_Pdf_File);
     auto& b = FrameDb::binding();
     b.DB_Open_RTN = File1::DB_Open_RTN;
     b.DB_Close_RTN = File1::DB_Close_RTN;

@@ -1,9 +1,15 @@
 // Connects the frame to the database module as the program starts.
 #pragma once
 
+#include <QString>
+
 namespace Frame {
 
 void Bind_Program_Modules();
+
+// Asks where the pseudo printer "PDF" writes the job `title` ("<title>.pdf"
+// proposed); empty when the user cancels. The extension is added when left out.
+QString Ask_Pdf_File(const QString& title);
 
 // What follows "データベースに異常があります。": the repair when both files
 // opened (the damage is inside the data), otherwise where the exit copy of

@@ -115,6 +115,17 @@ struct Variant {
     static Variant str(BStr s) { Variant v{}; v.vt = VT_BSTR; v.bstrVal = s; return v; }
     static Variant dispatch(Dispatch* d) { Variant v{}; v.vt = VT_DISPATCH; v.pdispVal = d; return v; }
     static Variant pointer(uint16_t vt, void* p) { Variant v{}; v.vt = vt; v.byref = p; return v; }
+    // A caller's buffer of raw bytes by reference (type code VT_BYREF alone):
+    // its address, and its length in bytes in the second and third
+    // reserved words, so the receiver never reads or writes past it.
+    static Variant rawData(void* p, uint32_t bytes)
+    {
+        Variant v = pointer(VT_BYREF, p);
+        v.reserved2 = uint16_t(bytes & 0xFFFF);
+        v.reserved3 = uint16_t(bytes >> 16);
+        return v;
+    }
+    uint32_t rawDataSize() const { return uint32_t(reserved2) | (uint32_t(reserved3) << 16); }
 };
 static_assert(sizeof(Variant) == 16);
 static_assert(offsetof(Variant, lVal) == 8);

@@ -81,6 +81,30 @@ DeviceContext::DeviceContext(QPainter* painter) : painter_(painter)
     init(painter ? painter->device() : nullptr);
 }
 
+DeviceContext::DeviceContext(QPainter* painter, std::int32_t dpiX, std::int32_t dpiY) : painter_(painter)
+{
+    init(nullptr);
+    dpiX_ = dpiX > 0 ? dpiX : 96;
+    dpiY_ = dpiY > 0 ? dpiY : 96;
+}
+
+bool DeviceContext::SetClipDeviceRect(const QRect& device)
+{
+    if (!isActive())
+        return false;
+    const QTransform kept = painter_->transform();
+    painter_->resetTransform();
+    painter_->setClipRect(device);
+    painter_->setTransform(kept);
+    return true;
+}
+
+void DeviceContext::ClearClip()
+{
+    if (isActive())
+        painter_->setClipping(false);
+}
+
 void DeviceContext::init(QPaintDevice* device)
 {
     if (device) {

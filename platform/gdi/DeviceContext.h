@@ -49,6 +49,9 @@ public:
     // Draws through a painter that is already active (a widget's paint
     // event); the painter stays the caller's.
     explicit DeviceContext(QPainter* painter);
+    // Draws through a painter that may begin on its device only later (a
+    // print job's first page), at the resolution given.
+    DeviceContext(QPainter* painter, std::int32_t dpiX, std::int32_t dpiY);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -99,6 +102,10 @@ public:
     // and bottom exclusive, in logical or in device coordinates.
     bool FillRect(const QRect& logical, COLORREF colour);
     bool FillDeviceRect(const QRect& device, COLORREF colour);
+
+    // Limits drawing to a rectangle in device coordinates, or lifts it.
+    bool SetClipDeviceRect(const QRect& device);
+    void ClearClip();
 
     QPainter* painter() const { return painter_; }
 

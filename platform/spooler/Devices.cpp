@@ -155,6 +155,19 @@ int BinCodeOf(const QString& keyword, int index)
     return 256 + index;
 }
 
+QList<DeviceSummary> DeviceSummaries()
+{
+    DestList list;
+    QList<DeviceSummary> out;
+    for (int i = 0; i < list.count; ++i)
+        if (!list.dests[i].instance)
+            out.push_back({QString::fromUtf8(list.dests[i].name), option(&list.dests[i], "printer-make-and-model"),
+                           option(&list.dests[i], "device-uri")});
+    if (out.isEmpty())
+        out.push_back({kPdfDeviceName, QStringLiteral("PDF"), QStringLiteral("file:")});
+    return out;
+}
+
 QStringList DeviceNames()
 {
     DestList list;

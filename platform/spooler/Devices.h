@@ -50,6 +50,13 @@ struct Device {
     QSize maxCustomTenthsMm;
 };
 
+// Name, driver and device of every queue, without asking each queue for its
+// capabilities; just the pseudo printer "PDF" when there is none.
+struct DeviceSummary {
+    QString name, driver, port;
+};
+QList<DeviceSummary> DeviceSummaries();
+
 // Queue names in the spooler's order; just "PDF" when there is none.
 QStringList DeviceNames();
 // The system's default queue, else the first, else "PDF".

@@ -9,9 +9,22 @@
 
 #include <cups/cups.h>
 
+#include <optional>
 #include <utility>
 
 namespace ob::spooler {
+
+namespace {
+
+PdfFileChooser& pdfChooser()
+{
+    static PdfFileChooser* chooser = new PdfFileChooser;
+    return *chooser;
+}
+
+} // namespace
+
+void SetPdfFileChooser(PdfFileChooser chooser) { pdfChooser() = std::move(chooser); }
 
 QPageLayout FullPageLayout(const QPageSize& size, QPageLayout::Orientation orientation)
 {
@@ -20,7 +33,8 @@ QPageLayout FullPageLayout(const QPageSize& size, QPageLayout::Orientation orien
     return layout;
 }
 
-PrintJob::PrintJob(QString device, JobSettings settings) : device_(std::move(device)), settings_(std::move(settings))
+PrintJob::PrintJob(QString device, JobSettings settings)
+    : device_(std::move(device)), settings_(std::move(settings)), ownPainter_(std::make_unique<QPainter>())
 {
     if (settings_.resolution <= 0)
         settings_.resolution = 600;
@@ -30,8 +44,54 @@ PrintJob::PrintJob(QString device, JobSettings settings) : device_(std::move(dev
 
 PrintJob::~PrintJob()
 {
-    if (painter_)
+    if (painter_ || reserved_)
         finish(false);
+}
+
+bool PrintJob::reserve()
+{
+    if (jobId_ > 0 || reserved_) {
+        error_ = QStringLiteral("the job is already known to the spooler");
+        return false;
+    }
+    std::optional<Device> dev = QueryDevice(device_);
+    if (!dev) {
+        error_ = QStringLiteral("unknown printer ") + device_;
+        return false;
+    }
+    if (dev->isPdf) {
+        const PdfFileChooser& choose = pdfChooser();
+        if (settings_.pdfFile.isEmpty() && choose)
+            settings_.pdfFile = choose(settings_.title);
+        if (settings_.pdfFile.isEmpty()) {
+            error_ = QStringLiteral("no file named for the PDF printer");
+            return false;
+        }
+        reserved_ = true;
+        return true;
+    }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    count = cupsAddOption(CUPS_COPIES, QByteArray::number(settings_.copies).constData(), count, &options);
+    count = cupsAddOption(CUPS_PRINT_COLOR_MODE, settings_.colour ? "color" : "monochrome", count, &options);
+    if (!settings_.source.isEmpty())
+        count = cupsAddOption(CUPS_MEDIA_SOURCE, settings_.source.toUtf8().constData(), count, &options);
+    const QByteArray name = device_.toUtf8();
+    const QByteArray title = settings_.title.isEmpty() ? QByteArray("OBSeki") : settings_.title.toUtf8();
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (id <= 0) {
+        error_ = QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    jobId_ = id;
+    reserved_ = true;
+    return true;
+}
+
+bool PrintJob::startPage(const QPageLayout& layout)
+{
+    return painter_ ? newPage(layout) : begin(layout);
 }
 
 bool PrintJob::begin(const QPageLayout& firstPage)
@@ -52,13 +112,12 @@ bool PrintJob::begin(const QPageLayout& firstPage)
     writer_->setTitle(settings_.title);
     layout_ = firstPage;
     writer_->setPageLayout(firstPage);
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(writer_.get())) {
-        painter_.reset();
+    if (!ownPainter_->begin(writer_.get())) {
         writer_.reset();
         error_ = QStringLiteral("the document could not be started");
         return false;
     }
+    painter_ = ownPainter_.get();
     pages_ = 1;
     return true;
 }
@@ -79,16 +138,56 @@ bool PrintJob::newPage(const QPageLayout& layout)
 
 int PrintJob::finish(bool submitPages)
 {
-    if (!painter_)
+    if (!painter_) {
+        if (reserved_ && jobId_ > 0 && !submitPages)
+            cancel();
+        reserved_ = false;
         return submitPages ? -1 : 0;
+    }
     painter_->end();
-    painter_.reset();
+    painter_ = nullptr;
     writer_.reset();
     int result = 0;
     if (submitPages)
-        result = submit();
+        result = reserved_ ? sendReserved() : submit();
+    else if (reserved_ && jobId_ > 0)
+        cancel();
+    reserved_ = false;
     folder_.reset();
     return result;
+}
+
+int PrintJob::sendReserved()
+{
+    if (jobId_ <= 0)
+        return submit(); // the PDF printer: its file was named at reserve()
+    QFile file(file_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("the document was lost: ") + file.errorString();
+        cancel();
+        return -1;
+    }
+    const QByteArray name = device_.toUtf8();
+    const QByteArray title = settings_.title.isEmpty() ? QByteArray("OBSeki") : settings_.title.toUtf8();
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), jobId_, title.constData(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        error_ = QString::fromUtf8(cupsLastErrorString());
+        cancel();
+        return -1;
+    }
+    bool written = true;
+    while (written && !file.atEnd()) {
+        const QByteArray chunk = file.read(64 * 1024);
+        written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), size_t(chunk.size())) ==
+                  HTTP_STATUS_CONTINUE;
+    }
+    const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+    if (!written || status > IPP_STATUS_OK_CONFLICTING) {
+        error_ = QString::fromUtf8(cupsLastErrorString());
+        cancel();
+        return -1;
+    }
+    return jobId_;
 }
 
 int PrintJob::submit()
@@ -134,6 +233,53 @@ int PrintJob::submit()
     }
     jobId_ = id;
     return id;
+}
+
+std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id)
+{
+    if (id <= 0)
+        return std::nullopt;
+    const QByteArray name = device.toUtf8();
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::optional<std::uint32_t> status;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id != id)
+            continue;
+        switch (jobs[i].state) {
+        case IPP_JSTATE_PENDING: status = JOB_STATUS_SPOOLING; break;
+        case IPP_JSTATE_HELD: status = JOB_STATUS_PAUSED; break;
+        case IPP_JSTATE_PROCESSING: status = JOB_STATUS_PRINTING; break;
+        case IPP_JSTATE_STOPPED: status = JOB_STATUS_PAUSED | JOB_STATUS_ERROR; break;
+        case IPP_JSTATE_CANCELED: status = JOB_STATUS_DELETED; break;
+        case IPP_JSTATE_ABORTED: status = JOB_STATUS_ERROR; break;
+        case IPP_JSTATE_COMPLETED: status = JOB_STATUS_PRINTED; break;
+        default: status = 0; break;
+        }
+    }
+    if (count > 0)
+        cupsFreeJobs(count, jobs);
+    return status;
+}
+
+bool ControlJob(const QString& device, int id, JobCommand command)
+{
+    if (id <= 0)
+        return false;
+    const QByteArray name = device.toUtf8();
+    if (command == JobCommand::Cancel || command == JobCommand::Delete)
+        return cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, command == JobCommand::Delete ? 1 : 0) ==
+               IPP_STATUS_OK;
+    const ipp_op_t op = command == JobCommand::Pause    ? IPP_OP_HOLD_JOB
+                        : command == JobCommand::Resume ? IPP_OP_RELEASE_JOB
+                                                        : IPP_OP_RESTART_JOB;
+    ipp_t* request = ippNewRequest(op);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs"));
+    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
 }
 
 bool PrintJob::cancel()

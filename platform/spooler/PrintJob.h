@@ -8,7 +8,10 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPdfWriter;
@@ -32,6 +35,17 @@ public:
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
+    // Makes the job known to the spooler before any page is drawn, so that
+    // it has its id while the document is open (jobId()). The pages follow
+    // at finish(true); finish(false) cancels the job again. The PDF printer
+    // asks for its file here instead (SetPdfFileChooser). False when the
+    // spooler refuses (errorText says why).
+    bool reserve();
+    // Starts a page with its own layout: the first page begins the
+    // document, any later one ends the current page first.
+    bool startPage(const QPageLayout& layout);
+    bool started() const { return painter_ != nullptr; }
+
     // Starts the document on its first page. False when the document
     // cannot be made (errorText says why).
     bool begin(const QPageLayout& firstPage);
@@ -39,7 +53,9 @@ public:
     bool newPage(const QPageLayout& layout);
     // The painter of the current page: origin at the sheet's corner, one unit
     // per device pixel at the job's resolution. Null before begin.
-    QPainter* painter() const { return painter_.get(); }
+    QPainter* painter() const { return painter_; }
+    // The painter the pages will be drawn with, before begin as well.
+    QPainter* pagePainter() const { return ownPainter_.get(); }
     int pageCount() const { return pages_; }
     int resolution() const { return settings_.resolution; }
     const QPageLayout& pageLayout() const { return layout_; }
@@ -57,18 +73,47 @@ public:
 
 private:
     int submit();
+    int sendReserved();
 
     QString device_;
     JobSettings settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QPdfWriter> writer_;
-    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QPainter> ownPainter_;
+    QPainter* painter_ = nullptr;
     QString file_;
     QPageLayout layout_;
     int pages_ = 0;
     int jobId_ = 0;
+    bool reserved_ = false;
     QString error_;
 };
+
+// Asks where the pseudo printer "PDF" writes a job (the document name is
+// given); an empty answer cancels the job. Without a chooser no PDF file
+// can be printed.
+using PdfFileChooser = std::function<QString(const QString& title)>;
+void SetPdfFileChooser(PdfFileChooser chooser);
+
+// Status bits of a job in the spooler's queue (the kit's numbering).
+enum : std::uint32_t {
+    JOB_STATUS_PAUSED = 0x0001,
+    JOB_STATUS_ERROR = 0x0002,
+    JOB_STATUS_DELETING = 0x0004,
+    JOB_STATUS_SPOOLING = 0x0008,
+    JOB_STATUS_PRINTING = 0x0010,
+    JOB_STATUS_OFFLINE = 0x0020,
+    JOB_STATUS_PRINTED = 0x0080,
+    JOB_STATUS_DELETED = 0x0100,
+};
+// Commands to a job: pause, resume, cancel, restart, delete.
+enum class JobCommand { Pause = 1, Resume = 2, Cancel = 3, Restart = 4, Delete = 5 };
+
+// The status of job `id` of the queue, or no value when the queue holds no
+// such job.
+std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id);
+// Sends a command to job `id` of the queue. False when the spooler refuses.
+bool ControlJob(const QString& device, int id, JobCommand command);
 
 // A page layout with no margins: the page's origin is the sheet's corner.
 QPageLayout FullPageLayout(const QPageSize& size, QPageLayout::Orientation orientation);

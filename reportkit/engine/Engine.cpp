@@ -12,6 +12,7 @@
 
 #include "EngineHelpers.h"
 #include "EngineModule.h"
+#include "Printer.h"
 #include "Report.h"
 
 namespace kt::engine {
@@ -130,6 +131,10 @@ KTEngine30::~KTEngine30()
             reports_[i] = nullptr;
             delete report;
         }
+        if (KTPrinter30* printer = printers_[i]) {
+            printers_[i] = nullptr;
+            delete printer;
+        }
     }
     UnregisterEngine(this);
     cnct_.point().clear();
@@ -147,9 +152,8 @@ KTResult KTEngine30::Create()
     const QString tmp = QDir::tempPath();
     if (!tmp.isEmpty())
         tempPath_ = tmp.toStdU16String();
-    // The printer list is filled by the print spooler layer; without it the
-    // engine knows no printers.
-    printers.clear();
+    // The spooler's queues; with none installed, the pseudo printer "PDF".
+    printers = SpoolerPrinterList();
     return 0;
 }
 
@@ -468,15 +472,25 @@ KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
         return r;
     }
     case 10002:
-        if (!argsMatch(args, {VT_BSTR}))
-            return -7;
-        return -1; // printers come with the printer component
-    case 10003:
-        if (!argsMatch(args, {VT_DISPATCH, VT_UI4, VT_UI4}))
-            return -7;
-        if (!KTReport30::FindLive(args->args[0].pdispVal))
-            return -7;
-        return -1;
+    case 10003: {
+        KTPrinter30* printer = nullptr;
+        KTResult r;
+        if (member == 10002) {
+            if (!argsMatch(args, {VT_BSTR}))
+                return -7;
+            r = CreatePrinter(toU16(args->args[0].bstrVal), &printer);
+        } else {
+            if (!argsMatch(args, {VT_DISPATCH, VT_UI4, VT_UI4}))
+                return -7;
+            KTReport30* report = KTReport30::FindLive(args->args[0].pdispVal);
+            if (!report)
+                return -7;
+            r = CreateReportPrinter(report, args->args[1].ulVal, args->args[2].ulVal, &printer);
+        }
+        result->vt = VT_DISPATCH;
+        result->pdispVal = printer;
+        return r;
+    }
     case 10004:
     case 10011:
         return -6;

@@ -16,6 +16,7 @@ namespace kt::engine {
 class KTEngine30;
 class KTReport30;
 class KTDisplay30;
+class KTPrinter30;
 
 // The engine's KIObject: holds the site value the host sets.
 class KTEngObject final : public WIObject {
@@ -125,6 +126,20 @@ public:
 
     KTEngCnct& connectionPoint() { return cnct_; }
 
+    // Printers: made on a queue by name (the default queue for an empty
+    // name), or chosen and set up from a report's printer settings.
+    struct PrinterEntry { std::u16string driver, name, port; };
+    std::vector<PrinterEntry> printerList() const;
+    KTResult CreatePrinter(const std::u16string& name, KTPrinter30** out);
+    KTResult CreateReportPrinter(KTReport30* report, uint32_t parent, uint32_t flags, KTPrinter30** out);
+    void ForgetPrinter(KTPrinter30* printer);
+    // The default printer's name and paper, asked once per engine.
+    struct DefaultPaper {
+        std::u16string printer;
+        int16_t code = 0, width = 0, length = 0, orientation = 0;
+    };
+    std::optional<DefaultPaper> defaultPaper();
+
 private:
     KTResult putFolder(std::optional<std::u16string>& target, const KTVariant& value);
     KTResult registerReport(KTReport30* report);
@@ -133,7 +148,7 @@ private:
     int32_t refs_ = 0;
     std::array<KTReport30*, kTableSize> reports_{};
     std::array<KTDisplay30*, kTableSize> previews_{};
-    std::array<void*, kTableSize> printers_{};
+    std::array<KTPrinter30*, kTableSize> printers_{};
     KTEngCnctContainer container_{this};
     KTEngCnct cnct_{this};
     KTEngObject site_{this};
@@ -141,11 +156,14 @@ private:
     std::optional<std::u16string> currentPath_;
     std::optional<std::u16string> tempPath_;
     std::optional<std::u16string> defaultUserId_;
-    struct PrinterEntry { std::u16string driver, name, port; };
     std::vector<PrinterEntry> printers;
     int16_t keepLayerOrder_ = 0;
+    std::optional<std::optional<DefaultPaper>> defaultPaper_;
     bool destroying_ = false;
 };
+
+// The print spooler's queues as the engine lists them.
+std::vector<KTEngine30::PrinterEntry> SpoolerPrinterList();
 
 // Checks that a folder exists (puts of CurrentPath and TempPath).
 bool FolderExists(const std::u16string& folder);

@@ -263,7 +263,8 @@ void UnregisterPrintDC(int index)
 int FindPrintDC(KTDC dc, void** printer)
 {
     ModuleState& s = state();
-    for (int i = 0; i < 1000; ++i) {
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (int i = 0; dc && i < 1000; ++i) {
         if (s.dcs[i].dc == dc) {
             if (printer)
                 *printer = s.dcs[i].printer;

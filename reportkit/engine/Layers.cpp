@@ -78,8 +78,8 @@ int32_t KTLayer30::GetVisible() const
 void KTLayer30::SetVisible(int32_t flag)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    // Hiding a layer would clear its selection; selection is kept by the
-    // designer part, which this build does not have.
+    if (visible_ && !flag)
+        objects_.ClearAllSelections();
     visible_ = flag ? 1 : 0;
 }
 

@@ -34,6 +34,7 @@ public:
     uint16_t GetIndex() const { return index_; }
     void SetIndex(uint16_t i) { index_ = i; }
     KTObjects30& objects() { return objects_; }
+    KTResult DrawLayer(KTObject30* object, KTDC dc, KTDC attributeDc, const KTRect* rect, uint32_t flags);
 
     KTResult SaveLayer(KTFileStrg* storage, int mode);
     KTResult LoadLayer(KTFileStrg* storage, int mode);
@@ -72,6 +73,8 @@ public:
     KTResult Load(KTFileStrg* storage, int mode);
 
     KTLayer30& layer(int index) { return layers_[index]; }
+    // The layers in their drawing order, or the one layer of an object.
+    KTResult Draw(KIDispatch* object, KTDC dc, KTDC attributeDc, const KTRect* rect, uint32_t flags);
 
 private:
     mutable std::recursive_mutex lock_;

@@ -243,9 +243,13 @@ KTResult KTObj30FrameContainer::QueryInterface(const KTClassId* iid, void** out)
 int32_t KTObj30FrameContainer::AddRef() { return object_->owner() ? object_->AddRef() : 1; }
 int32_t KTObj30FrameContainer::Release() { return object_->owner() ? object_->Release() : 1; }
 
-KTResult KTObj30FrameContainer::DrawChildren(KTDC, KTDC, const KTRect*, WIObjectView*, uint32_t)
+KTResult KTObj30FrameContainer::DrawChildren(KTDC dc, KTDC reference, const KTRect* rect, WIObjectView*,
+                                             uint32_t flags)
 {
-    return -1; // drawing comes with the drawing component
+    KTObjects30* owner = object_->owner();
+    if (!owner)
+        return -9;
+    return owner->DrawObjects(object_, dc, reference, rect, 1, flags);
 }
 
 // ------------------------------------------------------------------ wrapper
@@ -484,10 +488,15 @@ KTResult KTObject30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
             result->vt = VT_I4;
             result->lVal = 1;
             return owner_->MoveObjectZOrder(this, args->args[0].iVal);
-        case 19004:
+        case 19004: {
             if (!argsMatch(args, {}))
                 return -7;
-            return -1; // hit testing comes with the designer part
+            int32_t inside = 0;
+            const KTResult r = IsInsideBounds(&inside);
+            result->vt = VT_BOOL;
+            result->boolVal = int16_t(inside);
+            return r;
+        }
         case 19005: {
             if (!argsMatch(args, {}))
                 return -7;
@@ -547,7 +556,14 @@ KTResult KTObject30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
     case 9007:
         return memberEdge(member, kind, args, result);
     case 9008:
-        return -1; // selection comes with the designer part
+        if (get) {
+            result->vt = VT_BOOL;
+            result->boolVal = IsSelected() ? 1 : 0;
+            return 0;
+        }
+        if (args->args[0].vt != VT_BOOL)
+            return -7;
+        return Select(args->args[0].boolVal != 0);
     case 9009:
         if (get) {
             result->vt = VT_I4;

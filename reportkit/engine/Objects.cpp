@@ -122,6 +122,8 @@ void KTObjects30::Unlink(KTObject30* object)
     Siblings& list = siblingsOf(object->parent);
     erase(list.byName, object);
     erase(list.stacking, object);
+    erase(list.selected, object);
+    object->children.selected.clear();
 }
 
 KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string* out)
@@ -505,7 +507,7 @@ KTResult KTObjects30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
     case 18014:
     case 18016:
     case 18017:
-        return -1; // selection and hit testing come with the designer part
+        return SelectionMember(member, args, result);
     default:
         return -6;
     }

@@ -24,6 +24,7 @@ class KTFileStrg;
 struct Siblings {
     std::vector<KTObject30*> byName;
     std::vector<KTObject30*> stacking;
+    std::vector<KTObject30*> selected;  // in the order of selection
 };
 
 // The site of one report object (the library's WIContainer).
@@ -115,6 +116,11 @@ public:
     KTObjects30* owner() const { return owner_; }
     WIObject* geometry() const { return geometry_; }
     KIDispatch* libraryObject() const { return library_; }
+    WIObjectView* view() const { return view_; }
+    // Selection among its siblings (select with a non-zero flag).
+    KTResult Select(bool select);
+    bool IsSelected() const;
+    KTResult IsInsideBounds(int32_t* inside);
 
     int32_t visible = 1;
     int32_t userValue = 0;
@@ -170,6 +176,24 @@ public:
     // kind 1 name order, 2 stacking order.
     KTResult GetObjectList(KTObject30* parent, int kind, std::vector<KTObject30*>* out);
     KTResult RefreshAll();
+
+    // Drawing of a layer's objects (or of a frame's children).
+    KTResult DrawObjects(KTObject30* parent, KTDC dc, KTDC referenceDc, const KTRect* rect, int32_t restore,
+                         uint32_t flags);
+    KTResult DrawOneObject(KTObject30* object, KTDC dc, KTDC referenceDc, const KTRect* rect, int32_t restore,
+                           uint32_t flags);
+
+    // Selection of siblings (parent null: the top level).
+    Siblings& siblings(KTObject30* parent) { return siblingsOf(parent); }
+    KTResult AddToSelection(KTObject30* object);
+    KTResult RemoveFromSelection(KTObject30* object);
+    KTResult ClearSelection(KTObject30* parent);
+    KTResult ClearAllSelections();
+    KTResult SelectAll(KTObject30* parent);
+    KTResult SelectInRect(KTObject30* parent, KTRect rect);
+    KTResult HitTest(KTObject30* parent, KTObject30* start, int32_t x, int32_t y, KTObject30** out);
+    KTResult MoveSelection(KTObject30* parent, int32_t dx, int32_t dy, KTRect* bounds);
+    KTResult SelectionMember(int32_t member, KTArgList* args, KTVariant* result);
 
     KTResult SaveObjects(KTFileStrg* storage, bool visibleOnly);
     KTResult LoadObjects(KTFileStrg* storage, bool missingIsEmpty);

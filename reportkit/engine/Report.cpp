@@ -94,8 +94,21 @@ KTResult KTReport30::SetDefaultPrinterPaper(KTEngine30* engine)
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         engine_ = engine;
-        // The default printer's paper and name are taken by the printer
-        // component; without a default printer the defaults stay.
+        // The default printer's paper and name; without a default printer
+        // the defaults stay.
+        if (const auto paper = engine->defaultPaper()) {
+            if (paper->code > 0 && paper->code <= 256) {
+                if (IsValidPaperSize(paper->code))
+                    SetPaperSize(paper->code);
+            } else if (paper->code > 256 && paper->width > 0 && paper->length > 0) {
+                paperSize_ = 256;
+                paperWidth_ = uint16_t(paper->width);
+                paperLength_ = uint16_t(paper->length);
+            }
+            if (paper->orientation == 1 || paper->orientation == 2)
+                orientation_ = paper->orientation;
+            printerName_ = paper->printer;
+        }
     }
     return layers_.SetOwner(this);
 }
@@ -313,11 +326,12 @@ KTResult KTReport30::method(int32_t member, KTArgList* args, KTVariant* result)
     case 15001:
         if (!argsMatch(args, {VT_DISPATCH, VT_UI4, VT_UI4, VT_I4, VT_I4, VT_I4, VT_I4, VT_UI4}))
             return -7;
-        if ((args->args[7].ulVal & 0xF8007001u) == 0) {
-            result->vt = VT_NULL;
-            return 0;
+        result->vt = VT_NULL;
+        {
+            const KTRect rect{args->args[3].lVal, args->args[4].lVal, args->args[5].lVal, args->args[6].lVal};
+            return DrawReport(args->args[0].pdispVal, args->args[1].ulVal, args->args[2].ulVal, &rect,
+                              args->args[7].ulVal);
         }
-        return -1; // drawing comes with the drawing component
     case 15002: {
         if (!argsMatch(args, {VT_BSTR, VT_BOOL}))
             return -7;

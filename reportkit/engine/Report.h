@@ -53,6 +53,10 @@ public:
 
     KTResult SetPaperSize(int16_t code);
 
+    // Draws the page: its background and its layers, as the flags ask.
+    KTResult DrawReport(KIDispatch* object, KTDC dc, KTDC attributeDc, const KTRect* rect, uint32_t flags);
+    KTResult DrawPageBackground(KTDC dc, KTDC attributeDc, const KTRect* rect, uint32_t flags);
+
 private:
     KTResult get(int32_t member, KTVariant* result);
     KTResult put(int32_t member, const KTVariant& value);

@@ -2,6 +2,7 @@
 
 #include "WRHelpers.h"
 #include "WRHitTests.h"
+#include "WRImage.h"
 #include "WRShapes.h"
 #include "WRNumber30.h"
 #include "WRText30.h"
@@ -214,6 +215,8 @@ WRControlDispatch* NewObject(const KTClassId& id)
         return new (std::nothrow) WRCircle30();
     if (id == kt::CLSID_WRFrame30)
         return new (std::nothrow) WRBox30(true);
+    if (id == kt::CLSID_WRImage30)
+        return new (std::nothrow) WRImage30();
     return nullptr;
 }
 
@@ -249,7 +252,7 @@ KTResult KCreateObject(const KTClassId* clsid, const KTClassId* iid, void** out)
         return -3;
     WRControlDispatch* object = NewObject(*clsid);
     if (!object)
-        return -5;   // classes this build does not make: number, image, document, barcode
+        return -5;   // classes this build does not make: document, barcode
     WRLiveObjectTable& table = WRLiveObjectTable::instance();
     const int32_t index = table.add(object);
     if (index < 0) {

@@ -1,5 +1,6 @@
 #include "WRControlDispatch.h"
 
+#include "WRBorders.h"
 #include "WRClassCatalogue.h"
 #include "WRHandleWindow.h"
 #include "WRHelpers.h"
@@ -343,6 +344,9 @@ KTResult WRControlObject::ShowHandles()
 
 void WRControlObject::DestroyHandles()
 {
+    delete track_.overlay.data();
+    track_.overlay = nullptr;
+    track_.drawn = false;
     for (auto& h : handles_) {
         delete h.data();
         h = nullptr;
@@ -406,6 +410,8 @@ KTResult WRControlView::Draw(KTDC target, KTDC reference, const KTRect* update, 
         return WR_E_INTERNAL;
     WRControlObject& object = owner_->object_;
     object.RecordMapping(*dc);
+    if (owner_->HoldsChildren())
+        return DrawFrame(*dc, *ref, update, flags, dx, dy);
 
     // Lines keep their direction; every other object draws its normalised
     // rectangle.
@@ -451,6 +457,92 @@ KTResult WRControlView::Draw(KTDC target, KTDC reference, const KTRect* update, 
         DrawHandleMarks(*dc, pixels, (flags & 0x8000) ? dc->TextColor() : dc->BkColor());
     dc->Restore(level);
     return r;
+}
+
+KTResult WRControlView::DrawFrame(ob::gdi::DeviceContext& dc, ob::gdi::DeviceContext& ref, const KTRect* update,
+                                  uint32_t flags, int32_t dx, int32_t dy)
+{
+    WRControlObject& object = owner_->object_;
+    const KTRect stored = NormalizeRect(object.rect());
+    const KTRect units = Shift(stored, dx, dy);
+    const int32_t originX = units.left, originY = units.top;   // the children's drawing offset
+    const KTRect pixels = UnitsToPixels(units, dc.DpiX(), dc.DpiY());
+    if (update) {
+        KTRect extent = units;
+        if (owner_->GetDrawExtent(&units, &extent) != WR_OK)
+            extent = units;
+        if (!Meets(UnitsToPixels(extent, dc.DpiX(), dc.DpiY()), *update))
+            return WR_OK;
+    }
+    WIContainer* site = object.site();
+    if (!site)
+        return WR_E_INTERNAL;
+    WIFrameContainer* children = nullptr;
+    if (site->QueryInterface(&kt::IID_WIFrameContainer, reinterpret_cast<void**>(&children)) != 0 || !children)
+        return WR_E_INTERNAL;
+    struct Releaser {
+        WIFrameContainer* c;
+        ~Releaser() { c->Release(); }
+    } releaser{children};
+
+    WRDrawContext ctx;
+    ctx.dc = dc.handle();
+    ctx.dpiX = dc.DpiX();
+    ctx.dpiY = dc.DpiY();
+    ctx.referenceDc = ref.handle();
+    ctx.refDpiX = ref.DpiX();
+    ctx.refDpiY = ref.DpiY();
+    ctx.rect = pixels;
+    ctx.refRect = UnitsToPixels(units, ref.DpiX(), ref.DpiY());
+    if (update)
+        ctx.update = *update;
+    ctx.width = std::abs(ctx.refRect.right - ctx.refRect.left);
+    ctx.height = std::abs(ctx.refRect.bottom - ctx.refRect.top);
+    ctx.units = Shift(object.rect(), dx, dy);
+    ctx.block = owner_->GetDrawBlock();
+    if (freeze_ > 0)
+        return WR_OK;
+
+    constexpr uint32_t kChildrenPass = 0x20000000;
+    const int level = dc.Save();
+    KTResult result = WR_OK;
+    auto keepFirstFailure = [&result](KTResult r) {
+        if (result == WR_OK)
+            result = r;
+    };
+    if (flags & (1u | kChildrenPass)) {
+        if (flags & 1)
+            DrawBoxBackground(ctx);
+        KTRect relative{};
+        if (update)
+            relative = Shift(*update, -pixels.left, -pixels.top);
+        const ob::gdi::Region outline = GetBoxClipRegion(ctx);
+        // Children between background and border, clipped to the outline,
+        // with the frame's corner as their drawing offset.
+        auto inChildren = [&](auto call) {
+            const int clipped = dc.Save();
+            if (outline.IsValid())
+                ob::gdi::IntersectClip(dc, outline);
+            dc.Save();
+            dc.SetTextColor(uint32_t(originX));
+            dc.SetBkColor(uint32_t(originY));
+            const KTResult r = call();
+            if (dc.SaveLevel() >= clipped)
+                dc.Restore(clipped);
+            return r;
+        };
+        keepFirstFailure(inChildren([&] { return children->DrawChildren(dc.handle(), ref.handle(), nullptr, this, flags); }));
+        if (flags & 1)
+            keepFirstFailure(DrawBoxBorder(ctx));
+        inChildren([&] { return children->EndChildren(dc.handle(), ref.handle(), update ? &relative : nullptr, this, flags); });
+    }
+    if (object.selected())
+        object.ShowHandles();
+    else if (flags & 0xC000)
+        DrawHandleMarks(dc, UnitsToPixels(stored, dc.DpiX(), dc.DpiY()), (flags & 0x8000) ? dc.TextColor() : dc.BkColor());
+    if (dc.SaveLevel() >= level)
+        dc.Restore(level);
+    return result;
 }
 
 void WRControlView::DrawHandleMarks(ob::gdi::DeviceContext& dc, const KTRect& pixels, uint32_t colour) const
@@ -586,6 +678,7 @@ KTResult WRControlPersistStream::GetSizeMax(uint32_t* out)
         return WR_E_POINTER;
     if (!owner_)
         return WR_E_INTERNAL;
+    std::lock_guard g(owner_->lock());
     *out = uint32_t(owner_->recordSize());
     return WR_OK;
 }

@@ -11,6 +11,7 @@
 #include "WRPropertyCatalogue.h"
 #include "WRResult.h"
 #include "WRStyles.h"
+#include "WRTracker.h"
 #include "WRTypeInfo30.h"
 
 #include <QPointer>
@@ -59,7 +60,7 @@ public:
     KTResult SetName(const char16_t* name) override;
     KTResult GetName(KTBstr* out) override;
     KTResult ClearData() override;
-    KTResult OnHandleMessage(int32_t, uint32_t, uintptr_t, intptr_t) override { return WR_E_NOTSUPPORTED; }
+    KTResult OnHandleMessage(int32_t handle, uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
     KTResult TranslateKey(void*) override { return WR_E_NOTSUPPORTED; }
     KTResult GetNameSize(int32_t* out) override;
     KTResult SetDeviceRect(const KTRect* rect, int32_t flags) override;
@@ -68,8 +69,8 @@ public:
     KTResult IsEditing() override { return 0; }
     KTResult Redraw() override;
     KTResult Reserved21() override { return WR_E_NOTSUPPORTED; }
-    KTResult EndTracker() override { return WR_E_NOTSUPPORTED; }
-    KTResult NudgeTracker(int32_t, int32_t) override { return WR_E_NOTSUPPORTED; }
+    KTResult EndTracker() override;
+    KTResult NudgeTracker(int32_t dx, int32_t dy) override;
     KTResult HideHandles() override;
     KTResult Reserved25() override { return WR_E_NOTSUPPORTED; }
     KTResult Reserved26() override { return WR_E_NOTSUPPORTED; }
@@ -96,8 +97,19 @@ public:
     void DestroyHandles();
     // The handle windows that exist (null entries for none).
     const std::array<QPointer<WRHandleWindow>, 8>& handleWindows() const { return handles_; }
+    // The designer drag in progress.
+    const WRTrackState& trackState() const { return track_; }
 
 private:
+    // Designer dragging (the tracker): start, move, Shift, end.
+    void StartTrack(int32_t handle, uintptr_t keys, QPoint at);
+    KTResult TrackMove(int32_t handle, bool shift, QPoint to);
+    KTResult Retrack(int32_t handle, bool shift);
+    void EndTrack();
+    void DrawTracker(const KTRect& px);
+    void EraseTracker();
+    WRHandleWindow* HandleWindowOf(int32_t handle) const;
+
     WRControlDispatch* owner_;
     std::u16string name_;
     bool hasName_ = false;
@@ -109,6 +121,7 @@ private:
     int32_t lastHandle_ = -1;
     WIContainer* site_ = nullptr;
     std::array<QPointer<WRHandleWindow>, 8> handles_;
+    WRTrackState track_;
 };
 
 // The view part: drawing through the drawing layer.
@@ -133,6 +146,10 @@ public:
     KTResult GetRect(KTRect* out) override;
 
 private:
+    // The frame's drawing: background, the children (drawn by the site,
+    // clipped to the outline, placed at the frame's corner), border.
+    KTResult DrawFrame(ob::gdi::DeviceContext& dc, ob::gdi::DeviceContext& ref, const KTRect* update, uint32_t flags,
+                       int32_t dx, int32_t dy);
     // The eight (line: three) selection marks at the handle points of a
     // rectangle in logical pixels: 6 x 6 device pixels each.
     void DrawHandleMarks(ob::gdi::DeviceContext& dc, const KTRect& pixels, uint32_t colour) const;
@@ -264,6 +281,8 @@ public:
     // Draws the class's own picture from a filled drawing record; the view
     // has checked the update rectangle and saved the device context.
     virtual KTResult DrawContent(const WRDrawContext&) { return WR_OK; }
+    // Objects whose children the engine keeps (the frame).
+    virtual bool HoldsChildren() const { return false; }
 
     // The common extent: the normalised rectangle grown by the handle margin.
     KTRect HandleMarginExtent(const KTRect& r) const;

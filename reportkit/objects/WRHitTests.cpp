@@ -2,6 +2,9 @@
 
 #include "WRHelpers.h"
 
+#include "DeviceContext.h"
+#include "Paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +14,28 @@ namespace wr {
 namespace {
 
 constexpr uint32_t kShift = 0x8000;
+
+// The outline on a device context, when one is given: XOR, so that the
+// same call again erases it.
+KTResult Outline(KTDC handle, ob::gdi::XorShape shape, const KTRect& r, const KTRect* clip, uint32_t colour)
+{
+    if (!handle)
+        return 0;
+    ob::gdi::DeviceContext* dc = ob::gdi::DeviceContext::FromHandle(handle);
+    if (!dc)
+        return -1;
+    QRect clipRect;
+    if (clip) {
+        const KTRect c = NormalizeRect(*clip);
+        clipRect = dc->LPtoDP(QRect(QPoint(c.left, c.top), QPoint(c.right, c.bottom)));
+    }
+    const QPoint a(r.left, r.top), b(r.right, r.bottom);
+    if (a == b)
+        return shape == ob::gdi::XorShape::Ellipse ? -1 : 0;
+    if (a.x() == b.x() || a.y() == b.y())
+        shape = ob::gdi::XorShape::Line;
+    return ob::gdi::XorOutline(*dc, shape, a, b, colour, clip ? &clipRect : nullptr) ? 0 : -1;
+}
 
 // n with the sign that keeps the moving coordinate on its side of the fixed one.
 int32_t Toward(int32_t fixed, int32_t moving, int32_t n) { return moving < fixed ? fixed - n : fixed + n; }
@@ -72,7 +97,7 @@ KTResult HitTestEllipse(const KTRect* rect, const KTPoint* point, int32_t* hit)
     return 0;
 }
 
-KTResult RubberBandRect(KTDC, KTRect* r, const KTRect*, uint32_t flags, uint32_t)
+KTResult RubberBandRect(KTDC dc, KTRect* r, const KTRect* clip, uint32_t flags, uint32_t colour)
 {
     if (!r)
         return -7;
@@ -83,10 +108,10 @@ KTResult RubberBandRect(KTDC, KTRect* r, const KTRect*, uint32_t flags, uint32_t
         else
             r->right = Toward(r->left, r->right, h);
     }
-    return 0;
+    return Outline(dc, ob::gdi::XorShape::Rectangle, *r, clip, colour);
 }
 
-KTResult RubberBandLine(KTDC, KTRect* r, const KTRect*, uint32_t flags, uint32_t)
+KTResult RubberBandLine(KTDC dc, KTRect* r, const KTRect* clip, uint32_t flags, uint32_t colour)
 {
     if (!r)
         return -7;
@@ -101,10 +126,10 @@ KTResult RubberBandLine(KTDC, KTRect* r, const KTRect*, uint32_t flags, uint32_t
         else
             r->bottom = Toward(r->top, r->bottom, w);
     }
-    return 0;
+    return Outline(dc, ob::gdi::XorShape::Line, *r, clip, colour);
 }
 
-KTResult RubberBandEllipse(KTDC, KTRect* r, const KTRect*, uint32_t flags, uint32_t)
+KTResult RubberBandEllipse(KTDC dc, KTRect* r, const KTRect* clip, uint32_t flags, uint32_t colour)
 {
     if (!r)
         return -7;
@@ -117,7 +142,7 @@ KTResult RubberBandEllipse(KTDC, KTRect* r, const KTRect*, uint32_t flags, uint3
     }
     if (r->left == r->right && r->top == r->bottom)
         return -1;
-    return 0;
+    return Outline(dc, ob::gdi::XorShape::Ellipse, *r, clip, colour);
 }
 
 } // namespace wr

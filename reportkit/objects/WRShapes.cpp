@@ -1,5 +1,9 @@
 #include "WRShapes.h"
 
+#include "WRBorders.h"
+#include "WRDrawer.h"
+#include "WREllipses.h"
+
 #include <cmath>
 
 namespace wr {
@@ -53,7 +57,11 @@ KTResult WRBox30::putProperty(WRPropertyId id, const KTVariant* arg, WRChangeLis
     return PutBorderStyleProperty(block_.style, id, arg, changes, changed, redraw);
 }
 
+KTResult WRBox30::DrawContent(const WRDrawContext& ctx) { return DrawBoxShape(ctx); }
+
 // ------------------------------------------------------------------ circle
+
+KTResult WRCircle30::DrawContent(const WRDrawContext& ctx) { return DrawEllipseShape(ctx); }
 
 WRCircle30::WRCircle30() : WRControlDispatch(kCircle) {}
 
@@ -101,6 +109,8 @@ KTResult WRCircle30::putProperty(WRPropertyId id, const KTVariant* v, WRChangeLi
 }
 
 // ------------------------------------------------------------------ line
+
+KTResult WRLine30::DrawContent(const WRDrawContext& ctx) { return DrawLineShape(ctx); }
 
 WRLine30::WRLine30() : WRControlDispatch(kLine) {}
 

@@ -20,9 +20,11 @@ public:
     Bytes saveRecord() override { return SaveBoxRecord(block_); }
     KTResult loadRecord(ByteView record) override { return LoadBoxRecord(record, frame_, block_); }
     bool checksHeaderOnLoad() const override { return !frame_; }
+    bool HoldsChildren() const override { return frame_; }
+    KTResult DrawContent(const WRDrawContext& ctx) override;
     // The property block the views and designer trackers read.
     const WRBoxPropertyBlock& GetPropertyBlock() const { return block_; }
-    const void* GetDrawBlock() const override { return &block_; }
+    const void* GetDrawBlock() const override { return &block_.style; }
 
 private:
     bool frame_;
@@ -39,8 +41,9 @@ public:
                          bool& redraw) override;
     Bytes saveRecord() override { return SaveCircleRecord(block_); }
     KTResult loadRecord(ByteView record) override { return LoadCircleRecord(record, block_); }
+    KTResult DrawContent(const WRDrawContext& ctx) override;
     const WRCirclePropertyBlock& GetPropertyBlock() const { return block_; }
-    const void* GetDrawBlock() const override { return &block_; }
+    const void* GetDrawBlock() const override { return &block_.style; }
 
 private:
     WRCirclePropertyBlock block_;
@@ -56,6 +59,7 @@ public:
                          bool& redraw) override;
     Bytes saveRecord() override { return SaveLineRecord(block_); }
     KTResult loadRecord(ByteView record) override { return LoadLineRecord(record, block_); }
+    KTResult DrawContent(const WRDrawContext& ctx) override;
     const WRLinePropertyBlock& GetPropertyBlock() const { return block_; }
     const void* GetDrawBlock() const override { return &block_.style; }
 

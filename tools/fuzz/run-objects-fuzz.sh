@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Fuzzes the object library's record loaders (box, frame, circle, line, text,
-# number, font block) under AddressSanitizer and UndefinedBehaviorSanitizer; a
-# loaded text or number is drawn too. Run by hand:
+# Fuzzes the object library's record loaders (box, frame, circle, line,
+# image, text, number, font block) and the picture readers under
+# AddressSanitizer and UndefinedBehaviorSanitizer; every loaded record is
+# drawn too (shapes and images at 600 and 30 dpi). Run by hand:
 #   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz] [targets...]
-# The seven targets run side by side at low priority; a crash leaves its input
+# The targets run side by side at low priority; a crash leaves its input
 # in <build>/fuzz-objects/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
 targets="${*:3}"
-targets=${targets:-box frame circle line font text number}
+targets=${targets:-box frame circle line font text number image picture}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
-cmake --build "$build" -j3 $(for t in $targets; do echo --target fuzz_objects_$t; done)
+cmake --build "$build" -j4 $(for t in $targets; do echo --target fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
 # The font system's own caches outlive every input (the text and number targets draw).
@@ -27,6 +28,8 @@ seeds() {  # the hand-written fixtures as binary seeds
     font) echo font_default.hex ;;
     text) echo text_label.hex ;;
     number) echo number_amount.hex ;;
+    image) echo image_set.hex ;;
+    picture) echo picture_bmp.hex ;;
   esac
 }
 pids=()
@@ -36,7 +39,7 @@ for t in $targets; do
     sed 's/#.*//' "tests/fixtures/objects/$s" | xxd -r -p > "$work/$t/corpus/${s%.hex}.bin"
   done
   ( cd "$work/$t" && nice -n 19 "../../bin/fuzz_objects_$t" corpus -max_total_time="$seconds" \
-      -artifact_prefix=crashes/ -rss_limit_mb=2048 -print_final_stats=1 > fuzz.log 2>&1 ) &
+      -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 > fuzz.log 2>&1 ) &
   pids+=($!)
 done
 status=0

@@ -1,13 +1,16 @@
 // A small object library for the engine's tests: a text class and a frame
 // class with the exports, catalogue and interfaces the engine relies on.
 // Its own record: the 54-byte common header, int32 text length, the text.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "DeviceContext.h"
 #include "kt/KTInterfaces.h"
 
 #define TESTCTRL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -27,10 +30,17 @@ struct ClassEntry {
     const char16_t* defaultName;
 };
 
+// The text class cannot draw itself (its view answers -2); the box fills its
+// rectangle with the colour its text names ("RRGGBB", black when empty).
 const ClassEntry kClasses[] = {
     {kt::CLSID_WRText30, 0x01, u"KtText"},
     {kt::CLSID_WRFrame30, 0x81, u"KtFrame"},
+    {kt::CLSID_WRBox30, 0x01, u"KtBox"},
 };
+constexpr int kClassCount = 3;
+
+std::mutex g_verbLock;
+std::vector<std::pair<std::u16string, int32_t>> g_verbs;
 
 class TestObject final : public KIDispatch,
                          public WIObject,
@@ -111,7 +121,12 @@ public:
         return 0;
     }
     KTResult Reserved6() override { return -2; }
-    KTResult DoVerb(int32_t) override { return -2; }
+    KTResult DoVerb(int32_t verb) override
+    {
+        std::lock_guard<std::mutex> guard(g_verbLock);
+        g_verbs.push_back({name_, verb});
+        return 0;
+    }
     KTResult SetObjectRect(const KTRect* rect) override
     {
         if (!rect)
@@ -175,7 +190,27 @@ public:
     KTResult Reserved27() override { return -2; }
 
     // view
-    KTResult Draw(KTDC, KTDC, const KTRect*, int32_t, uint32_t) override { return -2; }
+    KTResult Draw(KTDC target, KTDC, const KTRect*, int32_t, uint32_t flags) override
+    {
+        if (!(cls_.id == kt::CLSID_WRBox30))
+            return -2;
+        ob::gdi::DeviceContext* dc = ob::gdi::DeviceContext::FromHandle(target);
+        if (!dc)
+            return -7;
+        dc->Restore(-1);
+        if (!(flags & 1))
+            return 0;
+        uint32_t rgb = 0;
+        for (char16_t c : text_)
+            rgb = rgb * 16 + uint32_t(c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10);
+        const uint32_t bgr = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        auto px = [](int32_t internal, int dpi) { return int32_t(std::lround(double(internal) * dpi / 254000.0)); };
+        const int32_t l = px(std::min(rect_.left, rect_.right), dc->DpiX());
+        const int32_t r = px(std::max(rect_.left, rect_.right), dc->DpiX());
+        const int32_t t = px(std::min(rect_.top, rect_.bottom), dc->DpiY());
+        const int32_t b = px(std::max(rect_.top, rect_.bottom), dc->DpiY());
+        return dc->FillRect(QRect(l, t, r - l, b - t), bgr) ? 0 : -9;
+    }
     KTResult Invalidate(int32_t flag) override
     {
         if (!flag || !site_)
@@ -323,14 +358,14 @@ public:
     }
     int32_t AddRef() override { return 1; }
     int32_t Release() override { return 0; }
-    int32_t GetClassCount() override { return 2; }
+    int32_t GetClassCount() override { return kClassCount; }
     int32_t GetClassFlags(int32_t index) override
     {
-        return index >= 0 && index < 2 ? kClasses[index].flags : -7;
+        return index >= 0 && index < kClassCount ? kClasses[index].flags : -7;
     }
     KTResult GetClassInfo(int32_t index, KIClassInfo** out) override
     {
-        if (index < 0 || index >= 2)
+        if (index < 0 || index >= kClassCount)
             return -7;
         if (!out)
             return -4;
@@ -339,7 +374,7 @@ public:
     }
 
 private:
-    Record records_[2] = {Record(kClasses[0]), Record(kClasses[1])};
+    Record records_[kClassCount] = {Record(kClasses[0]), Record(kClasses[1]), Record(kClasses[2])};
 };
 
 Catalogue g_catalogue;
@@ -384,4 +419,23 @@ TESTCTRL_EXPORT int TestCtrlLiveObjects()
 TESTCTRL_EXPORT void TestCtrlSetRecordVersion(uint32_t version)
 {
     g_recordVersion = version;
+}
+
+// The selection verbs objects received, as "name:verb" in order; cleared.
+TESTCTRL_EXPORT int TestCtrlTakeVerbs(char16_t* out, int capacity)
+{
+    std::lock_guard<std::mutex> guard(g_verbLock);
+    std::u16string all;
+    for (const auto& [name, verb] : g_verbs) {
+        if (!all.empty())
+            all += u' ';
+        all += name + u':';
+        for (char c : std::to_string(verb))
+            all += char16_t(c);
+    }
+    g_verbs.clear();
+    const int n = std::min<int>(capacity - 1, int(all.size()));
+    std::copy(all.begin(), all.begin() + n, out);
+    out[n] = 0;
+    return n;
 }

@@ -196,6 +196,7 @@ TEST_F(FileFixture, AOneObjectFileMatchesTheHandWrittenGolden)
 TEST_F(FileFixture, DamagedAndNewerFilesAreRefused)
 {
     KTReport30* report = NewReport();
+    ASSERT_EQ(Put(report, 5027, KTVariant::str(nullptr)), 0); // no default printer's name in the record
     NewText(LayerObjects(report, 1), nullptr, KTRect{100, 200, 300, 400});
     ASSERT_EQ(report->SaveToFile(u"good.v30", false, 0), 0);
     const auto good = ReadFile(folder + "/good.v30");

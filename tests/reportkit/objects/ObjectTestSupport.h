@@ -18,7 +18,7 @@ inline KTVariant R4(float f)
 
 // A site of a metric report: site units are 0.01 mm, report units 1/10000 mm.
 // It records what the object tells it.
-struct FakeSite final : WIContainer {
+struct FakeSite : WIContainer {
     std::vector<int32_t> changed;
     std::vector<KTRect> invalidated;
     std::vector<KTRect> rectChanges;

@@ -1,27 +1,25 @@
 // libFuzzer target over one record loader of the object library, chosen at
-// build time: box, circle, frame, line, text and number records through the
-// object's own stream loader, or the font block. Whatever loads must save
-// again; a loaded text or number is also drawn, at 300 and at 30 dots per inch.
+// build time: box, circle, frame, line, image, text and number records
+// through the object's own stream loader, the font block, or the picture
+// readers. Whatever loads must save again and is drawn: shapes and images at
+// 600 and at 30 dots per inch, a text or number at 300 and at 30.
+#include "DeviceContext.h"
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
+#include "WRDib.h"
 #include "WRFont.h"
-
-#include <cstddef>
-#include <cstdint>
-
-#if defined(OB_FUZZ_LOADER_text) || defined(OB_FUZZ_LOADER_number)
-#include "DeviceContext.h"
 
 #include <QGuiApplication>
 #include <QImage>
+
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#endif
 
 namespace {
 
 [[maybe_unused]] void DrawAt(WIObject* object, int dpi)
 {
-#if defined(OB_FUZZ_LOADER_text) || defined(OB_FUZZ_LOADER_number)
     QImage image(64, 48, QImage::Format_RGB32);
     image.setDotsPerMeterX(int(dpi / 0.0254));
     image.setDotsPerMeterY(int(dpi / 0.0254));
@@ -35,10 +33,6 @@ namespace {
     dc.SetBkColor(0);
     view->Draw(dc.handle(), 0, nullptr, 0, 1);
     view->Release();
-#else
-    (void)object;
-    (void)dpi;
-#endif
 }
 
 [[maybe_unused]] void LoadShape(KTClassId clsid, const uint8_t* data, size_t size, bool draw = false)
@@ -59,15 +53,49 @@ namespace {
         if (draw) {
             DrawAt(object, 300);
             DrawAt(object, 30);
+        } else {
+            // Shapes: an inch wide, half an inch high, from a quarter inch in.
+            const KTRect r{63500, 63500, 317500, 190500};
+            object->SetObjectRect(&r);
+            DrawAt(object, 600);
+            DrawAt(object, 30);
         }
     }
     persist->Release();
     object->Release();
 }
 
+// The picture readers and the display copy over a file's bytes, and the
+// same bytes handed over as a DIB.
+[[maybe_unused]] void ReadPicture(const uint8_t* data, size_t size)
+{
+    const wr::Bytes file(data, data + size);
+    const int kind = wr::DetectPictureKind(wr::ByteView(data, std::min<size_t>(size, 108)));
+    wr::Bytes dib;
+    WRResult r = -1;
+    if (kind == wr::PictureBmp)
+        r = wr::BmpToDib(wr::ByteView(file), dib);
+    else if (kind == wr::PictureTiff)
+        r = wr::DecodeToDib(file, kind, 1 + int(size % 3), dib);
+    else
+        r = wr::DecodeToDib(file, wr::PictureJpeg, 1, dib);
+    if (r == 0) {
+        wr::WRDibInfo info;
+        if (wr::ParseDib(wr::ByteView(dib), info) != 0)
+            __builtin_trap();   // a reader hands out only DIBs that pass the check
+        wr::WRDisplayCopy copy;
+        wr::BuildDisplayCopy(wr::ByteView(dib), 96, 96, copy);
+    }
+    wr::WRDibInfo raw;
+    if (wr::ParseDib(wr::ByteView(data, size), raw) == 0) {
+        wr::WRDisplayCopy copy;
+        wr::BuildDisplayCopy(wr::ByteView(data, size), uint16_t(60 + size % 1400), 96, copy);
+    }
+}
+
 } // namespace
 
-#if defined(OB_FUZZ_LOADER_text) || defined(OB_FUZZ_LOADER_number)
+// Fonts and image plugins need an application object; no screen.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -77,7 +105,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     new QGuiApplication(argc, argv);
     return 0;
 }
-#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -89,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadShape(kt::CLSID_WRCircle30, data, size);
 #elif defined(OB_FUZZ_LOADER_line)
     LoadShape(kt::CLSID_WRLine30, data, size);
+#elif defined(OB_FUZZ_LOADER_image)
+    LoadShape(kt::CLSID_WRImage30, data, size);
+#elif defined(OB_FUZZ_LOADER_picture)
+    ReadPicture(data, size);
 #elif defined(OB_FUZZ_LOADER_text)
     LoadShape(kt::CLSID_WRText30, data, size, true);
 #elif defined(OB_FUZZ_LOADER_number)

@@ -74,7 +74,10 @@ TEST_F(Draw, TheOffsetColoursComeBackToTheCallersBeforeAnythingIsDrawn)
     EXPECT_EQ(dc.BkColor(), kBlue);
     EXPECT_EQ(dc.SaveLevel(), 0) << "the view restores the caller's save and its own";
     EXPECT_EQ(Count(image, Rgb(kRed)), 8 * 36) << "marks in the caller's text colour, not in the offset";
-    EXPECT_EQ(Count(image, qRgb(0, 0, 0)), 0);
+    // The default box: a black hairline round the moved rectangle (144..240 x 120..168).
+    EXPECT_EQ(image.pixel(170, 120), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(144, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(120, 100), kWhite);
 }
 
 TEST_F(Draw, HandleMarksSitAtTheHandlePointsOfTheMovedRectangleInTheColourTheFlagsChoose)
@@ -96,7 +99,7 @@ TEST_F(Draw, HandleMarksSitAtTheHandlePointsOfTheMovedRectangleInTheColourTheFla
     }
     image.fill(Qt::white);
     ASSERT_EQ(DrawView(View(Create(kt::CLSID_WRBox30, kBox)), dc, nullptr, 0x0001), 0);
-    EXPECT_EQ(Count(image, kWhite), image.width() * image.height()) << "no marks without 0x8000 or 0x4000";
+    EXPECT_EQ(Count(image, Rgb(kRed)) + Count(image, Rgb(kBlue)), 0) << "no marks without 0x8000 or 0x4000";
 }
 
 TEST_F(Draw, ALineHasThreeMarksAtItsEndsAndMiddleInItsOwnDirection)

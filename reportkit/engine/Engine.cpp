@@ -8,10 +8,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <new>
 
 #include "EngineHelpers.h"
 #include "EngineModule.h"
+#include "Layers.h"
+#include "Objects.h"
 #include "Printer.h"
 #include "Report.h"
 
@@ -125,6 +128,11 @@ KTEngine30::~KTEngine30()
             preview->DestroyByEngine();
         }
     }
+    std::vector<KTObject30*> objects;
+    objects.swap(pendingObjects_);
+    for (KTObject30* o : objects)
+        o->ReleaseLibrary();
+    pendingReports_.clear();
     for (int i = 0; i < kTableSize; ++i) {
         KTReport30* report = reports_[i];
         if (report) {
@@ -136,8 +144,132 @@ KTEngine30::~KTEngine30()
             delete printer;
         }
     }
+    std::vector<KTReport30*> buried;
+    buried.swap(buried_);
+    for (KTReport30* report : buried)
+        delete report;
     UnregisterEngine(this);
     cnct_.point().clear();
+}
+
+// ------------------------------------------------------------------ entries
+
+EngineCall::EngineCall(KTEngine30* engine) : engine_(engine)
+{
+    if (engine_)
+        held_ = engine_->enterCall();
+}
+
+EngineCall::~EngineCall()
+{
+    if (engine_)
+        engine_->leaveCall(held_);
+}
+
+bool KTEngine30::enterCall()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    ++callDepth_;
+    if (refs_ > 0 && !destroying_) {
+        ++refs_;
+        return true;
+    }
+    return false;
+}
+
+void KTEngine30::leaveCall(bool held)
+{
+    bool outermost;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        outermost = --callDepth_ == 0;
+    }
+    if (outermost && !destroying_)
+        flushDeferred();
+    if (held)
+        Release(); // may destroy the engine: nothing of it is touched after
+}
+
+void KTEngine30::flushDeferred()
+{
+    for (;;) {
+        std::vector<KTObject30*> objects;
+        std::vector<KTReport30*> reports;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            if (pendingObjects_.empty() && pendingReports_.empty())
+                return;
+            objects.swap(pendingObjects_);
+            reports.swap(pendingReports_);
+            ++callDepth_; // what this destroys defers its own work to the next round
+        }
+        for (KTObject30* o : objects)
+            o->ReleaseLibrary();
+        for (KTReport30* r : reports)
+            r->DestroyContent();
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        --callDepth_;
+    }
+}
+
+void KTEngine30::BuryReport(KTReport30* report)
+{
+    bool now;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (auto*& slot : reports_)
+            if (slot == report)
+                slot = nullptr;
+        buried_.push_back(report);
+        now = callDepth_ == 0 || destroying_;
+        if (!now)
+            pendingReports_.push_back(report);
+    }
+    if (now)
+        report->DestroyContent();
+}
+
+bool KTEngine30::DeferLibraryRelease(KTObject30* object)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (callDepth_ == 0 || destroying_)
+        return false;
+    pendingObjects_.push_back(object);
+    return true;
+}
+
+void KTEngine30::CancelLibraryRelease(KTObject30* object)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    pendingObjects_.erase(std::remove(pendingObjects_.begin(), pendingObjects_.end(), object),
+                          pendingObjects_.end());
+}
+
+KTObject30* KTEngine30::FindLiveObject(const void* handle) const
+{
+    if (!handle)
+        return nullptr;
+    // The collections are asked without the engine's lock, which a
+    // collection takes inside its own when it gives up an object.
+    std::vector<KTReport30*> reports;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (KTReport30* report : reports_)
+            if (report)
+                reports.push_back(report);
+    }
+    for (KTReport30* report : reports) {
+        for (int i = 0; i < KTLayers30::kLayerCount; ++i)
+            if (KTObject30* o = report->layers().layer(i).objects().FindLive(handle))
+                return o;
+    }
+    return nullptr;
+}
+
+int KTEngine30::buriedReportCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return int(buried_.size());
 }
 
 KTResult KTEngine30::Create()
@@ -216,20 +348,10 @@ KTResult KTEngine30::GetMemberId(const char16_t*, int32_t*)
 
 KTResult KTEngine30::FireEngineEvent(int32_t event, KTArgList* args)
 {
-    // Hold the engine while sinks run: a sink may release the last reference
-    // from inside an event, and the engine then goes only after delivery.
-    bool held = false;
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (refs_ > 0 && !destroying_) {
-            ++refs_;
-            held = true;
-        }
-    }
-    const KTResult r = cnct_.point().fire(event, args);
-    if (held)
-        Release();
-    return r;
+    // The engine is held while sinks run, and nothing a sink deletes is
+    // destroyed before delivery (and the entry that raised it) has ended.
+    EngineCall call(this);
+    return cnct_.point().fire(event, args);
 }
 
 std::optional<std::u16string> KTEngine30::currentPath() const
@@ -367,6 +489,7 @@ KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
 {
     if (!site_.site())
         return -11;
+    EngineCall call(this);
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return r;

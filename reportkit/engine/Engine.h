@@ -16,6 +16,25 @@ namespace kt::engine {
 class KTEngine30;
 class KTReport30;
 class KTDisplay30;
+class KTObject30;
+
+// Every entry into the engine from outside (the Invoke of each engine object,
+// the object sites, event delivery, the collection's own operations) runs
+// inside one of these. The engine is held until the entry ends, and what was
+// deleted meanwhile is destroyed only when the outermost entry has ended, so
+// that no caller further up the stack, nor an event that is being delivered,
+// runs on freed memory. A null engine makes it do nothing.
+class EngineCall {
+public:
+    explicit EngineCall(KTEngine30* engine);
+    ~EngineCall();
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+
+private:
+    KTEngine30* engine_;
+    bool held_ = false;
+};
 class KTPrinter30;
 
 // The engine's KIObject: holds the site value the host sets.
@@ -126,6 +145,18 @@ public:
 
     KTEngCnct& connectionPoint() { return cnct_; }
 
+    // Deferred destruction. A deleted report leaves the table at once and
+    // stays as a shell until the engine goes, so that a later call on it
+    // answers -10; its content goes when the outermost entry has ended.
+    void BuryReport(KTReport30* report);
+    // The object library's object of a deleted wrapper is released when the
+    // outermost entry has ended: false when there is none running (the
+    // caller releases it at once). A wrapper that goes earlier cancels.
+    bool DeferLibraryRelease(KTObject30* object);
+    void CancelLibraryRelease(KTObject30* object);
+    // A live object wrapper of any report of this engine, or null.
+    KTObject30* FindLiveObject(const void* handle) const;
+    int buriedReportCount() const;
     // Printers: made on a queue by name (the default queue for an empty
     // name), or chosen and set up from a report's printer settings.
     struct PrinterEntry { std::u16string driver, name, port; };
@@ -141,6 +172,10 @@ public:
     std::optional<DefaultPaper> defaultPaper();
 
 private:
+    friend class EngineCall;
+    bool enterCall();
+    void leaveCall(bool held);
+    void flushDeferred();
     KTResult putFolder(std::optional<std::u16string>& target, const KTVariant& value);
     KTResult registerReport(KTReport30* report);
 
@@ -160,6 +195,10 @@ private:
     int16_t keepLayerOrder_ = 0;
     std::optional<std::optional<DefaultPaper>> defaultPaper_;
     bool destroying_ = false;
+    int callDepth_ = 0;
+    std::vector<KTReport30*> buried_;          // shells of deleted reports
+    std::vector<KTReport30*> pendingReports_;  // content still to destroy
+    std::vector<KTObject30*> pendingObjects_;  // library objects still to release
 };
 
 // The print spooler's queues as the engine lists them.

@@ -160,6 +160,12 @@ void ProcessDetach()
     {
         std::lock_guard<std::mutex> guard(s.lock);
         s.detaching = true;
+        // At process exit the object library, loaded after this one, has
+        // shut down first and freed every object it still had: engines left
+        // over then hold nothing that may be touched, and stay as they are.
+        KIClassImplInfo* catalogue = nullptr;
+        if (s.library && s.getClassInfo && s.getClassInfo(&catalogue) != 0)
+            return;
         engines.swap(s.engines);
     }
     for (KTEngine30*& e : engines) {

@@ -382,10 +382,9 @@ KTResult KTFileStm::CopyTo(KIStream* target, uint32_t n, uint32_t* copied)
     }
     const uint32_t start = storage_->position_;
     uint32_t got = 0;
+    // Nothing left to read is a read failure here, as any other.
     KTResult r = Read(buffer.data(), n, &got);
-    if (r == -100)
-        got = 0;
-    else if (r != 0)
+    if (r != 0)
         return -111;
     storage_->position_ = start;
     uint32_t written = 0;
@@ -402,15 +401,21 @@ KTResult KTFileStm::CopyTo(KIStream* target, uint32_t n, uint32_t* copied)
 
 namespace {
 
+// Creating knows only "exists" and every other failure; opening tells a
+// missing file and a refused access apart.
 KTResult openError(int err, bool creating)
 {
+    if (err == EEXIST)
+        return -113;
+    if (creating)
+        return -112;
     switch (err) {
-    case EEXIST: return -113;
     case ENOENT:
-    case ENOTDIR: return creating ? -112 : -114;
+    case ENOTDIR: return -114;
     case EACCES:
     case EPERM:
-    case EROFS: return -115;
+    case EROFS:
+    case EISDIR: return -115;
     default: return -112;
     }
 }
@@ -430,11 +435,27 @@ KTResult openFile(const char16_t* path, int flags, uint8_t access, bool creating
         rw = O_RDWR;
     else if (access & 2)
         rw = O_WRONLY;
-    const int fd = ::open(native.c_str(), flags | rw | O_CLOEXEC, 0644);
+    // Truncation waits for the lock, so that a file someone else has open is
+    // left as it was.
+    const bool truncate = (flags & O_TRUNC) != 0;
+    const int fd = ::open(native.c_str(), (flags & ~O_TRUNC) | rw | O_CLOEXEC, 0644);
     if (fd < 0)
         return openError(errno, creating);
-    // Others may read the file meanwhile, nobody may write it.
-    ::flock(fd, (access & 2) ? (LOCK_EX | LOCK_NB) : (LOCK_SH | LOCK_NB));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return creating ? -112 : -115; // a folder is no container
+    }
+    // Others may read the file meanwhile, nobody may write it: a file that
+    // another holder has open in a way this one excludes is refused.
+    if (::flock(fd, (access & 2) ? (LOCK_EX | LOCK_NB) : (LOCK_SH | LOCK_NB)) != 0) {
+        ::close(fd);
+        return -112;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -112;
+    }
     auto* storage = new (std::nothrow) KTFileStrg(std::make_unique<FileBacking>(fd));
     if (!storage) {
         ::close(fd);

@@ -50,6 +50,11 @@ KTLayer30::~KTLayer30()
     owner_ = nullptr;
 }
 
+KTEngine30* KTLayer30::engine() const
+{
+    return owner_ ? owner_->engine() : nullptr;
+}
+
 void KTLayer30::SetOwner(KTLayers30* owner)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -100,6 +105,9 @@ KTResult KTLayer30::GetMemberId(const char16_t*, int32_t*) { return -2; }
 
 KTResult KTLayer30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
 {
+    if (owner_ && !owner_->valid())
+        return -10;
+    EngineCall call(engine());
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return kind == INVOKE_PROPERTYPUT && r == -7 ? -6 : r;
@@ -176,6 +184,11 @@ KTResult KTLayer30::LoadLayer(KTFileStrg* storage, int mode)
     s->Release();
     if (r != -100)
         return r;
+    {
+        // A stored flag of any width reads back as 0 or 1, as a put stores it.
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        visible_ = visible_ ? 1 : 0;
+    }
     return objects_.LoadObjects(storage, mode != 0);
 }
 
@@ -203,6 +216,22 @@ KTResult KTLayers30::SetOwner(KTReport30* report)
         layers_[i].SetIndex(uint16_t(i));
     }
     return 0;
+}
+
+KTEngine30* KTLayers30::engine() const
+{
+    return owner_ ? owner_->engine() : nullptr;
+}
+
+bool KTLayers30::valid() const
+{
+    return !owner_ || owner_->IsReportObject();
+}
+
+void KTLayers30::Invalidate()
+{
+    for (auto& l : layers_)
+        l.objects().Invalidate();
 }
 
 void KTLayers30::ResetNumbering()
@@ -274,6 +303,9 @@ KTResult KTLayers30::GetMemberId(const char16_t*, int32_t*) { return -2; }
 
 KTResult KTLayers30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
 {
+    if (!valid())
+        return -10;
+    EngineCall call(engine());
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return kind == INVOKE_PROPERTYPUT && r == -7 ? -6 : r;

@@ -9,6 +9,7 @@
 
 namespace kt::engine {
 
+class KTEngine30;
 class KTReport30;
 class KTLayers30;
 class KTFileStrg;
@@ -27,6 +28,8 @@ public:
 
     void SetOwner(KTLayers30* owner);
     KTLayers30* owner() const { return owner_; }
+    // The report's engine (null before the owners are set).
+    KTEngine30* engine() const;
     uint16_t GetZOrder() const;
     void SetZOrder(uint16_t z);
     int32_t GetVisible() const;
@@ -64,6 +67,11 @@ public:
 
     KTResult SetOwner(KTReport30* report);
     KTReport30* owner() const { return owner_; }
+    KTEngine30* engine() const;
+    // False once the report has been deleted.
+    bool valid() const;
+    // The report is deleted: every layer's objects go for good.
+    void Invalidate();
     void ResetNumbering();
     void SetUnit(uint16_t unit);
     void SetGrid(uint16_t lpi, uint16_t cpi);

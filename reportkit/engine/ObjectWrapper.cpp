@@ -1,7 +1,9 @@
 // The engine-side wrapper of a report object and the two sites the object
 // library's object talks to.
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "Engine.h"
 #include "EngineHelpers.h"
@@ -71,6 +73,9 @@ KTResult KTObj30Container::fireArgs(int32_t event, std::vector<KTVariant>& args)
 
 KTResult KTObj30Container::fire(int32_t event, std::initializer_list<KTVariant> extra)
 {
+    // A deleted wrapper raises nothing, whatever its library object asks.
+    if (!object_->hasSignature())
+        return -1;
     std::vector<KTVariant> args;
     args.push_back(KTVariant::dispatch(report_));
     args.push_back(KTVariant::ui2(uint16_t(layer_ ? layer_->GetIndex() + 1 : 0)));
@@ -258,20 +263,51 @@ KTObject30::KTObject30(const KTClassId& clsid) : clsid_(clsid) {}
 
 KTObject30::~KTObject30()
 {
+    if (KTEngine30* engine = site_.engine())
+        engine->CancelLibraryRelease(this);
     std::lock_guard<std::recursive_mutex> guard(lock_);
     eventsSuppressed = 1;
     linked = false;
-    if (view_)
-        view_->Release();
-    view_ = nullptr;
-    if (geometry_)
-        geometry_->Release();
-    geometry_ = nullptr;
-    if (library_)
-        while (library_->Release() > 0) {
-        }
-    library_ = nullptr;
+    std::memset(signature_, 0, sizeof signature_);
+    ReleaseLibrary();
     owner_ = nullptr;
+}
+
+bool KTObject30::hasSignature() const
+{
+    return std::memcmp(signature_, "KTObject30", sizeof signature_) == 0;
+}
+
+void KTObject30::Kill()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        std::memset(signature_, 0, sizeof signature_);
+        linked = false;
+        eventsSuppressed = 1;
+    }
+    KTEngine30* engine = site_.engine();
+    if (!engine || !engine->DeferLibraryRelease(this))
+        ReleaseLibrary();
+}
+
+// Only the wrapper's own three references are given back: a library object
+// that is still running one of its operations (it holds itself meanwhile)
+// finishes it without a site and goes when that operation returns.
+void KTObject30::ReleaseLibrary()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (geometry_)
+        geometry_->SetSite(nullptr);
+    WIObjectView* view = std::exchange(view_, nullptr);
+    KIDispatch* library = std::exchange(library_, nullptr);
+    WIObject* geometry = std::exchange(geometry_, nullptr);
+    if (view)
+        view->Release();
+    if (library)
+        library->Release();
+    if (geometry)
+        geometry->Release();
 }
 
 KTResult KTObject30::Bind(KTObjects30* collection)
@@ -370,6 +406,7 @@ KTResult KTObject30::GetRect(KTRect* out)
 
 KTResult KTObject30::SetRect(const KTRect& rect)
 {
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!geometry_)
         return -9;
@@ -417,6 +454,7 @@ KTResult KTObject30::SetLibraryName(const std::u16string& text)
 
 KTResult KTObject30::Repaint()
 {
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!view_)
         return -9;
@@ -454,6 +492,9 @@ KTResult KTObject30::memberEdge(int32_t member, int32_t kind, KTArgList* args, K
 
 KTResult KTObject30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
 {
+    if (!hasSignature())
+        return -10;
+    EngineCall call(engine());
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return r;

@@ -1,8 +1,10 @@
 // Object collection of a layer: names, paths, stacking, create, rename,
 // copy, move and delete.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "Engine.h"
 #include "EngineHelpers.h"
 #include "TypeInfo.h"
 #include "Layers.h"
@@ -33,7 +35,38 @@ void erase(std::vector<KTObject30*>& list, KTObject30* o)
 KTObjects30::~KTObjects30()
 {
     ClearObjects();
+    PurgeGraveyard();
+    std::memset(signature_, 0, sizeof signature_);
     owner_ = nullptr;
+}
+
+KTEngine30* KTObjects30::engine() const
+{
+    return owner_ ? owner_->engine() : nullptr;
+}
+
+bool KTObjects30::hasSignature() const
+{
+    return std::memcmp(signature_, "KTObjects30", sizeof signature_) == 0;
+}
+
+void KTObjects30::Invalidate()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::memset(signature_, 0, sizeof signature_);
+    ClearObjects();
+    PurgeGraveyard();
+}
+
+void KTObjects30::PurgeGraveyard()
+{
+    std::vector<KTObject30*> dead;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        dead.swap(graveyard_);
+    }
+    for (KTObject30* o : dead)
+        delete o;
 }
 
 KTResult KTObjects30::Init(KTLayer30* layer)
@@ -69,7 +102,7 @@ KTObject30* KTObjects30::FindLive(const void* handle) const
     if (!live_.count(handle))
         return nullptr;
     auto* o = static_cast<KTObject30*>(static_cast<KIDispatch*>(const_cast<void*>(handle)));
-    return o->linked ? o : nullptr;
+    return o->isLive() ? o : nullptr;
 }
 
 std::u16string KTObjects30::GetObjectPath(KTObject30* object) const
@@ -146,13 +179,15 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
 void KTObjects30::Discard(KTObject30* object)
 {
     live_.erase(static_cast<KIDispatch*>(object));
-    delete object;
+    object->Kill();
+    graveyard_.push_back(object);
 }
 
 KTResult KTObjects30::NewObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
                                 bool eventsSuppressed, KTObject30** out)
 {
     *out = nullptr;
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     auto* object = new (std::nothrow) KTObject30(clsid);
     if (!object)
@@ -275,6 +310,7 @@ KTResult KTObjects30::MoveObjectZOrder(KTObject30* object, int32_t direction)
 {
     if (direction != 1 && direction != -1)
         return -8;
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!object || !live_.count(static_cast<KIDispatch*>(object)))
         return -7;
@@ -290,14 +326,28 @@ KTResult KTObjects30::MoveObjectZOrder(KTObject30* object, int32_t direction)
     return 0;
 }
 
+// The source may be any live object of this engine, on this layer or on
+// another one; the target frame must be one of this layer.
 KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObject30** out)
 {
     *out = nullptr;
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (target && (!FindLive(target) || !target->canHoldChildren()))
         return -7;
-    if (!FindLive(source))
+    KTEngine30* e = engine();
+    if (!FindLive(source) && !(e && e->FindLiveObject(source)))
         return -7;
+    // A frame copied into one of its own children would copy its copy
+    // without end.
+    for (KTObject30* p = target ? target->parent : nullptr; p; p = p->parent)
+        if (p == source)
+            return -7;
+    return CopyTree(target, source, out);
+}
+
+KTResult KTObjects30::CopyTree(KTObject30* target, KTObject30* source, KTObject30** out)
+{
     KTRect rect{};
     if (KTResult r = source->GetRect(&rect))
         return r;
@@ -314,7 +364,7 @@ KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObjec
     {
         TempStream memory;
         void* p = nullptr;
-        r = source->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p);
+        r = source->geometry() ? source->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) : -9;
         if (r == 0) {
             auto* persist = static_cast<WIPersistStream*>(p);
             r = persist->Save(&memory);
@@ -324,7 +374,7 @@ KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObjec
             r = -9;
         if (r == 0) {
             p = nullptr;
-            r = copy->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p);
+            r = copy->geometry() ? copy->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) : -9;
             if (r == 0) {
                 auto* persist = static_cast<WIPersistStream*>(p);
                 r = persist->Load(&memory);
@@ -336,8 +386,11 @@ KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObjec
         RenameObject(copy, name); // keeps its generated name when the name is taken
         if (source->canHoldChildren()) {
             for (KTObject30* child : children) {
+                // A sink may have deleted a child meanwhile.
+                if (!child->isLive())
+                    continue;
                 KTObject30* childCopy = nullptr;
-                r = CopyObject(copy, child, &childCopy);
+                r = CopyTree(copy, child, &childCopy);
                 if (r != 0)
                     break;
             }
@@ -347,6 +400,9 @@ KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObjec
         RemoveObject(copy);
         return r;
     }
+    // A sink may have deleted the copy while it was being filled.
+    if (!copy->isLive())
+        return -10;
     *out = copy;
     return 0;
 }
@@ -354,6 +410,7 @@ KTResult KTObjects30::CopyObject(KTObject30* target, KTObject30* source, KTObjec
 KTResult KTObjects30::MoveObject(KTObject30* target, KTObject30* source, KTObject30** out)
 {
     *out = nullptr;
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     // Moving an object into itself or into one of its own children would
     // delete the copy together with the source.
@@ -361,8 +418,8 @@ KTResult KTObjects30::MoveObject(KTObject30* target, KTObject30* source, KTObjec
         if (p == source)
             return -7;
     KTResult r = CopyObject(target, source, out);
-    if (r == 0)
-        RemoveObject(source);
+    if (r == 0 && source->isLive() && source->owner())
+        source->owner()->RemoveObject(source);
     return r;
 }
 
@@ -379,13 +436,20 @@ KTResult KTObjects30::GetObjectList(KTObject30* parent, int kind, std::vector<KT
 
 KTResult KTObjects30::RefreshAll()
 {
+    EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     struct Walk {
-        static KTResult run(const std::vector<KTObject30*>& list)
+        // A copy of each list: a sink may delete objects from inside a
+        // refresh; those are passed over.
+        static KTResult run(const std::vector<KTObject30*> list)
         {
             for (KTObject30* o : list) {
+                if (!o->isLive())
+                    continue;
                 if (KTResult r = run(o->children.byName))
                     return r;
+                if (!o->isLive())
+                    continue;
                 if (!o->geometry())
                     return -9;
                 if (KTResult r = o->geometry()->ClearData())
@@ -408,6 +472,9 @@ KTResult KTObjects30::parentArg(const KTVariant& v, KTObject30** out) const
 
 KTResult KTObjects30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
 {
+    if (!hasSignature())
+        return -10;
+    EngineCall call(engine());
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return (kind == INVOKE_PROPERTYPUT && r == -7) ? -6 : r;
@@ -459,6 +526,8 @@ KTResult KTObjects30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
         if (KTResult r = parentArg(args->args[0], &parent))
             return r;
         KTObject30* source = FindLive(args->args[1].pdispVal);
+        if (!source && engine())
+            source = engine()->FindLiveObject(args->args[1].pdispVal);
         if (!source)
             return -7;
         KTObject30* copy = nullptr;

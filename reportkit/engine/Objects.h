@@ -110,6 +110,18 @@ public:
     KTResult SetLibraryName(const std::u16string& name);
     KTResult Repaint();
 
+    // A deleted wrapper stays as a tombstone (signature erased, self
+    // reference cleared) until its collection goes, so that a call on it
+    // answers -10. Kill makes it one; the library object is released at once
+    // or, while an engine call runs, when the outermost call has ended.
+    void Kill();
+    // Gives back the wrapper's own references on the library object, after
+    // taking the site away from it. Safe to repeat.
+    void ReleaseLibrary();
+    bool hasSignature() const;
+    bool isLive() const { return linked && hasSignature(); }
+    KTEngine30* engine() const { return site_.engine(); }
+
     const KTClassId& classId() const { return clsid_; }
     bool canHoldChildren() const { return canHoldChildren_; }
     uint16_t outlineKind() const { return outline_; }
@@ -135,6 +147,7 @@ private:
     KTResult reportChange(int32_t member);
 
     std::recursive_mutex lock_;
+    char signature_[10] = {'K', 'T', 'O', 'b', 'j', 'e', 'c', 't', '3', '0'};
     KTObjects30* owner_ = nullptr;
     KTClassId clsid_;
     KIDispatch* library_ = nullptr;
@@ -155,6 +168,11 @@ public:
 
     KTResult Init(KTLayer30* layer);
     KTLayer30* owner() const { return owner_; }
+    KTEngine30* engine() const;
+    bool hasSignature() const;
+    // The report is deleted: every object goes, tombstones included, and
+    // the collection answers -10 from now on.
+    void Invalidate();
 
     KTResult QueryInterface(const KTClassId* iid, void** out) override;
     int32_t AddRef() override;
@@ -210,6 +228,7 @@ public:
     uint32_t topCount() const { return uint32_t(top_.byName.size()); }
     const Siblings& top() const { return top_; }
     size_t liveCount() const { return live_.size(); }
+    size_t tombstoneCount() const { return graveyard_.size(); }
 
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
@@ -217,15 +236,19 @@ private:
     void Unlink(KTObject30* object);
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
     void Discard(KTObject30* object);
+    void PurgeGraveyard();
+    KTResult CopyTree(KTObject30* target, KTObject30* source, KTObject30** out);
     KTResult WriteObjectRecords(KIStream* stream, const std::vector<KTObject30*>& objects,
                                 uint16_t level, bool visibleOnly);
     KTResult ReadObjectRecords(KIStream* stream, KTObject30* parent, uint16_t level, int depth);
     KTResult parentArg(const KTVariant& v, KTObject30** out) const;
 
     mutable std::recursive_mutex lock_;
+    char signature_[11] = {'K', 'T', 'O', 'b', 'j', 'e', 'c', 't', 's', '3', '0'};
     KTLayer30* owner_ = nullptr;
     Siblings top_;
     std::unordered_set<const void*> live_;
+    std::vector<KTObject30*> graveyard_; // deleted wrappers of this layer
     uint16_t unit_ = 1;
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;

@@ -1,11 +1,13 @@
 #include "Report.h"
 
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
 #include "Engine.h"
 #include "EngineHelpers.h"
 #include "TypeInfo.h"
+#include "WindowHandles.h"
 
 namespace kt::engine {
 
@@ -57,6 +59,50 @@ KTReport30::~KTReport30()
     }
     if (engine_)
         engine_->ForgetReport(this);
+}
+
+int KTReport30::IsReportObject() const
+{
+    return std::memcmp(signature_, "KTReport30", sizeof signature_) == 0 ? 1 : 0;
+}
+
+void KTReport30::DestroyContent()
+{
+    layers_.Invalidate();
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    title_.reset();
+    memo_.reset();
+    author_.reset();
+    printerName_.reset();
+    fileName_.reset();
+    shortText_.clear();
+}
+
+KTResult KTReport30::Delete()
+{
+    // A second Delete from a sink of this report's own event finds it going.
+    if (closing_)
+        return -10;
+    closing_ = true;
+    EngineCall call(engine_);
+    if (engine_) {
+        KTVariant arg = KTVariant::dispatch(this);
+        KTArgList list{&arg, 1};
+        engine_->FireEngineEvent(20006, &list);
+    }
+    std::memset(signature_, 0, sizeof signature_);
+    {
+        std::lock_guard<std::mutex> guard(liveLock());
+        liveReports().erase(static_cast<KIDispatch*>(this));
+    }
+    if (!engine_) {
+        delete this;
+        return 0;
+    }
+    // The engine keeps the shell; what it holds goes once the outermost
+    // call has ended.
+    engine_->BuryReport(this);
+    return 0;
 }
 
 KTReport30* KTReport30::FindLive(const void* handle)
@@ -266,9 +312,10 @@ KTResult KTReport30::put(int32_t member, const KTVariant& v)
         return 0;
     case 5018:
         if (!need(VT_UI4)) return -7;
-        if (v.ulVal != 0)
-            return -7; // no window of this build can be named by a handle
-        hWnd_ = 0;
+        // 0 takes the report off its window; anything else must name one.
+        if (v.ulVal != 0 && !ob::window::IsWindow(v.ulVal))
+            return -7;
+        hWnd_ = v.ulVal;
         return 0;
     case 5008:
     case 5009:
@@ -356,13 +403,7 @@ KTResult KTReport30::method(int32_t member, KTArgList* args, KTVariant* result)
         if (!argsMatch(args, {}))
             return -7;
         result->vt = VT_NULL;
-        if (engine_) {
-            KTVariant arg = KTVariant::dispatch(this);
-            KTArgList list{&arg, 1};
-            engine_->FireEngineEvent(20006, &list);
-        }
-        delete this;
-        return 0;
+        return Delete();
     }
     case 15006: {
         if (!argsMatch(args, {VT_BSTR}))
@@ -378,6 +419,9 @@ KTResult KTReport30::method(int32_t member, KTArgList* args, KTVariant* result)
 
 KTResult KTReport30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result)
 {
+    if (!IsReportObject())
+        return -10;
+    EngineCall call(engine_);
     int32_t argc = 0;
     if (KTResult r = checkInvokeFrame(kind, args, result, &argc))
         return r;

@@ -35,6 +35,11 @@ public:
     int32_t EndUse();
     // Checked handle: a live report of this process.
     static KTReport30* FindLive(const void* handle);
+    // 1 while the class signature is intact: the report has not been deleted.
+    int IsReportObject() const;
+    // Destroys what a deleted report held (its objects, its texts); the
+    // shell stays with the engine and answers -10.
+    void DestroyContent();
 
     void ResetReport();
     KTResult LoadFromFile(const char16_t* path, int mode);
@@ -64,7 +69,10 @@ private:
     int32_t ToDisplayUnits(uint16_t v) const;
     int32_t FromDisplayUnits(int32_t v) const;
     void passUnitToLayers();
+    KTResult Delete();
 
+    char signature_[10] = {'K', 'T', 'R', 'e', 'p', 'o', 'r', 't', '3', '0'};
+    bool closing_ = false; // Delete has begun (its event is being delivered)
     mutable std::recursive_mutex lock_;
     KTEngine30* engine_ = nullptr;
     KTLayers30 layers_;

@@ -91,7 +91,7 @@ std::u16string FindCaseInsensitive(const std::u16string& path)
 std::u16string ResolveReportPath(const std::optional<std::u16string>& folder,
                                  const std::u16string& name)
 {
-    if (!folder || folder->empty() || isAbsolute(name))
+    if (!folder || folder->empty() || name.empty() || isAbsolute(name))
         return name;
     std::u16string result = *folder;
     if (result.back() != u'/' && name.front() != u'/')
@@ -103,6 +103,9 @@ KTResult KTReport30::LoadFromFile(const char16_t* path, int mode)
 {
     if (!path)
         return -4;
+    // An empty name names no file (and never the folder itself).
+    if (!*path)
+        return -114;
     const std::u16string resolved =
         ResolveReportPath(engine_ ? engine_->currentPath() : std::nullopt, path);
     KTFileStrgObj files;
@@ -219,6 +222,14 @@ KTResult KTReport30::ReadReportStream(KTFileStrg* storage, int mode)
     stream->Release();
     if (r != -100)
         return mapResult(r);
+    {
+        // The stored switches of any width read back as 0 or 1, as a put
+        // stores them; DesignFlag2 keeps its 32 bits.
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        onGrid_ = onGrid_ ? 1 : 0;
+        gridView_ = gridView_ ? 1 : 0;
+        designFlag1_ = designFlag1_ ? 1 : 0;
+    }
     const uint32_t versionA = (uint32_t(ReadLE<uint16_t>(trailer + 12)) << 16) | ReadLE<uint16_t>(trailer + 14);
     const uint32_t versionB = (uint32_t(ReadLE<uint16_t>(trailer + 16)) << 16) | ReadLE<uint16_t>(trailer + 18);
     if (versionA > 0x00030000 || versionB > 0x00030000)

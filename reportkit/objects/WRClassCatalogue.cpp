@@ -17,15 +17,30 @@ namespace wr {
 
 WRLiveObjectTable& WRLiveObjectTable::instance()
 {
-    static WRLiveObjectTable table;
-    return table;
+    // Kept in the library's own storage and never destroyed, so that an
+    // object released after every static destructor has run still finds it.
+    alignas(WRLiveObjectTable) static unsigned char storage[sizeof(WRLiveObjectTable)];
+    static WRLiveObjectTable* table = new (storage) WRLiveObjectTable;
+    return *table;
 }
 
-WRLiveObjectTable::~WRLiveObjectTable()
+void WRLiveObjectTable::unload()
 {
-    // Unloading: objects still registered are left to the process.
+    std::vector<WRControlDispatch*> objects;
+    {
+        std::lock_guard g(lock_);
+        unloading_ = true;
+        objects.swap(entries_);
+    }
+    for (WRControlDispatch* o : objects)
+        if (o)
+            o->Abandon();
+}
+
+bool WRLiveObjectTable::unloading() const
+{
     std::lock_guard g(lock_);
-    unloading_ = true;
+    return unloading_;
 }
 
 int32_t WRLiveObjectTable::add(WRControlDispatch* object)
@@ -33,6 +48,8 @@ int32_t WRLiveObjectTable::add(WRControlDispatch* object)
     if (!object)
         return -1;
     std::lock_guard g(lock_);
+    if (unloading_)
+        return -1;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (!entries_[i]) {
             entries_[i] = object;
@@ -235,10 +252,30 @@ bool KnownClass(const KTClassId& id)
 
 } // namespace wr
 
+void wr::LibraryUnload()
+{
+    WRLiveObjectTable::instance().unload();
+}
+
+namespace {
+
+__attribute__((destructor)) void onUnload()
+{
+    wr::LibraryUnload();
+}
+
+} // namespace
+
 KTResult KGetClassInfo(KIClassImplInfo** out)
 {
     if (!out)
         return -4;
+    // After unload the catalogue is gone with the objects: the engine learns
+    // here that what it still holds of this library went with it.
+    if (wr::WRLiveObjectTable::instance().unloading()) {
+        *out = nullptr;
+        return -10;
+    }
     *out = &wr::WRCtrlClassInfo30::instance();
     return 0;
 }

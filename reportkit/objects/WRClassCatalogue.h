@@ -17,15 +17,22 @@ public:
     static constexpr int kPage = 1024;
     static WRLiveObjectTable& instance();
 
-    // The object's index, or -1 for a null object or a table that cannot grow.
+    // The object's index, or -1 for a null object, a table that cannot grow
+    // or a library that is unloading.
     int32_t add(WRControlDispatch* object);
     // Clears the entry; nothing while the library is unloading.
     void remove(int32_t index);
     int pageCount() const;
     int liveCount() const;
-    ~WRLiveObjectTable();
+    // Library unload: every object still registered is freed without telling
+    // its site, then the table itself. From then on nothing is registered.
+    void unload();
+    bool unloading() const;
 
 private:
+    WRLiveObjectTable() = default;
+    ~WRLiveObjectTable() = delete; // lives in storage that is never destroyed
+
     mutable std::mutex lock_;
     std::vector<WRControlDispatch*> entries_;
     bool unloading_ = false;
@@ -77,6 +84,10 @@ private:
     WRCtrlClassInfo30();
     WRCtrlInfo records_[9];
 };
+
+// The library's unload steps (run when the library is unloaded; callable by
+// tests).
+void LibraryUnload();
 
 } // namespace wr
 

@@ -148,6 +148,7 @@ KTResult WRControlObject::GetSite(void** out)
 
 KTResult WRControlObject::DoVerb(int32_t verb)
 {
+    WRKeepAlive hold(owner_);
     bool redraw = false;
     KTResult r = WR_OK;
     switch (verb) {
@@ -197,6 +198,7 @@ KTResult WRControlObject::DoVerb(int32_t verb)
 
 KTResult WRControlObject::SetObjectRect(const KTRect* rect)
 {
+    WRKeepAlive hold(owner_);
     std::lock_guard g(owner_->lock());
     if (!rect)
         return WR_E_TYPE;
@@ -286,6 +288,7 @@ KTResult WRControlObject::SetDeviceRect(const KTRect* rect, int32_t flags)
     if (!window || !rect)
         return WR_OK;
     const KTRect units = PixelsToUnits(*rect, window->logicalDpiX(), window->logicalDpiY());
+    WRKeepAlive hold(owner_);
     std::lock_guard g(owner_->lock());
     return ApplyRect(units, (flags & 1) != 0, false);
 }
@@ -315,6 +318,7 @@ KTResult WRControlObject::Redraw()
 {
     if (!site_)
         return WR_OK;
+    WRKeepAlive hold(owner_);
     KTRect extent = rect_;
     if (owner_->GetDrawExtent(&rect_, &extent) != WR_OK)
         extent = rect_;
@@ -557,7 +561,7 @@ void WRControlView::DrawHandleMarks(ob::gdi::DeviceContext& dc, const KTRect& pi
 KTResult WRControlView::Invalidate(int32_t flag)
 {
     if (flag)
-        owner_->object_.Redraw();
+        owner_->object_.Redraw(); // holds the object while the site repaints
     return WR_OK;
 }
 
@@ -741,6 +745,12 @@ int32_t WRControlDispatch::Release()
     return 0;
 }
 
+void WRControlDispatch::Abandon()
+{
+    object_.SetSite(nullptr);
+    delete this;
+}
+
 KTResult WRControlDispatch::GetTypeInfo(KIUnknown** out)
 {
     if (!out)
@@ -776,6 +786,7 @@ KTResult WRControlDispatch::Invoke(int32_t member, int32_t kind, KTArgList* args
     if (kind != av::INVOKE_PROPERTYPUT)
         return WR_E_TYPE;
 
+    WRKeepAlive hold(this);
     KTRect oldExtent{};
     WRChangeList changes;
     int32_t changed = 0;
@@ -791,11 +802,11 @@ KTResult WRControlDispatch::Invoke(int32_t member, int32_t kind, KTArgList* args
     // After the lock: the site may call back into the object.
     if (changes.empty())
         changes.push_back({member, 1});
-    if (WIContainer* site = object_.site()) {
-        for (const WRChangeEntry& e : changes)
-            if (e.inUse)
-                site->OnPropertyChanged(e.id);
-    }
+    // The site is asked for afresh each time: a sink of one notification
+    // may have deleted the object's engine side, which takes the site away.
+    for (const WRChangeEntry& e : changes)
+        if (WIContainer* site = object_.site(); site && e.inUse)
+            site->OnPropertyChanged(e.id);
     if (changed && redraw)
         RedrawChange(oldExtent);
     return WR_OK;

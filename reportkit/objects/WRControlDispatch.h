@@ -251,6 +251,8 @@ public:
 
     // Set-up after creation: defaults and the live-object index.
     KTResult Setup(int32_t index);
+    // Library unload: frees the object without telling its site.
+    void Abandon();
     int32_t liveIndex() const { return liveIndex_; }
     const Identity& identity() const { return id_; }
     std::recursive_mutex& lock() { return lock_; }
@@ -279,8 +281,10 @@ public:
     // The attribute block a drawing of the class reads (null for none).
     virtual const void* GetDrawBlock() const { return nullptr; }
     // Draws the class's own picture from a filled drawing record; the view
-    // has checked the update rectangle and saved the device context.
-    virtual KTResult DrawContent(const WRDrawContext&) { return WR_OK; }
+    // has checked the update rectangle and saved the device context. A class
+    // that draws nothing of its own answers -2, so that its caller draws
+    // the outline instead.
+    virtual KTResult DrawContent(const WRDrawContext&) { return WR_E_NOTSUPPORTED; }
     // Objects whose children the engine keeps (the frame).
     virtual bool HoldsChildren() const { return false; }
 
@@ -362,6 +366,20 @@ private:
     friend class WRControlObject;
     friend class WRControlView;
     friend class WRControlPersistStream;
+};
+
+// Holds an object for the length of one of its operations that calls its
+// site: a site may give up the object from inside the call (an event sink
+// deletes it), and the object then goes only when the operation has ended.
+class WRKeepAlive {
+public:
+    explicit WRKeepAlive(WRControlDispatch* object) : object_(object) { object_->AddRef(); }
+    ~WRKeepAlive() { object_->Release(); }
+    WRKeepAlive(const WRKeepAlive&) = delete;
+    WRKeepAlive& operator=(const WRKeepAlive&) = delete;
+
+private:
+    WRControlDispatch* object_;
 };
 
 // Reads one object record from a stream: the 54-byte header, the plausibility

@@ -146,14 +146,51 @@ void WRFont::DeleteFonts()
 {
     deviceFont_.reset();
     referenceFont_.reset();
+    escapement_ = orientation_ = 0;
 }
 
-QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t, int32_t, int32_t widthMode)
+namespace {
+
+constexpr uint16_t kShiftJisCharset = 128;
+
+// The Japanese family that stands in where the named face lacks a glyph:
+// the font's character set asks for Japanese glyph shapes, so Han characters
+// never fall back to a face of another language.
+QString JapaneseFallback(const std::u16string& name)
 {
-    // Escapement and orientation are applied by the drawing layer when it
-    // places the glyphs; the fonts themselves stay upright.
+    const QString n = QString::fromStdU16String(name);
+    const bool mincho = n.contains(u"明朝") || n.contains(QLatin1String("Mincho"), Qt::CaseInsensitive);
+    const bool proportional = n.contains(u"Ｐ") || n.startsWith(QLatin1String("IPAP"));
+    return ob::forms::substituteFontFamily(QString::fromUtf16(
+        mincho ? (proportional ? u"ＭＳ Ｐ明朝" : u"ＭＳ 明朝") : (proportional ? u"ＭＳ Ｐゴシック" : u"ＭＳ ゴシック")));
+}
+
+// The stretch that gives a font the width of a width mode: measured from the
+// font's average character width where fonts can be measured (a GUI
+// application exists), else the mode's own ratio.
+int WidthStretch(const QFont& f, int32_t widthMode)
+{
+    int avg = 1000;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        avg = QFontMetrics(f).averageCharWidth();
+    const int scaled = FontWidthScale(avg, widthMode);
+    if (avg <= 0 || scaled <= 0)
+        return 0;
+    return std::clamp(MulDiv(scaled, 100, avg), 1, 4000);
+}
+
+} // namespace
+
+QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t escapement, int32_t orientation, int32_t widthMode)
+{
     auto describe = [&](int32_t pixelHeight) {
-        QFont f(ob::forms::substituteFontFamily(QString::fromStdU16String(name_)));
+        const QString family = ob::forms::substituteFontFamily(QString::fromStdU16String(name_));
+        QFont f(family);
+        if (charset_ == kShiftJisCharset) {
+            const QString fallback = JapaneseFallback(name_);
+            if (fallback != family)
+                f.setFamilies({family, fallback});
+        }
         f.setPixelSize(std::max(1, pixelHeight));
         f.setWeight(QFont::Weight(std::clamp<int>(weight_, 1, 1000)));
         f.setItalic(italic_ != 0);
@@ -167,17 +204,16 @@ QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t, int32_t, int32_t 
     const double size = std::isnan(size_) ? 2.0 : std::clamp(double(size_), 2.0, 255.0);
     QFont device = describe(int32_t(std::trunc(size * std::clamp(dpiY, 1, 4800) / 72)));
     QFont reference = describe(int32_t(std::trunc(size * 300 / 72)));
-    if (widthMode != 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        for (QFont* f : {&device, &reference}) {
-            const int avg = QFontMetrics(*f).averageCharWidth();
-            const int scaled = FontWidthScale(avg, widthMode);
-            if (avg > 0 && scaled > 0)
-                f->setStretch(std::clamp(MulDiv(scaled, 100, avg), 1, 4000));
-        }
+    if (widthMode != 0) {
+        for (QFont* f : {&device, &reference})
+            if (const int stretch = WidthStretch(*f, widthMode))
+                f->setStretch(stretch);
     }
     (void)dpiX;
     deviceFont_ = device;
     referenceFont_ = reference;
+    escapement_ = escapement;
+    orientation_ = orientation;
     return device;
 }
 

@@ -38,6 +38,11 @@ public:
     QFont CreateFonts(int32_t dpiX, int32_t dpiY, int32_t escapement, int32_t orientation, int32_t widthMode);
     const std::optional<QFont>& GetDeviceFont() const { return deviceFont_; }
     const std::optional<QFont>& GetReferenceFont() const { return referenceFont_; }
+    // The angles the cached fonts were made for, in tenths of a degree: of
+    // the baseline (escapement) and of each character (orientation). A font
+    // of the drawing layer has no angle, so the text drawing applies them.
+    int32_t GetEscapement() const { return escapement_; }
+    int32_t GetOrientation() const { return orientation_; }
     void DeleteFonts();
 
     KTResult GetFontBlockSize(int32_t* out) const;
@@ -64,6 +69,7 @@ private:
     uint16_t charset_ = 128;
     uint16_t weight_ = 400;
     std::optional<QFont> deviceFont_, referenceFont_;
+    int32_t escapement_ = 0, orientation_ = 0;
     WIUnknown* owner_ = nullptr;
     WRTypeInfo30* holder_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "WRHandleWindow.h"
 
+#include "WindowHandles.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,7 +112,7 @@ QWidget* SiteWindow(WIContainer* site)
     uint32_t window = 0;
     if (site->GetWindow(&window) != 0 || window == 0)
         return nullptr;
-    return QWidget::find(WId(window));
+    return ob::window::FromHandle(window);
 }
 
 } // namespace wr

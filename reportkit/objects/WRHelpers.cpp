@@ -1,6 +1,9 @@
 #include "WRHelpers.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
 #include <cmath>
 #include <iconv.h>
 #include <limits>
@@ -195,18 +198,11 @@ KTResult TextToDouble(const char16_t* text, double* out)
     std::string ansi;
     if (t.empty() || t.size() >= 128 || !ToAnsi(t, ansi))
         return -7;
-    std::size_t i = 0;
-    while (i < ansi.size() && (ansi[i] == ' ' || (ansi[i] >= '\t' && ansi[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < ansi.size() && (ansi[i] == '+' || ansi[i] == '-'))
-        negative = ansi[i++] == '-';
-    double v = 0;
-    const char* first = ansi.data() + i;
-    const auto res = std::from_chars(first, ansi.data() + ansi.size(), v);
-    if (res.ec == std::errc::invalid_argument || *first == '+' || *first == '-')
-        v = 0;
-    *out = negative ? -v : v;
+    // The C library's rule in the C locale, whose decimal point is the
+    // Japanese one: blanks, sign, decimal or hexadecimal digits, exponent,
+    // "inf" and "nan"; an overflow gives infinity; no number gives 0.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    *out = c ? strtod_l(ansi.c_str(), nullptr, c) : 0.0;
     return 0;
 }
 

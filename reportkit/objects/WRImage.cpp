@@ -296,7 +296,7 @@ KTResult WRImage30::PutDib(const void* data, std::uint32_t size, int32_t& change
     return WR_OK;
 }
 
-KTResult WRImage30::ClearContent()
+KTResult WRImage30::clearData()
 {
     {
         std::lock_guard g(lock());
@@ -311,10 +311,13 @@ KTResult WRImage30::ClearContent()
 
 // ------------------------------------------------------------------ record
 
-std::int64_t WRImage30::recordSize()
+std::int32_t WRImage30::recordSize() const
 {
     const std::int64_t nameBytes = hasName_ ? (std::int64_t(name_.size()) + 1) * 2 : 0;
-    return kFixedSize + nameBytes + std::int64_t(picture_.size()) + std::int64_t(display_.size());
+    const std::int64_t size = kFixedSize + nameBytes + std::int64_t(picture_.size()) + std::int64_t(display_.size());
+    // Pictures are refused long before a record could pass 2 GB; saturate
+    // rather than wrap if one ever did.
+    return size > INT32_MAX ? INT32_MAX : std::int32_t(size);
 }
 
 Bytes WRImage30::saveRecord()

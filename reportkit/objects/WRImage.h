@@ -43,8 +43,8 @@ public:
                          bool& redraw) override;
     Bytes saveRecord() override;
     KTResult loadRecord(ByteView record) override;
-    std::int64_t recordSize() override;
-    KTResult ClearContent() override;
+    std::int32_t recordSize() const override;
+    KTResult clearData() override;
     const void* GetDrawBlock() const override { return &block_.style; }
     KTResult DrawContent(const WRDrawContext& ctx) override;
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,36 @@ inline KTObject30* NewFrame(KTObjects30& objects, KTObject30* parent, KTRect rec
     KTObject30* o = nullptr;
     EXPECT_EQ(objects.NewObject(parent, kt::CLSID_WRFrame30, rect, false, &o), 0);
     return o;
+}
+
+// An event sink that hands every event to a function.
+struct FunctionSink final : KIDispatch {
+    std::function<KTResult(int32_t event, KTArgList* args)> onEvent;
+    KTResult QueryInterface(const KTClassId* iid, void** out) override
+    {
+        *out = nullptr;
+        if (*iid == kt::IID_KTEngineEvents) {
+            *out = static_cast<KIDispatch*>(this);
+            return 0;
+        }
+        return -2;
+    }
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    KTResult GetTypeInfo(KIUnknown**) override { return -2; }
+    KTResult GetMemberId(const char16_t*, int32_t*) override { return -2; }
+    KTResult Invoke(int32_t member, int32_t, KTArgList* args, KTVariant*) override
+    {
+        return onEvent ? onEvent(member, args) : 0;
+    }
+};
+
+// Registers a sink with the engine's connection point; the cookie.
+inline int32_t AdviseSink(KTEngine30* engine, KIDispatch* sink)
+{
+    int32_t cookie = 0;
+    EXPECT_EQ(engine->connectionPoint().Advise(sink, &cookie), 0);
+    return cookie;
 }
 
 } // namespace kttest

@@ -130,6 +130,84 @@ TEST(Container, FilesAreCreatedOpenedAndRefused)
     ReleaseStorage(s);
 }
 
+TEST(Container, AFileHeldByAnotherStorageIsRefusedAndKeepsItsContent)
+{
+    const QString folder = Scratch("container-locks");
+    const std::u16string path = U16(folder + "/held.v30");
+    KTFileStrgObj files;
+    KTFileStrg* writer = nullptr;
+    ASSERT_EQ(files.CreateStorage(path.c_str(), 1, 3, &writer), 0);
+    KIStream* stream = nullptr;
+    ASSERT_EQ(writer->CreateStream(u"KTREPORT30", 0, 0, &stream), 0);
+    stream->Release();
+    const auto before = ReadFile(folder + "/held.v30");
+    ASSERT_EQ(before.size(), 48u);
+
+    struct Case { const char* what; bool create; uint16_t mode; uint8_t access; };
+    const Case cases[] = {
+        {"read while written", false, 0, 1},
+        {"write while written", false, 0, 3},
+        {"truncate while written", true, 3, 3},
+    };
+    for (const Case& c : cases) {
+        KTFileStrg* other = nullptr;
+        const KTResult r = c.create ? files.CreateStorage(path.c_str(), c.mode, c.access, &other)
+                                    : files.OpenStorage(path.c_str(), c.access, &other);
+        EXPECT_EQ(r, -112) << c.what;
+        EXPECT_EQ(other, nullptr) << c.what;
+        EXPECT_EQ(ReadFile(folder + "/held.v30"), before) << c.what;
+    }
+    ReleaseStorage(writer);
+
+    // Readers share the file; a writer waits for them.
+    KTFileStrg* a = nullptr;
+    KTFileStrg* b = nullptr;
+    ASSERT_EQ(files.OpenStorage(path.c_str(), 1, &a), 0);
+    EXPECT_EQ(files.OpenStorage(path.c_str(), 1, &b), 0);
+    KTFileStrg* w = nullptr;
+    EXPECT_EQ(files.CreateStorage(path.c_str(), 3, 3, &w), -112);
+    EXPECT_EQ(ReadFile(folder + "/held.v30"), before);
+    ReleaseStorage(a);
+    ReleaseStorage(b);
+    EXPECT_EQ(files.CreateStorage(path.c_str(), 3, 3, &w), 0);
+    ReleaseStorage(w);
+    EXPECT_TRUE(ReadFile(folder + "/held.v30").empty()) << "truncated once nobody held it";
+}
+
+TEST(Container, CreationFailuresOtherThanExistingAreMinus112)
+{
+    const QString folder = Scratch("container-create");
+    KTFileStrgObj files;
+    struct Case { const char* what; std::u16string path; KTResult createNew, createOrTruncate, open; };
+    const Case cases[] = {
+        {"folder that refuses files", u"/sys/kt-container-test.v30", -112, -112, -114},
+        {"missing folder", U16(folder + "/none/a.v30"), -112, -112, -114},
+        {"a folder itself", U16(folder), -113, -112, -115},
+    };
+    for (const Case& c : cases) {
+        KTFileStrg* s = nullptr;
+        EXPECT_EQ(files.CreateStorage(c.path.c_str(), 1, 3, &s), c.createNew) << c.what;
+        EXPECT_EQ(files.CreateStorage(c.path.c_str(), 3, 3, &s), c.createOrTruncate) << c.what;
+        EXPECT_EQ(files.OpenStorage(c.path.c_str(), 1, &s), c.open) << c.what;
+        EXPECT_EQ(s, nullptr) << c.what;
+    }
+}
+
+TEST(Container, CopyToAtTheEndOfTheDataIsAReadFailure)
+{
+    KTFileStrg* s = Memory(Block(u"A", {1, 2, 3}));
+    KIStream* a = nullptr;
+    ASSERT_EQ(s->OpenStream(u"A", 0, &a), 0);
+    TempStream target;
+    uint32_t n = 99;
+    ASSERT_EQ(a->CopyTo(&target, 8, &n), 0);
+    EXPECT_EQ(n, 3u) << "cut to what is left";
+    EXPECT_EQ(a->CopyTo(&target, 1, &n), -111);
+    EXPECT_EQ(n, 0u);
+    a->Release();
+    ReleaseStorage(s);
+}
+
 TEST(Container, RecordsAreReadWithinTheirBounds)
 {
     // tag, length, data: a 2-byte field given 6 bytes, a string with and

@@ -1,5 +1,9 @@
 // Report members, units and paper; layers and their drawing order.
 #include "EngineTestSupport.h"
+#include "WindowHandles.h"
+
+#include <QApplication>
+#include <QWidget>
 
 using namespace kttest;
 
@@ -72,6 +76,34 @@ TEST_F(ReportFixture, PutsFollowTheirRules)
     for (const auto& c : cases)
         EXPECT_EQ(Put(report, c.member, c.value), c.expected) << c.member;
     EXPECT_EQ(Int(5003), 1); // a failed put leaves the member unchanged
+}
+
+TEST_F(ReportFixture, TheWindowIsOneOfTheHandleTable)
+{
+    static int argc = 1;
+    static char name[] = "test_report";
+    static char* argv[] = {name, nullptr};
+    // Lives to the end of the process: Qt tears its own state down after it.
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+    auto* gone = new QWidget;
+    const uint32_t goneHandle = ob::window::HandleOf(gone);
+    delete gone;
+    QWidget window;
+    const uint32_t handle = ob::window::HandleOf(&window);
+    ASSERT_NE(handle, 0u);
+
+    struct Case { const char* what; uint32_t value; KTResult expected; uint32_t reads; };
+    const Case cases[] = {
+        {"a live window", handle, 0, handle},
+        {"a handle never given out", handle + 1000, -7, handle},
+        {"the handle of a window that is gone", goneHandle, -7, handle},
+        {"no window", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Put(report, 5018, KTVariant::ui4(c.value)), c.expected) << c.what;
+        EXPECT_EQ(uint32_t(Int(5018)), c.reads) << c.what;
+    }
 }
 
 TEST_F(ReportFixture, PaperFollowsTheTableAndTheUnit)

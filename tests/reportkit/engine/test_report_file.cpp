@@ -548,3 +548,74 @@ TEST_F(FileFixture, ANewerChildInsideAFrameIsStillReported)
     EXPECT_EQ(direct->LoadFromFile(U16(folder + "/child.v30").c_str(), 0), -120);
     EXPECT_EQ(LayerObjects(direct, 1).topCount(), 2u);
 }
+
+namespace {
+
+// Overwrites the int32 data of the record `tag` in the stream `name` of a
+// template's bytes.
+void PatchRecord(std::vector<uint8_t>& file, const std::u16string& name, int32_t tag, int32_t value)
+{
+    size_t at = 0;
+    while (at + 48 <= file.size()) {
+        std::u16string streamName;
+        for (size_t i = 10; i < 44; i += 2) {
+            const char16_t c = char16_t(file[at + i] | (file[at + i + 1] << 8));
+            if (!c)
+                break;
+            streamName.push_back(c);
+        }
+        const uint32_t length = ReadLE<uint32_t>(file.data() + at + 44);
+        if (streamName == name) {
+            for (size_t r = at + 48; r + 8 <= at + 48 + length;) {
+                const int32_t t = ReadLE<int32_t>(file.data() + r);
+                const int32_t n = ReadLE<int32_t>(file.data() + r + 4);
+                if (t == tag) {
+                    ASSERT_EQ(n, 4);
+                    std::memcpy(file.data() + r + 8, &value, 4);
+                    return;
+                }
+                r += 8 + size_t(n);
+            }
+        }
+        at += 48 + length;
+    }
+    FAIL() << "no record " << tag;
+}
+
+} // namespace
+
+TEST_F(FileFixture, StoredSwitchesOfAnyWidthReadBackAsZeroOrOne)
+{
+    KTReport30* report = NewReport();
+    ASSERT_EQ(report->SaveToFile(u"flags.v30", false, 0), 0);
+    auto bytes = ReadFile(folder + "/flags.v30");
+    struct Case { const char16_t* stream; int32_t tag; int32_t member; int32_t stored; int16_t reads; };
+    const Case cases[] = {
+        {u"KTREPORT30", 5004, 5004, 0x10000, 1}, // OnGrid
+        {u"KTREPORT30", 5005, 5005, 0x20000, 1}, // GridView
+        {u"KTREPORT30", 5020, 5020, 0x10000, 1}, // DesignFlag1
+        {u"KTLAYER30-2", 7003, 7003, 0x10000, 1}, // a layer's Visible
+        {u"KTLAYER30-3", 7003, 7003, 0, 0},
+    };
+    for (const Case& c : cases)
+        PatchRecord(bytes, c.stream, c.tag, c.stored);
+    PatchRecord(bytes, u"KTREPORT30", 5032, 0x10001); // DesignFlag2 keeps its 32 bits
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(LoadBytes(bytes, &loaded), 0);
+    for (const Case& c : cases) {
+        KIDispatch* holder = loaded;
+        if (c.tag == 7003)
+            holder = &loaded->layers().layer(c.stream[10] - u'1');
+        KTVariant v{};
+        ASSERT_EQ(Get(holder, c.member, &v), 0) << c.tag;
+        EXPECT_EQ(v.vt, VT_BOOL);
+        EXPECT_EQ(v.boolVal, c.reads) << c.tag;
+    }
+    EXPECT_EQ(loaded->layers().layer(1).GetVisible(), 1);
+    ASSERT_EQ(loaded->SaveToFile(u"again.v30", false, 0), 0);
+    auto again = ReadFile(folder + "/again.v30");
+    auto expected = bytes;
+    for (const Case& c : cases)
+        PatchRecord(expected, c.stream, c.tag, c.reads);
+    EXPECT_EQ(again, expected) << "saved as 0 or 1; DesignFlag2 exactly as stored";
+}

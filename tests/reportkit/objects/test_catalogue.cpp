@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
@@ -375,10 +377,6 @@ TEST(Helpers, NumberTextIgnoresTheProcessLocale)
         EXPECT_EQ(DoubleToText(c.x), c.text) << c.x;
 
     double v = 0;
-    EXPECT_EQ(TextToDouble(u"  -12.5e1xyz", &v), 0);
-    EXPECT_EQ(v, -125.0);
-    EXPECT_EQ(TextToDouble(u"abc", &v), 0);
-    EXPECT_EQ(v, 0.0);
     EXPECT_EQ(TextToDouble(u"", &v), -7);
     EXPECT_EQ(TextToDouble(nullptr, &v), -7);
     EXPECT_EQ(TextToDouble(std::u16string(128, u'1').c_str(), &v), -7);
@@ -386,6 +384,29 @@ TEST(Helpers, NumberTextIgnoresTheProcessLocale)
     EXPECT_EQ(TextToDouble(u"\U0001F600", &v), -7);   // no code in the ANSI code page
     EXPECT_EQ(TextToDouble(u"１２", &v), 0);           // full-width digits are no number
     EXPECT_EQ(v, 0.0);
+}
+
+TEST(Helpers, TextToNumberFollowsTheCLibraryRule)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char16_t* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {u"  -12.5e1xyz", -125.0}, {u"abc", 0.0},      {u"0x1A", 26.0},   {u"0x1.8p1", 3.0},
+        {u"1e999", inf},           {u"-1e999", -inf},  {u"1e-999", 0.0},  {u"\t+7", 7.0},
+        {u"inf", inf},             {u"Infinity", inf}, {u".5", 0.5},      {u"1,500", 1.0},
+        {u"- 3", 0.0},             {u"+-3", 0.0},      {u"3.", 3.0},      {u"1e", 1.0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(TextToDouble(c.text, &v), 0);
+        EXPECT_EQ(v, c.expected) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    }
+    double v = 0;
+    ASSERT_EQ(TextToDouble(u"nan", &v), 0);
+    EXPECT_TRUE(std::isnan(v));
 }
 
 TEST(Helpers, UnitConversions)

@@ -158,3 +158,35 @@ TEST(Font, WidthScaleAndDeviceFonts)
     f.DeleteFonts();
     EXPECT_FALSE(f.GetReferenceFont().has_value());
 }
+
+TEST(Font, FontsCarryTheWidthModeTheCharacterSetAndTheAngles)
+{
+    // Without a GUI application fonts cannot be measured: the width mode
+    // still applies, by its own ratio.
+    WRFont f;
+    struct Case { int32_t mode; int stretch; };
+    for (const Case c : {Case{1, 25}, Case{3, 50}, Case{4, 200}, Case{7, 95}, Case{8, 105}}) {
+        const QFont device = f.CreateFonts(600, 600, 0, 0, c.mode);
+        EXPECT_EQ(device.stretch(), c.stretch) << c.mode;
+        EXPECT_EQ(f.GetReferenceFont()->stretch(), c.stretch) << c.mode;
+    }
+    EXPECT_EQ(f.CreateFonts(600, 600, 0, 0, 0).stretch(), QFont().stretch()) << "mode 0: the natural width";
+
+    // The Japanese character set asks for Japanese glyphs where the face has none.
+    KTBstr arial = av::allocString(u"Arial"), mincho = av::allocString(u"ＭＳ Ｐ明朝");
+    ASSERT_EQ(Put(f, 2, Variant::str(arial)), 0);
+    EXPECT_EQ(f.CreateFonts(300, 300, 0, 0, 0).families(), QStringList({"Arial", "IPAGothic"}));
+    ASSERT_EQ(Put(f, 9, Variant::ui2(0)), 0);
+    EXPECT_EQ(f.CreateFonts(300, 300, 0, 0, 0).families(), QStringList({"Arial"}));
+    ASSERT_EQ(Put(f, 9, Variant::ui2(128)), 0);
+    ASSERT_EQ(Put(f, 2, Variant::str(mincho)), 0);
+    EXPECT_EQ(f.CreateFonts(300, 300, 0, 0, 0).families(), QStringList({"IPAPMincho"})) << "its own family already";
+
+    f.CreateFonts(300, 300, 2700, 900, 0);
+    EXPECT_EQ(f.GetEscapement(), 2700);
+    EXPECT_EQ(f.GetOrientation(), 900);
+    f.DeleteFonts();
+    EXPECT_EQ(f.GetEscapement(), 0);
+    av::freeString(arial);
+    av::freeString(mincho);
+}

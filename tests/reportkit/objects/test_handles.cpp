@@ -5,6 +5,7 @@
 #include "WRClassCatalogue.h"
 #include "WRControlDispatch.h"
 #include "WRHandleWindow.h"
+#include "WindowHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ struct Handles : ::testing::Test {
     {
         page.resize(800, 600);
         page.show();
-        site.window = uint32_t(page.winId());
+        site.window = ob::window::HandleOf(&page);
     }
     WIObject* Create(KTClassId cls)
     {

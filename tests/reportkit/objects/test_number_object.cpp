@@ -3,6 +3,7 @@
 // site, the defaults, ClearData, and its record.
 #include "HexFixture.h"
 #include "TextTestSupport.h"
+#include "WindowHandles.h"
 #include "WRNumber30.h"
 #include "WRPropertyCatalogue.h"
 
@@ -106,7 +107,7 @@ struct NumberObject : ::testing::Test {
     void GiveWindow()
     {
         window = std::make_unique<QWidget>();
-        site.window = uint32_t(window->winId());
+        site.window = ob::window::HandleOf(window.get());
     }
     void Forget()
     {

@@ -2,6 +2,7 @@
 // lay out and tell the site, the defaults, and its record.
 #include "HexFixture.h"
 #include "TextTestSupport.h"
+#include "WindowHandles.h"
 #include "WRHelpers.h"
 #include "WRPropertyCatalogue.h"
 #include "WRTextTypes.h"
@@ -26,7 +27,7 @@ struct TextObject : ::testing::Test {
     void GiveWindow()
     {
         window = std::make_unique<QWidget>();
-        site.window = uint32_t(window->winId());
+        site.window = ob::window::HandleOf(window.get());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "DBTool2.h"
 
+#include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
 #include "Modu1.h"
@@ -21,41 +22,47 @@ const QString Warning_Title = QStringLiteral("注　意");
 
 enum class Kind { Number, Text, AsIs };
 struct Copied_Field {
-    const char16_t* name;
+    QString name;
     Kind kind;
 };
 
-// Detail line fields after 見積NO and 階層パス, in table order.
-const Copied_Field Sekisan2_Fields[] = {
-    {u"階層", Kind::Number},       {u"ソートNO", Kind::Number},   {u"子", Kind::Number},
-    {u"材積_FLG", Kind::Number},   {u"名称", Kind::Text},         {u"規格・仕様", Kind::Text},
-    {u"単位", Kind::Text},         {u"数量", Kind::Number},       {u"原価", Kind::Number},
-    {u"原価金額", Kind::Number},   {u"利益率", Kind::Number},     {u"単価", Kind::Number},
-    {u"売単価", Kind::Number},     {u"金額", Kind::Number},       {u"利益", Kind::Number},
-    {u"仕入原価", Kind::Number},   {u"仕入原価金額", Kind::Number}, {u"最終利益率", Kind::Number},
-    {u"最終利益", Kind::Number},   {u"備考", Kind::Text},         {u"グループ", Kind::Number},
-    {u"分類_1", Kind::Number},     {u"分類_2", Kind::Number},     {u"分類_3", Kind::Number},
-};
+// The fields of a line table after 見積NO and 階層パス, in table order, as the
+// schema declares them: text fields as text, the others as numbers (Null
+// copied as 0). The timber lines copy level, order and child flag as they
+// are, Null included.
+std::vector<Copied_Field> Copied_Fields(const QString& table)
+{
+    const DBSchema::Table& t = DBSchema::Table_Of(table);
+    const bool timber = table == QStringLiteral("材積1");
+    std::vector<Copied_Field> out;
+    for (const ob::dao::FieldDef& f : t.Fields) {
+        if (f.name == QStringLiteral("見積NO") || f.name == QStringLiteral("階層パス"))
+            continue;
+        Kind kind = f.type == ob::dao::FieldType::Text ? Kind::Text : Kind::Number;
+        if (timber && (f.name == QStringLiteral("階層") || f.name == QStringLiteral("ソートNO") || f.name == QStringLiteral("子")))
+            kind = Kind::AsIs;
+        out.push_back({f.name, kind});
+    }
+    return out;
+}
 
-// Timber-volume line fields after 見積NO and 階層パス: level, order and
-// child flag are copied as they are, Null included.
-const Copied_Field Zaiseki1_Fields[] = {
-    {u"階層", Kind::AsIs},         {u"ソートNO", Kind::AsIs},     {u"子", Kind::AsIs},
-    {u"材種", Kind::Text},         {u"丸太", Kind::Number},       {u"長", Kind::Number},
-    {u"厚", Kind::Number},         {u"幅", Kind::Number},         {u"材積", Kind::Number},
-    {u"等級", Kind::Text},         {u"数量", Kind::Number},       {u"材積合計", Kind::Number},
-    {u"原価", Kind::Number},       {u"原価金額", Kind::Number},   {u"利益率", Kind::Number},
-    {u"単価", Kind::Number},       {u"売単価", Kind::Number},     {u"金額", Kind::Number},
-    {u"利益", Kind::Number},       {u"仕入原価", Kind::Number},   {u"仕入原価金額", Kind::Number},
-    {u"最終利益率", Kind::Number}, {u"最終利益", Kind::Number},   {u"備考", Kind::Text},
-    {u"グループ", Kind::Number},
-};
+const std::vector<Copied_Field>& Sekisan2_Fields()
+{
+    static const std::vector<Copied_Field> fields = Copied_Fields(QStringLiteral("積算2"));
+    return fields;
+}
+
+const std::vector<Copied_Field>& Zaiseki1_Fields()
+{
+    static const std::vector<Copied_Field> fields = Copied_Fields(QStringLiteral("材積1"));
+    return fields;
+}
 
 QString F(const char16_t* name) { return QString::fromUtf16(name); }
 
 void Copy_Field(const Recordset& from, Recordset& to, const Copied_Field& f)
 {
-    const QString name = F(f.name);
+    const QString& name = f.name;
     const QVariant v = from[name].value();
     switch (f.kind) {
     case Kind::Number:
@@ -128,7 +135,7 @@ struct Added_Line {
 // Copies every line of the old estimate into the table; the new lines keep
 // their old paths for now. Fills the map of line IDs when one is given.
 std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo, int newNo,
-                                   const Copied_Field* fields, size_t fieldCount, Id_Map* ids)
+                                   const std::vector<Copied_Field>& fields, Id_Map* ids)
 {
     std::vector<Added_Line> added;
     Recordset from = Open_Lines(db, table, oldNo);
@@ -142,8 +149,8 @@ std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo
         const QString path = from[QStringLiteral("階層パス")].toText();
         if (!path.isEmpty())
             to[QStringLiteral("階層パス")].setValue(path);
-        for (size_t i = 0; i < fieldCount; ++i)
-            Copy_Field(from, to, fields[i]);
+        for (const Copied_Field& f : fields)
+            Copy_Field(from, to, f);
         to.update();
         if (ids)
             (*ids)[from[QStringLiteral("ID")].toLong()] = newId;
@@ -241,12 +248,10 @@ bool Copy_Mitumori_RTN()
         const int newNo = Copy_Sekisan1_RTN(header);
 
         Id_Map ids;
-        const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields,
-                                      std::size(Sekisan2_Fields), &ids);
+        const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids);
         Put_Paths(db, Declare1::Sekisan2_TBL, newNo, lines, ids);
         // Timber lines hang under detail lines: their paths name detail IDs.
-        const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields,
-                                       std::size(Zaiseki1_Fields), nullptr);
+        const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr);
         Put_Paths(db, Declare1::Zaiseki1_TBL, newNo, timber, ids);
 
         db.commitTrans();

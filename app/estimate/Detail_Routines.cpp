@@ -3,6 +3,7 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/Controls.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QMdiSubWindow>
+
+#include <map>
 
 namespace Detail_Routines {
 
@@ -49,40 +52,40 @@ void Register()
 {
     using Routines::Register;
     using Routines::RegisterVoid;
-    RegisterVoid(QStringLiteral("Main002.Show"), [](Args) { showMain002(); });
-    RegisterVoid(QStringLiteral("Main002.Unload"), [](Args) { onScreen([](Main002& w) { w.Unload(); }); });
-    RegisterVoid(QStringLiteral("Main002.Maximize"), [](Args) {
+    RegisterVoid(Routine_Names::Main002_Show, [](Args) { showMain002(); });
+    RegisterVoid(Routine_Names::Main002_Unload, [](Args) { onScreen([](Main002& w) { w.Unload(); }); });
+    RegisterVoid(Routine_Names::Main002_Maximize, [](Args) {
         onScreen([](Main002& w) {
             if (QMdiSubWindow* sub = w.MdiWindow())
                 sub->showMaximized();
         });
     });
-    RegisterVoid(QStringLiteral("Main002.Main002_Up_Kaisou"), [](Args) { onScreen([](Main002& w) { w.Main002_Up_Kaisou(); }); });
-    RegisterVoid(QStringLiteral("Main002.Main002_Tree_Click"),
+    RegisterVoid(Routine_Names::Main002_Main002_Up_Kaisou, [](Args) { onScreen([](Main002& w) { w.Main002_Up_Kaisou(); }); });
+    RegisterVoid(Routine_Names::Main002_Main002_Tree_Click,
                  [](Args a) { onScreen([&](Main002& w) { w.Main002_Tree_Click(a.value(0).toString()); }); });
-    RegisterVoid(QStringLiteral("Main002.Main002_Resize"),
+    RegisterVoid(Routine_Names::Main002_Main002_Resize,
                  [](Args a) { onScreen([&](Main002& w) { w.Main002_Resize(a.value(0).toString()); }); });
-    RegisterVoid(QStringLiteral("Main002.Main002_Set_vsF1_Zaiseki"),
+    RegisterVoid(Routine_Names::Main002_Main002_Set_vsF1_Zaiseki,
                  [](Args) { onScreen([](Main002& w) { w.Main002_Set_vsF1_Zaiseki(); }); });
-    RegisterVoid(QStringLiteral("Main002.Zaiseki_Table_RTN"),
+    RegisterVoid(Routine_Names::Main002_Zaiseki_Table_RTN,
                  [](Args) { onScreen([](Main002& w) { w.Zaiseki_Table_RTN(); }); });
-    RegisterVoid(QStringLiteral("Main002.Set_Data_RTN2_Zaiseki"),
+    RegisterVoid(Routine_Names::Main002_Set_Data_RTN2_Zaiseki,
                  [](Args) { onScreen([](Main002& w) { w.Set_Data_RTN2_Zaiseki(); }); });
-    RegisterVoid(QStringLiteral("Main002.Clear_Grid"), [](Args) { onScreen([](Main002& w) { w.vsFlexGrid1->Clear(); }); });
-    RegisterVoid(QStringLiteral("Main002.Select_Cell"), [](Args a) {
+    RegisterVoid(Routine_Names::Main002_Clear_Grid, [](Args) { onScreen([](Main002& w) { w.vsFlexGrid1->Clear(); }); });
+    RegisterVoid(Routine_Names::Main002_Select_Cell, [](Args a) {
         onScreen([&](Main002& w) { w.vsFlexGrid1->Select(a.value(0).toInt(), a.value(1).toInt()); });
     });
-    RegisterVoid(QStringLiteral("Main002.Set_Group_Color"), [](Args) { onScreen([](Main002& w) { w.Set_Group_Color(); }); });
+    RegisterVoid(Routine_Names::Main002_Set_Group_Color, [](Args) { onScreen([](Main002& w) { w.Set_Group_Color(); }); });
     RegisterVoid(QStringLiteral("Main002.Set_Col_Widths"), [](Args a) {
         onScreen([&](Main002& w) {
             for (const QVariant& c : a.value(0).toList())
                 w.vsFlexGrid1->SetColWidth(c.toInt(), a.value(1).toInt());
         });
     });
-    RegisterVoid(QStringLiteral("Main002.Set_FixedCols"),
+    RegisterVoid(Routine_Names::Main002_Set_FixedCols,
                  [](Args a) { onScreen([&](Main002& w) { w.vsFlexGrid1->SetFixedCols(a.value(0).toInt()); }); });
-    RegisterVoid(QStringLiteral("Main002.Set_from_Dentaku"), [](Args) { onScreen([](Main002& w) { w.Set_from_Dentaku(); }); });
-    Register(QStringLiteral("Main002.Group_Allowed"), [](Args) {
+    RegisterVoid(Routine_Names::Main002_Set_from_Dentaku, [](Args) { onScreen([](Main002& w) { w.Set_from_Dentaku(); }); });
+    Register(Routine_Names::Main002_Group_Allowed, [](Args) {
         bool allowed = true;
         onScreen([&](Main002& w) { allowed = w.Group_Allowed(); });
         return QVariant(allowed);
@@ -98,12 +101,12 @@ void Register()
     });
     RegisterVoid(QStringLiteral("Main002_Move_First_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_First_Row(); }); });
     RegisterVoid(QStringLiteral("Main002_Move_Last_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_Last_Row(); }); });
-    Register(QStringLiteral("Main002_Search_Last_Row"), [](Args) {
+    Register(Routine_Names::Main002_Search_Last_Row, [](Args) {
         int last = 1;
         onScreen([&](Main002& w) { w.Main002_Search_Last_Row(last); });
         return QVariant(last);
     });
-    RegisterVoid(QStringLiteral("MOption1.ShowModal"), [](Args) {
+    RegisterVoid(Routine_Names::MOption1_ShowModal, [](Args) {
         if (Declare1::MOption1_FLG == 1)
             return;
         MOption1 dialog(MDIForm1::instance());
@@ -125,9 +128,27 @@ void Register()
                 ob::forms::PopupMenu(menu, at);
     };
     Main002Hooks::Resize2 = [](const QString& form, double top, double height) {
-        Routines::Call(form + QStringLiteral(".") + form + QStringLiteral("_Resize2"), {top, height});
+        static const std::map<QString, QString> resize = {
+            {QStringLiteral("SeleMast1"), Routine_Names::SeleMast1_SeleMast1_Resize2},
+            {QStringLiteral("Work1"), Routine_Names::Work1_Work1_Resize2},
+            {QStringLiteral("Work2"), Routine_Names::Work2_Work2_Resize2},
+            {QStringLiteral("Work3"), Routine_Names::Work3_Work3_Resize2},
+            {QStringLiteral("Work12"), Routine_Names::Work12_Work12_Resize2},
+            {QStringLiteral("Work13"), Routine_Names::Work13_Work13_Resize2}};
+        if (auto it = resize.find(form); it != resize.end())
+            Routines::Call(it->second, {top, height});
     };
-    Main002Hooks::Unload_Form = [](const QString& form) { Routines::Call(form + QStringLiteral(".Unload")); };
+    Main002Hooks::Unload_Form = [](const QString& form) {
+        static const std::map<QString, QString> unload = {
+            {QStringLiteral("SeleMast1"), Routine_Names::SeleMast1_Unload},
+            {QStringLiteral("Work1"), Routine_Names::Work1_Unload},
+            {QStringLiteral("Work2"), Routine_Names::Work2_Unload},
+            {QStringLiteral("Work3"), Routine_Names::Work3_Unload},
+            {QStringLiteral("Work12"), Routine_Names::Work12_Unload},
+            {QStringLiteral("Work13"), Routine_Names::Work13_Unload}};
+        if (auto it = unload.find(form); it != unload.end())
+            Routines::Call(it->second);
+    };
 }
 
 } // namespace Detail_Routines

@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "Main001.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 #include "SeleM1.h"
 #include "User1.h"
@@ -13,7 +14,7 @@ void Register()
 {
     SeleM1::Register_Routines();
     Main001::Register_Routines();
-    Routines::RegisterVoid(QStringLiteral("User1.ShowModal"), [](const QVariantList&) {
+    Routines::RegisterVoid(Routine_Names::User1_ShowModal, [](const QVariantList&) {
         if (Declare1::User1_FLG == 1)
             return;
         User1 window(MDIForm1::instance());

@@ -11,6 +11,7 @@
 #include "Modu1.h"
 #include "Modu1Color.h"
 #include "MDIForm1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "dao/Dao.h"
@@ -996,12 +997,12 @@ bool Main001::Guarded(const char* routine, const std::function<void()>& entry)
 std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const std::function<Main001*()>& window)
 {
     return {
-        {QStringLiteral("Main001.Show"),
+        {Routine_Names::Main001_Show,
          [window](const QVariantList&) { MDIForm1::Show_Child(*window()); }},
-        {QStringLiteral("Main001.Unload"), [window](const QVariantList&) { window()->Unload(); }},
-        {QStringLiteral("Main001.UpDate_Sekisan1_TBL"),
+        {Routine_Names::Main001_Unload, [window](const QVariantList&) { window()->Unload(); }},
+        {Routine_Names::Main001_UpDate_Sekisan1_TBL,
          [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
-        {QStringLiteral("Main001.Set_Slot_Texts"),
+        {Routine_Names::Main001_Set_Slot_Texts,
          [window](const QVariantList& a) {
              const QStringList t = a.value(1).toStringList();
              std::array<QString, 9> texts;
@@ -1054,14 +1055,14 @@ Main001_Host Main001::Main_Window_Host()
         if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
             m->TreeView1->ClearNodes();
     };
-    auto call = [](const char* name) { return [name] { Routines::Call(QString::fromLatin1(name)); }; };
-    h.Show_KKyaku1 = call("KKyaku1.Show");
-    h.Unload_KKyaku1 = call("KKyaku1.Unload");
-    h.Unload_Main002 = call("Main002.Unload");
-    h.Unload_Main003 = call("Main003.Unload");
-    h.Unload_Jikkou1 = call("Jikkou1.Unload");
-    h.Unload_Mitumori1 = call("Mitumori1.Unload");
-    h.Unload_PFont1 = call("PFont1.Unload");
+    auto call = [](const QString& name) { return [name] { Routines::Call(name); }; };
+    h.Show_KKyaku1 = call(Routine_Names::KKyaku1_Show);
+    h.Unload_KKyaku1 = call(Routine_Names::KKyaku1_Unload);
+    h.Unload_Main002 = call(Routine_Names::Main002_Unload);
+    h.Unload_Main003 = call(Routine_Names::Main003_Unload);
+    h.Unload_Jikkou1 = call(Routine_Names::Jikkou1_Unload);
+    h.Unload_Mitumori1 = call(Routine_Names::Mitumori1_Unload);
+    h.Unload_PFont1 = call(Routine_Names::PFont1_Unload);
     return h;
 }
 

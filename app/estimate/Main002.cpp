@@ -5,6 +5,7 @@
 #include "File1_Query.h"
 #include "File2.h"
 #include "Keisan_Goukei.h"
+#include "Main002Columns.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
@@ -120,37 +121,48 @@ const Col Zaiseki_Cols[30] = {
 // Field of a loaded line and the column it goes to; total: the level total
 // it adds to (-1 none); check: shown as a check box.
 struct Load_Field {
-    const char* field;
+    QString field;
     int col;
     char kind;   // 't' text, 'n' number, 'm' money, 'c' check box
     int total;
 };
 
-const Load_Field Sekisan_Fields[] = {
-    {"ID", 1, 'n', -1},        {"名称", 2, 't', -1},      {"規格・仕様", 3, 't', -1}, {"単位", 4, 't', -1},
-    {"数量", 5, 'n', -1},      {"原価", 6, 'm', -1},      {"原価金額", 7, 'm', 0},    {"利益率", 8, 'n', -1},
-    {"単価", 9, 'm', -1},      {"売単価", 10, 'm', -1},   {"金額", 11, 'm', 1},       {"利益", 12, 'm', 2},
-    {"仕入原価", 13, 'm', -1}, {"仕入原価金額", 14, 'm', 3}, {"最終利益率", 15, 'n', -1}, {"最終利益", 16, 'm', 4},
-    {"備考", 17, 't', -1},     {"子", 18, 'n', -1},       {"分類_1", 19, 'c', -1},    {"分類_2", 20, 'c', -1},
-    {"分類_3", 21, 'c', -1},
-};
-
-const Load_Field Zaiseki_Fields[] = {
-    {"ID", 1, 'n', -1},         {"材種", 2, 't', -1},      {"等級", 3, 't', -1},       {"丸太", 4, 'c', -1},
-    {"厚", 5, 'n', -1},         {"幅", 6, 'n', -1},        {"長", 7, 'n', -1},         {"材積", 8, 'n', -1},
-    {"数量", 9, 'n', -1},       {"材積合計", 10, 'n', -1}, {"原価", 11, 'm', -1},      {"原価金額", 12, 'm', 0},
-    {"利益率", 13, 'n', -1},    {"単価", 14, 'm', -1},     {"売単価", 15, 'm', -1},    {"金額", 16, 'm', 1},
-    {"利益", 17, 'm', 2},       {"仕入原価", 18, 'm', -1}, {"仕入原価金額", 19, 'm', 3}, {"最終利益率", 20, 'n', -1},
-    {"最終利益", 21, 'm', 4},   {"備考", 22, 't', -1},     {"子", 23, 'n', -1},
-};
-
 bool sekisan() { return Sekisan_Mode == QLatin1String("sekisan"); }
+
+const GridWindow::Column_Table& columnTable()
+{
+    return sekisan() ? Main002Columns::Sekisan_Table() : Main002Columns::Zaiseki_Table();
+}
+
+// The fields a level load reads, from the layout's column table.
+std::vector<Load_Field> Load_Fields(const GridWindow::Column_Table& table)
+{
+    using GridWindow::Kind;
+    std::vector<Load_Field> out;
+    for (const GridWindow::Column* c : table.Loaded_Columns()) {
+        const char kind = c->kind == Kind::Number ? 'n' : c->kind == Kind::Money ? 'm' : c->kind == Kind::Check ? 'c' : 't';
+        out.push_back({c->field, c->col, kind, c->summed});
+    }
+    return out;
+}
+
+const std::vector<Load_Field>& Sekisan_Fields()
+{
+    static const std::vector<Load_Field> fields = Load_Fields(Main002Columns::Sekisan_Table());
+    return fields;
+}
+
+const std::vector<Load_Field>& Zaiseki_Fields()
+{
+    static const std::vector<Load_Field> fields = Load_Fields(Main002Columns::Zaiseki_Table());
+    return fields;
+}
 
 // The columns the line calculation fills: shown, never typed or pasted into.
 bool computedColumn(int c)
 {
-    return sekisan() ? (c == 7 || c == 11 || c == 12 || (c >= 14 && c <= 16))
-                     : (c == 10 || c == 12 || c == 16 || c == 17 || (c >= 19 && c <= 21));
+    const GridWindow::Column* col = columnTable().At(c);
+    return col && col->computed;
 }
 
 // Oya_KaisouPath of the level in Kaisou and KaisouPath: empty at level 1,
@@ -553,8 +565,7 @@ void Main002::Main002_Set_vsF1_Zaiseki()
 
 void Main002::Set_Shiire_Visible(bool shown)
 {
-    const int cols[2][5] = {{10, 13, 14, 15, 16}, {15, 18, 19, 20, 21}};
-    for (int c : cols[sekisan() ? 0 : 1])
+    for (int c : columnTable().Purchase_Cost_Columns())
         vsFlexGrid1->SetColWidth(c, shown ? 1500 : 0);
     for (int k : {3, 4}) {
         Label1(k).setVisible(shown);
@@ -814,15 +825,14 @@ namespace {
 // is not 0 or a text that is not empty as its plain text, a check-box field
 // that is not 0 as a ticked box. Returns the five level totals; *lastCheck
 // gets the last row whose box was ticked.
-template <size_t N>
-std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const Load_Field (&table)[N], int* lastCheck)
+std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const std::vector<Load_Field>& table, int* lastCheck)
 {
     std::array<Money, 5> totals{};
     std::vector<ob::dao::Field> fields;
     for (const Load_Field& f : table)
-        fields.push_back(rs[QString::fromUtf8(f.field)]);
+        fields.push_back(rs[f.field]);
     for (int r = 1; !rs.eof() && r <= Main002::Max_Lines; rs.moveNext(), ++r) {
-        for (size_t i = 0; i < N; ++i) {
+        for (size_t i = 0; i < table.size(); ++i) {
             const Load_Field& f = table[i];
             const ob::dao::Field& fd = fields[i];
             switch (f.kind) {
@@ -863,7 +873,7 @@ void Main002::Set_Data_RTN2_Sekisan()
     {
         ScopedFlag<int> busy(Grid_Busy_FLG, 1);
         int lastCheck = 0;
-        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields, &lastCheck));
+        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields(), &lastCheck));
         vsFlexGrid1->Select(1, 1);
         Calc.Show_Level_Totals();
     }
@@ -878,7 +888,7 @@ void Main002::Set_Data_RTN2_Zaiseki()
     {
         ScopedFlag<int> busy(Grid_Busy_FLG, 1);
         int lastLog = 0;
-        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields, &lastLog));
+        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields(), &lastLog));
         if (lastLog > 0)
             vsFlexGrid1->Select(lastLog, 4);   // the log line's box, as the loader leaves it
         Calc.Show_Level_Totals();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GridCells.h"
+#include "GridCommands.h"
 #include "GridWindow.h"
 #include "Main002Keisan.h"
 
@@ -38,7 +39,7 @@ inline std::function<void(const QString& form)> Unload_Form;
 inline std::function<void(int row)> Row_Stored;
 } // namespace Main002Hooks
 
-class Main002 : public ob::forms::Form {
+class Main002 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     explicit Main002(QWidget* parent = nullptr);
@@ -98,6 +99,23 @@ public:
     void Main002_Array();
     void Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key);
     void Reset_LineNo();
+
+    // The same commands as the main window runs them.
+    bool Offers(GridWindow::Role) const override { return true; }
+    void AddItem() override { Main002_AddItem(); }
+    void RemoveItem() override { Main002_RemoveItem(); }
+    void Set_Clipboard(int Shori_flg) override { Main002_Set_Clipboard(Shori_flg); }
+    void Get_Clipboard() override { Main002_Get_Clipboard(); }
+    void Array() override { Main002_Array(); }
+    void Sort_RTN(const QString& Shori_flg, int Sort_Key) override { Main002_Sort_RTN(Shori_flg, Sort_Key); }
+    void Move_First_Row() override { Main002_Move_First_Row(); }
+    void Move_Last_Row() override { Main002_Move_Last_Row(); }
+    int Search_Last_Row() const override
+    {
+        int last = 1;
+        Main002_Search_Last_Row(last);
+        return last;
+    }
 
     void Set_Group_Color();
     void Set_Color_RTN(short R1, short G1, short B1, short R2, short G2, short B2, short SysColor);

@@ -14,6 +14,7 @@
 #include "File2.h"
 #include "Keisan.h"
 #include "Keisan_Goukei.h"
+#include "Main002Columns.h"
 #include "Modu1Tree.h"
 
 #include "DBSchema.h"
@@ -35,34 +36,45 @@ namespace {
 const QString Subtotal_Text = QStringLiteral("****  小計  ****");
 
 struct Save_Field {
-    const char* field;
+    QString field;
     int col;
     char kind;   // 't' text, 'd' double, 'm' money, 'c' check box
 };
 
-// 子 and 材積_FLG are never taken from the grid: they belong to the level
-// below a line, which the save of that level writes.
-const Save_Field Sekisan_Save[] = {
-    {"名称", 2, 't'},      {"規格・仕様", 3, 't'}, {"単位", 4, 't'},       {"数量", 5, 'd'},
-    {"原価", 6, 'm'},      {"原価金額", 7, 'm'},   {"利益率", 8, 'd'},     {"単価", 9, 'm'},
-    {"売単価", 10, 'm'},   {"金額", 11, 'm'},      {"利益", 12, 'm'},      {"仕入原価", 13, 'm'},
-    {"仕入原価金額", 14, 'm'}, {"最終利益率", 15, 'd'}, {"最終利益", 16, 'm'}, {"備考", 17, 't'},
-    {"分類_1", 19, 'c'},   {"分類_2", 20, 'c'},    {"分類_3", 21, 'c'},
-};
+// The fields a level save writes, from the layout's column table. 子 and
+// 材積_FLG are never taken from the grid: they belong to the level below a
+// line, which the save of that level writes.
+std::vector<Save_Field> Save_Fields(const GridWindow::Column_Table& table)
+{
+    using GridWindow::Kind;
+    std::vector<Save_Field> out;
+    for (const GridWindow::Column* c : table.Saved_Columns()) {
+        const char kind = c->kind == Kind::Number ? 'd' : c->kind == Kind::Money ? 'm' : c->kind == Kind::Check ? 'c' : 't';
+        out.push_back({c->field, c->col, kind});
+    }
+    return out;
+}
 
-const Save_Field Zaiseki_Save[] = {
-    {"材種", 2, 't'},      {"等級", 3, 't'},       {"丸太", 4, 'c'},       {"厚", 5, 'd'},
-    {"幅", 6, 'd'},        {"長", 7, 'd'},         {"材積", 8, 'd'},       {"数量", 9, 'd'},
-    {"材積合計", 10, 'd'}, {"原価", 11, 'm'},      {"原価金額", 12, 'm'},  {"利益率", 13, 'd'},
-    {"単価", 14, 'm'},     {"売単価", 15, 'm'},    {"金額", 16, 'm'},      {"利益", 17, 'm'},
-    {"仕入原価", 18, 'm'}, {"仕入原価金額", 19, 'm'}, {"最終利益率", 20, 'd'}, {"最終利益", 21, 'm'},
-    {"備考", 22, 't'},
-};
+const std::vector<Save_Field>& Sekisan_Save()
+{
+    static const std::vector<Save_Field> fields = Save_Fields(Main002Columns::Sekisan_Table());
+    return fields;
+}
+
+const std::vector<Save_Field>& Zaiseki_Save()
+{
+    static const std::vector<Save_Field> fields = Save_Fields(Main002Columns::Zaiseki_Table());
+    return fields;
+}
 
 // The columns summed into the level totals, in their order (原価金額, 金額,
 // 利益, 仕入原価金額, 最終利益).
-const int Sekisan_Sums[5] = {7, 11, 12, 14, 16};
-const int Zaiseki_Sums[5] = {12, 16, 17, 19, 21};
+const std::vector<int>& Sum_Columns(bool timber)
+{
+    static const std::vector<int> sekisan = Main002Columns::Sekisan_Table().Summed_Columns();
+    static const std::vector<int> zaiseki = Main002Columns::Zaiseki_Table().Summed_Columns();
+    return timber ? zaiseki : sekisan;
+}
 const char* const Sum_Fields[5] = {"原価金額", "金額", "利益", "仕入原価金額", "最終利益"};
 
 using Totals = std::array<Money, 5>;
@@ -70,9 +82,8 @@ using Totals = std::array<Money, 5>;
 // The used rows into the level's recordset: one pass over its lines edits
 // those whose key a row holds, the other used rows are added and take the
 // new line's key. The row number becomes ソートNO. True when a line was added.
-template <size_t N>
 bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Recordset& rs,
-               const Save_Field (&fields)[N], bool freshDetail, const std::function<void(int row)>& after,
+               const std::vector<Save_Field>& fields, bool freshDetail, const std::function<void(int row)>& after,
                const std::function<void(int row)>& before)
 {
     QHash<int, int> rowOfKey;     // key -> grid row
@@ -82,14 +93,14 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
     // Fields looked up once; they follow the recordset's current line.
     std::vector<ob::dao::Field> fd;
     for (const Save_Field& f : fields)
-        fd.push_back(rs[QString::fromUtf8(f.field)]);
+        fd.push_back(rs[f.field]);
     ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")],
                    key = rs[QStringLiteral("ID")];
     const qint32 grouped = Group_FLG == 1 ? 1 : 0;
     auto fill = [&](int r) {
         before(r);
         sortNo.setValue(r);
-        for (size_t i = 0; i < N; ++i) {
+        for (size_t i = 0; i < fields.size(); ++i) {
             const Save_Field& f = fields[i];
             switch (f.kind) {
             case 't':
@@ -251,18 +262,18 @@ bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 int Main002::Text_Length(bool timber, int col)
 {
     const DBSchema::Table& t = DBSchema::Table_Of(timber ? QStringLiteral("材積1") : QStringLiteral("積算2"));
-    auto sizeOf = [&](const char* field) {
+    auto sizeOf = [&](const QString& field) {
         for (const ob::dao::FieldDef& f : t.Fields)
-            if (f.name == QString::fromUtf8(field))
+            if (f.name == field)
                 return f.size;
         return 0;
     };
     if (timber) {
-        for (const Save_Field& f : Zaiseki_Save)
+        for (const Save_Field& f : Zaiseki_Save())
             if (f.col == col && f.kind == 't')
                 return sizeOf(f.field);
     } else {
-        for (const Save_Field& f : Sekisan_Save)
+        for (const Save_Field& f : Sekisan_Save())
             if (f.col == col && f.kind == 't')
                 return sizeOf(f.field);
     }
@@ -350,7 +361,7 @@ bool Main002::storeLevel(bool timber)
 
     ob::forms::ScopedFlag<int> busy(Grid_Busy_FLG, 1);
     const int row = g.Row(), col = g.Col();
-    const int* sums = timber ? Zaiseki_Sums : Sekisan_Sums;
+    const int* sums = Sum_Columns(timber).data();
     Totals S{};
 
     std::vector<QString> keys;   // column 1 as it was, for a save that fails
@@ -425,8 +436,8 @@ bool Main002::storeLevel(bool timber)
                     Main002Hooks::Row_Stored(r);
             };
             const auto before = [&rowInWork](int r) { rowInWork = r; };
-            added = timber ? storeRows(g, used, rs, Zaiseki_Save, false, hook, before)
-                           : storeRows(g, used, rs, Sekisan_Save, true, hook, before);
+            added = timber ? storeRows(g, used, rs, Zaiseki_Save(), false, hook, before)
+                           : storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
 
             // The parent line.
             if (Kaisou <= 1)

@@ -10,6 +10,7 @@
 #include "Modu1Tree.h"
 #include "Frame.h"
 #include "MyMSG1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
@@ -114,18 +115,18 @@ void SeleM1::Register_Routines()
 {
     using Routines::RegisterVoid;
     using Args = const QVariantList&;
-    RegisterVoid(QStringLiteral("SeleM1.Open"), [](Args) { Open_List_RTN(); });
-    RegisterVoid(QStringLiteral("SeleM1.Show"), [](Args) { Show_List(); });
-    RegisterVoid(QStringLiteral("SeleM1.Unload"), [](Args) {
+    RegisterVoid(Routine_Names::SeleM1_Open, [](Args) { Open_List_RTN(); });
+    RegisterVoid(Routine_Names::SeleM1_Show, [](Args) { Show_List(); });
+    RegisterVoid(Routine_Names::SeleM1_Unload, [](Args) {
         if (g_list)
             g_list->Unload();
     });
-    RegisterVoid(QStringLiteral("SeleM1.Clear_Grid"), [](Args) {
+    RegisterVoid(Routine_Names::SeleM1_Clear_Grid, [](Args) {
         if (g_list)
             g_list->Clear_Grid();
     });
-    RegisterVoid(QStringLiteral("SeleM1.SeleM1_Set_vsF1"), [](Args) { Instance()->SeleM1_Set_vsF1(); });
-    RegisterVoid(QStringLiteral("SeleM1.SeleM1_Set_Data_to_vsF1"), [](Args) { Instance()->SeleM1_Set_Data_to_vsF1(); });
+    RegisterVoid(Routine_Names::SeleM1_SeleM1_Set_vsF1, [](Args) { Instance()->SeleM1_Set_vsF1(); });
+    RegisterVoid(Routine_Names::SeleM1_SeleM1_Set_Data_to_vsF1, [](Args) { Instance()->SeleM1_Set_Data_to_vsF1(); });
     RegisterVoid(QStringLiteral("SeleM1_Sort_RTN"), [](Args a) {
         Instance()->SeleM1_Sort_RTN(a.value(0).toString(), a.value(1).toInt());
     });
@@ -338,9 +339,9 @@ void SeleM1::Run_Action(int Index)
     switch (Index) {
     case New:
         CTLForm1::SeleM1_Hide_RTN();
-        Routines::Call(QStringLiteral("MOption1.ShowModal"));
+        Routines::Call(Routine_Names::MOption1_ShowModal);
         Mitumori_No = 0;
-        Routines::Call(QStringLiteral("Main001.Show"));
+        Routines::Call(Routine_Names::Main001_Show);
         Events(6);
         Modu1::Set_Tree_RTN();
         break;
@@ -353,7 +354,7 @@ void SeleM1::Run_Action(int Index)
         File2::Open_qdZaiseki1_1();
         // The header window shows the estimate and its totals; without it
         // the totals are shown here.
-        if (!Routines::Call(QStringLiteral("Main001.Show")))
+        if (!Routines::Call(Routine_Names::Main001_Show))
             Keisan::Goukei_Keisan();
         Events(6);
         Modu1::Set_Tree_RTN();
@@ -397,16 +398,16 @@ void SeleM1::Open_List_RTN()
     if (SeleM1_FLG == 1)
         return;
     if (EditMast1_FLG == 1)
-        Routines::Call(QStringLiteral("EditMast1.Unload"));
+        Routines::Call(Routine_Names::EditMast1_Unload);
     DoEvents();
     if (Main002_FLG == 1) {
-        Routines::Call(QStringLiteral("Main002.Unload"));
+        Routines::Call(Routine_Names::Main002_Unload);
         Events(11);
         if (Main002_FLG == 1)   // the level could not be stored and the user kept it
             return;
     }
     if (Main001_FLG == 1) {
-        Routines::Call(QStringLiteral("Main001.Unload"));
+        Routines::Call(Routine_Names::Main001_Unload);
         Events(11);
     }
     Show_List();

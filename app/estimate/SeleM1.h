@@ -3,6 +3,8 @@
 // The main window reaches it by routine name (Register_Routines).
 #pragma once
 
+#include "GridCommands.h"
+
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 #include "grid/FlexGrid.h"
@@ -10,7 +12,7 @@
 #include <QPushButton>
 #include <vector>
 
-class SeleM1 : public ob::forms::Form {
+class SeleM1 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     enum Button { New = 0, Select = 1, Delete = 2, Close = 3, Copy = 4 };
@@ -38,6 +40,16 @@ public:
     void SeleM1_Sort_RTN(const QString& Shori_flg, int Sort_Key);
     void SeleM1_Move_First_Row();
     void SeleM1_Move_Last_Row();
+
+    // The commands the main window runs on the list: sorting and the moves.
+    bool Offers(GridWindow::Role role) const override
+    {
+        using GridWindow::Role;
+        return role == Role::Sort_RTN || role == Role::Move_First_Row || role == Role::Move_Last_Row;
+    }
+    void Sort_RTN(const QString& Shori_flg, int Sort_Key) override { SeleM1_Sort_RTN(Shori_flg, Sort_Key); }
+    void Move_First_Row() override { SeleM1_Move_First_Row(); }
+    void Move_Last_Row() override { SeleM1_Move_Last_Row(); }
     void Set_Color_RTN(int R1_i, int G1_i, int B1_i, int R2_i, int G2_i, int B2_i, int Sys_Color_i);
     // Empties the grid and closes RS_Main001 (the list is hidden).
     void Clear_Grid();

@@ -331,3 +331,14 @@ void Load_Option_RTN()
 }
 
 } // namespace Declare1
+
+namespace Declare1 {
+
+void Reset()
+{
+    Loaded_Settings = Settings_State{};
+    Open_Estimate = Estimate_State{};
+    Window_Status = Window_State{};
+}
+
+} // namespace Declare1

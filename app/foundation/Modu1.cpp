@@ -120,37 +120,41 @@ void IME_Flag_Clear_RTN()
 namespace {
 // A child window that is on screen: a hidden one (the list after 閉じる) is
 // no candidate, even while the area still calls it active.
-QString shownChildName(const QMdiSubWindow* sub)
+QWidget* shownChild(const QMdiSubWindow* sub)
 {
-    if (!sub || sub->isHidden() || !sub->widget() || sub->widget()->isHidden())
-        return {};
-    return sub->widget()->objectName();
+    if (!sub || sub->isHidden() || !sub->widget() || sub->widget()->isHidden() || sub->widget()->objectName().isEmpty())
+        return nullptr;
+    return sub->widget();
 }
 } // namespace
 
-void Get_ActiveForm_Name()
+QWidget* Get_ActiveForm()
 {
-    Declare1::Active_Form = QStringLiteral("Nothing");
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
+        return nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         const auto areas = top->findChildren<QMdiArea*>();
         for (QMdiArea* area : areas) {
             QMdiSubWindow* active = area->activeSubWindow();
             if (!active)
                 continue;
-            QString name = shownChildName(active);
+            QWidget* shown = shownChild(active);
             // The active one was hidden: the next shown window takes its place,
             // the topmost first.
             const auto stack = area->subWindowList(QMdiArea::StackingOrder);
-            for (auto it = stack.crbegin(); name.isEmpty() && it != stack.crend(); ++it)
-                name = shownChildName(*it);
-            if (!name.isEmpty()) {
-                Declare1::Active_Form = name;
-                return;
-            }
+            for (auto it = stack.crbegin(); !shown && it != stack.crend(); ++it)
+                shown = shownChild(*it);
+            if (shown)
+                return shown;
         }
     }
+    return nullptr;
+}
+
+void Get_ActiveForm_Name()
+{
+    QWidget* w = Get_ActiveForm();
+    Declare1::Active_Form = w ? w->objectName() : QStringLiteral("Nothing");
 }
 
 void InStr_RTN(const QString& Text, const QString& Key, int& Found)

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace Modu1 {
 
 // Number text -> displayed number ("1234567.891" -> "1,234,567.891",
@@ -39,6 +41,8 @@ inline std::function<void(int index)> Uncheck_IME_Menu;
 // Active_Form = the window name (objectName) of the main window's active
 // MDI child, or "Nothing" when there is none; never fails.
 void Get_ActiveForm_Name();
+// The window widget behind Active_Form, or nullptr.
+QWidget* Get_ActiveForm();
 // Found = 1 when Key occurs in Text (exact comparison), else 0; an empty
 // Text or Key gives 0.
 void InStr_RTN(const QString& Text, const QString& Key, int& Found);

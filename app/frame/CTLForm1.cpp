@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/EventGuard.h"
@@ -56,13 +57,13 @@ void Fill_List()
 {
     std::exception_ptr first;
     QString where;
-    for (const char* step : {"SeleM1_Set_vsF1", "SeleM1_Set_Data_to_vsF1"}) {
+    for (const QString& step : {Routine_Names::SeleM1_SeleM1_Set_vsF1, Routine_Names::SeleM1_SeleM1_Set_Data_to_vsF1}) {
         try {
-            Routines::Call(QStringLiteral("SeleM1.") + QLatin1String(step));
+            Routines::Call(step);
         } catch (...) {
             if (!first) {
                 first = std::current_exception();
-                where = QLatin1String(step);
+                where = step.mid(step.indexOf(u'.') + 1);
             }
         }
     }
@@ -132,7 +133,7 @@ void SeleM1_Size_RTN()
 
 void SeleM1_Hide_RTN()
 {
-    Routines::Call(QStringLiteral("SeleM1.Clear_Grid"));   // empties the grid and closes RS_Main001
+    Routines::Call(Routine_Names::SeleM1_Clear_Grid);   // empties the grid and closes RS_Main001
     Declare1::SeleM1_FLG = 2;
     Declare1::SeleM1_RTN_FLG = 0;
     if (ob::forms::Form* list = window(QStringLiteral("SeleM1")))
@@ -145,7 +146,7 @@ void SeleMast1_Size_RTN()
     if (!picker)
         return;
     applyButtonsAndGrid(picker, SeleMast1_Layout(picker->ScaleWidth(), picker->ScaleHeight(), buttonHeight(picker)));
-    Routines::Call(QStringLiteral("SeleMast1.SeleMast1_Set_vsF1"));
+    Routines::Call(Routine_Names::SeleMast1_SeleMast1_Set_vsF1);
 }
 
 void EditMast1_Size_RTN()
@@ -162,7 +163,7 @@ void EditMast1_Size_RTN()
     frame->showNormal();
     const EditorSplit s = EditMast1_Split(main->ScaleHeight(), heightTwips(frame));
     ob::forms::placeTwips(frame, 0, 0, main->ScaleWidth(), s.editorHeight);
-    Routines::Call(w4 ? QStringLiteral("Work4_Resize2") : QStringLiteral("Work5_Resize2"), {s.sheetTop, s.sheetHeight});
+    Routines::Call(w4 ? Routine_Names::Work4_Resize2 : Routine_Names::Work5_Resize2, {s.sheetTop, s.sheetHeight});
 }
 
 } // namespace CTLForm1

@@ -4,6 +4,7 @@
 #include "Declare1.h"
 #include "File1.h"
 #include "FrameDb.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/Prompter.h"
@@ -75,7 +76,7 @@ void Database_Failure_RTN()
     // Both files opened: the damage lies inside the estimate data, which the
     // repair can mend.
     if (DB_Sekisan_FLG == 1 && DB_Tanka_FLG == 1) {
-        Routines::Call(QStringLiteral("DBTool1.DB_Shuufuku_RTN"));
+        Routines::Call(Routine_Names::DBTool1_DB_Shuufuku_RTN);
         return;
     }
     // A file that does not open cannot be repaired; its exit copy can take its place.
@@ -87,7 +88,7 @@ void Database_Failure_RTN()
         ob::forms::MsgBox(live + QStringLiteral(" を開けません。\r\n終了時のコピーもありません。"), ob::forms::Buttons::OK, title);
         return;
     }
-    const QString restore = sekisan ? QStringLiteral("DBTool1.Restore_BK_Sekisan") : QStringLiteral("DBTool1.Restore_BK_Tanka");
+    const QString restore = sekisan ? Routine_Names::DBTool1_Restore_BK_Sekisan : Routine_Names::DBTool1_Restore_BK_Tanka;
     const QString text = live + QStringLiteral(" を開けません。\r\n終了時のコピーがあります：\r\n") + copy;
     if (!Routines::Has(restore)) {
         ob::forms::MsgBox(text, ob::forms::Buttons::OK, title);

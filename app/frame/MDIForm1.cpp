@@ -14,6 +14,7 @@
 #include "Modu1Tree.h"
 #include "Modu1.h"
 #include "ProgramLook.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 #include "StartForm.h"
 
@@ -393,7 +394,7 @@ bool MDIForm1::Ask_Close_Worksheet_If_Open()
         return true;
     if (MsgBox(QStringLiteral("ワークシートを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
         return false;
-    Routines::Call(QStringLiteral("Main003.Unload"));
+    Routines::Call(Routine_Names::Main003_Unload);
     return true;
 }
 
@@ -426,31 +427,31 @@ void MDIForm1::Command2_Click(int Index)
         switch (Index) {
         case 0:
             if (Main001_FLG == 1 && Main002_FLG == 1) {
-                Routines::Call(QStringLiteral("Main002.Unload"));
+                Routines::Call(Routine_Names::Main002_Unload);
                 yield(3);
             }
             break;
         case 1:
-            if (!closeTable(Jikkou1_Open_flg, QStringLiteral("実行予算画面を終了します"), QStringLiteral("Jikkou1.Unload"))
-                || !closeTable(Mitumori1_FLG, QStringLiteral("見積画面を終了します"), QStringLiteral("Mitumori1.Unload")))
+            if (!closeTable(Jikkou1_Open_flg, QStringLiteral("実行予算画面を終了します"), Routine_Names::Jikkou1_Unload)
+                || !closeTable(Mitumori1_FLG, QStringLiteral("見積画面を終了します"), Routine_Names::Mitumori1_Unload))
                 break;
             if (Main001_FLG == 1 && Main002_FLG != 1) {
                 if (Frame::Refuse_Without_Sekisan())
                     break;
-                Routines::Call(QStringLiteral("Main001.UpDate_Sekisan1_TBL"));
+                Routines::Call(Routine_Names::Main001_UpDate_Sekisan1_TBL);
                 yield(1);
                 // A header that could not be stored has no number: its lines would belong to no estimate.
                 if (Frame::Refuse_Without_Estimate_No())
                     break;
                 Kaisou_Start_FLG = 1;
                 Kaisou_Move = 0;
-                Routines::Call(QStringLiteral("Main002.Show"));
+                Routines::Call(Routine_Names::Main002_Show);
                 yield(6);
             }
             break;
         case 2:
             if (Main002_FLG == 1)
-                Routines::Call(QStringLiteral("Main002.Main002_Up_Kaisou"));
+                Routines::Call(Routine_Names::Main002_Main002_Up_Kaisou);
             break;
         case 3:
             mnuFOpen_SeleM1_Click();
@@ -509,25 +510,25 @@ void MDIForm1::Command4_Click(int Index)
     const QString name = ob::rt::Trim(tip);
     Modu1::Set_Color_Theme_RTN(QStringLiteral("EditMast1"));
     // Until the master windows are part of the program the buttons only page.
-    if (!Routines::Has(Main002_FLG == 1 ? QStringLiteral("SeleMast1.Show") : QStringLiteral("EditMast1.Show")))
+    if (!Routines::Has(Main002_FLG == 1 ? Routine_Names::SeleMast1_Show : Routine_Names::EditMast1_Show))
         return;
     if (Main002_FLG == 1) {
         if (SeleMast1_FLG == 1) {
-            Routines::Call(QStringLiteral("SeleMast1.Unload"));
+            Routines::Call(Routine_Names::SeleMast1_Unload);
             yield(6);
             if (name == Mast_TBL) {
                 Mast_TBL.clear();
-                Routines::Call(QStringLiteral("Main002.Maximize"));
+                Routines::Call(Routine_Names::Main002_Maximize);
                 return;
             }
         }
-        Routines::Call(QStringLiteral("Main002.Main002_Resize"), {QStringLiteral("SeleMast1")});
+        Routines::Call(Routine_Names::Main002_Main002_Resize, {QStringLiteral("SeleMast1")});
         Mast_TBL = name;
-        if (Routines::Call(QStringLiteral("SeleMast1.Show")))
+        if (Routines::Call(Routine_Names::SeleMast1_Show))
             CTLForm1::SeleMast1_Size_RTN();
     } else {
         if (EditMast1_FLG == 1 && name == Mast_TBL) {
-            Routines::Call(QStringLiteral("EditMast1.Unload"));
+            Routines::Call(Routine_Names::EditMast1_Unload);
             yield(11);
             return;
         }
@@ -540,11 +541,11 @@ void MDIForm1::Command4_Click(int Index)
             yield(11);
         }
         if (EditMast1_FLG == 1) {
-            Routines::Call(QStringLiteral("EditMast1.Unload"));
+            Routines::Call(Routine_Names::EditMast1_Unload);
             yield(6);
         }
         Mast_TBL = name;
-        if (Routines::Call(QStringLiteral("EditMast1.Show")))
+        if (Routines::Call(Routine_Names::EditMast1_Show))
             CTLForm1::EditMast1_Size_RTN();
     }
     yield(1);
@@ -560,11 +561,11 @@ void MDIForm1::TreeView1_NodeClick(const QString& key)
     const ob::forms::ScopedFlag busy(Syori_FLG);
     if (Main002_FLG == 1) {
         if (key == QLatin1String("k")) {
-            Routines::Call(QStringLiteral("Main002.Unload"));
+            Routines::Call(Routine_Names::Main002_Unload);
             ob::forms::DoEvents();
         } else {
             TreeView1->SetDropHighlight(QString());
-            Routines::Call(QStringLiteral("Main002.Main002_Tree_Click"), {key});
+            Routines::Call(Routine_Names::Main002_Main002_Tree_Click, {key});
         }
     }
 }
@@ -600,7 +601,7 @@ void MDIForm1::END_RTN(int& Cancel)
     QString errText;
     try {
         if (Main002_FLG == 1) {
-            Routines::Call(QStringLiteral("Main002.Unload"));
+            Routines::Call(Routine_Names::Main002_Unload);
             ob::forms::DoEvents();
             if (Main002_FLG == 1) {   // the level could not be stored and the user kept it
                 Cancel = 1;
@@ -608,11 +609,11 @@ void MDIForm1::END_RTN(int& Cancel)
             }
         }
         if (Main001_FLG == 1) {
-            Routines::Call(QStringLiteral("Main001.Unload"));
+            Routines::Call(Routine_Names::Main001_Unload);
             ob::forms::DoEvents();
         }
         if (SeleM1_FLG != 0) {
-            Routines::Call(QStringLiteral("SeleM1.Unload"));
+            Routines::Call(Routine_Names::SeleM1_Unload);
             ob::forms::DoEvents();
         }
         FrameDb::Close();

@@ -112,6 +112,9 @@ public:
     void Settle_Tool_Menu();
     // Toolbar buttons of windows not built yet disabled, the others enabled.
     void Settle_Toolbar();
+    // The menu items and toolbar buttons that need a routine, with its name:
+    // they stay disabled while nobody registers it.
+    const std::vector<std::pair<QString, QString>>& Required_Routines() const { return m_requires; }
 
     // A menu item by its control name ("mnuECopy", "mnuOIME_OFF(1)").
     QAction* Item(const QString& name) const;

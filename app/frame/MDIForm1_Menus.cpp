@@ -11,9 +11,13 @@
 #include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 #include "Ver.h"
 #include "WorkTool1.h"
+
+#include "GridCommands.h"
+#include "Main002Columns.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -73,7 +77,7 @@ auto Entry(const QString& routine, F f)
     return ob::forms::guardedSlot(QStringLiteral("MDIForm1"), routine, std::move(f));
 }
 
-bool Modal(const QString& dialog) { return Safe_Call(dialog + QStringLiteral(".ShowModal")); }
+bool Modal(const QString& dialog) { return Safe_Call(dialog); }
 } // namespace
 
 // ---- Building ------------------------------------------------------------------
@@ -247,12 +251,12 @@ void MDIForm1::buildMenus()
         {"mnuTBkup11", u"見積データバックアップ"},           {"mnuTBkup12", u"見積データバックアップよりコピー"},
         {"mnuTBkup21", u"マスターデータバックアップ"},       {"mnuTBkup22", u"マスターデータバックアップよりコピー"},
         {"mnuTDBComp", u"データファイル最適化"},             {"mnuTDBRep", u"データファイル修復"}};
-    const char* toolRoutines[] = {"DBTool1.BackUp_Sekisan_RTN", "DBTool1.ReStore_Sekisan_RTN",
-                                  "DBTool1.BackUp_Tanka_RTN",   "DBTool1.ReStore_Tanka_RTN",
-                                  "DBTool1.DB_Saitekika_RTN",   "DBTool1.DB_Shuufuku_RTN"};
+    const QString toolRoutines[] = {Routine_Names::DBTool1_BackUp_Sekisan_RTN, Routine_Names::DBTool1_ReStore_Sekisan_RTN,
+                                    Routine_Names::DBTool1_BackUp_Tanka_RTN,   Routine_Names::DBTool1_ReStore_Tanka_RTN,
+                                    Routine_Names::DBTool1_DB_Saitekika_RTN,   Routine_Names::DBTool1_DB_Shuufuku_RTN};
     for (int i = 0; i < 6; ++i) {
         QAction* a = addItem(t, QString::fromLatin1(tools[i].first), QString::fromUtf16(tools[i].second));
-        const QString routine = QString::fromLatin1(toolRoutines[i]);
+        const QString& routine = toolRoutines[i];
         connect(a, &QAction::triggered, this,
                 Entry(a->objectName() + QStringLiteral("_Click"), [this, routine] { mnuTool_Maintenance(routine); }));
         requireRoutine(a->objectName(), routine);
@@ -303,25 +307,25 @@ void MDIForm1::buildMenus()
     edit(p3, QStringLiteral("PopM3_SKey"), QStringLiteral("複数Key指定"), E::SortKey, Route::Popup3);
 
     // Items whose windows are not built yet.
-    const std::pair<const char*, const char*> needs[] = {
-        {"mnuFOpen_SeleM1", "SeleM1.Open"},     {"mnuFNewMast", "NewMast1.ShowModal"},
-        {"mnuFChaMast", "ChaMast1.ShowModal"},  {"mnuFDelMast", "DelMast1.ShowModal"},
-        {"mnuFTanni", "EditTanni.ShowModal"},   {"mnuFUser", "User1.ShowModal"},
-        {"mnuFPrint", "PFont1.Show"},           {"mnuFPOption", "POption1.ShowModal"},
-        {"mnuFRead1", "Work1.Show"},            {"mnuFRead12", "Work12.Show"},
-        {"mnuFRead13", "Work13.Show"},          {"mnuFRead2", "GetCSV.Show"},
-        {"mnuOZaiseki", "Main002.Main002_Set_vsF1_Zaiseki"}, {"mnuOGroup", "Main002.Set_Group_Color"},
-        {"mnuOWork", "Main003.Show"},           {"mnuOMitumori1", "Mitumori1.Show"},
-        {"mnuOJikkou1", "Jikkou1.Show"},
-        {"mnuOMeisai", "MOption1.ShowModal"},
-        {"mnuVFix", "Main002.Set_FixedCols"},   {"mnuVUnFix", "Main002.Set_FixedCols"},
-        {"mnuVShiire1", "Main002.Show"},        {"mnuVShiire2", "Main002.Show"},
-        {"mnuTDentaku", "Dentaku.ShowModal"},
-        {"mnuESKey", "Sort_Key.ShowModal"},     {"PopM1_SKey", "Sort_Key.ShowModal"},
-        {"PopM3_SKey", "Sort_Key.ShowModal"},
+    const std::pair<const char*, QString> needs[] = {
+        {"mnuFOpen_SeleM1", Routine_Names::SeleM1_Open},     {"mnuFNewMast", Routine_Names::NewMast1_ShowModal},
+        {"mnuFChaMast", Routine_Names::ChaMast1_ShowModal},  {"mnuFDelMast", Routine_Names::DelMast1_ShowModal},
+        {"mnuFTanni", Routine_Names::EditTanni_ShowModal},   {"mnuFUser", Routine_Names::User1_ShowModal},
+        {"mnuFPrint", Routine_Names::PFont1_Show},           {"mnuFPOption", Routine_Names::POption1_ShowModal},
+        {"mnuFRead1", Routine_Names::Work1_Show},            {"mnuFRead12", Routine_Names::Work12_Show},
+        {"mnuFRead13", Routine_Names::Work13_Show},          {"mnuFRead2", Routine_Names::GetCSV_Show},
+        {"mnuOZaiseki", Routine_Names::Main002_Main002_Set_vsF1_Zaiseki}, {"mnuOGroup", Routine_Names::Main002_Set_Group_Color},
+        {"mnuOWork", Routine_Names::Main003_Show},           {"mnuOMitumori1", Routine_Names::Mitumori1_Show},
+        {"mnuOJikkou1", Routine_Names::Jikkou1_Show},
+        {"mnuOMeisai", Routine_Names::MOption1_ShowModal},
+        {"mnuVFix", Routine_Names::Main002_Set_FixedCols},   {"mnuVUnFix", Routine_Names::Main002_Set_FixedCols},
+        {"mnuVShiire1", Routine_Names::Main002_Show},        {"mnuVShiire2", Routine_Names::Main002_Show},
+        {"mnuTDentaku", Routine_Names::Dentaku_ShowModal},
+        {"mnuESKey", Routine_Names::Sort_Key_ShowModal},     {"PopM1_SKey", Routine_Names::Sort_Key_ShowModal},
+        {"PopM3_SKey", Routine_Names::Sort_Key_ShowModal},
     };
     for (const auto& [item, routine] : needs)
-        requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
+        requireRoutine(QString::fromLatin1(item), routine);
     disableUnlanded();
 }
 
@@ -357,11 +361,11 @@ void MDIForm1::buildToolbar()
         ++n;
     }
     // Buttons whose windows are not built yet stay disabled, as their menu items do.
-    const std::pair<const char*, const char*> needs[] = {
-        {"ToolB_Prt", "PFont1.Show"},       {"ToolB_Yu", "SeleWork1.ShowModal"}, {"ToolB_Yu", "Work1.Show"},
-        {"ToolB_CSV", "GetCSV.Show"},       {"ToolB_Dentaku", "Dentaku.ShowModal"}};
+    const std::pair<const char*, QString> needs[] = {
+        {"ToolB_Prt", Routine_Names::PFont1_Show},       {"ToolB_Yu", Routine_Names::SeleWork1_ShowModal}, {"ToolB_Yu", Routine_Names::Work1_Show},
+        {"ToolB_CSV", Routine_Names::GetCSV_Show},       {"ToolB_Dentaku", Routine_Names::Dentaku_ShowModal}};
     for (const auto& [item, routine] : needs)
-        requireRoutine(QString::fromLatin1(item), QString::fromLatin1(routine));
+        requireRoutine(QString::fromLatin1(item), routine);
     connect(Toolbar1, &ob::forms::KeyedToolBar::ButtonClick, this,
             Entry(QStringLiteral("Toolbar1_ButtonClick"), [this](const QString& key) { Toolbar1_ButtonClick(key); }));
 }
@@ -377,26 +381,45 @@ enum RouteMask { E = 1, T = 2, P1 = 4, P3 = 8, ETP1 = E | T | P1, ETP3 = E | T |
 struct Target {
     const char* window;
     int routes;
-    const char* dialog = nullptr;     // shown modal instead of a routine
+    const QString* dialog = nullptr;  // shown modal instead of a routine
     const char16_t* refusal = nullptr; // title of "このウィンドーには対応していません。"
 };
 
-const char* Role(Cmd c)
+GridWindow::Role Role(Cmd c)
 {
+    using GridWindow::Role;
     switch (c) {
     case Cmd::Copy:
-    case Cmd::Cut: return "Set_Clipboard";
-    case Cmd::Paste: return "Get_Clipboard";
-    case Cmd::Array: return "Array";
+    case Cmd::Cut: return Role::Set_Clipboard;
+    case Cmd::Paste: return Role::Get_Clipboard;
+    case Cmd::Array: return Role::Array;
     case Cmd::SortAsc:
-    case Cmd::SortDesc: return "Sort_RTN";
-    case Cmd::AddItem: return "AddItem";
-    case Cmd::RemoveItem: return "RemoveItem";
-    case Cmd::MoveFirst: return "Move_First_Row";
-    case Cmd::MoveLast: return "Move_Last_Row";
-    case Cmd::SortKey: return "";
+    case Cmd::SortDesc:
+    case Cmd::SortKey: return Role::Sort_RTN;
+    case Cmd::AddItem: return Role::AddItem;
+    case Cmd::RemoveItem: return Role::RemoveItem;
+    case Cmd::MoveFirst: return Role::Move_First_Row;
+    case Cmd::MoveLast: return Role::Move_Last_Row;
     }
-    return "";
+    return Role::Sort_RTN;
+}
+
+// Runs the command on the window's grid.
+void Run(GridWindow::Commands& grid, Cmd c)
+{
+    switch (c) {
+    case Cmd::Copy: grid.Set_Clipboard(1); break;
+    case Cmd::Cut: grid.Set_Clipboard(2); break;
+    case Cmd::Paste: grid.Get_Clipboard(); break;
+    case Cmd::Array: grid.Array(); break;
+    case Cmd::SortAsc: grid.Sort_RTN(QStringLiteral("a"), 0); break;
+    case Cmd::SortDesc: grid.Sort_RTN(QStringLiteral("d"), 0); break;
+    case Cmd::SortKey: break;   // a dialog of its own
+    case Cmd::AddItem: grid.AddItem(); break;
+    case Cmd::RemoveItem: grid.RemoveItem(); break;
+    case Cmd::MoveFirst: grid.Move_First_Row(); break;
+    case Cmd::MoveLast: grid.Move_Last_Row(); break;
+    }
 }
 
 // Which windows each command reaches, and by which routes.
@@ -408,11 +431,11 @@ const std::vector<Target>& Targets(Cmd c)
         {"Work1", ETP3},     {"Work2", ETP3},   {"Work3", ETP3},   {"Work4", ETP3},     {"Work5", ETP3},
         {"Work12", ETP3}};
     static const std::vector<Target> sortKey = {
-        {"Main002", ALL, "Sort_Key"}, {"Main003", ALL, "Sort_Key"}, {"EditMast1", ALL, "Sort_Key"},
+        {"Main002", ALL, &Routine_Names::Sort_Key_ShowModal}, {"Main003", ALL, &Routine_Names::Sort_Key_ShowModal}, {"EditMast1", ALL, &Routine_Names::Sort_Key_ShowModal},
         {"KKyaku1", ALL, nullptr, u"複数キーでのソート"},
-        {"Work1", ALL, "W1_SKey"},    {"Work2", ALL, "W2_SKey"},    {"Work3", ALL, "W3_SKey"},
-        {"Work4", ALL, "W4_SKey"},    {"Work5", ALL, "W5_SKey"},    {"Work12", ALL, "W12_SKey"},
-        {"Work13", ALL, "W13_SKey"}};
+        {"Work1", ALL, &Routine_Names::W1_SKey_ShowModal},    {"Work2", ALL, &Routine_Names::W2_SKey_ShowModal},    {"Work3", ALL, &Routine_Names::W3_SKey_ShowModal},
+        {"Work4", ALL, &Routine_Names::W4_SKey_ShowModal},    {"Work5", ALL, &Routine_Names::W5_SKey_ShowModal},    {"Work12", ALL, &Routine_Names::W12_SKey_ShowModal},
+        {"Work13", ALL, &Routine_Names::W13_SKey_ShowModal}};
     static const std::vector<Target> addItem = {
         {"Main002", ETP1}, {"Main003", ETP1}, {"EditMast1", ETP1}, {"KKyaku1", P1, nullptr, u"行挿入"}};
     static const std::vector<Target> moves = {{"SeleM1", ALL},    {"Main002", ALL}, {"Main003", ALL},
@@ -448,8 +471,9 @@ int Mask(Route r)
 
 void MDIForm1::Edit_Command(EditCommand command, Route route)
 {
-    Modu1::Get_ActiveForm_Name();
-    const QString active = Declare1::Active_Form;
+    QWidget* window = Modu1::Get_ActiveForm();
+    const QString active = window ? window->objectName() : QStringLiteral("Nothing");
+    Declare1::Active_Form = active;
     for (const Target& t : Targets(command)) {
         if (active != QLatin1String(t.window) || !(t.routes & Mask(route)))
             continue;
@@ -458,19 +482,16 @@ void MDIForm1::Edit_Command(EditCommand command, Route route)
             return;
         }
         if (t.dialog) {
-            Modal(QString::fromLatin1(t.dialog));
+            Modal(*t.dialog);
             return;
         }
-        QVariantList args;
-        if (command == Cmd::Copy)
-            args = {1};
-        else if (command == Cmd::Cut)
-            args = {2};
-        else if (command == Cmd::SortAsc)
-            args = {QStringLiteral("a"), 0};
-        else if (command == Cmd::SortDesc)
-            args = {QStringLiteral("d"), 0};
-        Safe_Call(active + QLatin1Char('_') + QLatin1String(Role(command)), args);
+        // A window that does not offer the command ignores it.
+        GridWindow::Commands* grid = GridWindow::Commands_Of(window);
+        const GridWindow::Role role = Role(command);
+        if (!grid || !grid->Offers(role))
+            return;
+        ob::forms::guarded(QStringLiteral("MDIForm1"), active + QLatin1Char('_') + GridWindow::Role_Name(role),
+                           [&] { Run(*grid, command); });
         return;
     }
 }
@@ -505,7 +526,7 @@ void MDIForm1::Toolbar1_ButtonClick(const QString& key)
             || Work2_FLG == 1 || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
             return;
         Read_Kind = 0;
-        Modal(QStringLiteral("SeleWork1"));
+        Modal(Routine_Names::SeleWork1_ShowModal);
         if (Read_Kind == 1)
             mnuFRead1_Click();
         else if (Read_Kind == 12)
@@ -518,13 +539,13 @@ void MDIForm1::Toolbar1_ButtonClick(const QString& key)
 void MDIForm1::PopM2_Genka_Click()
 {
     if (Declare1::Genka_Mode == QStringLiteral("仕入原価"))
-        Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+        Safe_Call(Routine_Names::Jikkou1_Change_Genka);
 }
 
 void MDIForm1::PopM2_SGenka_Click()
 {
     if (Declare1::Genka_Mode == QStringLiteral("原価"))
-        Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
+        Safe_Call(Routine_Names::Jikkou1_Change_Genka);
 }
 
 void MDIForm1::Settle_Edit_Menu()
@@ -580,7 +601,7 @@ void MDIForm1::Settle_File_Menu()
     disableUnlanded();
 }
 
-void MDIForm1::mnuFOpen_SeleM1_Click() { Safe_Call(QStringLiteral("SeleM1.Open")); }
+void MDIForm1::mnuFOpen_SeleM1_Click() { Safe_Call(Routine_Names::SeleM1_Open); }
 
 void MDIForm1::mnuFNewMast_Click()
 {
@@ -588,9 +609,9 @@ void MDIForm1::mnuFNewMast_Click()
     if (Main002_FLG == 1 || EditMast1_FLG == 1 || NewMast1_FLG == 1)
         return;
     if (SeleM1_FLG == 1)
-        Safe_Call(QStringLiteral("SeleM1.Unload"));
+        Safe_Call(Routine_Names::SeleM1_Unload);
     if (FrameDb::Index_Names().size() < 204)
-        Modal(QStringLiteral("NewMast1"));
+        Modal(Routine_Names::NewMast1_ShowModal);
     else
         MsgBox(QStringLiteral("登録可能なマスターは２０４種まで｡ "), Buttons::OK, QStringLiteral("マスター登録"));
 }
@@ -599,12 +620,12 @@ void MDIForm1::mnuFChaMast_Click()
 {
     using namespace Declare1;
     if (SeleMast1_FLG != 1 && EditMast1_FLG != 1 && NewMast1_FLG != 1)
-        Modal(QStringLiteral("ChaMast1"));
+        Modal(Routine_Names::ChaMast1_ShowModal);
 }
 
 void MDIForm1::mnuFDelMast_Click()
 {
-    Modal(QStringLiteral("DelMast1"));
+    Modal(Routine_Names::DelMast1_ShowModal);
     Command4(0).setFocus();
 }
 
@@ -618,11 +639,11 @@ void MDIForm1::Initialise_Database(bool sekisan)
 {
     using namespace Declare1;
     if (EditMast1_FLG == 1)
-        Safe_Call(QStringLiteral("EditMast1.Unload"));
+        Safe_Call(Routine_Names::EditMast1_Unload);
     if (Main001_FLG == 1)
-        Safe_Call(QStringLiteral("Main001.Unload"));
+        Safe_Call(Routine_Names::Main001_Unload);
     if (SeleM1_FLG != 0)
-        Safe_Call(QStringLiteral("SeleM1.Unload"));
+        Safe_Call(Routine_Names::SeleM1_Unload);
     // A window that did not close (its save failed) keeps the databases open.
     if (EditMast1_FLG == 1 || Main001_FLG == 1)
         return;
@@ -673,25 +694,25 @@ void MDIForm1::Initialise_Database(bool sekisan)
 void MDIForm1::mnuFTanni_Click()
 {
     if (Declare1::Main001_FLG != 1 && Declare1::EditTanni_FLG == 0)
-        Modal(QStringLiteral("EditTanni"));
+        Modal(Routine_Names::EditTanni_ShowModal);
 }
 
 void MDIForm1::mnuFUser_Click()
 {
     if (Declare1::User1_FLG != 1)
-        Modal(QStringLiteral("User1"));
+        Modal(Routine_Names::User1_ShowModal);
 }
 
 void MDIForm1::mnuFPrint_Click()
 {
     using namespace Declare1;
     // Without the print dialog nothing is closed for a print that cannot run.
-    if (Main001_FLG == 0 || !Routines::Has(QStringLiteral("PFont1.Show")))
+    if (Main001_FLG == 0 || !Routines::Has(Routine_Names::PFont1_Show))
         return;
     if (Main003_FLG == 1)
-        Safe_Call(QStringLiteral("Main003.Unload"));
+        Safe_Call(Routine_Names::Main003_Unload);
     if (Main002_FLG == 1)
-        Safe_Call(QStringLiteral("Main002.Unload"));
+        Safe_Call(Routine_Names::Main002_Unload);
     if (Main002_FLG == 1)   // the level could not be stored and the user kept it
         return;
     if (Amount_Missing())
@@ -700,7 +721,7 @@ void MDIForm1::mnuFPrint_Click()
         mnuOJikkou1_Click();
     if (PFont1_Open_flg != 0)
         return;
-    Safe_Call(QStringLiteral("PFont1.Show"));
+    Safe_Call(Routine_Names::PFont1_Show);
 }
 
 // The printer setup keeps the choice in the program; the system's default
@@ -711,7 +732,7 @@ void MDIForm1::mnuFPrinter_Click()
         Frame::Current_Printer = *chosen;
 }
 
-void MDIForm1::mnuFPOption_Click() { Modal(QStringLiteral("POption1")); }
+void MDIForm1::mnuFPOption_Click() { Modal(Routine_Names::POption1_ShowModal); }
 
 void MDIForm1::Read_Sibling_File(int kind)
 {
@@ -743,9 +764,13 @@ void MDIForm1::mnuFCSV_Click()
 {
     Modu1::Get_ActiveForm_Name();
     const QString a = Declare1::Active_Form;
-    for (const char* w : {"KKyaku1", "Main003", "Jikkou1", "Mitumori1", "EditMast1"})
-        if (a == QLatin1String(w) && Routines::Has(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV"))) {
-            Safe_Call(a + QLatin1Char('.') + a + QStringLiteral("_OutPut_CSV"));
+    const std::pair<const char*, const QString*> outputs[] = {
+        {"KKyaku1", &Routine_Names::KKyaku1_KKyaku1_OutPut_CSV}, {"Main003", &Routine_Names::Main003_Main003_OutPut_CSV},
+        {"Jikkou1", &Routine_Names::Jikkou1_Jikkou1_OutPut_CSV}, {"Mitumori1", &Routine_Names::Mitumori1_Mitumori1_OutPut_CSV},
+        {"EditMast1", &Routine_Names::EditMast1_EditMast1_OutPut_CSV}};
+    for (const auto& [w, routine] : outputs)
+        if (a == QLatin1String(w) && Routines::Has(*routine)) {
+            Safe_Call(*routine);
             return;
         }
     MsgBox(QStringLiteral("このウィンドーは実行できません。"), Buttons::OK, QStringLiteral("CSV 変換"));
@@ -816,7 +841,7 @@ void MDIForm1::mnuOZaiseki_Click()
         return;
     // The detail screen decides: a level that still holds stored lines is
     // saved first or refused.
-    Safe_Call(QStringLiteral("Main002.Zaiseki_Table_RTN"));
+    Safe_Call(Routine_Names::Main002_Zaiseki_Table_RTN);
 }
 
 void MDIForm1::mnuOGroup_Click()
@@ -828,12 +853,12 @@ void MDIForm1::mnuOGroup_Click()
     if (Kaisou > 1) {
         // The detail screen refuses to group a level whose lines have lower levels.
         QVariant allowed = true;
-        if (Group_FLG != 1 && Routines::Call(QStringLiteral("Main002.Group_Allowed"), {}, &allowed) && !allowed.toBool()) {
+        if (Group_FLG != 1 && Routines::Call(Routine_Names::Main002_Group_Allowed, {}, &allowed) && !allowed.toBool()) {
             item->setChecked(false);
             return;
         }
         Group_FLG = Group_FLG == 1 ? 0 : 1;
-        Safe_Call(QStringLiteral("Main002.Set_Group_Color"));
+        Safe_Call(Routine_Names::Main002_Set_Group_Color);
         item->setChecked(Group_FLG == 1);
         MsgBox(Group_FLG == 1 ? QStringLiteral("グループ化しました。") : QStringLiteral("グループ化を解除しました。"),
                Buttons::OK, Caution);
@@ -847,7 +872,7 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     using namespace Declare1;
     if (how == QLatin1String("other")) {
         if (Main001_FLG != 0)
-            Modal(QStringLiteral("SOption1"));
+            Modal(Routine_Names::SOption1_ShowModal);
         return;
     }
     const bool fromLevel = how == QLatin1String("sele") || how == QLatin1String("all");
@@ -856,12 +881,12 @@ void MDIForm1::mnuOWork_Click(const QString& how)
     ob::forms::BusyPointer busy;
     if (fromLevel && Main002_FLG == 1) {
         Work_Mode = Sekisan_Mode;
-        if (Safe_Call(QStringLiteral("Main003.Show")))
-            Safe_Call(QStringLiteral("Main003.Form_Load2"), {how});
+        if (Safe_Call(Routine_Names::Main003_Show))
+            Safe_Call(Routine_Names::Main003_Form_Load2, {how});
     } else if (!fromLevel && Main001_FLG == 1) {
         Work_Mode = how == QLatin1String("data_all_sekisan") ? QStringLiteral("sekisan") : QStringLiteral("zaiseki");
-        if (Safe_Call(QStringLiteral("Main003.Show")))
-            Safe_Call(QStringLiteral("Main003.Form_Load2"), {QStringLiteral("data_all")});
+        if (Safe_Call(Routine_Names::Main003_Show))
+            Safe_Call(Routine_Names::Main003_Form_Load2, {QStringLiteral("data_all")});
     }
 }
 
@@ -895,9 +920,9 @@ void MDIForm1::mnuOMitumori1_Click()
         return;
     ob::forms::BusyPointer busy;
     const Menu_Lock lock(*this);
-    if (Mitumori1_FLG == 0 && Safe_Call(QStringLiteral("Mitumori1.Show"))) {
+    if (Mitumori1_FLG == 0 && Safe_Call(Routine_Names::Mitumori1_Show)) {
         ob::forms::DoEvents();
-        Safe_Call(QStringLiteral("Mitumori1.Set_Data_RTN_Sekisan"));
+        Safe_Call(Routine_Names::Mitumori1_Set_Data_RTN_Sekisan);
     }
 }
 
@@ -908,13 +933,13 @@ void MDIForm1::mnuOJikkou1_Click()
         return;
     ob::forms::BusyPointer busy;
     const Menu_Lock lock(*this);
-    if (Safe_Call(QStringLiteral("Jikkou1.Show"))) {
+    if (Safe_Call(Routine_Names::Jikkou1_Show)) {
         ob::forms::DoEvents();
-        Safe_Call(QStringLiteral("Jikkou1.Set_Data_RTN_Sekisan"));
-        if (MOption_Data[8] == QLatin1String("0")) {
-            Genka_Mode = QStringLiteral("原価");
-            Safe_Call(QStringLiteral("Jikkou1_Change_Genka"));
-        }
+        Safe_Call(Routine_Names::Jikkou1_Set_Data_RTN_Sekisan);
+        // Without purchase costs the table shows the cost set; the switch
+        // itself names the basis it leaves in Genka_Mode.
+        if (MOption_Data[8] == QLatin1String("0"))
+            Safe_Call(Routine_Names::Jikkou1_Change_Genka);
     }
 }
 
@@ -936,13 +961,13 @@ void MDIForm1::mnuOSokohi_Click()
     if (Main001_FLG == 0)
         return;
     if (Main003_FLG == 1) {
-        Safe_Call(QStringLiteral("Main003_Shoukei_Keisan"));
+        Safe_Call(Routine_Names::Main003_Shoukei_Keisan);
         return;
     }
     if (Main002_FLG == 1) {
         if (MsgBox(QStringLiteral("明細入力ウィンドーを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
             return;
-        Safe_Call(QStringLiteral("Main002.Unload"));
+        Safe_Call(Routine_Names::Main002_Unload);
         if (Main002_FLG == 1)   // the level could not be stored and the user kept it
             return;
     }
@@ -953,7 +978,7 @@ void MDIForm1::mnuOSokohi_Click()
 void MDIForm1::mnuOMeisai_Click()
 {
     if (Declare1::MOption1_FLG != 1 && Declare1::Main001_FLG != 1)
-        Modal(QStringLiteral("MOption1"));
+        Modal(Routine_Names::MOption1_ShowModal);
 }
 
 void MDIForm1::mnuOColor_Click()
@@ -1016,13 +1041,13 @@ void MDIForm1::mnuVFix_Click()
         return;
     const int col = grid->Col(), cols = grid->Cols();
     if (col > 0 && col <= cols - 1)
-        Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {col + 1});
+        Safe_Call(Routine_Names::Main002_Set_FixedCols, {col + 1});
 }
 
 void MDIForm1::mnuVUnFix_Click()
 {
     if (Declare1::Main002_FLG == 1)
-        Safe_Call(QStringLiteral("Main002.Set_FixedCols"), {1});
+        Safe_Call(Routine_Names::Main002_Set_FixedCols, {1});
 }
 
 void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
@@ -1032,8 +1057,8 @@ void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
         return;
     const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
     if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"))) {
-        const auto cols = sekisan ? std::array<int, 5>{10, 13, 14, 15, 16} : std::array<int, 5>{15, 18, 19, 20, 21};
-        for (int c : cols)
+        const auto& table = sekisan ? Main002Columns::Sekisan_Table() : Main002Columns::Zaiseki_Table();
+        for (int c : table.Purchase_Cost_Columns())
             if (c < grid->Cols())
                 grid->SetColWidth(c, widthTwips);
     }
@@ -1095,13 +1120,13 @@ void MDIForm1::mnuTDentaku_Click()
         && active != QLatin1String("EditMast1"))
         return;
     Dentaku_FLG = 0;
-    if (!Modal(QStringLiteral("Dentaku")) || Dentaku_FLG == 0)
+    if (!Modal(Routine_Names::Dentaku_ShowModal) || Dentaku_FLG == 0)
         return;
     const QString value = ob::rt::NumText(Dentaku_Value);
     if (active == QLatin1String("Main002") && Main002_FLG == 1) {
-        Safe_Call(QStringLiteral("Main002.Set_from_Dentaku"));
+        Safe_Call(Routine_Names::Main002_Set_from_Dentaku);
     } else if (active == QLatin1String("Main003") && Main003_FLG == 1) {
-        Safe_Call(QStringLiteral("Main003.Set_from_Dentaku"));
+        Safe_Call(Routine_Names::Main003_Set_from_Dentaku);
     } else if (active == QLatin1String("Main001")) {
         if (MsgBox(QStringLiteral("見積金額にセットします。"), Buttons::OKCancel, QStringLiteral("電卓")) == Answer::OK) {
             Text1(0).setText(value);

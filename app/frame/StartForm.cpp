@@ -3,6 +3,7 @@
 #include "CTLForm1.h"
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/Runtime.h"
@@ -63,7 +64,7 @@ bool Form_Load(MDIForm1& main)
     for (size_t i = 0; i < pane.size(); ++i)
         Declare1::Picture1_Pos[i] = pane[i];
     // 5. The estimate list (an empty client area until the list exists).
-    if (Routines::Call(QStringLiteral("SeleM1.Show")))
+    if (Routines::Call(Routine_Names::SeleM1_Show))
         CTLForm1::SeleM1_Size_RTN();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "WorkTool1.h"
 
 #include "Declare1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/Prompter.h"
@@ -17,7 +18,7 @@ using ob::forms::MsgBox;
 // Shows the reading window for the chosen file. A file that is gone or
 // cannot be read, and a window that fails while it reads, are told to the
 // user with the file's name.
-void Show_Reader(const QString& window, const QString& file)
+void Show_Reader(const QString& show, const QString& file)
 {
     const QFileInfo fi(file);
     const QString name = fi.fileName().isEmpty() ? file : fi.fileName();
@@ -30,7 +31,7 @@ void Show_Reader(const QString& window, const QString& file)
         return;
     }
     try {
-        if (!Routines::Call(window + QStringLiteral(".Show")))
+        if (!Routines::Call(show))
             MsgBox(QStringLiteral("このファイルの読み込みはまだ使えません。\r\n") + name, ob::forms::Buttons::OK,
                    QStringLiteral("注　意"));
     } catch (const std::exception& e) {
@@ -64,14 +65,14 @@ const QString CSV_Title = QStringLiteral("CSVファイルを開く");
 
 // Asks for a CSV file and reads it with the window of the table mode: detail
 // lines ("sekisan") or timber lines ("zaiseki").
-void Read_CSV_By_Mode(const QString& mode, const QString& sekisanWindow, const QString& zaisekiWindow)
+void Read_CSV_By_Mode(const QString& mode, const QString& sekisanReader, const QString& zaisekiReader)
 {
     if (!Choose(CSV_Filter, CSV_Title, Declare1::CSV_File, Declare1::CSV_Dir))
         return;
     if (mode == QLatin1String("sekisan"))
-        Show_Reader(sekisanWindow, Declare1::CSV_File);
+        Show_Reader(sekisanReader, Declare1::CSV_File);
     else if (mode == QLatin1String("zaiseki"))
-        Show_Reader(zaisekiWindow, Declare1::CSV_File);
+        Show_Reader(zaisekiReader, Declare1::CSV_File);
 }
 
 } // namespace
@@ -91,27 +92,27 @@ void Read_File_RTN()
         int kind;
         const char16_t* filter;
         const char16_t* title;
-        const char* window;
+        const QString& reader;
     };
     static const Kind kinds[] = {
-        {1, u"ORBELホーム 構造ファイル (*.Q2)|*.Q2|", u"ORBELホーム 構造ファイルを開く", "Work1"},
-        {12, u"ORBELホーム 建具ファイル (*.Q3)|*.Q3|", u"ORBELホーム 建具ファイルを開く", "Work12"},
-        {13, u"ORBELホーム 面積ファイル (*.Q4)|*.Q4|", u"ORBELホーム 面積ファイルを開く", "Work13"},
+        {1, u"ORBELホーム 構造ファイル (*.Q2)|*.Q2|", u"ORBELホーム 構造ファイルを開く", Routine_Names::Work1_Show},
+        {12, u"ORBELホーム 建具ファイル (*.Q3)|*.Q3|", u"ORBELホーム 建具ファイルを開く", Routine_Names::Work12_Show},
+        {13, u"ORBELホーム 面積ファイル (*.Q4)|*.Q4|", u"ORBELホーム 面積ファイルを開く", Routine_Names::Work13_Show},
     };
     for (const Kind& k : kinds) {
         if (k.kind != Declare1::Read_Kind)
             continue;
         if (Choose(QString::fromUtf16(k.filter), QString::fromUtf16(k.title), Declare1::Read_File, Declare1::Read_Dir))
-            Show_Reader(QString::fromLatin1(k.window), Declare1::Read_File);
+            Show_Reader(k.reader, Declare1::Read_File);
         return;
     }
 }
 
-void Read_CSV_RTN() { Read_CSV_By_Mode(Declare1::Sekisan_Mode, QStringLiteral("GetCSV"), QStringLiteral("GetCSV2")); }
+void Read_CSV_RTN() { Read_CSV_By_Mode(Declare1::Sekisan_Mode, Routine_Names::GetCSV_Show, Routine_Names::GetCSV2_Show); }
 
 void Read_Mast_CSV_RTN()
 {
-    Read_CSV_By_Mode(Declare1::Mast_Mode, QStringLiteral("GetCSV3"), QStringLiteral("GetCSV4"));
+    Read_CSV_By_Mode(Declare1::Mast_Mode, Routine_Names::GetCSV3_Show, Routine_Names::GetCSV4_Show);
 }
 
 } // namespace WorkTool1

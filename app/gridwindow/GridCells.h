@@ -19,6 +19,8 @@ public:
     virtual ~Cells() = default;
     virtual int Rows() const = 0;
     virtual int Cols() const = 0;
+    // Grows or cuts the row count; cells of the rows kept stay.
+    virtual void SetRows(int n) = 0;
     virtual QString TextMatrix(int r, int c) const = 0;
     virtual void SetTextMatrix(int r, int c, const QString& text) = 0;
     virtual ob::grid::Check CellCheckedAt(int r, int c) const = 0;
@@ -32,6 +34,7 @@ public:
     explicit FlexCells(ob::grid::FlexGrid& grid) : m_grid(grid) {}
     int Rows() const override;
     int Cols() const override;
+    void SetRows(int n) override;
     QString TextMatrix(int r, int c) const override;
     void SetTextMatrix(int r, int c, const QString& text) override;
     ob::grid::Check CellCheckedAt(int r, int c) const override;
@@ -48,6 +51,7 @@ public:
     DataCells(int rows, int cols);
     int Rows() const override { return m_data.Rows(); }
     int Cols() const override { return m_data.Cols(); }
+    void SetRows(int n) override { m_data.SetRows(n); }
     QString TextMatrix(int r, int c) const override { return m_data.text(r, c); }
     void SetTextMatrix(int r, int c, const QString& text) override { m_data.setText(r, c, text); }
     ob::grid::Check CellCheckedAt(int r, int c) const override { return m_data.check(r, c); }

@@ -5,6 +5,7 @@
 #include "File1_Query.h"
 #include "Modu1Color.h"
 #include "MDIForm1.h"
+#include "RoutineNames.h"
 #include "Routines.h"
 
 #include "dao/Dao.h"
@@ -568,16 +569,16 @@ std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const s
 {
     using Args = const QVariantList&;
     return {
-        {QStringLiteral("KKyaku1.Show"),
+        {Routine_Names::KKyaku1_Show,
          [window](Args) { MDIForm1::Show_Child(*window()); }},
-        {QStringLiteral("KKyaku1.Unload"), [window](Args) { window()->Unload(); }},
+        {Routine_Names::KKyaku1_Unload, [window](Args) { window()->Unload(); }},
         {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
         {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},
         {QStringLiteral("KKyaku1_Get_Clipboard"), [window](Args) { window()->KKyaku1_Get_Clipboard(); }},
         {QStringLiteral("KKyaku1_Array"), [window](Args) { window()->KKyaku1_Array(); }},
         {QStringLiteral("KKyaku1_Sort_RTN"),
          [window](Args a) { window()->KKyaku1_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); }},
-        {QStringLiteral("KKyaku1.KKyaku1_OutPut_CSV"), [window](Args) { window()->KKyaku1_OutPut_CSV(); }},
+        {Routine_Names::KKyaku1_KKyaku1_OutPut_CSV, [window](Args) { window()->KKyaku1_OutPut_CSV(); }},
     };
 }
 
@@ -604,7 +605,7 @@ KKyaku1_Host KKyaku1::Main_Window_Host()
 {
     KKyaku1_Host h;
     h.Set_Main001_Slot = [](int slot, const std::array<QString, 9>& texts) {
-        Routines::Call(QStringLiteral("Main001.Set_Slot_Texts"),
+        Routines::Call(Routine_Names::Main001_Set_Slot_Texts,
                        {slot, QStringList(texts.begin(), texts.end())});
     };
     h.Popup_Menu = [](const QPoint& pos) {

@@ -5,6 +5,7 @@
 // Kokyaku_Sele.
 #pragma once
 
+#include "GridCommands.h"
 #include "GridWindow.h"
 
 #include "forms/ControlArray.h"
@@ -40,7 +41,7 @@ struct KKyaku1_Host {
     std::function<void(const QPoint& globalPos)> Popup_Menu;
 };
 
-class KKyaku1 : public ob::forms::Form {
+class KKyaku1 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     explicit KKyaku1(QWidget* parent = nullptr);
@@ -72,6 +73,20 @@ public:
     void KKyaku1_Sort_RTN(const QString& Shori_flg, int Sort_Key);
     void KKyaku1_ReSet_LineNo();
     void KKyaku1_OutPut_CSV();
+
+    // The commands the main window runs on this grid: no line insert and no
+    // moves to the first or last line.
+    bool Offers(GridWindow::Role role) const override
+    {
+        using GridWindow::Role;
+        return role == Role::RemoveItem || role == Role::Set_Clipboard || role == Role::Get_Clipboard
+            || role == Role::Array || role == Role::Sort_RTN;
+    }
+    void RemoveItem() override { KKyaku1_RemoveItem(); }
+    void Set_Clipboard(int Shori_flg) override { KKyaku1_Set_Clipboard(Shori_flg); }
+    void Get_Clipboard() override { KKyaku1_Get_Clipboard(); }
+    void Array() override { KKyaku1_Array(); }
+    void Sort_RTN(const QString& Shori_flg, int Sort_Key) override { KKyaku1_Sort_RTN(Shori_flg, Sort_Key); }
     // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
 

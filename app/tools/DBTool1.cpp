@@ -9,6 +9,8 @@
 #include "FrameDb.h"
 #include "Hooks.h"
 #include "MDIForm1.h"
+#include "RoutineNames.h"
+#include "Windows.h"
 #include "Routines.h"
 
 #include "forms/EventGuard.h"
@@ -86,23 +88,17 @@ void Close_Databases()
     File1::DB_Close_RTN();
 }
 
-void Unload_If(int flag, const char* window)
-{
-    if (flag != 0)
-        Routines::Call(QString::fromLatin1(window) + QStringLiteral(".Unload"));
-}
-
 void Close_Editing_Windows()
 {
-    Unload_If(EditMast1_FLG == 1, "EditMast1");
-    Unload_If(Main001_FLG == 1, "Main001");
-    Unload_If(SeleM1_FLG, "SeleM1");
+    Windows::Unload_If_Open(QStringLiteral("EditMast1"));
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
 }
 
 void Show_List()
 {
     if (SeleM1_FLG == 0)
-        Routines::Call(QStringLiteral("SeleM1.Open"));
+        Routines::Call(Routine_Names::SeleM1_Open);
 }
 
 // The fixed messages of the copy commands by error number.
@@ -276,9 +272,9 @@ void Step(const QString& name)
 
 void Optimise()
 {
-    Unload_If(SeleM1_FLG, "SeleM1");
-    Unload_If(EditMast1_FLG == 1, "EditMast1");
-    Unload_If(Main001_FLG == 1, "Main001");
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
+    Windows::Unload_If_Open(QStringLiteral("EditMast1"));
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
     if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
         return;
     if (DB_Sekisan_FLG != 1) {
@@ -322,7 +318,7 @@ void Repair()
         Offer_Copies_Instead();
         return;
     }
-    Unload_If(SeleM1_FLG, "SeleM1");
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
     Cleanup_Counts counts;
     {
         Progress_Window progress(QStringLiteral("修復"), 5);
@@ -375,13 +371,13 @@ void Restore_BK_Tanka()
 
 void Register_Routines()
 {
-    const std::pair<const char*, void (*)()> routines[] = {
-        {"DBTool1.BackUp_Sekisan_RTN", BackUp_Sekisan_RTN}, {"DBTool1.ReStore_Sekisan_RTN", ReStore_Sekisan_RTN},
-        {"DBTool1.BackUp_Tanka_RTN", BackUp_Tanka_RTN},     {"DBTool1.ReStore_Tanka_RTN", ReStore_Tanka_RTN},
-        {"DBTool1.DB_Saitekika_RTN", DB_Saitekika_RTN},     {"DBTool1.DB_Shuufuku_RTN", DB_Shuufuku_RTN},
-        {"DBTool1.Restore_BK_Sekisan", Restore_BK_Sekisan}, {"DBTool1.Restore_BK_Tanka", Restore_BK_Tanka}};
+    const std::pair<QString, void (*)()> routines[] = {
+        {Routine_Names::DBTool1_BackUp_Sekisan_RTN, BackUp_Sekisan_RTN}, {Routine_Names::DBTool1_ReStore_Sekisan_RTN, ReStore_Sekisan_RTN},
+        {Routine_Names::DBTool1_BackUp_Tanka_RTN, BackUp_Tanka_RTN},     {Routine_Names::DBTool1_ReStore_Tanka_RTN, ReStore_Tanka_RTN},
+        {Routine_Names::DBTool1_DB_Saitekika_RTN, DB_Saitekika_RTN},     {Routine_Names::DBTool1_DB_Shuufuku_RTN, DB_Shuufuku_RTN},
+        {Routine_Names::DBTool1_Restore_BK_Sekisan, Restore_BK_Sekisan}, {Routine_Names::DBTool1_Restore_BK_Tanka, Restore_BK_Tanka}};
     for (const auto& [name, fn] : routines)
-        Routines::RegisterVoid(QString::fromLatin1(name), [fn](const QVariantList&) { fn(); });
+        Routines::RegisterVoid(name, [fn](const QVariantList&) { fn(); });
 }
 
 } // namespace DBTool1

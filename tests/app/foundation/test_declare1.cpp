@@ -352,3 +352,37 @@ TEST(Declare1, OtherNamesOfTheSameFlags)
     Jikkou1_Open_flg = PFont1_Open_flg = 0;
     KaisouPath_Up.clear();
 }
+
+TEST(Declare1, ResetPutsSettingsEstimateAndWindowsBackButLeavesTheDatabaseFlags)
+{
+    Tax_Rate = 0.08;
+    Tanni_Count = 7;
+    Tanni_List[3] = QStringLiteral("本");
+    Data_Path = QStringLiteral("/somewhere/");
+    Mitumori_No = 4;
+    KaisouPath = QStringLiteral("0_2");
+    Oya_KaisouPath = QStringLiteral("0");
+    Goukei_Array[0] = Money::fromInt(100);
+    Main002_FLG = 1;
+    Jikkou1_FLG = 1;
+    SeleM1_FLG = 2;
+    Syori_FLG = 1;
+    Printer_Open_flg = true;
+    DB_Sekisan_FLG = 1;
+    Reset();
+    EXPECT_EQ(Tax_Rate, 0);
+    EXPECT_EQ(Tanni_Count, -1);
+    EXPECT_TRUE(Tanni_List[3].isEmpty());
+    EXPECT_TRUE(Data_Path.isEmpty());
+    EXPECT_EQ(Mitumori_No, 0);
+    EXPECT_TRUE(KaisouPath.isEmpty());
+    EXPECT_TRUE(KaisouPath_Up.isEmpty());
+    EXPECT_EQ(Goukei_Array[0], Money());
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Jikkou1_Open_flg, 0);
+    EXPECT_EQ(SeleM1_FLG, 0);
+    EXPECT_EQ(Syori_FLG, 0);
+    EXPECT_FALSE(Printer_Open_flg);
+    EXPECT_EQ(DB_Sekisan_FLG, 1) << "the database module owns its flags";
+    DB_Sekisan_FLG = 0;
+}

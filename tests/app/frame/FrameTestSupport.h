@@ -8,6 +8,7 @@
 #include "Frame.h"
 #include "FrameBindings.h"
 #include "FrameDb.h"
+#include "GridCommands.h"
 #include "MDIForm1.h"
 #include "Routines.h"
 #include "StartForm.h"
@@ -74,11 +75,38 @@ inline void MakeTanka(const QString& path, const QStringList& names)
     db.close();
 }
 
+// A child window whose grid offers the given commands; each one runs the
+// routine "<window>_<role>" registered by the test, so that the tests see
+// which ones the commands reach.
+class Recording_Window : public ob::forms::Form, public GridWindow::Commands {
+public:
+    Recording_Window(const QString& name, GridWindow::Roles offered) : ob::forms::Form(name), m_offered(offered) {}
+
+    bool Offers(GridWindow::Role role) const override { return m_offered.Has(role); }
+    void AddItem() override { run(GridWindow::Role::AddItem); }
+    void RemoveItem() override { run(GridWindow::Role::RemoveItem); }
+    void Set_Clipboard(int Shori_flg) override { run(GridWindow::Role::Set_Clipboard, {Shori_flg}); }
+    void Get_Clipboard() override { run(GridWindow::Role::Get_Clipboard); }
+    void Array() override { run(GridWindow::Role::Array); }
+    void Sort_RTN(const QString& Shori_flg, int Sort_Key) override { run(GridWindow::Role::Sort_RTN, {Shori_flg, Sort_Key}); }
+    void Move_First_Row() override { run(GridWindow::Role::Move_First_Row); }
+    void Move_Last_Row() override { run(GridWindow::Role::Move_Last_Row); }
+
+private:
+    void run(GridWindow::Role role, const QVariantList& args = {})
+    {
+        Routines::Call(objectName() + QLatin1Char('_') + GridWindow::Role_Name(role), args);
+    }
+    GridWindow::Roles m_offered;
+};
+
 // Opens a child window of that name in the main window and makes it the
-// active one; the window lives as long as `forms` holds it.
-inline void OpenChild(MDIForm1& main, const QString& name, std::vector<std::unique_ptr<ob::forms::Form>>& forms)
+// active one; the window lives as long as `forms` holds it. Its grid offers
+// the given commands, each running the routine "<name>_<role>".
+inline void OpenChild(MDIForm1& main, const QString& name, std::vector<std::unique_ptr<ob::forms::Form>>& forms,
+                      GridWindow::Roles offered = GridWindow::Roles::All())
 {
-    auto form = std::make_unique<ob::forms::Form>(name);
+    auto form = std::make_unique<Recording_Window>(name, offered);
     form->ShowInMdi(main.mdiArea());
     form->MdiWindow()->show();
     main.mdiArea()->setActiveSubWindow(form->MdiWindow());
@@ -99,9 +127,7 @@ protected:
         Routines::Clear();
         FrameDb::Reset_Run_State();
         Frame::Bind_Program_Modules();
-        Declare1::Picture1_Pos = {};
-        Declare1::SeleM1_FLG = Declare1::Main001_FLG = Declare1::Main002_FLG = Declare1::Main003_FLG = 0;
-        Declare1::EditMast1_FLG = Declare1::SeleMast1_FLG = 0;
+        Declare1::Reset();
         Frame::Quit = [this] { ++quits; };
         Frame::Current_Printer.clear();
     }

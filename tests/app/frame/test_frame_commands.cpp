@@ -61,7 +61,10 @@ protected:
         FrameTest::TearDown();
     }
     // Opens a child window of that name and makes it the active one.
-    void Activate(const QString& name) { OpenChild(*main, name, forms); }
+    void Activate(const QString& name, GridWindow::Roles offered = GridWindow::Roles::All())
+    {
+        OpenChild(*main, name, forms, offered);
+    }
     QStringList Run(const QString& window, Cmd c, Route r)
     {
         forms.clear();
@@ -125,6 +128,48 @@ TEST_F(Dispatch, EachCommandReachesOnlyTheWindowsThatOfferIt)
         const QStringList want = *c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList{};
         EXPECT_EQ(got, want) << c.window << " command " << int(c.command) << " route " << int(c.route);
     }
+    EXPECT_EQ(p.asked.size(), 0u);
+}
+
+TEST_F(Dispatch, AWindowWithoutTheCommandIgnoresIt)
+{
+    ScriptedPrompter p;
+    using GridWindow::Role;
+    struct Case {
+        const char* window;
+        Cmd command;
+        Route route;
+        const char* expected;   // "" nothing
+    };
+    // The detail screen, as if it offered only the moves; a plain window
+    // offers no grid commands at all.
+    const Case cases[] = {
+        {"Main002", Cmd::Copy, Route::Edit, ""},
+        {"Main002", Cmd::Paste, Route::Popup1, ""},
+        {"Main002", Cmd::SortAsc, Route::Toolbar, ""},
+        {"Main002", Cmd::AddItem, Route::Toolbar, ""},
+        {"Main002", Cmd::MoveFirst, Route::Edit, "Main002_Move_First_Row"},
+        {"Main002", Cmd::MoveLast, Route::Toolbar, "Main002_Move_Last_Row"},
+        {"Main002", Cmd::SortKey, Route::Edit, "Sort_Key.ShowModal"},
+    };
+    for (const Case& c : cases) {
+        forms.clear();
+        calls.clear();
+        Activate(QString::fromLatin1(c.window), {Role::Move_First_Row, Role::Move_Last_Row});
+        main->Edit_Command(c.command, c.route);
+        const QStringList want = *c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList{};
+        EXPECT_EQ(calls, want) << c.window << " command " << int(c.command) << " route " << int(c.route);
+    }
+    forms.clear();
+    calls.clear();
+    auto plain = std::make_unique<ob::forms::Form>(QStringLiteral("Main002"));
+    plain->ShowInMdi(main->mdiArea());
+    plain->MdiWindow()->show();
+    main->mdiArea()->setActiveSubWindow(plain->MdiWindow());
+    forms.push_back(std::move(plain));
+    main->Edit_Command(Cmd::Copy, Route::Edit);
+    main->Edit_Command(Cmd::MoveLast, Route::Edit);
+    EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(p.asked.size(), 0u);
 }
 

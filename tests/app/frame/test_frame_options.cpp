@@ -167,9 +167,12 @@ TEST_F(Options, TablesNeedAnAmountAndExcludeEachOther)
     EXPECT_EQ(p.texts().last(), QStringLiteral("見積書画面を閉じて下さい。"));
     Declare1::Mitumori1_FLG = 0;
     Declare1::MOption_Data[8] = QStringLiteral("0");
+    Declare1::Genka_Mode = QStringLiteral("仕入原価");   // as the build leaves it
     main->mnuOJikkou1_Click();
     EXPECT_EQ(calls, (QStringList{"Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan", "Jikkou1_Change_Genka"}));
-    EXPECT_EQ(Declare1::Genka_Mode, QStringLiteral("原価"));
+    // The switch names the basis it leaves; the frame does not set it first
+    // (which made the switch flip it back to the purchase cost).
+    EXPECT_EQ(Declare1::Genka_Mode, QStringLiteral("仕入原価"));
     EXPECT_TRUE(main->Item(QStringLiteral("mnuFile"))->isEnabled());   // the menu lock is undone
     EXPECT_FALSE(ob::forms::BusyPointer::isBusy());
 }

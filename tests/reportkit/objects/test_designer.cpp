@@ -3,6 +3,7 @@
 // rectangle applied when the button is released.
 #include "DrawTestSupport.h"
 #include "ObjectTestSupport.h"
+#include "WindowHandles.h"
 #include "WRClassCatalogue.h"
 #include "WRControlDispatch.h"
 #include "WRHandleWindow.h"
@@ -41,7 +42,7 @@ struct Designer : ::testing::Test {
     {
         page.resize(800, 600);
         page.show();
-        site.window = uint32_t(page.winId());
+        site.window = ob::window::HandleOf(&page);
         site.converts = false;
     }
     void TearDown() override

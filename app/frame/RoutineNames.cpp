@@ -1,0 +1,32 @@
+#include "RoutineNames.h"
+
+namespace Routine_Names {
+
+const std::vector<Called>& All()
+{
+#define OB_ROUTINE_NAME(id, name, window) {id, QStringLiteral(window)},
+    static const std::vector<Called> all{OB_ROUTINE_NAMES(OB_ROUTINE_NAME)};
+#undef OB_ROUTINE_NAME
+    return all;
+}
+
+const QStringList& Unbuilt_Windows()
+{
+    static const QStringList windows{
+        QStringLiteral("Main003"),   QStringLiteral("SOption1"),  QStringLiteral("EditMast1"),
+        QStringLiteral("SeleMast1"), QStringLiteral("NewMast1"),  QStringLiteral("ChaMast1"),
+        QStringLiteral("DelMast1"),  QStringLiteral("Mitumori1"), QStringLiteral("Jikkou1"),
+        QStringLiteral("PFont1"),    QStringLiteral("POption1"),  QStringLiteral("EditTanni"),
+        QStringLiteral("Dentaku"),   QStringLiteral("Sort_Key"),  QStringLiteral("SeleWork1"),
+        QStringLiteral("Work1"),     QStringLiteral("Work12"),    QStringLiteral("Work13"),
+        QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),
+        QStringLiteral("Work5"),     QStringLiteral("GetCSV"),    QStringLiteral("GetCSV2"),
+        QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),   QStringLiteral("W1_SKey"),
+        QStringLiteral("W2_SKey"),   QStringLiteral("W3_SKey"),   QStringLiteral("W4_SKey"),
+        QStringLiteral("W5_SKey"),   QStringLiteral("W12_SKey"),  QStringLiteral("W13_SKey")};
+    return windows;
+}
+
+bool Is_Unbuilt(const QString& window) { return Unbuilt_Windows().contains(window); }
+
+} // namespace Routine_Names

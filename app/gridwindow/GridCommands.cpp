@@ -1,0 +1,38 @@
+#include "GridCommands.h"
+
+#include <QWidget>
+
+namespace GridWindow {
+
+QString Role_Name(Role role)
+{
+    switch (role) {
+    case Role::AddItem: return QStringLiteral("AddItem");
+    case Role::RemoveItem: return QStringLiteral("RemoveItem");
+    case Role::Set_Clipboard: return QStringLiteral("Set_Clipboard");
+    case Role::Get_Clipboard: return QStringLiteral("Get_Clipboard");
+    case Role::Array: return QStringLiteral("Array");
+    case Role::Sort_RTN: return QStringLiteral("Sort_RTN");
+    case Role::Move_First_Row: return QStringLiteral("Move_First_Row");
+    case Role::Move_Last_Row: return QStringLiteral("Move_Last_Row");
+    case Role::Search_Last_Row: return QStringLiteral("Search_Last_Row");
+    }
+    return {};
+}
+
+Commands* Commands_Of(QWidget* window) { return dynamic_cast<Commands*>(window); }
+
+Roles::Roles(std::initializer_list<Role> roles)
+{
+    for (Role r : roles)
+        m_bits |= 1U << int(r);
+}
+
+Roles Roles::All()
+{
+    Roles r;
+    r.m_bits = (1U << (int(Role::Search_Last_Row) + 1)) - 1;
+    return r;
+}
+
+} // namespace GridWindow

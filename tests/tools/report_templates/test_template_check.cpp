@@ -1,0 +1,363 @@
+// The shipped templates against their inventory: every file loads, has the
+// paper, unit and orientation listed, holds every object its report module
+// writes under the right frame with the right kind, and keeps the layout
+// rules of every template.
+#include "TemplateTestSupport.h"
+
+#include "TemplateForms.h"
+
+#include <QSet>
+
+#include <map>
+#include <tuple>
+
+using namespace tt;
+using namespace ob::templates;
+
+namespace {
+
+struct Loaded {
+    const TemplateEntry* entry;
+    bool eraQ;
+    QString file;
+    KTReport30* report;
+};
+
+std::vector<Loaded> LoadAll()
+{
+    std::vector<Loaded> all;
+    for (const TemplateEntry& e : Inventory())
+        for (bool q : {false, true}) {
+            const QString file = FileName(e, q);
+            all.push_back({&e, q, file, GeneratedTemplates::instance().load(file)});
+        }
+    return all;
+}
+
+const std::vector<Loaded>& All()
+{
+    static const std::vector<Loaded> all = LoadAll();
+    return all;
+}
+
+KTObject30* DataFrame(const Loaded& t)
+{
+    return TopObject(t.report, t.entry->dataFrame == kDataFrame ? 2 : 1, t.entry->dataFrame);
+}
+
+// Rectangle of a data object in its frame, in the report's units.
+struct Box {
+    int32_t left, top, right, bottom;
+};
+
+Box BoxOf(KTObject30* o)
+{
+    const KTRect r = RectOf(o);
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
+}
+
+// Every text object of a report, with the frame it lies in.
+void ForEachText(KTReport30* report, const std::function<void(KTObject30*)>& visit)
+{
+    std::function<void(KTObject30*)> walk = [&](KTObject30* o) {
+        if (KindOf(o) == int(ObjectKind::Text))
+            visit(o);
+        for (KTObject30* c : o->children.stacking)
+            walk(c);
+    };
+    for (int layer = 0; layer < KTLayers30::kLayerCount; ++layer)
+        for (KTObject30* o : report->layers().layer(layer).objects().top().stacking)
+            walk(o);
+}
+
+} // namespace
+
+TEST(TemplateInventory, NamesFiftyFilesWhoseCountsAreTheObjectsListed)
+{
+    const QStringList files = TemplateFiles();
+    EXPECT_EQ(files.size(), 50);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), 50) << "every file name once";
+    for (const TemplateEntry& e : Inventory()) {
+        const std::vector<RequiredObject> objects = RequiredObjects(e);
+        EXPECT_EQ(int(objects.size()), e.count) << e.name.toStdString();
+        QSet<QString> names;
+        for (const RequiredObject& o : objects)
+            names.insert(o.name);
+        EXPECT_EQ(int(names.size()), e.count) << e.name.toStdString() << ": a name listed twice";
+    }
+}
+
+TEST(TemplateInventory, TheWorkedCasesOfTheModules)
+{
+    struct Case {
+        const char* name;
+        int count;
+        const char* frame;
+        bool image;
+    } const cases[] = {
+        {"A4BHyou1", 26, "L1F01", true},   {"A4TateM1", 214, "L2F01", false}, {"A4TateU1", 188, "L2F01", false},
+        {"A4MTateM2", 155, "L2F01", true}, {"A4MTateU1", 139, "L2F01", true}, {"A4SMTateM1", 161, "L2F01", true},
+        {"A4SMTateU1", 145, "L2F01", true}, {"A4STateU1", 188, "L2F01", false}, {"B5CYoko1", 126, "L2F01", false},
+        {"Hisago383", 134, "L2F01", false}, {"LA4JM1", 209, "L2F01", false},   {"LA4JU1", 124, "L2F01", false},
+    };
+    for (const Case& c : cases) {
+        const TemplateEntry* e = FindTemplate(QString::fromLatin1(c.name));
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(int(RequiredObjects(*e).size()), c.count) << c.name;
+        EXPECT_EQ(e->dataFrame, QLatin1String(c.frame)) << c.name;
+        EXPECT_EQ(e->image, c.image) << c.name;
+    }
+    EXPECT_FALSE(FindTemplate(QStringLiteral("A4SMTateU1"))->singles.contains(QStringLiteral("Furi4")));
+    EXPECT_FALSE(FindTemplate(QStringLiteral("A4MTateM1"))->singles.contains(QStringLiteral("H_2")));
+    EXPECT_EQ(FindTemplate(QStringLiteral("LA4JM1"))->families,
+              (QStringList{"N_", "M_", "K_", "T_", "S_", "G_", "GK_", "R_", "Ta_", "Ki_", "Ri_", "Te_"}));
+}
+
+TEST(Templates, TheGeneratorWritesEveryFileOverAnOlderOne)
+{
+    GeneratedTemplates& t = GeneratedTemplates::instance();
+    EXPECT_EQ(t.generatorResult(), 0);
+    QDir dir(t.folder());
+    for (const QString& file : TemplateFiles())
+        EXPECT_TRUE(dir.exists(file)) << file.toStdString();
+    EXPECT_TRUE(dir.entryList({QStringLiteral("*.new")}, QDir::Files).isEmpty()) << "no temporary file is left";
+    for (const Loaded& l : All())
+        EXPECT_NE(l.report, nullptr) << l.file.toStdString() << " loads without a kit error";
+}
+
+TEST(Templates, PaperUnitAndOrientationAreTheInventorys)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        EXPECT_EQ(l.report->unit(), l.entry->unit);
+        EXPECT_EQ(l.report->paperSize(), l.entry->paper);
+        EXPECT_EQ(l.report->orientation(), l.entry->orientation);
+        if (l.entry->paper == kPaperJisB5) {
+            EXPECT_EQ(l.report->paperWidth(), 1820);
+            EXPECT_EQ(l.report->paperLength(), 2570);
+        }
+        if (l.entry->paper == kPaperCustom) {
+            EXPECT_NEAR(l.report->paperWidth(), kContinuousFormWidth, 1);
+            EXPECT_NEAR(l.report->paperLength(), kContinuousFormLength, 1);
+        }
+    }
+}
+
+TEST(Templates, FramesSitOnTheirLayersAndLayersThreeToFiveStayEmpty)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        KTObject30* form = TopObject(l.report, 1, kFormFrame);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(KindOf(form), int(ObjectKind::Frame));
+        EXPECT_EQ(l.report->layers().layer(0).objects().top().stacking.size(), 1u) << "all artwork inside L1F01";
+        const bool twoFrames = l.entry->dataFrame == kDataFrame;
+        EXPECT_EQ(l.report->layers().layer(1).objects().top().stacking.size(), twoFrames ? 1u : 0u);
+        if (twoFrames) {
+            KTObject30* data = TopObject(l.report, 2, kDataFrame);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(KindOf(data), int(ObjectKind::Frame));
+        }
+        for (int layer = 2; layer < KTLayers30::kLayerCount; ++layer)
+            EXPECT_EQ(l.report->layers().layer(layer).objects().top().stacking.size(), 0u) << "layer " << layer + 1;
+    }
+}
+
+TEST(Templates, EveryObjectTheModuleWritesIsAChildOfTheDataFrameOfItsKind)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        KTObject30* frame = DataFrame(l);
+        ASSERT_NE(frame, nullptr);
+        for (const RequiredObject& r : RequiredObjects(*l.entry)) {
+            KTObject30* o = Child(frame, r.name);
+            ASSERT_NE(o, nullptr) << r.name.toStdString();
+            EXPECT_EQ(KindOf(o), int(r.kind)) << r.name.toStdString();
+        }
+    }
+}
+
+TEST(Templates, DataObjectsLieInsideTheirFrameAndThePaper)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        KTObject30* frame = DataFrame(l);
+        ASSERT_NE(frame, nullptr);
+        const Box f = BoxOf(frame);
+        int32_t paperW = l.report->paperWidth(), paperH = l.report->paperLength();   // tenths of a mm
+        if (l.report->orientation() == kLandscape)
+            std::swap(paperW, paperH);
+        const auto units = [&](int32_t tenths) {
+            return l.entry->unit == kUnitInch ? int32_t(tenths * 100 / 25.4) : tenths * 10;
+        };
+        EXPECT_GE(f.left, 0);
+        EXPECT_GE(f.top, 0);
+        EXPECT_LE(f.right, units(paperW));
+        EXPECT_LE(f.bottom, units(paperH));
+        for (KTObject30* o : frame->children.stacking) {
+            const Box b = BoxOf(o);
+            EXPECT_GE(b.left, 0) << NameOf(o).toStdString();
+            EXPECT_GE(b.top, 0) << NameOf(o).toStdString();
+            EXPECT_LE(b.right, f.right - f.left) << NameOf(o).toStdString();
+            EXPECT_LE(b.bottom, f.bottom - f.top) << NameOf(o).toStdString();
+            if (KindOf(o) == int(ObjectKind::Text)) {
+                EXPECT_LT(b.left, b.right) << NameOf(o).toStdString();
+                EXPECT_LT(b.top, b.bottom) << NameOf(o).toStdString();
+            }
+        }
+    }
+}
+
+TEST(Templates, EachFamilyRunsDownAtOnePitchLinesShareATopAndFamiliesRunLeftToRight)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        const TemplateEntry& e = *l.entry;
+        KTObject30* frame = DataFrame(l);
+        ASSERT_NE(frame, nullptr);
+        const auto box = [&](const QString& family, int line) {
+            KTObject30* o = Child(frame, LineObject(family, line));
+            EXPECT_NE(o, nullptr);
+            return o ? BoxOf(o) : Box{};
+        };
+        for (const QString& family : e.families) {
+            const int32_t pitch = box(family, 2).top - box(family, 1).top;
+            EXPECT_GT(pitch, 0) << family.toStdString();
+            for (int line = 2; line <= e.lines; ++line) {
+                EXPECT_EQ(box(family, line).top - box(family, line - 1).top, pitch)
+                    << family.toStdString() << line;
+                EXPECT_LE(box(family, line - 1).bottom, box(family, line).top) << family.toStdString() << line;
+            }
+        }
+        for (int line = 1; line <= e.lines; ++line)
+            for (int i = 1; i < e.families.size(); ++i) {
+                const Box left = box(e.families[i - 1], line), right = box(e.families[i], line);
+                EXPECT_EQ(right.top, left.top) << e.families[i].toStdString() << line;
+                EXPECT_LE(left.right, right.left) << e.families[i].toStdString() << line;
+            }
+    }
+}
+
+TEST(Templates, FiguresAreRightAlignedAndBrokenFieldsHoldSeveralLines)
+{
+    const QStringList broken{"K_1", "K_3", "K_4", "K_5", "Ko_1", "Ko_3", "Ko_4", "Ko_5", "U_1", "U_3"};
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        KTObject30* frame = DataFrame(l);
+        ASSERT_NE(frame, nullptr);
+        for (const QString& family : l.entry->families)
+            if (IsFigureFamily(family))
+                for (int line = 1; line <= l.entry->lines; ++line) {
+                    KTObject30* o = Child(frame, LineObject(family, line));
+                    ASSERT_NE(o, nullptr);
+                    EXPECT_EQ(Get(o->libraryObject(), 309).ulVal, uint32_t(Align::Right)) << NameOf(o).toStdString();
+                }
+        for (const QString& name : l.entry->singles)
+            if (broken.contains(name)) {
+                KTObject30* o = Child(frame, name);
+                ASSERT_NE(o, nullptr);
+                EXPECT_NE(Get(o->libraryObject(), 314).boolVal, 0) << name.toStdString();
+            }
+    }
+}
+
+TEST(Templates, EveryFontIsOneOfTheFourTemplateFonts)
+{
+    const QStringList fonts{kGothic, kMincho, kFixedGothic, kFixedMincho};
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        int texts = 0;
+        ForEachText(l.report, [&](KTObject30* o) {
+            ++texts;
+            EXPECT_TRUE(fonts.contains(FontName(o))) << NameOf(o).toStdString() << ": " << FontName(o).toStdString();
+        });
+        EXPECT_GE(texts, l.entry->count - (l.entry->image ? 1 : 0));
+    }
+}
+
+TEST(Templates, FramesTextsAndTheLogoDrawNoBackgroundOrBorderOverTheForm)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        std::function<void(KTObject30*)> walk = [&](KTObject30* o) {
+            if (KindOf(o) == int(ObjectKind::Frame) || KindOf(o) == int(ObjectKind::Text) ||
+                KindOf(o) == int(ObjectKind::Image)) {
+                EXPECT_NE(Get(o->libraryObject(), 102).boolVal, 0) << NameOf(o).toStdString();
+                for (int32_t border : {261, 262, 263, 264})
+                    EXPECT_EQ(Get(o->libraryObject(), border).boolVal, 0) << NameOf(o).toStdString() << border;
+            }
+            for (KTObject30* c : o->children.stacking)
+                walk(c);
+        };
+        for (int layer = 0; layer < KTLayers30::kLayerCount; ++layer)
+            for (KTObject30* o : l.report->layers().layer(layer).objects().top().stacking)
+                walk(o);
+    }
+}
+
+namespace {
+
+// One row per object: layer, path, kind, rectangle, font, size and text
+// (the era caption's text aside).
+using ObjectRow = std::tuple<int, QString, int, int32_t, int32_t, int32_t, int32_t, QString, float, QString>;
+
+std::vector<ObjectRow> ObjectTable(KTReport30* report, QString* era)
+{
+    std::vector<ObjectRow> rows;
+    for (int layer = 0; layer < KTLayers30::kLayerCount; ++layer) {
+        std::function<void(KTObject30*, const QString&)> walk = [&](KTObject30* o, const QString& path) {
+            const QString name = path + NameOf(o);
+            const KTRect r = RectOf(o);
+            const bool text = KindOf(o) == int(ObjectKind::Text);
+            const bool isEra = NameOf(o) == kEraCaption;
+            if (isEra && era)
+                *era = Text(o);
+            rows.emplace_back(layer, name, KindOf(o), r.left, r.top, r.right, r.bottom, text ? FontName(o) : QString(),
+                              text ? FontSize(o) : 0.0f, text && !isEra ? Text(o) : QString());
+            for (KTObject30* c : o->children.stacking)
+                walk(c, name + QLatin1Char('.'));
+        };
+        for (KTObject30* o : report->layers().layer(layer).objects().top().stacking)
+            walk(o, QString());
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(Templates, EachQFileHoldsTheSameObjectsAsItsTwinAndOnlyTheEraDiffers)
+{
+    const std::vector<Loaded>& all = All();
+    for (std::size_t i = 0; i + 1 < all.size(); i += 2) {
+        ASSERT_FALSE(all[i].eraQ);
+        ASSERT_TRUE(all[i + 1].eraQ);
+        ASSERT_TRUE(all[i].report && all[i + 1].report);
+        SCOPED_TRACE(all[i + 1].file.toStdString());
+        QString era, eraQ;
+        EXPECT_EQ(ObjectTable(all[i].report, &era), ObjectTable(all[i + 1].report, &eraQ));
+        EXPECT_EQ(era, QStringLiteral("令和"));
+        EXPECT_EQ(eraQ, QStringLiteral("平成"));
+    }
+}
+
+TEST(Templates, TheEraCaptionSitsInTheDataFrameSoTheContinuousFormPrintsIt)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        KTObject30* era = Child(DataFrame(l), kEraCaption);
+        ASSERT_NE(era, nullptr);
+        EXPECT_EQ(Text(era), l.eraQ ? QStringLiteral("平成") : QStringLiteral("令和"));
+    }
+    const TemplateEntry* continuous = FindTemplate(QStringLiteral("Hisago383"));
+    ASSERT_NE(continuous, nullptr);
+    EXPECT_EQ(continuous->dataFrame, kDataFrame) << "layer 2, which direct printing keeps";
+}

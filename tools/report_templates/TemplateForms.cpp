@@ -1,0 +1,408 @@
+#include "TemplateForms.h"
+
+#include <QPointF>
+
+#include <cmath>
+
+namespace ob::templates {
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kBlue = 0xA05000;   // 0x00BBGGRR
+constexpr double kMargin = 8.0;        // paper edge to frame
+
+struct Column {
+    QString family;
+    QString heading;
+    double width;
+};
+
+// What the page header's objects mean on one template.
+struct HeaderRoles {
+    QString number, title, page, year, month, day;
+};
+
+class Builder {
+public:
+    explicit Builder(FormDescription& d) : d_(d) {}
+
+    void box(const QRectF& r, double width = 0.3)
+    {
+        FormItem i;
+        i.type = FormItem::Type::Box;
+        i.mm = r;
+        i.lineWidth = width;
+        d_.items.push_back(i);
+    }
+    void line(QPointF a, QPointF b, double width = 0.3)
+    {
+        FormItem i;
+        i.type = FormItem::Type::Line;
+        i.mm = QRectF(a, b);
+        i.lineWidth = width;
+        d_.items.push_back(i);
+    }
+    void caption(const QRectF& r, const QString& text, double points = 9, Align align = Align::Left)
+    {
+        FormItem i;
+        i.mm = r;
+        i.text = text;
+        i.font = kMincho;
+        i.points = points;
+        i.align = align;
+        d_.items.push_back(i);
+    }
+    FormItem& field(const QString& name, const QRectF& r, double points = 9, Align align = Align::Left)
+    {
+        FormItem i;
+        i.data = true;
+        i.name = name;
+        i.mm = r;
+        i.points = points;
+        i.align = align;
+        d_.items.push_back(i);
+        return d_.items.back();
+    }
+    void image(const QRectF& r)
+    {
+        FormItem i;
+        i.type = FormItem::Type::Image;
+        i.data = true;
+        i.name = QStringLiteral("I_1");
+        i.mm = r;
+        d_.items.push_back(i);
+    }
+
+private:
+    FormDescription& d_;
+};
+
+QString EraText(bool eraQ) { return eraQ ? QStringLiteral("平成") : QStringLiteral("令和"); }
+
+// Era caption, year, month and day from `x` on one line.
+void DateLine(Builder& b, const FormDescription& d, double x, double y, const HeaderRoles& r, double h = 6)
+{
+    b.field(kEraCaption, {x, y, 12, h}, 9, Align::Centre).text = EraText(d.eraQ);
+    b.field(r.year, {x + 12, y, 9, h}, 9, Align::Right);
+    b.caption({x + 21, y, 5, h}, QStringLiteral("年"));
+    b.field(r.month, {x + 26, y, 8, h}, 9, Align::Right);
+    b.caption({x + 34, y, 5, h}, QStringLiteral("月"));
+    b.field(r.day, {x + 39, y, 8, h}, 9, Align::Right);
+    b.caption({x + 47, y, 5, h}, QStringLiteral("日"));
+}
+
+void NumberLine(Builder& b, double x, double y, double width, const QString& name)
+{
+    b.caption({x, y, 20, 6}, QStringLiteral("見積番号"));
+    b.field(name, {x + 20, y, width - 20, 6});
+    b.line({x, y + 6.3}, {x + width, y + 6.3});
+}
+
+// The page header of a body page: page number at the left, title in the
+// middle, number and date at the right, all within 13 mm of the top.
+void PageHeader(Builder& b, const FormDescription& d, double w, const HeaderRoles& r, const QString& formTitle)
+{
+    b.field(r.page, {0, 0, 14, 6}, 9, Align::Right);
+    b.caption({14, 0, 6, 6}, QStringLiteral("頁"));
+    const QRectF title(w / 2 - 50, 0, 100, 11);
+    if (!r.title.isEmpty()) {
+        FormItem& t = b.field(r.title, title, 16, Align::Centre);
+        t.font = kMincho;
+        t.bold = true;
+    } else if (!formTitle.isEmpty()) {
+        b.caption(title, formTitle, 16, Align::Centre);
+    }
+    b.line({w / 2 - 42, 11.6}, {w / 2 + 42, 11.6}, 0.6);
+    NumberLine(b, w - 78, 0, 76, r.number);
+    DateLine(b, d, w - 78, 7, r);
+}
+
+Align AlignOf(const QString& family)
+{
+    if (IsFigureFamily(family))
+        return Align::Right;
+    if (family == QLatin1String("N_") || family == QLatin1String("T_"))
+        return Align::Centre;
+    return Align::Left;
+}
+
+// The table of line families: its rules and headings on the form, one data
+// object per cell.
+void LineTable(Builder& b, const TemplateEntry& e, const std::vector<Column>& columns, QPointF origin,
+               double headingHeight, double pitch, double textPoints, double figurePoints)
+{
+    // The pitch on the grid of the report's unit, so that every line lies
+    // the same number of units below the one above it.
+    const double quantum = e.unit == kUnitInch ? 0.0254 : 0.01;
+    pitch = std::round(pitch / quantum) * quantum;
+    double width = 0;
+    for (const Column& c : columns)
+        width += c.width;
+    const double height = headingHeight + pitch * e.lines;
+    b.box({origin, QSizeF(width, height)}, 0.8);
+    b.line({origin.x(), origin.y() + headingHeight}, {origin.x() + width, origin.y() + headingHeight}, 0.6);
+    for (int line = 1; line < e.lines; ++line) {
+        const double y = origin.y() + headingHeight + pitch * line;
+        b.line({origin.x(), y}, {origin.x() + width, y}, 0.2);
+    }
+    double x = origin.x();
+    for (const Column& c : columns) {
+        if (x > origin.x())
+            b.line({x, origin.y()}, {x, origin.y() + height}, 0.3);
+        b.caption({x, origin.y(), c.width, headingHeight}, c.heading, 8, Align::Centre);
+        const Align align = AlignOf(c.family);
+        for (int line = 1; line <= e.lines; ++line) {
+            const QRectF cell(x + 0.6, origin.y() + headingHeight + pitch * (line - 1) + 0.4, c.width - 1.2,
+                              pitch - 0.8);
+            b.field(LineObject(c.family, line), cell, align == Align::Right ? figurePoints : textPoints, align);
+        }
+        x += c.width;
+    }
+}
+
+QString Heading(const QString& family, bool budgetBreakdown)
+{
+    static const QList<QPair<QString, QString>> headings{
+        {"N_", "No."},        {"M_", "名　　称"},   {"K_", "規　　格"},   {"T_", "単位"},
+        {"S_", "数　量"},     {"Ta_", "単　価"},    {"Ki_", "金　　額"},  {"Te_", "摘　　要"},
+        {"G_", "原価単価"},   {"GK_", "原価金額"},  {"R_", "掛　率"},     {"Ri_", "粗利金額"},
+        {"JK_", "実行金額"},  {"MK_", "見積金額"},  {"RK_", "利益金額"}};
+    if (budgetBreakdown && family == QLatin1String("R_"))
+        return QStringLiteral("利益率");
+    for (const auto& h : headings)
+        if (h.first == family)
+            return h.second;
+    return QString();
+}
+
+std::vector<Column> Columns(const TemplateEntry& e, const std::vector<double>& widths)
+{
+    std::vector<Column> columns;
+    const bool budgetBreakdown = e.families.contains(QStringLiteral("JK_"));
+    for (int i = 0; i < e.families.size(); ++i)
+        columns.push_back({e.families[i], Heading(e.families[i], budgetBreakdown), widths[std::size_t(i)]});
+    return columns;
+}
+
+bool GeneralPurpose(const TemplateEntry& e) { return e.name.endsWith(QLatin1Char('2')); }
+bool Invoice(const TemplateEntry& e) { return e.name.startsWith(QLatin1String("A4S")); }
+
+const HeaderRoles kBodyRoles{"H_1", "H_2", "H_3", "H_4", "H_5", "H_6"};
+const HeaderRoles kHeaderPageRoles{"H_1", "", "H_3", "H_4", "H_5", "H_6"};
+const HeaderRoles kContinuousRoles{"H_3", "H_2", "H_1", "H_4", "H_5", "H_6"};
+
+// ------------------------------------------------------------------ covers
+
+void CoverForm(Builder& b, FormDescription& d)
+{
+    const TemplateEntry& e = *d.entry;
+    const bool general = GeneralPurpose(e);
+    b.box({0, 0, 281, 194}, 1.0);
+    if (!general) {
+        b.caption({80, 4, 121, 16}, QStringLiteral("御　見　積　書"), 26, Align::Centre);
+        b.line({85, 21}, {196, 21}, 0.6);
+        b.line({85, 22.2}, {196, 22.2}, 0.3);
+    }
+    NumberLine(b, 200, 26, 79, QStringLiteral("H_1"));
+    DateLine(b, d, 200, 34, {"H_1", "", "", "H_2", "H_3", "H_4"});
+
+    FormItem& customer = b.field(QStringLiteral("K_1"), {4, 27, 136, 23}, 12);
+    customer.multiLine = true;
+    customer.underline = true;
+    b.line({4, 51}, {140, 51}, 0.6);
+    if (!general)
+        b.caption({4, 54, 136, 6}, QStringLiteral("下記の通り御見積申し上げます。"), 10);
+    b.box({4, 63, 136, 14}, 0.8);
+    b.caption({6, 64, 34, 12}, general ? QStringLiteral("金　　額") : QStringLiteral("御見積金額"), 12);
+    b.field(QStringLiteral("K_2"), {40, 64, 98, 12}, 16, Align::Right).bold = true;
+    b.field(QStringLiteral("Zei_1"), {84, 79, 56, 6}).text = QStringLiteral("（消費税別途）");
+    b.field(QStringLiteral("Zei_2"), {4, 86, 26, 6}).text = QStringLiteral("税抜金額");
+    b.field(QStringLiteral("Zei_4"), {30, 86, 52, 6}, 9, Align::Right);
+    b.field(QStringLiteral("Zei_3"), {4, 93, 26, 6}).text = QStringLiteral("消費税額");
+    b.field(QStringLiteral("Zei_5"), {30, 93, 52, 6}, 9, Align::Right);
+    b.line({4, 99.5}, {82, 99.5});
+
+    struct Row { const char* name; const char* caption; double top, height; bool multi; };
+    const Row rows[] = {{"K_3", "工事名称", 104, 12, true}, {"K_4", "工事場所", 118, 12, true},
+                        {"K_5", "工事概要", 132, 12, true}, {"K_6", "工　　期", 146, 6, false},
+                        {"K_7", "支払条件", 154, 6, false}, {"K_8", "有効期限", 162, 6, false}};
+    for (const Row& r : rows) {
+        b.caption({4, r.top, 26, r.height}, QString::fromUtf8(r.caption));
+        b.field(QString::fromLatin1(r.name), {30, r.top, 166, r.height}).multiLine = r.multi;
+        b.line({4, r.top + r.height + 0.5}, {196, r.top + r.height + 0.5});
+    }
+
+    b.image({200, 78, 26, 26});
+    FormItem& company = b.field(QStringLiteral("U_1"), {200, 106, 79, 19}, 16);
+    company.multiLine = true;
+    company.bold = true;
+    b.field(QStringLiteral("YUBIN"), {200, 126, 7, 6});
+    b.field(QStringLiteral("U_2"), {207, 126, 40, 6});
+    b.field(QStringLiteral("U_3"), {200, 133, 79, 12}).multiLine = true;
+    b.field(QStringLiteral("TEL"), {200, 146, 12, 6});
+    b.field(QStringLiteral("U_4"), {212, 146, 67, 6});
+    b.field(QStringLiteral("FAX"), {200, 153, 12, 6});
+    b.field(QStringLiteral("U_5"), {212, 153, 67, 6});
+    for (double x : {200.0, 227.0, 254.0})
+        b.box({x, 166, 25, 24});
+}
+
+// ------------------------------------------------------------------ header pages
+
+void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& widths)
+{
+    const TemplateEntry& e = *d.entry;
+    const bool general = GeneralPurpose(e), invoice = Invoice(e);
+    // The breakdown invoice's header shows the customer's address and
+    // postcode where the others show payment terms and validity.
+    const bool addressed = invoice && e.families.size() == 7;
+    const double w = 194;
+    if (!general) {
+        b.caption({40, 0, 114, 12}, invoice ? QStringLiteral("請　　求　　書") : QStringLiteral("御　見　積　書"), 22,
+                  Align::Centre);
+        b.line({50, 13}, {144, 13}, 0.6);
+    }
+    b.field(QStringLiteral("H_3"), {0, 0, 14, 6}, 9, Align::Right);
+    b.caption({14, 0, 6, 6}, QStringLiteral("頁"));
+    NumberLine(b, w - 78, 15, 76, QStringLiteral("H_1"));
+    DateLine(b, d, w - 78, 22, kHeaderPageRoles);
+
+    FormItem& customer = b.field(QStringLiteral("Ko_1"), {0, 28, 110, 16}, 11);
+    customer.multiLine = true;
+    customer.underline = true;
+    b.line({0, 44.5}, {110, 44.5}, 0.6);
+    if (!general)
+        b.caption({0, 45.5, 110, 5},
+                  invoice ? QStringLiteral("下記の通り御請求申し上げます。") : QStringLiteral("下記の通り御見積申し上げます。"));
+    b.box({0, 51, 110, 12}, 0.8);
+    b.caption({2, 52, 28, 10},
+              general ? QStringLiteral("金　　額") : invoice ? QStringLiteral("御請求金額") : QStringLiteral("御見積金額"), 11);
+    b.field(QStringLiteral("Ko_2"), {30, 52, 78, 10}, 16, Align::Right).bold = true;
+    b.field(QStringLiteral("Zei_1"), {72, 64, 38, 5}).text = QStringLiteral("（消費税別途）");
+    b.field(QStringLiteral("Zei_2"), {0, 64, 22, 5}).text = QStringLiteral("税抜金額");
+    b.field(QStringLiteral("Zei_4"), {22, 64, 48, 5}, 9, Align::Right);
+    b.field(QStringLiteral("Zei_3"), {0, 70, 22, 5}).text = QStringLiteral("消費税額");
+    b.field(QStringLiteral("Zei_5"), {22, 70, 48, 5}, 9, Align::Right);
+    if (e.singles.contains(QStringLiteral("Zei_6"))) {
+        b.field(QStringLiteral("Zei_6"), {0, 76, 22, 5});
+        b.field(QStringLiteral("Zei_7"), {22, 76, 48, 5}, 9, Align::Right);
+    }
+    b.line({0, 81.5}, {70, 81.5});
+
+    struct Row { const char* name; const char* caption; const char* addressedCaption; double top, height; bool multi; };
+    const Row rows[] = {{"Ko_3", "工事名称", "工事名称", 83, 8, true}, {"Ko_4", "工事場所", "工事場所", 92, 8, true},
+                        {"Ko_5", "工事概要", "工事概要", 101, 8, true}, {"Ko_6", "工　　期", "工　　期", 110, 5, false},
+                        {"Ko_7", "支払条件", "御 住 所", 116, 5, false}, {"Ko_8", "有効期限", "郵便番号", 122, 5, false}};
+    for (const Row& r : rows) {
+        b.caption({0, r.top, 20, r.height}, QString::fromUtf8(addressed ? r.addressedCaption : r.caption));
+        b.field(QString::fromLatin1(r.name), {20, r.top, 90, r.height}).multiLine = r.multi;
+        b.line({0, r.top + r.height + 0.4}, {110, r.top + r.height + 0.4});
+    }
+
+    b.image({116, 30, 22, 22});
+    FormItem& company = b.field(QStringLiteral("U_1"), {140, 30, 54, 16}, 16);
+    company.multiLine = true;
+    company.bold = true;
+    b.field(QStringLiteral("YUBIN"), {140, 47, 6, 5});
+    b.field(QStringLiteral("U_2"), {146, 47, 34, 5});
+    b.field(QStringLiteral("U_3"), {140, 53, 54, 10}).multiLine = true;
+    b.field(QStringLiteral("TEL"), {140, 64, 10, 5});
+    b.field(QStringLiteral("U_4"), {150, 64, 44, 5});
+    b.field(QStringLiteral("FAX"), {140, 70, 10, 5});
+    b.field(QStringLiteral("U_5"), {150, 70, 44, 5});
+    if (e.singles.contains(QStringLiteral("Furi1"))) {
+        b.caption({116, 80, 78, 5}, QStringLiteral("お振込先"));
+        b.field(QStringLiteral("Furi1"), {116, 86, 78, 5});
+        b.field(QStringLiteral("Furi2"), {116, 92, 78, 5});
+        b.field(QStringLiteral("Furi3"), {116, 98, 78, 5});
+        b.caption({116, 105, 20, 5}, QStringLiteral("登録番号"));
+        b.field(QStringLiteral("Furi5"), {136, 105, 58, 5});
+        b.line({116, 110.5}, {194, 110.5});
+    } else {
+        for (double x : {142.0, 168.0})
+            b.box({x, 100, 24, 24});
+    }
+    LineTable(b, e, Columns(e, widths), {1, 131}, 7, 8.5, 9, 8);
+}
+
+// ------------------------------------------------------------------ page sizes
+
+struct PageSize { double width, height; };
+
+PageSize PaperOf(const TemplateEntry& e)
+{
+    double w = 210, h = 297;
+    if (e.paper == kPaperJisB5) {
+        w = 182;
+        h = 257;
+    } else if (e.paper == kPaperCustom) {
+        w = kContinuousFormWidth / 10.0;
+        h = kContinuousFormLength / 10.0;
+    }
+    if (e.orientation == kLandscape)
+        std::swap(w, h);
+    return {w, h};
+}
+
+void Scale(FormDescription& d, double s)
+{
+    for (FormItem& i : d.items) {
+        i.mm = QRectF(i.mm.x() * s, i.mm.y() * s, i.mm.width() * s, i.mm.height() * s);
+        if (!i.data)
+            i.points *= s;
+    }
+}
+
+} // namespace
+
+FormDescription DescribeForm(const TemplateEntry& e, bool eraQ)
+{
+    FormDescription d;
+    d.file = FileName(e, eraQ);
+    d.entry = &e;
+    d.eraQ = eraQ;
+    d.colour = e.name.mid(2, 1) == QLatin1String("C") ? kBlue : kBlack;
+    const PageSize page = PaperOf(e);
+    d.pageWidthMm = page.width;
+    d.pageHeightMm = page.height;
+    const QRectF inner(kMargin, kMargin, page.width - 2 * kMargin, page.height - 2 * kMargin);
+    d.frames.push_back({kFormFrame, 1, inner});
+    if (e.dataFrame == kDataFrame)
+        d.frames.push_back({kDataFrame, 2, inner});
+    Builder b(d);
+    const double w = inner.width();
+
+    if (e.name.contains(QLatin1String("Hyou"))) {
+        CoverForm(b, d);
+        if (e.paper == kPaperJisB5)
+            Scale(d, std::min(w / 281.0, inner.height() / 194.0));
+    } else if (e.name.startsWith(QLatin1String("A4MTate")) || e.name.startsWith(QLatin1String("A4SMTate"))) {
+        HeaderPageForm(b, d, e.families.size() == 8 ? std::vector<double>{7, 44, 30, 9, 24, 24, 26, 26}
+                                                     : std::vector<double>{7, 54, 9, 24, 24, 26, 46});
+    } else if (e.name.startsWith(QLatin1String("A4TateM")) || e.name.startsWith(QLatin1String("A4STateM"))) {
+        PageHeader(b, d, w, kBodyRoles, QString());
+        LineTable(b, e, Columns(e, {7, 44, 30, 9, 24, 24, 26, 26}), {1, 16}, 7, 9.5, 9, 8);
+    } else if (e.name.startsWith(QLatin1String("A4TateU")) || e.name.startsWith(QLatin1String("A4STateU"))) {
+        PageHeader(b, d, w, kBodyRoles, QString());
+        LineTable(b, e, Columns(e, {7, 54, 9, 24, 24, 26, 46}), {1, 16}, 7, 9.5, 9, 8);
+    } else if (e.name.startsWith(QLatin1String("A4")) && e.name.contains(QLatin1String("Yoko"))) {
+        PageHeader(b, d, w, kBodyRoles, QString());
+        LineTable(b, e, Columns(e, {10, 60, 44, 12, 27, 28, 30, 60}), {3, 16}, 7, 9.5, 9, 8.5);
+    } else if (e.name.contains(QLatin1String("Yoko"))) {
+        PageHeader(b, d, w, kBodyRoles, QString());
+        LineTable(b, e, Columns(e, {8, 48, 34, 9, 25, 25, 26, 58}), {3, 16}, 6, 8.5, 8.5, 8);
+    } else if (e.name == QLatin1String("Hisago383")) {
+        PageHeader(b, d, w, kContinuousRoles, QString());
+        LineTable(b, e, Columns(e, {12, 80, 60, 14, 33, 36, 40, 72}), {3, 18}, 8, 14, 10, 10);
+    } else if (e.name == QLatin1String("LA4JM1")) {
+        PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実　行　予　算　書"));
+        LineTable(b, e, Columns(e, {7, 44, 30, 8, 24, 24, 24, 24, 24, 24, 24, 20}), {2, 16}, 7, 9.5, 8.5, 8);
+    } else {
+        PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実行予算内訳書"));
+        LineTable(b, e, Columns(e, {10, 62, 30, 28, 30, 30, 62}), {14, 16}, 7, 9.5, 9, 8.5);
+    }
+    return d;
+}
+
+} // namespace ob::templates

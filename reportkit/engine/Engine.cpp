@@ -1,5 +1,9 @@
 #include "Engine.h"
 
+#include <algorithm>
+
+#include "Preview.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -117,6 +121,13 @@ KTEngine30::KTEngine30() = default;
 KTEngine30::~KTEngine30()
 {
     destroying_ = true;
+    // Previews first: their cached page reports are reports of this engine.
+    for (int i = 0; i < kTableSize; ++i) {
+        if (KTDisplay30* preview = previews_[i]) {
+            previews_[i] = nullptr;
+            preview->DestroyByEngine();
+        }
+    }
     std::vector<KTObject30*> objects;
     objects.swap(pendingObjects_);
     for (KTObject30* o : objects)
@@ -291,6 +302,8 @@ KTResult KTEngine30::QueryInterface(const KTClassId* iid, void** out)
         *out = static_cast<KIConnectionPointContainer*>(&container_);
     else if (*iid == kt::IID_KIObject)
         *out = static_cast<WIObject*>(&site_);
+    else if (*iid == kt::IID_KITypeInfo)
+        *out = typeInfo_.classTable();
     else
         return -2;
     AddRef();
@@ -322,7 +335,10 @@ KTResult KTEngine30::GetTypeInfo(KIUnknown** out)
     if (!out)
         return -4;
     *out = nullptr;
-    return -1; // member descriptions are not part of this engine yet
+    KITypeInfo* table = nullptr;
+    const KTResult r = typeInfo_.TableByClassId(kt::CLSID_KTEngine30, &table);
+    *out = table;
+    return r;
 }
 
 KTResult KTEngine30::GetMemberId(const char16_t*, int32_t*)
@@ -404,6 +420,43 @@ KTResult KTEngine30::CreateReport(KTReport30** out)
     }
     *out = report;
     return 0;
+}
+
+KTResult KTEngine30::CreatePreview(KTDisplay30** out)
+{
+    *out = nullptr;
+    auto* preview = new (std::nothrow) KTDisplay30(this);
+    if (!preview)
+        return -5;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        auto slot = std::find(previews_.begin(), previews_.end(), nullptr);
+        if (slot == previews_.end()) {
+            delete preview;
+            return -10312;
+        }
+        *slot = preview;
+    }
+    if (const KTResult r = preview->Init()) {
+        preview->DestroyByEngine();
+        return r;
+    }
+    *out = preview;
+    return 0;
+}
+
+void KTEngine30::ForgetPreview(KTDisplay30* preview)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto*& slot : previews_)
+        if (slot == preview)
+            slot = nullptr;
+}
+
+int KTEngine30::previewCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return int(std::count_if(previews_.begin(), previews_.end(), [](auto* p) { return p != nullptr; }));
 }
 
 KTResult KTEngine30::LoadReport(const char16_t* file, KTReport30** out)
@@ -532,10 +585,15 @@ KTResult KTEngine30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVar
         result->vt = VT_DISPATCH;
         result->pdispVal = nullptr;
         return -1;
-    case 10001:
+    case 10001: {
         if (!argsMatch(args, {}))
             return -7;
-        return -1; // previews come with the preview component
+        KTDisplay30* preview = nullptr;
+        const KTResult r = CreatePreview(&preview);
+        result->vt = VT_DISPATCH;
+        result->pdispVal = preview;
+        return r;
+    }
     case 10002:
     case 10003: {
         KTPrinter30* printer = nullptr;

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "TypeInfo.h"
 #include "kt/KTInterfaces.h"
 
 namespace kt::engine {
 
 class KTEngine30;
 class KTReport30;
+class KTDisplay30;
 class KTObject30;
 
 // Every entry into the engine from outside (the Invoke of each engine object,
@@ -136,6 +138,10 @@ public:
     // A report removes itself from the table when it is destroyed.
     void ForgetReport(KTReport30* report);
     int reportCount() const;
+    // Previews: created by CreatePreview, forgotten when they are destroyed.
+    KTResult CreatePreview(KTDisplay30** out);
+    void ForgetPreview(KTDisplay30* preview);
+    int previewCount() const;
 
     KTEngCnct& connectionPoint() { return cnct_; }
 
@@ -176,11 +182,12 @@ private:
     mutable std::recursive_mutex lock_;
     int32_t refs_ = 0;
     std::array<KTReport30*, kTableSize> reports_{};
-    std::array<void*, kTableSize> previews_{};
+    std::array<KTDisplay30*, kTableSize> previews_{};
     std::array<KTPrinter30*, kTableSize> printers_{};
     KTEngCnctContainer container_{this};
     KTEngCnct cnct_{this};
     KTEngObject site_{this};
+    KTTypeInfo30 typeInfo_{this};
     std::optional<std::u16string> currentPath_;
     std::optional<std::u16string> tempPath_;
     std::optional<std::u16string> defaultUserId_;

@@ -184,14 +184,6 @@ KTResult ChainQueryInterface(KIDispatch* self, const KTClassId& own, KIUnknown* 
     return owner->QueryInterface(iid, out);
 }
 
-KTResult OwnedTypeInfo(const void* owner, KIUnknown** out)
-{
-    if (!out)
-        return -4;
-    *out = nullptr;
-    return owner ? -1 : -9;
-}
-
 std::string ToNativePath(const std::u16string& path)
 {
     const QString s = QString::fromUtf16(path.data(), qsizetype(path.size()));

@@ -56,10 +56,6 @@ KTResult StringResult(const std::optional<std::u16string>& text, KTVariant* resu
 KTResult ChainQueryInterface(KIDispatch* self, const KTClassId& own, KIUnknown* owner,
                              const KTClassId* iid, void** out);
 
-// GetTypeInfo of an engine object: the member descriptions are not part of
-// this engine yet (-1); without an owner -9.
-KTResult OwnedTypeInfo(const void* owner, KIUnknown** out);
-
 // File-system form of a path (the platform's 8-bit encoding).
 std::string ToNativePath(const std::u16string& path);
 

@@ -4,6 +4,7 @@
 
 #include "Engine.h"
 #include "EngineHelpers.h"
+#include "TypeInfo.h"
 #include "FileStorage.h"
 #include "Report.h"
 
@@ -97,7 +98,7 @@ int32_t KTLayer30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTLayer30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(owner_, out);
+    return OwnedTypeInfo(owner_, kt::CLSID_KTLayer30, out);
 }
 
 KTResult KTLayer30::GetMemberId(const char16_t*, int32_t*) { return -2; }
@@ -295,7 +296,7 @@ int32_t KTLayers30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTLayers30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(owner_, out);
+    return OwnedTypeInfo(owner_, kt::CLSID_KTLayers30, out);
 }
 
 KTResult KTLayers30::GetMemberId(const char16_t*, int32_t*) { return -2; }

@@ -7,6 +7,7 @@
 
 #include "Engine.h"
 #include "EngineHelpers.h"
+#include "TypeInfo.h"
 #include "EngineModule.h"
 #include "Layers.h"
 #include "Objects.h"
@@ -390,7 +391,7 @@ int32_t KTObject30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTObject30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(owner_, out);
+    return OwnedTypeInfo(owner_, kt::CLSID_KTObject30, out);
 }
 
 KTResult KTObject30::GetMemberId(const char16_t*, int32_t*) { return -2; }

@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 #include "EngineHelpers.h"
+#include "TypeInfo.h"
 #include "Layers.h"
 #include "Objects.h"
 #include "TempStream.h"
@@ -88,7 +89,7 @@ int32_t KTObjects30::Release() { return owner_ ? owner_->Release() : 1; }
 
 KTResult KTObjects30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(owner_, out);
+    return OwnedTypeInfo(owner_, kt::CLSID_KTObjects30, out);
 }
 
 KTResult KTObjects30::GetMemberId(const char16_t*, int32_t*) { return -2; }

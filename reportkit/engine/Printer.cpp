@@ -1,6 +1,7 @@
 // The printer object: binding to a spooler queue, the settings record and
 // its measurement, the document from OpenPrinter to ClosePrinter, deletion.
 #include "Printer.h"
+#include "TypeInfo.h"
 
 #include <QImage>
 
@@ -172,7 +173,7 @@ int32_t KTPrinter30::Release() { return engine_ ? engine_->Release() : 1; }
 
 KTResult KTPrinter30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(engine_, out);
+    return OwnedTypeInfo(engine_, kt::CLSID_KTPrinter30, out);
 }
 
 KTResult KTPrinter30::GetMemberId(const char16_t*, int32_t*) { return -2; }

@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 #include "EngineHelpers.h"
+#include "TypeInfo.h"
 #include "WindowHandles.h"
 
 namespace kt::engine {
@@ -124,7 +125,7 @@ int32_t KTReport30::Release() { return engine_ ? engine_->Release() : 1; }
 
 KTResult KTReport30::GetTypeInfo(KIUnknown** out)
 {
-    return OwnedTypeInfo(engine_, out);
+    return OwnedTypeInfo(engine_, kt::CLSID_KTReport30, out);
 }
 
 KTResult KTReport30::GetMemberId(const char16_t*, int32_t*)

@@ -155,9 +155,11 @@ TEST_F(ControlOnEngine, ErrorsTheHostSees)
     EXPECT_EQ(Raised([&] { report->Layer(6); }).number(), 5);
     EXPECT_EQ(Raised([&] { control->WRReports()->Item(1); }).number(), 9);
 
-    // What the engine does not build yet answers its own code.
-    EXPECT_EQ(Raised([&] { control->CreatePreview(); }).code(), -1);
-    EXPECT_EQ(control->WRPreviews()->Count(), 0);
+    // A preview the engine makes is kept in the control's collection.
+    const auto preview = control->CreatePreview();
+    EXPECT_TRUE(preview);
+    EXPECT_EQ(control->LastError(), 0);
+    EXPECT_EQ(control->WRPreviews()->Count(), 1);
 }
 
 TEST_F(ControlOnEngine, WrappersOutliveTheControl)

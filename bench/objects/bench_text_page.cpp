@@ -33,7 +33,7 @@ struct PageText {
     bool right = false;
 };
 
-// The texts of one page: line numbers, names, specifications, units,
+// The texts of one page: line numbers, names, 規格・仕様 texts, units,
 // quantities, unit prices, amounts and notes, and the page header.
 std::vector<PageText> DetailPage()
 {

@@ -100,7 +100,7 @@ KTResult Put(KIDispatch* d, int32_t id, Variant v) { return av::invoke(d, id, av
 bool SixteenPoints(const TemplateEntry& entry, const QString& name)
 {
     if (entry.families.contains(name.left(2)))
-        return false;   // K_2 of a line family is a specification
+        return false;   // K_2 of a line family is a 規格・仕様 cell
     return name == QLatin1String("K_2") || name == QLatin1String("Ko_2") || name == QLatin1String("U_1");
 }
 

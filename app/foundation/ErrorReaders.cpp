@@ -1,5 +1,6 @@
 #include "ErrorReaders.h"
 
+#include "automation/Automation.h"
 #include "dao/Dao.h"
 #include "forms/EventGuard.h"
 
@@ -13,6 +14,9 @@ void Install()
                 std::rethrow_exception(error);
             } catch (const ob::dao::DaoError& e) {
                 return ob::forms::CaughtError{e.number(), e.description()};
+            } catch (const ob::automation::Error& e) {
+                // The report control's errors: the automation status's low word and its text.
+                return ob::forms::CaughtError{e.number(), QString::fromStdU16String(e.description())};
             } catch (...) {
                 return std::nullopt;
             }

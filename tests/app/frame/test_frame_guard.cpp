@@ -4,7 +4,9 @@
 // the toolbar buttons of windows not built yet and Qt's own translations.
 #include "FrameTestSupport.h"
 
+#include "automation/Automation.h"
 #include "dao/Dao.h"
+#include "forms/EventGuard.h"
 #include "runtime/errors.h"
 
 #include <QAction>
@@ -251,3 +253,12 @@ TEST(QtTranslations, JapaneseTextsLoadWhenPresentAndAMissingFileDoesNotStopTheSt
 }
 
 } // namespace
+
+TEST(GuardReaders, ReportControlErrorsShowTheirNumberAndText)
+{
+    ErrorReaders::Install();
+    const ob::forms::CaughtError e = ob::forms::readCaughtError(
+        std::make_exception_ptr(ob::automation::Error(-40005, 0x800A017C, u"プロパティの値が不正です。")));
+    EXPECT_EQ(e.number, 380);
+    EXPECT_EQ(e.description, QStringLiteral("プロパティの値が不正です。"));
+}

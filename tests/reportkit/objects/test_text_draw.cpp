@@ -46,6 +46,7 @@ TEST_F(TextDraw, AJapaneseLabelBreaksWhereItsRowsSayAndNoRowStartsWithAForbidden
     TextHolder t(site, rect);
     t.putFontName(u"ＭＳ Ｐ明朝");
     t.put(314, KTVariant::boolean(-1));
+    t.hideBorder();   // all the ink is the rows'
     t.putText(u"本見積書の有効期限は、発行日より三十日間とします。なお、工事内容の変更（追加・削除）により、"
               u"金額が変わる場合があります。");
     QImage image = Page(Px(60 * kMm), Px(70 * kMm));
@@ -85,6 +86,7 @@ TEST_F(TextDraw, FixedPitchPlacesGlyphKAtSixtyTimesKPixelsWithoutDrift)
     t.putFontName(u"ＭＳ 明朝");
     t.put(310, KTVariant::ui4(0));          // left, fixed pitch
     t.put(312, KTVariant::length(50800));    // 5.08 mm
+    t.hideBorder();                           // no sides among the glyphs' columns
     t.putText(std::u16string(40, u'｜'));
     QImage image = Page(Px(rect.right) + 20, Px(rect.bottom));
     ASSERT_EQ(Draw(t, image), 0);
@@ -101,6 +103,7 @@ TEST_F(TextDraw, VerticalWritingPutsTheFirstColumnOnTheRight)
     t.putFontName(u"ＭＳ 明朝");
     t.put(305, KTVariant::boolean(-1));
     t.put(314, KTVariant::boolean(-1));
+    t.hideBorder();
     t.putText(u"見積\r\n　");   // the second column has no ink
     QImage image = Page(Px(70 * kMm), Px(70 * kMm));
     ASSERT_EQ(Draw(t, image), 0);
@@ -118,22 +121,143 @@ TEST_F(TextDraw, VerticalWritingPutsTheFirstColumnOnTheRight)
     EXPECT_LT(ink.width(), lineH);
 }
 
-TEST_F(TextDraw, AWaveUnderlineOfATenPointFontIsOneAndThreeQuarterPointsThick)
+TEST_F(TextDraw, AWaveUnderlineOfATenPointFontIsAZigzagOneAndThreeQuarterPointsHigh)
 {
     const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 30 * kMm};
     TextHolder t(site, rect);
     t.putFontName(u"ＭＳ 明朝");
     t.putFont(6, KTVariant::boolean(-1));
     t.put(403, KTVariant::ui4(8));
-    t.putText(u"　　　");
+    t.hideBorder();
+    t.putText(u"　　　");   // blanks: the only ink is the underline
     QImage image = Page(Px(70 * kMm), Px(40 * kMm));
     ASSERT_EQ(Draw(t, image), 0);
+    // 1.75 pt at 300 dpi is 7 pixels, made even 8: the zigzag runs between
+    // rails 4 pixels either side of the line, stroked with a half-point pen
+    // of 2 pixels.
+    const int rowTop = Px(rect.top) + Px(5300);
+    const int line = rowTop + t.text->GetTextMetrics().font.height + 2;   // + trunc(300 x 1.75 / 72 / 2) - 1
     const auto bands = InkBands(image, true);
     ASSERT_EQ(bands.size(), 1u);
-    EXPECT_EQ(bands[0].second - bands[0].first + 1, 7) << "1.75 pt at 300 dpi";
-    const int rowTop = Px(rect.top) + Px(5300);
-    const int base = rowTop + t.text->GetTextMetrics().font.height + 2;   // + trunc(300 x 1.75 / 72 / 2) - 1
-    EXPECT_EQ((bands[0].first + bands[0].second) / 2, base);
+    EXPECT_NEAR(bands[0].first, line - 5, 1);
+    EXPECT_NEAR(bands[0].second, line + 4, 1);
+    // A zigzag, not a bar: each column is inked over a few pixels only, and
+    // the inked rows move up and down along the line.
+    const QRect ink = InkBox(image);
+    int lowest = INT32_MAX, highest = -1;
+    for (int x = ink.left() + 4; x < ink.right() - 4; ++x) {
+        const auto column = InkBands(image, true, QRect(x, ink.top(), 1, ink.height()));
+        ASSERT_FALSE(column.empty()) << x;
+        EXPECT_LT(column.front().second - column.front().first + 1, ink.height() - 2) << x;
+        lowest = std::min(lowest, column.front().first);
+        highest = std::max(highest, column.front().first);
+    }
+    EXPECT_GE(highest - lowest, 6);
+}
+
+namespace {
+
+// One row of blanks with an underline or strike-through of a line type:
+// the only ink on the page is the decoration line.
+struct Decoration {
+    const char* name;
+    bool strike;
+    uint32_t type;
+    int expectedBands;         // across the line
+    int bandThickness;         // pixels, each band
+    int bandPitch;             // centre to centre, two bands
+    int dash, gap;             // along the line, 0 for a continuous line
+};
+
+} // namespace
+
+TEST_F(TextDraw, DecorationLinesTakeTheirLineTypeFromTheFontSettings)
+{
+    // A 10-point font at 300 dpi. Solid and dashed lines are max(0.5, 0.75)
+    // = 0.75 pt: 3 pixels, made even 4; the dash unit is 4 pixels (6 on, 2
+    // off). Double lines are 2.25 pt (9 pixels): two lines of 0.225 pt (2
+    // pixels) with centres 4 pixels either side.
+    const Decoration cases[] = {
+        {"solid underline", false, 0, 1, 4, 0, 0, 0},
+        {"dashed underline", false, 1, 1, 4, 0, 24, 8},
+        {"dotted underline", false, 2, 1, 4, 0, 8, 8},
+        {"double underline", false, 5, 2, 2, 8, 0, 0},
+        {"solid strike-through", true, 0, 1, 4, 0, 0, 0},
+        {"double strike-through", true, 5, 2, 2, 8, 0, 0},
+    };
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 30 * kMm};
+    for (const Decoration& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextHolder t(site, rect);
+        t.putFontName(u"ＭＳ 明朝");
+        t.putFont(c.strike ? 7 : 6, KTVariant::boolean(-1));
+        t.put(c.strike ? 408 : 403, KTVariant::ui4(c.type));
+        t.put(c.strike ? 409 : 404, KTVariant::ui4(0x0000FF));   // red
+        t.hideBorder();
+        t.putText(u"　　　　　");
+        QImage image = Page(Px(70 * kMm), Px(40 * kMm));
+        ASSERT_EQ(Draw(t, image), 0);
+        const auto& rows = t.text->GetRowTable();
+        ASSERT_TRUE(rows);
+        const int rowTop = Px(rect.top) + Px(5300), left = Px(rect.left) + Px(5300);
+        const auto& font = t.text->GetTextMetrics().font;
+        const int line = c.strike ? rowTop + rows->strikeOffset
+                                  : rowTop + rows->underlineBase + int(300 * (c.type == 5 ? 2.25 : 0.75) / 72 / 2) - 1;
+        const auto bands = InkBands(image, true);
+        ASSERT_EQ(int(bands.size()), c.expectedBands);
+        for (const auto& band : bands)
+            EXPECT_EQ(band.second - band.first + 1, c.bandThickness);
+        const double centre = (bands.front().first + bands.back().second + 1) / 2.0;
+        EXPECT_NEAR(centre, line, 1.0) << "underline base " << rows->underlineBase << ", height " << font.height;
+        if (c.expectedBands == 2) {
+            EXPECT_EQ(bands[1].first - bands[0].first, c.bandPitch);
+        }
+        // Along the line: from the first glyph's start to the last glyph's
+        // end, in the colour of the settings, solid or in dashes.
+        const int y = bands.front().first;
+        EXPECT_EQ(image.pixel(left + 2, y), qRgb(255, 0, 0));
+        const auto runs = InkBands(image, false, QRect(0, y, image.width(), 1));
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.front().first, left);
+        int advance = 0;
+        for (int i = 0; i < 5; ++i)
+            advance += (*t.text->GetCharTable())[std::size_t(i)].advance;
+        if (c.dash == 0) {
+            EXPECT_EQ(runs.size(), 1u);
+            EXPECT_EQ(runs.back().second + 1, left + advance);
+        } else {
+            // The pattern starts afresh at the row's start; the last dash
+            // may be cut short by the row's end.
+            EXPECT_LE(runs.back().second + 1, left + advance);
+            EXPECT_GT(runs.back().second + 1 + c.gap, left + advance);
+            ASSERT_GE(runs.size(), 3u);
+            for (std::size_t k = 0; k + 1 < runs.size(); ++k) {
+                EXPECT_EQ(runs[k].second - runs[k].first + 1, c.dash) << k;
+                EXPECT_EQ(runs[k + 1].first - runs[k].second - 1, c.gap) << k;
+            }
+        }
+    }
+}
+
+TEST_F(TextDraw, AVerticalRowIsUnderlinedDownItsSide)
+{
+    const KTRect rect{10 * kMm, 10 * kMm, 40 * kMm, 60 * kMm};
+    TextHolder t(site, rect);
+    t.putFontName(u"ＭＳ 明朝");
+    t.put(305, KTVariant::boolean(-1));
+    t.putFont(6, KTVariant::boolean(-1));
+    t.hideBorder();
+    t.putText(u"　　　");
+    QImage image = Page(Px(50 * kMm), Px(70 * kMm));
+    ASSERT_EQ(Draw(t, image), 0);
+    const QRect ink = InkBox(image);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_EQ(ink.width(), 4) << "0.75 pt made even, across the column";
+    int advance = 0;
+    for (int i = 0; i < 3; ++i)
+        advance += (*t.text->GetCharTable())[std::size_t(i)].advance;
+    EXPECT_EQ(ink.height(), advance) << "down the three glyphs";
+    EXPECT_EQ(ink.top(), Px(rect.top) + Px(5300));
 }
 
 TEST_F(TextDraw, TheBackslashIsDrawnAsTheYenSignAndTheTextKeepsIt)
@@ -221,6 +345,7 @@ TEST_F(TextDraw, TurnedTextStaysInsideItsRectangle)
         TextHolder t(site, rect);
         t.putFontName(u"ＭＳ 明朝");
         t.put(307, KTVariant::ui4(orientation));
+        t.hideBorder();   // the ink is the glyphs'
         t.putText(u"見積書一式");
         QImage image = Page(Px(70 * kMm), Px(70 * kMm));
         EXPECT_EQ(Draw(t, image), 0);

@@ -365,3 +365,190 @@ TEST_F(TextDraw, TurnedTextStaysInsideItsRectangle)
     for (const QRect& r : {a, b, c})
         EXPECT_TRUE(inside.contains(r));
 }
+
+// ------------------------------------------------------------------ background and border
+
+namespace {
+
+// A box on the same site: its view draws the shared border block alone.
+struct BoxHolder {
+    WIObject* object = nullptr;
+    WIDispatch* dispatch = nullptr;
+
+    BoxHolder(FakeSite& site, KTRect rect)
+    {
+        KTClassId cls = kt::CLSID_WRBox30;
+        KCreateObject(&cls, &kt::IID_WIObject, reinterpret_cast<void**>(&object));
+        object->QueryInterface(&kt::IID_WIDispatch, reinterpret_cast<void**>(&dispatch));
+        object->SetSite(&site);
+        WIPersistStream* p = nullptr;
+        object->QueryInterface(&kt::IID_WIPersistStream, reinterpret_cast<void**>(&p));
+        p->InitNew();
+        p->Release();
+        object->SetObjectRect(&rect);
+    }
+    ~BoxHolder()
+    {
+        dispatch->Release();
+        object->Release();
+    }
+    BoxHolder(const BoxHolder&) = delete;
+    BoxHolder& operator=(const BoxHolder&) = delete;
+    KTResult put(int32_t id, KTVariant v)
+    {
+        KTArgList args{&v, 1};
+        KTVariant result = KTVariant::empty();
+        return dispatch->Invoke(id, ob::automation::INVOKE_PROPERTYPUT, &args, &result);
+    }
+};
+
+using Puts = std::vector<std::pair<int32_t, KTVariant>>;
+
+Puts AllSides(int32_t firstId, KTVariant v) { return {{firstId, v}, {firstId + 1, v}, {firstId + 2, v}, {firstId + 3, v}}; }
+
+Puts operator+(Puts a, const Puts& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+constexpr uint32_t kRedRef = 0x0000FF, kYellowRef = 0x00FFFF;   // 0x00BBGGRR
+const QRgb kRed = qRgb(255, 0, 0), kYellow = qRgb(255, 255, 0), kGrey = qRgb(208, 208, 208);
+
+} // namespace
+
+TEST_F(TextDraw, ATextObjectsBackgroundAndBorderAreThoseOfABoxWithTheSameBlock)
+{
+    // Text and box hold the same border and background block; without text
+    // the two views must leave the same page. The box's drawing is pinned
+    // pixel by pixel by the border tests.
+    const KTRect rect{10 * kMm, 10 * kMm, 50 * kMm, 30 * kMm};
+    struct Case {
+        const char* name;
+        Puts puts;
+    } cases[] = {
+        {"a new object: black hairlines, white background", {}},
+        {"2 pt red sides", AllSides(271, R4(2.0f)) + AllSides(241, KTVariant::ui4(kRedRef))},
+        {"a dashed top only", Puts{{251 + 3, KTVariant::ui4(1)}, {271 + 3, R4(1.0f)}, {261, KTVariant::boolean(0)},
+                               {262, KTVariant::boolean(0)}, {263, KTVariant::boolean(0)}}},
+        {"double sides of 3 pt", AllSides(271, R4(3.0f)) + AllSides(251, KTVariant::ui4(6))},
+        {"rounded corners over a hatched yellow background",
+         AllSides(280, KTVariant::length(60000)) + Puts{{100, KTVariant::ui4(kYellowRef)}, {110, KTVariant::ui4(7)}}},
+        {"a transparent background, no sides", AllSides(261, KTVariant::boolean(0)) + Puts{{102, KTVariant::boolean(-1)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextHolder text(site, rect);
+        BoxHolder box(site, rect);
+        // Both hold the sync switches on: a put of one side sets all four.
+        // Switched off, each put stays on its own side.
+        text.put(220, KTVariant::boolean(0));
+        text.put(288, KTVariant::boolean(0));
+        box.put(220, KTVariant::boolean(0));
+        box.put(288, KTVariant::boolean(0));
+        for (const auto& [id, v] : c.puts) {
+            ASSERT_EQ(text.put(id, v), 0) << id;
+            ASSERT_EQ(box.put(id, v), 0) << id;
+        }
+        QImage fromText = Page(Px(60 * kMm), Px(40 * kMm));
+        fromText.fill(kGrey);
+        QImage fromBox = fromText.copy();
+        ASSERT_EQ(Draw(text, fromText), 0);
+        {
+            ob::gdi::DeviceContext dc(&fromBox);
+            ASSERT_EQ(DrawView(View(box.object), dc, nullptr, 1), 0);
+        }
+        EXPECT_NE(fromText, Page(Px(60 * kMm), Px(40 * kMm)));
+        EXPECT_EQ(fromText, fromBox);
+    }
+}
+
+TEST_F(TextDraw, TheBackgroundLiesUnderTheRowsAndTheBorderOverThem)
+{
+    // No margins and a thick red border: the last glyph, cut at the right
+    // side, reaches under the border's inner half. The yellow background shows between the glyphs, the black
+    // glyphs over it, and wherever a glyph and the border meet the border's
+    // red is on top.
+    const KTRect rect{10 * kMm, 10 * kMm, 50 * kMm, 25 * kMm};
+    auto draw = [&](bool border) {
+        TextHolder t(site, rect);
+        t.putFontName(u"ＭＳ ゴシック");
+        t.putFont(3, R4(40.0f));
+        for (int32_t id : {1, 2, 3, 4})
+            t.put(id, KTVariant::length(0));
+        t.put(100, KTVariant::ui4(kYellowRef));
+        t.put(241, KTVariant::ui4(kRedRef));
+        t.put(271, R4(6.0f));   // 25 pixels, made even 26: 13 inside the edge
+        if (!border)
+            t.hideBorder();
+        t.putText(u"■■■");
+        QImage image = Page(Px(60 * kMm), Px(35 * kMm));
+        EXPECT_EQ(Draw(t, image), 0);
+        return image;
+    };
+    const QImage plain = draw(false), bordered = draw(true);
+    const QRect box(QPoint(Px(rect.left), Px(rect.top)), QPoint(Px(rect.right), Px(rect.bottom)));
+    int glyphPixels = 0, under = 0, yellow = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool glyph = plain.pixel(x, y) == qRgb(0, 0, 0);
+            glyphPixels += glyph;
+            yellow += plain.pixel(x, y) == kYellow;
+            const bool onBorder = x < box.left() + 13 || x > box.right() - 13 || y < box.top() + 13
+                || y > box.bottom() - 13;
+            if (glyph && onBorder) {
+                ++under;
+                EXPECT_EQ(bordered.pixel(x, y), kRed) << x << "," << y;
+            }
+        }
+    EXPECT_GT(glyphPixels, 1000) << "the rows are drawn over the background";
+    EXPECT_GT(yellow, 1000);
+    EXPECT_GT(under, 0) << "some glyph reaches under the border";
+    // Outside the sides the page is untouched by the background.
+    EXPECT_EQ(plain.pixel(box.left() - 2, box.center().y()), qRgb(255, 255, 255));
+}
+
+TEST_F(TextDraw, RoundedCornersClipTheRowsToTheOutline)
+{
+    // A large glyph in the top-left corner with no margins: with square
+    // corners it inks the corner, with a 10 mm rounded corner the part of it
+    // outside the arc is cut off, and the page shows through there (the
+    // background is transparent, no sides are drawn).
+    const KTRect rect{10 * kMm, 10 * kMm, 50 * kMm, 30 * kMm};
+    auto draw = [&](int32_t round) {
+        TextHolder t(site, rect);
+        t.putFontName(u"ＭＳ ゴシック");
+        t.putFont(3, R4(48.0f));
+        for (int32_t id : {1, 2, 3, 4})
+            t.put(id, KTVariant::length(0));
+        t.put(102, KTVariant::boolean(-1));
+        t.hideBorder();
+        t.put(284, KTVariant::length(round));   // RoundTLX, with RoundSync all corners
+        t.put(285, KTVariant::length(round));
+        t.putText(u"■");
+        QImage image = Page(Px(60 * kMm), Px(40 * kMm));
+        EXPECT_EQ(Draw(t, image), 0);
+        return image;
+    };
+    const QImage square = draw(0), rounded = draw(200000);
+    // The corner box is 20 mm (236 pixels): a quarter circle of radius 118
+    // pixels. Glyph pixels well outside it are cut off, those well inside
+    // are kept.
+    const double r = Px(200000) / 2.0, cx = Px(rect.left) + r, cy = Px(rect.top) + r;
+    int outside = 0, inside = 0;
+    for (int y = Px(rect.top); y < cy; ++y)
+        for (int x = Px(rect.left); x < cx; ++x) {
+            if (!Ink(square, x, y))
+                continue;
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d > r + 2) {
+                ++outside;
+                EXPECT_FALSE(Ink(rounded, x, y)) << x << "," << y;
+            } else if (d < r - 2) {
+                ++inside;
+                EXPECT_TRUE(Ink(rounded, x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(outside, 100) << "the glyph reaches past the arc";
+    EXPECT_GT(inside, 1000);
+}

@@ -552,3 +552,39 @@ TEST_F(TextDraw, RoundedCornersClipTheRowsToTheOutline)
     EXPECT_GT(outside, 100) << "the glyph reaches past the arc";
     EXPECT_GT(inside, 1000);
 }
+
+TEST_F(TextDraw, ATextLaidOutAtAnotherResolutionDrawsItsBorderWhereABoxDoes)
+{
+    // Laid out on a 300-dpi page, then drawn on a 150-dpi one of the same
+    // device class: the layout (and the resolution it was measured at) is
+    // kept, but the border is drawn in the pixels of the page it lands on.
+    const KTRect rect{10 * kMm, 10 * kMm, 50 * kMm, 30 * kMm};
+    TextHolder text(site, rect);
+    BoxHolder box(site, rect);
+    for (int32_t id : {271, 272, 273, 274}) {
+        text.put(id, R4(1.5f));
+        box.put(id, R4(1.5f));
+    }
+    text.putText(u"　");   // a blank: no ink of its own
+    QImage fine = Page(Px(60 * kMm), Px(40 * kMm));
+    ASSERT_EQ(Draw(text, fine), 0);
+    ASSERT_EQ(text.text->GetTextMetrics().resY, 300);
+
+    auto coarse = [] {
+        QImage image(wr::UnitsToPixels(60 * kMm, 150), wr::UnitsToPixels(40 * kMm, 150), QImage::Format_RGB32);
+        const int dpm = int(std::lround(150 / 0.0254));
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage fromText = coarse(), fromBox = coarse();
+    ASSERT_EQ(Draw(text, fromText), 0);
+    EXPECT_EQ(text.text->GetTextMetrics().resY, 300) << "not laid out again";
+    {
+        ob::gdi::DeviceContext dc(&fromBox);
+        ASSERT_EQ(DrawView(View(box.object), dc, nullptr, 1), 0);
+    }
+    EXPECT_FALSE(InkBox(fromText).isNull());
+    EXPECT_EQ(fromText, fromBox);
+}

@@ -1,4 +1,5 @@
 #include "File1.h"
+#include "DBSchema.h"
 
 #include <QFileInfo>
 
@@ -247,11 +248,25 @@ QString Read_Only_Message(const QString& file)
            + QStringLiteral("データベースは開いていません。書き込みできる場所で起動して下さい。");
 }
 
+namespace {
+// A database made before the line tables had their lookup index gets it on
+// first open. The index only speeds the queries up: when it cannot be made
+// (a full disk, say) the database is used as it is.
+void Add_Lookup_Indexes()
+{
+    try {
+        DBSchema::Ensure_Lookup_Indexes(DB_Sekisan);
+    } catch (const DaoError&) {
+    }
+}
+} // namespace
+
 void DB_Open_RTN()
 {
     try {
         DB_Sekisan = ob::dao::Database::open(DB_Sekisan_Path);
         DB_Sekisan_FLG = 1;
+        Add_Lookup_Indexes();
         DB_Tanka = ob::dao::Database::open(DB_Tanka_Path);
         DB_Tanka_FLG = 1;
         Open_Main001_QD();

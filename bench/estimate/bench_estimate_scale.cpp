@@ -155,6 +155,11 @@ void Alternate(benchmark::State& state, const std::function<void()>& work)
 {
     Folder& alone = Alone();
     Folder& full = Full();
+    // One untimed round first: the stored queries are made on first use.
+    alone.Activate();
+    work();
+    full.Activate();
+    work();
     double aloneSeconds = 0, fullSeconds = 0;
     for (auto _ : state) {
         alone.Activate();
@@ -182,7 +187,7 @@ void BM_Scale_OpenEstimate(benchmark::State& state)
             std::abort();
     });
 }
-BENCHMARK(BM_Scale_OpenEstimate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Scale_OpenEstimate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_Scale_LoadLevels(benchmark::State& state)
 {
@@ -199,7 +204,7 @@ void BM_Scale_LoadLevels(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_Scale_LoadLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Scale_LoadLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_Scale_CopyAndDelete(benchmark::State& state)
 {
@@ -214,6 +219,6 @@ void BM_Scale_CopyAndDelete(benchmark::State& state)
         Mitumori_No = source;
     });
 }
-BENCHMARK(BM_Scale_CopyAndDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Scale_CopyAndDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "PreviewWindow.h"
 #include "Report.h"
 #include "TypeInfo.h"
+#include "WindowHandles.h"
 #include "gdi/DeviceContext.h"
 
 namespace kt::engine {
@@ -258,7 +259,7 @@ KTResult KTDisplay30::get(int32_t member, KTVariant* result)
             return -10301;
         if (!window_)
             return -9;
-        result->ulVal = WindowHandle(window_.get());
+        result->ulVal = ob::window::HandleOf(window_.get());
         return 0;
     default:
         if (member >= 2026 && member <= 2035) {
@@ -332,7 +333,7 @@ KTResult KTDisplay30::put(int32_t member, const KTVariant& v)
         }
         return 0;
     case 2007:
-        if (v.ulVal != 0 && !WindowFromHandle(v.ulVal))
+        if (v.ulVal != 0 && !ob::window::FromHandle(v.ulVal))
             return -7;
         if (!idle)
             return -10301;
@@ -500,7 +501,7 @@ KTResult KTDisplay30::OpenPreview(uint32_t mode)
     const bool child = mode & kOpenChild;
     if (overlap == child || (mode & ~(kOpenOverlap | kOpenChild)))
         return -7;
-    QWidget* parent = WindowFromHandle(parentWindow_);
+    QWidget* parent = ob::window::FromHandle(parentWindow_);
     if (overlap && parentWindow_ && !parent)
         return -14004;
     if (child && !parent)
@@ -580,23 +581,36 @@ KTResult KTDisplay30::ClosePreview()
 
 KTResult KTDisplay30::Delete()
 {
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (busy_)
-            return -10313;
-        busy_ = 1;
-        if (state_ != PreviewIdle && state_ != PreviewNew) {
-            std::weak_ptr<bool> alive = alive_;
-            ClosePreview();
-            if (alive.expired())
-                return 0;
+    std::unique_lock<std::recursive_mutex> guard(lock_);
+    if (busy_)
+        return -10313;
+    busy_ = 1;
+    if (state_ != PreviewIdle && state_ != PreviewNew) {
+        std::weak_ptr<bool> alive = alive_;
+        ClosePreview();
+        if (alive.expired()) {
+            guard.release(); // the lock went with the preview
+            return 0;
         }
     }
-    DestroyByEngine();
+    guard.unlock();
+    // The shell stays with the engine: a later call on it answers -10
+    // without reading freed memory.
+    Dispose();
+    if (owner_)
+        owner_->BuryPreview(this);
+    else
+        delete this;
     return 0;
 }
 
 void KTDisplay30::DestroyByEngine()
+{
+    Dispose();
+    delete this;
+}
+
+void KTDisplay30::Dispose()
 {
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -614,6 +628,10 @@ void KTDisplay30::DestroyByEngine()
         ReleaseEntry(current_);
         ReleaseEntry(next_);
         store_.Clear();
+        caption_.reset();
+        cancelMessage_.reset();
+        cancelCaption_.reset();
+        labelName_.reset();
         {
             std::lock_guard<std::mutex> live(gLiveLock);
             LivePreviews().erase(this);
@@ -622,7 +640,6 @@ void KTDisplay30::DestroyByEngine()
     if (owner_)
         owner_->ForgetPreview(this);
     alive_.reset();
-    delete this;
 }
 
 // ------------------------------------------------------------- pages

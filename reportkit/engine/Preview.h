@@ -139,6 +139,8 @@ private:
     KTResult OpenPreview(uint32_t mode);
     KTResult ClosePreview();
     KTResult Delete();
+    // Gives up windows, pages and cached reports and leaves the live table.
+    void Dispose();
     KTResult ReportPrint(KIDispatch* report);
     KTResult FormatReport(KIDispatch* report);
     KTResult ShowCancelDlg();

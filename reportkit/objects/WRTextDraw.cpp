@@ -327,19 +327,20 @@ WRResult DrawDecorationLine(ob::gdi::DeviceContext& dc, QPoint from, QPoint to, 
     const std::int32_t w = std::max(1, std::int32_t(std::trunc(double(thickness) * resolution / 72 + 0.5)));
     if (from.y() == to.y()) {
         const int x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
-        dc.FillDeviceRect(QRect(x0, from.y() - w / 2, x1 - x0, w), colour);
+        dc.FillRect(QRect(x0, from.y() - w / 2, x1 - x0, w), colour);
     } else if (from.x() == to.x()) {
         const int y0 = std::min(from.y(), to.y()), y1 = std::max(from.y(), to.y());
-        dc.FillDeviceRect(QRect(from.x() - w / 2, y0, w, y1 - y0), colour);
+        dc.FillRect(QRect(from.x() - w / 2, y0, w, y1 - y0), colour);
     } else {
         QPainter* p = dc.painter();
         p->save();
         p->resetTransform();
+        const QRect width = dc.LPtoDP(QRect(0, 0, w, w));
         QPen pen(ob::gdi::ToQColor(colour));
-        pen.setWidth(w);
+        pen.setWidth(std::max(1, width.height()));
         pen.setCapStyle(Qt::FlatCap);
         p->setPen(pen);
-        p->drawLine(from, to);
+        p->drawLine(dc.LPtoDP(from), dc.LPtoDP(to));
         p->restore();
     }
     return WR_OK;
@@ -420,7 +421,7 @@ WRResult DrawText(const WRTextDrawContext& c)
     if (!c.text.empty() && c.width != 0 && c.height != 0) {
         const QRect clip(c.clip.left, c.clip.top, Saturate(std::int64_t(c.clip.right) - c.clip.left),
                          Saturate(std::int64_t(c.clip.bottom) - c.clip.top));
-        ob::gdi::ScopedClip scoped(dc, clip);
+        ob::gdi::ScopedClip scoped(dc, dc.LPtoDP(clip));
         result = DrawTextRows(c);
     }
     dc.Restore(level);

@@ -189,14 +189,13 @@ KTResult KTDisplay30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
         result->vt = VT_NULL;
         return argsMatch(args, {}) ? Delete() : -7;
     }
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (kind == INVOKE_PROPERTYPUT) {
         const uint16_t type = PropertyType(member);
         if (type == VT_EMPTY || ReadOnly(member))
             return -6;
         if (args->args[0].vt != type)
             return -7;
-        BusyScope busy(busy_);
+        EntryScope entry(*this, true);
         return put(member, args->args[0]);
     }
     if (kind == INVOKE_PROPERTYGET) {
@@ -205,12 +204,30 @@ KTResult KTDisplay30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
             return -6;
         *result = KTVariant{};
         result->vt = type;
-        BusyScope busy(busy_);
+        EntryScope entry(*this, true);
         return get(member, result);
     }
     result->vt = VT_NULL;
-    BusyScope busy(busy_);
+    EntryScope entry(*this, true);
     return method(member, args, result);
+}
+
+KTDisplay30::EntryScope::EntryScope(KTDisplay30& preview, bool busy)
+    : preview_(preview), alive_(preview.alive_), busy_(busy)
+{
+    preview_.lock_.lock();
+    before_ = preview_.busy_;
+    if (busy_)
+        preview_.busy_ = 1;
+}
+
+KTDisplay30::EntryScope::~EntryScope()
+{
+    if (gone())
+        return; // destroyed inside the entry: its lock and flag went with it
+    if (busy_)
+        preview_.busy_ = before_;
+    preview_.lock_.unlock();
 }
 
 KTResult KTDisplay30::get(int32_t member, KTVariant* result)
@@ -548,10 +565,9 @@ KTResult KTDisplay30::OpenPreview(uint32_t mode)
 
 void KTDisplay30::WindowDestroyed()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, true);
     if (state_ != PreviewOpen && state_ != PreviewCancel)
         return;
-    BusyScope busy(busy_);
     ClosePreview();
 }
 
@@ -1031,40 +1047,50 @@ KTResult KTDisplay30::SetMultiView(bool on, bool vertical, bool repaint)
 
 void KTDisplay30::CommandTopPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22004, {});
+    if (entry.gone())
+        return;
     if (currentPage_ > 0)
         GoToPage(1);
 }
 
 void KTDisplay30::CommandPrevPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22003, {});
+    if (entry.gone())
+        return;
     if (currentPage_ > 1)
         GoToPage(currentPage_ - 1);
 }
 
 void KTDisplay30::CommandNextPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22002, {});
+    if (entry.gone())
+        return;
     if (currentPage_ > 0 && currentPage_ < store_.count())
         GoToPage(currentPage_ + 1);
 }
 
 void KTDisplay30::CommandLastPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22005, {});
+    if (entry.gone())
+        return;
     if (store_.count() > 0)
         GoToPage(store_.count());
 }
 
 void KTDisplay30::CommandView(int mode)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22010, {});
+    if (entry.gone())
+        return;
     if (state_ != PreviewOpen && state_ != PreviewCancel)
         return;
     multiViewVertical_ = mode == 2;
@@ -1088,9 +1114,9 @@ bool KTDisplay30::QueryClose()
 
 void KTDisplay30::MouseZoom(bool left)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(left ? 22011 : 22012, {});
-    if (!FindLive(this) || !mouseScale_)
+    if (entry.gone() || !mouseScale_)
         return;
     if (SetZoom(uint32_t(int(zoom_) + (left ? 5 : -5)), true) == -8)
         QApplication::beep();

@@ -150,6 +150,24 @@ private:
     KTResult Fire(int32_t event, std::initializer_list<KTVariant> extra);
     void PumpProgress();
 
+    // The lock (and the busy flag when asked) for one entry from the host or
+    // the window. When the host destroyed the preview inside the entry (its
+    // engine went in an event handler), the end touches nothing of it.
+    class EntryScope {
+    public:
+        EntryScope(KTDisplay30& preview, bool busy);
+        ~EntryScope();
+        EntryScope(const EntryScope&) = delete;
+        EntryScope& operator=(const EntryScope&) = delete;
+        bool gone() const { return alive_.expired(); }
+
+    private:
+        KTDisplay30& preview_;
+        std::weak_ptr<bool> alive_;
+        bool busy_;
+        int32_t before_ = 0;
+    };
+
     mutable std::recursive_mutex lock_;
     KTEngine30* owner_;
     std::array<int32_t, 5> previewLayer_{1, 1, 1, 1, 1};

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -56,6 +57,25 @@ QStringList PageTexts(const QString& pdf)
     for (QString& page : pages)
         page.remove(QChar(u' ')).remove(QChar(u'\n'));
     return pages;
+}
+
+// The inked box of page 1 of a PDF rendered at `dpi`, in millimetres.
+QRectF InkMm(const QString& pdf, int dpi)
+{
+    const QString prefix = pdf + QStringLiteral("-ink");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(60000);
+    const QImage image(prefix + QStringLiteral(".png"));
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    const double mm = 25.4 / dpi;
+    return QRectF(box.x() * mm, box.y() * mm, box.width() * mm, box.height() * mm);
 }
 
 QString PageTitle(int n) { return QStringLiteral("御見積書第%1頁").arg(n); }
@@ -127,6 +147,35 @@ TEST_F(ControlPrintTest, ALoadedReportPrintsItsPagesOnTheQueue)
         EXPECT_TRUE(pages[n - 1].contains(PageTitle(n))) << pages[n - 1].toStdString();
         EXPECT_TRUE(pages[n - 1].contains(kStamp));
     }
+    EXPECT_EQ(control->LastError(), 0);
+}
+
+TEST_F(ControlPrintTest, TextPrintedAtHalfScaleKeepsItsPlaceAndSizeOnTheScaledPage)
+{
+    WriteTemplate(QStringLiteral("quote.v30"));
+    HeldReport report(control->LoadReport(QStringLiteral("quote.v30")));
+    report->Layer(2)->WRObject(Value::str(QStringLiteral("TITLE")))->setText(PageTitle(1));
+    QRectF ink[2];
+    for (int scaled = 0; scaled < 2; ++scaled) {
+        auto printer = QueuePrinter();
+        if (scaled) {
+            printer->Invoke(34, 2, {Value::boolean(true)});   // ScalePrint
+            printer->Invoke(27, 2, {Value::i4(50)});          // ScallingFactor
+            printer->Invoke(36, 2, {Value::i4(1)});           // ScalePrintLayout: from the top-left corner
+        }
+        printer->OpenPrinter(0);
+        printer->ReportPrint(report.get());
+        const QString arrived = Finish(printer);
+        ASSERT_FALSE(arrived.isEmpty());
+        ink[scaled] = InkMm(arrived, 200);
+        ASSERT_FALSE(ink[scaled].isEmpty());
+    }
+    // Title and stamp together: every edge of the ink halves.
+    EXPECT_NEAR(ink[0].left(), 20.0, 1.0);
+    EXPECT_NEAR(ink[1].left(), ink[0].left() / 2, 0.4);
+    EXPECT_NEAR(ink[1].top(), ink[0].top() / 2, 0.4);
+    EXPECT_NEAR(ink[1].right(), ink[0].right() / 2, 0.4);
+    EXPECT_NEAR(ink[1].bottom(), ink[0].bottom() / 2, 0.4);
     EXPECT_EQ(control->LastError(), 0);
 }
 

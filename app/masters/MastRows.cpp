@@ -8,6 +8,9 @@
 #include "runtime/money.h"
 #include "runtime/text.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace MastRows {
@@ -49,9 +52,8 @@ QString Shown(const ob::dao::Field& f, Kind kind)
     }
 }
 
-void Store(ob::dao::Recordset& rs, const Column& c, const Cells& cells, int r)
+void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
 {
-    ob::dao::Field f = rs[c.field];
     const QString text = cells.TextMatrix(r, c.col);
     switch (c.kind) {
     case Kind::Money: f.setMoney(Cell_Money(text)); break;
@@ -88,10 +90,14 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
     if (rs.recordCount() == 0)
         return 0;
     const std::vector<const Column*> columns = table.Loaded_Columns();
+    std::vector<ob::dao::Field> fields;
+    for (const Column* c : columns)
+        fields.push_back(rs[c->field]);
     int r = 1;
     for (rs.moveFirst(); !rs.eof() && r < cells.Rows(); rs.moveNext(), ++r) {
-        for (const Column* c : columns) {
-            const ob::dao::Field f = rs[c->field];
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Column* c = columns[i];
+            const ob::dao::Field& f = fields[i];
             if (c->kind == Kind::Check) {
                 if (!f.isNull() && f.toLong() != 0 && tick)
                     tick(r, c->col);
@@ -119,42 +125,60 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
 {
     const Column_Table& table = MastColumns::Edit_Table(timber);
     const std::vector<const Column*> saved = table.Saved_Columns();
-    const QString sortField = QStringLiteral("ソート"), key = QStringLiteral("ID");
     const int end = Search_Last_Row(cells, timber);
+    // The lines by their keys, and the keys of the emptied rows.
+    QHash<int, int> rowOfKey;
+    QSet<int> emptied;
+    std::vector<int> lines;
+    for (int r = 1; r < cells.Rows(); ++r) {
+        const int id = Key_Of(cells, r);
+        if (Row_Empty(cells, r, timber)) {
+            if (id > 0)
+                emptied.insert(id);
+        } else if (r < end) {
+            lines.push_back(r);
+            if (id > 0 && !rowOfKey.contains(id))
+                rowOfKey.insert(id, r);
+        }
+    }
     std::vector<std::pair<int, int>> added;   // row, new key
     Save_Result result;
     int at = 0;
     db.beginTrans();
     try {
-        for (int r = 1; r < cells.Rows(); ++r) {
+        ob::dao::Field key = rs[QStringLiteral("ID")], sort = rs[QStringLiteral("ソート")];
+        std::vector<ob::dao::Field> fields;
+        for (const Column* c : saved)
+            fields.push_back(rs[c->field]);
+        auto fill = [&](int r) {
             at = r;
-            const int id = Key_Of(cells, r);
-            if (Row_Empty(cells, r, timber)) {
-                // An emptied line: its record goes.
-                if (id > 0) {
-                    rs.findFirst(key, id);
-                    if (!rs.noMatch())
-                        rs.deleteRecord();
-                }
-                continue;
-            }
-            if (r >= end)
-                continue;
-            bool found = false;
-            if (id > 0) {
-                rs.findFirst(key, id);
-                found = !rs.noMatch();
-            }
-            if (found)
-                rs.edit();
-            else
-                rs.addNew();
-            rs[sortField].setValue(r);
-            for (const Column* c : saved)
-                Store(rs, *c, cells, r);
-            if (!found)
-                added.emplace_back(r, rs[key].toLong());
+            sort.setValue(r);
+            for (size_t i = 0; i < saved.size(); ++i)
+                Store(fields[i], *saved[i], cells, r);
             rs.update();
+        };
+        QSet<int> done;
+        if (rs.recordCount() > 0) {
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                const int id = key.toLong();
+                if (emptied.contains(id)) {
+                    rs.deleteRecord();
+                    continue;
+                }
+                const auto it = rowOfKey.constFind(id);
+                if (it == rowOfKey.constEnd() || done.contains(it.value()))
+                    continue;
+                done.insert(it.value());
+                rs.edit();
+                fill(it.value());
+            }
+        }
+        for (int r : lines) {
+            if (done.contains(r))
+                continue;
+            rs.addNew();
+            added.emplace_back(r, key.toLong());
+            fill(r);
         }
         db.commitTrans();
     } catch (const ob::dao::DaoError& e) {

@@ -47,7 +47,7 @@ GridWindow::Params Contract_Params(bool timber)
     p.cursorColumn = 2;
     p.firstDataColumn = 2;
     p.firstSortableColumn = 2;
-    p.sortKeyColumn = timber ? MastColumns::Edit_Zaiseki::Col_Sort_1 : MastColumns::Edit_Sekisan::Col_Sort_1;
+    p.sortKeyColumn = timber ? int(MastColumns::Edit_Zaiseki::Col_Sort_1) : int(MastColumns::Edit_Sekisan::Col_Sort_1);
     return p;
 }
 
@@ -148,7 +148,13 @@ void EditMast1::Form_Load()
     SetCaption(RS_Index[QStringLiteral("TBL名称")].toText());
     Mast_TBL = RS_Index[QStringLiteral("TBL名称")].toText();
     const int kind = RS_Index[QStringLiteral("種類")].toLong();
-    File1::Open_Master_TBL();
+    try {
+        File1::Open_Master_TBL();
+    } catch (const ob::dao::DaoError& e) {
+        MsgBox(QStringLiteral("マスターファイル(") + Mast_TBL + QStringLiteral(")を開けませんでした。\n") + e.description(),
+               Buttons::OK, Caution, ob::forms::Icon::Exclamation);
+        return;
+    }
     if (RS_Mast.recordCount() > MastRows::Max_Lines) {
         RS_Mast.close();
         MsgBox(QStringLiteral("マスター(%1)は %2 行を超えるため、編集できません。").arg(Mast_TBL).arg(MastRows::Max_Lines),
@@ -529,7 +535,12 @@ EditMast1* EditMast1::Instance()
 void EditMast1::Register_Routines()
 {
     using Args = const QVariantList&;
-    Routines::RegisterVoid(Routine_Names::EditMast1_Show, [](Args) { MDIForm1::Show_Child(*Instance()); });
+    Routines::RegisterVoid(Routine_Names::EditMast1_Show, [](Args) {
+        // A window whose last opening stopped is closed first, so that it opens afresh.
+        if (Instance()->IsLoaded() && EditMast1_FLG == 0)
+            Instance()->Unload();
+        MDIForm1::Show_Child(*Instance());
+    });
     Routines::RegisterVoid(Routine_Names::EditMast1_Unload, [](Args) { Instance()->Unload(); });
     Routines::RegisterVoid(Routine_Names::EditMast1_EditMast1_OutPut_CSV, [](Args) { Instance()->EditMast1_OutPut_CSV(); });
 }

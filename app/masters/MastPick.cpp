@@ -21,10 +21,10 @@ namespace DZ = Main002Columns::Zaiseki;
 int Price_Column(bool timber, int code)
 {
     switch (code) {
-    case 0: return timber ? Z::Col_Genka1 : P::Col_Genka1;
-    case 1: return timber ? Z::Col_Genka2 : P::Col_Genka2;
-    case 2: return timber ? Z::Col_Genka3 : P::Col_Genka3;
-    case 3: return timber ? Z::Col_Shiire : P::Col_Shiire;
+    case 0: return timber ? int(Z::Col_Genka1) : int(P::Col_Genka1);
+    case 1: return timber ? int(Z::Col_Genka2) : int(P::Col_Genka2);
+    case 2: return timber ? int(Z::Col_Genka3) : int(P::Col_Genka3);
+    case 3: return timber ? int(Z::Col_Shiire) : int(P::Col_Shiire);
     default: return 0;
     }
 }
@@ -75,8 +75,8 @@ Outcome Set_Mast_to_Main002(const Pick& pick, Target& target)
         return Outcome::No_Room;
 
     auto text = [&](int i, int c) { return ob::rt::Trim(src.TextMatrix(i, c)); };
-    const int costCol = intoTimber ? DZ::Col_Genka : DS::Col_Genka;
-    const int purchaseCol = intoTimber ? DZ::Col_Shiire_Genka : DS::Col_Shiire_Genka;
+    const int costCol = intoTimber ? int(DZ::Col_Genka) : int(DS::Col_Genka);
+    const int purchaseCol = intoTimber ? int(DZ::Col_Shiire_Genka) : int(DS::Col_Shiire_Genka);
     const int genkaFrom = Price_Column(fromTimber, pick.genkaCode);
     const int shiireFrom = Price_Column(fromTimber, pick.shiireCode);
 

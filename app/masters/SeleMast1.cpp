@@ -79,7 +79,15 @@ void SeleMast1::Form_Load()
         MsgBox(QStringLiteral("該当するマスターファイルが有りません。"), Buttons::OK, Caution);
         return;
     }
-    File1::Open_Master_TBL();
+    try {
+        File1::Open_Master_TBL();
+    } catch (const ob::dao::DaoError& e) {
+        m_found = false;
+        vsFlexGrid1->SetRows(1);
+        MsgBox(QStringLiteral("マスターファイル(") + Mast_TBL + QStringLiteral(")を開けませんでした。\n") + e.description(),
+               Buttons::OK, Caution, ob::forms::Icon::Exclamation);
+        return;
+    }
     SetCaption(Mast_TBL);
     Set_Init_Size_RTN();
     ob::forms::DoEvents();

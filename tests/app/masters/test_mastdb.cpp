@@ -382,3 +382,37 @@ TEST_F(PickCase, TimberIntoTimberTicksLogsAndLeavesTheirWidth)
 }
 
 } // namespace
+
+namespace {
+
+// The column tables of the editor and the picker name fields of the master
+// layouts, with kinds that hold them.
+TEST(MastColumnsTest, EveryDeclaredFieldIsAColumnOfItsMasterLayout)
+{
+    using GridWindow::Kind;
+    using ob::dao::FieldType;
+    for (bool timber : {false, true}) {
+        const DBSchema::Table layout = DBSchema::Master_Table(QStringLiteral("m"), timber);
+        for (const GridWindow::Column_Table* table : {&MastColumns::Edit_Table(timber), &MastColumns::Pick_Table(timber)}) {
+            for (const GridWindow::Column& c : table->Columns()) {
+                if (c.field.isEmpty() || c.field == QLatin1String("ID"))
+                    continue;
+                const auto f = std::find_if(layout.Fields.begin(), layout.Fields.end(),
+                                            [&](const ob::dao::FieldDef& d) { return d.name == c.field; });
+                ASSERT_NE(f, layout.Fields.end()) << c.field.toStdString();
+                const bool text = f->type == FieldType::Text;
+                EXPECT_EQ(text, c.kind == Kind::Text || c.kind == Kind::DropDown) << c.field.toStdString();
+                if (c.kind == Kind::Check) {
+                    EXPECT_EQ(f->type, FieldType::Long);
+                }
+            }
+        }
+        // The editor stores every field but the key.
+        EXPECT_EQ(MastColumns::Edit_Table(timber).Saved_Columns().size() + 1, layout.Fields.size());
+    }
+    EXPECT_EQ(MastColumns::Text_Length(false, MastColumns::Edit_Sekisan::Col_Tanni), 10);
+    EXPECT_EQ(MastColumns::Text_Length(true, MastColumns::Edit_Zaiseki::Col_Toukyu), 30);
+    EXPECT_EQ(MastColumns::Text_Length(true, MastColumns::Edit_Zaiseki::Col_Atsu), 0);
+}
+
+} // namespace

@@ -25,6 +25,7 @@
 
 #include <QCursor>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -516,7 +517,8 @@ void EditMast1::Set_Color_RTN(int, int, int, int R2, int G2, int B2, int SysColo
 // ---- Names the main window calls ----------------------------------------------------------
 
 namespace {
-EditMast1* g_editor = nullptr;
+// The window goes with the main window's client area that holds it.
+QPointer<EditMast1> g_editor;
 }
 
 EditMast1* EditMast1::Instance()

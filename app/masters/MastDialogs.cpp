@@ -152,6 +152,19 @@ void NewMast1::Form_Load()
     Check1(1).setChecked(false);
     Set_vsF1_Mast_List();
     Set_Mast_List_Data();
+    // The dialog's own colours under every coloured theme; Windows colours keep the defaults.
+    if (Color_No != QLatin1String("4")) {
+        const QColor c1(156, 206, 206), c2(206, 206, 255);
+        for (QGroupBox* f : findChildren<QGroupBox*>())
+            ob::forms::SetBackColor(f, c1);
+        for (const char* n : {"Command1(0)", "Command1(1)", "Command2(2)", "Command2(3)", "Check1(0)", "Check1(1)",
+                              "Label4", "Label5(0)", "Label5(1)"})
+            if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
+                ob::forms::SetBackColor(w, c1);
+        for (const char* n : {"Label1", "Label3(0)", "Label3(1)"})
+            if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
+                ob::forms::SetBackColor(w, c2);
+    }
 }
 
 void NewMast1::Form_Unload(int& Cancel)
@@ -390,10 +403,11 @@ DelMast1::DelMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("DelMast1")
     placeTwips(Combo1, 390, 660, 3885, 300);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this,
             guardedSlot(Name(), QStringLiteral("Combo1_Click"), [this](int item) { Combo1_Choose(item); }));
-    connect(Combo1, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (m_chosen >= 0 && text != Combo1->itemText(m_chosen))
-            m_chosen = -1;
-    });
+    connect(Combo1, &QComboBox::editTextChanged, this,
+            guardedSlot(Name(), QStringLiteral("Combo1_Change"), [this](const QString& text) {
+                if (m_chosen >= 0 && text != Combo1->itemText(m_chosen))
+                    m_chosen = -1;
+            }));
     const std::array<QString, 2> commands{QStringLiteral("削　　除"), QStringLiteral("閉じる")};
     for (int i = 0; i < 2; ++i) {
         auto* b = Command1.Add(i, new QPushButton(commands[size_t(i)], this));

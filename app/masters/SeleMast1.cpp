@@ -21,6 +21,7 @@
 #include "grid/FlexGrid.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 using namespace Declare1;
 using ob::forms::Buttons;
@@ -218,7 +219,8 @@ void SeleMast1::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, in
 }
 
 namespace {
-SeleMast1* g_picker = nullptr;
+// The window goes with the main window's client area that holds it.
+QPointer<SeleMast1> g_picker;
 }
 
 SeleMast1* SeleMast1::Instance()

@@ -115,6 +115,12 @@ EditMast1::EditMast1(QWidget* parent)
     connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"),
                         [this](int r, int c) { vsFlexGrid1_AfterUserResize(r, c); }));
+    // A whole column selected: every row takes the header row's height.
+    connect(vsFlexGrid1, &FlexGrid::SelChange, this, guardedSlot(Name(), QStringLiteral("vsFlexGrid1_SelChange"), [this] {
+                FlexGrid& g = *vsFlexGrid1;
+                if (g.Rows() > 2 && std::min(g.Row(), g.RowSel()) == 1 && std::max(g.Row(), g.RowSel()) == g.Rows() - 1)
+                    g.SetRowHeight(-1, g.RowHeight(0));
+            }));
     connect(vsFlexGrid1, &FlexGrid::GotFocus, this, guardedSlot(Name(), QStringLiteral("vsFlexGrid1_GotFocus"), [this] {
                 if (vsFlexGrid1->Row() > 0)
                     vsFlexGrid1->SetTextMatrix(vsFlexGrid1->Row(), 0, QString::number(vsFlexGrid1->Row()));

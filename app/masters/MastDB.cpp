@@ -2,6 +2,7 @@
 
 #include "DBSchema.h"
 #include "Declare1.h"
+#include "File1_Query.h"
 
 #include "dao/Dao.h"
 
@@ -15,20 +16,6 @@ using ob::dao::Recordset;
 
 namespace {
 const QString Name_Field = QStringLiteral("TBL名称");
-
-// Runs fn in one transaction of db: all or nothing.
-template <typename Fn>
-void In_Transaction(Database& db, Fn&& fn)
-{
-    db.beginTrans();
-    try {
-        fn();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    db.commitTrans();
-}
 
 bool Has_Bad_Character(const QString& name)
 {
@@ -86,7 +73,7 @@ QString Name_Refusal(const QString& name, const Database& db, Recordset& index)
 
 void Create_Master(Database& db, Recordset& index, const QString& name, bool timber, int genka, int shiire)
 {
-    In_Transaction(db, [&] {
+    File1::In_Transaction(db, [&] {
         index.addNew();
         try {
             index[Name_Field].setValue(name);
@@ -108,7 +95,7 @@ void Create_Master(Database& db, Recordset& index, const QString& name, bool tim
 
 void Drop_Master(Database& db, Recordset& index, const QString& name)
 {
-    In_Transaction(db, [&] {
+    File1::In_Transaction(db, [&] {
         if (!Is_Reserved_Name(name) && db.hasTable(name))
             db.execute(QStringLiteral("DROP TABLE [") + name + u']');
         if (index.recordCount() == 0)

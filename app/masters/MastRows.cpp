@@ -1,5 +1,6 @@
 #include "MastRows.h"
 
+#include "KKyaku1.h"
 #include "Keisan.h"
 #include "GridWindow.h"
 #include "MastColumns.h"
@@ -68,8 +69,6 @@ int Key_Of(const Cells& cells, int r)
     const double v = Cell_Number(cells.TextMatrix(r, 1));
     return v >= 1 && v <= 2147483647.0 ? int(v) : 0;
 }
-
-QString Quoted(QString field) { return u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 } // namespace
 
@@ -219,8 +218,8 @@ QString CSV_Text(const Cells& cells, bool timber, int last)
     const QString crlf = QStringLiteral("\r\n");
     QStringList line;
     for (const Field& f : fields)
-        line << Quoted(QString::fromUtf16(f.header));
-    QString text = line.join(u',') + crlf;
+        line << QString::fromUtf16(f.header);
+    QString text = KKyaku1::CSV_Line(line) + crlf;
     const int end = std::min(last, cells.Rows());
     for (int r = 1; r < end; ++r) {
         line.clear();
@@ -228,15 +227,14 @@ QString CSV_Text(const Cells& cells, bool timber, int last)
             const QString cell = cells.TextMatrix(r, f.col);
             switch (f.kind) {
             case Kind::Check:
-                line << Quoted(cells.CellCheckedAt(r, f.col) == ob::grid::Check::Checked ? QStringLiteral("丸太")
-                                                                                         : QString());
+                line << (cells.CellCheckedAt(r, f.col) == ob::grid::Check::Checked ? QStringLiteral("丸太") : QString());
                 break;
-            case Kind::Money: line << Quoted(ob::rt::NumText(Cell_Money(cell))); break;
-            case Kind::Number: line << Quoted(ob::rt::NumText(Cell_Number(cell))); break;
-            default: line << Quoted(ob::rt::Trim(cell)); break;
+            case Kind::Money: line << ob::rt::NumText(Cell_Money(cell)); break;
+            case Kind::Number: line << ob::rt::NumText(Cell_Number(cell)); break;
+            default: line << ob::rt::Trim(cell); break;
             }
         }
-        text += line.join(u',') + crlf;
+        text += KKyaku1::CSV_Line(line) + crlf;
     }
     return text;
 }

@@ -493,11 +493,17 @@ void Main003::Main003_Sort_RTN(const QString& Shori_flg, int Sort_Key)
 
 void Main003::Main003_Shoukei_Keisan()
 {
+    if (recountSubtotal())
+        Reset_LineNo();   // the rows below the old subtotal row have moved up
+}
+
+bool Main003::recountSubtotal()
+{
     FlexGrid& g = *vsFlexGrid1;
     ScopedFlag<int> busy(Set_Data_FLG, 1);
     int last = Search_Last_Row();
     if (last <= 1)
-        return;
+        return false;
     const Main003Columns::Sheet& s = sheet();
     const int old = Main003Subtotal::Find_Subtotal_Row(m_cells, s, last);
     // The sums first: when one is too large, the old subtotal row stays.
@@ -506,19 +512,20 @@ void Main003::Main003_Shoukei_Keisan()
         sums = Main003Subtotal::Sum_Rows(m_cells, s, 1, last - 1, old);
     } catch (const ob::rt::RuntimeError&) {
         MsgBox(QStringLiteral("小計が大きすぎるため計算できません。"), Buttons::OK, Title);
-        return;
+        return false;
     }
     if (old)
         removeRowKeepingCount(old);
     last = Search_Last_Row();
     if (last <= 1)
-        return;
+        return true;
     while (g.Rows() <= last + 1) {
         g.AddItem(QString());
         uncheckedBoxes(g.Rows() - 1, g.Rows() - 1);
     }
     Main003Subtotal::Write_Subtotal_Row(m_cells, s, last + 1, sums);
     Sum = sums;
+    return true;
 }
 
 void Main003::Main003_OutPut_CSV()

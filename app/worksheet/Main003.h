@@ -130,6 +130,8 @@ private:
     void uncheckedBoxes(int r1, int r2);
     // Removes row r without shrinking the grid.
     void removeRowKeepingCount(int r);
+    // The subtotal row rebuilt; false when nothing changed.
+    bool recountSubtotal();
     void calculate(int Row, int Col);
     void textColumnIme(int col);
 

@@ -26,7 +26,7 @@ FieldKind kindOf(const QString& field, bool timber)
         return FieldKind::Text;
     if (numbers.contains(field) || (timber && timberOnlyNumbers.contains(field)))
         return FieldKind::Number;
-    if (timber && field == QLatin1String("丸太"))
+    if (timber && field == u"丸太")
         return FieldKind::Log;
     return FieldKind::None;
 }
@@ -64,7 +64,7 @@ void valueCondition(const Conditions& c, const Record& rec, short& Keep_FLG, boo
     if (kind == FieldKind::None)
         return;
     const QVariant v = rec(c.Jouken_Koumoku);
-    if (c.Jouken_Enzan == QLatin1String("部分一致")) {
+    if (c.Jouken_Enzan == u"部分一致") {
         if (kind != FieldKind::Text)
             return;
         int found = 0;

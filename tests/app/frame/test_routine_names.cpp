@@ -7,6 +7,7 @@
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Main002.h"
+#include "Main003.h"
 #include "RoutineNames.h"
 #include "Windows.h"
 
@@ -24,6 +25,7 @@ void Register_Program_Routines()
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    Main003::Register_Routines();
     DBTool1::Register_Routines();
 }
 

@@ -7,9 +7,11 @@
 #include "File1.h"
 #include "File2.h"
 #include "Main003.h"
+#include "RoutineNames.h"
 #include "SOption1.h"
 
 #include "codepage/codepage.h"
+#include "ime/Ime.h"
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
 
@@ -316,6 +318,100 @@ TEST_F(WholeEstimate, TheExportHoldsEveryLineAlsoWithoutItsSubtotalRow)
     main->Item(QStringLiteral("mnuFCSV"))->trigger();
     ASSERT_EQ(prompter.fileRequests.size(), 2u);
     EXPECT_EQ(prompter.fileRequests[1].fileName, path);
+}
+
+TEST_F(WholeEstimate, TheLayoutsFollowTheOptions)
+{
+    openEstimate();
+    MOption_Data[7] = "1";
+    MOption_Data[8] = "1";
+    menu("mnuOWork_AllData");
+    EXPECT_EQ(grid().Cols(), 28);
+    EXPECT_EQ(grid().Rows(), 8001);
+    EXPECT_EQ(t(0, 6), "定価");
+    EXPECT_EQ(t(0, 7), "定価金額");
+    EXPECT_EQ(t(0, 8), "値引率(%)");
+    EXPECT_EQ(t(0, 12), "値引額");
+    EXPECT_EQ(t(0, 18), "Group");
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(grid().ColWidth(c), 1400) << c;
+    EXPECT_EQ(grid().ColWidth(18), 0);
+    EXPECT_EQ(grid().ColWidth(0), 600);
+    EXPECT_EQ(grid().CellCheckedAt(8000, 21), Check::Unchecked);
+    EXPECT_EQ(grid().CellCheckedAt(1, 19), Check::Unchecked);
+    EXPECT_FALSE(grid().ExtendLastCol());
+    closeWorksheet();
+
+    MOption_Data[7] = "0";
+    MOption_Data[8] = "0";
+    menu("mnuOWork_Zaiseki");
+    EXPECT_EQ(grid().Cols(), 30);
+    EXPECT_EQ(t(0, 11), "原価(/m3)");
+    EXPECT_EQ(t(0, 2), "材　種");
+    for (int c : {15, 18, 19, 20, 21})
+        EXPECT_EQ(grid().ColWidth(c), 0) << c;
+    EXPECT_EQ(grid().ColFormat(8), "#,###.####");
+    EXPECT_EQ(grid().ColFormat(10), "#,###.####");
+    EXPECT_EQ(grid().ColFormat(12), "#,###");
+    EXPECT_EQ(grid().CellCheckedAt(8000, 4), Check::Unchecked);
+    EXPECT_EQ(grid().CellCheckedAt(8000, 19), Check::None);
+    EXPECT_TRUE(grid().ExtendLastCol());
+}
+
+TEST_F(WholeEstimate, EditingListsRowHeightsAndTheCalculator)
+{
+    line(1, 1, "床", {{"原価", 1000}, {"利益率", 20.0}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    Main003& w = *Main003::Instance();
+    // The key column never opens; the unit column offers the trimmed units.
+    bool cancel = false;
+    w.vsFlexGrid1_BeforeEdit(1, 1, cancel);
+    EXPECT_TRUE(cancel);
+    Tanni_List[0] = " m ";
+    Tanni_List[1] = "個";
+    Tanni_Count = 1;
+    cancel = false;
+    w.vsFlexGrid1_BeforeEdit(1, 4, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(grid().ComboList(), "|m|個");
+    Tanni_Count = -1;
+    w.vsFlexGrid1_BeforeEdit(1, 4, cancel);
+    EXPECT_EQ(grid().ComboList(), "");
+
+    // The input method follows the remarks option.
+    IME_OFF_FLG3 = 1;
+    grid().Select(1, 17);
+    QApplication::processEvents();
+    EXPECT_FALSE(ob::ime::ImeIsOpen(&grid()));
+    IME_OFF_FLG3 = 0;
+    grid().Select(1, 2);
+    grid().Select(1, 17);
+    QApplication::processEvents();
+    EXPECT_TRUE(ob::ime::ImeIsOpen(&grid()));
+
+    // The calculator's value: into 数量 (calculated), not into 単位 nor a hidden 売単価.
+    Dentaku_Value = 3;
+    grid().Select(1, 5);
+    ASSERT_TRUE(Routines::Call(Routine_Names::Main003_Set_from_Dentaku));
+    EXPECT_EQ(t(1, 5), "3");
+    EXPECT_EQ(t(1, 11), "3750");
+    Dentaku_Value = 7;
+    for (int c : {4, 10, 1}) {
+        grid().Select(1, c);
+        Routines::Call(Routine_Names::Main003_Set_from_Dentaku);
+        EXPECT_NE(t(1, c), "7") << c;
+    }
+
+    // Row heights: never below 300 twips, a column drag changes none.
+    grid().SetRowHeight(2, 150);
+    w.vsFlexGrid1_AfterUserResize(2, 0);
+    EXPECT_EQ(grid().RowHeight(7), 300);
+    grid().SetRowHeight(2, 450);
+    w.vsFlexGrid1_AfterUserResize(2, 0);
+    EXPECT_EQ(grid().RowHeight(7), 450);
+    w.vsFlexGrid1_AfterUserResize(-1, 3);
+    EXPECT_EQ(grid().RowHeight(7), 450);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "codepage/codepage.h"
 #include "ime/Ime.h"
 #include "forms/Prompter.h"
+#include "forms/Units.h"
 #include "grid/FlexGrid.h"
 
 #include <QAction>
@@ -412,6 +413,44 @@ TEST_F(WholeEstimate, EditingListsRowHeightsAndTheCalculator)
     EXPECT_EQ(grid().RowHeight(7), 450);
     w.vsFlexGrid1_AfterUserResize(-1, 3);
     EXPECT_EQ(grid().RowHeight(7), 450);
+}
+
+TEST_F(WholeEstimate, SortByTheCursorColumnAndARecountTooLarge)
+{
+    line(1, 1, "a", {{"数量", 10.0}, {"金額", 900000000000000LL}});
+    line(1, 2, "b", {{"数量", 9.0}});
+    line(1, 3, "c", {{"数量", 100.0}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    grid().Select(1, 5);
+    main->Edit_Command(MDIForm1::EditCommand::SortAsc, MDIForm1::Route::Edit);
+    EXPECT_EQ(names(), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(t(4, 2) + t(4, 3), "");
+    EXPECT_EQ(t(5, 18), "99");
+    EXPECT_EQ(t(5, 5), "119");
+    EXPECT_EQ(grid().Rows(), 8001);
+
+    // A sum beyond the money range is told; the subtotal row stays as it was.
+    grid().SetTextMatrix(1, 11, "900000000000000");
+    grid().SetTextMatrix(3, 11, "900000000000000");
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    main->Item(QStringLiteral("mnuOSokohi"))->trigger();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "小計が大きすぎるため計算できません。");
+    EXPECT_EQ(t(5, 3), "***** 小　計 *****");
+    EXPECT_EQ(t(5, 11), "900000000000000");
+
+    // Two thirds of the client area, at its top left.
+    Main003& w = *Main003::Instance();
+    const QSize area = main->mdiArea()->viewport()->size();
+    w.Main003_Resize();
+    QApplication::processEvents();
+    QMdiSubWindow* sub = w.MdiWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    EXPECT_EQ(sub->width(), area.width());
+    EXPECT_EQ(sub->height(), ob::forms::twipsToPixels(float(ob::forms::pixelsToTwips(area.height())) / 3 * 2));
 }
 
 } // namespace

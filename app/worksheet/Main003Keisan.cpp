@@ -53,7 +53,7 @@ Sums Sum_Rows(const GridWindow::Cells& cells, const Main003Columns::Sheet& sheet
             continue;
         s.Sum_Suuryou = s.Sum_Suuryou + Cell_Quantity(cells.TextMatrix(r, sheet.quantity));
         for (int k = 0; k < 5; ++k)
-            s.Sum_Kingaku[size_t(k)] += Main002Keisan::Cell_Money(cells.TextMatrix(r, sheet.sums[k]));
+            s.Amounts[size_t(k)] += Main002Keisan::Cell_Money(cells.TextMatrix(r, sheet.sums[k]));
     }
     return s;
 }
@@ -63,7 +63,7 @@ void Write_Subtotal_Row(GridWindow::Cells& cells, const Main003Columns::Sheet& s
     cells.SetTextMatrix(r, sheet.label, Main003Columns::Subtotal_Label);
     cells.SetTextMatrix(r, sheet.quantity, sums.Sum_Suuryou.toString());
     for (int k = 0; k < 5; ++k)
-        cells.SetTextMatrix(r, sheet.sums[k], sums.Sum_Kingaku[size_t(k)].toString());
+        cells.SetTextMatrix(r, sheet.sums[k], sums.Amounts[size_t(k)].toString());
     cells.SetTextMatrix(r, sheet.group, Main003Columns::Subtotal_Marker);
 }
 

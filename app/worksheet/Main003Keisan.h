@@ -43,12 +43,12 @@ using ob::rt::Money;
 // amounts (原価金額, 売金額, 利益, 仕入原価金額, 最終利益).
 struct Sums {
     Decimal Sum_Suuryou;
-    std::array<Money, 5> Sum_Kingaku{};
-    Money Sum_GenkaKingaku() const { return Sum_Kingaku[0]; }
-    Money Sum_Kingaku_Uri() const { return Sum_Kingaku[1]; }
-    Money Sum_Rieki() const { return Sum_Kingaku[2]; }
-    Money Sum_ShiireKingaku() const { return Sum_Kingaku[3]; }
-    Money Sum_SaishuRieki() const { return Sum_Kingaku[4]; }
+    std::array<Money, 5> Amounts{};   // in the order of Sheet::sums
+    Money Sum_GenkaKingaku() const { return Amounts[0]; }
+    Money Sum_Kingaku() const { return Amounts[1]; }
+    Money Sum_Rieki() const { return Amounts[2]; }
+    Money Sum_ShiireKingaku() const { return Amounts[3]; }
+    Money Sum_SaishuRieki() const { return Amounts[4]; }
 };
 
 // The first row behind the used rows: the last row with text in column 2 or

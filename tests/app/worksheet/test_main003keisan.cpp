@@ -161,7 +161,7 @@ TEST_F(Sheet, SubtotalsAreExact)
         }
         const Main003Subtotal::Sums sums = Main003Subtotal::Sum_Rows(cells, s, 1, r - 1);
         EXPECT_EQ(sums.Sum_Suuryou.toString(), c.sum);
-        EXPECT_EQ(sums.Sum_Kingaku_Uri(), Money::fromInt(1000 * (r - 1)));
+        EXPECT_EQ(sums.Sum_Kingaku(), Money::fromInt(1000 * (r - 1)));
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(Sheet, TheSubtotalRowAndTheEnd)
     cells.SetTextMatrix(30, 3, "far below a gap");
     EXPECT_EQ(Main003Subtotal::Search_Last_Row(cells), 31);
     Main003Subtotal::Sums sums;
-    sums.Sum_Kingaku = {Money::fromInt(1), Money::fromInt(2), Money::fromInt(3), Money::fromInt(4), Money::fromInt(5)};
+    sums.Amounts = {Money::fromInt(1), Money::fromInt(2), Money::fromInt(3), Money::fromInt(4), Money::fromInt(5)};
     Main003Subtotal::Write_Subtotal_Row(cells, s, 32, sums);
     EXPECT_EQ(cells.TextMatrix(32, 3), "***** 小　計 *****");
     EXPECT_EQ(cells.TextMatrix(32, 18), "99");

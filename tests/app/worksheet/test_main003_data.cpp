@@ -121,6 +121,8 @@ TEST_F(WholeEstimate, DetailLinesLevelByLevelUnderTheirSubtotal)
     EXPECT_EQ(t(5, 5), "3.5");   // exact: 1.5 + 1.5 + .5
     EXPECT_EQ(t(5, 11), "2000");
     EXPECT_EQ(t(5, 7), "1000");
+    EXPECT_EQ(Main003::Sum.Sum_Kingaku(), ob::rt::Money::fromInt(2000));
+    EXPECT_EQ(Main003::Sum.Sum_Suuryou.toString(), "3.5");
     EXPECT_EQ(t(1, 17), "済");
     EXPECT_EQ(grid().CellCheckedAt(3, 20), Check::Checked);
     EXPECT_EQ(grid().CellCheckedAt(3, 19), Check::Unchecked);

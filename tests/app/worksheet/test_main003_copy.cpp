@@ -167,6 +167,15 @@ TEST_F(Worksheet, CopiedEditedSortedRecountedAndTidied)
     EXPECT_EQ(sheet().TextMatrix(33, 18), "99");
     EXPECT_EQ(sheet().TextMatrix(20, 5), "0");   // an empty row copied: 0 in its number cells
     EXPECT_EQ(sheet().TextMatrix(33, 0), "33");
+
+    // More rows than a worksheet holds: refused before anything is copied.
+    Main003::Instance()->Unload();
+    QApplication::processEvents();
+    d.Select(Main003::Max_Lines + 1, 2, 1, 2);
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    menu("mnuOWork_Sele");
+    EXPECT_TRUE(prompter.asked.back().text.startsWith("ワークシートに入りきらないため"));
+    EXPECT_EQ(Main003::Instance()->Search_Last_Row(), 1);
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
 }
 

@@ -455,4 +455,32 @@ TEST_F(WholeEstimate, SortByTheCursorColumnAndARecountTooLarge)
     EXPECT_EQ(sub->height(), ob::forms::twipsToPixels(float(ob::forms::pixelsToTwips(area.height())) / 3 * 2));
 }
 
+TEST_F(WholeEstimate, TidyingStopsAfterTwentyEmptyRowsAndKeepsTheGridsRows)
+{
+    openEstimate();
+    menu("mnuOWork_AllData");   // an estimate without lines: an empty worksheet
+    for (int r = 1; r <= 5; ++r)
+        grid().SetTextMatrix(r, 2, QString::number(r));
+    grid().SetTextMatrix(31, 3, "31");
+    EXPECT_EQ(Main003::Instance()->Search_Last_Row(), 32);   // rows below a gap count
+    main->Edit_Command(MDIForm1::EditCommand::Array, MDIForm1::Route::Edit);
+    EXPECT_EQ(t(11, 3), "31");
+    EXPECT_EQ(Main003::Instance()->Search_Last_Row(), 12);
+    EXPECT_EQ(grid().Rows(), 8001);
+    main->Edit_Command(MDIForm1::EditCommand::Array, MDIForm1::Route::Edit);
+    EXPECT_EQ(t(6, 3), "31");
+    EXPECT_EQ(Main003::Instance()->Search_Last_Row(), 7);
+    EXPECT_EQ(grid().Rows(), 8001);
+    EXPECT_EQ(grid().CellCheckedAt(8000, 19), Check::Unchecked);
+    EXPECT_EQ(t(6, 0), "6");
+    // A nearly full grid: the end of the grid counts as empty rows.
+    for (int r = 1; r <= 7995; ++r)
+        grid().SetTextMatrix(r, 2, QString::number(r));
+    main->Edit_Command(MDIForm1::EditCommand::Array, MDIForm1::Route::Edit);
+    EXPECT_EQ(grid().Rows(), 8001);
+    EXPECT_EQ(t(7995, 2), "7995");
+    EXPECT_EQ(t(7996, 2), "");
+    EXPECT_EQ(Main003::Instance()->Search_Last_Row(), 7996);
+}
+
 } // namespace

@@ -431,6 +431,11 @@ TEST_F(WholeEstimate, SortByTheCursorColumnAndARecountTooLarge)
     EXPECT_EQ(t(5, 18), "99");
     EXPECT_EQ(t(5, 5), "119");
     EXPECT_EQ(grid().Rows(), 8001);
+    main->Edit_Command(MDIForm1::EditCommand::MoveLast, MDIForm1::Route::Edit);
+    EXPECT_EQ(grid().Row(), 5);   // the subtotal row closes the used rows
+    EXPECT_EQ(grid().Col(), 2);
+    main->Edit_Command(MDIForm1::EditCommand::MoveFirst, MDIForm1::Route::Toolbar);
+    EXPECT_EQ(grid().Row(), 1);
 
     // A sum beyond the money range is told; the subtotal row stays as it was.
     grid().SetTextMatrix(1, 11, "900000000000000");

@@ -9,6 +9,7 @@
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Mast_Routines.h"
+#include "Main003.h"
 #include "DBTool1.h"
 
 #include "forms/EventGuard.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
     Mast_Routines::Register();
+    Main003::Register_Routines();
     DBTool1::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;

@@ -8,6 +8,7 @@
 #include "KKyaku1.h"
 #include "Mast_Routines.h"
 #include "Main002.h"
+#include "Main003.h"
 #include "RoutineNames.h"
 #include "Windows.h"
 
@@ -26,6 +27,7 @@ void Register_Program_Routines()
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
     Mast_Routines::Register();
+    Main003::Register_Routines();
     DBTool1::Register_Routines();
 }
 

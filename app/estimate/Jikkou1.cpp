@@ -4,6 +4,8 @@
 #include "RoutineNames.h"
 #include "Routines.h"
 
+#include <QPointer>
+
 #include "grid/FlexGrid.h"
 
 #include <QCursor>
@@ -55,7 +57,8 @@ Table_Window::Routine_List Jikkou1::Routine_Table(const std::function<Jikkou1*()
 }
 
 namespace {
-Jikkou1* g_table = nullptr;
+// The window goes with the main window that holds it; a later one is made anew.
+QPointer<Jikkou1> g_table;
 }
 
 Jikkou1* Jikkou1::Instance()
@@ -67,7 +70,7 @@ Jikkou1* Jikkou1::Instance()
     return g_table;
 }
 
-Jikkou1* Jikkou1::Loaded() { return g_table && g_table->IsLoaded() ? g_table : nullptr; }
+Jikkou1* Jikkou1::Loaded() { return g_table && g_table->IsLoaded() ? g_table.data() : nullptr; }
 
 void Jikkou1::Register_Routines()
 {

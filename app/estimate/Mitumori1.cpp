@@ -3,6 +3,8 @@
 #include "Declare1.h"
 #include "Routines.h"
 
+#include <QPointer>
+
 Mitumori1::Mitumori1(QWidget* parent)
     : Table_Window(QStringLiteral("Mitumori1"), QStringLiteral("見積書テーブル"), SheetTable::Table::Mitumori1,
                    Declare1::Mitumori1_FLG, parent)
@@ -17,7 +19,8 @@ Table_Window::Routine_List Mitumori1::Routine_Table(const std::function<Mitumori
 }
 
 namespace {
-Mitumori1* g_table = nullptr;
+// The window goes with the main window that holds it; a later one is made anew.
+QPointer<Mitumori1> g_table;
 }
 
 Mitumori1* Mitumori1::Instance()
@@ -29,7 +32,7 @@ Mitumori1* Mitumori1::Instance()
     return g_table;
 }
 
-Mitumori1* Mitumori1::Loaded() { return g_table && g_table->IsLoaded() ? g_table : nullptr; }
+Mitumori1* Mitumori1::Loaded() { return g_table && g_table->IsLoaded() ? g_table.data() : nullptr; }
 
 void Mitumori1::Register_Routines()
 {

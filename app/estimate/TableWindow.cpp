@@ -86,6 +86,8 @@ Table_Window::Table_Window(const QString& name, const QString& caption, SheetTab
 
 Table_Window::~Table_Window()
 {
+    if (IsLoaded())
+        m_openFlag = 0;
     Modu1::Unregister_Set_Color_RTN(Name());
 }
 

@@ -195,7 +195,6 @@ bool Table_Window::Build(SheetTable::Node_Reader& reader, bool hasLines, int lin
             return false;
         }
     }
-    m_busy = 0;
     if (!result.built)
         return false;
     m_sums = result.sums;

@@ -2,6 +2,7 @@
 // closing rows, the cost-basis switch, the discount and the CSV files.
 #include "SheetTable.h"
 
+#include "DBSchema.h"
 #include "GridCells.h"
 #include "Modu1.h"
 #include "forms/Prompter.h"
@@ -161,6 +162,25 @@ TEST(SheetTableLayout, ColumnsOfBothTables)
         EXPECT_EQ(col.kind, c.kind);
         EXPECT_EQ(QString::fromUtf16(col.format), QString::fromUtf16(c.format));
     }
+}
+
+TEST(SheetTableLayout, EveryFieldTheColumnsReadIsAFieldOfItsTable)
+{
+    const auto fieldsOf = [](const char16_t* table) {
+        const DBSchema::Table& t = DBSchema::Table_Of(QString::fromUtf16(table));
+        QStringList out{t.Key};
+        for (const ob::dao::FieldDef& f : t.Fields)
+            out << f.name;
+        return out;
+    };
+    const QStringList lines = fieldsOf(u"積算2"), timber = fieldsOf(u"材積1");
+    for (Table table : {Table::Jikkou1, Table::Mitumori1})
+        for (const Column& c : Columns(table)) {
+            if (c.lineField)
+                EXPECT_TRUE(lines.contains(QString::fromUtf16(c.lineField))) << QString::fromUtf16(c.lineField).toStdString();
+            if (c.timberField)
+                EXPECT_TRUE(timber.contains(QString::fromUtf16(c.timberField))) << QString::fromUtf16(c.timberField).toStdString();
+        }
 }
 
 TEST(SheetTableLayout, RowCountBeforeTheBuild)

@@ -433,6 +433,31 @@ TEST_F(TablesFrame, MovesOfTheEditMenuReachTheLineRows)
     EXPECT_EQ(budget->vsFlexGrid1->TextMatrix(1, 1), QStringLiteral("1"));
 }
 
+TEST_F(TablesFrame, RowsShareOneHeightOfAtLeast300Twips)
+{
+    Store_Estimate();
+    Set_Amount(QStringLiteral("1,250,000"));
+    prompter.answers = {ob::forms::Answer::OK};
+    main->mnuOMitumori1_Click();
+    ob::grid::FlexGrid& g = *sheet->vsFlexGrid1;
+    const std::pair<int, int> cases[] = {{150, 300}, {500, 500}, {300, 300}};
+    for (auto [typed, shared] : cases) {
+        g.SetRowHeight(3, typed);
+        Q_EMIT g.AfterUserResize(3, -1);
+        EXPECT_NEAR(g.RowHeight(3), shared, 15) << typed;   // twips held in whole pixels
+        EXPECT_EQ(g.RowHeight(1), g.RowHeight(3)) << typed;
+        EXPECT_EQ(g.RowHeight(g.Rows() - 1), g.RowHeight(3)) << typed;
+    }
+    g.SetRowHeight(-1, 700);
+    const int tall = g.RowHeight(2);
+    Q_EMIT g.AfterUserResize(-1, 4);   // a column: rows stay
+    EXPECT_EQ(g.RowHeight(2), tall);
+    // Selecting the whole table gives every row the header's height.
+    g.Select(1, 1, g.Rows() - 1, g.Cols() - 1);
+    Q_EMIT g.SelChange();
+    EXPECT_EQ(g.RowHeight(5), g.RowHeight(0));
+}
+
 TEST_F(TablesFrame, BudgetTableStaysWhileThePrintSelectionIsOpen)
 {
     Store_Estimate();

@@ -265,9 +265,15 @@ void Table_Window::Discount_Edited(int Row, int Col)
         return;
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     // The cell takes the discount as a plain number; "¥" and "," as the
-    // screen shows amounts are dropped, an empty cell is no discount.
-    QString plain;
-    Modu1::Del_Comma_RTN(g.TextMatrix(Row, Col), plain);
+    // screen shows amounts are dropped ("-¥5,000" is -5000), an empty cell
+    // is no discount.
+    QString typed = g.TextMatrix(Row, Col).trimmed(), plain;
+    const bool negative = typed.startsWith(u'-');
+    if (negative)
+        typed.remove(0, 1);
+    Modu1::Del_Comma_RTN(typed, plain);
+    if (negative)
+        plain.prepend(u'-');
     ob::rt::Money d;
     if (!plain.isEmpty() && !ob::rt::Money::parse(plain, d)) {
         g.SetTextMatrix(Row, Col, m_discountText);

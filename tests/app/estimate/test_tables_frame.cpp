@@ -244,6 +244,7 @@ TEST_F(TablesFrame, DiscountTypedIntoTheTableBecomesTheMainWindowsEstimateAmount
     const Case cases[] = {{"50000", "¥1,250,000", "¥125,000"},
                           {"50,000", "¥1,250,000", "¥125,000"},
                           {"1400000", "-¥100,000", "-¥10,000"},
+                          {"-¥50,000", "¥1,350,000", "¥135,000"},
                           {"0", "¥1,300,000", "¥130,000"}};
     Store_Estimate();
     for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
@@ -262,7 +263,7 @@ TEST_F(TablesFrame, DiscountTypedIntoTheTableBecomesTheMainWindowsEstimateAmount
             EXPECT_TRUE(w->Cells().TextMatrix(L + 1, 6).isEmpty());
             EXPECT_EQ(w->Cells().TextMatrix(L + 3, amountCol), QStringLiteral("1300000"));
 
-            ob::testsupport::typeInto(*w->vsFlexGrid1, L + 2, amountCol, QString::fromLatin1(c.typed));
+            ob::testsupport::typeInto(*w->vsFlexGrid1, L + 2, amountCol, QString::fromUtf8(c.typed));
             EXPECT_EQ(main->Text1(0).text(), QString::fromUtf8(c.amount));
             EXPECT_EQ(main->Text1(1).text(), QString::fromUtf8(c.tax));
             EXPECT_EQ(w->Cells().TextMatrix(L + 1, 6), QString(18, u' ') + QStringLiteral("*　計　*"));

@@ -1,10 +1,8 @@
 #include "TableWindow.h"
 
-#include "Declare1.h"
 #include "MDIForm1.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
-#include "Routines.h"
 
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"

@@ -373,6 +373,26 @@ TEST_F(TablesFrame, GroupedLinesLeftOutWhenTheQuestionIsCancelled)
     EXPECT_EQ(tint(*sheet, 6, 12), QStringLiteral("#80ff80"));
 }
 
+TEST_F(TablesFrame, ABudgetTableBuiltWithoutBeingShownServesItsReaders)
+{
+    // The print run's road: loaded and built, never shown.
+    Store_Estimate();
+    Set_Amount(QStringLiteral("1,250,000"));
+    prompter.answers = {ob::forms::Answer::OK};
+    budget->Load();
+    ASSERT_EQ(Jikkou1_FLG, 1);
+    ASSERT_TRUE(budget->Set_Data_RTN_Sekisan());
+    EXPECT_FALSE(budget->isVisible());
+    int last = 0;
+    budget->Jikkou1_Search_Last_Row(last);
+    ASSERT_EQ(last, 8);
+    const GridWindow::Cells& cells = budget->Cells();
+    EXPECT_EQ(cells.TextMatrix(last - 1, 6), QStringLiteral("　運搬費"));
+    EXPECT_EQ(SheetTable::Cell_Money(cells, last + 3, 14), ob::rt::Money::fromInt(1250000));
+    EXPECT_EQ(budget->vsFlexGrid1->ValueMatrix(last + 1, 11), 1000000.0);
+    EXPECT_EQ(budget->vsFlexGrid1->ValueMatrix(last, 14), 0.0) << "the empty row between lines and closing rows";
+}
+
 TEST_F(TablesFrame, AnUnreadableEstimateGivesAMessageAndAnEmptyTable)
 {
     struct Failing : SheetTable::Node_Reader {

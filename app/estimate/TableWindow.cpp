@@ -217,12 +217,6 @@ void Table_Window::Clear_Tints()
     m_tinted.clear();
 }
 
-void Table_Window::Reset_LineNo()
-{
-    SheetTable::Reset_LineNo(m_cells);
-    ob::forms::DoEvents();
-}
-
 // ---- Rows -----------------------------------------------------------------------------
 
 int Table_Window::Search_Last_Row() const { return SheetTable::Search_Last_Row(m_cells); }

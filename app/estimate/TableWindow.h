@@ -133,7 +133,6 @@ protected:
 private:
     void Set_vsF1(int lineCount);
     void Clear_Tints();
-    void Reset_LineNo();
     void After_User_Resize(int Row, int Col);
     void Sel_Change();
 

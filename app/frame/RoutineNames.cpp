@@ -13,7 +13,6 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("Mitumori1"), QStringLiteral("Jikkou1"),
         QStringLiteral("PFont1"),    QStringLiteral("POption1"),  QStringLiteral("EditTanni"),
         QStringLiteral("Dentaku"),   QStringLiteral("Sort_Key"),  QStringLiteral("SeleWork1"),
         QStringLiteral("Work1"),     QStringLiteral("Work12"),    QStringLiteral("Work13"),

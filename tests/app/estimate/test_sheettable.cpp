@@ -2,6 +2,7 @@
 // closing rows, the cost-basis switch, the discount and the CSV files.
 #include "SheetTable.h"
 
+#include "DBSchema.h"
 #include "GridCells.h"
 #include "Modu1.h"
 #include "forms/Prompter.h"
@@ -163,6 +164,25 @@ TEST(SheetTableLayout, ColumnsOfBothTables)
     }
 }
 
+TEST(SheetTableLayout, EveryFieldTheColumnsReadIsAFieldOfItsTable)
+{
+    const auto fieldsOf = [](const char16_t* table) {
+        const DBSchema::Table& t = DBSchema::Table_Of(QString::fromUtf16(table));
+        QStringList out{t.Key};
+        for (const ob::dao::FieldDef& f : t.Fields)
+            out << f.name;
+        return out;
+    };
+    const QStringList lines = fieldsOf(u"積算2"), timber = fieldsOf(u"材積1");
+    for (Table table : {Table::Jikkou1, Table::Mitumori1})
+        for (const Column& c : Columns(table)) {
+            if (c.lineField)
+                EXPECT_TRUE(lines.contains(QString::fromUtf16(c.lineField))) << QString::fromUtf16(c.lineField).toStdString();
+            if (c.timberField)
+                EXPECT_TRUE(timber.contains(QString::fromUtf16(c.timberField))) << QString::fromUtf16(c.timberField).toStdString();
+        }
+}
+
 TEST(SheetTableLayout, RowCountBeforeTheBuild)
 {
     const std::pair<int, int> cases[] = {{0, 150}, {119, 150}, {120, 150}, {200, 230}};
@@ -241,6 +261,24 @@ TEST(SheetTableBuild, DepthFirstRowsWithTimberAndClosingRows)
     EXPECT_EQ(res.tints[0].rgb, Tint_Heading);
     EXPECT_EQ(res.tints[1].row, 6);
     EXPECT_EQ(res.tints[1].rgb, Tint_Group);
+}
+
+TEST(SheetTableBuild, CurrencyFieldsAsTheDatabaseGivesThemWriteTheSameCells)
+{
+    // The database hands currency fields over as Money, not as numbers.
+    Tree_Reader asDoubles = fixture(), asMoney = fixture();
+    for (auto& node : asMoney.lines)
+        for (Record& r : node)
+            for (const char16_t* f : {u"仕入原価", u"仕入原価金額", u"売単価", u"金額", u"最終利益", u"原価", u"原価金額", u"利益"})
+                r[QString::fromUtf16(f)] = QVariant::fromValue(Money::fromDouble(r.value(QString::fromUtf16(f)).toDouble()));
+    for (Table table : {Table::Jikkou1, Table::Mitumori1}) {
+        DataCells a(150, static_cast<int>(Columns(table).size())), b(150, static_cast<int>(Columns(table).size()));
+        const Build_Result ra = Build(a, asDoubles, input(table, 1250000));
+        const Build_Result rb = Build(b, asMoney, input(table, 1250000));
+        EXPECT_EQ(allCells(b), allCells(a));
+        EXPECT_EQ(rb.sums.Mitumori_Kin, yen(1300000));
+        EXPECT_EQ(rb.baseRow, ra.baseRow);
+    }
 }
 
 TEST(SheetTableBuild, GroupedLinesLeftOutKeepTheirHeading)

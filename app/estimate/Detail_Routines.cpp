@@ -5,6 +5,7 @@
 #include "MDIForm1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "grid/FlexGrid.h"
@@ -30,20 +31,7 @@ void showMain002()
 {
     if (Main002::Instance())
         return;
-    MDIForm1* main = MDIForm1::instance();
-    auto* w = new Main002(main);
-    QObject::connect(w, &ob::forms::Form::unloaded, w, [w] {
-        if (QMdiSubWindow* sub = w->MdiWindow())
-            sub->deleteLater();
-        w->deleteLater();
-    });
-    if (main && main->mdiArea()) {
-        w->ShowInMdi(main->mdiArea());
-        if (QMdiSubWindow* sub = w->MdiWindow())
-            sub->showMaximized();
-    } else {
-        w->Show();
-    }
+    Windows::Show_Child_Once(new Main002(MDIForm1::instance()), true);
 }
 
 } // namespace
@@ -138,17 +126,7 @@ void Register()
         if (auto it = resize.find(form); it != resize.end())
             Routines::Call(it->second, {top, height});
     };
-    Main002Hooks::Unload_Form = [](const QString& form) {
-        static const std::map<QString, QString> unload = {
-            {QStringLiteral("SeleMast1"), Routine_Names::SeleMast1_Unload},
-            {QStringLiteral("Work1"), Routine_Names::Work1_Unload},
-            {QStringLiteral("Work2"), Routine_Names::Work2_Unload},
-            {QStringLiteral("Work3"), Routine_Names::Work3_Unload},
-            {QStringLiteral("Work12"), Routine_Names::Work12_Unload},
-            {QStringLiteral("Work13"), Routine_Names::Work13_Unload}};
-        if (auto it = unload.find(form); it != unload.end())
-            Routines::Call(it->second);
-    };
+    Main002Hooks::Unload_Form = [](const QString& form) { Windows::Unload(form); };
 }
 
 } // namespace Detail_Routines

@@ -9,6 +9,7 @@
 #include "Modu1.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
@@ -25,6 +26,8 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include <string_view>
+
 using namespace Declare1;
 using ob::forms::Buttons;
 using ob::forms::MsgBox;
@@ -40,6 +43,10 @@ namespace {
 const QString Title = QStringLiteral("注　意");
 const QString Form_Name = QStringLiteral("Main002");
 Main002* g_instance = nullptr;
+
+// The windows that share the main window's client area with the screen,
+// the master picker above the worksheets.
+constexpr const char* Sharing_Windows[] = {"SeleMast1", "Work1", "Work2", "Work3", "Work12", "Work13"};
 
 // The columns of the two layouts that the program writes only.
 constexpr int Key_Col = 1;
@@ -420,11 +427,8 @@ void Main002::resizeParts()
         return;
     const QSize area = sub->mdiArea()->viewport()->size();
     const double mainW = ob::forms::pixelsToTwips(area.width()), mainH = ob::forms::pixelsToTwips(area.height());
-    const std::pair<const char*, int*> sharing[] = {{"SeleMast1", &SeleMast1_FLG}, {"Work1", &Work1_FLG},
-                                                    {"Work2", &Work2_FLG},         {"Work3", &Work3_FLG},
-                                                    {"Work12", &Work12_FLG},       {"Work13", &Work13_FLG}};
-    for (auto [name, flag] : sharing) {
-        if (*flag != 1)
+    for (const char* name : Sharing_Windows) {
+        if (!Windows::Is_Shown(QString::fromUtf8(name)))
             continue;
         if (sub->isMaximized())
             sub->showNormal();
@@ -485,15 +489,14 @@ void Main002::closeLevel()
     Main002_FLG = 0;
     File1::Close_qdMitumori2_2();
     File2::Close_qdZaiseki1_2();
-    if (SeleMast1_FLG == 1 && Main002Hooks::Unload_Form)
+    if (Windows::Is_Shown(QStringLiteral("SeleMast1")) && Main002Hooks::Unload_Form)
         Main002Hooks::Unload_Form(QStringLiteral("SeleMast1"));
     Keisan::Goukei_Keisan();
     if (Main002Hooks::Enable_TreeView1)
         Main002Hooks::Enable_TreeView1(false);
-    const std::pair<const char*, int*> sheets[] = {
-        {"Work1", &Work1_FLG}, {"Work2", &Work2_FLG}, {"Work3", &Work3_FLG}, {"Work12", &Work12_FLG}, {"Work13", &Work13_FLG}};
-    for (auto [name, flag] : sheets)
-        if (*flag == 1 && Main002Hooks::Unload_Form)
+    for (const char* name : Sharing_Windows)
+        if (name != std::string_view("SeleMast1") && Windows::Is_Shown(QString::fromUtf8(name))
+            && Main002Hooks::Unload_Form)
             Main002Hooks::Unload_Form(QString::fromUtf8(name));
 }
 

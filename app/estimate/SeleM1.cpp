@@ -12,6 +12,7 @@
 #include "MyMSG1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -56,8 +57,6 @@ void Events(int n)
         DoEvents();
 }
 
-QPointer<SeleM1> g_list;
-
 } // namespace
 
 SeleM1::SeleM1(QWidget* parent) : Form(QStringLiteral("SeleM1"), parent)
@@ -99,17 +98,9 @@ SeleM1::~SeleM1()
     }
 }
 
-SeleM1* SeleM1::Instance()
-{
-    if (!g_list)
-        g_list = new SeleM1;
-    return g_list;
-}
+SeleM1* SeleM1::Instance() { return Windows::Single<SeleM1>(); }
 
-void SeleM1::Show_List()
-{
-    MDIForm1::Show_Child(*Instance());
-}
+void SeleM1::Show_List() { Windows::Show_Child(*Instance()); }
 
 void SeleM1::Register_Routines()
 {
@@ -118,12 +109,12 @@ void SeleM1::Register_Routines()
     RegisterVoid(Routine_Names::SeleM1_Open, [](Args) { Open_List_RTN(); });
     RegisterVoid(Routine_Names::SeleM1_Show, [](Args) { Show_List(); });
     RegisterVoid(Routine_Names::SeleM1_Unload, [](Args) {
-        if (g_list)
-            g_list->Unload();
+        if (SeleM1* w = Windows::Existing<SeleM1>())
+            w->Unload();
     });
     RegisterVoid(Routine_Names::SeleM1_Clear_Grid, [](Args) {
-        if (g_list)
-            g_list->Clear_Grid();
+        if (SeleM1* w = Windows::Existing<SeleM1>())
+            w->Clear_Grid();
     });
     RegisterVoid(Routine_Names::SeleM1_SeleM1_Set_vsF1, [](Args) { Instance()->SeleM1_Set_vsF1(); });
     RegisterVoid(Routine_Names::SeleM1_SeleM1_Set_Data_to_vsF1, [](Args) { Instance()->SeleM1_Set_Data_to_vsF1(); });
@@ -395,19 +386,18 @@ void SeleM1::Run_Action(int Index)
 void SeleM1::Open_List_RTN()
 {
     using namespace Declare1;
-    if (SeleM1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
         return;
-    if (EditMast1_FLG == 1)
-        Routines::Call(Routine_Names::EditMast1_Unload);
+    Windows::Unload_If_Shown(QStringLiteral("EditMast1"));
     DoEvents();
-    if (Main002_FLG == 1) {
-        Routines::Call(Routine_Names::Main002_Unload);
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {
+        Windows::Unload(QStringLiteral("Main002"));
         Events(11);
-        if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+        if (Windows::Is_Shown(QStringLiteral("Main002")))   // the level could not be stored and the user kept it
             return;
     }
-    if (Main001_FLG == 1) {
-        Routines::Call(Routine_Names::Main001_Unload);
+    if (Windows::Is_Shown(QStringLiteral("Main001"))) {
+        Windows::Unload(QStringLiteral("Main001"));
         Events(11);
     }
     Show_List();

@@ -2,7 +2,13 @@
 
 #include "Declare1.h"
 #include "RoutineNames.h"
+#include "MDIForm1.h"
 #include "Routines.h"
+
+#include "forms/Form.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace Windows {
 
@@ -76,6 +82,49 @@ void Unload_If_Open(const QString& name)
 {
     if (Is_Open(name))
         Unload(name);
+}
+
+bool Is_Shown(const QString& name)
+{
+    const Window* w = Find(name);
+    return w && *w->open_flag == 1;
+}
+
+void Unload_If_Shown(const QString& name)
+{
+    if (Is_Shown(name))
+        Unload(name);
+}
+
+int* Open_Flag(const QString& name)
+{
+    const Window* w = Find(name);
+    return w ? w->open_flag : nullptr;
+}
+
+void Show_Child(ob::forms::Form& window) { MDIForm1::Show_Child(window); }
+
+void Show_Child_Once(ob::forms::Form* window, bool maximized)
+{
+    QObject::connect(window, &ob::forms::Form::unloaded, window, [window] {
+        if (QMdiSubWindow* sub = window->MdiWindow())
+            sub->deleteLater();
+        window->deleteLater();
+    });
+    MDIForm1* main = MDIForm1::instance();
+    if (main && main->mdiArea()) {
+        window->ShowInMdi(main->mdiArea());
+        if (QMdiSubWindow* sub = window->MdiWindow(); sub && maximized)
+            sub->showMaximized();
+    } else {
+        window->Show();
+    }
+}
+
+void Register_Routines(const Routine_Table& table)
+{
+    for (const auto& [name, fn] : table)
+        Routines::RegisterVoid(name, fn);
 }
 
 } // namespace Windows

@@ -7,6 +7,7 @@
 #include "MDIForm1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -570,7 +571,7 @@ std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const s
     using Args = const QVariantList&;
     return {
         {Routine_Names::KKyaku1_Show,
-         [window](Args) { MDIForm1::Show_Child(*window()); }},
+         [window](Args) { Windows::Show_Child(*window()); }},
         {Routine_Names::KKyaku1_Unload, [window](Args) { window()->Unload(); }},
         {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
         {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},
@@ -582,24 +583,12 @@ std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const s
     };
 }
 
-namespace {
-KKyaku1* g_master = nullptr;
-}
-
 KKyaku1* KKyaku1::Instance()
 {
-    if (!g_master) {
-        g_master = new KKyaku1;
-        g_master->Host = Main_Window_Host();
-    }
-    return g_master;
+    return Windows::Single<KKyaku1>([](KKyaku1& w) { w.Host = Main_Window_Host(); });
 }
 
-void KKyaku1::Register_Routines()
-{
-    for (auto& [name, fn] : Routine_Table(&Instance))
-        Routines::RegisterVoid(name, fn);
-}
+void KKyaku1::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
 
 KKyaku1_Host KKyaku1::Main_Window_Host()
 {

@@ -78,22 +78,9 @@ void Register()
         onScreen([&](Main002& w) { allowed = w.Group_Allowed(); });
         return QVariant(allowed);
     });
-    RegisterVoid(QStringLiteral("Main002_AddItem"), [](Args) { onScreen([](Main002& w) { w.Main002_AddItem(); }); });
-    RegisterVoid(QStringLiteral("Main002_RemoveItem"), [](Args) { onScreen([](Main002& w) { w.Main002_RemoveItem(); }); });
-    RegisterVoid(QStringLiteral("Main002_Set_Clipboard"),
-                 [](Args a) { onScreen([&](Main002& w) { w.Main002_Set_Clipboard(a.value(0).toInt()); }); });
-    RegisterVoid(QStringLiteral("Main002_Get_Clipboard"), [](Args) { onScreen([](Main002& w) { w.Main002_Get_Clipboard(); }); });
-    RegisterVoid(QStringLiteral("Main002_Array"), [](Args) { onScreen([](Main002& w) { w.Main002_Array(); }); });
-    RegisterVoid(QStringLiteral("Main002_Sort_RTN"), [](Args a) {
-        onScreen([&](Main002& w) { w.Main002_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); });
-    });
-    RegisterVoid(QStringLiteral("Main002_Move_First_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_First_Row(); }); });
-    RegisterVoid(QStringLiteral("Main002_Move_Last_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_Last_Row(); }); });
-    Register(Routine_Names::Main002_Search_Last_Row, [](Args) {
-        int last = 1;
-        onScreen([&](Main002& w) { w.Main002_Search_Last_Row(last); });
-        return QVariant(last);
-    });
+    // The grid commands ("Main002_AddItem" ... "Main002_Search_Last_Row") on the screen shown.
+    Windows::Register_Grid_Routines(QStringLiteral("Main002"), GridWindow::Roles::All(),
+                                    []() -> GridWindow::Commands* { return Main002::Instance(); });
     RegisterVoid(Routine_Names::MOption1_ShowModal, [](Args) {
         if (Declare1::MOption1_FLG == 1)
             return;

@@ -10,6 +10,7 @@
 #include "KKyaku1.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
+#include "KKyaku1Columns.h"
 #include "MDIForm1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
@@ -872,7 +873,9 @@ void Main001::Text5_GotFocus(int Index)
 
 void Main001::Kokyaku_GotFocus(int Slot, int Index)
 {
-    Set_IME_Mode(&Slot_Boxes(Slot)(Index), Kokyaku_Fields[size_t(Index)].imeMode);
+    // The mode of the customer master's column of the same field.
+    const GridWindow::Column* c = KKyaku1Columns::Table().At(KKyaku1Columns::Col_Of_Field(Index));
+    Set_IME_Mode(&Slot_Boxes(Slot)(Index), c ? KKyaku1Columns::Ime_Mode_Number(c->ime) : 0);
 }
 
 void Main001::Text1_KeyDown(int Index, int KeyCode, int Shift)

@@ -127,4 +127,24 @@ void Register_Routines(const Routine_Table& table)
         Routines::RegisterVoid(name, fn);
 }
 
+void Register_Grid_Routines(const QString& window, GridWindow::Roles roles,
+                            std::function<GridWindow::Commands*()> commands)
+{
+    using GridWindow::Role;
+    const Role all[] = {Role::AddItem,  Role::RemoveItem,     Role::Set_Clipboard, Role::Get_Clipboard,  Role::Array,
+                        Role::Sort_RTN, Role::Move_First_Row, Role::Move_Last_Row, Role::Search_Last_Row};
+    for (Role role : all) {
+        if (!roles.Has(role))
+            continue;
+        Routines::Register(window + u'_' + GridWindow::Role_Name(role), [role, commands](const QVariantList& a) {
+            GridWindow::Commands* c = commands();
+            if (role == Role::Search_Last_Row)
+                return QVariant(c ? c->Search_Last_Row() : 1);
+            if (c)
+                GridWindow::Run(*c, role, a.value(0), a.value(1));
+            return QVariant();
+        });
+    }
+}
+
 } // namespace Windows

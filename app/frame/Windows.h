@@ -10,6 +10,8 @@
 // names.
 #pragma once
 
+#include "GridCommands.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -86,5 +88,13 @@ using Routine = std::function<void(const QVariantList& args)>;
 using Routine_Table = std::vector<std::pair<QString, Routine>>;
 // Registers each routine under its name.
 void Register_Routines(const Routine_Table& table);
+
+// Registers the grid commands a window offers under the names other windows
+// call them by ("<window>_<role>": Set_Clipboard with 1 or 2, Sort_RTN with
+// the order and key, Search_Last_Row giving the row), each run on the
+// commands that `commands` gives at the call; nothing while it gives none
+// (Search_Last_Row then gives 1).
+void Register_Grid_Routines(const QString& window, GridWindow::Roles roles,
+                            std::function<GridWindow::Commands*()> commands);
 
 } // namespace Windows

@@ -3,6 +3,7 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Windows.h"
@@ -10,10 +11,7 @@
 #include "forms/Controls.h"
 #include "grid/FlexGrid.h"
 
-#include <QAction>
 #include <QMdiSubWindow>
-
-#include <map>
 
 namespace Detail_Routines {
 
@@ -88,31 +86,10 @@ void Register()
         dialog.ShowModal();
     });
 
-    Main002Hooks::Check_mnuOGroup = [](bool on) {
-        if (MDIForm1* m = MDIForm1::instance())
-            if (QAction* a = m->Item(QStringLiteral("mnuOGroup")))
-                a->setChecked(on);
-    };
-    Main002Hooks::Enable_TreeView1 = [](bool on) {
-        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
-            m->TreeView1->setEnabled(on);
-    };
-    Main002Hooks::Show_PopM1 = [](const QPoint& at) {
-        if (MDIForm1* m = MDIForm1::instance())
-            if (QMenu* menu = m->Menu(QStringLiteral("PopM1_mnuFile")))
-                ob::forms::PopupMenu(menu, at);
-    };
-    Main002Hooks::Resize2 = [](const QString& form, double top, double height) {
-        static const std::map<QString, QString> resize = {
-            {QStringLiteral("SeleMast1"), Routine_Names::SeleMast1_SeleMast1_Resize2},
-            {QStringLiteral("Work1"), Routine_Names::Work1_Work1_Resize2},
-            {QStringLiteral("Work2"), Routine_Names::Work2_Work2_Resize2},
-            {QStringLiteral("Work3"), Routine_Names::Work3_Work3_Resize2},
-            {QStringLiteral("Work12"), Routine_Names::Work12_Work12_Resize2},
-            {QStringLiteral("Work13"), Routine_Names::Work13_Work13_Resize2}};
-        if (auto it = resize.find(form); it != resize.end())
-            Routines::Call(it->second, {top, height});
-    };
+    Main002Hooks::Check_mnuOGroup = [](bool on) { Main_Window::Check_Item(QStringLiteral("mnuOGroup"), on); };
+    Main002Hooks::Enable_TreeView1 = Main_Window::Enable_Tree;
+    Main002Hooks::Show_PopM1 = Main_Window::Popup_Grid_Menu;
+    Main002Hooks::Resize2 = [](const QString& form, double top, double height) { Windows::Resize2(form, top, height); };
     Main002Hooks::Unload_Form = [](const QString& form) { Windows::Unload(form); };
 }
 

@@ -12,6 +12,7 @@
 #include "Modu1Color.h"
 #include "KKyaku1Columns.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Windows.h"
@@ -1027,26 +1028,11 @@ void Main001::Register_Routines() { Windows::Register_Routines(Routine_Table(&In
 Main001_Host Main001::Main_Window_Host()
 {
     Main001_Host h;
-    h.Total_Box_Text = [](int i) {
-        MDIForm1* m = MDIForm1::instance();
-        return m ? m->Text1(i).text() : QString();
-    };
-    h.Set_Total_Box = [](int i, const QString& t) {
-        if (MDIForm1* m = MDIForm1::instance())
-            m->Text1(i).setText(t);
-    };
-    h.Enable_Amount_Box = [](bool on) {
-        if (MDIForm1* m = MDIForm1::instance())
-            m->Text1(0).setEnabled(on);
-    };
-    h.Set_Panel_Visible = [](int panel, bool visible) {
-        if (MDIForm1* m = MDIForm1::instance(); m && m->StatusBar1)
-            m->StatusBar1->SetPanelVisible(panel, visible);
-    };
-    h.Clear_Tree = [] {
-        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
-            m->TreeView1->ClearNodes();
-    };
+    h.Total_Box_Text = Main_Window::Total_Box_Text;
+    h.Set_Total_Box = Main_Window::Set_Total_Box;
+    h.Enable_Amount_Box = Main_Window::Enable_Amount_Box;
+    h.Set_Panel_Visible = Main_Window::Set_Panel_Visible;
+    h.Clear_Tree = Main_Window::Clear_Tree;
     // The other windows through the window table.
     auto show = [](const char* window) { return [w = QString::fromLatin1(window)] { Windows::Show(w); }; };
     auto unload = [](const char* window) { return [w = QString::fromLatin1(window)] { Windows::Unload(w); }; };

@@ -78,6 +78,18 @@ bool Unload(const QString& name)
     return w && w->unload && Routines::Call(*w->unload);
 }
 
+bool Resize2(const QString& name, double top, double height)
+{
+    using namespace Routine_Names;
+    static const std::pair<const char*, const QString*> sharing[] = {
+        {"SeleMast1", &SeleMast1_SeleMast1_Resize2}, {"Work1", &Work1_Work1_Resize2},   {"Work2", &Work2_Work2_Resize2},
+        {"Work3", &Work3_Work3_Resize2},             {"Work12", &Work12_Work12_Resize2}, {"Work13", &Work13_Work13_Resize2}};
+    for (const auto& [window, routine] : sharing)
+        if (name == QLatin1String(window))
+            return Routines::Call(*routine, {top, height});
+    return false;
+}
+
 void Unload_If_Open(const QString& name)
 {
     if (Is_Open(name))

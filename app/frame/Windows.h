@@ -41,6 +41,10 @@ bool Show(const QString& name);
 bool Unload(const QString& name);
 // Unloads the window when it is open.
 void Unload_If_Open(const QString& name);
+// Places a window that shares the client area below the detail entry
+// (top, height in twips) by its routine "<Window>.<Window>_Resize2"; false
+// for one that does not (or is not built).
+bool Resize2(const QString& name, double top, double height);
 // True while the window's open flag is 1 (shown; SeleM1 kept hidden is 2).
 bool Is_Shown(const QString& name);
 // Unloads the window while its flag is 1.

@@ -6,6 +6,7 @@
 #include "File1_Query.h"
 #include "Modu1Color.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Windows.h"
@@ -597,11 +598,7 @@ KKyaku1_Host KKyaku1::Main_Window_Host()
         Routines::Call(Routine_Names::Main001_Set_Slot_Texts,
                        {slot, QStringList(texts.begin(), texts.end())});
     };
-    h.Popup_Menu = [](const QPoint& pos) {
-        MDIForm1* m = MDIForm1::instance();
-        if (QMenu* menu = m ? m->Menu(QStringLiteral("PopM1_mnuFile")) : nullptr)
-            ob::forms::PopupMenu(menu, pos);
-    };
+    h.Popup_Menu = Main_Window::Popup_Grid_Menu;
     return h;
 }
 

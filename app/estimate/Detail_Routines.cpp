@@ -79,12 +79,7 @@ void Register()
     // The grid commands ("Main002_AddItem" ... "Main002_Search_Last_Row") on the screen shown.
     Windows::Register_Grid_Routines(QStringLiteral("Main002"), GridWindow::Roles::All(),
                                     []() -> GridWindow::Commands* { return Main002::Instance(); });
-    RegisterVoid(Routine_Names::MOption1_ShowModal, [](Args) {
-        if (Declare1::MOption1_FLG == 1)
-            return;
-        MOption1 dialog(MDIForm1::instance());
-        dialog.ShowModal();
-    });
+    Windows::Register_Modal<MOption1>(Routine_Names::MOption1_ShowModal, QStringLiteral("MOption1"));
 
     Main002Hooks::Check_mnuOGroup = [](bool on) { Main_Window::Check_Item(QStringLiteral("mnuOGroup"), on); };
     Main002Hooks::Enable_TreeView1 = Main_Window::Enable_Tree;

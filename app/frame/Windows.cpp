@@ -116,6 +116,8 @@ int* Open_Flag(const QString& name)
 
 void Show_Child(ob::forms::Form& window) { MDIForm1::Show_Child(window); }
 
+QWidget* Main_Parent() { return MDIForm1::instance(); }
+
 void Show_Child_Once(ob::forms::Form* window, bool maximized)
 {
     QObject::connect(window, &ob::forms::Form::unloaded, window, [window] {

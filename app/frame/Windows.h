@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace ob::forms {
 class Form;
 }
@@ -54,19 +56,22 @@ int* Open_Flag(const QString& name);
 
 // ---- Making and reaching the program's windows ------------------------------
 
+namespace detail {
+// Where the program's one window of class T is kept.
 template <class T>
-QPointer<T>& Slot()
+QPointer<T>& Held()
 {
     static QPointer<T> window;
     return window;
 }
+} // namespace detail
 
 // The program's one window of class T, made (and handed to `wire`) when
 // there is none.
 template <class T>
 T* Single(const std::function<void(T&)>& wire = {})
 {
-    QPointer<T>& w = Slot<T>();
+    QPointer<T>& w = detail::Held<T>();
     if (!w) {
         w = new T;
         if (wire)
@@ -79,11 +84,13 @@ T* Single(const std::function<void(T&)>& wire = {})
 template <class T>
 T* Existing()
 {
-    return Slot<T>().data();
+    return detail::Held<T>().data();
 }
 
 // Shows a window as a child of the main window (alone when there is none).
 void Show_Child(ob::forms::Form& window);
+// The main window as the parent of dialogs (nullptr while there is none).
+QWidget* Main_Parent();
 // Shows a window made for this one showing as a child of the main window,
 // maximized when asked; once unloaded it is deleted with its frame.
 void Show_Child_Once(ob::forms::Form* window, bool maximized);
@@ -100,5 +107,19 @@ void Register_Routines(const Routine_Table& table);
 // (Search_Last_Row then gives 1).
 void Register_Grid_Routines(const QString& window, GridWindow::Roles roles,
                             std::function<GridWindow::Commands*()> commands);
+
+// Registers `routine` ("User1.ShowModal") to show a dialog of class T made
+// for the call, modal over the main window; nothing while the window table
+// says `window` is shown already.
+template <class T>
+void Register_Modal(const QString& routine, const QString& window)
+{
+    Register_Routines({{routine, [window](const QVariantList&) {
+                            if (Is_Shown(window))
+                                return;
+                            T dialog(Main_Parent());
+                            dialog.ShowModal();
+                        }}});
+}
 
 } // namespace Windows

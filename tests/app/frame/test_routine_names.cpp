@@ -222,3 +222,29 @@ TEST_F(Names, GridRoutinesRunTheirCommandOnTheWindowThere)
     EXPECT_EQ(window.calls, (QStringList{QStringLiteral("Set_Clipboard 2"), QStringLiteral("Sort_RTN d 0"),
                                          QStringLiteral("Move_Last_Row")}));
 }
+
+// A dialog registered by Register_Modal is made for each call over the main
+// window and shown modal, but not while its window is shown already.
+namespace {
+struct Probe_Dialog {
+    static inline int made = 0;
+    static inline QWidget* parent = nullptr;
+    explicit Probe_Dialog(QWidget* p) { ++made, parent = p; }
+    void ShowModal() {}
+};
+} // namespace
+
+TEST_F(Names, AModalDialogIsMadeForEachCallUnlessItIsShownAlready)
+{
+    using Probe = Probe_Dialog;
+    Routines::Clear();
+    MDIForm1& m = Start();
+    Windows::Register_Modal<Probe>(Routine_Names::User1_ShowModal, QStringLiteral("User1"));
+    EXPECT_TRUE(Routines::Call(Routine_Names::User1_ShowModal));
+    EXPECT_EQ(Probe::made, 1);
+    EXPECT_EQ(Probe::parent, &m);
+    Declare1::User1_FLG = 1;
+    EXPECT_TRUE(Routines::Call(Routine_Names::User1_ShowModal));
+    EXPECT_EQ(Probe::made, 1);
+    Declare1::User1_FLG = 0;
+}

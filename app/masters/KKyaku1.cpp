@@ -570,18 +570,17 @@ void KKyaku1::KKyaku1_OutPut_CSV()
 std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const std::function<KKyaku1*()>& window)
 {
     using Args = const QVariantList&;
-    return {
-        {Routine_Names::KKyaku1_Show,
-         [window](Args) { Windows::Show_Child(*window()); }},
+    std::vector<std::pair<QString, Routine>> table{
+        {Routine_Names::KKyaku1_Show, [window](Args) { Windows::Show_Child(*window()); }},
         {Routine_Names::KKyaku1_Unload, [window](Args) { window()->Unload(); }},
-        {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
-        {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},
-        {QStringLiteral("KKyaku1_Get_Clipboard"), [window](Args) { window()->KKyaku1_Get_Clipboard(); }},
-        {QStringLiteral("KKyaku1_Array"), [window](Args) { window()->KKyaku1_Array(); }},
-        {QStringLiteral("KKyaku1_Sort_RTN"),
-         [window](Args a) { window()->KKyaku1_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); }},
         {Routine_Names::KKyaku1_KKyaku1_OutPut_CSV, [window](Args) { window()->KKyaku1_OutPut_CSV(); }},
     };
+    // The grid commands the master offers, "KKyaku1_<role>".
+    using GridWindow::Role;
+    for (Role role : {Role::RemoveItem, Role::Set_Clipboard, Role::Get_Clipboard, Role::Array, Role::Sort_RTN})
+        table.push_back({QStringLiteral("KKyaku1_") + GridWindow::Role_Name(role),
+                         [window, role](Args a) { GridWindow::Run(*window(), role, a.value(0), a.value(1)); }});
+    return table;
 }
 
 KKyaku1* KKyaku1::Instance()

@@ -1053,7 +1053,7 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         g.SetEditable(false);
         g.SetComboList(QString());
     };
-    // The column's own input-method switch (names, specifications, remarks).
+    // The column's own input-method switch (names, 規格・仕様, remarks).
     const int imeSwitch = columnTable().Ime_Switch(col);
     if (sekisan()) {
         if (computedColumn(col)) {

@@ -60,7 +60,7 @@ Column noCalc(Column c)
     c.calculator = false;
     return c;
 }
-// Follows the user's input-method switch (1 names, 2 specifications, 3 remarks).
+// Follows the user's input-method switch (1 names, 2 規格・仕様, 3 remarks).
 Column ime(Column c, int switchNo)
 {
     c.imeSwitch = switchNo;

@@ -38,7 +38,7 @@ struct Column {
     QString format;           // display format; empty: "#,###" for money, none otherwise
     bool calculator = true;   // with writable: the calculator may write it
     // The user's input-method switch the column follows (1 names, 2
-    // specifications, 3 remarks); 0 none.
+    // 規格・仕様, 3 remarks); 0 none.
     int imeSwitch = 0;
 };
 

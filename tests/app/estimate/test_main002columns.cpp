@@ -110,7 +110,7 @@ TEST(Main002Columns, TheCalculatorWritesOnlyIntoItsColumns)
     }
 }
 
-// The input-method switch each text column follows: names, specifications
+// The input-method switch each text column follows: names, 規格・仕様
 // and remarks; no other column has one.
 TEST(Main002Columns, TextColumnsFollowTheirInputMethodSwitch)
 {

@@ -44,8 +44,8 @@ const QString Title = QStringLiteral("注　意");
 const QString Form_Name = QStringLiteral("Main002");
 Main002* g_instance = nullptr;
 
-// The windows that share the main window's client area with the screen,
-// the master picker above the worksheets.
+// The windows that share the main window's client area with the screen:
+// the master picker and the worksheets.
 constexpr const char* Sharing_Windows[] = {"SeleMast1", "Work1", "Work2", "Work3", "Work12", "Work13"};
 
 namespace S = Main002Columns::Sekisan;

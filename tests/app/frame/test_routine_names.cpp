@@ -6,6 +6,7 @@
 #include "DBTool1.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "Mast_Routines.h"
 #include "Main002.h"
 #include "RoutineNames.h"
 #include "SeleM1.h"
@@ -28,6 +29,7 @@ void Register_Program_Routines()
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    Mast_Routines::Register();
     DBTool1::Register_Routines();
 }
 

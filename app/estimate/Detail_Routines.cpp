@@ -4,16 +4,15 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "grid/FlexGrid.h"
 
-#include <QAction>
 #include <QMdiSubWindow>
-
-#include <map>
 
 namespace Detail_Routines {
 
@@ -31,20 +30,7 @@ void showMain002()
 {
     if (Main002::Instance())
         return;
-    MDIForm1* main = MDIForm1::instance();
-    auto* w = new Main002(main);
-    QObject::connect(w, &ob::forms::Form::unloaded, w, [w] {
-        if (QMdiSubWindow* sub = w->MdiWindow())
-            sub->deleteLater();
-        w->deleteLater();
-    });
-    if (main && main->mdiArea()) {
-        w->ShowInMdi(main->mdiArea());
-        if (QMdiSubWindow* sub = w->MdiWindow())
-            sub->showMaximized();
-    } else {
-        w->Show();
-    }
+    Windows::Show_Child_Once(new Main002(MDIForm1::instance()), true);
 }
 
 // The detail grid as the master picker writes picked lines into it.
@@ -108,65 +94,16 @@ void Register()
         onScreen([&](Main002& w) { allowed = w.Group_Allowed(); });
         return QVariant(allowed);
     });
-    RegisterVoid(QStringLiteral("Main002_AddItem"), [](Args) { onScreen([](Main002& w) { w.Main002_AddItem(); }); });
-    RegisterVoid(QStringLiteral("Main002_RemoveItem"), [](Args) { onScreen([](Main002& w) { w.Main002_RemoveItem(); }); });
-    RegisterVoid(QStringLiteral("Main002_Set_Clipboard"),
-                 [](Args a) { onScreen([&](Main002& w) { w.Main002_Set_Clipboard(a.value(0).toInt()); }); });
-    RegisterVoid(QStringLiteral("Main002_Get_Clipboard"), [](Args) { onScreen([](Main002& w) { w.Main002_Get_Clipboard(); }); });
-    RegisterVoid(QStringLiteral("Main002_Array"), [](Args) { onScreen([](Main002& w) { w.Main002_Array(); }); });
-    RegisterVoid(QStringLiteral("Main002_Sort_RTN"), [](Args a) {
-        onScreen([&](Main002& w) { w.Main002_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); });
-    });
-    RegisterVoid(QStringLiteral("Main002_Move_First_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_First_Row(); }); });
-    RegisterVoid(QStringLiteral("Main002_Move_Last_Row"), [](Args) { onScreen([](Main002& w) { w.Main002_Move_Last_Row(); }); });
-    Register(Routine_Names::Main002_Search_Last_Row, [](Args) {
-        int last = 1;
-        onScreen([&](Main002& w) { w.Main002_Search_Last_Row(last); });
-        return QVariant(last);
-    });
-    RegisterVoid(Routine_Names::MOption1_ShowModal, [](Args) {
-        if (Declare1::MOption1_FLG == 1)
-            return;
-        MOption1 dialog(MDIForm1::instance());
-        dialog.ShowModal();
-    });
+    // The grid commands ("Main002_AddItem" ... "Main002_Search_Last_Row") on the screen shown.
+    Windows::Register_Grid_Routines(QStringLiteral("Main002"), GridWindow::Roles::All(),
+                                    []() -> GridWindow::Commands* { return Main002::Instance(); });
+    Windows::Register_Modal<MOption1>(Routine_Names::MOption1_ShowModal, QStringLiteral("MOption1"));
 
-    Main002Hooks::Check_mnuOGroup = [](bool on) {
-        if (MDIForm1* m = MDIForm1::instance())
-            if (QAction* a = m->Item(QStringLiteral("mnuOGroup")))
-                a->setChecked(on);
-    };
-    Main002Hooks::Enable_TreeView1 = [](bool on) {
-        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
-            m->TreeView1->setEnabled(on);
-    };
-    Main002Hooks::Show_PopM1 = [](const QPoint& at) {
-        if (MDIForm1* m = MDIForm1::instance())
-            if (QMenu* menu = m->Menu(QStringLiteral("PopM1_mnuFile")))
-                ob::forms::PopupMenu(menu, at);
-    };
-    Main002Hooks::Resize2 = [](const QString& form, double top, double height) {
-        static const std::map<QString, QString> resize = {
-            {QStringLiteral("SeleMast1"), Routine_Names::SeleMast1_SeleMast1_Resize2},
-            {QStringLiteral("Work1"), Routine_Names::Work1_Work1_Resize2},
-            {QStringLiteral("Work2"), Routine_Names::Work2_Work2_Resize2},
-            {QStringLiteral("Work3"), Routine_Names::Work3_Work3_Resize2},
-            {QStringLiteral("Work12"), Routine_Names::Work12_Work12_Resize2},
-            {QStringLiteral("Work13"), Routine_Names::Work13_Work13_Resize2}};
-        if (auto it = resize.find(form); it != resize.end())
-            Routines::Call(it->second, {top, height});
-    };
-    Main002Hooks::Unload_Form = [](const QString& form) {
-        static const std::map<QString, QString> unload = {
-            {QStringLiteral("SeleMast1"), Routine_Names::SeleMast1_Unload},
-            {QStringLiteral("Work1"), Routine_Names::Work1_Unload},
-            {QStringLiteral("Work2"), Routine_Names::Work2_Unload},
-            {QStringLiteral("Work3"), Routine_Names::Work3_Unload},
-            {QStringLiteral("Work12"), Routine_Names::Work12_Unload},
-            {QStringLiteral("Work13"), Routine_Names::Work13_Unload}};
-        if (auto it = unload.find(form); it != unload.end())
-            Routines::Call(it->second);
-    };
+    Main002Hooks::Check_mnuOGroup = [](bool on) { Main_Window::Check_Item(QStringLiteral("mnuOGroup"), on); };
+    Main002Hooks::Enable_TreeView1 = Main_Window::Enable_Tree;
+    Main002Hooks::Show_PopM1 = Main_Window::Popup_Grid_Menu;
+    Main002Hooks::Resize2 = [](const QString& form, double top, double height) { Windows::Resize2(form, top, height); };
+    Main002Hooks::Unload_Form = [](const QString& form) { Windows::Unload(form); };
 }
 
 } // namespace Detail_Routines

@@ -9,6 +9,7 @@
 #include "Routines.h"
 #include "SeleM1.h"
 #include "User1.h"
+#include "Windows.h"
 
 namespace Estimate_Routines {
 
@@ -18,12 +19,7 @@ void Register()
     Main001::Register_Routines();
     Mitumori1::Register_Routines();
     Jikkou1::Register_Routines();
-    Routines::RegisterVoid(Routine_Names::User1_ShowModal, [](const QVariantList&) {
-        if (Declare1::User1_FLG == 1)
-            return;
-        User1 window(MDIForm1::instance());
-        window.ShowModal();
-    });
+    Windows::Register_Modal<User1>(Routine_Names::User1_ShowModal, QStringLiteral("User1"));
 }
 
 } // namespace Estimate_Routines

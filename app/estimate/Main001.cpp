@@ -10,9 +10,12 @@
 #include "KKyaku1.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
+#include "KKyaku1Columns.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -784,26 +787,26 @@ void Main001::Form_Unload(int& Cancel)
 {
     Cancel = 0;
     // 1.
-    if (KKyaku1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("KKyaku1"))) {
         if (Host.Unload_KKyaku1)
             Host.Unload_KKyaku1();
         Yield();
     }
     // 2. The document selection closes before the execution budget table,
     // which refuses to close while that window is open.
-    auto unload = [](int flag, const std::function<void()>& fn) {
-        if (flag == 1 && fn)
+    auto unload = [](const char* window, const std::function<void()>& fn) {
+        if (Windows::Is_Shown(QString::fromLatin1(window)) && fn)
             fn();
     };
-    unload(Main002_FLG, Host.Unload_Main002);
-    if (Main002_FLG == 1) {   // the detail level could not be stored and the user kept it
+    unload("Main002", Host.Unload_Main002);
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {   // the detail level could not be stored and the user kept it
         Cancel = 1;
         return;
     }
-    unload(Main003_FLG, Host.Unload_Main003);
-    unload(PFont1_FLG, Host.Unload_PFont1);
-    unload(Jikkou1_FLG, Host.Unload_Jikkou1);
-    unload(Mitumori1_FLG, Host.Unload_Mitumori1);
+    unload("Main003", Host.Unload_Main003);
+    unload("PFont1", Host.Unload_PFont1);
+    unload("Jikkou1", Host.Unload_Jikkou1);
+    unload("Mitumori1", Host.Unload_Mitumori1);
     // 3. and 4. The unload goes on whatever fails here.
     Guarded("UpDate_Kokyaku_TBL", [this] { UpDate_Kokyaku_TBL(); });
     Guarded("UpDate_Sekisan1_TBL", [this] { UpDate_Sekisan1_TBL(); });
@@ -871,7 +874,9 @@ void Main001::Text5_GotFocus(int Index)
 
 void Main001::Kokyaku_GotFocus(int Slot, int Index)
 {
-    Set_IME_Mode(&Slot_Boxes(Slot)(Index), Kokyaku_Fields[size_t(Index)].imeMode);
+    // The mode of the customer master's column of the same field.
+    const GridWindow::Column* c = KKyaku1Columns::Table().At(KKyaku1Columns::Col_Of_Field(Index));
+    Set_IME_Mode(&Slot_Boxes(Slot)(Index), c ? KKyaku1Columns::Ime_Mode_Number(c->ime) : 0);
 }
 
 void Main001::Text1_KeyDown(int Index, int KeyCode, int Shift)
@@ -998,7 +1003,7 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
 {
     return {
         {Routine_Names::Main001_Show,
-         [window](const QVariantList&) { MDIForm1::Show_Child(*window()); }},
+         [window](const QVariantList&) { Windows::Show_Child(*window()); }},
         {Routine_Names::Main001_Unload, [window](const QVariantList&) { window()->Unload(); }},
         {Routine_Names::Main001_UpDate_Sekisan1_TBL,
          [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
@@ -1013,56 +1018,31 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
     };
 }
 
-namespace {
-Main001* g_header = nullptr;
-}
-
 Main001* Main001::Instance()
 {
-    if (!g_header) {
-        g_header = new Main001;
-        g_header->Host = Main_Window_Host();
-    }
-    return g_header;
+    return Windows::Single<Main001>([](Main001& w) { w.Host = Main_Window_Host(); });
 }
 
-void Main001::Register_Routines()
-{
-    for (auto& [name, fn] : Routine_Table(&Instance))
-        Routines::RegisterVoid(name, fn);
-}
+void Main001::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
 
 Main001_Host Main001::Main_Window_Host()
 {
     Main001_Host h;
-    h.Total_Box_Text = [](int i) {
-        MDIForm1* m = MDIForm1::instance();
-        return m ? m->Text1(i).text() : QString();
-    };
-    h.Set_Total_Box = [](int i, const QString& t) {
-        if (MDIForm1* m = MDIForm1::instance())
-            m->Text1(i).setText(t);
-    };
-    h.Enable_Amount_Box = [](bool on) {
-        if (MDIForm1* m = MDIForm1::instance())
-            m->Text1(0).setEnabled(on);
-    };
-    h.Set_Panel_Visible = [](int panel, bool visible) {
-        if (MDIForm1* m = MDIForm1::instance(); m && m->StatusBar1)
-            m->StatusBar1->SetPanelVisible(panel, visible);
-    };
-    h.Clear_Tree = [] {
-        if (MDIForm1* m = MDIForm1::instance(); m && m->TreeView1)
-            m->TreeView1->ClearNodes();
-    };
-    auto call = [](const QString& name) { return [name] { Routines::Call(name); }; };
-    h.Show_KKyaku1 = call(Routine_Names::KKyaku1_Show);
-    h.Unload_KKyaku1 = call(Routine_Names::KKyaku1_Unload);
-    h.Unload_Main002 = call(Routine_Names::Main002_Unload);
-    h.Unload_Main003 = call(Routine_Names::Main003_Unload);
-    h.Unload_Jikkou1 = call(Routine_Names::Jikkou1_Unload);
-    h.Unload_Mitumori1 = call(Routine_Names::Mitumori1_Unload);
-    h.Unload_PFont1 = call(Routine_Names::PFont1_Unload);
+    h.Total_Box_Text = Main_Window::Total_Box_Text;
+    h.Set_Total_Box = Main_Window::Set_Total_Box;
+    h.Enable_Amount_Box = Main_Window::Enable_Amount_Box;
+    h.Set_Panel_Visible = Main_Window::Set_Panel_Visible;
+    h.Clear_Tree = Main_Window::Clear_Tree;
+    // The other windows through the window table.
+    auto show = [](const char* window) { return [w = QString::fromLatin1(window)] { Windows::Show(w); }; };
+    auto unload = [](const char* window) { return [w = QString::fromLatin1(window)] { Windows::Unload(w); }; };
+    h.Show_KKyaku1 = show("KKyaku1");
+    h.Unload_KKyaku1 = unload("KKyaku1");
+    h.Unload_Main002 = unload("Main002");
+    h.Unload_Main003 = unload("Main003");
+    h.Unload_Jikkou1 = unload("Jikkou1");
+    h.Unload_Mitumori1 = unload("Mitumori1");
+    h.Unload_PFont1 = unload("PFont1");
     return h;
 }
 

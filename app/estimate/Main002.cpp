@@ -9,6 +9,7 @@
 #include "Modu1.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTimer>
+
+#include <string_view>
 
 using namespace Declare1;
 using ob::forms::Buttons;
@@ -41,82 +44,19 @@ const QString Title = QStringLiteral("注　意");
 const QString Form_Name = QStringLiteral("Main002");
 Main002* g_instance = nullptr;
 
+// The windows that share the main window's client area with the screen:
+// the master picker and the worksheets.
+constexpr const char* Sharing_Windows[] = {"SeleMast1", "Work1", "Work2", "Work3", "Work12", "Work13"};
+
+namespace S = Main002Columns::Sekisan;
+namespace Z = Main002Columns::Zaiseki;
+
 // The columns of the two layouts that the program writes only.
-constexpr int Key_Col = 1;
-constexpr int Row_Kind_Col = 18;     // 子 of a detail line
-constexpr int First_Calc_Col = 5;    // the first column whose edit is calculated
-
-struct Col {
-    const char* cost;
-    const char* list;   // header in list-price base, nullptr: the same
-    int width;
-    DataType type;
-    const char* format;
-};
-
-const Col Sekisan_Cols[28] = {
-    {"", nullptr, 600, DataType::Text, ""},
-    {"RecNo", nullptr, 0, DataType::Text, ""},
-    {"名　称", nullptr, 2200, DataType::Text, ""},
-    {"規格・仕様", nullptr, 2200, DataType::Text, ""},
-    {"単位", nullptr, 600, DataType::Text, ""},
-    {"数量", nullptr, 900, DataType::Double, ""},
-    {"原価", "定価", 1200, DataType::Currency, "#,###"},
-    {"原価金額", "定価金額", 1300, DataType::Currency, "#,###"},
-    {"利益率(%)", "値引率(%)", 1400, DataType::Double, ""},
-    {"単価(自動計算)", nullptr, 1400, DataType::Currency, "#,###"},
-    {"売単価", nullptr, 1400, DataType::Currency, "#,###"},
-    {"売金額", nullptr, 1400, DataType::Currency, "#,###"},
-    {"利益", "値引額", 1400, DataType::Currency, "#,###"},
-    {"仕入原価", nullptr, 1400, DataType::Currency, "#,###"},
-    {"仕入原価金額", nullptr, 1400, DataType::Currency, "#,###"},
-    {"最終利益率(%)", nullptr, 1400, DataType::Double, ""},
-    {"最終利益", nullptr, 1400, DataType::Currency, "#,###"},
-    {"備　考", nullptr, 2200, DataType::Text, ""},
-    {"Group", nullptr, 0, DataType::Text, ""},
-    {"分類_1", nullptr, 600, DataType::Text, ""},
-    {"分類_2", nullptr, 600, DataType::Text, ""},
-    {"分類_3", nullptr, 600, DataType::Text, ""},
-    {"ソート_1", nullptr, 0, DataType::Text, ""},
-    {"ソート_2", nullptr, 0, DataType::Text, ""},
-    {"ソート_3", nullptr, 0, DataType::Text, ""},
-    {"ソート_4", nullptr, 0, DataType::Text, ""},
-    {"ソート_5", nullptr, 0, DataType::Text, ""},
-    {"ソート_6", nullptr, 0, DataType::Text, ""},
-};
-
-const Col Zaiseki_Cols[30] = {
-    {"", nullptr, 600, DataType::Text, ""},
-    {"RecNo", nullptr, 0, DataType::Text, ""},
-    {"材　種", nullptr, 2200, DataType::Text, ""},
-    {"等級", nullptr, 1500, DataType::Text, ""},
-    {"丸太", nullptr, 450, DataType::Text, ""},
-    {"厚(mm)", nullptr, 1200, DataType::Double, ""},
-    {"幅(mm)", nullptr, 1200, DataType::Double, ""},
-    {"長(m)", nullptr, 1200, DataType::Double, ""},
-    {"材積", nullptr, 1400, DataType::Double, "#,###.####"},
-    {"数量", nullptr, 900, DataType::Double, ""},
-    {"材積合計", nullptr, 1400, DataType::Double, ""},
-    {"原価(/m3)", "定価(/m3)", 1200, DataType::Currency, "#,###"},
-    {"原価金額", "定価金額", 1300, DataType::Currency, "#,###"},
-    {"利益率(%)", "値引率(%)", 1400, DataType::Double, ""},
-    {"単価(自動計算)", nullptr, 1400, DataType::Currency, "#,###"},
-    {"売単価", nullptr, 1400, DataType::Currency, "#,###"},
-    {"売金額", nullptr, 1400, DataType::Currency, "#,###"},
-    {"利益", "値引額", 1400, DataType::Currency, "#,###"},
-    {"仕入原価", nullptr, 1400, DataType::Currency, "#,###"},
-    {"仕入原価金額", nullptr, 1400, DataType::Currency, "#,###"},
-    {"最終利益率(%)", nullptr, 1400, DataType::Double, ""},
-    {"最終利益", nullptr, 1400, DataType::Currency, "#,###"},
-    {"備　考", nullptr, 2200, DataType::Text, ""},
-    {"Group", nullptr, 0, DataType::Text, ""},
-    {"ソート_1", nullptr, 0, DataType::Text, ""},
-    {"ソート_2", nullptr, 0, DataType::Text, ""},
-    {"ソート_3", nullptr, 0, DataType::Text, ""},
-    {"ソート_4", nullptr, 0, DataType::Text, ""},
-    {"ソート_5", nullptr, 0, DataType::Text, ""},
-    {"ソート_6", nullptr, 0, DataType::Text, ""},
-};
+constexpr int Key_Col = S::Col_ID;               // the same in both layouts
+constexpr int Row_Kind_Col = S::Col_Ko;          // 子 of a detail line
+constexpr int First_Calc_Col = S::Col_Suuryou;   // the first column whose edit is calculated
+static_assert(Z::Col_ID == Key_Col);
+constexpr int Row_Number_Width = 600;
 
 // Field of a loaded line and the column it goes to; total: the level total
 // it adds to (-1 none); check: shown as a check box.
@@ -247,13 +187,13 @@ Main002::Main002(QWidget* parent)
     h.renumber = [this] { Reset_LineNo(); };
     h.initRows = [this](int r1, int r2) {
         if (sekisan())
-            vsFlexGrid1->SetCellCheckedRange(r1, 19, r2, 21, Check::Unchecked);
+            vsFlexGrid1->SetCellCheckedRange(r1, S::Col_Bunrui_1, r2, S::Col_Bunrui_3, Check::Unchecked);
         else
-            vsFlexGrid1->SetCellCheckedRange(r1, 4, r2, 4, Check::Unchecked);
+            vsFlexGrid1->SetCellCheckedRange(r1, Z::Col_Maruta, r2, Z::Col_Maruta, Check::Unchecked);
     };
     h.deleteRecord = [this](int r) {
         using GridWindow::Deletion;
-        const int id = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, 1)));
+        const int id = int(ob::rt::Val(vsFlexGrid1->TextMatrix(r, Key_Col)));
         if (id <= 0)
             return Deletion::Removed;
         int deleted = 0;
@@ -321,13 +261,13 @@ Main002::Main002(QWidget* parent)
             Zaiseki_Keisan(r, c);
     };
     h.afterCut = [this](int r1, int r2, int, int c2) {
-        if (c2 < 5)
+        if (c2 < First_Calc_Col)
             return;
         for (int r = r1; r <= r2; ++r) {
             if (sekisan())
-                Sekisan_Keisan(r, 5);
+                Sekisan_Keisan(r, S::Col_Suuryou);
             else
-                Zaiseki_Keisan(r, 9);
+                Zaiseki_Keisan(r, Z::Col_Suuryou);
         }
         Goukei_Saikeisan();
     };
@@ -420,11 +360,8 @@ void Main002::resizeParts()
         return;
     const QSize area = sub->mdiArea()->viewport()->size();
     const double mainW = ob::forms::pixelsToTwips(area.width()), mainH = ob::forms::pixelsToTwips(area.height());
-    const std::pair<const char*, int*> sharing[] = {{"SeleMast1", &SeleMast1_FLG}, {"Work1", &Work1_FLG},
-                                                    {"Work2", &Work2_FLG},         {"Work3", &Work3_FLG},
-                                                    {"Work12", &Work12_FLG},       {"Work13", &Work13_FLG}};
-    for (auto [name, flag] : sharing) {
-        if (*flag != 1)
+    for (const char* name : Sharing_Windows) {
+        if (!Windows::Is_Shown(QString::fromUtf8(name)))
             continue;
         if (sub->isMaximized())
             sub->showNormal();
@@ -485,42 +422,63 @@ void Main002::closeLevel()
     Main002_FLG = 0;
     File1::Close_qdMitumori2_2();
     File2::Close_qdZaiseki1_2();
-    if (SeleMast1_FLG == 1 && Main002Hooks::Unload_Form)
+    if (Windows::Is_Shown(QStringLiteral("SeleMast1")) && Main002Hooks::Unload_Form)
         Main002Hooks::Unload_Form(QStringLiteral("SeleMast1"));
     Keisan::Goukei_Keisan();
     if (Main002Hooks::Enable_TreeView1)
         Main002Hooks::Enable_TreeView1(false);
-    const std::pair<const char*, int*> sheets[] = {
-        {"Work1", &Work1_FLG}, {"Work2", &Work2_FLG}, {"Work3", &Work3_FLG}, {"Work12", &Work12_FLG}, {"Work13", &Work13_FLG}};
-    for (auto [name, flag] : sheets)
-        if (*flag == 1 && Main002Hooks::Unload_Form)
+    for (const char* name : Sharing_Windows)
+        if (name != std::string_view("SeleMast1") && Windows::Is_Shown(QString::fromUtf8(name))
+            && Main002Hooks::Unload_Form)
             Main002Hooks::Unload_Form(QString::fromUtf8(name));
 }
 
 // ---- Layouts ---------------------------------------------------------------------
 
-void Main002::layoutCommon(int cols)
+namespace {
+
+// How the detail grid holds a column: figures as numbers and amounts, every
+// other column (check boxes and the hidden bookkeeping figures included) as text.
+DataType Cell_Type(const GridWindow::Column& c)
 {
+    using GridWindow::Kind;
+    if (c.kind == Kind::Money)
+        return DataType::Currency;
+    if (c.kind == Kind::Number && c.width > 0)
+        return DataType::Double;
+    return DataType::Text;
+}
+
+} // namespace
+
+void Main002::layoutCommon(bool timber)
+{
+    const GridWindow::Column_Table& table = timber ? Main002Columns::Zaiseki_Table() : Main002Columns::Sekisan_Table();
+    const int cols = table.Cols();
     FlexGrid& g = *vsFlexGrid1;
-    g.SetRows(8001);
+    g.SetRows(Max_Lines + 1);
     g.SetCols(cols);
     g.SetBackColorAlternate(QColor(192, 255, 255));
     g.SetEditable(true);
-    const Col* table = cols == 28 ? Sekisan_Cols : Zaiseki_Cols;
     const bool list = MOption_Data[7] == QLatin1String("1");
-    for (int c = 0; c < cols; ++c) {
-        g.SetColWidth(c, table[c].width);
-        g.SetTextMatrix(0, c, QString::fromUtf8(list && table[c].list ? table[c].list : table[c].cost));
+    g.SetColWidth(0, Row_Number_Width);
+    g.SetTextMatrix(0, 0, QString());
+    for (const GridWindow::Column& c : table.Columns()) {
+        g.SetColWidth(c.col, c.width);
+        g.SetTextMatrix(0, c.col, GridWindow::Column_Table::Caption(c, list));
     }
     g.SetAllowUserResizing(ob::grid::UserResizing::Both);
-    const int lastCentred = cols == 28 ? 24 : 26;
-    for (int c = 1; c <= lastCentred && c < cols; ++c)
+    // Every header is centred but those of the last two sort columns.
+    const int lastCentred = cols - 4;
+    for (int c = 1; c <= lastCentred; ++c)
         g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
     ob::forms::DoEvents();
-    g.SetColAlignment(cols == 28 ? 4 : 3, ob::grid::AlignCenterCenter);
-    for (int c = 0; c < cols; ++c) {
-        g.SetColDataType(c, table[c].type);
-        g.SetColFormat(c, QString::fromUtf8(table[c].format));
+    g.SetColAlignment(timber ? Z::Col_Toukyu : S::Col_Tanni, ob::grid::AlignCenterCenter);
+    g.SetColDataType(0, DataType::Text);
+    g.SetColFormat(0, QString());
+    for (const GridWindow::Column& c : table.Columns()) {
+        g.SetColDataType(c.col, Cell_Type(c));
+        g.SetColFormat(c.col, GridWindow::Column_Table::Format(c));
     }
 }
 
@@ -531,11 +489,11 @@ void Main002::Main002_Set_vsF1_Sekisan()
     g.SetCols(1);
     ob::forms::DoEvents();
     ScopedFlag<int> busy(Grid_Busy_FLG, 1);
-    layoutCommon(28);
+    layoutCommon(false);
     g.SetExtendLastCol(false);
     g.SetFillStyle(ob::grid::FillStyle::Repeat);
-    g.SetCellCheckedRange(1, 19, 8000, 21, Check::Unchecked);
-    for (int c = 19; c <= 21; ++c)
+    g.SetCellCheckedRange(1, S::Col_Bunrui_1, Max_Lines, S::Col_Bunrui_3, Check::Unchecked);
+    for (int c = S::Col_Bunrui_1; c <= S::Col_Bunrui_3; ++c)
         g.SetColAlignment(c, ob::grid::AlignCenterCenter);
     Sekisan_Mode = QStringLiteral("sekisan");
     m_contract->params().emptyColumns = Main002Keisan::Empty_Columns(false);
@@ -552,10 +510,10 @@ void Main002::Main002_Set_vsF1_Zaiseki()
     // The timber layout is held busy too, so that no handler runs on cells
     // that are being laid out.
     ScopedFlag<int> busy(Grid_Busy_FLG, 1);
-    layoutCommon(30);
+    layoutCommon(true);
     g.SetExtendLastCol(true);
-    g.SetCellCheckedRange(1, 4, 8000, 4, Check::Unchecked);
-    g.SetColAlignment(4, ob::grid::AlignCenterCenter);
+    g.SetCellCheckedRange(1, Z::Col_Maruta, Max_Lines, Z::Col_Maruta, Check::Unchecked);
+    g.SetColAlignment(Z::Col_Maruta, ob::grid::AlignCenterCenter);
     g.SetFillStyle(ob::grid::FillStyle::Single);
     Sekisan_Mode = QStringLiteral("zaiseki");
     m_contract->params().emptyColumns = Main002Keisan::Empty_Columns(true);
@@ -637,7 +595,7 @@ void Main002::loadLevel(Prepare how)
     case Prepare::InPlace:
         g.Select(1, 1, g.Rows() - 1, g.Cols() - 1);
         g.Clear(ob::grid::ClearWhere::Scrollable, ob::grid::ClearWhat::Data);
-        g.SetCellCheckedRange(1, 19, 8000, 21, Check::Unchecked);
+        g.SetCellCheckedRange(1, S::Col_Bunrui_1, Max_Lines, S::Col_Bunrui_3, Check::Unchecked);
         g.Select(1, 1);
         Set_Data_RTN2_Sekisan();
         break;
@@ -663,7 +621,9 @@ void Main002::Main002_Set_Data_RTN()
     if (sekisan() && Kaisou_Move != 0) {
         const int r = vsFlexGrid1->Row();
         if (Kaisou_Move == 1) {
-            if (r < 1 || (Trim(vsFlexGrid1->TextMatrix(r, 2)).isEmpty() && Trim(vsFlexGrid1->TextMatrix(r, 3)).isEmpty()))
+            if (r < 1
+                || (Trim(vsFlexGrid1->TextMatrix(r, S::Col_Meishou)).isEmpty()
+                    && Trim(vsFlexGrid1->TextMatrix(r, S::Col_Kikaku)).isEmpty()))
                 return;
             if (Group_FLG == 1) {
                 MsgBox(QStringLiteral("グループ化されたデータの下位に明細の作成はできません。"), Buttons::OK, Title);
@@ -675,7 +635,7 @@ void Main002::Main002_Set_Data_RTN()
             }
             if (!UpDate_Sekisan2_TBL())
                 return;
-            const QString idText = Trim(vsFlexGrid1->TextMatrix(r, 1));
+            const QString idText = Trim(vsFlexGrid1->TextMatrix(r, Key_Col));
             const int id = int(ob::rt::Val(idText));
             if (id <= 0) {
                 MsgBox(QStringLiteral("この明細は保存されていないため、下位の階層は開けません。"), Buttons::OK, Title);
@@ -890,7 +850,7 @@ void Main002::Set_Data_RTN2_Zaiseki()
         int lastLog = 0;
         Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields(), &lastLog));
         if (lastLog > 0)
-            vsFlexGrid1->Select(lastLog, 4);   // the log line's box, as the loader leaves it
+            vsFlexGrid1->Select(lastLog, Z::Col_Maruta);   // the log line's box, as the loader leaves it
         Calc.Show_Level_Totals();
     }
     Reset_LineNo();
@@ -1009,12 +969,7 @@ void Main002::Set_from_Dentaku()
     const int R = g.Row(), C = g.Col();
     if (R <= 0 || R >= g.Rows())
         return;
-    const bool shown = g.ColWidth(C) != 0;
-    const bool accepted = sekisan() ? (C == 2 || C == 3 || C == 5 || C == 6 || C == 8 || C == 9
-                                       || ((C == 10 || C == 13) && shown))
-                                    : (C == 2 || C == 9 || C == 11 || C == 13 || C == 14
-                                       || ((C == 15 || C == 18) && shown));
-    if (!accepted)
+    if (columnTable().Calculator_Refuses(C, g.ColWidth(C) != 0))
         return;
     // A cell the line does not let the user type into (a subtotal line's
     // figures) does not take the calculator's value either.
@@ -1098,6 +1053,8 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         g.SetEditable(false);
         g.SetComboList(QString());
     };
+    // The column's own input-method switch (names, 規格・仕様, remarks).
+    const int imeSwitch = columnTable().Ime_Switch(col);
     if (sekisan()) {
         if (computedColumn(col)) {
             displayOnly();
@@ -1105,41 +1062,39 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         }
         if (!inEdit) {   // current cell changed
             editable();
-            if (col == 2)
-                ime(1);
-            else if (col == 3)
-                ime(2);
-            else if (col == 17)
-                ime(3);
+            if (imeSwitch > 0)
+                ime(imeSwitch);
             return;
         }
-        if (col == 1) {
+        if (col == Key_Col) {
             cancel = true;
             return;
         }
+        const bool text = col == S::Col_Meishou || col == S::Col_Kikaku || col == S::Col_Bikou;
         if (kind == 1) {
-            if (col == 2 || col == 17) {
+            // A line that stands for a lower level: its name and remarks only.
+            if (col == S::Col_Meishou || col == S::Col_Bikou) {
                 editable();
                 ime(1);
             } else {
                 cancel = true;
             }
         } else if (kind == 2) {
-            if (col == 2 || col == 3 || col == 17) {
+            if (text) {
                 editable();
                 ime(1);
-            } else if (col == 4) {
+            } else if (col == S::Col_Tanni) {
                 editable(comboList(Tanni_List, Tanni_Count));
-            } else if (col == 5 || (col >= 19 && col <= 21)) {
+            } else if (col == S::Col_Suuryou || (col >= S::Col_Bunrui_1 && col <= S::Col_Bunrui_3)) {
                 editable();
             } else {
                 cancel = true;
             }
         } else {
-            if (col == 2 || col == 3 || col == 17) {
+            if (text) {
                 editable();
-                ime(col == 2 ? 1 : col == 3 ? 2 : 3);
-            } else if (col == 4) {
+                ime(imeSwitch);
+            } else if (col == S::Col_Tanni) {
                 editable(comboList(Tanni_List, Tanni_Count));
             } else {
                 editable();
@@ -1151,17 +1106,14 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         displayOnly();
         return;
     }
-    if (inEdit && col == 1) {
+    if (inEdit && col == Key_Col) {
         cancel = true;
         return;
     }
-    if (col == 2) {
+    if (imeSwitch > 0) {
         editable();
-        ime(1);
-    } else if (col == 22) {
-        editable();
-        ime(3);
-    } else if (col == 3 && inEdit) {
+        ime(imeSwitch);
+    } else if (col == Z::Col_Toukyu && inEdit) {
         editable(comboList(Toukyu_List, Toukyu_Count));
     } else {
         editable();

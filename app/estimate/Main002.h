@@ -175,7 +175,8 @@ private:
     void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
     int rowKind(int r) const;
     void ime(int switchNo);
-    void layoutCommon(int cols);
+    // What both layouts set on the grid from their column table.
+    void layoutCommon(bool timber);
     bool lineHasLowerLevel(int r) const;
     void writeRowNumber(int r);
 

@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Keisan.h"
+#include "Main002Columns.h"
 #include "GridWindow.h"
 #include "Hooks.h"
 #include "Modu1.h"
@@ -36,14 +37,28 @@ double plain(double v) { return v == 0 ? 0.0 : v; }   // no "-0"
 
 } // namespace
 
+namespace S = Main002Columns::Sekisan;
+namespace Z = Main002Columns::Zaiseki;
+
 const Main002Keisan::Layout Main002Keisan::Sekisan{
-    -1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18,
+    -1, S::Col_Suuryou, S::Col_Genka, S::Col_Genka_Kingaku, S::Col_Rieki_Ritu, S::Col_Tanka, S::Col_Uri_Tanka,
+    S::Col_Kingaku, S::Col_Rieki, S::Col_Shiire_Genka, S::Col_Shiire_Kingaku, S::Col_Saishuu_Ritu,
+    S::Col_Saishuu_Rieki, S::Col_Ko,
     QStringLiteral("値引き率は -100% から 100% で入力して下さい。"),
     QStringLiteral("値引き率 -100% は 定価が 0 の時のみ")};
 const Main002Keisan::Layout Main002Keisan::Zaiseki{
-    8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, -1,
+    Z::Col_Zaiseki, Z::Col_Zaiseki_Goukei, Z::Col_Genka, Z::Col_Genka_Kingaku, Z::Col_Rieki_Ritu, Z::Col_Tanka,
+    Z::Col_Uri_Tanka, Z::Col_Kingaku, Z::Col_Rieki, Z::Col_Shiire_Genka, Z::Col_Shiire_Kingaku, Z::Col_Saishuu_Ritu,
+    Z::Col_Saishuu_Rieki, -1,
     QStringLiteral("値引率は -100% から 100% で入力して下さい。"),
     QStringLiteral("値引率 -100% は 定価が 0 の時のみ")};
+
+std::vector<int> Main002Keisan::Empty_Columns(bool timber)
+{
+    static const std::vector<int> sekisan = Main002Columns::Sekisan_Table().Empty_Row_Columns();
+    static const std::vector<int> zaiseki = Main002Columns::Zaiseki_Table().Empty_Row_Columns();
+    return timber ? zaiseki : sekisan;
+}
 
 // ---- cells ------------------------------------------------------------------
 
@@ -276,13 +291,16 @@ void Main002Keisan::Goukei_Saikeisan()
 
 void Main002Keisan::stepVolume(int r)
 {
-    const int maruta = m_cells->CellCheckedAt(r, 4) == ob::grid::Check::Checked ? 1 : 0;
+    const int maruta = m_cells->CellCheckedAt(r, Z::Col_Maruta) == ob::grid::Check::Checked ? 1 : 0;
     double v = 0;
-    Keisan::Get_Zaiseki(num(r, 7), num(r, 5), num(r, 6), v, maruta);
-    setNum(r, 8, v);
+    Keisan::Get_Zaiseki(num(r, Z::Col_Naga), num(r, Z::Col_Atsu), num(r, Z::Col_Haba), v, maruta);
+    setNum(r, Z::Col_Zaiseki, v);
 }
 
-void Main002Keisan::stepTotalVolume(int r) { setNum(r, 10, num(r, 8) * num(r, 9)); }
+void Main002Keisan::stepTotalVolume(int r)
+{
+    setNum(r, Z::Col_Zaiseki_Goukei, num(r, Z::Col_Zaiseki) * num(r, Z::Col_Suuryou));
+}
 
 void Main002Keisan::stepCostAmount(const Layout& L, int r)
 {
@@ -486,7 +504,7 @@ void Main002Keisan::Sekisan_Keisan(int Row, int Col)
 {
     const Layout& L = *m_sekisan;
     calculateEdit(Row, Col, [&] {
-        if (Col == 5)
+        if (Col == S::Col_Suuryou)
             quantityChain(L, Row, L.ko < 0 || num(Row, L.ko) != 2);
         else
             priceColumn(L, Row, Col);
@@ -497,13 +515,13 @@ void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
 {
     const Layout& L = *m_zaiseki;
     calculateEdit(Row, Col, [&] {
-        if (Col >= 5 && Col <= 7) {
+        if (Col >= Z::Col_Atsu && Col <= Z::Col_Naga) {
             stepVolume(Row);
-            if (num(Row, 9) != 0) {
+            if (num(Row, Z::Col_Suuryou) != 0) {
                 stepTotalVolume(Row);
                 quantityChain(L, Row, true);
             }
-        } else if (Col == 9) {
+        } else if (Col == Z::Col_Suuryou) {
             stepTotalVolume(Row);
             quantityChain(L, Row, true);
         } else {

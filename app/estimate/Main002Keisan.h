@@ -42,7 +42,7 @@ public:
     // The columns whose texts all empty make a row empty: 名称 and 規格・仕様
     // in the standard layout, 材種 alone in the timber layout. The saves, the
     // searches, the tidy and the recounts all use this one rule.
-    static std::vector<int> Empty_Columns(bool timber) { return timber ? std::vector<int>{2} : std::vector<int>{2, 3}; }
+    static std::vector<int> Empty_Columns(bool timber);
 
     explicit Main002Keisan(GridWindow::Cells& cells) : m_cells(&cells) {}
     // The same calculations on grids of other windows: their own column

@@ -33,6 +33,9 @@ using ob::rt::Money;
 
 namespace {
 
+constexpr int Key_Col = Main002Columns::Sekisan::Col_ID;   // the record key, in both layouts
+static_assert(Main002Columns::Zaiseki::Col_ID == Key_Col);
+
 const QString Subtotal_Text = QStringLiteral("****  小計  ****");
 
 struct Save_Field {
@@ -88,7 +91,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
 {
     QHash<int, int> rowOfKey;     // key -> grid row
     for (int r : used)
-        if (const int id = int(ob::rt::Val(g.TextMatrix(r, 1))); id > 0 && !rowOfKey.contains(id))
+        if (const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col))); id > 0 && !rowOfKey.contains(id))
             rowOfKey.insert(id, r);
     // Fields looked up once; they follow the recordset's current line.
     std::vector<ob::dao::Field> fd;
@@ -145,7 +148,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
         // A row whose number names no line of this level (deleted meanwhile,
         // or brought in with pasted cells) takes the new line's number too,
         // so that saving the same grid again does not add the line twice.
-        g.SetTextMatrix(r, 1, QString::number(key.toLong()));
+        g.SetTextMatrix(r, Key_Col, QString::number(key.toLong()));
         fill(r);
     }
     return used.size() > size_t(done.size());
@@ -340,7 +343,7 @@ bool Main002::storeLevel(bool timber)
     // line's key: a line emptied on screen is deleted, wherever it stood.
     int last = GridWindow::Search_Last_Row(m_cells, empty);
     for (int r = g.Rows() - 1; r >= last; --r)
-        if (ob::rt::Val(g.TextMatrix(r, 1)) > 0) {
+        if (ob::rt::Val(g.TextMatrix(r, Key_Col)) > 0) {
             last = r + 1;
             break;
         }
@@ -366,7 +369,7 @@ bool Main002::storeLevel(bool timber)
 
     std::vector<QString> keys;   // column 1 as it was, for a save that fails
     for (int r = 1; r < last; ++r)
-        keys.push_back(g.TextMatrix(r, 1));
+        keys.push_back(g.TextMatrix(r, Key_Col));
     int deletedCount = 0;
     bool added = false;
     bool treeDirty = false, newParent = false, parentFound = false;
@@ -385,7 +388,7 @@ bool Main002::storeLevel(bool timber)
                 used.push_back(r);
                 continue;
             }
-            const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
+            const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col)));
             if (id <= 0)
                 continue;
             if (!timber && File1::Sekisan2_Has_Lower_Level(id)) {
@@ -393,8 +396,8 @@ bool Main002::storeLevel(bool timber)
                                       QStringLiteral("注　意"))
                     == ob::forms::Answer::Cancel) {
                     ++kept;
-                    g.SetTextMatrix(r, 2, RS_qdMitumori2_1[QStringLiteral("名称")].toText());
-                    g.SetTextMatrix(r, 3, RS_qdMitumori2_1[QStringLiteral("規格・仕様")].toText());
+                    g.SetTextMatrix(r, Main002Columns::Sekisan::Col_Meishou, RS_qdMitumori2_1[QStringLiteral("名称")].toText());
+                    g.SetTextMatrix(r, Main002Columns::Sekisan::Col_Kikaku, RS_qdMitumori2_1[QStringLiteral("規格・仕様")].toText());
                     for (int k = 0; k < 5; ++k)
                         S[size_t(k)] += RS_qdMitumori2_1[QString::fromUtf8(Sum_Fields[k])].money();
                     continue;
@@ -410,7 +413,7 @@ bool Main002::storeLevel(bool timber)
         File1::In_Transaction(DB_Sekisan, [&] {
             for (int r : toDelete) {
                 rowInWork = r;
-                const int id = int(ob::rt::Val(g.TextMatrix(r, 1)));
+                const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col)));
                 int deleted = 0;
                 if (timber)
                     File2::Delete_Zaiseki1_Line(id, deleted);
@@ -418,7 +421,7 @@ bool Main002::storeLevel(bool timber)
                     File1::Delete_Sekisan2_Lines(id, deleted);
                 if (deleted == 1)
                     ++deletedCount;
-                g.SetTextMatrix(r, 1, QString());
+                g.SetTextMatrix(r, Key_Col, QString());
             }
             rowInWork = 0;
             if (deletedCount > 0) {
@@ -481,7 +484,7 @@ bool Main002::storeLevel(bool timber)
         ok = false;
         const QString reason = failureReason(std::current_exception());
         for (int r = 1; r < last; ++r)
-            g.SetTextMatrix(r, 1, keys[size_t(r - 1)]);
+            g.SetTextMatrix(r, Key_Col, keys[size_t(r - 1)]);
         // The questions were answered: what the user kept stays kept, the
         // deletions are asked again at the next save.
         Report_Save_Failure(reason, rowInWork);

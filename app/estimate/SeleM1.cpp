@@ -1,4 +1,5 @@
 #include "SeleM1.h"
+#include "SeleM1Columns.h"
 
 #include "CTLForm1.h"
 #include "Declare1.h"
@@ -12,6 +13,7 @@
 #include "MyMSG1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -28,35 +30,14 @@ using ob::grid::FlexGrid;
 namespace {
 
 constexpr int Min_Row_Height = 300;
-constexpr int Col_Count = 11;
-
-struct List_Column {
-    const char16_t* header;
-    int width;
-    const char16_t* field;   // nullptr: not filled from a field
-};
-
-const List_Column Columns[Col_Count] = {
-    {u"", 600, nullptr},
-    {u"RecNo", 0, u"見積NO"},
-    {u"見積番号", 900, u"工事NO"},
-    {u"見積作成日", 1000, u"見積作成日"},
-    {u"見積件名", 3000, u"工事名称"},
-    {u"現場地番又は納入場所", 3000, u"現場地番"},
-    {u"顧客・会社名", 3000, u"会社名"},
-    {u"顧客・顧客名", 3000, u"顧客名"},
-    {u"顧客・住所", 3000, u"住所"},
-    {u"顧客・電話", 1800, u"電話"},
-    {u"概　　要", 3000, u"工事概要"},
-};
+using namespace SeleM1Columns;
+constexpr int Key_Col = Col_Mitumori_No;
 
 void Events(int n)
 {
     for (int i = 0; i < n; ++i)
         DoEvents();
 }
-
-QPointer<SeleM1> g_list;
 
 } // namespace
 
@@ -77,7 +58,7 @@ SeleM1::SeleM1(QWidget* parent) : Form(QStringLiteral("SeleM1"), parent)
     // Edits change only the screen; the key column is never edited.
     connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int Col, bool& Cancel) {
-                if (Col <= 1)
+                if (Col <= Key_Col)
                     Cancel = true;
             }));
     connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
@@ -99,17 +80,9 @@ SeleM1::~SeleM1()
     }
 }
 
-SeleM1* SeleM1::Instance()
-{
-    if (!g_list)
-        g_list = new SeleM1;
-    return g_list;
-}
+SeleM1* SeleM1::Instance() { return Windows::Single<SeleM1>(); }
 
-void SeleM1::Show_List()
-{
-    MDIForm1::Show_Child(*Instance());
-}
+void SeleM1::Show_List() { Windows::Show_Child(*Instance()); }
 
 void SeleM1::Register_Routines()
 {
@@ -118,20 +91,18 @@ void SeleM1::Register_Routines()
     RegisterVoid(Routine_Names::SeleM1_Open, [](Args) { Open_List_RTN(); });
     RegisterVoid(Routine_Names::SeleM1_Show, [](Args) { Show_List(); });
     RegisterVoid(Routine_Names::SeleM1_Unload, [](Args) {
-        if (g_list)
-            g_list->Unload();
+        if (SeleM1* w = Windows::Existing<SeleM1>())
+            w->Unload();
     });
     RegisterVoid(Routine_Names::SeleM1_Clear_Grid, [](Args) {
-        if (g_list)
-            g_list->Clear_Grid();
+        if (SeleM1* w = Windows::Existing<SeleM1>())
+            w->Clear_Grid();
     });
     RegisterVoid(Routine_Names::SeleM1_SeleM1_Set_vsF1, [](Args) { Instance()->SeleM1_Set_vsF1(); });
     RegisterVoid(Routine_Names::SeleM1_SeleM1_Set_Data_to_vsF1, [](Args) { Instance()->SeleM1_Set_Data_to_vsF1(); });
-    RegisterVoid(QStringLiteral("SeleM1_Sort_RTN"), [](Args a) {
-        Instance()->SeleM1_Sort_RTN(a.value(0).toString(), a.value(1).toInt());
-    });
-    RegisterVoid(QStringLiteral("SeleM1_Move_First_Row"), [](Args) { Instance()->SeleM1_Move_First_Row(); });
-    RegisterVoid(QStringLiteral("SeleM1_Move_Last_Row"), [](Args) { Instance()->SeleM1_Move_Last_Row(); });
+    using GridWindow::Role;
+    Windows::Register_Grid_Routines(QStringLiteral("SeleM1"), {Role::Sort_RTN, Role::Move_First_Row, Role::Move_Last_Row},
+                                    []() -> GridWindow::Commands* { return Instance(); });
 }
 
 void SeleM1::Form_Load()
@@ -180,19 +151,20 @@ void SeleM1::SeleM1_Set_vsF1()
     g.SetRows(1);
     g.SetCols(1);
     g.SetRows(n + 1);
-    g.SetCols(Col_Count);
+    g.SetCols(Cols);
     g.SetBackColorAlternate(bgr(RGB(192, 255, 255)));
     g.SetEditable(true);
-    for (int c = 0; c < Col_Count; ++c)
-        g.SetColWidth(c, Columns[c].width);
+    g.SetColWidth(0, Row_Number_Width);
+    for (const GridWindow::Column& c : Table().Columns())
+        g.SetColWidth(c.col, c.width);
     g.SetExtendLastCol(true);
     g.SetAllowUserResizing(ob::grid::UserResizing::Both);
     for (int r = 1; r <= n; ++r)
         g.SetTextMatrix(r, 0, QString::number(r));
     DoEvents();
-    for (int c = 1; c < Col_Count; ++c) {
-        g.SetTextMatrix(0, c, QString::fromUtf16(Columns[c].header));
-        g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
+    for (const GridWindow::Column& c : Table().Columns()) {
+        g.SetTextMatrix(0, c.col, c.caption);
+        g.SetFixedAlignment(c.col, ob::grid::AlignCenterCenter);
     }
     DoEvents();
     if (unreadable)
@@ -207,14 +179,16 @@ void SeleM1::SeleM1_Set_Data_to_vsF1()
     FlexGrid& g = *vsFlexGrid1;
     int r = 1;
     for (RS_Main001.moveFirst(); !RS_Main001.eof() && r < g.Rows(); RS_Main001.moveNext(), ++r) {
-        g.SetTextMatrix(r, 1, QString::number(RS_Main001[QStringLiteral("見積NO")].toLong()));
+        g.SetTextMatrix(r, Key_Col, QString::number(RS_Main001[QStringLiteral("見積NO")].toLong()));
         const auto kouji = RS_Main001[QStringLiteral("工事NO")];
         if (!kouji.isNull() && kouji.toLong() > 0)
-            g.SetTextMatrix(r, 2, QString::number(kouji.toLong()));
-        for (int c = 3; c < Col_Count; ++c) {
-            const QString text = RS_Main001[QString::fromUtf16(Columns[c].field)].toText();
+            g.SetTextMatrix(r, Col_Kouji_No, QString::number(kouji.toLong()));
+        for (const GridWindow::Column& c : Table().Columns()) {
+            if (c.col < First_Text_Col)
+                continue;
+            const QString text = RS_Main001[c.field].toText();
             if (!text.isEmpty())
-                g.SetTextMatrix(r, c, text);
+                g.SetTextMatrix(r, c.col, text);
         }
     }
 }
@@ -231,7 +205,7 @@ void SeleM1::SeleM1_Sort_RTN(const QString& Shori_flg, int)
 {
     FlexGrid& g = *vsFlexGrid1;
     const int col = g.Col();
-    if (col <= 1 || g.Rows() <= 1)
+    if (col <= Key_Col || g.Rows() <= 1)
         return;
     using ob::grid::SortSetting;
     const SortSetting how = Shori_flg == u"a"   ? SortSetting::GenericAscending
@@ -252,8 +226,8 @@ void SeleM1::SeleM1_Move_First_Row()
     FlexGrid& g = *vsFlexGrid1;
     if (g.Rows() <= 1)
         return;
-    g.Select(1, 2);
-    g.ShowCell(1, 2);
+    g.Select(1, Col_Kouji_No);
+    g.ShowCell(1, Col_Kouji_No);
 }
 
 void SeleM1::SeleM1_Move_Last_Row()
@@ -261,8 +235,8 @@ void SeleM1::SeleM1_Move_Last_Row()
     FlexGrid& g = *vsFlexGrid1;
     if (g.Rows() <= 1)
         return;
-    g.Select(g.Rows() - 1, 2);
-    g.ShowCell(g.Rows() - 1, 2);
+    g.Select(g.Rows() - 1, Col_Kouji_No);
+    g.ShowCell(g.Rows() - 1, Col_Kouji_No);
 }
 
 void SeleM1::Set_Color_RTN(int R1_i, int G1_i, int B1_i, int R2_i, int G2_i, int B2_i, int Sys_Color_i)
@@ -289,7 +263,7 @@ std::vector<int> SeleM1::Selected_Keys() const
     const int first = std::max(1, std::min(g.Row(), g.RowSel()));
     const int last = std::min(g.Rows() - 1, std::max(g.Row(), g.RowSel()));
     for (int r = first; r <= last; ++r) {
-        const int key = int(std::llround(g.ValueMatrix(r, 1)));
+        const int key = int(std::llround(g.ValueMatrix(r, Key_Col)));
         if (key != 0)
             keys.push_back(key);
     }
@@ -301,7 +275,7 @@ int SeleM1::Current_Key() const
     const FlexGrid& g = *vsFlexGrid1;
     if (g.Row() < 1 || g.Row() >= g.Rows())
         return 0;
-    return int(std::llround(g.ValueMatrix(g.Row(), 1)));
+    return int(std::llround(g.ValueMatrix(g.Row(), Key_Col)));
 }
 
 void SeleM1::Clear_Grid()
@@ -395,19 +369,18 @@ void SeleM1::Run_Action(int Index)
 void SeleM1::Open_List_RTN()
 {
     using namespace Declare1;
-    if (SeleM1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
         return;
-    if (EditMast1_FLG == 1)
-        Routines::Call(Routine_Names::EditMast1_Unload);
+    Windows::Unload_If_Shown(QStringLiteral("EditMast1"));
     DoEvents();
-    if (Main002_FLG == 1) {
-        Routines::Call(Routine_Names::Main002_Unload);
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {
+        Windows::Unload(QStringLiteral("Main002"));
         Events(11);
-        if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+        if (Windows::Is_Shown(QStringLiteral("Main002")))   // the level could not be stored and the user kept it
             return;
     }
-    if (Main001_FLG == 1) {
-        Routines::Call(Routine_Names::Main001_Unload);
+    if (Windows::Is_Shown(QStringLiteral("Main001"))) {
+        Windows::Unload(QStringLiteral("Main001"));
         Events(11);
     }
     Show_List();

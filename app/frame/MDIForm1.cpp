@@ -17,6 +17,7 @@
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "StartForm.h"
+#include "Windows.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -600,20 +601,20 @@ void MDIForm1::END_RTN(int& Cancel)
     int err = 0;
     QString errText;
     try {
-        if (Main002_FLG == 1) {
-            Routines::Call(Routine_Names::Main002_Unload);
+        if (Windows::Is_Shown(QStringLiteral("Main002"))) {
+            Windows::Unload(QStringLiteral("Main002"));
             ob::forms::DoEvents();
-            if (Main002_FLG == 1) {   // the level could not be stored and the user kept it
+            if (Windows::Is_Shown(QStringLiteral("Main002"))) {   // the level could not be stored and the user kept it
                 Cancel = 1;
                 return;
             }
         }
-        if (Main001_FLG == 1) {
-            Routines::Call(Routine_Names::Main001_Unload);
+        if (Windows::Is_Shown(QStringLiteral("Main001"))) {
+            Windows::Unload(QStringLiteral("Main001"));
             ob::forms::DoEvents();
         }
-        if (SeleM1_FLG != 0) {
-            Routines::Call(Routine_Names::SeleM1_Unload);
+        if (Windows::Is_Open(QStringLiteral("SeleM1"))) {
+            Windows::Unload(QStringLiteral("SeleM1"));
             ob::forms::DoEvents();
         }
         FrameDb::Close();

@@ -2,7 +2,13 @@
 
 #include "Declare1.h"
 #include "RoutineNames.h"
+#include "MDIForm1.h"
 #include "Routines.h"
+
+#include "forms/Form.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace Windows {
 
@@ -72,10 +78,87 @@ bool Unload(const QString& name)
     return w && w->unload && Routines::Call(*w->unload);
 }
 
+bool Resize2(const QString& name, double top, double height)
+{
+    using namespace Routine_Names;
+    static const std::pair<const char*, const QString*> sharing[] = {
+        {"SeleMast1", &SeleMast1_SeleMast1_Resize2}, {"Work1", &Work1_Work1_Resize2},   {"Work2", &Work2_Work2_Resize2},
+        {"Work3", &Work3_Work3_Resize2},             {"Work12", &Work12_Work12_Resize2}, {"Work13", &Work13_Work13_Resize2}};
+    for (const auto& [window, routine] : sharing)
+        if (name == QLatin1String(window))
+            return Routines::Call(*routine, {top, height});
+    return false;
+}
+
 void Unload_If_Open(const QString& name)
 {
     if (Is_Open(name))
         Unload(name);
+}
+
+bool Is_Shown(const QString& name)
+{
+    const Window* w = Find(name);
+    return w && *w->open_flag == 1;
+}
+
+void Unload_If_Shown(const QString& name)
+{
+    if (Is_Shown(name))
+        Unload(name);
+}
+
+int* Open_Flag(const QString& name)
+{
+    const Window* w = Find(name);
+    return w ? w->open_flag : nullptr;
+}
+
+void Show_Child(ob::forms::Form& window) { MDIForm1::Show_Child(window); }
+
+QWidget* Main_Parent() { return MDIForm1::instance(); }
+
+void Show_Child_Once(ob::forms::Form* window, bool maximized)
+{
+    QObject::connect(window, &ob::forms::Form::unloaded, window, [window] {
+        if (QMdiSubWindow* sub = window->MdiWindow())
+            sub->deleteLater();
+        window->deleteLater();
+    });
+    MDIForm1* main = MDIForm1::instance();
+    if (main && main->mdiArea()) {
+        window->ShowInMdi(main->mdiArea());
+        if (QMdiSubWindow* sub = window->MdiWindow(); sub && maximized)
+            sub->showMaximized();
+    } else {
+        window->Show();
+    }
+}
+
+void Register_Routines(const Routine_Table& table)
+{
+    for (const auto& [name, fn] : table)
+        Routines::RegisterVoid(name, fn);
+}
+
+void Register_Grid_Routines(const QString& window, GridWindow::Roles roles,
+                            std::function<GridWindow::Commands*()> commands)
+{
+    using GridWindow::Role;
+    const Role all[] = {Role::AddItem,  Role::RemoveItem,     Role::Set_Clipboard, Role::Get_Clipboard,  Role::Array,
+                        Role::Sort_RTN, Role::Move_First_Row, Role::Move_Last_Row, Role::Search_Last_Row};
+    for (Role role : all) {
+        if (!roles.Has(role))
+            continue;
+        Routines::Register(window + u'_' + GridWindow::Role_Name(role), [role, commands](const QVariantList& a) {
+            GridWindow::Commands* c = commands();
+            if (role == Role::Search_Last_Row)
+                return QVariant(c ? c->Search_Last_Row() : 1);
+            if (c)
+                GridWindow::Run(*c, role, a.value(0), a.value(1));
+            return QVariant();
+        });
+    }
 }
 
 } // namespace Windows

@@ -2,11 +2,29 @@
 // Declare1 while it is loaded, and the routines that show and unload it.
 // Is_Open reads the flag; Show and Unload run the window's routines, and do
 // nothing (false) for a window that is not built yet.
+//
+// The one way a window of which the program holds one is made and reached:
+// Single<T>() makes it on first use and again once it is gone (its frame in
+// the main window goes with the main window), Existing<T>() gives it only
+// while it is there; Register_Routines puts a window's routines under their
+// names.
 #pragma once
 
-#include <QString>
+#include "GridCommands.h"
 
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <utility>
 #include <vector>
+
+class QWidget;
+
+namespace ob::forms {
+class Form;
+}
 
 namespace Windows {
 
@@ -25,5 +43,83 @@ bool Show(const QString& name);
 bool Unload(const QString& name);
 // Unloads the window when it is open.
 void Unload_If_Open(const QString& name);
+// Places a window that shares the client area below the detail entry
+// (top, height in twips) by its routine "<Window>.<Window>_Resize2"; false
+// for one that does not (or is not built).
+bool Resize2(const QString& name, double top, double height);
+// True while the window's open flag is 1 (shown; SeleM1 kept hidden is 2).
+bool Is_Shown(const QString& name);
+// Unloads the window while its flag is 1.
+void Unload_If_Shown(const QString& name);
+// The window's open flag (nullptr for a name the table does not hold).
+int* Open_Flag(const QString& name);
+
+// ---- Making and reaching the program's windows ------------------------------
+
+namespace detail {
+// Where the program's one window of class T is kept.
+template <class T>
+QPointer<T>& Held()
+{
+    static QPointer<T> window;
+    return window;
+}
+} // namespace detail
+
+// The program's one window of class T, made (and handed to `wire`) when
+// there is none.
+template <class T>
+T* Single(const std::function<void(T&)>& wire = {})
+{
+    QPointer<T>& w = detail::Held<T>();
+    if (!w) {
+        w = new T;
+        if (wire)
+            wire(*w);
+    }
+    return w.data();
+}
+
+// The window when it is there, nullptr otherwise.
+template <class T>
+T* Existing()
+{
+    return detail::Held<T>().data();
+}
+
+// Shows a window as a child of the main window (alone when there is none).
+void Show_Child(ob::forms::Form& window);
+// The main window as the parent of dialogs (nullptr while there is none).
+QWidget* Main_Parent();
+// Shows a window made for this one showing as a child of the main window,
+// maximized when asked; once unloaded it is deleted with its frame.
+void Show_Child_Once(ob::forms::Form* window, bool maximized);
+
+using Routine = std::function<void(const QVariantList& args)>;
+using Routine_Table = std::vector<std::pair<QString, Routine>>;
+// Registers each routine under its name.
+void Register_Routines(const Routine_Table& table);
+
+// Registers the grid commands a window offers under the names other windows
+// call them by ("<window>_<role>": Set_Clipboard with 1 or 2, Sort_RTN with
+// the order and key, Search_Last_Row giving the row), each run on the
+// commands that `commands` gives at the call; nothing while it gives none
+// (Search_Last_Row then gives 1).
+void Register_Grid_Routines(const QString& window, GridWindow::Roles roles,
+                            std::function<GridWindow::Commands*()> commands);
+
+// Registers `routine` ("User1.ShowModal") to show a dialog of class T made
+// for the call, modal over the main window; nothing while the window table
+// says `window` is shown already.
+template <class T>
+void Register_Modal(const QString& routine, const QString& window)
+{
+    Register_Routines({{routine, [window](const QVariantList&) {
+                            if (Is_Shown(window))
+                                return;
+                            T dialog(Main_Parent());
+                            dialog.ShowModal();
+                        }}});
+}
 
 } // namespace Windows

@@ -78,7 +78,36 @@ bool Column_Table::Paste_Skips(int col) const
     return c && (c->computed || !c->writable);
 }
 
-bool Column_Table::Calculator_Refuses(int col) const { return Paste_Skips(col) || !At(col); }
+bool Column_Table::Calculator_Refuses(int col) const
+{
+    const Column* c = At(col);
+    return !c || Paste_Skips(col) || !c->calculator || c->col == 1 || c->width == 0;
+}
+
+bool Column_Table::Calculator_Refuses(int col, bool purchaseCostShown) const
+{
+    if (Calculator_Refuses(col))
+        return true;
+    return At(col)->purchaseCostOnly && !purchaseCostShown;
+}
+
+QString Column_Table::Caption(const Column& c, bool listPrice)
+{
+    return listPrice && !c.listCaption.isEmpty() ? c.listCaption : c.caption;
+}
+
+QString Column_Table::Format(const Column& c)
+{
+    if (!c.format.isEmpty())
+        return c.format;
+    return c.kind == Kind::Money ? QStringLiteral("#,###") : QString();
+}
+
+int Column_Table::Ime_Switch(int col) const
+{
+    const Column* c = At(col);
+    return c ? c->imeSwitch : 0;
+}
 
 int Column_Table::Sum_Slots() const
 {
@@ -124,8 +153,8 @@ void Column_Table::Lay_Out(ob::grid::FlexGrid& grid, int rows) const
         grid.SetTextMatrix(0, c.col, c.caption);
         grid.SetColWidth(c.col, c.width);
         grid.SetColDataType(c.col, Data_Type(c.kind));
-        if (c.kind == Kind::Money)
-            grid.SetColFormat(c.col, QStringLiteral("#,###"));
+        if (const QString f = Format(c); !f.isEmpty())
+            grid.SetColFormat(c.col, f);
     }
 }
 

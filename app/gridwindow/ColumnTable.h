@@ -19,7 +19,7 @@ class FlexGrid;
 namespace GridWindow {
 
 enum class Kind { Text, Number, Money, Check, DropDown };
-enum class Ime { Unchanged, Open, Closed };
+enum class Ime { Unchanged, Open, Closed, Hiragana, Half_Katakana };
 
 struct Column {
     int col = 0;
@@ -34,6 +34,12 @@ struct Column {
     bool emptyRowMember = false;
     bool stored = true;       // the save writes it (a column only loaded: false)
     Ime ime = Ime::Unchanged;
+    QString listCaption;      // caption in the list-price base; empty: the same
+    QString format;           // display format; empty: "#,###" for money, none otherwise
+    bool calculator = true;   // with writable: the calculator may write it
+    // The user's input-method switch the column follows (1 names, 2
+    // 規格・仕様, 3 remarks); 0 none.
+    int imeSwitch = 0;
 };
 
 class Column_Table {
@@ -51,7 +57,17 @@ public:
     std::vector<int> Purchase_Cost_Columns() const;
     // Paste and the calculator leave these columns alone.
     bool Paste_Skips(int col) const;
+    // The calculator also leaves the key column, hidden columns and those
+    // declared without it alone.
     bool Calculator_Refuses(int col) const;
+    // The same for a grid on which the purchase-cost columns are `shown` or
+    // hidden: a hidden one refuses too.
+    bool Calculator_Refuses(int col, bool purchaseCostShown) const;
+    // The caption in the cost or the list-price base; the format shown.
+    static QString Caption(const Column& c, bool listPrice);
+    static QString Format(const Column& c);
+    // The input-method switch of a column (0 none or not declared).
+    int Ime_Switch(int col) const;
     int Sum_Slots() const;
     // The columns of the summed slots, by slot.
     std::vector<int> Summed_Columns() const;

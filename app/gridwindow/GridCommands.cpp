@@ -22,6 +22,21 @@ QString Role_Name(Role role)
 
 Commands* Commands_Of(QWidget* window) { return dynamic_cast<Commands*>(window); }
 
+void Run(Commands& c, Role role, const QVariant& arg1, const QVariant& arg2)
+{
+    switch (role) {
+    case Role::AddItem: c.AddItem(); break;
+    case Role::RemoveItem: c.RemoveItem(); break;
+    case Role::Set_Clipboard: c.Set_Clipboard(arg1.toInt()); break;
+    case Role::Get_Clipboard: c.Get_Clipboard(); break;
+    case Role::Array: c.Array(); break;
+    case Role::Sort_RTN: c.Sort_RTN(arg1.toString(), arg2.toInt()); break;
+    case Role::Move_First_Row: c.Move_First_Row(); break;
+    case Role::Move_Last_Row: c.Move_Last_Row(); break;
+    case Role::Search_Last_Row: (void)c.Search_Last_Row(); break;
+    }
+}
+
 Roles::Roles(std::initializer_list<Role> roles)
 {
     for (Role r : roles)

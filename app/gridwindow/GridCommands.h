@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <initializer_list>
 
@@ -48,6 +49,11 @@ public:
 
 // The commands of a window widget, or nullptr when it offers none.
 Commands* Commands_Of(QWidget* window);
+
+// Runs one command with the arguments its routine takes (Set_Clipboard: 1
+// copy or 2 cut; Sort_RTN: the order and the key); Search_Last_Row's row is
+// left unused.
+void Run(Commands& commands, Role role, const QVariant& arg1 = {}, const QVariant& arg2 = {});
 
 // A set of roles, for windows that declare which of them they offer.
 class Roles {

@@ -1,12 +1,15 @@
 #include "KKyaku1.h"
+#include "KKyaku1Columns.h"
 
 #include "Declare1.h"
 #include "File1.h"
 #include "File1_Query.h"
 #include "Modu1Color.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -39,11 +42,10 @@ const std::array<Kokyaku_Field, 9> Kokyaku_Fields{{
 
 namespace {
 
-constexpr int Key_Col = 1;
-constexpr int Last_Col = 10;
+using namespace KKyaku1Columns;
+constexpr int Key_Col = Col_No;
 constexpr int Min_Row_Height = 300;
 constexpr double Button_Height = 375;
-const std::array<int, 11> Col_Widths{600, 0, 3000, 3000, 3000, 3000, 1000, 5000, 1500, 1500, 3000};
 
 QString Field_Name(int i)
 {
@@ -63,10 +65,10 @@ ob::grid::FlexGrid* New_Grid(QWidget* parent)
 GridWindow::Params Contract_Params()
 {
     GridWindow::Params p;
-    p.emptyColumns = {3, 5};
-    p.cursorColumn = 2;
-    p.firstDataColumn = 2;      // the customer number is never copied, cut or pasted over
-    p.firstSortableColumn = 2;
+    p.emptyColumns = Table().Empty_Row_Columns();
+    p.cursorColumn = First_Field_Col;
+    p.firstDataColumn = First_Field_Col;      // the customer number is never copied, cut or pasted over
+    p.firstSortableColumn = First_Field_Col;
     p.sortKeyColumn = 0;        // no multi-key sort
     return p;
 }
@@ -186,22 +188,22 @@ void KKyaku1::Set_vsF1_Kokyaku()
     g.SetRows(1);
     g.SetCols(1);
     g.SetRows(n + 1);
-    g.SetCols(11);
+    g.SetCols(Cols);
     g.SetBackColorAlternate(ob::forms::bgr(0xFFFFC0));
     g.SetEditable(true);
-    for (int c = 0; c <= Last_Col; ++c)
-        g.SetColWidth(c, Col_Widths[size_t(c)]);
+    g.SetColWidth(0, Row_Number_Width);
+    for (const GridWindow::Column& c : Table().Columns())
+        g.SetColWidth(c.col, c.width);
     g.SetExtendLastCol(true);
     g.SetAllowUserResizing(ob::grid::UserResizing::Both);
     for (int r = 1; r <= n; ++r)
         g.SetTextMatrix(r, 0, QString::number(r));
-    g.SetTextMatrix(0, Key_Col, QStringLiteral("RecNo"));
-    for (int i = 0; i < 9; ++i)
-        g.SetTextMatrix(0, i + 2, QString::fromUtf16(Kokyaku_Fields[size_t(i)].header));
+    for (const GridWindow::Column& c : Table().Columns())
+        g.SetTextMatrix(0, c.col, c.caption);
     for (int c = 1; c <= Last_Col; ++c)
         g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
     if (g.Rows() > 1)
-        g.Select(1, 2);
+        g.Select(1, First_Field_Col);
 }
 
 void KKyaku1::Set_Kokyaku_Data()
@@ -216,7 +218,7 @@ void KKyaku1::Set_Kokyaku_Data()
             const ob::dao::Field f = RS_Kokyaku.field(Field_Name(i));
             const QString v = f.toText();
             if (!f.isNull() && !v.isEmpty())
-                g.SetTextMatrix(r, i + 2, v);
+                g.SetTextMatrix(r, Col_Of_Field(i), v);
         }
         RS_Kokyaku.moveNext();
     }
@@ -245,7 +247,7 @@ int KKyaku1::Row_Key(int row) const
 
 bool KKyaku1::Row_Empty(int row) const
 {
-    return vsFlexGrid1->TextMatrix(row, 3).isEmpty() && vsFlexGrid1->TextMatrix(row, 5).isEmpty();
+    return GridWindow::Row_Is_Empty(GridWindow::FlexCells(*vsFlexGrid1), row, Table().Empty_Row_Columns());
 }
 
 int KKyaku1::Count_Estimates_Referring(const std::vector<int>& customerNos)
@@ -434,7 +436,7 @@ void KKyaku1::Set_Main001_Kokyaku()
     const int r = g.Row();
     if (r < 1 || r >= g.Rows())
         return;
-    if (ob::rt::Trim(g.TextMatrix(r, 3)).isEmpty() && ob::rt::Trim(g.TextMatrix(r, 5)).isEmpty())
+    if (ob::rt::Trim(g.TextMatrix(r, Col_Kaisha)).isEmpty() && ob::rt::Trim(g.TextMatrix(r, Col_Kokyaku)).isEmpty())
         return;
     int* number = Kokyaku_Sele == 1 ? &Kokyaku_No1 : Kokyaku_Sele == 2 ? &Kokyaku_No2
                                                      : Kokyaku_Sele == 3 ? &Kokyaku_No3 : nullptr;
@@ -443,7 +445,7 @@ void KKyaku1::Set_Main001_Kokyaku()
     *number = Row_Key(r);
     std::array<QString, 9> texts;
     for (int k = 0; k < 9; ++k)
-        texts[size_t(k)] = ob::rt::Trim(g.TextMatrix(r, k + 2));
+        texts[size_t(k)] = ob::rt::Trim(g.TextMatrix(r, Col_Of_Field(k)));
     if (Host.Set_Main001_Slot)
         Host.Set_Main001_Slot(Kokyaku_Sele, texts);
     ob::forms::DoEvents();
@@ -496,7 +498,7 @@ void KKyaku1::UpDate_Kokyaku_TBL()
                     // The grid does not limit what is typed; a text longer
                     // than its field is stored up to the field's size.
                     RS_Kokyaku.field(Field_Name(f))
-                        .setValue(g.TextMatrix(i, f + 2).left(Kokyaku_Fields[size_t(f)].size));
+                        .setValue(g.TextMatrix(i, Col_Of_Field(f)).left(Kokyaku_Fields[size_t(f)].size));
                 }
                 RS_Kokyaku.update();
                 ob::forms::DoEvents();
@@ -529,7 +531,7 @@ QString KKyaku1::CSV_Text() const
     QString text = CSV_Line(header) + crlf;
     for (int r = 1; r < vsFlexGrid1->Rows(); ++r) {
         QStringList fields;
-        for (int c = 2; c <= Last_Col; ++c)
+        for (int c = First_Field_Col; c <= Last_Col; ++c)
             fields << ob::rt::Trim(vsFlexGrid1->TextMatrix(r, c));
         text += CSV_Line(fields) + crlf;
     }
@@ -568,38 +570,25 @@ void KKyaku1::KKyaku1_OutPut_CSV()
 std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const std::function<KKyaku1*()>& window)
 {
     using Args = const QVariantList&;
-    return {
-        {Routine_Names::KKyaku1_Show,
-         [window](Args) { MDIForm1::Show_Child(*window()); }},
+    std::vector<std::pair<QString, Routine>> table{
+        {Routine_Names::KKyaku1_Show, [window](Args) { Windows::Show_Child(*window()); }},
         {Routine_Names::KKyaku1_Unload, [window](Args) { window()->Unload(); }},
-        {QStringLiteral("KKyaku1_RemoveItem"), [window](Args) { window()->KKyaku1_RemoveItem(); }},
-        {QStringLiteral("KKyaku1_Set_Clipboard"), [window](Args a) { window()->KKyaku1_Set_Clipboard(a.value(0).toInt()); }},
-        {QStringLiteral("KKyaku1_Get_Clipboard"), [window](Args) { window()->KKyaku1_Get_Clipboard(); }},
-        {QStringLiteral("KKyaku1_Array"), [window](Args) { window()->KKyaku1_Array(); }},
-        {QStringLiteral("KKyaku1_Sort_RTN"),
-         [window](Args a) { window()->KKyaku1_Sort_RTN(a.value(0).toString(), a.value(1).toInt()); }},
         {Routine_Names::KKyaku1_KKyaku1_OutPut_CSV, [window](Args) { window()->KKyaku1_OutPut_CSV(); }},
     };
-}
-
-namespace {
-KKyaku1* g_master = nullptr;
+    // The grid commands the master offers, "KKyaku1_<role>".
+    using GridWindow::Role;
+    for (Role role : {Role::RemoveItem, Role::Set_Clipboard, Role::Get_Clipboard, Role::Array, Role::Sort_RTN})
+        table.push_back({QStringLiteral("KKyaku1_") + GridWindow::Role_Name(role),
+                         [window, role](Args a) { GridWindow::Run(*window(), role, a.value(0), a.value(1)); }});
+    return table;
 }
 
 KKyaku1* KKyaku1::Instance()
 {
-    if (!g_master) {
-        g_master = new KKyaku1;
-        g_master->Host = Main_Window_Host();
-    }
-    return g_master;
+    return Windows::Single<KKyaku1>([](KKyaku1& w) { w.Host = Main_Window_Host(); });
 }
 
-void KKyaku1::Register_Routines()
-{
-    for (auto& [name, fn] : Routine_Table(&Instance))
-        Routines::RegisterVoid(name, fn);
-}
+void KKyaku1::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
 
 KKyaku1_Host KKyaku1::Main_Window_Host()
 {
@@ -608,11 +597,7 @@ KKyaku1_Host KKyaku1::Main_Window_Host()
         Routines::Call(Routine_Names::Main001_Set_Slot_Texts,
                        {slot, QStringList(texts.begin(), texts.end())});
     };
-    h.Popup_Menu = [](const QPoint& pos) {
-        MDIForm1* m = MDIForm1::instance();
-        if (QMenu* menu = m ? m->Menu(QStringLiteral("PopM1_mnuFile")) : nullptr)
-            ob::forms::PopupMenu(menu, pos);
-    };
+    h.Popup_Menu = Main_Window::Popup_Grid_Menu;
     return h;
 }
 

@@ -6,6 +6,7 @@
 #include "File1.h"
 #include "File2.h"
 #include "Main002.h"
+#include "Main002Columns.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 using namespace Declare1;
+namespace S = Main002Columns::Sekisan;
 
 namespace {
 
@@ -91,10 +93,10 @@ void BM_AfterEdit_8000Lines(benchmark::State& state)
     Screen& s = screen();
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
     int q = 3;
-    g.Select(4000, 5);
+    g.Select(4000, S::Col_Suuryou);
     for (auto _ : state) {
-        g.SetTextMatrix(4000, 5, QString::number(q++ % 7 + 1));
-        s.w->vsFlexGrid1_AfterEdit(4000, 5);
+        g.SetTextMatrix(4000, S::Col_Suuryou, QString::number(q++ % 7 + 1));
+        s.w->vsFlexGrid1_AfterEdit(4000, S::Col_Suuryou);
     }
     state.counters["lines"] = 8000;
 }
@@ -148,8 +150,8 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
         state.PauseTiming();
         ++n;
         for (int r = 1; r <= 8000; ++r) {
-            g.SetTextMatrix(r, 11, QString::number(1000 + n));
-            g.SetTextMatrix(r, 17, QStringLiteral("備考%1").arg(n));
+            g.SetTextMatrix(r, S::Col_Kingaku, QString::number(1000 + n));
+            g.SetTextMatrix(r, S::Col_Bikou, QStringLiteral("備考%1").arg(n));
         }
         state.ResumeTiming();
         s.w->UpDate_Sekisan2_TBL();
@@ -175,9 +177,9 @@ void BM_PlainSqlite_8000Rows(benchmark::State& state)
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
     std::vector<qint64> ids;
     for (int r = 1; r <= 8000; ++r) {
-        texts.push_back({g.TextMatrix(r, 2).toUtf8(), g.TextMatrix(r, 3).toUtf8(), g.TextMatrix(r, 4).toUtf8(),
-                         g.TextMatrix(r, 17).toUtf8()});
-        ids.push_back(g.TextMatrix(r, 1).toLongLong());
+        texts.push_back({g.TextMatrix(r, S::Col_Meishou).toUtf8(), g.TextMatrix(r, S::Col_Kikaku).toUtf8(),
+                         g.TextMatrix(r, S::Col_Tanni).toUtf8(), g.TextMatrix(r, S::Col_Bikou).toUtf8()});
+        ids.push_back(g.TextMatrix(r, S::Col_ID).toLongLong());
     }
     int n = 0;
     for (auto _ : state) {

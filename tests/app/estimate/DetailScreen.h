@@ -1,6 +1,8 @@
 // A new estimate's detail-entry screen open in the program's main window,
-// for tests of what a user types or pastes into it. The windows of the
-// estimate live once per program: one test of this fixture per binary.
+// for tests of what a user types or pastes into it. Each test starts from
+// the program-wide defaults (Declare1::Reset) with a main window of its
+// own; the windows of the estimate are made anew in it, so several tests of
+// this fixture share a binary.
 #pragma once
 
 #include "../frame/FrameTestSupport.h"

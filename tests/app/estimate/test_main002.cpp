@@ -1,6 +1,7 @@
 #include "../foundation/db_fixture.h"
 
 #include "Main002.h"
+#include "Main002Columns.h"
 
 #include "File2.h"
 #include "Hooks.h"
@@ -17,6 +18,8 @@ using namespace Declare1;
 using ob::forms::Answer;
 
 namespace {
+
+namespace S = Main002Columns::Sekisan;
 
 // Estimate 1: level 1 holds lines 3 (below: 0_3) and 4; 0_3 holds 8
 // (below: 0_3_8); 0_3_8 holds 21, whose lower level is a timber list with
@@ -85,14 +88,14 @@ TEST_F(Main002Test, OpeningShowsLevelOneWithItsTotals)
     EXPECT_EQ(KaisouPath, "0");
     EXPECT_EQ(g().Cols(), 28);
     EXPECT_EQ(g().Rows(), 8001);
-    EXPECT_EQ(g().TextMatrix(0, 6), "原価");
-    EXPECT_EQ(g().TextMatrix(1, 1), "3");
-    EXPECT_EQ(g().TextMatrix(1, 2), "基礎工事");
-    EXPECT_EQ(g().TextMatrix(1, 18), "1");
-    EXPECT_TRUE(g().TextMatrix(1, 5).isEmpty());        // 0 leaves the cell empty
-    EXPECT_EQ(g().TextMatrix(2, 5), "2");
-    EXPECT_EQ(g().CellCheckedAt(1, 20), ob::grid::Check::Checked);
-    EXPECT_EQ(g().CellCheckedAt(2, 20), ob::grid::Check::Unchecked);
+    EXPECT_EQ(g().TextMatrix(0, S::Col_Genka), "原価");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_ID), "3");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Meishou), "基礎工事");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Ko), "1");
+    EXPECT_TRUE(g().TextMatrix(1, S::Col_Suuryou).isEmpty());        // 0 leaves the cell empty
+    EXPECT_EQ(g().TextMatrix(2, S::Col_Suuryou), "2");
+    EXPECT_EQ(g().CellCheckedAt(1, S::Col_Bunrui_2), ob::grid::Check::Checked);
+    EXPECT_EQ(g().CellCheckedAt(2, S::Col_Bunrui_2), ob::grid::Check::Unchecked);
     EXPECT_EQ(w->Text1(1).text(), QStringLiteral("\u00A51,244,567"));
     EXPECT_EQ(w->Text1(0).text(), QStringLiteral("\u00A51,008,000"));
     EXPECT_EQ(w->Text1(3).text(), QStringLiteral("\u00A50"));
@@ -110,8 +113,8 @@ TEST_F(Main002Test, ListPriceCaptionsAndPurchaseColumns)
     MOption_Data[7] = "1";
     MOption_Data[8] = "1";
     open(1);
-    EXPECT_EQ(g().TextMatrix(0, 6), "定価");
-    EXPECT_EQ(g().TextMatrix(0, 12), "値引額");
+    EXPECT_EQ(g().TextMatrix(0, S::Col_Genka), "定価");
+    EXPECT_EQ(g().TextMatrix(0, S::Col_Rieki), "値引額");
     EXPECT_EQ(w->Label1(0).text(), "定価金額合計");
     EXPECT_EQ(w->Label1(2).text(), "値引き額合計");
     EXPECT_EQ(g().ColWidth(10), 1400);
@@ -156,7 +159,7 @@ TEST_F(Main002Test, DrillDownRefusals)
     // typed line before going down (it used to answer success and drop it).
     prompter.asked.clear();
     File1::Close_qdMitumori2_2();
-    g().SetTextMatrix(3, 2, "未保存");
+    g().SetTextMatrix(3, S::Col_Meishou, "未保存");
     drillDown(3);
     EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 名称 = '未保存' AND ソートNO = 3"), 1);
@@ -239,10 +242,10 @@ TEST_F(Main002Test, ALevelLargerThanTheGridOpensReadOnly)
 
 TEST_F(Main002Test, EditCheckByRowKind)
 {
-    g().SetTextMatrix(3, 2, "複合");
-    g().SetTextMatrix(3, 18, "2");
-    g().SetTextMatrix(4, 2, "普通");
-    g().SetTextMatrix(4, 3, "****  小計  ****");   // typed text makes no subtotal line
+    g().SetTextMatrix(3, S::Col_Meishou, "複合");
+    g().SetTextMatrix(3, S::Col_Ko, "2");
+    g().SetTextMatrix(4, S::Col_Meishou, "普通");
+    g().SetTextMatrix(4, S::Col_Kikaku, "****  小計  ****");   // typed text makes no subtotal line
     struct Case {
         int row, col;
         bool cancel, editable;
@@ -265,59 +268,59 @@ TEST_F(Main002Test, EditCheckByRowKind)
     Tanni_List[1] = "m";
     Tanni_Count = 1;
     bool cancel = false;
-    w->vsFlexGrid1_BeforeEdit(4, 4, cancel);
+    w->vsFlexGrid1_BeforeEdit(4, S::Col_Tanni, cancel);
     EXPECT_EQ(g().ComboList(), "|式|m");
 }
 
 TEST_F(Main002Test, AfterEditCalculatesTheCurrentRow)
 {
     Rieki_Kijun = 0;
-    g().Select(3, 5);
-    g().SetTextMatrix(3, 2, "新規");
-    g().SetTextMatrix(3, 5, "3");
-    w->vsFlexGrid1_AfterEdit(3, 5);
-    g().SetTextMatrix(3, 6, "1000");
-    w->vsFlexGrid1_AfterEdit(3, 6);
-    g().SetTextMatrix(3, 8, "20");
-    w->vsFlexGrid1_AfterEdit(3, 8);
-    EXPECT_EQ(g().TextMatrix(3, 9), "1250");
-    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    g().Select(3, S::Col_Suuryou);
+    g().SetTextMatrix(3, S::Col_Meishou, "新規");
+    g().SetTextMatrix(3, S::Col_Suuryou, "3");
+    w->vsFlexGrid1_AfterEdit(3, S::Col_Suuryou);
+    g().SetTextMatrix(3, S::Col_Genka, "1000");
+    w->vsFlexGrid1_AfterEdit(3, S::Col_Genka);
+    g().SetTextMatrix(3, S::Col_Rieki_Ritu, "20");
+    w->vsFlexGrid1_AfterEdit(3, S::Col_Rieki_Ritu);
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Tanka), "1250");
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Kingaku), "3750");
     EXPECT_EQ(w->Text1(1).text(), QStringLiteral("\u00A51,248,317"));
     EXPECT_EQ(panels[2], QStringLiteral("\u00A53,750"));   // the estimate total moved by the line
     // While the program holds the grid busy, nothing is calculated.
     w->Grid_Busy_FLG = 1;
-    g().SetTextMatrix(3, 5, "4");
-    w->vsFlexGrid1_AfterEdit(3, 5);
+    g().SetTextMatrix(3, S::Col_Suuryou, "4");
+    w->vsFlexGrid1_AfterEdit(3, S::Col_Suuryou);
     w->Grid_Busy_FLG = 0;
-    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Kingaku), "3750");
 }
 
 TEST_F(Main002Test, GridCommandsOnTheDetailGrid)
 {
     int last = 0;
-    g().SetTextMatrix(25, 2, "下の行");
+    g().SetTextMatrix(25, S::Col_Meishou, "下の行");
     w->Main002_Search_Last_Row(last);
     EXPECT_EQ(last, 26);
     // Cut and paste are refused on lines that head a lower level.
-    g().Select(1, 2, 2, 3);
+    g().Select(1, S::Col_Meishou, 2, S::Col_Kikaku);
     w->Main002_Set_Clipboard(2);
     ob::forms::Clipboard::SetText("a\tb\r\n");
-    g().Select(1, 2);
+    g().Select(1, S::Col_Meishou);
     w->Main002_Get_Clipboard();
     EXPECT_EQ(prompter.texts(), (QStringList{"このデータは、切り取り出来ません。\r\n(行削除は可能です。)",
                                              "下位データを有するデータ上への、コピーは出来ません。\r\nコピー先の選択を変更して下さい。"}));
-    EXPECT_EQ(g().TextMatrix(1, 2), "基礎工事");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Meishou), "基礎工事");
     // A paste whose text runs into such a line is refused as well.
-    g().Select(4, 2);
+    g().Select(4, S::Col_Meishou);
     ob::forms::Clipboard::SetText("a\r\n");
     w->Main002_Get_Clipboard();
-    EXPECT_EQ(g().TextMatrix(4, 2), "a");
+    EXPECT_EQ(g().TextMatrix(4, S::Col_Meishou), "a");
     // Deleting a stored line deletes its record.
     prompter.answers.push_back(Answer::OK);
-    g().Select(2, 2);
+    g().Select(2, S::Col_Meishou);
     w->Main002_RemoveItem();
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4"), 0);
-    EXPECT_EQ(g().TextMatrix(2, 2), "");
+    EXPECT_EQ(g().TextMatrix(2, S::Col_Meishou), "");
 }
 
 } // namespace
@@ -412,17 +415,17 @@ TEST_F(Main002Test, TimberEditKeepsTheCursorAndComputes)
 
 TEST_F(Main002Test, SubtotalLinesAreKnownByTheirKoNotTheirText)
 {
-    g().SetTextMatrix(3, 2, "普通");
-    g().SetTextMatrix(3, 3, "****  小計  ****");   // typed by the user
-    g().SetTextMatrix(4, 2, "複合");
-    g().SetTextMatrix(4, 18, "2");                 // a composite item
+    g().SetTextMatrix(3, S::Col_Meishou, "普通");
+    g().SetTextMatrix(3, S::Col_Kikaku, "****  小計  ****");   // typed by the user
+    g().SetTextMatrix(4, S::Col_Meishou, "複合");
+    g().SetTextMatrix(4, S::Col_Ko, "2");                 // a composite item
     ob::forms::Clipboard::SetText("x\r\n");
-    g().Select(3, 2);
+    g().Select(3, S::Col_Meishou);
     w->Main002_Get_Clipboard();
-    EXPECT_EQ(g().TextMatrix(3, 2), "x");
-    g().Select(4, 2);
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Meishou), "x");
+    g().Select(4, S::Col_Meishou);
     w->Main002_Get_Clipboard();
-    EXPECT_EQ(g().TextMatrix(4, 2), "複合");
+    EXPECT_EQ(g().TextMatrix(4, S::Col_Meishou), "複合");
     EXPECT_EQ(prompter.asked.size(), 1u);
 }
 
@@ -443,15 +446,15 @@ TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
     typeInto(g(), 3, 5, "3");
     typeInto(g(), 3, 6, "1000");
     typeInto(g(), 3, 8, "20");
-    EXPECT_EQ(g().TextMatrix(3, 2), "abc");
-    EXPECT_EQ(g().TextMatrix(3, 9), "1250");
-    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Meishou), "abc");
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Tanka), "1250");
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Kingaku), "3750");
     EXPECT_EQ(g().TextMatrix(3, 0), "3");
     // The quantity of a subtotal line cannot be typed; a computed column neither.
     typeInto(g(), 1, 5, "9");
-    EXPECT_TRUE(g().TextMatrix(1, 5).isEmpty());
+    EXPECT_TRUE(g().TextMatrix(1, S::Col_Suuryou).isEmpty());
     typeInto(g(), 3, 11, "9");
-    EXPECT_EQ(g().TextMatrix(3, 11), "3750");
+    EXPECT_EQ(g().TextMatrix(3, S::Col_Kingaku), "3750");
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "../frame/FrameTestSupport.h"
 
 #include "Main002.h"
+#include "Main002Columns.h"
 
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
 
 namespace {
+
+namespace S = Main002Columns::Sekisan;
 
 class Main002InFrame : public frametest::FrameTest {
 protected:
@@ -33,11 +36,11 @@ TEST_F(Main002InFrame, EditCommandsAndScreenButtonsReachTheScreen)
     EXPECT_TRUE(w.MdiWindow()->isMaximized());
     EXPECT_TRUE(main->TreeView1->isEnabled());
     ob::grid::FlexGrid& g = *w.vsFlexGrid1;
-    g.SetTextMatrix(5, 2, "a");
-    g.SetTextMatrix(5, 3, "b");
-    g.SetTextMatrix(6, 2, "c");
-    g.SetTextMatrix(6, 3, "d");
-    g.Select(5, 2, 6, 3);
+    g.SetTextMatrix(5, S::Col_Meishou, "a");
+    g.SetTextMatrix(5, S::Col_Kikaku, "b");
+    g.SetTextMatrix(6, S::Col_Meishou, "c");
+    g.SetTextMatrix(6, S::Col_Kikaku, "d");
+    g.Select(5, S::Col_Meishou, 6, S::Col_Kikaku);
     main->Edit_Command(MDIForm1::EditCommand::Copy, MDIForm1::Route::Edit);
     EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("a\tb\r\nc\td\r\n"));
     main->Toolbar1_ButtonClick("ToolB_MoveLast");
@@ -87,7 +90,7 @@ TEST_F(Main002InFrame, ViewMenuFixesTheColumnsUpToTheCursor)
     ASSERT_TRUE(unfix->isEnabled());
     EXPECT_EQ(g.FixedCols(), 1);
 
-    g.Select(3, 5);
+    g.Select(3, S::Col_Suuryou);
     fix->trigger();
     EXPECT_EQ(g.FixedCols(), 6);
     ASSERT_NE(g.FrozenView(), nullptr);
@@ -102,7 +105,7 @@ TEST_F(Main002InFrame, ViewMenuFixesTheColumnsUpToTheCursor)
     EXPECT_EQ(g.FrozenView(), nullptr);
 
     // Closing the screen ends the fixing; with it closed both items are off.
-    g.Select(3, 4);
+    g.Select(3, S::Col_Tanni);
     fix->trigger();
     EXPECT_EQ(g.FixedCols(), 5);
     w.Unload();

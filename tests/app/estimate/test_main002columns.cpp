@@ -5,6 +5,7 @@
 #include "DBSchema.h"
 #include "Main002Columns.h"
 
+#include <map>
 #include <set>
 
 using namespace detailtest;
@@ -78,6 +79,56 @@ TEST(Main002Columns, SumsAndRulesOfTheDetailLayout)
         EXPECT_TRUE(s.Paste_Skips(c)) << c;
     for (int c : {Sekisan::Col_Meishou, Sekisan::Col_Suuryou, Sekisan::Col_Genka, Sekisan::Col_Uri_Tanka})
         EXPECT_FALSE(s.Paste_Skips(c)) << c;
+}
+
+// The columns the calculator writes into, as the screen has always taken
+// them: the purchase-cost ones only while they are shown. Every other column
+// of the layout refuses.
+TEST(Main002Columns, TheCalculatorWritesOnlyIntoItsColumns)
+{
+    using namespace Main002Columns;
+    struct Case {
+        const char* layout;
+        const Column_Table& table;
+        std::set<int> always, whenShown;
+    };
+    const Case cases[] = {
+        {"積算2", Sekisan_Table(),
+         {Sekisan::Col_Meishou, Sekisan::Col_Kikaku, Sekisan::Col_Suuryou, Sekisan::Col_Genka, Sekisan::Col_Rieki_Ritu,
+          Sekisan::Col_Tanka},
+         {Sekisan::Col_Uri_Tanka, Sekisan::Col_Shiire_Genka}},
+        {"材積1", Zaiseki_Table(),
+         {Zaiseki::Col_Zaishu, Zaiseki::Col_Suuryou, Zaiseki::Col_Genka, Zaiseki::Col_Rieki_Ritu, Zaiseki::Col_Tanka},
+         {Zaiseki::Col_Uri_Tanka, Zaiseki::Col_Shiire_Genka}},
+    };
+    for (const Case& k : cases) {
+        for (int c = 0; c < k.table.Cols(); ++c) {
+            const bool always = k.always.count(c) != 0, shown = always || k.whenShown.count(c) != 0;
+            EXPECT_EQ(!k.table.Calculator_Refuses(c, true), shown) << k.layout << " column " << c;
+            EXPECT_EQ(!k.table.Calculator_Refuses(c, false), always) << k.layout << " column " << c;
+        }
+    }
+}
+
+// The input-method switch each text column follows: names, 規格・仕様
+// and remarks; no other column has one.
+TEST(Main002Columns, TextColumnsFollowTheirInputMethodSwitch)
+{
+    using namespace Main002Columns;
+    struct Case {
+        const char* layout;
+        const Column_Table& table;
+        std::map<int, int> switches;
+    };
+    const Case cases[] = {
+        {"積算2", Sekisan_Table(), {{Sekisan::Col_Meishou, 1}, {Sekisan::Col_Kikaku, 2}, {Sekisan::Col_Bikou, 3}}},
+        {"材積1", Zaiseki_Table(), {{Zaiseki::Col_Zaishu, 1}, {Zaiseki::Col_Bikou, 3}}},
+    };
+    for (const Case& k : cases)
+        for (int c = 0; c < k.table.Cols(); ++c) {
+            const auto it = k.switches.find(c);
+            EXPECT_EQ(k.table.Ime_Switch(c), it == k.switches.end() ? 0 : it->second) << k.layout << " column " << c;
+        }
 }
 
 // The screen's own grid, in its standard layout with the cost base and the

@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "Hooks.h"
 #include "Keisan.h"
+#include "Main002Columns.h"
 
 #include "forms/Prompter.h"
 
@@ -16,6 +17,8 @@ using ob::rt::Money;
 using GridWindow::DataCells;
 
 namespace {
+
+namespace S = Main002Columns::Sekisan;
 
 Money yen(double v) { return Money::fromDouble(v); }
 
@@ -79,15 +82,15 @@ TEST_F(Calc, StandardLineByProfitRateBasis)
     for (const Case& c : {Case{0, 1250, 3750, 750}, Case{1, 1200, 3600, 600}}) {
         SetUp();
         Declare1::Rieki_Kijun = c.basis;
-        cells.SetTextMatrix(1, 2, "基礎工事");
-        type(1, 5, "3");
-        type(1, 6, "1000");
-        type(1, 8, "20");
-        EXPECT_EQ(m(1, 7), yen(3000));
-        EXPECT_EQ(m(1, 9), yen(c.unit));
-        EXPECT_EQ(m(1, 10), yen(c.unit));    // hidden 売単価 follows 単価
-        EXPECT_EQ(m(1, 11), yen(c.amount));
-        EXPECT_EQ(m(1, 12), yen(c.profit));
+        cells.SetTextMatrix(1, S::Col_Meishou, "基礎工事");
+        type(1, S::Col_Suuryou, "3");
+        type(1, S::Col_Genka, "1000");
+        type(1, S::Col_Rieki_Ritu, "20");
+        EXPECT_EQ(m(1, S::Col_Genka_Kingaku), yen(3000));
+        EXPECT_EQ(m(1, S::Col_Tanka), yen(c.unit));
+        EXPECT_EQ(m(1, S::Col_Uri_Tanka), yen(c.unit));    // hidden 売単価 follows 単価
+        EXPECT_EQ(m(1, S::Col_Kingaku), yen(c.amount));
+        EXPECT_EQ(m(1, S::Col_Rieki), yen(c.profit));
         EXPECT_EQ(k.Goukei_Kingaku, yen(c.amount));
         EXPECT_EQ(k.Goukei_Genka_Kingaku, yen(3000));
         EXPECT_EQ(Declare1::Goukei_Array[0], yen(c.amount));
@@ -96,11 +99,11 @@ TEST_F(Calc, StandardLineByProfitRateBasis)
         EXPECT_EQ(boxes[1], Modu1::Yen_Text(yen(c.amount)));
         EXPECT_EQ(panels[2], Modu1::Yen_Text(yen(c.amount)));
         // A second line moves the totals by its own amounts only.
-        type(2, 5, "1");
-        type(2, 6, "100");
+        type(2, S::Col_Suuryou, "1");
+        type(2, S::Col_Genka, "100");
         EXPECT_EQ(Declare1::Goukei_Array[1], yen(3100));
         // Retyping the same quantity moves nothing.
-        type(1, 5, "3");
+        type(1, S::Col_Suuryou, "3");
         EXPECT_EQ(Declare1::Goukei_Array[1], yen(3100));
         EXPECT_EQ(k.Goukei_Kingaku, yen(c.amount + 100));
     }
@@ -112,17 +115,17 @@ TEST_F(Calc, ExactDecimalBoundaries)
     Keisan::Riekiritu_Keisan2(yen(40), yen(17), rate);
     EXPECT_EQ(rate, 58);
     // Through the line: 単価 40 over 原価 17 derives 58 %.
-    type(1, 6, "17");
-    type(1, 9, "40");
-    EXPECT_EQ(t(1, 8), "58");
+    type(1, S::Col_Genka, "17");
+    type(1, S::Col_Tanka, "40");
+    EXPECT_EQ(t(1, S::Col_Rieki_Ritu), "58");
     // Discount: 単価 45 at 30 % with no 原価 derives 原価 32 (31.5 half up).
-    type(2, 8, "30");
-    type(2, 9, "45");
-    EXPECT_EQ(m(2, 6), yen(32));
+    type(2, S::Col_Rieki_Ritu, "30");
+    type(2, S::Col_Tanka, "45");
+    EXPECT_EQ(m(2, S::Col_Genka), yen(32));
     // Margin price: 原価 7 at 44 % gives 12.5, half up 13.
-    type(3, 6, "7");
-    type(3, 8, "44");
-    EXPECT_EQ(m(3, 9), yen(13));
+    type(3, S::Col_Genka, "7");
+    type(3, S::Col_Rieki_Ritu, "44");
+    EXPECT_EQ(m(3, S::Col_Tanka), yen(13));
 }
 
 TEST_F(Calc, RateChecksShowTheirMessagesAndReset)
@@ -160,38 +163,38 @@ TEST_F(Calc, RateChecksShowTheirMessagesAndReset)
 TEST_F(Calc, ListPriceBaseDiscount)
 {
     Declare1::MOption_Data[7] = "1";
-    type(1, 5, "2");
-    type(1, 6, "10000");
-    type(1, 8, "15");   // 15 % below the list price
-    EXPECT_EQ(m(1, 9), yen(8500));
-    EXPECT_EQ(m(1, 11), yen(17000));
-    EXPECT_EQ(m(1, 12), yen(3000));   // 値引額: list amount minus selling amount
+    type(1, S::Col_Suuryou, "2");
+    type(1, S::Col_Genka, "10000");
+    type(1, S::Col_Rieki_Ritu, "15");   // 15 % below the list price
+    EXPECT_EQ(m(1, S::Col_Tanka), yen(8500));
+    EXPECT_EQ(m(1, S::Col_Kingaku), yen(17000));
+    EXPECT_EQ(m(1, S::Col_Rieki), yen(3000));   // 値引額: list amount minus selling amount
     EXPECT_EQ(Declare1::Goukei_Array[2], yen(3000));
-    type(1, 9, "9000");                // typed price derives the discount
-    EXPECT_EQ(t(1, 8), "10");
+    type(1, S::Col_Tanka, "9000");                // typed price derives the discount
+    EXPECT_EQ(t(1, S::Col_Rieki_Ritu), "10");
 }
 
 TEST_F(Calc, CompositeItemKeepsItsUnitValues)
 {
     Declare1::MOption_Data[1] = "1";
     Declare1::MOption_Data[2] = "25";
-    cells.SetTextMatrix(1, 18, "2");
-    cells.SetTextMatrix(1, 6, "6000");
-    cells.SetTextMatrix(1, 9, "8000");
-    cells.SetTextMatrix(1, 10, "8000");
-    type(1, 5, "2");
-    EXPECT_EQ(m(1, 7), yen(12000));
-    EXPECT_EQ(m(1, 9), yen(8000));
-    EXPECT_EQ(m(1, 11), yen(16000));
-    EXPECT_TRUE(t(1, 8).isEmpty());   // no fixed rate on a composite item
+    cells.SetTextMatrix(1, S::Col_Ko, "2");
+    cells.SetTextMatrix(1, S::Col_Genka, "6000");
+    cells.SetTextMatrix(1, S::Col_Tanka, "8000");
+    cells.SetTextMatrix(1, S::Col_Uri_Tanka, "8000");
+    type(1, S::Col_Suuryou, "2");
+    EXPECT_EQ(m(1, S::Col_Genka_Kingaku), yen(12000));
+    EXPECT_EQ(m(1, S::Col_Tanka), yen(8000));
+    EXPECT_EQ(m(1, S::Col_Kingaku), yen(16000));
+    EXPECT_TRUE(t(1, S::Col_Rieki_Ritu).isEmpty());   // no fixed rate on a composite item
     // A plain line takes the fixed rate into an empty rate cell.
-    type(2, 6, "750");
-    EXPECT_EQ(t(2, 8), "25");
-    EXPECT_EQ(m(2, 9), yen(1000));
+    type(2, S::Col_Genka, "750");
+    EXPECT_EQ(t(2, S::Col_Rieki_Ritu), "25");
+    EXPECT_EQ(m(2, S::Col_Tanka), yen(1000));
     // A subtotal line's text plays no part; only 子 does.
-    cells.SetTextMatrix(3, 3, "****  小計  ****");
-    type(3, 6, "300");
-    EXPECT_EQ(m(3, 9), yen(400));
+    cells.SetTextMatrix(3, S::Col_Kikaku, "****  小計  ****");
+    type(3, S::Col_Genka, "300");
+    EXPECT_EQ(m(3, S::Col_Tanka), yen(400));
 }
 
 TEST_F(Calc, AutomaticSellingPriceAndPurchaseCosts)
@@ -201,27 +204,27 @@ TEST_F(Calc, AutomaticSellingPriceAndPurchaseCosts)
     Declare1::MOption_Data[9] = "1";
     Declare1::MOption_Data[5] = "0";
     Declare1::MOption_Data[6] = "1";   // tens: multiples of 100
-    type(1, 5, "2");
-    type(1, 8, "30");
-    type(1, 6, "1234");                // 1234 / 0.7 = 1762.857 -> 1763; 売単価 1800
-    EXPECT_EQ(m(1, 9), yen(1763));
-    EXPECT_EQ(m(1, 10), yen(1800));
-    EXPECT_EQ(m(1, 11), yen(3600));
-    EXPECT_EQ(m(1, 13), yen(1234));   // 仕入原価 from 原価
-    EXPECT_EQ(m(1, 14), yen(2468));
-    EXPECT_EQ(m(1, 16), yen(1132));
-    EXPECT_EQ(t(1, 15), "31");
+    type(1, S::Col_Suuryou, "2");
+    type(1, S::Col_Rieki_Ritu, "30");
+    type(1, S::Col_Genka, "1234");                // 1234 / 0.7 = 1762.857 -> 1763; 売単価 1800
+    EXPECT_EQ(m(1, S::Col_Tanka), yen(1763));
+    EXPECT_EQ(m(1, S::Col_Uri_Tanka), yen(1800));
+    EXPECT_EQ(m(1, S::Col_Kingaku), yen(3600));
+    EXPECT_EQ(m(1, S::Col_Shiire_Genka), yen(1234));   // 仕入原価 from 原価
+    EXPECT_EQ(m(1, S::Col_Shiire_Kingaku), yen(2468));
+    EXPECT_EQ(m(1, S::Col_Saishuu_Rieki), yen(1132));
+    EXPECT_EQ(t(1, S::Col_Saishuu_Ritu), "31");
     // With purchase costs in use each total follows its own column.
     EXPECT_EQ(Declare1::Goukei_Array[1], yen(2468));
     EXPECT_EQ(Declare1::Goukei_Array[3], yen(2468));
     EXPECT_EQ(Declare1::Goukei_Array[4], yen(1132));
     EXPECT_EQ(panels[8], QStringLiteral("\u00A52,468"));
     // Once filled, 売単価 stays when the cost changes; 利益 waits for 数量 or 売単価.
-    type(1, 6, "2000");
-    EXPECT_EQ(m(1, 10), yen(1800));
-    EXPECT_EQ(m(1, 12), yen(3600 - 2468));
-    type(1, 13, "1500");
-    EXPECT_EQ(m(1, 14), yen(3000));
+    type(1, S::Col_Genka, "2000");
+    EXPECT_EQ(m(1, S::Col_Uri_Tanka), yen(1800));
+    EXPECT_EQ(m(1, S::Col_Rieki), yen(3600 - 2468));
+    type(1, S::Col_Shiire_Genka, "1500");
+    EXPECT_EQ(m(1, S::Col_Shiire_Kingaku), yen(3000));
     EXPECT_EQ(Declare1::Goukei_Array[3], yen(3000));
     EXPECT_EQ(k.Goukei_Shiire_Kingaku, yen(3000));
 }
@@ -235,9 +238,9 @@ TEST_F(Calc, AmountRoundingByOption)
     for (const Case& c : {Case{"0", 1235}, Case{"1", 1234}, Case{"2", 1235}, Case{"9", 1234.5}}) {
         SetUp();
         Declare1::MOption_Data[0] = c.mode;
-        type(1, 6, "246.9");
-        type(1, 5, "5");
-        EXPECT_EQ(m(1, 7), yen(c.expected)) << c.mode.toStdString();
+        type(1, S::Col_Genka, "246.9");
+        type(1, S::Col_Suuryou, "5");
+        EXPECT_EQ(m(1, S::Col_Genka_Kingaku), yen(c.expected)) << c.mode.toStdString();
     }
 }
 
@@ -296,11 +299,11 @@ TEST_F(Calc, LevelRecountMovesTheEstimateByTheDifference)
     k.Goukei_Kingaku = yen(3000);
     const char* amounts[] = {"1000", "2500", "-300"};
     for (int r = 1; r <= 3; ++r) {
-        cells.SetTextMatrix(r, 2, "x");
-        cells.SetTextMatrix(r, 11, amounts[r - 1]);
+        cells.SetTextMatrix(r, S::Col_Meishou, "x");
+        cells.SetTextMatrix(r, S::Col_Kingaku, amounts[r - 1]);
     }
-    cells.SetTextMatrix(30, 3, "y");   // a line below a long gap counts
-    cells.SetTextMatrix(30, 11, "-1234.5");
+    cells.SetTextMatrix(30, S::Col_Kikaku, "y");   // a line below a long gap counts
+    cells.SetTextMatrix(30, S::Col_Kingaku, "-1234.5");
     k.Goukei_Saikeisan();
     EXPECT_EQ(k.Goukei_Kingaku, yen(1965.5));
     EXPECT_EQ(boxes[1], QStringLiteral("\u00A51,965.5"));
@@ -311,7 +314,7 @@ TEST_F(Calc, LevelRecountMovesTheEstimateByTheDifference)
     EXPECT_EQ(Modu1::Yen_Text(yen(-1234.5)), QStringLiteral("-\u00A51,234.5"));
     // Emptied level: boxes empty, the estimate drops by the old level totals.
     for (int r : {1, 2, 3, 30})
-        cells.SetTextMatrix(r, 2, ""), cells.SetTextMatrix(r, 3, "");
+        cells.SetTextMatrix(r, S::Col_Meishou, ""), cells.SetTextMatrix(r, S::Col_Kikaku, "");
     k.Goukei_Saikeisan();
     EXPECT_TRUE(boxes[1].isEmpty());
     EXPECT_EQ(Declare1::Goukei_Array[0], yen(7000));
@@ -346,15 +349,15 @@ TEST_F(Calc, EveryLineChangeRefreshesTheTotalsPanel)
     // refresh must see the totals of the edit just made.
     std::vector<Money> seen;
     Hooks::Command1_Click = [&] { seen.push_back(Declare1::Goukei_Array[0]); };
-    cells.SetTextMatrix(1, 2, "x");
-    type(1, 5, "3");
-    type(1, 9, "1000");
+    cells.SetTextMatrix(1, S::Col_Meishou, "x");
+    type(1, S::Col_Suuryou, "3");
+    type(1, S::Col_Tanka, "1000");
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), yen(3000));
     EXPECT_EQ(Declare1::Goukei_Array[0], yen(3000));
     // A quantity edit recomputes the automatic unit price from the cost (0).
     const size_t before = seen.size();
-    type(1, 5, "4");
+    type(1, S::Col_Suuryou, "4");
     EXPECT_GT(seen.size(), before);
     EXPECT_EQ(seen.back(), Declare1::Goukei_Array[0]);
     EXPECT_EQ(seen.back(), yen(0));

@@ -4,6 +4,7 @@
 #include "../foundation/db_fixture.h"
 
 #include "Main002.h"
+#include "Main002Columns.h"
 
 #include "File2.h"
 #include "Hooks.h"
@@ -29,6 +30,8 @@ using namespace Declare1;
 using ob::forms::Answer;
 
 namespace {
+
+namespace S = Main002Columns::Sekisan;
 
 // Money is stored in ten-thousandths.
 // Level 1: 3 基礎工事 (数量 2, no lower level), 4 木工事 (数量 3, grouped timber
@@ -373,13 +376,13 @@ TEST_F(SaveTest, InsertedRowsGetEmptyCheckBoxes)
 {
     using ob::grid::Check;
     g().SetCellCheckedRange(10, 19, 11, 21, Check::Checked);
-    g().Select(10, 2, 12, 2);
+    g().Select(10, S::Col_Meishou, 12, S::Col_Meishou);
     w->Main002_AddItem();
     for (int r = 10; r <= 12; ++r)
-        EXPECT_EQ(g().CellCheckedAt(r, 20), Check::Unchecked) << r;
+        EXPECT_EQ(g().CellCheckedAt(r, S::Col_Bunrui_2), Check::Unchecked) << r;
     // The rows that were there keep theirs.
-    EXPECT_EQ(g().CellCheckedAt(13, 19), Check::Checked);
-    EXPECT_EQ(g().CellCheckedAt(14, 21), Check::Checked);
+    EXPECT_EQ(g().CellCheckedAt(13, S::Col_Bunrui_1), Check::Checked);
+    EXPECT_EQ(g().CellCheckedAt(14, S::Col_Bunrui_3), Check::Checked);
     EXPECT_EQ(g().Row(), 10);
 }
 
@@ -394,8 +397,8 @@ TEST_F(SaveTest, RenumberingReachesOnlyBlocksThatHoldLines)
         for (int r = 1; r < g().Rows(); ++r)
             g().SetTextMatrix(r, 0, QString());
         for (int r = 5; r <= c.lastLine; ++r)
-            g().SetTextMatrix(r, 2, "x");
-        g().Select(1, 2);
+            g().SetTextMatrix(r, S::Col_Meishou, "x");
+        g().Select(1, S::Col_Meishou);
         w->Reset_LineNo();
         EXPECT_EQ(g().TextMatrix(c.lastNumbered, 0), QString::number(c.lastNumbered));
         EXPECT_TRUE(g().TextMatrix(c.lastNumbered + 1, 0).isEmpty());
@@ -404,20 +407,20 @@ TEST_F(SaveTest, RenumberingReachesOnlyBlocksThatHoldLines)
 
 TEST_F(SaveTest, PastedQuantityRecomputesTheLine)
 {
-    g().Select(1, 5);   // 基礎工事: 売単価 empty, so set one first
-    g().SetTextMatrix(1, 10, "300");
+    g().Select(1, S::Col_Suuryou);   // 基礎工事: 売単価 empty, so set one first
+    g().SetTextMatrix(1, S::Col_Uri_Tanka, "300");
     ob::forms::Clipboard::SetText("10\r\n");
     w->Main002_Get_Clipboard();
-    EXPECT_EQ(g().TextMatrix(1, 5), "10");
-    EXPECT_EQ(g().TextMatrix(1, 11), "3000");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Suuryou), "10");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Kingaku), "3000");
 }
 
 TEST_F(SaveTest, TidyDeletesTheRecordOfAnEmptiedLine)
 {
-    g().SetTextMatrix(1, 2, "");   // 基礎工事 emptied
+    g().SetTextMatrix(1, S::Col_Meishou, "");   // 基礎工事 emptied
     w->Main002_Array();
     EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE ID = 3"), 0);
-    EXPECT_EQ(g().TextMatrix(1, 2), "木工事");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Meishou), "木工事");
     EXPECT_TRUE(prompter.asked.empty());
 }
 
@@ -655,28 +658,28 @@ TEST_F(SaveTest, NumberCellsTakeWrittenNumbersAndRefuseText)
         {"¥3,000", "3000", 6000, false},
         {"abc", "3000", 6000, true},   // the cell keeps its value
     };
-    g().SetTextMatrix(1, 5, "2");
+    g().SetTextMatrix(1, S::Col_Suuryou, "2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         prompter.asked.clear();
-        g().Select(1, 10);
+        g().Select(1, S::Col_Uri_Tanka);
         bool cancel = false;
-        w->vsFlexGrid1_BeforeEdit(1, 10, cancel);
+        w->vsFlexGrid1_BeforeEdit(1, S::Col_Uri_Tanka, cancel);
         ASSERT_FALSE(cancel);
-        g().SetTextMatrix(1, 10, QString::fromUtf8(c.typed));
-        w->vsFlexGrid1_AfterEdit(1, 10);
-        EXPECT_EQ(g().TextMatrix(1, 10), QString::fromUtf8(c.kept));
-        EXPECT_EQ(g().TextMatrix(1, 11), QString::number(c.amount));
+        g().SetTextMatrix(1, S::Col_Uri_Tanka, QString::fromUtf8(c.typed));
+        w->vsFlexGrid1_AfterEdit(1, S::Col_Uri_Tanka);
+        EXPECT_EQ(g().TextMatrix(1, S::Col_Uri_Tanka), QString::fromUtf8(c.kept));
+        EXPECT_EQ(g().TextMatrix(1, S::Col_Kingaku), QString::number(c.amount));
         EXPECT_EQ(prompter.texts(), c.refused ? QStringList{"数値を入力して下さい。"} : QStringList{});
     }
     // Pasted: the number is made plain, text is left out and told once.
     ob::forms::Clipboard::SetText("１０\tx\r\nabc\r\n");
-    g().Select(6, 5);
+    g().Select(6, S::Col_Suuryou);
     prompter.asked.clear();
     w->Main002_Get_Clipboard();
-    EXPECT_EQ(g().TextMatrix(6, 5), "10");
-    EXPECT_EQ(g().TextMatrix(6, 6), "");
-    EXPECT_EQ(g().TextMatrix(7, 5), "");
+    EXPECT_EQ(g().TextMatrix(6, S::Col_Suuryou), "10");
+    EXPECT_EQ(g().TextMatrix(6, S::Col_Genka), "");
+    EXPECT_EQ(g().TextMatrix(7, S::Col_Suuryou), "");
     EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
 }
 
@@ -741,7 +744,7 @@ TEST_F(SaveTest, RenumberingTakesTheRowBehindADownwardSelection)
 {
     for (int r = 1; r < g().Rows(); ++r)
         g().SetTextMatrix(r, 0, QString());
-    g().Select(150, 2, 160, 2);
+    g().Select(150, S::Col_Meishou, 160, S::Col_Meishou);
     w->Reset_LineNo();
     EXPECT_EQ(g().TextMatrix(150, 0), "150");
     EXPECT_EQ(g().TextMatrix(161, 0), "161");
@@ -752,7 +755,7 @@ TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
 {
     w->show();
     QApplication::processEvents();
-    g().SetTextMatrix(1, 10, "100");   // 売単価: a quantity moves the totals
+    g().SetTextMatrix(1, S::Col_Uri_Tanka, "100");   // 売単価: a quantity moves the totals
     int throws = 1;
     Hooks::Command1_Click = [&throws] {
         if (throws-- > 0)   // a database error, which the line calculation does not expect
@@ -768,11 +771,11 @@ TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
     EXPECT_FALSE(g().IsEditing());
     // The screen goes on: the next edit is calculated.
     ob::testsupport::typeInto(g(), 1, 5, "4");
-    EXPECT_EQ(g().TextMatrix(1, 11), "400");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Kingaku), "400");
     EXPECT_EQ(prompter.texts().size(), 1);
     // A drill-down that fails frees the busy flag of double-clicks.
     Hooks::Command1_Click = [] { throw ob::dao::DaoError(3078, QStringLiteral("テーブル '積算1' が見つかりません。")); };
-    g().Select(1, 1);
+    g().Select(1, S::Col_ID);
     QTest::mouseDClick(g().verticalHeader()->viewport(), Qt::LeftButton, {},
                        QPoint(5, g().verticalHeader()->sectionViewportPosition(0) + 5));
     Hooks::Command1_Click = nullptr;

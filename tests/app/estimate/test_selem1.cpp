@@ -12,6 +12,7 @@
 #include "MyMSG1.h"
 #include "Routines.h"
 #include "SeleM1.h"
+#include "SeleM1Columns.h"
 #include "User1.h"
 #include "estimate_db.h"
 #include "forms/Controls.h"
@@ -28,6 +29,8 @@ using ob::forms::Answer;
 using ob::forms::ScriptedPrompter;
 
 namespace {
+
+namespace Columns = SeleM1Columns;
 
 
 struct Estimate {
@@ -125,14 +128,14 @@ TEST_F(ListTest, ShowsEveryEstimateInNumberOrderWithEmptyCellsForNoCustomer)
     EXPECT_EQ(Column(1), numbers);
     EXPECT_EQ(g.ColWidth(1), 0);
     EXPECT_EQ(Column(4), QStringList({"山田邸", "鈴木邸", "空き家", "佐藤邸", "木村邸"}));
-    EXPECT_EQ(g.TextMatrix(0, 10), "概　　要");
-    EXPECT_EQ(g.TextMatrix(1, 3), "05/04/01");
-    EXPECT_EQ(g.TextMatrix(1, 2), "101");
-    EXPECT_EQ(g.TextMatrix(1, 6), "山田工務店");
-    EXPECT_EQ(g.TextMatrix(1, 9), "03-1234-5678");
+    EXPECT_EQ(g.TextMatrix(0, Columns::Col_Gaiyou), "概　　要");
+    EXPECT_EQ(g.TextMatrix(1, Columns::Col_Sakusei_Bi), "05/04/01");
+    EXPECT_EQ(g.TextMatrix(1, Columns::Col_Kouji_No), "101");
+    EXPECT_EQ(g.TextMatrix(1, Columns::Col_Kaisha), "山田工務店");
+    EXPECT_EQ(g.TextMatrix(1, Columns::Col_Denwa), "03-1234-5678");
     for (int c = 6; c <= 9; ++c)
         EXPECT_EQ(g.TextMatrix(3, c), "") << c;
-    EXPECT_EQ(g.TextMatrix(3, 2), "");
+    EXPECT_EQ(g.TextMatrix(3, Columns::Col_Kouji_No), "");
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(List().Command1(i).isVisible(), true);
 }
@@ -143,7 +146,7 @@ TEST_F(ListTest, DoubleClickOpensTheEstimateWithItsTreeAndTotals)
     // A stand-in for the header window, which builds the tree's frame.
     Routines::RegisterVoid("Main001.Show", [](const QVariantList&) { Main001_FLG = 1; });
     SeleM1::Open_List_RTN();
-    Grid().Select(2, 4);
+    Grid().Select(2, Columns::Col_Kouji_Meishou);
     emit Grid().DblClick();
     EXPECT_EQ(Mitumori_No, keys[1]);
     EXPECT_EQ(SeleM1_FLG, 2);
@@ -161,7 +164,7 @@ TEST_F(ListTest, OpeningWithoutHeaderWindowShowsTheTotals)
 {
     Fill({Five, Five + 5});
     SeleM1::Open_List_RTN();
-    Grid().Select(2, 4);
+    Grid().Select(2, Columns::Col_Kouji_Meishou);
     List().SeleM1_Command1_RTN(SeleM1::Select);
     EXPECT_EQ(Mitumori_No, keys[1]);
     EXPECT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(1000 + 2000 + 3000));
@@ -172,7 +175,7 @@ TEST_F(ListTest, SortThenDeleteRemovesOnlyTheCursorRowsEstimate)
     Fill({Five, Five + 5});
     SeleM1::Open_List_RTN();
     auto& g = Grid();
-    g.Select(1, 4);
+    g.Select(1, Columns::Col_Kouji_Meishou);
     List().SeleM1_Sort_RTN("a", 0);
     const QStringList sorted = Column(4);
     QStringList expected = sorted;
@@ -181,7 +184,7 @@ TEST_F(ListTest, SortThenDeleteRemovesOnlyTheCursorRowsEstimate)
     EXPECT_EQ(Column(0), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(g.Row(), 1);
     EXPECT_EQ(g.RowSel(), 1);
-    const int gone = int(g.ValueMatrix(1, 1));
+    const int gone = int(g.ValueMatrix(1, Columns::Col_Mitumori_No));
     ASSERT_EQ(List().Selected_Keys(), std::vector<int>{gone});
 
     prompter.answers = {Answer::OK, Answer::OK};
@@ -203,7 +206,7 @@ TEST_F(ListTest, DeleteTakesTheSelectedRangeAndCancelKeepsEverything)
 {
     Fill({Five, Five + 5});
     SeleM1::Open_List_RTN();
-    Grid().Select(4, 2, 2, 2);
+    Grid().Select(4, Columns::Col_Kouji_No, 2, Columns::Col_Kouji_No);
     EXPECT_EQ(List().Selected_Keys(), (std::vector<int>{keys[1], keys[2], keys[3]}));
 
     prompter.answers = {Answer::Cancel, Answer::OK};
@@ -212,7 +215,7 @@ TEST_F(ListTest, DeleteTakesTheSelectedRangeAndCancelKeepsEverything)
     EXPECT_EQ(Grid().Rows(), 6);   // shown again and read anew
     EXPECT_EQ(prompter.asked.back().text, "選択画面を再表示します。");
 
-    Grid().Select(4, 2, 2, 2);
+    Grid().Select(4, Columns::Col_Kouji_No, 2, Columns::Col_Kouji_No);
     prompter.answers = {Answer::OK, Answer::OK};
     List().SeleM1_Command1_RTN(SeleM1::Delete);
     EXPECT_EQ(Grid().Rows(), 3);
@@ -224,10 +227,10 @@ TEST_F(ListTest, KeyColumnCannotBeEdited)
     Fill({Five, Five + 1});
     SeleM1::Open_List_RTN();
     auto& g = Grid();
-    g.Select(1, 1);
+    g.Select(1, Columns::Col_Mitumori_No);
     g.EditCell();
     EXPECT_FALSE(g.IsEditing());
-    g.Select(1, 4);
+    g.Select(1, Columns::Col_Kouji_Meishou);
     g.EditCell();
     EXPECT_TRUE(g.IsEditing());
 }
@@ -264,9 +267,9 @@ TEST_F(ListTest, CloseHidesAndTheOpeningRoutineShowsItRefilled)
     EXPECT_EQ(SeleM1_FLG, 1);
     EXPECT_EQ(Grid().Rows(), 4);
     // While shown, the opening routine leaves the list as it is.
-    Grid().SetTextMatrix(1, 4, "編集");
+    Grid().SetTextMatrix(1, Columns::Col_Kouji_Meishou, "編集");
     SeleM1::Open_List_RTN();
-    EXPECT_EQ(Grid().TextMatrix(1, 4), "編集");
+    EXPECT_EQ(Grid().TextMatrix(1, Columns::Col_Kouji_Meishou), "編集");
 }
 
 TEST_F(ListTest, SortingOnTheNumberColumnsDoesNothing)
@@ -279,7 +282,7 @@ TEST_F(ListTest, SortingOnTheNumberColumnsDoesNothing)
         ASSERT_TRUE(Routines::Call("SeleM1_Sort_RTN", {"d", 0}));
         EXPECT_EQ(Grid().TextMatrix(3, 0), "x") << c;
     }
-    Grid().Select(2, 2);
+    Grid().Select(2, Columns::Col_Kouji_No);
     Routines::Call("SeleM1_Sort_RTN", {"d", 0});
     EXPECT_EQ(Column(2), QStringList({"105", "104", "102", "101", ""}));
 }
@@ -288,7 +291,7 @@ TEST_F(ListTest, CopyAsNewListsTheNewEstimateLast)
 {
     Fill({Five, Five + 2});
     SeleM1::Open_List_RTN();
-    Grid().Select(2, 4);
+    Grid().Select(2, Columns::Col_Kouji_Meishou);
     prompter.answers = {Answer::OK};
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -303,8 +306,8 @@ TEST_F(ListTest, CopyAsNewListsTheNewEstimateLast)
     EXPECT_EQ(prompter.texts(), QStringList({"選択画面を再表示します。。"}));
     EXPECT_EQ(SeleM1_FLG, 1);
     ASSERT_EQ(Grid().Rows(), 4);
-    EXPECT_EQ(Grid().TextMatrix(3, 4), "鈴木邸");
-    EXPECT_EQ(Grid().TextMatrix(3, 2), "");   // the copy has no 工事NO
+    EXPECT_EQ(Grid().TextMatrix(3, Columns::Col_Kouji_Meishou), "鈴木邸");
+    EXPECT_EQ(Grid().TextMatrix(3, Columns::Col_Kouji_No), "");   // the copy has no 工事NO
     EXPECT_EQ(Count(DB_Sekisan, "積算2", DBTool2::New_Mitumori_No), 3);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Estimate_Routines.h"
 #include "SeleM1.h"
+#include "SeleM1Columns.h"
 
 #include "grid/FlexGrid.h"
 
@@ -12,6 +13,8 @@
 using namespace Declare1;
 
 namespace {
+
+namespace Columns = SeleM1Columns;
 
 using frametest::ReadAll;
 using frametest::WriteAll;
@@ -74,7 +77,7 @@ TEST_F(SeleM1Frame, AnEstimateDatabaseWithoutItsHeaderTableIsToldAndTheProgramSt
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(SeleM1_FLG, 1);
     EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Rows(), 1);
-    EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Cols(), 11);   // laid out, empty
+    EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Cols(), Columns::Cols);   // laid out, empty
     // Every resize lays the list out again: the same error is not told again.
     main->showNormal();
     main->resize(900, 700);
@@ -113,7 +116,7 @@ TEST_F(SeleM1Frame, AFailingDeletionIsToldAndTheListStaysUsable)
     Start();
     SeleM1& list = *SeleM1::Instance();
     ASSERT_EQ(list.vsFlexGrid1->Rows(), 3);
-    list.vsFlexGrid1->Select(1, 2);
+    list.vsFlexGrid1->Select(1, Columns::Col_Kouji_No);
     prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK, ob::forms::Answer::OK};
     ASSERT_NO_THROW(list.Command1(SeleM1::Delete).click());
     const QStringList texts = prompter.texts();
@@ -127,8 +130,8 @@ TEST_F(SeleM1Frame, AFailingDeletionIsToldAndTheListStaysUsable)
     EXPECT_EQ(SeleM1_FLG, 1);
     EXPECT_EQ(SeleM1_RTN_FLG, 0);
     EXPECT_EQ(list.vsFlexGrid1->Rows(), 3);
-    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 4), QStringLiteral("一件目"));
-    list.vsFlexGrid1->Select(2, 2);
+    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, Columns::Col_Kouji_Meishou), QStringLiteral("一件目"));
+    list.vsFlexGrid1->Select(2, Columns::Col_Kouji_No);
     list.Command1(SeleM1::Select).click();
     EXPECT_EQ(Main001_FLG, 1);
     EXPECT_EQ(Mitumori_No, 2);
@@ -151,7 +154,7 @@ TEST_F(SeleM1Frame, AnEstimateThatFailsToOpenBringsTheListBack)
         throw ob::dao::DaoError(3021, QStringLiteral("カレント レコードがありません。"));
     });
     SeleM1& list = *SeleM1::Instance();
-    list.vsFlexGrid1->Select(1, 2);
+    list.vsFlexGrid1->Select(1, Columns::Col_Kouji_No);
     prompter.answers = {ob::forms::Answer::OK};
     ASSERT_NO_THROW(list.Command1(SeleM1::Select).click());
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -159,7 +162,7 @@ TEST_F(SeleM1Frame, AnEstimateThatFailsToOpenBringsTheListBack)
     EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("ErrNo = 3021")));
     EXPECT_EQ(SeleM1_FLG, 1);
     EXPECT_EQ(SeleM1_RTN_FLG, 0);
-    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, 4), QStringLiteral("一件目"));
+    EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, Columns::Col_Kouji_Meishou), QStringLiteral("一件目"));
     EXPECT_EQ(prompter.unexpected, 0);
 }
 

@@ -10,9 +10,13 @@
 #include "Main002.h"
 #include "Main003.h"
 #include "RoutineNames.h"
+#include "SeleM1.h"
 #include "Windows.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QPointer>
+#include <QRegularExpression>
 
 #include <set>
 
@@ -135,4 +139,116 @@ TEST_F(Names, ShowAndUnloadRunTheWindowsRoutinesAndNothingForAWindowNotBuilt)
     EXPECT_FALSE(Windows::Show(QStringLiteral("Mitumori1")));
     EXPECT_FALSE(Windows::Unload(QStringLiteral("Work4")));
     EXPECT_FALSE(Windows::Show(QStringLiteral("NoSuchWindow")));
+}
+
+// Every name the program's sources pass to the routine table as a literal is
+// one of the declared names: a new call by name cannot slip past the list.
+TEST_F(Names, EveryNameTheSourcesCallIsDeclared)
+{
+    std::set<QString> declared;
+    for (const Routine_Names::Called& c : Routine_Names::All())
+        declared.insert(c.name);
+    const QRegularExpression call(
+        QString::fromUtf8(R"re((?:Routines::Call|Routines::Has|Safe_Call|Modal)\(\s*(?:QStringLiteral\()?"([^"]+)")re"));
+    int files = 0;
+    QDirIterator it(QStringLiteral(OB_SOURCE_DIR "/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        const QString text = QString::fromUtf8(ReadAll(path));
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            EXPECT_TRUE(declared.count(name)) << path.toStdString() << " calls the undeclared name " << name.toStdString();
+        }
+    }
+    EXPECT_GT(files, 20);
+}
+
+// A window the program holds once is made again after its frame went with
+// the main window, so that every test (and every main window) gets a live one.
+TEST_F(Names, AWindowHeldOnceIsMadeAgainAfterTheMainWindowTookItsFrame)
+{
+    Start();
+    SeleM1* first = SeleM1::Instance();
+    EXPECT_EQ(Windows::Existing<SeleM1>(), first);
+    EXPECT_EQ(SeleM1::Instance(), first);
+    Windows::Show_Child(*first);
+    ASSERT_EQ(Declare1::SeleM1_FLG, 1);
+    QPointer<SeleM1> watch(first);
+    main.reset();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(Windows::Existing<SeleM1>(), nullptr);
+    EXPECT_EQ(Declare1::SeleM1_FLG, 0);
+    Start();
+    SeleM1* second = SeleM1::Instance();
+    ASSERT_NE(second, nullptr);
+    Windows::Show_Child(*second);
+    EXPECT_TRUE(second->IsLoaded());
+    EXPECT_EQ(second->MdiWindow()->mdiArea(), main->mdiArea());
+}
+
+// The grid commands registered for a window: only the roles given, each
+// run with its arguments on the window there at the call, nothing while
+// there is none (the used-row search then gives the first row).
+TEST_F(Names, GridRoutinesRunTheirCommandOnTheWindowThere)
+{
+    using GridWindow::Role;
+    struct Recorder : GridWindow::Commands {
+        QStringList calls;
+        bool Offers(Role) const override { return true; }
+        void Set_Clipboard(int Shori_flg) override { calls << QStringLiteral("Set_Clipboard %1").arg(Shori_flg); }
+        void Sort_RTN(const QString& Shori_flg, int Sort_Key) override
+        {
+            calls << QStringLiteral("Sort_RTN %1 %2").arg(Shori_flg).arg(Sort_Key);
+        }
+        void Move_Last_Row() override { calls << QStringLiteral("Move_Last_Row"); }
+        int Search_Last_Row() const override { return 7; }
+    };
+    Routines::Clear();
+    Recorder window;
+    GridWindow::Commands* there = nullptr;
+    Windows::Register_Grid_Routines(QStringLiteral("Grid1"),
+                                    {Role::Set_Clipboard, Role::Sort_RTN, Role::Move_Last_Row, Role::Search_Last_Row},
+                                    [&] { return there; });
+    EXPECT_EQ(Routines::Names(), (QStringList{QStringLiteral("Grid1_Move_Last_Row"), QStringLiteral("Grid1_Search_Last_Row"),
+                                              QStringLiteral("Grid1_Set_Clipboard"), QStringLiteral("Grid1_Sort_RTN")}));
+    QVariant last;
+    EXPECT_TRUE(Routines::Call(QStringLiteral("Grid1_Search_Last_Row"), {}, &last));
+    EXPECT_EQ(last.toInt(), 1);
+    EXPECT_TRUE(Routines::Call(QStringLiteral("Grid1_Move_Last_Row")));
+    there = &window;
+    EXPECT_TRUE(Routines::Call(QStringLiteral("Grid1_Set_Clipboard"), {2}));
+    EXPECT_TRUE(Routines::Call(QStringLiteral("Grid1_Sort_RTN"), {QStringLiteral("d"), 0}));
+    EXPECT_TRUE(Routines::Call(QStringLiteral("Grid1_Move_Last_Row")));
+    EXPECT_TRUE(Routines::Call(QStringLiteral("Grid1_Search_Last_Row"), {}, &last));
+    EXPECT_EQ(last.toInt(), 7);
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("Set_Clipboard 2"), QStringLiteral("Sort_RTN d 0"),
+                                         QStringLiteral("Move_Last_Row")}));
+}
+
+// A dialog registered by Register_Modal is made for each call over the main
+// window and shown modal, but not while its window is shown already.
+namespace {
+struct Probe_Dialog {
+    static inline int made = 0;
+    static inline QWidget* parent = nullptr;
+    explicit Probe_Dialog(QWidget* p) { ++made, parent = p; }
+    void ShowModal() {}
+};
+} // namespace
+
+TEST_F(Names, AModalDialogIsMadeForEachCallUnlessItIsShownAlready)
+{
+    using Probe = Probe_Dialog;
+    Routines::Clear();
+    MDIForm1& m = Start();
+    Windows::Register_Modal<Probe>(Routine_Names::User1_ShowModal, QStringLiteral("User1"));
+    EXPECT_TRUE(Routines::Call(Routine_Names::User1_ShowModal));
+    EXPECT_EQ(Probe::made, 1);
+    EXPECT_EQ(Probe::parent, &m);
+    Declare1::User1_FLG = 1;
+    EXPECT_TRUE(Routines::Call(Routine_Names::User1_ShowModal));
+    EXPECT_EQ(Probe::made, 1);
+    Declare1::User1_FLG = 0;
 }

@@ -3,6 +3,8 @@
 // (the customer number never written by the user) and the CSV export.
 #include "header_fixture.h"
 
+#include "KKyaku1Columns.h"
+
 #include "codepage/codepage.h"
 #include "Modu1Color.h"
 #include "Routines.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 
 using namespace Declare1;
+using namespace KKyaku1Columns;
 using ob::forms::Answer;
 
 namespace {
@@ -38,7 +41,7 @@ protected:
     {
         std::vector<int> k;
         for (int r = 1; r < grid().Rows(); ++r)
-            k.push_back(grid().TextMatrix(r, 1).toInt());
+            k.push_back(grid().TextMatrix(r, Col_No).toInt());
         return k;
     }
 };
@@ -85,14 +88,14 @@ TEST_F(KKyaku1Test, EmptyTableThenANewCustomer)
     EXPECT_EQ(KKyaku1_FLG, 1);
     EXPECT_EQ(kkyaku1->Caption(), QStringLiteral("顧客マスタ"));
     EXPECT_EQ(grid().Rows(), 1);
-    EXPECT_EQ(grid().Cols(), 11);
-    EXPECT_EQ(grid().TextMatrix(0, 1), QStringLiteral("RecNo"));
-    EXPECT_EQ(grid().TextMatrix(0, 9), QStringLiteral("ＦＡＸ番号"));
-    EXPECT_EQ(grid().ColWidth(1), 0);
+    EXPECT_EQ(grid().Cols(), Cols);
+    EXPECT_EQ(grid().TextMatrix(0, Col_No), QStringLiteral("RecNo"));
+    EXPECT_EQ(grid().TextMatrix(0, Col_FAX), QStringLiteral("ＦＡＸ番号"));
+    EXPECT_EQ(grid().ColWidth(Col_No), 0);
     kkyaku1->Command1_Click(0);
     ASSERT_EQ(grid().Rows(), 2);
     EXPECT_EQ(grid().TextMatrix(1, 0), QStringLiteral("1"));
-    const int no = grid().TextMatrix(1, 1).toInt();
+    const int no = grid().TextMatrix(1, Col_No).toInt();
     EXPECT_GT(no, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 1);
     // Closed without names: the new customer goes again, after the question.
@@ -108,16 +111,16 @@ TEST_F(KKyaku1Test, LoadsInSortOrderAndStoresRowOrderAtClosing)
     exec(QStringLiteral("UPDATE 顧客 SET 備考 = NULL WHERE 顧客NO = 10"));
     openMaster();
     EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
-    EXPECT_EQ(grid().TextMatrix(1, 3), QStringLiteral("A社"));
-    EXPECT_TRUE(grid().TextMatrix(2, 10).isEmpty());
-    grid().SetTextMatrix(2, 7, QStringLiteral("大阪府"));
-    grid().Select(1, 7);
+    EXPECT_EQ(grid().TextMatrix(1, Col_Kaisha), QStringLiteral("A社"));
+    EXPECT_TRUE(grid().TextMatrix(2, Col_Bikou).isEmpty());
+    grid().SetTextMatrix(2, Col_Juusho, QStringLiteral("大阪府"));
+    grid().Select(1, Col_Juusho);
     kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("a"), 0);
     EXPECT_EQ(keys(), (std::vector<int>{10, 12, 11}));
     EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));
     EXPECT_TRUE(grid().TextMatrix(0, 0).isEmpty());
     // The key column sorts nothing.
-    grid().Select(1, 1);
+    grid().Select(1, Col_No);
     kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("d"), 0);
     EXPECT_EQ(keys(), (std::vector<int>{10, 12, 11}));
     kkyaku1->Unload();
@@ -136,8 +139,8 @@ TEST_F(KKyaku1Test, ChoosingACustomerForSlotTwoThenDeletingIt)
     openStored(4);
     main001->Command1_Click(1);   // "選択" on the page 顧客_追加１
     ASSERT_EQ(KKyaku1_FLG, 1);
-    grid().Select(2, 3);
-    grid().SetTextMatrix(2, 5, QStringLiteral("  b  "));
+    grid().Select(2, Col_Kaisha);
+    grid().SetTextMatrix(2, Col_Kokyaku, QStringLiteral("  b  "));
     kkyaku1->Command1_Click(1);
     EXPECT_EQ(KKyaku1_FLG, 0);
     EXPECT_EQ(Kokyaku_No2, 10);
@@ -151,7 +154,7 @@ TEST_F(KKyaku1Test, ChoosingACustomerForSlotTwoThenDeletingIt)
 
     // Deleting that customer asks first, naming the estimates that refer to it.
     main001->Command1_Click(1);
-    grid().Select(2, 3);
+    grid().Select(2, Col_Kaisha);
     prompter.answers.push_back(Answer::Cancel);
     kkyaku1->KKyaku1_RemoveItem();
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 3);
@@ -171,8 +174,8 @@ TEST_F(KKyaku1Test, TextsLongerThanTheirFieldsAreStoredUpToTheFieldSize)
 {
     threeCustomers();
     openMaster();
-    grid().SetTextMatrix(1, 3, QString(100, QChar(u'株')));
-    grid().SetTextMatrix(1, 6, QStringLiteral("100-0001-23456"));
+    grid().SetTextMatrix(1, Col_Kaisha, QString(100, QChar(u'株')));
+    grid().SetTextMatrix(1, Col_Yuubin, QStringLiteral("100-0001-23456"));
     kkyaku1->Unload();
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QString(80, QChar(u'株')));
@@ -184,9 +187,9 @@ TEST_F(KKyaku1Test, SelectingARowWithoutNamesTakesNothing)
     threeCustomers();
     openNew();
     main001->Command1_Click(0);
-    grid().SetTextMatrix(1, 3, QStringLiteral("   "));
-    grid().SetTextMatrix(1, 5, QString());
-    grid().Select(1, 3);
+    grid().SetTextMatrix(1, Col_Kaisha, QStringLiteral("   "));
+    grid().SetTextMatrix(1, Col_Kokyaku, QString());
+    grid().Select(1, Col_Kaisha);
     kkyaku1->Set_Main001_Kokyaku();
     EXPECT_EQ(Kokyaku_No1, 0);
     EXPECT_TRUE(main001->Text2(1).text().isEmpty());
@@ -200,8 +203,8 @@ TEST_F(KKyaku1Test, EmptiedRowAtClosingAsksBeforeDeleting)
     threeCustomers();
     addEstimate(1, 11, 0, 0);
     openMaster();
-    grid().SetTextMatrix(3, 3, QString());
-    grid().SetTextMatrix(3, 5, QString());
+    grid().SetTextMatrix(3, Col_Kaisha, QString());
+    grid().SetTextMatrix(3, Col_Kokyaku, QString());
     prompter.answers.push_back(Answer::Cancel);
     kkyaku1->Unload();
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -210,8 +213,8 @@ TEST_F(KKyaku1Test, EmptiedRowAtClosingAsksBeforeDeleting)
     EXPECT_EQ(count("SELECT 顧客NO1 FROM 積算1"), 11);
 
     openMaster();
-    grid().SetTextMatrix(3, 3, QString());
-    grid().SetTextMatrix(3, 5, QString());
+    grid().SetTextMatrix(3, Col_Kaisha, QString());
+    grid().SetTextMatrix(3, Col_Kokyaku, QString());
     prompter.answers.push_back(Answer::OK);
     kkyaku1->Unload();
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
@@ -224,7 +227,7 @@ TEST_F(KKyaku1Test, CopyCutAndPasteNeverMoveTheCustomerNumber)
     openMaster();
     ob::grid::FlexGrid& g = grid();
     // A block that reaches into column 1 starts at column 2.
-    g.Select(1, 1, 2, 10);
+    g.Select(1, Col_No, 2, Col_Bikou);
     kkyaku1->KKyaku1_Set_Clipboard(1);
     const QString copied = ob::forms::Clipboard::GetText();
     EXPECT_TRUE(copied.startsWith(QStringLiteral("ｶﾅ\tA社\t")));
@@ -232,37 +235,37 @@ TEST_F(KKyaku1Test, CopyCutAndPasteNeverMoveTheCustomerNumber)
     EXPECT_EQ(copied.section(QStringLiteral("\r\n"), 0, 0).count(u'\t'), 8);
 
     // Cut: the texts go, the numbers stay.
-    g.Select(2, 1, 3, 10);
+    g.Select(2, Col_No, 3, Col_Bikou);
     kkyaku1->KKyaku1_Set_Clipboard(2);
     const QString cut = ob::forms::Clipboard::GetText();
     EXPECT_TRUE(cut.startsWith(QStringLiteral("ｶﾅ\tB社\t")));
     EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
-    EXPECT_TRUE(g.TextMatrix(2, 3).isEmpty());
+    EXPECT_TRUE(g.TextMatrix(2, Col_Kaisha).isEmpty());
 
     // Paste at column 1 starts at column 2: a number never lands on the key.
     ob::forms::Clipboard::SetText(QStringLiteral("999\tY社\r\n"));
-    g.Select(1, 1);
+    g.Select(1, Col_No);
     kkyaku1->KKyaku1_Get_Clipboard();
-    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("12"));
-    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("999"));
-    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("Y社"));
+    EXPECT_EQ(g.TextMatrix(1, Col_No), QStringLiteral("12"));
+    EXPECT_EQ(g.TextMatrix(1, Col_Kaisha_Furigana), QStringLiteral("999"));
+    EXPECT_EQ(g.TextMatrix(1, Col_Kaisha), QStringLiteral("Y社"));
     // More lines than rows below: refused, nothing written, no rows added.
     ob::forms::Clipboard::SetText(cut + QStringLiteral("Z\tZ社\r\n"));
-    g.Select(2, 2);
+    g.Select(2, Col_Kaisha_Furigana);
     kkyaku1->KKyaku1_Get_Clipboard();
     EXPECT_EQ(g.Rows(), 4);
-    EXPECT_TRUE(g.TextMatrix(2, 3).isEmpty());
+    EXPECT_TRUE(g.TextMatrix(2, Col_Kaisha).isEmpty());
     ASSERT_EQ(prompter.asked.size(), 1u);
     // The cut rows pasted back.
     ob::forms::Clipboard::SetText(cut);
     kkyaku1->KKyaku1_Get_Clipboard();
-    EXPECT_EQ(g.TextMatrix(2, 3), QStringLiteral("B社"));
-    EXPECT_EQ(g.TextMatrix(3, 3), QStringLiteral("C社"));
+    EXPECT_EQ(g.TextMatrix(2, Col_Kaisha), QStringLiteral("B社"));
+    EXPECT_EQ(g.TextMatrix(3, Col_Kaisha), QStringLiteral("C社"));
     EXPECT_EQ(keys(), (std::vector<int>{12, 10, 11}));
 
     // The number cell cannot be edited by the user either.
     bool cancel = false;
-    Q_EMIT g.BeforeEdit(1, 1, cancel);
+    Q_EMIT g.BeforeEdit(1, Col_No, cancel);
     EXPECT_TRUE(cancel);
     kkyaku1->Unload();
     EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("Y社"));
@@ -400,16 +403,16 @@ TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
         Routines::RegisterVoid(name, fn);
     // The master reaches the header screen by name.
     kkyaku1->Host = KKyaku1::Main_Window_Host();
-    grid().Select(1, 3);
+    grid().Select(1, Col_Kaisha);
     EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Sort_RTN"), {QStringLiteral("d"), 0}));
     EXPECT_EQ(keys(), (std::vector<int>{11, 10, 12}));
-    grid().Select(1, 3);
+    grid().Select(1, Col_Kaisha);
     EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Set_Clipboard"), {1}));
     EXPECT_EQ(ob::forms::Clipboard::GetText(), QStringLiteral("C社\r\n"));
     for (const char* name : {"KKyaku1_RemoveItem", "KKyaku1_Get_Clipboard", "KKyaku1_Array",
                              "KKyaku1.KKyaku1_OutPut_CSV", "Main001.UpDate_Sekisan1_TBL", "Main001.Unload"})
         EXPECT_TRUE(Routines::Has(QString::fromLatin1(name))) << name;
-    grid().Select(2, 3);
+    grid().Select(2, Col_Kaisha);
     Kokyaku_Sele = 3;
     kkyaku1->Command1_Click(1);
     EXPECT_EQ(main001->Text4(1).text(), QStringLiteral("B社"));
@@ -433,7 +436,7 @@ TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
     // rows 1 to 3 takes row 1 and stops at row 2; the numbers are those of the rows.
     exec(QStringLiteral("DELETE FROM 顧客 WHERE 顧客NO = 10"));
     File1::Open_Kokyaku_TBL();
-    grid().Select(1, 3, 3, 3);
+    grid().Select(1, Col_Kaisha, 3, Col_Kaisha);
     prompter.answers.push_back(Answer::OK);
     kkyaku1->KKyaku1_RemoveItem();
     EXPECT_EQ(keys(), (std::vector<int>{10, 11}));
@@ -441,8 +444,8 @@ TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
     EXPECT_EQ(grid().TextMatrix(2, 0), QStringLiteral("2"));
     // A new row without 会社名 and 顧客氏名 stays behind the named ones.
     kkyaku1->Command1_Click(0);
-    const int fresh = grid().TextMatrix(3, 1).toInt();
-    grid().Select(1, 3);
+    const int fresh = grid().TextMatrix(3, Col_No).toInt();
+    grid().Select(1, Col_Kaisha);
     kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("a"), 0);
     EXPECT_EQ(keys(), (std::vector<int>{10, 11, fresh}));
     EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));

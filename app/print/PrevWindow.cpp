@@ -3,8 +3,6 @@
 #include "Declare1.h"
 #include "PrintRun.h"
 
-#include "window/WindowHandles.h"
-
 #include <QPointer>
 
 namespace {
@@ -76,7 +74,8 @@ int32_t PrevWindow::Show_Window()
     g_window->showMaximized();
     g_window->raise();
     g_window->activateWindow();
-    return int32_t(ob::window::HandleOf(g_window));
+    // The preview finds its parent by the window's native id.
+    return int32_t(g_window->winId());
 }
 
 void PrevWindow::Unload_Window()

@@ -67,6 +67,19 @@ private:
     int& view_;
 };
 
+// The cells as they stand, kept apart from the window's grid.
+std::shared_ptr<const GridWindow::Cells> Copy_Of(const GridWindow::Cells& cells)
+{
+    auto copy = std::make_shared<GridWindow::DataCells>(cells.Rows(), cells.Cols());
+    for (int c = 0; c < cells.Cols(); ++c)
+        copy->SetColWidth(c, cells.ColWidth(c));
+    for (int r = 0; r < cells.Rows(); ++r)
+        for (int c = 0; c < cells.Cols(); ++c)
+            if (const QString text = cells.TextMatrix(r, c); !text.isEmpty())
+                copy->SetTextMatrix(r, c, text);
+    return copy;
+}
+
 } // namespace
 
 int32_t Last_Row_Of(const GridWindow::Cells& cells) { return SheetTable::Search_Last_Row(cells); }
@@ -107,9 +120,9 @@ Print_Run::Print_Data Take_Data(const QString& document)
     d.POption_Data = POption_Data;
     d.Genka_Mode = Genka_Mode;
     if (Jikkou1_Cells) {
-        if (std::shared_ptr<const GridWindow::Cells> cells = Jikkou1_Cells()) {
-            d.Last_Row = Last_Row_Of(*cells);
-            d.Table = std::move(cells);
+        if (const std::shared_ptr<const GridWindow::Cells> cells = Jikkou1_Cells()) {
+            d.Table = Copy_Of(*cells);
+            d.Last_Row = Last_Row_Of(*d.Table);
         }
     }
     return d;

@@ -3,6 +3,8 @@
 #include "Declare1.h"
 #include "PrintRun.h"
 
+#include "window/WindowHandles.h"
+
 #include <QPointer>
 
 namespace {
@@ -74,8 +76,7 @@ int32_t PrevWindow::Show_Window()
     g_window->showMaximized();
     g_window->raise();
     g_window->activateWindow();
-    // The preview finds its parent by the window's native id.
-    return int32_t(g_window->winId());
+    return int32_t(ob::window::HandleOf(g_window));
 }
 
 void PrevWindow::Unload_Window()

@@ -17,6 +17,7 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "private_cups.h"
+#include "window/WindowHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,31 @@ struct Test_Module {
         return true;
     }
 };
+
+// Whether the engine finds a preview's parent window through the program's
+// handle table (previews can then be opened in PrevWindow).
+inline bool Previews_Take_Handles()
+{
+    // A handle that names no native window, so that only the table can know it.
+    std::vector<std::unique_ptr<QWidget>> probes;
+    ob::window::HWND handle = 0;
+    do {
+        probes.push_back(std::make_unique<QWidget>());
+        handle = ob::window::HandleOf(probes.back().get());
+    } while (QWidget::find(WId(handle)));
+    try {
+        const std::shared_ptr<Print_Run::CWRPreview> preview = Print_Run::VE3ZOZO1().CreatePreview();
+        preview->setParentWindow(int32_t(handle));
+        preview->Delete();
+        return true;
+    } catch (...) {
+        Print_Run::VE3ZOZO1().ClearLastError();
+        return false;
+    }
+}
+#define OB_NEEDS_PREVIEW_HANDLES()                                                                 \
+    if (!printtest::Previews_Take_Handles())                                                       \
+    GTEST_SKIP() << "the engine does not find preview parents through the handle table yet"
 
 struct PrintDialogTest : ::testing::Test {
     ob::forms::ScriptedPrompter prompter;

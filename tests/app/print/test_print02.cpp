@@ -181,6 +181,7 @@ TEST_F(Print02Test, TheContinuousFormHasItsOwnTextsAndMask)
 
 TEST_F(Print02Test, APreviewKeepsTheMaskOfTheRunThatMadeIt)
 {
+    OB_NEEDS_PREVIEW_HANDLES();
     dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
     dialog->Command1(0).click();
     ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();

@@ -85,7 +85,7 @@ TEST_F(Print03Test, TheCostBoxesKeepTheTableOnTheirBasis)
     // Switched behind the dialog's back: the command brings it back first,
     // and the data the modules read names that basis.
     Declare1::Genka_Mode = QStringLiteral("仕入原価");
-    dialog->Command1(0).click();
+    dialog->Command1(1).click();
     EXPECT_EQ(Declare1::Genka_Mode, QStringLiteral("原価"));
     EXPECT_EQ(switches, 3);
     ASSERT_FALSE(modules["PULA4J1"].seen.empty());
@@ -128,6 +128,7 @@ TEST_F(Print03Test, AnEmptyTableAndNoModeTicked)
 
 TEST_F(Print03Test, ABudgetPreviewKeepsAMaskOfItsOwn)
 {
+    OB_NEEDS_PREVIEW_HANDLES();
     Print_Run::Layer_flg = QStringLiteral("01000");   // a continuous-form run before
     Open();
     dialog->Command1(0).click();

@@ -59,7 +59,8 @@ inline QString Layer_flg;
 // The printer a run opens: the one chosen in the printer setup, the
 // system's default when none was chosen. Tests and the frame set it.
 inline std::function<QString()> Chosen_Printer;
-// The window handle handed to OpenPrinter (the main window's).
+// The window handle handed to OpenPrinter; none (0) unless set: the
+// engine's printer takes no owner window.
 inline std::function<int32_t()> Owner_Window;
 
 // Every mask a print command stores goes with the preview it made, so that

@@ -95,8 +95,10 @@ struct Test_Module {
             if (fail)
                 Print_Run::VE3ZOZO1().LoadReport(QDir::current().filePath(QStringLiteral("missing.v30")));
             kt::control::HeldReport report(Print_Run::VE3ZOZO1().CreateReport());
-            report->Layer(1)->Create(0x4001, 10, 10, 50, 30);
-            report->Layer(2)->Create(0x4001, 80, 80, 40, 40);
+            // Filled boxes (a box's member 300 is its fill colour): the
+            // printed form on layer 1, the data on layer 2.
+            report->Layer(1)->Create(0x4001, 10, 10, 50, 30)->setText(QStringLiteral("000000"));
+            report->Layer(2)->Create(0x4001, 80, 80, 40, 40)->setText(QStringLiteral("000000"));
             for (int i = 0; i < pages; ++i)
                 Print_Run::Send_Page(mode, report.get(), QStringLiteral("P ") + QString::number(page++));
             if (printing)

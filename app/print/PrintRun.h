@@ -84,7 +84,7 @@ struct Print_Data {
     // The totals panel of the main window: amount, tax, amount with tax,
     // the tax computed from the amount at Tax_Rate (the same rate below).
     std::array<QString, 3> Totals{};
-    double Tax_Rate = 0;                // percent
+    double Tax_Rate = 0;                // the rate (0.1 for 10 %)
     std::array<QString, 7> User_Data{};
     QString Kouza1, Kouza2, Kouza3, Invoice_No;
     // Print font and offsets.

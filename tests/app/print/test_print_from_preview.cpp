@@ -11,34 +11,12 @@
 #include "Print03.h"
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QProcess>
 
 using namespace printtest;
 
 namespace {
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
-
-// Page n (from 1) of a PDF rendered at 50 dpi.
-QImage Page_Image(const QString& pdf, int page)
-{
-    const QString prefix = pdf + QStringLiteral("-p") + QString::number(page);
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
-                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    p.waitForFinished(60000);
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
-// Whether the point 2 mm inside the corner (x, y) mm holds dark ink.
-bool Inked_At(const QImage& page, double x, double y)
-{
-    const double dots = 50 / 25.4;
-    const QRgb c = page.pixel(int((x + 2) * dots), int((y + 2) * dots));
-    return qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128;
-}
 
 struct PreviewPrintTest : PrintDialogTest {
     std::unique_ptr<MDIForm1> main;

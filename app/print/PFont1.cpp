@@ -26,13 +26,17 @@ using namespace ob::forms;
 namespace {
 QPointer<PFont1> g_chooser;
 
-// The dialog a document button opens, made afresh when it is not loaded.
+// The dialog a document button opens, made afresh: every loading starts
+// from the dialog's defaults.
 template <class Dialog> void Show_Dialog(QPointer<Dialog>& slot, int open_flag)
 {
     if (open_flag != 0)
         return;
-    if (!slot)
-        slot = new Dialog;
+    if (slot) {
+        QWidget* old = slot->MdiWindow() ? static_cast<QWidget*>(slot->MdiWindow()) : slot.data();
+        old->deleteLater();
+    }
+    slot = new Dialog;
     MDIForm1::Show_Child(*slot);
 }
 

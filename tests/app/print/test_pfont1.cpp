@@ -153,6 +153,18 @@ TEST_F(PFont1Test, DocumentButtonsOpenTheirDialogsOnce)
     ob::forms::Form* first = Print_Dialogs::Find(QStringLiteral("Print02"));
     chooser()->Command1(1).click();
     EXPECT_EQ(Print_Dialogs::Find(QStringLiteral("Print02")), first);
+    // Closed and opened again: the options start from the defaults.
+    auto* estimate = qobject_cast<Print02*>(first);
+    ASSERT_NE(estimate, nullptr);
+    estimate->Check3(0).click();
+    estimate->Command2->click();
+    EXPECT_EQ(Declare1::Print02_Open_flg, 0);
+    chooser()->Command1(1).click();
+    auto* again = qobject_cast<Print02*>(Print_Dialogs::Find(QStringLiteral("Print02")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Declare1::Print02_Open_flg, 1);
+    EXPECT_FALSE(again->Check3(0).isChecked());
+    EXPECT_FALSE(again->Check3(1).isChecked());
 }
 
 TEST_F(PFont1Test, ClosingClosesTheDialogsAndTheTableButNotDuringARun)

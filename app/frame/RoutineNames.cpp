@@ -13,7 +13,7 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("PFont1"),    QStringLiteral("POption1"),  QStringLiteral("EditTanni"),
+        QStringLiteral("EditTanni"),
         QStringLiteral("Dentaku"),   QStringLiteral("Sort_Key"),  QStringLiteral("SeleWork1"),
         QStringLiteral("Work1"),     QStringLiteral("Work12"),    QStringLiteral("Work13"),
         QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),

@@ -11,6 +11,7 @@
 #include "Mast_Routines.h"
 #include "Main003.h"
 #include "DBTool1.h"
+#include "Print_Routines.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     Mast_Routines::Register();
     Main003::Register_Routines();
     DBTool1::Register_Routines();
+    Print_Routines::Register();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

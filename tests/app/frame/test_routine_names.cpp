@@ -9,6 +9,7 @@
 #include "Mast_Routines.h"
 #include "Main002.h"
 #include "Main003.h"
+#include "Print_Routines.h"
 #include "RoutineNames.h"
 #include "SeleM1.h"
 #include "Windows.h"
@@ -33,6 +34,7 @@ void Register_Program_Routines()
     Mast_Routines::Register();
     Main003::Register_Routines();
     DBTool1::Register_Routines();
+    Print_Routines::Register();
 }
 
 class Names : public FrameTest {

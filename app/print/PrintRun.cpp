@@ -1,0 +1,293 @@
+#include "PrintRun.h"
+
+#include "Declare1.h"
+#include "Hooks.h"
+
+#include "forms/EventGuard.h"
+#include "forms/Prompter.h"
+#include "runtime/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <map>
+
+namespace Print_Run {
+
+namespace {
+
+using kt::control::Value;
+
+std::shared_ptr<CVORIVE30Ctrl>& control_slot()
+{
+    static std::shared_ptr<CVORIVE30Ctrl> control;
+    return control;
+}
+
+// Masks by preview; the weak reference tells a preview that is gone.
+struct Kept_Mask {
+    std::weak_ptr<CWRPreview> preview;
+    QString mask;
+};
+std::map<const CWRPreview*, Kept_Mask>& masks()
+{
+    static std::map<const CWRPreview*, Kept_Mask> kept;
+    return kept;
+}
+
+Print_Data& data_slot()
+{
+    static Print_Data data;
+    return data;
+}
+
+int g_pages_printed = 0;
+bool g_taken_down = false;
+
+// Error 91, as a call on an object that is no longer there raises it.
+[[noreturn]] void Raise_No_Object()
+{
+    throw ob::rt::RuntimeError(91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+}
+
+void Forget_Dead_Masks()
+{
+    for (auto it = masks().begin(); it != masks().end();)
+        it = it->second.preview.expired() ? masks().erase(it) : std::next(it);
+}
+
+// Runs a clean-up call; its own failure must not end the program nor hide
+// the first failure.
+template <class F> void Absorbed(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// ---- The report control --------------------------------------------------
+
+CVORIVE30Ctrl& VE3ZOZO1()
+{
+    std::shared_ptr<CVORIVE30Ctrl>& control = control_slot();
+    if (!control) {
+        control = CVORIVE30Ctrl::Create();
+        if (!control)
+            throw ob::rt::RuntimeError(429, QStringLiteral("ActiveX コンポーネントはオブジェクトを作成できません。"));
+        if (On_Control_Created)
+            On_Control_Created(*control);
+    }
+    return *control;
+}
+
+bool Has_Control() { return control_slot() != nullptr; }
+
+void Set_Control(std::shared_ptr<CVORIVE30Ctrl> control)
+{
+    control_slot() = std::move(control);
+    if (control_slot() && On_Control_Created)
+        On_Control_Created(*control_slot());
+}
+
+// ---- Layer masks ------------------------------------------------------------
+
+void Keep_Layer_Mask(const std::shared_ptr<CWRPreview>& preview, const QString& mask)
+{
+    if (!preview)
+        return;
+    Forget_Dead_Masks();
+    masks()[preview.get()] = Kept_Mask{preview, mask};
+}
+
+QString Layer_Mask_Of(const CWRPreview* preview)
+{
+    const auto it = masks().find(preview);
+    if (preview && it != masks().end() && !it->second.preview.expired())
+        return it->second.mask;
+    return Layer_flg;
+}
+
+bool Layer_On(const QString& mask, int layer)
+{
+    if (layer < 1 || layer > mask.size())
+        return true;
+    const QChar c = mask.at(layer - 1);
+    if (c < u'0' || c > u'9')
+        return true;
+    return c == u'1';
+}
+
+// ---- Data of the command ------------------------------------------------
+
+const Print_Data& Data() { return data_slot(); }
+
+void Set_Data(Print_Data data) { data_slot() = std::move(data); }
+
+void Search_Last_Row(int32_t& Last_Row)
+{
+    Last_Row = data_slot().Table ? data_slot().Last_Row : 1;
+}
+
+QString Cell(int row, int col)
+{
+    const std::shared_ptr<const GridWindow::Cells>& table = data_slot().Table;
+    if (!table || row < 0 || col < 0 || row >= table->Rows() || col >= table->Cols())
+        return QString();
+    return table->TextMatrix(row, col);
+}
+
+// ---- Opening and closing -------------------------------------------------
+
+void Open(const QString& mode, const std::function<int32_t()>& show_host)
+{
+    using namespace Declare1;
+    Printer_Open_flg = false;
+    Preview_Open_flg = false;
+    g_taken_down = false;
+    g_pages_printed = 0;
+    CVORIVE30Ctrl& control = VE3ZOZO1();
+    if (mode != QStringLiteral("view")) {
+        const QString name = Chosen_Printer ? Chosen_Printer() : QString();
+        WR_Printer = name.isEmpty() ? control.CreatePrinter() : control.CreatePrinter(Value::str(name));
+        WR_Printer->setCancelDlg(false);
+        WR_Printer->OpenPrinter(Owner_Window ? Owner_Window() : 0);
+        Printer_Open_flg = true;
+        return;
+    }
+    if (!WR_Preview)
+        WR_Preview = control.CreatePreview();
+    const std::shared_ptr<CWRPreview> preview = WR_Preview;
+    const int32_t host = show_host ? show_host() : 0;
+    preview->setParentWindow(host);
+    preview->setPreviewMode(1);
+    preview->setWindowCaption(QStringLiteral("ぺるもか"));
+    preview->setMaxWindow(true);
+    preview->OpenPreview(65536);
+    Preview_Open_flg = true;
+    preview->setLabelTreeWindow(true);
+}
+
+void Close()
+{
+    if (!WR_Printer)
+        return;
+    const std::shared_ptr<CWRPrinter> printer = WR_Printer;
+    WR_Printer = nullptr;
+    const bool sent = g_pages_printed > 0;
+    Declare1::Printer_Open_flg = false;
+    // A run that sent no page is abandoned: no blank sheet, no empty file.
+    try {
+        printer->ClosePrinter(sent);
+    } catch (...) {
+        Absorbed([&] { printer->Delete(); });
+        throw;
+    }
+    printer->Delete();
+}
+
+void Delete_Preview()
+{
+    if (!WR_Preview)
+        return;
+    const std::shared_ptr<CWRPreview> preview = WR_Preview;   // the close event clears WR_Preview
+    WR_Preview = nullptr;
+    Declare1::Preview_Open_flg = false;
+    preview->Delete();
+}
+
+void Release_All()
+{
+    Absorbed([] { Delete_Preview(); });
+    WR_Preview = nullptr;
+    if (const std::shared_ptr<CWRPrinter> printer = WR_Printer) {
+        WR_Printer = nullptr;
+        if (Declare1::Printer_Open_flg)
+            Absorbed([&] { printer->ClosePrinter(false); });
+        Absorbed([&] { printer->Delete(); });
+    }
+    Declare1::Printer_Open_flg = false;
+}
+
+// ---- What the drivers call ------------------------------------------------
+
+void Send_Page(const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label)
+{
+    if (mode == QStringLiteral("view")) {
+        const std::shared_ptr<CWRPreview> preview = WR_Preview;
+        if (!preview)
+            Raise_No_Object();
+        preview->setParentLabel(0);
+        preview->setLabelName(label);
+        preview->ReportPrint(report);
+        return;
+    }
+    const std::shared_ptr<CWRPrinter> printer = WR_Printer;
+    if (!printer)
+        Raise_No_Object();
+    printer->ReportPrint(report);
+    ++g_pages_printed;
+}
+
+int Pages_Printed() { return g_pages_printed; }
+
+void Progress(int value) { Hooks::call(Hooks::PProgress_Value, value); }
+
+void Show_No_Data()
+{
+    ob::forms::MsgBox(QStringLiteral("出力データが有りません"), ob::forms::Buttons::OK, QStringLiteral("注意"));
+}
+
+QString Failure_Text(const std::exception_ptr& error)
+{
+    const QString Prefix = QStringLiteral("エラーコード：");
+    const QString Gap = QStringLiteral("   ");
+    if (Has_Control() && VE3ZOZO1().LastError() != 0)
+        return Prefix + QString::number(VE3ZOZO1().LastError()) + Gap + VE3ZOZO1().LastErrorText();
+    const ob::forms::CaughtError caught = ob::forms::readCaughtError(error);
+    return Prefix + QString::number(caught.number) + Gap + caught.description;
+}
+
+void Driver_Failure(const std::exception_ptr& error)
+{
+    QString text;
+    Absorbed([&] { text = Failure_Text(error); });
+    g_taken_down = true;
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    if (const std::shared_ptr<CWRPreview> preview = WR_Preview) {
+        if (Declare1::Preview_Open_flg) {
+            Declare1::Preview_Open_flg = false;
+            Absorbed([&] { preview->ClosePreview(); });
+        }
+        Absorbed([&] { preview->Delete(); });
+        WR_Preview = nullptr;
+    }
+    if (const std::shared_ptr<CWRPrinter> printer = WR_Printer) {
+        if (Declare1::Printer_Open_flg)
+            Absorbed([&] { printer->ClosePrinter(false); });
+        Absorbed([&] { printer->Delete(); });
+        WR_Printer = nullptr;
+    }
+    Declare1::Printer_Open_flg = false;
+    Declare1::Preview_Open_flg = false;
+    if (Has_Control())
+        VE3ZOZO1().ClearLastError();
+}
+
+bool Taken_Down() { return g_taken_down; }
+
+void Reset()
+{
+    Release_All();
+    WR_Printer = nullptr;
+    WR_Preview = nullptr;
+    Layer_flg.clear();
+    masks().clear();
+    data_slot() = Print_Data{};
+    g_pages_printed = 0;
+    g_taken_down = false;
+}
+
+} // namespace Print_Run

@@ -10,7 +10,7 @@
 // rows remain, it answers "continue" and the entry calls it again: a fresh
 // load, the numbering running on. A failure is shown as "エラーコード：" and
 // the code (the control's last error, else the run-time error), three blanks
-// and the text, titled with the program's folder; the run's preview and
+// and the text, titled with the program's folder; the print run's preview and
 // printer are then taken down (the printer's job abandoned, so nothing of
 // the run prints) and the driver answers "false".
 #pragma once
@@ -24,10 +24,10 @@
 #include <functional>
 #include <memory>
 
+#include <exception>
+
 namespace kt::control {
 class CVORIVE30Ctrl;
-class CWRPreview;
-class CWRPrinter;
 class CWRReport;
 } // namespace kt::control
 
@@ -56,21 +56,37 @@ private:
     kt::control::CVORIVE30Ctrl& m_control;
 };
 
-// The print run a module sends its pages to, and what it reads around it.
-// The references are the program's print-run state; a failing driver
-// clears them.
+// What a module needs around it: the report control, the print run's page
+// output, progress and failure path, and the data the print command took.
+// Program_Host() gives the program's; tests put their own pieces in.
 struct Run_Host {
     Report_Control* control = nullptr;
-    std::shared_ptr<kt::control::CWRPrinter>* printer = nullptr;   // WR_Printer
-    std::shared_ptr<kt::control::CWRPreview>* preview = nullptr;   // WR_Preview
-    bool* printerOpen = nullptr;                                   // Printer_Open_flg
-    bool* previewOpen = nullptr;                                   // Preview_Open_flg
+    // One page: in mode "view" added to the run's preview under `label`,
+    // otherwise printed through the run's printer.
+    std::function<void(const QString& mode, const std::shared_ptr<kt::control::CWRReport>& report,
+                       const QString& label)>
+        sendPage;
     std::function<void(int)> progress;   // PProgress.ProgressBar1, mode "print" only
     std::function<void()> yield;         // lets pending window events run
+    std::function<void()> noData;        // "出力データが有りません"
+    // The failure path of the print run: the message, the run taken down.
+    std::function<void(const std::exception_ptr&)> failure;
     QString dataPath;                    // the data folder, ending in "/"
     Print_Settings settings;
     Report_Source source;
+    int32_t kaipage = 0;                 // page-break code (detail modules)
+    int16_t zeroCode = 0;                // zero-suppression code of the dialog
 };
+
+// The program's control (or the one Set_Report_Control put in its place),
+// the print run of Print_Run and the data of its current command.
+Run_Host Program_Host();
+// Puts another control between the modules and the program's (nullptr: the
+// program's own again). Not owned.
+void Set_Report_Control(Report_Control* control);
+
+// Registers the entries of the modules with the print dialogs' table.
+void Register_Modules();
 
 struct Module_Config {
     QString name;              // "PMA4Tate1"
@@ -91,13 +107,10 @@ public:
 
     const Module_Config& Config() const { return m_config; }
 
-    // The entry. `zeroCode` is the dialog's zero-suppression code, `kaipage`
-    // the page-break code (read by detail modules). False when the table
-    // holds no row ("出力データが有りません", titled "注意") or the run
-    // failed; on success a module that writes back leaves the number of the
-    // page after its last in `pageNo`.
-    bool Print_Main_RTN(Run_Host& host, const QString& mode, int16_t& reserved, int32_t& pageNo, int32_t kaipage,
-                        int16_t zeroCode);
+    // The entry. False when the table holds no row ("出力データが有りません",
+    // titled "注意") or the run failed; on success a module that writes
+    // back leaves the number of the page after its last in `pageNo`.
+    bool Print_Main_RTN(Run_Host& host, const QString& mode, int16_t& reserved, int32_t& pageNo);
 
     // One driver call: "start" or "continue" in, "continue", "" or "false" out.
     void Print_Report_RTN(Run_Host& host, int16_t& reserved, QString& state);
@@ -114,15 +127,10 @@ public:
     QString Frame_Name;
 
 private:
-    void Run_Pages(Run_Host& host, kt::control::CWRReport& report, QString& state);
-    void Send_Page(Run_Host& host, const std::shared_ptr<kt::control::CWRReport>& report);
-    void Fail(Run_Host& host, const std::exception_ptr& error, QString& state);
+    void Run_Pages(Run_Host& host, QString& state);
 
     Module_Config m_config;
     std::shared_ptr<kt::control::CWRReport> WR_Report;
 };
-
-// The failure message: "エラーコード：" + code + three blanks + text.
-QString Failure_Message(int32_t code, const QString& text);
 
 } // namespace Reports

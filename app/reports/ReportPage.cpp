@@ -1,6 +1,5 @@
 #include "ReportPage.h"
 
-#include "Declare1.h"
 #include "Modu1.h"
 #include "runtime/text.h"
 
@@ -94,17 +93,6 @@ void Fill_Page(CWRReport& report, const QString& frameName, const Page_Buffer& b
     const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
     for (int i = 0; i < buffer.Size(); ++i)
         Child(*frame, buffer.Name(i))->setText(buffer.At(i));
-}
-
-Print_Settings Current_Print_Settings()
-{
-    Print_Settings s;
-    s.offsets = Declare1::POption_Data;
-    s.fontName = Declare1::Font_Name;
-    s.fontSize = Declare1::Font_Size;
-    s.fontStyle = Declare1::Font_Style;
-    s.fontFlg = Declare1::Font_flg;
-    return s;
 }
 
 Print_Font Choose_Print_Font(const Print_Settings& settings)

@@ -75,9 +75,6 @@ struct Print_Settings {
     QString fontFlg;      // "G" or "M", bold "1"/"0", italic "1"/"0"
 };
 
-// The settings the program holds now (Declare1).
-Print_Settings Current_Print_Settings();
-
 // The face, style and size the layout writes: a font of the user's own with
 // its style and size, else "ＭＳ Ｐゴシック" for "G" and "ＭＳ Ｐ明朝" for
 // anything else, the style from the flag's characters 2 and 3 and no size.

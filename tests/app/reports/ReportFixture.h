@@ -91,7 +91,7 @@ inline double Level1_Sum(const std::vector<Line>& lines)
 
 // An estimate: its table cells, its header boxes and its amount box.
 struct Estimate {
-    std::unique_ptr<GridWindow::DataCells> cells;
+    std::shared_ptr<GridWindow::DataCells> cells;
     Reports::Header_Texts header{QStringLiteral(" 1024"), QStringLiteral("07"), QStringLiteral("04"),
                                  QStringLiteral("01")};
     QString amountBox;
@@ -113,7 +113,7 @@ inline Estimate Build(const std::vector<Line>& lines, std::optional<double> amou
 {
     Estimate e;
     const int cols = int(SheetTable::Columns(SheetTable::Table::Jikkou1).size());
-    e.cells = std::make_unique<GridWindow::DataCells>(SheetTable::Initial_Rows(int(lines.size())), cols);
+    e.cells = std::make_shared<GridWindow::DataCells>(SheetTable::Initial_Rows(int(lines.size())), cols);
     const double a = amount ? *amount : Level1_Sum(lines);
     Outline_Reader reader(lines);
     SheetTable::Build_Input input{SheetTable::Table::Jikkou1, false, Money::fromDouble(a), !lines.empty()};

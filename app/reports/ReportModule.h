@@ -58,7 +58,7 @@ private:
 
 // What a module needs around it: the report control, the print run's page
 // output, progress and failure path, and the data the print command took.
-// Program_Host() gives the program's; tests put their own pieces in.
+// Program_Host() gives the program's; a test puts its own in.
 struct Run_Host {
     Report_Control* control = nullptr;
     // One page: in mode "view" added to the run's preview under `label`,

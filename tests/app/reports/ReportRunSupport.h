@@ -7,6 +7,7 @@
 
 #include "ReportFixture.h"
 #include "ReportModule.h"
+#include "SamplePrint.h"
 
 #include "Declare1.h"
 #include "PrintRun.h"
@@ -79,24 +80,7 @@ public:
     void ClearLastError() override { Print_Run::VE3ZOZO1().ClearLastError(); }
 };
 
-// The print command's data for an estimate.
-inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0)
-{
-    Print_Run::Print_Data d;
-    d.Document = QStringLiteral("Print02");
-    d.Main001_Text1[1] = e.header.estimateNo;
-    d.Main001_Text1[2] = e.header.eraYear;
-    d.Main001_Text1[3] = e.header.month;
-    d.Main001_Text1[4] = e.header.day;
-    d.Totals[0] = e.amountBox;
-    d.Font_flg = QStringLiteral("G00");
-    d.Font_Style = QStringLiteral("0");
-    d.POption_Data = {QStringLiteral("0"), QStringLiteral("0")};
-    d.Kaipage_flg = kaipage;
-    d.Zero_flg = zero;
-    d.Table = e.cells;
-    Print_Run::Set_Data(d);
-}
+inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
 
 // One page as a module sent it: its label and what its header showed.
 struct Sent_Page {
@@ -131,12 +115,7 @@ struct Module_Run {
         return module.Print_Main_RTN(host, mode, reserved, pageNo);
     }
     // Opens the printer on the pseudo printer "PDF" writing into `pdf`.
-    static void Open_Print(const QString& pdf)
-    {
-        QFile::remove(pdf);
-        ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
-        Print_Run::Open(QStringLiteral("print"), nullptr);
-    }
+    static void Open_Print(const QString& pdf) { Open_Pdf_Run(pdf); }
     // A preview of its own, shown as a window of its own.
     static void Open_View()
     {

@@ -16,25 +16,10 @@ namespace {
 
 const QString kBlank;
 
-// Every page the module's gather rule makes for the estimate, as the driver
-// asks for them: cleared, gathered, while the rule wants more.
 std::vector<Page_Buffer> Pages(const Module_Config& config, const Estimate& e, int32_t kaipage = 0,
                                int16_t zeroCode = 0, int32_t firstPage = 1)
 {
-    Run_State state;
-    state.Last_Row = SheetTable::Search_Last_Row(*e.cells) - 1;
-    state.Kaipage_flg = kaipage;
-    state.zero = Zero_Rule::From_Code(zeroCode);
-    state.Page_No = firstPage;
-    std::vector<Page_Buffer> pages;
-    Page_Buffer buffer(config.shape);
-    while (config.gather->More_Pages(state) && pages.size() < 1000) {
-        buffer.Clear();
-        config.gather->Page(buffer, state, e.Source());
-        pages.push_back(buffer);
-        ++state.Page_No;
-    }
-    return pages;
+    return Gather_All(config, e, kaipage, zeroCode, firstPage);
 }
 
 std::vector<Page_Buffer> Detail(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0)

@@ -197,6 +197,19 @@ inline std::map<QString, Box> Object_Boxes(const QString& templateFile, const QS
     return boxes;
 }
 
+// The names of the objects inside the data frame of a template.
+inline QStringList Frame_Children(const QString& templateFile)
+{
+    QStringList names;
+    auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    const int32_t n = frame->ObjectCount();
+    for (int32_t i = 1; i <= n; ++i)
+        names << frame->WRObject(Value::i4(i))->Name();
+    report->Delete();
+    return names;
+}
+
 inline QString Text_In(const Pdf_Page& page, const Box& b, double slack = 0.5)
 {
     return page.TextIn(b.left - slack, b.top - slack, b.right + slack, b.bottom + slack);

@@ -127,4 +127,23 @@ std::vector<Line> Renovation_Lines(int detailPages)
 
 double Renovation_Amount(const std::vector<Line>& lines) { return Level1_Sum(lines) - 12345; }
 
+std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
+                                             int16_t zeroCode, int32_t firstPage)
+{
+    Reports::Run_State state;
+    state.Last_Row = SheetTable::Search_Last_Row(*e.cells) - 1;
+    state.Kaipage_flg = kaipage;
+    state.zero = Reports::Zero_Rule::From_Code(zeroCode);
+    state.Page_No = firstPage;
+    std::vector<Reports::Page_Buffer> pages;
+    Reports::Page_Buffer buffer(config.shape);
+    while (config.gather->More_Pages(state) && pages.size() < 100000) {
+        buffer.Clear();
+        config.gather->Page(buffer, state, e.Source());
+        pages.push_back(buffer);
+        ++state.Page_No;
+    }
+    return pages;
+}
+
 } // namespace Report_Sample

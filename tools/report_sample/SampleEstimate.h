@@ -7,6 +7,7 @@
 
 #include "GridCells.h"
 #include "ReportGather.h"
+#include "ReportModule.h"
 #include "SheetTable.h"
 
 #include <QMap>
@@ -69,5 +70,10 @@ std::vector<Line> Lines_Of(int n, int level, const QString& prefix, double amoun
 // remarks, grown to about `detailPages` detail pages; a discount of 12,345.
 std::vector<Line> Renovation_Lines(int detailPages);
 double Renovation_Amount(const std::vector<Line>& lines);
+
+// Every page a module's gather rule makes for the estimate, as its driver
+// asks for them: cleared, gathered, while the rule wants more.
+std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e,
+                                             int32_t kaipage = 0, int16_t zeroCode = 0, int32_t firstPage = 1);
 
 } // namespace Report_Sample

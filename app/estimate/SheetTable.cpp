@@ -78,7 +78,24 @@ bool isSet(const Record& rec, const QString& field)
 
 QString text(const Record& rec, const QString& field) { return isSet(rec, field) ? rec.value(field).toString() : QString(); }
 
-double number(const Record& rec, const QString& field) { return isSet(rec, field) ? rec.value(field).toDouble() : 0.0; }
+// Currency fields come from the database as Money, the others as numbers.
+bool holdsMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
+
+double number(const Record& rec, const QString& field)
+{
+    if (!isSet(rec, field))
+        return 0.0;
+    const QVariant v = rec.value(field);
+    return holdsMoney(v) ? v.value<Money>().toDouble() : v.toDouble();
+}
+
+Money money(const Record& rec, const QString& field)
+{
+    if (!isSet(rec, field))
+        return Money();
+    const QVariant v = rec.value(field);
+    return holdsMoney(v) ? v.value<Money>() : Money::fromDouble(v.toDouble());
+}
 
 QString trimmed(const QString& s) { return s.trimmed(); }
 
@@ -97,7 +114,7 @@ QString cellText(const Record& rec, const QString& field, CellKind kind)
 {
     switch (kind) {
     case CellKind::Currency:
-        return moneyText(Money::fromDouble(number(rec, field)));
+        return moneyText(money(rec, field));
     case CellKind::Double:
         return Plain_Number(number(rec, field));
     default:

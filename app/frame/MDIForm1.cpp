@@ -3,6 +3,8 @@
 // MDIForm1_Menus.cpp.
 #include "MDIForm1.h"
 
+#include "PrintRun.h"
+
 #include "CTLForm1.h"
 #include "Declare1.h"
 #include "Frame.h"
@@ -111,6 +113,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     Hooks::StatusBar_Panel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
     Hooks::Command1_Click = [this] { Command1_Click(); };
     Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+    bindReportControl();
 }
 
 void MDIForm1::Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i)
@@ -137,6 +140,13 @@ MDIForm1::~MDIForm1()
     Hooks::StatusBar_Panel = nullptr;
     Hooks::Command1_Click = nullptr;
     Hooks::DB_Shuufuku_RTN = nullptr;
+    Print_Run::On_Control_Created = nullptr;
+    Print_Run::Chosen_Printer = nullptr;
+    Print_Run::Owner_Window = nullptr;
+    if (Print_Run::Has_Control()) {
+        Print_Run::VE3ZOZO1().events.PreviewPrint = nullptr;
+        Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;
+    }
 }
 
 void MDIForm1::buildControls()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -23,6 +24,9 @@ class QMenu;
 class QPushButton;
 namespace ob::grid {
 class FlexGrid;
+}
+namespace kt::control {
+class CWRPreview;
 }
 
 class MDIForm1 : public QMainWindow {
@@ -104,6 +108,14 @@ public:
     void mnuTDentaku_Click();
     void Menu_Lock_RTN(int Lock_flg);
 
+    // ---- The report control's preview events ---------------------------------
+    // Prints pages StartPage to EndPage of the preview on a printer of its
+    // own, with the layers of the mask kept with that preview.
+    void VE3ZOZO1_PreviewPrint(const std::shared_ptr<kt::control::CWRPreview>& Preview, int32_t StartPage,
+                               int32_t EndPage);
+    // The preview is forgotten (not deleted) and its host window unloaded.
+    void VE3ZOZO1_PreviewWndClose(const std::shared_ptr<kt::control::CWRPreview>& Preview);
+
     // The menus' opening rules (also run by tests).
     void Settle_File_Menu();
     void Settle_Edit_Menu();
@@ -154,6 +166,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildToolbar();
+    void bindReportControl();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, void (MDIForm1::*slot)() = nullptr);
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void requireRoutine(const QString& item, const QString& routine);

@@ -36,6 +36,7 @@
     X(Jikkou1_Show, "Jikkou1.Show", "Jikkou1") \
     X(Jikkou1_Unload, "Jikkou1.Unload", "Jikkou1") \
     X(Jikkou1_Change_Genka, "Jikkou1_Change_Genka", "Jikkou1") \
+    X(Jikkou1_Search_Last_Row, "Jikkou1_Search_Last_Row", "Jikkou1") \
     X(KKyaku1_KKyaku1_OutPut_CSV, "KKyaku1.KKyaku1_OutPut_CSV", "KKyaku1") \
     X(KKyaku1_Show, "KKyaku1.Show", "KKyaku1") \
     X(KKyaku1_Unload, "KKyaku1.Unload", "KKyaku1") \
@@ -70,10 +71,12 @@
     X(Mitumori1_Set_Data_RTN_Sekisan, "Mitumori1.Set_Data_RTN_Sekisan", "Mitumori1") \
     X(Mitumori1_Show, "Mitumori1.Show", "Mitumori1") \
     X(Mitumori1_Unload, "Mitumori1.Unload", "Mitumori1") \
+    X(Mitumori1_Search_Last_Row, "Mitumori1_Search_Last_Row", "Mitumori1") \
     X(NewMast1_ShowModal, "NewMast1.ShowModal", "NewMast1") \
     X(PFont1_Show, "PFont1.Show", "PFont1") \
     X(PFont1_Unload, "PFont1.Unload", "PFont1") \
     X(POption1_ShowModal, "POption1.ShowModal", "POption1") \
+    X(PrevWindow_Unload, "PrevWindow.Unload", "PrevWindow") \
     X(SOption1_ShowModal, "SOption1.ShowModal", "SOption1") \
     X(SeleM1_Clear_Grid, "SeleM1.Clear_Grid", "SeleM1") \
     X(SeleM1_Open, "SeleM1.Open", "SeleM1") \

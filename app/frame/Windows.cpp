@@ -37,7 +37,7 @@ const std::vector<Window>& All()
         {QStringLiteral("ChaMast1"), &ChaMast1_FLG, nullptr, nullptr},
         {QStringLiteral("Dentaku"), &Dentaku_Open_flg, nullptr, nullptr},
         {QStringLiteral("PProgress"), &PProgress_Open_flg, nullptr, nullptr},
-        {QStringLiteral("PrevWindow"), &PrevWindow_Open_flg, nullptr, nullptr},
+        {QStringLiteral("PrevWindow"), &PrevWindow_Open_flg, nullptr, &PrevWindow_Unload},
         {QStringLiteral("Print01"), &Print01_Open_flg, nullptr, nullptr},
         {QStringLiteral("Print02"), &Print02_Open_flg, nullptr, nullptr},
         {QStringLiteral("Print03"), &Print03_Open_flg, nullptr, nullptr},

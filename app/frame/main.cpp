@@ -9,6 +9,7 @@
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "DBTool1.h"
+#include "Print_Routines.h"
 #include "ReportModule.h"
 
 #include "forms/EventGuard.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
+    Print_Routines::Register();
     // The report modules enter the print dialogs' table of layouts.
     Reports::Register_Modules();
     MDIForm1 main;

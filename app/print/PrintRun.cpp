@@ -250,12 +250,17 @@ QString Failure_Text(const std::exception_ptr& error)
     return Prefix + QString::number(caught.number) + Gap + caught.description;
 }
 
-void Driver_Failure(const std::exception_ptr& error)
+void Report_Failure(const std::exception_ptr& error)
 {
     QString text;
     Absorbed([&] { text = Failure_Text(error); });
-    g_taken_down = true;
     ob::forms::MsgBox(text, ob::forms::Buttons::OK, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
+
+void Driver_Failure(const std::exception_ptr& error)
+{
+    g_taken_down = true;
+    Report_Failure(error);
     if (const std::shared_ptr<CWRPreview> preview = WR_Preview) {
         if (Declare1::Preview_Open_flg) {
             Declare1::Preview_Open_flg = false;

@@ -147,6 +147,9 @@ void Show_No_Data();
 // description when the control has none), titled with the program's folder,
 // then takes the run down; a failure while taking it down is absorbed.
 void Driver_Failure(const std::exception_ptr& error);
+// The message of the failure path alone, nothing taken down (printing from
+// the preview reports its failures this way).
+void Report_Failure(const std::exception_ptr& error);
 // True from a driver failure until the next Open().
 bool Taken_Down();
 

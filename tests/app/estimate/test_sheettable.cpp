@@ -243,6 +243,24 @@ TEST(SheetTableBuild, DepthFirstRowsWithTimberAndClosingRows)
     EXPECT_EQ(res.tints[1].rgb, Tint_Group);
 }
 
+TEST(SheetTableBuild, CurrencyFieldsAsTheDatabaseGivesThemWriteTheSameCells)
+{
+    // The database hands currency fields over as Money, not as numbers.
+    Tree_Reader asDoubles = fixture(), asMoney = fixture();
+    for (auto& node : asMoney.lines)
+        for (Record& r : node)
+            for (const char16_t* f : {u"仕入原価", u"仕入原価金額", u"売単価", u"金額", u"最終利益", u"原価", u"原価金額", u"利益"})
+                r[QString::fromUtf16(f)] = QVariant::fromValue(Money::fromDouble(r.value(QString::fromUtf16(f)).toDouble()));
+    for (Table table : {Table::Jikkou1, Table::Mitumori1}) {
+        DataCells a(150, static_cast<int>(Columns(table).size())), b(150, static_cast<int>(Columns(table).size()));
+        const Build_Result ra = Build(a, asDoubles, input(table, 1250000));
+        const Build_Result rb = Build(b, asMoney, input(table, 1250000));
+        EXPECT_EQ(allCells(b), allCells(a));
+        EXPECT_EQ(rb.sums.Mitumori_Kin, yen(1300000));
+        EXPECT_EQ(rb.baseRow, ra.baseRow);
+    }
+}
+
 TEST(SheetTableBuild, GroupedLinesLeftOutKeepTheirHeading)
 {
     for (Table table : {Table::Jikkou1, Table::Mitumori1}) {

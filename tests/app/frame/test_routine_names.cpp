@@ -7,6 +7,7 @@
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Main002.h"
+#include "Print_Routines.h"
 #include "RoutineNames.h"
 #include "Windows.h"
 
@@ -25,6 +26,7 @@ void Register_Program_Routines()
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
+    Print_Routines::Register();
 }
 
 class Names : public FrameTest {

@@ -1,0 +1,134 @@
+#include "POption1.h"
+
+#include "Declare1.h"
+#include "MDIForm1.h"
+#include "RoutineNames.h"
+#include "Routines.h"
+
+#include "forms/EventGuard.h"
+#include "forms/Prompter.h"
+#include "forms/Units.h"
+#include "runtime/text.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+using namespace ob::forms;
+
+POption1::POption1(QWidget* parent) : Form(QStringLiteral("POption1"), parent)
+{
+    if (parent)
+        setParent(parent, Qt::Dialog);
+    SetCaption(QStringLiteral("印刷位置補正"));
+    setFixedSize(twipsToPixels(4605), twipsToPixels(1740));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    const QString captions[] = {QStringLiteral("縦位置："), QStringLiteral("横位置："), QStringLiteral("ｍｍ"),
+                                QStringLiteral("ｍｍ")};
+    const QRect places[] = {{120, 180, 975, 300}, {2280, 180, 975, 300}, {1740, 180, 435, 300}, {3900, 180, 435, 300}};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = Label1.Add(i, new QLabel(captions[i], this));
+        l->setFont(makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+        placeTwips(l, places[i].x(), places[i].y(), places[i].width(), places[i].height());
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* t = Text1.Add(i, new QLineEdit(this));
+        t->setAlignment(Qt::AlignCenter);
+        placeTwips(t, i == 0 ? 1080 : 3240, 150, 615, 360);
+        t->installEventFilter(this);
+    }
+    Label2 = new QLabel(QStringLiteral("※上寄せ　及び　左寄せは、”－（マイナス）”値で、入力して下さい。"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75));
+    placeTwips(Label2, 120, 660, 4395, 255);
+
+    const QString buttons[] = {QStringLiteral("更　新"), QStringLiteral("キャンセル")};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = Command2.Add(i, new QPushButton(buttons[i], this));
+        b->setAutoDefault(false);
+        placeTwips(b, i == 0 ? 1200 : 2760, 1080, 1215, 495);
+        connect(b, &QPushButton::clicked, this, guardedSlot(Name(), QStringLiteral("Command2_Click"), [this, i] {
+                    Command2_Click(i);
+                }));
+    }
+    Command1 = new QPushButton(QStringLiteral("Command1"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    placeTwips(Command1, 1410, 1260, 795, 105);
+    Command1->lower();   // inside the area of "更　新", behind it
+    connect(Command1, &QPushButton::clicked, this,
+            guardedSlot(Name(), QStringLiteral("Command1_Click"), [this] { Command1_Click(); }));
+}
+
+void POption1::Form_Load()
+{
+    if (MDIForm1* main = MDIForm1::instance()) {
+        const double left = std::round(pixelsToTwips(main->width()) / 2 - pixelsToTwips(width()) / 2);
+        const double top = std::round(pixelsToTwips(main->height()) / 2 - pixelsToTwips(height()) / 2);
+        if (left > 0 && top > 0)
+            move(main->mapToGlobal(QPoint(twipsToPixels(left), twipsToPixels(top))));
+    }
+    Text1(0).setText(Declare1::POption_Data[0]);
+    Text1(1).setText(Declare1::POption_Data[1]);
+}
+
+// Enter in a box clicks Command1 instead of starting a new line.
+bool POption1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && Text1.IndexOf(watched) >= 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Command1->click();
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+QString POption1::Rounded_Text(const QString& text)
+{
+    double value = std::nearbyint(ob::rt::Val(text));   // the default rounding: halves to even
+    if (value == 0)
+        value = 0;   // no "-0"
+    return ob::rt::NumText(value);
+}
+
+void POption1::Command1_Click()
+{
+    for (int i = 0; i < 2; ++i)
+        Text1(i).setText(Rounded_Text(Text1(i).text()));
+}
+
+void POption1::Command2_Click(int Index)
+{
+    if (Index == 0)
+        UpDate_RTN();
+    Unload();
+}
+
+// Written through a temporary file and a rename: a failed save leaves the
+// old file as it was.
+void POption1::UpDate_RTN()
+{
+    using namespace Declare1;
+    std::array<QString, 2> values;
+    for (int i = 0; i < 2; ++i) {
+        values[size_t(i)] = ob::rt::Trim(Text1(i).text());
+        if (values[size_t(i)].isEmpty())
+            values[size_t(i)] = QStringLiteral("0");
+    }
+    if (!Write_Option_File(POption_File, {values[0], values[1]})) {
+        MsgBox(QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)"), Buttons::OK, QStringLiteral("注　意"));
+        return;
+    }
+    POption_Data = values;
+}
+
+void POption1::Register_Routines()
+{
+    Routines::RegisterVoid(Routine_Names::POption1_ShowModal, [](const QVariantList&) {
+        POption1 dialog(MDIForm1::instance());
+        dialog.ShowModal();
+    });
+}

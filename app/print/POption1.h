@@ -1,0 +1,38 @@
+// The print offsets dialog "印刷位置補正": a vertical and a horizontal offset
+// in millimetres that every report layout adds to its frames, kept in
+// POption_Data and in "POption.dat".
+#pragma once
+
+#include "forms/ControlArray.h"
+#include "forms/Form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class POption1 : public ob::forms::Form {
+    Q_OBJECT
+public:
+    explicit POption1(QWidget* parent = nullptr);
+
+    ob::forms::ControlArray<QLabel> Label1{QStringLiteral("Label1")};
+    ob::forms::ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};       // 0 vertical, 1 horizontal
+    QLabel* Label2 = nullptr;
+    ob::forms::ControlArray<QPushButton> Command2{QStringLiteral("Command2")};  // 0 更新, 1 キャンセル
+    QPushButton* Command1 = nullptr;   // Enter in a box: the numbers rounded, nothing saved
+
+    // Saves both boxes into POption_Data and "POption.dat".
+    void UpDate_RTN();
+    void Command1_Click();
+    void Command2_Click(int Index);
+
+    // The text Enter leaves in a box: its leading number rounded to a whole
+    // number, halves to the even neighbour.
+    static QString Rounded_Text(const QString& text);
+
+    static void Register_Routines();
+
+protected:
+    void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,95 @@
+// What the four print dialogs share: the print command of a run (the
+// sequence from deleting the last preview to closing the job), the focus
+// and unload rules, the data the command takes for the report modules, and
+// the table of open dialogs that the document chooser and the progress
+// window reach.
+#pragma once
+
+#include "PrintRun.h"
+
+#include "forms/ControlArray.h"
+#include "forms/Form.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Print_Dialogs {
+
+// The execution budget table's cells as the table window shows them
+// (installed by that window; nullptr while it is not open).
+inline std::function<std::shared_ptr<const GridWindow::Cells>()> Jikkou1_Cells;
+// The first row of the first run of 20 empty keys of the cells.
+int32_t Last_Row_Of(const GridWindow::Cells& cells);
+
+// The data of a command, taken from the windows as they stand: the header
+// screen, the totals (tax at the current rate), the profile, the print font
+// and offsets, the table. The dialog adds its options.
+Print_Run::Print_Data Take_Data(const QString& document);
+
+// The open dialogs by name ("Print01" … "Print04", "PFont1").
+void Register(const QString& name, ob::forms::Form* window);
+ob::forms::Form* Find(const QString& name);
+// The focus goes to each open print dialog in the order Print01, Print02,
+// Print04, Print03: the last of them keeps it.
+void Focus_After_Progress();
+// True while one of the print dialogs runs a command.
+bool Any_Busy();
+// Activates a window of the program (MDI child or top-level).
+void Activate(ob::forms::Form* window);
+
+// A print dialog: its commands run the print run; a subclass gives its
+// controls, options, layouts and texts.
+class Print_Dialog : public ob::forms::Form {
+    Q_OBJECT
+public:
+    QString Print_Mode;
+    int Busy_flg = 0;
+    int View_flg = 0;
+
+    ob::forms::ControlArray<QPushButton> Command1{QStringLiteral("Command1")};
+    QPushButton* Command2 = nullptr;
+
+    // The print command: index 0 "画面出力" (mode "view"), 1 "印　刷" ("print").
+    void Command1_Click(int Index);
+    void Command2_Click();
+
+    // One report entry of a layout and the text shown when it fails.
+    struct Step {
+        QString module;
+        QString failure;
+    };
+    struct Layout {
+        QString mask;             // layer mask of the layout
+        std::vector<Step> steps;  // in calling order
+    };
+
+protected:
+    Print_Dialog(const QString& name, int& open_flag);
+    ~Print_Dialog() override;
+
+    // The buttons at their places (twips), "画面出力", "印　刷", "キャンセル".
+    void Add_Buttons(const std::array<QRect, 3>& twips, bool graphicalFonts);
+
+    virtual QString Doc_Name() const = 0;
+    virtual QString Progress_Word() const = 0;   // "見積書"
+    virtual void Enable_Options(bool on) = 0;
+    // Before the data is taken (the budget dialog's cost-basis switch).
+    virtual void Before_Data() {}
+    virtual void Read_Options(Print_Run::Print_Data& data) = 0;
+    // The layout chosen; nothing when the layout text matches none.
+    virtual std::optional<Layout> Chosen_Layout() const = 0;
+
+    void Form_Load() override;
+    void Form_Unload(int& Cancel) override;
+    // Deactivation rule: back in front unless the progress window is shown,
+    // a view command runs or a preview exists.
+    void Keep_In_Front();
+
+    int& m_open_flag;
+};
+
+} // namespace Print_Dialogs

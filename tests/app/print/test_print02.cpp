@@ -1,0 +1,242 @@
+// The estimate print dialog as a real window offscreen: its options as the
+// command reads them, its check-box rules, a run to a real spooler queue
+// through report entries for tests, the failure sequence, the empty table,
+// the preview with its mask, and layouts whose modules are missing.
+#include "PrintTestSupport.h"
+
+#include "Print02.h"
+#include "PrevWindow.h"
+
+#include "runtime/text.h"
+
+#include <QStandardItemModel>
+
+using namespace printtest;
+
+namespace {
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
+
+struct Print02Test : PrintDialogTest {
+    std::unique_ptr<Print02> dialog;
+    void SetUp() override
+    {
+        PrintDialogTest::SetUp();
+        Provide({"PUA4Tate1", "PMA4Tate1", "PUHisago383", "PMHisago383"});
+        dialog = std::make_unique<Print02>();
+        dialog->Show();
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->Unload();
+        dialog.reset();
+        PrintDialogTest::TearDown();
+    }
+    Print_Run::Print_Data Options()
+    {
+        Print_Run::Print_Data d;
+        dialog->Read_Options(d);
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(Print02Test, DefaultsAndTheOptionsAsTheCommandReadsThem)
+{
+    EXPECT_EQ(Declare1::Print02_Open_flg, 1);
+    EXPECT_EQ(dialog->Combo1->currentText(), QStringLiteral("Ａ４　ヨコ　黒枠"));
+    EXPECT_TRUE(dialog->Check1(0).isChecked());
+    EXPECT_TRUE(dialog->Check7(0).isChecked());
+    EXPECT_TRUE(dialog->Check7(1).isChecked());
+    Print_Run::Print_Data d = Options();
+    EXPECT_EQ(d.Kaipage_flg, 0);
+    EXPECT_EQ(d.Kaisha_Keishou, 0);
+    EXPECT_EQ(d.Kokyaku_Keishou, 0);
+    EXPECT_EQ(d.Zei_flg, 0);
+    EXPECT_EQ(d.Zero_flg, 3);
+    EXPECT_EQ(d.Waku_Color, QStringLiteral("黒"));
+
+    dialog->Check2(0).setChecked(true);
+    dialog->Check2(1).setChecked(true);
+    dialog->Check7(0).setChecked(false);
+    dialog->Check4(2).click();
+    dialog->Check5(0).click();
+    dialog->Combo1->setEditText(QStringLiteral("Ｂ５　ヨコ　青枠"));
+    d = Options();
+    EXPECT_EQ(d.Kaipage_flg, 2);
+    EXPECT_EQ(d.Zero_flg, 2);
+    EXPECT_EQ(d.Kokyaku_Keishou, 3);
+    EXPECT_EQ(d.Zei_flg, 1);
+    EXPECT_EQ(d.Waku_Color, QStringLiteral("青"));
+    dialog->Check4(3).click();
+    EXPECT_FALSE(dialog->Check4(2).isChecked());
+    EXPECT_EQ(Options().Kokyaku_Keishou, 0);
+}
+
+TEST_F(Print02Test, CheckBoxGroups)
+{
+    // Company honorific: always opposite states after a click.
+    dialog->Check3(0).click();
+    EXPECT_TRUE(dialog->Check3(0).isChecked());
+    EXPECT_FALSE(dialog->Check3(1).isChecked());
+    EXPECT_EQ(Options().Kaisha_Keishou, 1);
+    dialog->Check3(0).click();
+    EXPECT_FALSE(dialog->Check3(0).isChecked());
+    EXPECT_TRUE(dialog->Check3(1).isChecked());
+    // Print mode: one or none.
+    dialog->Check1(2).click();
+    EXPECT_FALSE(dialog->Check1(0).isChecked());
+    EXPECT_TRUE(dialog->Check1(2).isChecked());
+    dialog->Check1(2).click();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(dialog->Check1(i).isChecked());
+}
+
+TEST_F(Print02Test, AllPrintsBreakdownThenDetailToTheQueue)
+{
+    modules["PUA4Tate1"].pages = 2;
+    modules["PMA4Tate1"].pages = 3;
+    modules["PMA4Tate1"].write_back = false;
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    const QStringList before = Arrived();
+    dialog->Command1(1).click();
+
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 90, 20, 30, 90, 100}));
+    EXPECT_EQ(Declare1::PProgress_Open_flg, 0);
+    EXPECT_EQ(modules["PUA4Tate1"].first_pages, std::vector<int32_t>{1});
+    EXPECT_EQ(modules["PMA4Tate1"].first_pages, std::vector<int32_t>{3});
+    EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("11000"));
+    EXPECT_EQ(Declare1::Print_Doc_Name, QStringLiteral("Ａ４　タテ"));
+    EXPECT_FALSE(Print_Run::WR_Printer);
+    EXPECT_EQ(dialog->Busy_flg, 0);
+    EXPECT_TRUE(dialog->Frame(1).isEnabled());
+    EXPECT_TRUE(prompter.asked.empty());
+    // The modules read the options and the table the command took.
+    ASSERT_EQ(modules["PMA4Tate1"].seen.size(), 1u);
+    EXPECT_EQ(modules["PMA4Tate1"].seen[0].Zero_flg, 3);
+    EXPECT_EQ(modules["PMA4Tate1"].seen[0].Last_Row, 6);
+
+    QStringList arrived;
+    for (int i = 0; i < 100 && arrived.size() <= before.size(); ++i) {
+        ob::forms::DoEvents();
+        QThread::msleep(100);
+        arrived = Arrived();
+    }
+    ASSERT_EQ(arrived.size(), before.size() + 1);
+    QString job;
+    for (const QString& f : arrived)
+        if (!before.contains(f))
+            job = QDir(spooler->outputFolder()).filePath(f);
+    EXPECT_EQ(ob::testing::PdfPageSizes(job).size(), 5);
+}
+
+TEST_F(Print02Test, AnEmptyTableShowsTheAgreedMessagesAndPrintsNoSheet)
+{
+    table = Table_Of(0);
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    const QStringList before = Arrived();
+    dialog->Command1(1).click();
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("出力データが有りません"),
+                                             QStringLiteral("見積書　印刷でエラーが発生しました。")}));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(prompter.asked[1].title, QStringLiteral("印刷"));
+    EXPECT_EQ(modules["PMA4Tate1"].calls, 0);
+    EXPECT_EQ(progress, (std::vector<int>{10, 100}));
+    QThread::msleep(1500);
+    EXPECT_EQ(Arrived(), before);
+}
+
+TEST_F(Print02Test, AFailedDriverIsReportedOnceAndEndsTheCommand)
+{
+    modules["PUA4Tate1"].fail = true;
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：")));
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書　印刷でエラーが発生しました。"));
+    EXPECT_EQ(modules["PMA4Tate1"].calls, 0);
+    EXPECT_FALSE(Print_Run::WR_Printer);
+    EXPECT_EQ(dialog->Busy_flg, 0);
+    EXPECT_EQ(Declare1::PProgress_Open_flg, 0);
+}
+
+TEST_F(Print02Test, TheContinuousFormHasItsOwnTextsAndMask)
+{
+    modules["PUHisago383"].fail = true;
+    dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("内訳書印刷　でエラーが発生しました。"));
+    EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("01000"));
+    prompter.asked.clear();
+    modules["PUHisago383"].fail = false;
+    modules["PMHisago383"].fail = true;
+    dialog->Check1(2).click();
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書印刷　でエラーが発生しました。"));
+}
+
+TEST_F(Print02Test, APreviewKeepsTheMaskOfTheRunThatMadeIt)
+{
+    dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
+    dialog->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(progress.empty());   // no progress window for a preview
+    EXPECT_EQ(Declare1::PrevWindow_Open_flg, 1);
+    ASSERT_NE(PrevWindow::Instance(), nullptr);
+    EXPECT_EQ(PrevWindow::Instance()->Caption(), QStringLiteral("ヒサゴ　３８３　連帳　印刷プレビュー"));
+    EXPECT_EQ(modules["PUHisago383"].calls, 1);
+    const std::shared_ptr<Print_Run::CWRPreview> first = Print_Run::WR_Preview;
+    EXPECT_EQ(Print_Run::Layer_Mask_Of(first.get()), QStringLiteral("01000"));
+
+    // A second preview deletes the first (its window closes) and opens anew.
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    dialog->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_NE(Print_Run::WR_Preview, first);
+    EXPECT_EQ(Print_Run::Layer_Mask_Of(Print_Run::WR_Preview.get()), QStringLiteral("11000"));
+    EXPECT_EQ(Declare1::PrevWindow_Open_flg, 1);
+    EXPECT_TRUE(prompter.asked.empty());
+
+    // Closing the dialog deletes the preview and unloads its window.
+    dialog->Unload();
+    EXPECT_FALSE(Print_Run::WR_Preview);
+    EXPECT_EQ(Declare1::PrevWindow_Open_flg, 0);
+    EXPECT_EQ(Declare1::Print02_Open_flg, 0);
+}
+
+TEST_F(Print02Test, ALayoutWithoutItsModulesIsListedButCannotRun)
+{
+    auto* model = qobject_cast<QStandardItemModel*>(dialog->Combo1->model());
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 8);
+    EXPECT_FALSE(model->item(0)->isEnabled());   // Ａ４　ヨコ　青枠
+    EXPECT_TRUE(model->item(2)->isEnabled());    // Ａ４　タテ
+    EXPECT_FALSE(model->item(3)->isEnabled());
+    EXPECT_TRUE(model->item(7)->isEnabled());
+    // The default layout has no modules here: nothing can be run with it.
+    EXPECT_FALSE(dialog->Command1(0).isEnabled());
+    EXPECT_FALSE(dialog->Command1(1).isEnabled());
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    EXPECT_TRUE(dialog->Command1(1).isEnabled());
+    // A text that names no layout runs, and ends without a page or a job.
+    dialog->Combo1->setEditText(QStringLiteral("書式選択"));
+    EXPECT_TRUE(dialog->Command1(1).isEnabled());
+    dialog->Command1(1).click();
+    EXPECT_TRUE(progress.empty());
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("00000"));
+}
+
+TEST_F(Print02Test, UnloadIsRefusedWhileACommandRuns)
+{
+    dialog->Busy_flg = 1;
+    EXPECT_FALSE(dialog->Unload());
+    EXPECT_EQ(Declare1::Print02_Open_flg, 1);
+    dialog->Busy_flg = 0;
+    EXPECT_TRUE(dialog->Unload());
+    EXPECT_EQ(Declare1::Print02_Open_flg, 0);
+}

@@ -93,6 +93,7 @@ struct Sent_Page {
 struct Module_Run {
     Recording_Control control;
     std::vector<Sent_Page> sent;
+    std::vector<int> progress;
     int32_t pageNo = 1;
 
     Module_Run() { Reports::Set_Report_Control(&control); }
@@ -106,6 +107,7 @@ struct Module_Run {
             sent.push_back({mode, label});
             send(mode, report, label);
         };
+        host.progress = [this](int value) { progress.push_back(value); };
         return host;
     }
     bool Entry(Reports::Report_Module& module, QString mode)

@@ -112,6 +112,10 @@ TEST_F(ReportModules, LongRunsLoadTheTemplateOncePer101PagesAndNumberOn)
         Print_Run::Close();
         EXPECT_EQ(run.control.loads.size(), c.loads);
         EXPECT_EQ(run.control.loads.first(), c.module.Config().templateFile);
+        std::vector<int> progress;
+        for (int i = 0; i < c.loads; ++i)
+            progress.insert(progress.end(), {20, 30, 90});
+        EXPECT_EQ(run.progress, progress) << "20, 30 and 90 once per load";
 
         const auto pages = Pdf_Words(pdf);
         ASSERT_EQ(int(pages.size()), c.pages);
@@ -149,6 +153,7 @@ TEST_F(ReportModules, AWholeEstimatePreviewsTheBreakdownThenTheDetailNumberedOn)
     EXPECT_EQ(labels, (QStringList{"内訳 P1", "明細 P 2", "明細 P 3", "明細 P 4"}));
     ASSERT_TRUE(Print_Run::WR_Preview);
     EXPECT_EQ(Print_Run::WR_Preview->Invoke(9, 1).integer, 4) << "the preview holds every page";
+    EXPECT_TRUE(run.progress.empty()) << "a preview touches no progress window";
 
     // The same estimate printed: the breakdown's closing rows on lines 24 to 26.
     Print_Run::Delete_Preview();
@@ -221,7 +226,8 @@ TEST_F(ReportModules, AMissingTemplateIsReportedWithTheControlsCodeAndNothingIsS
     Module_Run run;
     const QString pdf = Pdf("missing.pdf");
     Module_Run::Open_Print(pdf);
-    EXPECT_FALSE(run.Entry(PUA4Tate1::Module(), QStringLiteral("print")));
+    EXPECT_FALSE(run.Entry(PMA4Tate1::Module(), QStringLiteral("print")));
+    EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4TateM1.v30")});
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text,
               QStringLiteral("エラーコード：114   RC( -114 ) : 指定された名称のオブジェクトが見つからない。又は、ファイルが見つからない。"));
@@ -231,9 +237,9 @@ TEST_F(ReportModules, AMissingTemplateIsReportedWithTheControlsCodeAndNothingIsS
     EXPECT_EQ(Print_Run::VE3ZOZO1().LastError(), 0);
     EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0);
 
-    // The detail module called after it finds no printer and fails at its first page.
+    // A module called after it in the same command finds no printer and fails at its first page.
     Declare1::Data_Path = Templates_Folder() + u'/';
-    EXPECT_FALSE(run.Entry(PMA4Tate1::Module(), QStringLiteral("print")));
+    EXPECT_FALSE(run.Entry(PUA4Tate1::Module(), QStringLiteral("print")));
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text,
               QStringLiteral("エラーコード：91   オブジェクト変数または With ブロック変数が設定されていません。"));

@@ -3,16 +3,19 @@
 // the kit's drawing, the PDF file), against the same texts drawn straight
 // onto a QPdfWriter in the same run at the same places, sizes and fonts with
 // the boxes of the form as rectangles: the ratio kit / direct is the figure
-// (goal at most 2, and at most 0.5 s for the 100 pages). LibreOffice
+// (goal at most 2, and at most 0.5 s for the 100 pages); the module's own
+// share (loads, layout, gather and fill, with no page sent) beside it. LibreOffice
 // headless converting the same estimate as a sheet (its CSV text) to PDF is
 // printed beside it as the user-level reference, when it is installed.
 #include <benchmark/benchmark.h>
 
 #include "PMA4Tate1.h"
+#include "Declare1.h"
 #include "PrintRun.h"
 #include "SamplePrint.h"
 #include "TemplateInventory.h"
 
+#include "forms/Prompter.h"
 #include "spooler/PrintJob.h"
 
 #include "CWRLayer.h"
@@ -149,8 +152,29 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
     }
     const auto boxes = Boxes(PMA4Tate1::Config().shape.Names());
 
-    double kitSeconds = 0, directSeconds = 0;
+    // The module's own share: the same run with the pages not sent (no drawing).
+    const auto moduleOnly = [&] {
+        Declare1::Data_Path = Templates() + u'/';
+        Report_Sample::Take_Print_Data(e);
+        Reports::Run_Host host = Reports::Program_Host();
+        host.sendPage = [](const QString&, const std::shared_ptr<kt::control::CWRReport>&, const QString&) {};
+        QString mode = QStringLiteral("print");
+        int16_t reserved = 0;
+        int32_t pageNo = 1;
+        const auto t0 = Clock::now();
+        PMA4Tate1::Module().Print_Main_RTN(host, mode, reserved, pageNo);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+
+    // A message of the modules (a failure) is recorded, never shown: nothing waits for a click.
+    ob::forms::ScriptedPrompter prompter;
+    double kitSeconds = 0, directSeconds = 0, moduleSeconds = 0;
     for (auto _ : state) {
+        moduleSeconds += moduleOnly();
+        if (!prompter.asked.empty()) {
+            state.SkipWithError(prompter.asked.front().text.toStdString().c_str());
+            break;
+        }
         const auto t0 = Clock::now();
         if (!Report_Sample::Print_To_Pdf(e, Templates(), kitFile, {&PMA4Tate1::Module()})) {
             state.SkipWithError("the detail module did not print");
@@ -167,6 +191,7 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
     state.counters["kit_s_per_run"] = runs > 0 ? kitSeconds / runs : 0;
     state.counters["direct_s_per_run"] = runs > 0 ? directSeconds / runs : 0;
     state.counters["kit_over_direct"] = directSeconds > 0 ? kitSeconds / directSeconds : 0;
+    state.counters["module_only_s_per_run"] = runs > 0 ? moduleSeconds / runs : 0;
 
     const double office = LibreOffice_Seconds(e, folder);
     if (office < 0)

@@ -5,6 +5,8 @@
 #include "PUA4Tate1.h"
 #include "SamplePrint.h"
 
+#include "forms/Prompter.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -19,11 +21,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <templates folder> <file.pdf> [detail pages]\n", argv[0]);
         return 2;
     }
+    // The modules' messages go to the terminal: the tool runs without a screen.
+    ob::forms::ScriptedPrompter prompter;
     const int pages = argc > 3 ? std::atoi(argv[3]) : 3;
     const std::vector<Report_Sample::Line> lines = Report_Sample::Renovation_Lines(pages);
     const Report_Sample::Estimate e = Report_Sample::Build(lines, Report_Sample::Renovation_Amount(lines));
     const bool ok = Report_Sample::Print_To_Pdf(e, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
                                                 {&PUA4Tate1::Module(), &PMA4Tate1::Module()});
+    for (const auto& asked : prompter.asked)
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(asked.title), qUtf8Printable(asked.text));
     if (!ok)
         std::fprintf(stderr, "the sample was not printed\n");
     return ok ? 0 : 1;

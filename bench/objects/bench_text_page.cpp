@@ -84,10 +84,17 @@ struct Objects {
             o->QueryInterface(&kt::IID_WIDispatch, reinterpret_cast<void**>(&d));
             d->Release();
             auto* t = static_cast<wr::WRText30*>(d);
-            KTVariant align = KTVariant::ui4(p.right ? 1 : 0);
-            KTArgList args{&align, 1};
-            KTVariant ignored = KTVariant::empty();
-            t->Invoke(309, av::INVOKE_PROPERTYPUT, &args, &ignored);
+            auto put = [t](int32_t id, KTVariant v) {
+                KTArgList args{&v, 1};
+                KTVariant ignored = KTVariant::empty();
+                t->Invoke(id, av::INVOKE_PROPERTYPUT, &args, &ignored);
+            };
+            put(309, KTVariant::ui4(p.right ? 1 : 0));
+            // As the templates hold them: no border, no background, so the
+            // work is the anchor's (the rows alone).
+            for (int32_t id : {261, 262, 263, 264})
+                put(id, KTVariant::boolean(0));
+            put(102, KTVariant::boolean(-1));
             objects.push_back(o);
             texts.push_back(t);
         }

@@ -1,12 +1,13 @@
 #include "WRTextDraw.h"
 
+#include "WRBorders.h"
 #include "WRHelpers.h"
+#include "WRStyles.h"
 #include "WRTextLayout.h"
 
 #include "DeviceContext.h"
 #include "GdiText.h"
-
-#include <QPen>
+#include "Paths.h"
 
 #include <cmath>
 
@@ -312,37 +313,41 @@ WRPlacement PlaceGlyphs(const WRTextDrawContext& ctx)
 
 // ------------------------------------------------------------------ drawing
 
-WRResult DrawTextBorderBlock(const WRTextDrawContext&, WRBorderPass)
+namespace {
+
+// A drawer on the context's target. Every coordinate the text drawing hands
+// it is already in target pixels, so the reference resolution given to it is
+// the target's: a layout measured at another resolution must not rescale the
+// border or the decoration lines.
+WRDrawer TextDrawer(const WRTextDrawContext& c)
 {
-    // The border and background are drawn by the shared border block of the
-    // shape objects; until it is joined here a text object draws neither.
-    return WR_OK;
+    WRDrawer drawer;
+    drawer.Attach(c.dc->handle(), c.refDc ? c.refDc->handle() : 0, c.resX, c.resY, c.resX, c.resY);
+    return drawer;
 }
 
-WRResult DrawDecorationLine(ob::gdi::DeviceContext& dc, QPoint from, QPoint to, std::uint32_t colour, std::uint32_t,
-                            float thickness, std::int32_t resolution)
+} // namespace
+
+WRResult DrawTextBorderBlock(const WRTextDrawContext& c, WRBorderPass pass, ob::gdi::Region* outline)
 {
-    if (!dc.isActive())
-        return WR_E_NOSITE;
-    const std::int32_t w = std::max(1, std::int32_t(std::trunc(double(thickness) * resolution / 72 + 0.5)));
-    if (from.y() == to.y()) {
-        const int x0 = std::min(from.x(), to.x()), x1 = std::max(from.x(), to.x());
-        dc.FillDeviceRect(QRect(x0, from.y() - w / 2, x1 - x0, w), colour);
-    } else if (from.x() == to.x()) {
-        const int y0 = std::min(from.y(), to.y()), y1 = std::max(from.y(), to.y());
-        dc.FillDeviceRect(QRect(from.x() - w / 2, y0, w, y1 - y0), colour);
-    } else {
-        QPainter* p = dc.painter();
-        p->save();
-        p->resetTransform();
-        QPen pen(ob::gdi::ToQColor(colour));
-        pen.setWidth(w);
-        pen.setCapStyle(Qt::FlatCap);
-        p->setPen(pen);
-        p->drawLine(from, to);
-        p->restore();
-    }
-    return WR_OK;
+    if (!c.dc || !c.props)
+        return WR_E_INTERNAL;
+    WRDrawer drawer = TextDrawer(c);
+    if (pass == WRBorderPass::Background)
+        return FillBackground(drawer, c.deviceRect, c.props->border, outline);
+    return DrawBorder(drawer, c.deviceRect, c.props->border);
+}
+
+WRResult DrawDecorationLine(WRDrawer& drawer, QPoint from, QPoint to, std::uint32_t colour, std::uint32_t lineType,
+                            float thickness)
+{
+    WRLineStyle style;
+    style.lineColor = colour & 0xFFFFFF;
+    style.lineType = lineType;
+    style.lineWidth = thickness;
+    // Flat ends: the line covers exactly the glyphs of its row.
+    style.lineCap = wrENDCAP_FLAT;
+    return drawer.DrawLine(from.x(), from.y(), to.x(), to.y(), style);
 }
 
 namespace {
@@ -352,7 +357,7 @@ struct DeviceMap {
     QPoint at(std::int32_t x, std::int32_t y) const { return {MulDiv(x, resX, 300), MulDiv(y, resY, 300)}; }
 };
 
-void DrawDecorations(const WRTextDrawContext& c, const WRPlacedRow& row, const DeviceMap& map)
+void DrawDecorations(const WRTextDrawContext& c, const WRPlacedRow& row, const DeviceMap& map, WRDrawer& drawer)
 {
     const WRTextPropertyBlock& p = *c.props;
     const bool swap = c.direction.swap != 0;
@@ -370,7 +375,7 @@ void DrawDecorations(const WRTextDrawContext& c, const WRPlacedRow& row, const D
             return;
         const QPoint from = swap ? QPoint(rowAt, a) : QPoint(a, rowAt);
         const QPoint to = swap ? QPoint(rowAt, b) : QPoint(b, rowAt);
-        DrawDecorationLine(*c.dc, from, to, colour, type, thickness, rowRes);
+        DrawDecorationLine(drawer, from, to, colour, type, thickness);
     };
     const std::int64_t rowStart = swap ? p0.x() : p0.y();
     if (c.fontStrikethru) {
@@ -401,8 +406,9 @@ WRResult DrawTextRows(const WRTextDrawContext& c)
                                    c.direction.orientation))
             result = WR_E_NOOWNER;
     }
+    WRDrawer drawer = TextDrawer(c);
     for (const WRPlacedRow& row : placed.rows)
-        DrawDecorations(c, row, map);
+        DrawDecorations(c, row, map, drawer);
     return result;
 }
 
@@ -412,12 +418,18 @@ WRResult DrawText(const WRTextDrawContext& c)
 {
     if (!c.dc || !c.props || !c.rows || !c.chars)
         return WR_E_INTERNAL;
-    DrawTextBorderBlock(c, WRBorderPass::Background);
+    // Background and border failures are not the drawing's answer: the rows
+    // are what the page must show.
+    ob::gdi::Region outline;
+    DrawTextBorderBlock(c, WRBorderPass::Background, &outline);
     ob::gdi::DeviceContext& dc = *c.dc;
     const int level = dc.Save();
     dc.SetTextColor(c.props->foreColor & 0xFFFFFF);
     WRResult result = WR_OK;
     if (!c.text.empty() && c.width != 0 && c.height != 0) {
+        // The rows stay inside the rounded outline as well as inside the
+        // margins.
+        ob::gdi::IntersectClip(dc, outline);
         const QRect clip(c.clip.left, c.clip.top, Saturate(std::int64_t(c.clip.right) - c.clip.left),
                          Saturate(std::int64_t(c.clip.bottom) - c.clip.top));
         ob::gdi::ScopedClip scoped(dc, clip);

@@ -13,9 +13,12 @@
 
 namespace ob::gdi {
 class DeviceContext;
+class Region;
 }
 
 namespace wr {
+
+class WRDrawer;
 
 // The direction record of a property block (VertWrite, Orientation).
 WRTextDirection GetTextDirection(const WRTextPropertyBlock& p);
@@ -78,13 +81,20 @@ WRPlacement PlaceGlyphs(const WRTextDrawContext& ctx);
 // be drawn, -9 without a device context.
 WRResult DrawText(const WRTextDrawContext& ctx);
 
-// The border and background of a text object drawn from its border block.
+// The background and the border of a text object, drawn from the border
+// block of its properties on the object's device rectangle: the background
+// pass fills the rounded outline (nothing for a transparent background) and,
+// with `outline`, hands out the outline region that the rows are clipped to;
+// the border pass strokes the four sides. Answers those of FillBackground and
+// DrawBorder, -9 without a device context.
 enum class WRBorderPass { Background, Border };
-WRResult DrawTextBorderBlock(const WRTextDrawContext& ctx, WRBorderPass pass);
+WRResult DrawTextBorderBlock(const WRTextDrawContext& ctx, WRBorderPass pass, ob::gdi::Region* outline = nullptr);
 
-// One decoration line in device pixels with the colour, line type and
-// thickness (points) of the font settings.
-WRResult DrawDecorationLine(ob::gdi::DeviceContext& dc, QPoint from, QPoint to, std::uint32_t colour,
-                            std::uint32_t lineType, float thickness, std::int32_t resolution);
+// One decoration line from `from` to `to` (target pixels) in the colour and
+// line type of the font settings, `thickness` points wide, with flat ends:
+// solid, dashed and dotted patterns, double and wave lines as the drawer
+// draws them.
+WRResult DrawDecorationLine(WRDrawer& drawer, QPoint from, QPoint to, std::uint32_t colour, std::uint32_t lineType,
+                            float thickness);
 
 } // namespace wr

@@ -88,6 +88,13 @@ struct TextHolder {
         KTVariant result = KTVariant::empty();
         return text->font().Invoke(sub, ob::automation::INVOKE_PROPERTYPUT, &args, &result);
     }
+    // No side of the border drawn (a new text object has a black hairline
+    // on all four).
+    void hideBorder()
+    {
+        for (int32_t id : {261, 262, 263, 264})
+            put(id, KTVariant::boolean(0));
+    }
     KTResult putFontName(const std::u16string& name)
     {
         KTVariant v = KTVariant::str(ob::automation::allocString(name));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace wr;
 using ob::automation::Variant;
@@ -137,6 +138,38 @@ TEST(Font, BlockNameMustEndInsideTheBlock)
     const int32_t from4 = 4;
     std::memcpy(b.data() + 8, &from4, 4);
     EXPECT_EQ(f.ReadFontBlock(ByteView(b)), -9);
+}
+
+TEST(Font, ALoadedSizeOutsideThePutRangeMakesFontsOfTheNearestAllowedSize)
+{
+    // A record may hold any float; the fonts are made as if it had been put
+    // within 2 to 255 points (NaN counts as the smallest).
+    const Bytes fixture = ReadHexFixture("font_default.hex");
+    struct Case {
+        const char* what;
+        float stored;
+        int referencePixels;   // trunc(size x 300 / 72)
+        int devicePixels;      // at 72 dpi: trunc(size)
+    };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 8, 2},
+        {"1e30", 1e30f, 1062, 255},
+        {"infinity", std::numeric_limits<float>::infinity(), 1062, 255},
+        {"negative", -5.0f, 8, 2},
+        {"below 2", 0.5f, 8, 2},
+        {"above 255", 300.0f, 1062, 255},
+        {"inside", 10.5f, 43, 10},
+    };
+    for (const Case& c : cases) {
+        Bytes b = fixture;
+        std::memcpy(b.data() + 16, &c.stored, 4);
+        WRFont f;
+        ASSERT_EQ(f.ReadFontBlock(ByteView(b)), 0) << c.what;
+        const QFont device = f.CreateFonts(72, 72, 0, 0, 0);
+        ASSERT_TRUE(f.GetReferenceFont().has_value()) << c.what;
+        EXPECT_EQ(f.GetReferenceFont()->pixelSize(), c.referencePixels) << c.what;
+        EXPECT_EQ(device.pixelSize(), c.devicePixels) << c.what;
+    }
 }
 
 TEST(Font, WidthScaleAndDeviceFonts)

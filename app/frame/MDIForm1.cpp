@@ -142,7 +142,6 @@ MDIForm1::~MDIForm1()
     Hooks::DB_Shuufuku_RTN = nullptr;
     Print_Run::On_Control_Created = nullptr;
     Print_Run::Chosen_Printer = nullptr;
-    Print_Run::Owner_Window = nullptr;
     if (Print_Run::Has_Control()) {
         Print_Run::VE3ZOZO1().events.PreviewPrint = nullptr;
         Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;

@@ -9,7 +9,6 @@
 #include "Routines.h"
 
 #include "forms/EventGuard.h"
-#include "window/WindowHandles.h"
 
 using kt::control::CWRPreview;
 using kt::control::CWRPrinter;
@@ -17,7 +16,6 @@ using kt::control::CWRPrinter;
 void MDIForm1::bindReportControl()
 {
     Print_Run::Chosen_Printer = [] { return Frame::Current_Printer; };
-    Print_Run::Owner_Window = [this] { return int32_t(ob::window::HandleOf(this)); };
     Print_Run::On_Control_Created = [this](Print_Run::CVORIVE30Ctrl& control) {
         control.events.PreviewPrint = [this](const std::shared_ptr<CWRPreview>& preview, int32_t start, int32_t end) {
             ob::forms::guarded(objectName(), QStringLiteral("VE3ZOZO1_PreviewPrint"),
@@ -48,7 +46,7 @@ void MDIForm1::VE3ZOZO1_PreviewPrint(const std::shared_ptr<CWRPreview>& Preview,
         printer = name.isEmpty() ? control.CreatePrinter()
                                  : control.CreatePrinter(kt::control::Value::str(name));
         printer->setCancelDlg(false);
-        printer->OpenPrinter(int32_t(ob::window::HandleOf(this)));
+        printer->OpenPrinter(Print_Run::Owner_Window ? Print_Run::Owner_Window() : 0);
         open = true;
         for (int32_t page = StartPage; page <= EndPage; ++page) {
             for (int layer = 1; layer <= 5; ++layer)

@@ -1,9 +1,14 @@
 #include "PrevWindow.h"
 
 #include "Declare1.h"
+#include "MDIForm1.h"
 #include "PrintRun.h"
 
+#include "window/WindowHandles.h"
+
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 QPointer<PrevWindow> g_window;
@@ -65,6 +70,17 @@ void PrevWindow::Form_Unload(int&)
     }
 }
 
+bool PrevWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate && IsLoaded()) {
+        QTimer::singleShot(0, this, [this] {
+            if (IsLoaded() && QApplication::activeWindow() == MDIForm1::instance() && MDIForm1::instance())
+                activateWindow();
+        });
+    }
+    return Form::event(e);
+}
+
 int32_t PrevWindow::Show_Window()
 {
     if (g_window)
@@ -74,8 +90,7 @@ int32_t PrevWindow::Show_Window()
     g_window->showMaximized();
     g_window->raise();
     g_window->activateWindow();
-    // The preview finds its parent by the window's native id.
-    return int32_t(g_window->winId());
+    return int32_t(ob::window::HandleOf(g_window));
 }
 
 void PrevWindow::Unload_Window()

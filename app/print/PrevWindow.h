@@ -25,4 +25,6 @@ protected:
     void Form_Load() override;
     void Form_Resize() override;
     void Form_Unload(int& Cancel) override;
+    // While it is open it stays in front of the main window.
+    bool event(QEvent* e) override;
 };

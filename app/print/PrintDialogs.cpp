@@ -270,11 +270,19 @@ void Print_Dialog::Command1_Click(int Index)
             }
             // A failed entry ends the command: the run it took down is gone,
             // and what it reported is reported once.
-            for (const Step& step : layout->steps) {
-                if (!Report_Modules::Call(step.module, this, Print_Mode, Reserved, Page_No)) {
-                    MsgBox(step.failure, Buttons::OK, QStringLiteral("印刷"));
-                    break;
+            try {
+                for (const Step& step : layout->steps) {
+                    if (!Report_Modules::Call(step.module, this, Print_Mode, Reserved, Page_No)) {
+                        MsgBox(step.failure, Buttons::OK, QStringLiteral("印刷"));
+                        break;
+                    }
                 }
+            } catch (...) {
+                // What an entry let escape: the job is abandoned, the progress window goes.
+                if (printing)
+                    Hooks::call(Hooks::PProgress_Unload);
+                Print_Run::Release_All();
+                throw;
             }
             if (printing) {
                 Print_Run::Progress(100);

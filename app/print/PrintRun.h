@@ -59,7 +59,8 @@ inline QString Layer_flg;
 // The printer a run opens: the one chosen in the printer setup, the
 // system's default when none was chosen. Tests and the frame set it.
 inline std::function<QString()> Chosen_Printer;
-// The window handle handed to OpenPrinter (the main window's).
+// The window handle handed to OpenPrinter; none (0) unless set: the
+// engine's printer takes no owner window.
 inline std::function<int32_t()> Owner_Window;
 
 // Every mask a print command stores goes with the preview it made, so that
@@ -83,7 +84,7 @@ struct Print_Data {
     // The totals panel of the main window: amount, tax, amount with tax,
     // the tax computed from the amount at Tax_Rate (the same rate below).
     std::array<QString, 3> Totals{};
-    double Tax_Rate = 0;                // percent
+    double Tax_Rate = 0;                // the rate (0.1 for 10 %)
     std::array<QString, 7> User_Data{};
     QString Kouza1, Kouza2, Kouza3, Invoice_No;
     // Print font and offsets.

@@ -17,10 +17,13 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "private_cups.h"
+#include "window/WindowHandles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
+#include <QProcess>
 #include <QThread>
 
 #include <map>
@@ -51,6 +54,26 @@ inline QStringList Arrived()
     return QDir(spooler->outputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
+// Page n (from 1) of a PDF rendered at 50 dpi.
+inline QImage Page_Image(const QString& pdf, int page)
+{
+    const QString prefix = pdf + QStringLiteral("-p") + QString::number(page);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Whether the point 2 mm inside the corner (x, y) mm holds dark ink.
+inline bool Inked_At(const QImage& page, double x, double y)
+{
+    const double dots = 50 / 25.4;
+    const QRgb c = page.pixel(int((x + 2) * dots), int((y + 2) * dots));
+    return qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128;
+}
+
 // A table of `lines` line rows (keys 1…) and the closing rows.
 inline std::shared_ptr<GridWindow::DataCells> Table_Of(int lines)
 {
@@ -68,6 +91,7 @@ struct Test_Module {
     int pages = 1;            // pages of one run
     bool fail = false;        // a template that cannot be loaded
     bool write_back = true;   // hands the next page number back
+    bool escape = false;      // lets an error escape after its first page
     int calls = 0;
     std::vector<int32_t> first_pages;
     std::vector<Print_Run::Print_Data> seen;
@@ -94,12 +118,20 @@ struct Test_Module {
             if (fail)
                 Print_Run::VE3ZOZO1().LoadReport(QDir::current().filePath(QStringLiteral("missing.v30")));
             kt::control::HeldReport report(Print_Run::VE3ZOZO1().CreateReport());
-            report->Layer(1)->Create(0x4001, 10, 10, 50, 30);
-            report->Layer(2)->Create(0x4001, 80, 80, 40, 40);
+            // Black boxes: the printed form on layer 1, the data on layer 2.
+            for (const auto& [layer, at, size] : {std::tuple{1, 10.0, 30.0}, std::tuple{2, 80.0, 40.0}}) {
+                const auto box = report->Layer(layer)->Create(0x4001, at, at, size, size);
+                box->Invoke(103, 2, {kt::control::Value::i4(0)});             // BackColor black
+                box->Invoke(104, 2, {kt::control::Value::boolean(false)});    // BackTransparence off
+            }
             for (int i = 0; i < pages; ++i)
                 Print_Run::Send_Page(mode, report.get(), QStringLiteral("P ") + QString::number(page++));
+            if (escape)
+                throw std::logic_error("an error the entry does not handle");
             if (printing)
                 Print_Run::Progress(90);
+        } catch (const std::logic_error&) {
+            throw;
         } catch (...) {
             Print_Run::Driver_Failure(std::current_exception());
             return false;
@@ -109,6 +141,31 @@ struct Test_Module {
         return true;
     }
 };
+
+// Whether the engine finds a preview's parent window through the program's
+// handle table (previews can then be opened in PrevWindow).
+inline bool Previews_Take_Handles()
+{
+    // A handle that names no native window, so that only the table can know it.
+    std::vector<std::unique_ptr<QWidget>> probes;
+    ob::window::HWND handle = 0;
+    do {
+        probes.push_back(std::make_unique<QWidget>());
+        handle = ob::window::HandleOf(probes.back().get());
+    } while (QWidget::find(WId(handle)));
+    try {
+        const std::shared_ptr<Print_Run::CWRPreview> preview = Print_Run::VE3ZOZO1().CreatePreview();
+        preview->setParentWindow(int32_t(handle));
+        preview->Delete();
+        return true;
+    } catch (...) {
+        Print_Run::VE3ZOZO1().ClearLastError();
+        return false;
+    }
+}
+#define OB_NEEDS_PREVIEW_HANDLES()                                                                 \
+    if (!printtest::Previews_Take_Handles())                                                       \
+    GTEST_SKIP() << "the engine does not find preview parents through the handle table yet"
 
 struct PrintDialogTest : ::testing::Test {
     ob::forms::ScriptedPrompter prompter;

@@ -130,6 +130,12 @@ TEST_F(Print02Test, AllPrintsBreakdownThenDetailToTheQueue)
         if (!before.contains(f))
             job = QDir(spooler->outputFolder()).filePath(f);
     EXPECT_EQ(ob::testing::PdfPageSizes(job).size(), 5);
+    // "印　刷" sends every layer: the printed form and the data.
+    const QImage page = Page_Image(job, 1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(Inked_At(page, 10, 10));
+    EXPECT_TRUE(Inked_At(page, 80, 80));
+    EXPECT_FALSE(Inked_At(page, 60, 60));
 }
 
 TEST_F(Print02Test, AnEmptyTableShowsTheAgreedMessagesAndPrintsNoSheet)
@@ -162,6 +168,23 @@ TEST_F(Print02Test, AFailedDriverIsReportedOnceAndEndsTheCommand)
     EXPECT_EQ(Declare1::PProgress_Open_flg, 0);
 }
 
+TEST_F(Print02Test, AnErrorAnEntryLetsEscapeAbandonsTheJob)
+{
+    modules["PUA4Tate1"].escape = true;
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    const QStringList before = Arrived();
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(Print02:Command1_Click)")));
+    EXPECT_FALSE(Print_Run::WR_Printer);
+    EXPECT_FALSE(Declare1::Printer_Open_flg);
+    EXPECT_EQ(Declare1::PProgress_Open_flg, 0);
+    EXPECT_EQ(dialog->Busy_flg, 0);
+    EXPECT_TRUE(dialog->Frame(1).isEnabled());
+    QThread::msleep(1500);
+    EXPECT_EQ(Arrived(), before);
+}
+
 TEST_F(Print02Test, TheContinuousFormHasItsOwnTextsAndMask)
 {
     modules["PUHisago383"].fail = true;
@@ -181,6 +204,7 @@ TEST_F(Print02Test, TheContinuousFormHasItsOwnTextsAndMask)
 
 TEST_F(Print02Test, APreviewKeepsTheMaskOfTheRunThatMadeIt)
 {
+    OB_NEEDS_PREVIEW_HANDLES();
     dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
     dialog->Command1(0).click();
     ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();

@@ -1,0 +1,132 @@
+// The print offsets dialog: what "更　新" writes into "POption.dat" (bytes),
+// Enter's rounding, cancelling, a missing file, and a folder that cannot be
+// written, whose old file stays as it was.
+#include "POption1.h"
+
+#include "Declare1.h"
+
+#include "forms/Prompter.h"
+#include "../../support/ordinary_user.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QCoreApplication>
+
+namespace {
+
+struct POption1Test : ::testing::Test {
+    ob::forms::ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    std::unique_ptr<POption1> dialog;
+
+    void SetUp() override
+    {
+        Declare1::Reset();
+        Declare1::Data_Path = dir.path() + u'/';
+        Declare1::POption_File = Declare1::Data_Path + Declare1::POption_Name;
+        Declare1::POption_Data = {QStringLiteral("1"), QStringLiteral("2")};
+    }
+    void Open()
+    {
+        dialog = std::make_unique<POption1>();
+        dialog->Show();
+    }
+    QByteArray File_Bytes() const
+    {
+        QFile f(Declare1::POption_File);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    void Write_Bytes(const QByteArray& bytes)
+    {
+        QFile f(Declare1::POption_File);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+} // namespace
+
+TEST_F(POption1Test, SaveWritesTrimmedValuesAndZeroForAnEmptyBox)
+{
+    Write_Bytes("\"5\"\r\n\"6\"\r\n\"7\"\r\n");
+    Open();
+    EXPECT_EQ(dialog->Text1(0).text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->Text1(1).text(), QStringLiteral("2"));
+    dialog->Text1(0).setText(QStringLiteral(" -3 "));
+    dialog->Text1(1).setText(QString());
+    dialog->Command2(0).click();
+    EXPECT_EQ(File_Bytes(), QByteArray("\"-3\"\r\n\"0\"\r\n"));
+    EXPECT_EQ(Declare1::POption_Data[0], QStringLiteral("-3"));
+    EXPECT_EQ(Declare1::POption_Data[1], QStringLiteral("0"));
+    EXPECT_FALSE(dialog->IsLoaded());
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(POption1Test, SavingCreatesAMissingFileAndKeepsTextsAsTyped)
+{
+    ASSERT_FALSE(QFile::exists(Declare1::POption_File));
+    Open();
+    dialog->Text1(0).setText(QStringLiteral("1.5"));
+    dialog->Text1(1).setText(QStringLiteral("abc"));
+    dialog->Command2(0).click();
+    EXPECT_EQ(File_Bytes(), QByteArray("\"1.5\"\r\n\"abc\"\r\n"));
+}
+
+TEST_F(POption1Test, EnterRoundsBothBoxesAndSavesNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.5", "2"}, {"2.5", "2"}, {"3.5", "4"}, {"-2.5", "-2"}, {"abc", "0"}, {" 7 ", "7"}, {"-0.4", "0"}, {"", "0"}};
+    for (const auto& [typed, shown] : cases)
+        EXPECT_EQ(POption1::Rounded_Text(QString::fromUtf8(typed)), QString::fromUtf8(shown)) << typed;
+
+    Write_Bytes("\"1\"\r\n\"2\"\r\n");
+    Open();
+    dialog->Text1(0).setText(QStringLiteral("2.5"));
+    dialog->Text1(1).setText(QStringLiteral("-3.5"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog->Text1(1), &enter);
+    EXPECT_EQ(dialog->Text1(0).text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog->Text1(1).text(), QStringLiteral("-4"));
+    EXPECT_TRUE(dialog->IsLoaded());
+    EXPECT_EQ(File_Bytes(), QByteArray("\"1\"\r\n\"2\"\r\n"));
+}
+
+TEST_F(POption1Test, CancelChangesNothing)
+{
+    Write_Bytes("\"1\"\r\n\"2\"\r\n");
+    Open();
+    dialog->Text1(0).setText(QStringLiteral("9"));
+    dialog->Command2(1).click();
+    EXPECT_FALSE(dialog->IsLoaded());
+    EXPECT_EQ(File_Bytes(), QByteArray("\"1\"\r\n\"2\"\r\n"));
+    EXPECT_EQ(Declare1::POption_Data[0], QStringLiteral("1"));
+    Open();
+    EXPECT_EQ(dialog->Text1(0).text(), QStringLiteral("1"));
+}
+
+TEST_F(POption1Test, AFolderThatCannotBeWrittenKeepsTheOldFile)
+{
+    const QByteArray old("\"1\"\r\n\"2\"\r\n");
+    Write_Bytes(old);
+    Open();
+    dialog->Text1(0).setText(QStringLiteral("5"));
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                          | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(Declare1::POption_File, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto answered = ordinary_user::Run([&] {
+        dialog->Command2(0).click();
+        return prompter.texts() == QStringList{QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)")}
+               && prompter.asked.at(0).title == QStringLiteral("注　意") && !dialog->IsLoaded();
+    });
+    QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner);
+    QFile::setPermissions(Declare1::POption_File, QFile::ReadOwner | QFile::WriteOwner);
+    if (!answered)
+        GTEST_SKIP() << "no ordinary user to check permissions with";
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(File_Bytes(), old);
+}

@@ -6,6 +6,8 @@
 #include "PUA4Tate1.h"
 #include "ReportRunSupport.h"
 
+#include "../print/PrintTestSupport.h"
+
 #include "Hooks.h"
 #include "PrevWindow.h"
 #include "Print02.h"
@@ -62,6 +64,7 @@ struct Print02Road : ::testing::Test {
 
 TEST_F(Print02Road, ViewOpensThePreviewOfTheWholeEstimateAndASecondViewReplacesIt)
 {
+    OB_NEEDS_PREVIEW_HANDLES();
     ASSERT_TRUE(dialog->Check1(0).isChecked()) << "全件 is the dialog's default";
     dialog->Command1(0).click();
     ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
@@ -75,7 +78,7 @@ TEST_F(Print02Road, ViewOpensThePreviewOfTheWholeEstimateAndASecondViewReplacesI
 
     const std::shared_ptr<Print_Run::CWRPreview> first = Print_Run::WR_Preview;
     dialog->Command1(0).click();
-    ASSERT_TRUE(Print_Run::WR_Preview);
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
     EXPECT_NE(Print_Run::WR_Preview, first);
     EXPECT_EQ(Print_Run::VE3ZOZO1().WRPreviews()->Count(), 1) << "the first preview is gone";
     EXPECT_EQ(size_t(Print_Run::WR_Preview->Invoke(9, 1).integer), breakdownPages + detailPages);

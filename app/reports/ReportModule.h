@@ -21,10 +21,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
-
-#include <exception>
 
 namespace kt::control {
 class CVORIVE30Ctrl;

@@ -366,6 +366,39 @@ TEST_F(ReportModules, TheLayoutMovesBothFramesOnceAndGivesThePrintFont)
     r->Delete();
 }
 
+TEST_F(ReportModules, ThePrintOffsetsMoveTheDataAndTheFormTogetherOnPaper)
+{
+    const Estimate e = Build({{1, QStringLiteral("基礎工事"), 1, 0, 1250000}});
+    auto printed = [&](const QString& name, std::array<QString, 2> offsets) {
+        Take_Data(e);
+        Print_Run::Print_Data d = Print_Run::Data();
+        d.POption_Data = offsets;
+        Print_Run::Set_Data(d);
+        Module_Run run;
+        const QString pdf = Pdf(name.toLatin1().constData());
+        Module_Run::Open_Print(pdf);
+        EXPECT_TRUE(run.Entry(PMA4Tate1::Module(), QStringLiteral("print")));
+        Print_Run::Close();
+        const auto pages = Pdf_Words(pdf);
+        EXPECT_EQ(pages.size(), 1u);
+        return pages.empty() ? Pdf_Page{} : pages[0];
+    };
+    auto find = [](const Pdf_Page& p, const QString& text) {
+        for (const Word& w : p.words)
+            if (w.text == text)
+                return w;
+        ADD_FAILURE() << "no " << text.toStdString();
+        return Word{};
+    };
+    const Pdf_Page plain = printed(QStringLiteral("plain.pdf"), {QStringLiteral("0"), QStringLiteral("0")});
+    const Pdf_Page moved = printed(QStringLiteral("moved.pdf"), {QStringLiteral("3"), QStringLiteral("-2mm")});
+    for (const char* text : {"基礎工事", "1,250,000", "No."}) {   // data and the printed form move together
+        const Word a = find(plain, QString::fromUtf8(text)), b = find(moved, QString::fromUtf8(text));
+        EXPECT_NEAR(b.top - a.top, 3, 0.1) << text;
+        EXPECT_NEAR(b.left - a.left, -2, 0.1) << text;
+    }
+}
+
 TEST_F(ReportModules, TheFillWritesEveryFieldSoNothingOfAnEarlierPageStays)
 {
     auto r = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + QStringLiteral("/A4TateU1.v30"));

@@ -719,7 +719,8 @@ void MDIForm1::mnuFPrint_Click()
         return;
     if (Jikkou1_Open_flg == 0)
         mnuOJikkou1_Click();
-    if (PFont1_Open_flg != 0)
+    // Every document reads the table: without it there is nothing to print.
+    if (Jikkou1_Open_flg == 0 || PFont1_Open_flg != 0)
         return;
     Safe_Call(Routine_Names::PFont1_Show);
 }

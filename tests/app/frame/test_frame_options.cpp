@@ -192,6 +192,14 @@ TEST_F(Options, PrintNeedsAnEstimateAndAnAmount)
     Declare1::Main002_FLG = Declare1::Main003_FLG = 0;
     Declare1::MOption_Data[8] = QStringLiteral("1");
     main->Text1(0).setText(QStringLiteral("¥1,000"));
+    // A table that refuses to open: the chooser does not open either.
+    main->mnuFPrint_Click();
+    EXPECT_EQ(calls, (QStringList{"Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan"}));
+    calls.clear();
+    Routines::RegisterVoid(QStringLiteral("Jikkou1.Show"), [this](const QVariantList&) {
+        calls << QStringLiteral("Jikkou1.Show");
+        Declare1::Jikkou1_Open_flg = 1;
+    });
     main->mnuFPrint_Click();
     EXPECT_EQ(calls, (QStringList{"Jikkou1.Show", "Jikkou1.Set_Data_RTN_Sekisan", "PFont1.Show"}));
 }

@@ -13,10 +13,7 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("Main003"),   QStringLiteral("SOption1"),  QStringLiteral("EditMast1"),
-        QStringLiteral("SeleMast1"), QStringLiteral("NewMast1"),  QStringLiteral("ChaMast1"),
-        QStringLiteral("DelMast1"),
-        QStringLiteral("EditTanni"),
+        QStringLiteral("Main003"),   QStringLiteral("SOption1"),  QStringLiteral("EditTanni"),
         QStringLiteral("Dentaku"),   QStringLiteral("Sort_Key"),  QStringLiteral("SeleWork1"),
         QStringLiteral("Work1"),     QStringLiteral("Work12"),    QStringLiteral("Work13"),
         QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),

@@ -8,6 +8,7 @@
 #include "Main002.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "Mast_Routines.h"
 #include "DBTool1.h"
 #include "Print_Routines.h"
 #include "ReportModule.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    Mast_Routines::Register();
     DBTool1::Register_Routines();
     Print_Routines::Register();
     // The report modules enter the print dialogs' table of layouts.

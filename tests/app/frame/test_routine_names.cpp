@@ -6,6 +6,7 @@
 #include "DBTool1.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "Mast_Routines.h"
 #include "Main002.h"
 #include "Print_Routines.h"
 #include "RoutineNames.h"
@@ -25,6 +26,7 @@ void Register_Program_Routines()
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    Mast_Routines::Register();
     DBTool1::Register_Routines();
     Print_Routines::Register();
 }

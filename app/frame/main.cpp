@@ -12,6 +12,7 @@
 #include "Main003.h"
 #include "DBTool1.h"
 #include "Print_Routines.h"
+#include "ReportModule.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     Main003::Register_Routines();
     DBTool1::Register_Routines();
     Print_Routines::Register();
+    // The report modules enter the print dialogs' table of layouts.
+    Reports::Register_Modules();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

@@ -1,0 +1,57 @@
+#include "PUA4Tate1.h"
+
+#include "ReportShapes.h"
+
+namespace PUA4Tate1 {
+
+using namespace Reports;
+
+namespace {
+
+constexpr int kLines = 26;
+
+Closing_Rule Closing()
+{
+    Closing_Rule c;
+    c.nextPageFrom = 23;   // data on line 22 or later: the closing rows take a page of their own
+    c.discountRowAfterLast = 3;
+    c.labelFamily = QStringLiteral("M_");
+    c.amountFamily = QStringLiteral("Ki_");
+    c.sign = Sign_Form::Parenthesised;
+    c.rows = {{24, QString(18, u' ') + QStringLiteral("*　計　*"), 2, true},
+              {25, QString(15, u' ') + QStringLiteral("*　値引き　*"), 3, true},
+              {26, QString(11, u' ') + QStringLiteral("****　合計　****　　"), 4, false}};
+    return c;
+}
+
+Module_Config Make()
+{
+    Field_Map map{Estimate_Header(), Estimate_Line(false), QStringLiteral("内　訳　書")};
+    Module_Config c;
+    c.name = QStringLiteral("PUA4Tate1");
+    c.templateFile = QStringLiteral("A4TateU1.v30");
+    c.eraTemplateFile = QStringLiteral("QA4TateU1.v30");
+    c.frameName = QStringLiteral("L2F01");
+    c.labelPrefix = QStringLiteral("内訳 P");
+    c.shape = Shape_Of(map, kLines);
+    c.layoutSkips = {QStringLiteral("H_2")};
+    c.gather = std::make_shared<Breakdown_Gather>(std::move(map), kLines, Closing());
+    c.writesBackPageNo = true;
+    return c;
+}
+
+} // namespace
+
+const Module_Config& Config()
+{
+    static const Module_Config config = Make();
+    return config;
+}
+
+Report_Module& Module()
+{
+    static Report_Module module(Config());
+    return module;
+}
+
+} // namespace PUA4Tate1

@@ -1,0 +1,176 @@
+#include "ReportGather.h"
+
+#include "Modu1.h"
+#include "SheetTable.h"
+#include "runtime/text.h"
+
+#include <cmath>
+
+namespace Reports {
+
+using ob::rt::Money;
+using ob::rt::Trim;
+
+QString Report_Source::Text(int row, int col) const
+{
+    if (row < 0 || row >= cells->Rows() || col < 0 || col >= cells->Cols())
+        return QString();
+    return cells->TextMatrix(row, col);
+}
+
+double Report_Source::Value(int row, int col) const
+{
+    return SheetTable::Cell_Value(*cells, row, col);
+}
+
+Money Report_Source::Amount(int row, int col) const
+{
+    return SheetTable::Cell_Money(*cells, row, col);
+}
+
+void Write_Header(Page_Buffer& buffer, const Field_Map& map, const Run_State& state, const Report_Source& source)
+{
+    const Header_Texts h = source.header ? source.header() : Header_Texts{};
+    for (const Header_Field& f : map.header) {
+        QString& text = buffer.Field(f.name);
+        switch (f.kind) {
+        case Header_Kind::Estimate_No: text = Trim(h.estimateNo); break;
+        case Header_Kind::Title: text = map.title; break;
+        case Header_Kind::Page_No: text = QString::number(state.Page_No); break;
+        case Header_Kind::Era_Year: text = Trim(h.eraYear); break;
+        case Header_Kind::Month: text = Trim(h.month); break;
+        case Header_Kind::Day: text = Trim(h.day); break;
+        }
+    }
+}
+
+void Write_Line(Page_Buffer& buffer, const Field_Map& map, int line, int row, Run_State& state,
+                const Report_Source& source)
+{
+    const bool heading = source.Value(row, Col_Ko) == 1;   // 子 1: a lower level of lines, not grouped
+    for (const Line_Field& f : map.lines) {
+        QString& text = buffer.Line(f.family, line);
+        switch (f.kind) {
+        case Field_Kind::Item_No:
+            if (source.Value(row, Col_Kaisou) == 1)
+                text = QString::number(++state.Koumoku_No);
+            break;
+        case Field_Kind::Text: {
+            const QString cell = source.Text(row, f.column);
+            if (!Trim(cell).isEmpty())
+                text = cell;
+            break;
+        }
+        case Field_Kind::Quantity:
+        case Field_Kind::Unit_Price:
+        case Field_Kind::Amount: {
+            const double v = source.Value(row, f.column);
+            bool shown = v != 0;
+            if (!shown) {
+                if (f.kind == Field_Kind::Amount)
+                    shown = !state.zero.blankAmount;
+                else if (!heading)
+                    shown = f.kind == Field_Kind::Quantity ? !state.zero.blankQuantity : !state.zero.blankUnitPrice;
+            }
+            if (shown)
+                text = Number_Text(v);
+            break;
+        }
+        }
+    }
+}
+
+namespace {
+
+// The level of a row as a whole number (halves to even, as the runtime rounds).
+double Whole(double v) { return std::nearbyint(v); }
+
+} // namespace
+
+void Detail_Gather::Page(Page_Buffer& buffer, Run_State& state, const Report_Source& source) const
+{
+    if (state.Row_No > state.Last_Row)
+        return;
+    Write_Header(buffer, m_map, state, source);
+
+    Write_Line(buffer, m_map, 1, state.Row_No, state, source);
+    double previous = Whole(source.Value(state.Row_No, Col_Kaisou));
+    ++state.Row_No;
+
+    int n = 2;
+    while (n <= m_lines) {
+        if (state.Row_No > state.Last_Row)
+            return;
+        const double level = source.Value(state.Row_No, Col_Kaisou);
+        if (state.Kaipage_flg == 1 && level == 1)
+            return;
+        if (level < previous) {
+            if (state.Kaipage_flg == 2)
+                return;
+            if (++n > m_lines)
+                return;   // its blank line took the last line
+        } else if (level == 1) {
+            if (++n > m_lines)
+                return;
+        }
+        Write_Line(buffer, m_map, n, state.Row_No, state, source);
+        previous = Whole(level);
+        ++state.Row_No;
+        ++n;
+    }
+}
+
+QString Closing_Amount_Text(Money amount, Sign_Form sign)
+{
+    if (amount.isZero())
+        return QString();
+    QString text;
+    if (amount.sign() < 0 && sign == Sign_Form::Parenthesised) {
+        Modu1::Set_Comma_RTN(ob::rt::NumText(-amount), text);
+        return u'(' + text + u')';
+    }
+    Modu1::Set_Comma_RTN(ob::rt::NumText(amount), text);
+    return text;
+}
+
+void Breakdown_Gather::Page(Page_Buffer& buffer, Run_State& state, const Report_Source& source) const
+{
+    Write_Header(buffer, m_map, state, source);
+
+    int firstFree = m_lines + 1;
+    for (int k = 1; k <= m_lines; ++k) {
+        while (state.Row_No <= state.Last_Row && source.Value(state.Row_No, Col_Kaisou) != 1)
+            ++state.Row_No;
+        if (state.Row_No > state.Last_Row) {
+            firstFree = k;
+            break;
+        }
+        Write_Line(buffer, m_map, k, state.Row_No, state, source);
+        ++state.Row_No;
+    }
+
+    if (state.Row_No <= state.Last_Row)
+        return;
+    if (firstFree >= m_closing.nextPageFrom) {
+        state.End_flg = QStringLiteral("until");
+        return;
+    }
+    Write_Closing(buffer, state, source);
+    state.End_flg = QStringLiteral("end");
+}
+
+void Breakdown_Gather::Write_Closing(Page_Buffer& buffer, const Run_State& state, const Report_Source& source) const
+{
+    if (!source.estimateAmount || Trim(source.estimateAmount()).isEmpty())
+        return;
+    const bool discount = !source.Amount(state.Last_Row + m_closing.discountRowAfterLast, Col_Amount).isZero();
+    for (const Closing_Row& row : m_closing.rows) {
+        if (row.onlyWithDiscount && !discount)
+            continue;
+        buffer.Line(m_closing.labelFamily, row.line) = row.label;
+        buffer.Line(m_closing.amountFamily, row.line) =
+            Closing_Amount_Text(source.Amount(state.Last_Row + row.rowAfterLast, Col_Amount), m_closing.sign);
+    }
+}
+
+} // namespace Reports

@@ -1,0 +1,135 @@
+// The report module: its entry (Print_Main_RTN) and driver
+// (Print_Report_RTN) once for every report of the program. A module is this
+// class with a configuration of its own (template files, data frame, page
+// shape, field map, gather rule, preview label); PMA4Tate1.cpp and
+// PUA4Tate1.cpp are two of them.
+//
+// The driver loads the template, lays it out once per load and then, page
+// by page, clears the page buffer, gathers, fills and sends the report to
+// the run's printer or preview. After the 101st page of one load, while
+// rows remain, it answers "continue" and the entry calls it again: a fresh
+// load, the numbering running on. A failure is shown as "エラーコード：" and
+// the code (the control's last error, else the run-time error), three blanks
+// and the text, titled with the program's folder; the print run's preview and
+// printer are then taken down (the printer's job abandoned, so nothing of
+// the run prints) and the driver answers "false".
+#pragma once
+
+#include "ReportGather.h"
+#include "ReportPage.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace kt::control {
+class CVORIVE30Ctrl;
+class CWRReport;
+} // namespace kt::control
+
+namespace Reports {
+
+// What a module uses of the report control's own members. The program's
+// control answers through Control_Members; a test may put another between.
+class Report_Control {
+public:
+    virtual ~Report_Control() = default;
+    virtual std::shared_ptr<kt::control::CWRReport> LoadReport(const QString& path) = 0;
+    virtual int32_t LastError() = 0;
+    virtual QString LastErrorText() = 0;
+    virtual void ClearLastError() = 0;
+};
+
+class Control_Members final : public Report_Control {
+public:
+    explicit Control_Members(kt::control::CVORIVE30Ctrl& control) : m_control(control) {}
+    std::shared_ptr<kt::control::CWRReport> LoadReport(const QString& path) override;
+    int32_t LastError() override;
+    QString LastErrorText() override;
+    void ClearLastError() override;
+
+private:
+    kt::control::CVORIVE30Ctrl& m_control;
+};
+
+// What a module needs around it: the report control, the print run's page
+// output, progress and failure path, and the data the print command took.
+// Program_Host() gives the program's; a test puts its own in.
+struct Run_Host {
+    Report_Control* control = nullptr;
+    // One page: in mode "view" added to the run's preview under `label`,
+    // otherwise printed through the run's printer.
+    std::function<void(const QString& mode, const std::shared_ptr<kt::control::CWRReport>& report,
+                       const QString& label)>
+        sendPage;
+    std::function<void(int)> progress;   // PProgress.ProgressBar1, mode "print" only
+    std::function<void()> yield;         // lets pending window events run
+    std::function<void()> noData;        // "出力データが有りません"
+    // The failure path of the print run: the message, the run taken down.
+    std::function<void(const std::exception_ptr&)> failure;
+    QString dataPath;                    // the data folder, ending in "/"
+    Print_Settings settings;
+    Report_Source source;
+    int32_t kaipage = 0;                 // page-break code (detail modules)
+    int16_t zeroCode = 0;                // zero-suppression code of the dialog
+};
+
+// The program's control (or the one Set_Report_Control put in its place),
+// the print run of Print_Run and the data of its current command.
+Run_Host Program_Host();
+// Puts another control between the modules and the program's (nullptr: the
+// program's own again). Not owned.
+void Set_Report_Control(Report_Control* control);
+
+// Registers the entries of the modules with the print dialogs' table.
+void Register_Modules();
+
+struct Module_Config {
+    QString name;              // "PMA4Tate1"
+    QString templateFile;      // "A4TateM1.v30"
+    QString eraTemplateFile;   // loaded for the era years 21 to 31: "QA4TateM1.v30"
+    QString frameName;         // the data frame on layer 2: "L2F01"
+    QString labelPrefix;       // preview label before the page number: "明細 P "
+    Page_Shape shape;
+    QStringList layoutSkips;   // data objects that keep the template's font: "H_2"
+    std::shared_ptr<const Gather_Rule> gather;
+    int pagesPerLoad = 101;
+    bool writesBackPageNo = false;   // the entry hands the next page number back
+};
+
+class Report_Module {
+public:
+    explicit Report_Module(Module_Config config);
+
+    const Module_Config& Config() const { return m_config; }
+
+    // The entry. False when the table holds no row ("出力データが有りません",
+    // titled "注意") or the run failed; on success a module that writes
+    // back leaves the number of the page after its last in `pageNo`.
+    bool Print_Main_RTN(Run_Host& host, const QString& mode, int16_t& reserved, int32_t& pageNo);
+
+    // One driver call: "start" or "continue" in, "continue", "" or "false" out.
+    void Print_Report_RTN(Run_Host& host, int16_t& reserved, QString& state);
+
+    // The template the header's era year chooses.
+    QString Template_File(const QString& eraYear) const;
+    // The objects the layout gives the print font: the buffer order less the skips.
+    QStringList Font_Objects() const;
+
+    // Module state, kept between runs as the module's variables are.
+    Run_State run;
+    Page_Buffer Page_Buf;
+    QString Print_Mode;
+    QString Frame_Name;
+
+private:
+    void Run_Pages(Run_Host& host, QString& state);
+
+    Module_Config m_config;
+    std::shared_ptr<kt::control::CWRReport> WR_Report;
+};
+
+} // namespace Reports

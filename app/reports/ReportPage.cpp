@@ -1,0 +1,173 @@
+#include "ReportPage.h"
+
+#include "Modu1.h"
+#include "runtime/text.h"
+
+#include "CWRLayer.h"
+#include "CWRObject.h"
+#include "CWRReport.h"
+
+#include <stdexcept>
+
+namespace Reports {
+
+using kt::control::CWRObject;
+using kt::control::CWRReport;
+using kt::control::Value;
+
+QStringList Page_Shape::Names() const
+{
+    QStringList names = headers;
+    for (const QString& family : families)
+        for (int line = 1; line <= lines; ++line)
+            names << family + QString::number(line);
+    return names;
+}
+
+Page_Buffer::Page_Buffer(Page_Shape shape)
+    : m_shape(std::move(shape)), m_names(m_shape.Names()), m_texts(size_t(m_names.size()))
+{
+}
+
+void Page_Buffer::Clear()
+{
+    for (QString& text : m_texts)
+        text.clear();
+}
+
+int Page_Buffer::indexOf(const QString& name) const
+{
+    const qsizetype header = m_shape.headers.indexOf(name);
+    if (header >= 0)
+        return int(header);
+    for (qsizetype f = 0; f < m_shape.families.size(); ++f) {
+        const QString& family = m_shape.families[f];
+        if (!name.startsWith(family))
+            continue;
+        bool ok = false;
+        const int line = name.mid(family.size()).toInt(&ok);
+        if (ok && line >= 1 && line <= m_shape.lines && QString::number(line) == name.mid(family.size()))
+            return int(m_shape.headers.size() + f * m_shape.lines + line - 1);
+    }
+    return -1;
+}
+
+QString& Page_Buffer::Field(const QString& name)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw std::out_of_range("page buffer has no field " + name.toStdString());
+    return m_texts[size_t(i)];
+}
+
+QString& Page_Buffer::Line(const QString& family, int line)
+{
+    const qsizetype f = m_shape.families.indexOf(family);
+    if (f < 0 || line < 1 || line > m_shape.lines)
+        throw std::out_of_range("page buffer has no field " + (family + QString::number(line)).toStdString());
+    return m_texts[size_t(m_shape.headers.size() + f * m_shape.lines + line - 1)];
+}
+
+QString Page_Buffer::Text(const QString& name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QString() : m_texts[size_t(i)];
+}
+
+namespace {
+
+std::shared_ptr<CWRObject> Frame(CWRReport& report, int layer, const QString& name)
+{
+    return report.Layer(layer)->WRObject(Value::str(name));
+}
+
+std::shared_ptr<CWRObject> Child(CWRObject& frame, const QString& name)
+{
+    return frame.WRObject(Value::str(name));
+}
+
+} // namespace
+
+void Fill_Page(CWRReport& report, const QString& frameName, const Page_Buffer& buffer)
+{
+    const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
+    for (int i = 0; i < buffer.Size(); ++i)
+        Child(*frame, buffer.Name(i))->setText(buffer.At(i));
+}
+
+Print_Font Choose_Print_Font(const Print_Settings& settings)
+{
+    if (!settings.fontName.isEmpty())
+        return {ob::rt::Trim(settings.fontName), settings.fontStyle, settings.fontSize};
+    const QString face = settings.fontFlg.startsWith(u'G') ? QStringLiteral("ＭＳ Ｐゴシック") : QStringLiteral("ＭＳ Ｐ明朝");
+    return {face, settings.fontFlg.mid(1, 2), 0};
+}
+
+double Offset_Value(const QString& text)
+{
+    return ob::rt::Val(text);
+}
+
+void Set_Layout(CWRReport& report, const QString& frameName, const QStringList& fontObjects,
+                const Print_Settings& settings)
+{
+    const double v = Offset_Value(settings.offsets[0]);
+    const double h = Offset_Value(settings.offsets[1]);
+    if (v != 0 || h != 0) {
+        const std::pair<int, QString> frames[] = {{1, QStringLiteral("L1F01")}, {2, QStringLiteral("L2F01")}};
+        for (const auto& [layer, name] : frames) {
+            const float top = float(Frame(report, layer, name)->Top());
+            const float left = float(Frame(report, layer, name)->Left());
+            Frame(report, layer, name)->setTop(double(top) + v);
+            Frame(report, layer, name)->setLeft(double(left) + h);
+        }
+    }
+
+    const Print_Font font = Choose_Print_Font(settings);
+    {
+        const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
+        for (const QString& name : fontObjects)
+            Child(*frame, name)->setFontName(font.face);
+        if (font.size > 0)
+            for (const QString& name : fontObjects)
+                Child(*frame, name)->setFontSize(font.size);
+    }
+    const bool bold = font.style == QLatin1String("10") || font.style == QLatin1String("11");
+    const bool italic = font.style == QLatin1String("01") || font.style == QLatin1String("11");
+    if (bold) {
+        const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
+        for (const QString& name : fontObjects)
+            Child(*frame, name)->setFontBold(true);
+    }
+    if (italic) {
+        const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
+        for (const QString& name : fontObjects)
+            Child(*frame, name)->setFontItalic(true);
+    }
+}
+
+QString Number_Text(double value)
+{
+    QString text;
+    Modu1::Set_Comma_RTN(ob::rt::NumText(value), text);
+    return text;
+}
+
+Zero_Rule Zero_Rule::From_Code(int16_t code)
+{
+    Zero_Rule rule;
+    rule.blankQuantity = code != 0 && code != 2;
+    rule.blankUnitPrice = code != 0 && code != 1;
+    rule.blankAmount = code != 0;
+    return rule;
+}
+
+int16_t Zero_Code(bool quantityChecked, bool unitPriceChecked)
+{
+    int16_t code = quantityChecked ? 1 : 0;
+    if (unitPriceChecked)
+        code = code == 1 ? 3 : 2;
+    return code;
+}
+
+} // namespace Reports

@@ -1,0 +1,37 @@
+#include "ReportShapes.h"
+
+namespace Reports {
+
+std::vector<Header_Field> Estimate_Header()
+{
+    return {{QStringLiteral("H_1"), Header_Kind::Estimate_No}, {QStringLiteral("H_2"), Header_Kind::Title},
+            {QStringLiteral("H_3"), Header_Kind::Page_No},     {QStringLiteral("H_4"), Header_Kind::Era_Year},
+            {QStringLiteral("H_5"), Header_Kind::Month},       {QStringLiteral("H_6"), Header_Kind::Day}};
+}
+
+std::vector<Line_Field> Estimate_Line(bool withSpecification)
+{
+    std::vector<Line_Field> fields{{QStringLiteral("N_"), Field_Kind::Item_No, Col_Kaisou},
+                                   {QStringLiteral("M_"), Field_Kind::Text, Col_Name}};
+    if (withSpecification)
+        fields.push_back({QStringLiteral("K_"), Field_Kind::Text, Col_Spec});
+    fields.insert(fields.end(), {{QStringLiteral("T_"), Field_Kind::Text, Col_Unit},
+                                 {QStringLiteral("S_"), Field_Kind::Quantity, Col_Qty},
+                                 {QStringLiteral("Ta_"), Field_Kind::Unit_Price, Col_Price},
+                                 {QStringLiteral("Ki_"), Field_Kind::Amount, Col_Amount},
+                                 {QStringLiteral("Te_"), Field_Kind::Text, Col_Remarks}});
+    return fields;
+}
+
+Page_Shape Shape_Of(const Field_Map& map, int lines)
+{
+    Page_Shape shape;
+    for (const Header_Field& h : map.header)
+        shape.headers << h.name;
+    for (const Line_Field& f : map.lines)
+        shape.families << f.family;
+    shape.lines = lines;
+    return shape;
+}
+
+} // namespace Reports

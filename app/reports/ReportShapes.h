@@ -1,0 +1,20 @@
+// The fields the body reports share: the page header of six fields, the
+// fields of an estimate line and the page shape they make.
+#pragma once
+
+#include "ReportGather.h"
+
+namespace Reports {
+
+// "H_1" estimate number, "H_2" title, "H_3" page number, "H_4" to "H_6"
+// era year, month and day of the estimate date.
+std::vector<Header_Field> Estimate_Header();
+
+// The estimate line: item number, name, specification (when `withSpecification`),
+// unit, quantity, unit price, amount, remarks.
+std::vector<Line_Field> Estimate_Line(bool withSpecification);
+
+// The shape of a map: its header fields and its families of `lines` lines.
+Page_Shape Shape_Of(const Field_Map& map, int lines);
+
+} // namespace Reports

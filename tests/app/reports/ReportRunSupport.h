@@ -1,0 +1,228 @@
+// The report modules on the real report control: the shipped templates
+// generated into a scratch folder, a private spooler without queues (so the
+// pseudo printer "PDF" writes every job to a file), a control that records
+// its loads, runs of the modules in the print run, and the words of the
+// printed PDF with their places in millimetres.
+#pragma once
+
+#include "ReportFixture.h"
+#include "ReportModule.h"
+#include "SamplePrint.h"
+
+#include "Declare1.h"
+#include "PrintRun.h"
+#include "ReportModules.h"
+
+#include "forms/Prompter.h"
+#include "private_cups.h"
+#include "spooler/PrintJob.h"
+
+#include "CWRLayer.h"
+#include "CWRObject.h"
+#include "CWRReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace rt_fixture {
+
+using kt::control::CWRObject;
+using kt::control::CWRReport;
+using kt::control::Value;
+
+inline QString Templates_Folder() { return QDir::current().absoluteFilePath(QStringLiteral("templates")); }
+
+// The spooler and the templates, once per test binary.
+struct Report_Environment : ::testing::Environment {
+    ob::testing::PrivateCups* spooler = nullptr;
+    void SetUp() override
+    {
+        spooler = new ob::testing::PrivateCups;
+        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
+        QDir(Templates_Folder()).removeRecursively();
+        QDir().mkpath(Templates_Folder());
+        QProcess p;
+        p.start(QStringLiteral(OB_BIN_DIR "/ob_report_templates"), {Templates_Folder()});
+        ASSERT_TRUE(p.waitForFinished(180000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    void TearDown() override
+    {
+        Print_Run::Reset();
+        Print_Run::Set_Control(nullptr);
+        delete spooler;
+        spooler = nullptr;
+    }
+};
+
+// The program's control with every load recorded; `hideForm` hides the
+// printed form (frame "L1F01") of each loaded report, so that a page shows
+// the data alone.
+class Recording_Control final : public Reports::Report_Control {
+public:
+    QStringList loads;
+    bool hideForm = false;
+
+    std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+    {
+        loads << QFileInfo(path).fileName();
+        auto report = Print_Run::VE3ZOZO1().LoadReport(path);
+        if (hideForm)
+            report->Layer(1)->WRObject(Value::str(QStringLiteral("L1F01")))->setVisible(false);
+        return report;
+    }
+    int32_t LastError() override { return Print_Run::VE3ZOZO1().LastError(); }
+    QString LastErrorText() override { return Print_Run::VE3ZOZO1().LastErrorText(); }
+    void ClearLastError() override { Print_Run::VE3ZOZO1().ClearLastError(); }
+};
+
+inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
+
+// One page as a module sent it: its label and what its header showed.
+struct Sent_Page {
+    QString mode;
+    QString label;
+};
+
+// A run of module entries in one print command, mode "print" into `pdf` or
+// mode "view" into a preview window of its own.
+struct Module_Run {
+    Recording_Control control;
+    std::vector<Sent_Page> sent;
+    std::vector<int> progress;
+    int32_t pageNo = 1;
+
+    Module_Run() { Reports::Set_Report_Control(&control); }
+    ~Module_Run() { Reports::Set_Report_Control(nullptr); }
+
+    Reports::Run_Host Host()
+    {
+        Reports::Run_Host host = Reports::Program_Host();
+        auto send = host.sendPage;
+        host.sendPage = [this, send](const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label) {
+            sent.push_back({mode, label});
+            send(mode, report, label);
+        };
+        host.progress = [this](int value) { progress.push_back(value); };
+        return host;
+    }
+    bool Entry(Reports::Report_Module& module, QString mode)
+    {
+        Reports::Run_Host host = Host();
+        int16_t reserved = 0;
+        return module.Print_Main_RTN(host, mode, reserved, pageNo);
+    }
+    // Opens the printer on the pseudo printer "PDF" writing into `pdf`.
+    static void Open_Print(const QString& pdf) { Open_Pdf_Run(pdf); }
+    // A preview of its own, shown as a window of its own.
+    static void Open_View()
+    {
+        Print_Run::WR_Preview = Print_Run::VE3ZOZO1().CreatePreview();
+        Print_Run::WR_Preview->OpenPreview(1);
+        Declare1::Preview_Open_flg = true;
+    }
+};
+
+// A word of a PDF page and its box in millimetres from the sheet's top left.
+struct Word {
+    QString text;
+    double left, top, right, bottom;
+    double midX() const { return (left + right) / 2; }
+    double midY() const { return (top + bottom) / 2; }
+};
+struct Pdf_Page {
+    double width = 0, height = 0;   // millimetres
+    std::vector<Word> words;
+    // The words whose middle lies inside the box, in reading order, joined.
+    QString TextIn(double left, double top, double right, double bottom) const
+    {
+        QStringList out;
+        for (const Word& w : words)
+            if (w.midX() >= left && w.midX() <= right && w.midY() >= top && w.midY() <= bottom)
+                out << w.text;
+        return out.join(u' ');
+    }
+};
+
+inline std::vector<Pdf_Page> Pdf_Words(const QString& pdf)
+{
+    std::vector<Pdf_Page> pages;
+    const QString html = pdf + QStringLiteral(".html");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) failed on " << pdf.toStdString();
+        return pages;
+    }
+    QFile f(html);
+    if (!f.open(QIODevice::ReadOnly))
+        return pages;
+    const QString text = QString::fromUtf8(f.readAll());
+    constexpr double mm = 25.4 / 72;
+    static const QRegularExpression tag(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.push_back({m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm, {}});
+        } else if (!pages.empty()) {
+            QString w = m.captured(7);
+            w.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+            pages.back().words.push_back({w, m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm,
+                                          m.captured(5).toDouble() * mm, m.captured(6).toDouble() * mm});
+        }
+    }
+    return pages;
+}
+
+// Where the data objects of a template lie on the sheet, in millimetres.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+inline std::map<QString, Box> Object_Boxes(const QString& templateFile, const QStringList& names)
+{
+    std::map<QString, Box> boxes;
+    auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    const double fl = frame->Left(), ft = frame->Top();
+    for (const QString& name : names) {
+        auto o = frame->WRObject(Value::str(name));
+        const double l = fl + o->Left(), t = ft + o->Top();
+        boxes[name] = {l, t, l + o->Width(), t + o->Height()};
+    }
+    report->Delete();
+    return boxes;
+}
+
+// The names of the objects inside the data frame of a template.
+inline QStringList Frame_Children(const QString& templateFile)
+{
+    QStringList names;
+    auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    const int32_t n = frame->ObjectCount();
+    for (int32_t i = 1; i <= n; ++i)
+        names << frame->WRObject(Value::i4(i))->Name();
+    report->Delete();
+    return names;
+}
+
+inline QString Text_In(const Pdf_Page& page, const Box& b, double slack = 0.5)
+{
+    return page.TextIn(b.left - slack, b.top - slack, b.right + slack, b.bottom + slack);
+}
+
+// A text without its blanks, half- and full-width (the PDF's words are split at both).
+inline QString Squeezed(QString text)
+{
+    text.remove(u' ');
+    text.remove(u'\u3000');
+    return text;
+}
+
+} // namespace rt_fixture

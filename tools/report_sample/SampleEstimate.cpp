@@ -1,0 +1,149 @@
+#include "SampleEstimate.h"
+
+namespace Report_Sample {
+
+using ob::rt::Money;
+using SheetTable::Record;
+
+Outline_Reader::Outline_Reader(const std::vector<Line>& lines)
+{
+    std::vector<QString> parentPath(12, QStringLiteral("0"));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const int id = int(i) + 1;
+        int ko = l.ko;
+        if (ko < 0)
+            ko = (i + 1 < lines.size() && lines[i + 1].level > l.level) ? 1 : 0;
+        const QString path = parentPath[size_t(l.level)];
+        parentPath[size_t(l.level) + 1] = path + u'_' + QString::number(id);
+        Record r{{QStringLiteral("ID"), id},
+                 {QStringLiteral("階層パス"), path},
+                 {QStringLiteral("階層"), l.level},
+                 {QStringLiteral("子"), ko},
+                 {QStringLiteral("材積_FLG"), 0},
+                 {QStringLiteral("グループ"), 0},
+                 {QStringLiteral("名称"), l.name},
+                 {QStringLiteral("規格・仕様"), l.spec},
+                 {QStringLiteral("単位"), l.unit},
+                 {QStringLiteral("数量"), l.qty},
+                 {QStringLiteral("売単価"), l.price},
+                 {QStringLiteral("金額"), l.amount},
+                 {QStringLiteral("備考"), l.remarks},
+                 {QStringLiteral("仕入原価"), 0.0},
+                 {QStringLiteral("仕入原価金額"), 0.0},
+                 {QStringLiteral("最終利益率"), 0.0},
+                 {QStringLiteral("最終利益"), l.amount},
+                 {QStringLiteral("原価"), 0.0},
+                 {QStringLiteral("原価金額"), 0.0},
+                 {QStringLiteral("利益率"), 0.0},
+                 {QStringLiteral("利益"), l.amount}};
+        m_nodes[path + u'#' + QString::number(l.level)].push_back(r);
+    }
+}
+
+std::vector<Record> Outline_Reader::Lines(const QString& path, int level)
+{
+    return m_nodes.value(path + u'#' + QString::number(level));
+}
+
+double Level1_Sum(const std::vector<Line>& lines)
+{
+    double sum = 0;
+    for (const Line& l : lines)
+        if (l.level == 1)
+            sum += l.amount;
+    return sum;
+}
+
+Reports::Report_Source Estimate::Source() const
+{
+    Reports::Report_Source s;
+    s.cells = cells.get();
+    s.header = [this] { return header; };
+    s.estimateAmount = [this] { return amountBox; };
+    return s;
+}
+
+Estimate Build(const std::vector<Line>& lines, std::optional<double> amount)
+{
+    Estimate e;
+    const int cols = int(SheetTable::Columns(SheetTable::Table::Jikkou1).size());
+    e.cells = std::make_shared<GridWindow::DataCells>(SheetTable::Initial_Rows(int(lines.size())), cols);
+    const double a = amount ? *amount : Level1_Sum(lines);
+    Outline_Reader reader(lines);
+    SheetTable::Build_Input input{SheetTable::Table::Jikkou1, false, Money::fromDouble(a), !lines.empty()};
+    e.built = SheetTable::Build(*e.cells, reader, input);
+    e.amountBox = QStringLiteral("\\") + QString::number(qint64(a));
+    return e;
+}
+
+std::vector<Line> Lines_Of(int n, int level, const QString& prefix, double amount)
+{
+    std::vector<Line> out;
+    for (int i = 1; i <= n; ++i)
+        out.push_back({level, prefix + QString::number(i), 1, amount, amount});
+    return out;
+}
+
+std::vector<Line> Renovation_Lines(int detailPages)
+{
+    struct Work {
+        const char16_t* name;
+        const char16_t* spec;
+        const char16_t* unit;
+        double qty;
+        double price;
+    };
+    static const Work works[] = {
+        {u"既存床材撤去・処分", u"フローリング　12ｍｍ", u"ｍ2", 32.5, 1800},
+        {u"下地合板張り", u"構造用合板　12ｍｍ", u"ｍ2", 32.5, 3200},
+        {u"複合フローリング張り", u"オーク突板　ワックス不要", u"ｍ2", 32.5, 8900},
+        {u"巾木取付", u"ＭＤＦ　Ｈ６０", u"ｍ", 28, 1250},
+        {u"クロス張替え", u"量産品　防カビ", u"ｍ2", 96.4, 1100},
+        {u"照明器具交換", u"ＬＥＤシーリング　調光", u"台", 4, 18500},
+        {u"コンセント増設", u"２口　アース付", u"箇所", 3, 9800},
+        {u"システムキッチン", u"Ｉ型　２５５０　食洗機付", u"式", 1, 1285000},
+    };
+    static const char16_t* items[] = {u"仮設工事", u"解体工事", u"木工事", u"内装工事", u"電気設備工事", u"住宅設備工事"};
+    std::vector<Line> lines;
+    // About 25 rows a detail page: one item and its lines take one page.
+    const int itemCount = std::max(1, detailPages);
+    for (int i = 0; i < itemCount; ++i) {
+        const QString item = QString::fromUtf16(items[i % 6]) + (i >= 6 ? QString::number(i / 6 + 1) : QString());
+        std::vector<Line> below;
+        double sum = 0;
+        for (int k = 0; k < 23; ++k) {
+            const Work& w = works[k % 8];
+            const double amount = w.qty * w.price;
+            below.push_back({2, QString::fromUtf16(w.name), w.qty, w.price, amount, 0, QString::fromUtf16(w.spec),
+                             QString::fromUtf16(w.unit), k % 5 == 0 ? QStringLiteral("別途打合せ") : QString()});
+            sum += amount;
+        }
+        lines.push_back({1, item, 1, 0, sum, -1, QString(), QStringLiteral("式"), QString()});
+        lines.insert(lines.end(), below.begin(), below.end());
+    }
+    return lines;
+}
+
+double Renovation_Amount(const std::vector<Line>& lines) { return Level1_Sum(lines) - 12345; }
+
+std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
+                                             int16_t zeroCode, int32_t firstPage)
+{
+    Reports::Run_State state;
+    state.Last_Row = SheetTable::Search_Last_Row(*e.cells) - 1;
+    state.Kaipage_flg = kaipage;
+    state.zero = Reports::Zero_Rule::From_Code(zeroCode);
+    state.Page_No = firstPage;
+    std::vector<Reports::Page_Buffer> pages;
+    Reports::Page_Buffer buffer(config.shape);
+    while (config.gather->More_Pages(state) && pages.size() < 100000) {
+        buffer.Clear();
+        config.gather->Page(buffer, state, e.Source());
+        pages.push_back(buffer);
+        ++state.Page_No;
+    }
+    return pages;
+}
+
+} // namespace Report_Sample

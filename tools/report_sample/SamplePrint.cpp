@@ -1,0 +1,54 @@
+#include "SamplePrint.h"
+
+#include "Declare1.h"
+#include "PrintRun.h"
+#include "spooler/PrintJob.h"
+
+#include <QFile>
+
+namespace Report_Sample {
+
+void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
+{
+    Print_Run::Print_Data d;
+    d.Document = QStringLiteral("Print02");
+    d.Main001_Text1[1] = e.header.estimateNo;
+    d.Main001_Text1[2] = e.header.eraYear;
+    d.Main001_Text1[3] = e.header.month;
+    d.Main001_Text1[4] = e.header.day;
+    d.Totals[0] = e.amountBox;
+    d.Font_flg = QStringLiteral("G00");
+    d.Font_Style = QStringLiteral("0");
+    d.POption_Data = {QStringLiteral("0"), QStringLiteral("0")};
+    d.Kaipage_flg = kaipage;
+    d.Zero_flg = zero;
+    d.Table = e.cells;
+    Print_Run::Set_Data(d);
+}
+
+void Open_Pdf_Run(const QString& pdf)
+{
+    QFile::remove(pdf);
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    Print_Run::Open(QStringLiteral("print"), nullptr);
+}
+
+bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf,
+                  const std::vector<Reports::Report_Module*>& modules)
+{
+    Declare1::Data_Path = dataFolder.endsWith(u'/') ? dataFolder : dataFolder + u'/';
+    Take_Print_Data(e);
+    Open_Pdf_Run(pdf);
+    bool ok = true;
+    int32_t pageNo = 1;
+    for (Reports::Report_Module* m : modules) {
+        Reports::Run_Host host = Reports::Program_Host();
+        QString mode = QStringLiteral("print");
+        int16_t reserved = 0;
+        ok = m->Print_Main_RTN(host, mode, reserved, pageNo) && ok;
+    }
+    Print_Run::Close();
+    return ok && QFile::exists(pdf);
+}
+
+} // namespace Report_Sample

@@ -1,0 +1,27 @@
+// Printing a sample estimate through the program's print run: the data a
+// print command takes, and a run of report modules into a PDF file on the
+// pseudo printer "PDF".
+#pragma once
+
+#include "ReportModule.h"
+#include "SampleEstimate.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace Report_Sample {
+
+// The print command's data for an estimate (standard Gothic font, no offsets).
+void Take_Print_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0);
+
+// Opens the print run's printer on the pseudo printer "PDF", writing into `pdf`.
+void Open_Pdf_Run(const QString& pdf);
+
+// One print command: the modules' entries in order with one page counter,
+// in mode "print" into `pdf`, templates from `dataFolder`. False when an
+// entry answered False or the file was not written.
+bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf,
+                  const std::vector<Reports::Report_Module*>& modules);
+
+} // namespace Report_Sample

@@ -9,6 +9,7 @@
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "DBTool1.h"
+#include "Dentaku.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
+    Dentaku::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

@@ -4,6 +4,7 @@
 #include "FrameTestSupport.h"
 
 #include "DBTool1.h"
+#include "Dentaku.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Main002.h"
@@ -25,6 +26,7 @@ void Register_Program_Routines()
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
+    Dentaku::Register_Routines();
 }
 
 class Names : public FrameTest {

@@ -173,7 +173,7 @@ Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName)
             const int line = f.line();
             const std::optional<QByteArray> raw = f.next();
             if (!raw)
-                return failure(std::move(c), fileName, line, QStringLiteral("データが途中で終わっています。"));
+                return failure(std::move(c), fileName, r.line, QStringLiteral("データが途中で終わっています。"));
             const QString value = ob::codepage::decode(*raw);
             if (value.contains(QChar(0xFFFD)))
                 return failure(std::move(c), fileName, line, QStringLiteral("読み取れない文字があります。"));
@@ -207,7 +207,7 @@ Contents Read(Kind kind, const QString& path)
     return Parse(kind, file.readAll(), path);
 }
 
-QByteArray Compose(const std::vector<const Record*>& records)
+QByteArray Compose(const std::vector<const Record*>& records, const QByteArray& tail)
 {
     QByteArray out;
     for (const Record* r : records) {
@@ -217,15 +217,13 @@ QByteArray Compose(const std::vector<const Record*>& records)
     }
     if (out.isEmpty())
         return QByteArrayLiteral("\r\n");
-    if (!out.endsWith('\n'))
-        out += "\r\n";
-    return out;
+    return out + tail;
 }
 
-bool Rewrite(const QString& path, const std::vector<const Record*>& records, QString* message)
+bool Rewrite(const QString& path, const std::vector<const Record*>& records, const QByteArray& tail, QString* message)
 {
     const QString target = ob::rt::resolvePath(path);
-    const QByteArray bytes = Compose(records);
+    const QByteArray bytes = Compose(records, tail);
     QFile old(target);
     if (old.exists() && old.open(QIODevice::ReadOnly)) {
         const QByteArray before = old.readAll();

@@ -41,12 +41,13 @@ Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName);
 // Reads and parses a file; a missing or unreadable file is a failure too.
 Contents Read(Kind kind, const QString& path);
 
-// Writes the records in the order given, each as it was read; one empty
-// line (CR LF) when there is none. The old file is first copied to
+// Writes the records in the order given, each as it was read, then the
+// file's tail of line ends; one empty line (CR LF) when there is no record. The old file is first copied to
 // path + ".bak", then replaced through a temporary file and a rename, so a
 // failed write leaves it as it was. False with a message otherwise.
-bool Rewrite(const QString& path, const std::vector<const Record*>& records, QString* message = nullptr);
-QByteArray Compose(const std::vector<const Record*>& records);
+bool Rewrite(const QString& path, const std::vector<const Record*>& records, const QByteArray& tail = {},
+             QString* message = nullptr);
+QByteArray Compose(const std::vector<const Record*>& records, const QByteArray& tail = {});
 
 // The fields of a record by kind (the record has been checked by Parse).
 struct Structure_Item {

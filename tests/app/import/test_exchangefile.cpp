@@ -185,7 +185,7 @@ TEST_F(Rewriting, NothingTakenLeavesTheFileByteForByte)
     for (const Record& r : c.records)
         all.push_back(&r);
     QString message;
-    ASSERT_TRUE(Rewrite(path(), all, &message)) << message.toStdString();
+    ASSERT_TRUE(Rewrite(path(), all, c.tail, &message)) << message.toStdString();
     EXPECT_EQ(readAll(path()), original);
     EXPECT_FALSE(QFile::exists(path() + ".bak"));   // not even rewritten
 }
@@ -198,7 +198,7 @@ TEST_F(Rewriting, ATakenRecordLeavesAndTheRestStaysAsRead)
     // The timber record moved; the other two are written back in a sorted order.
     ASSERT_TRUE(Rewrite(path(), {&c.records[2], &c.records[0]}));
     EXPECT_EQ(readAll(path()), QByteArray("0,\"\x87\x9a\",\"\",\"\",0,\"\"\r\n")
-                                   + cp932(QStringLiteral("15,\"梁\",\"\",\"\",0.50,\"本\"\r\n")));
+                                   + cp932(QStringLiteral("15,\"梁\",\"\",\"\",0.50,\"本\"\r\n")));   // a line end after the former last record
     EXPECT_EQ(readAll(path() + ".bak"), original);
     // Everything taken: one empty line, which reads back as no record.
     ASSERT_TRUE(Rewrite(path(), {}));
@@ -213,7 +213,7 @@ TEST_F(Rewriting, AFailedWriteLeavesTheFileAsItWas)
     ASSERT_TRUE(c.ok);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     QString message;
-    const bool written = Rewrite(path(), {&c.records[0]}, &message);
+    const bool written = Rewrite(path(), {&c.records[0]}, c.tail, &message);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (written)
         GTEST_SKIP() << "the folder stays writable (running as root)";

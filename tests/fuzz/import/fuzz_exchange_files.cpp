@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (joined + c.tail != bytes)
         std::abort();
-    (void)Exchange_File::Compose(all);
+    if (!all.empty() && Exchange_File::Compose(all, c.tail) != bytes)
+        std::abort();
     return 0;
 }

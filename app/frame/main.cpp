@@ -10,6 +10,10 @@
 #include "KKyaku1.h"
 #include "DBTool1.h"
 #include "Dentaku.h"
+#include "SeleWork1.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -27,6 +31,10 @@ int main(int argc, char** argv)
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
     Dentaku::Register_Routines();
+    SeleWork1::Register_Routines();
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

@@ -16,15 +16,7 @@ namespace S = Main002Columns::Sekisan;
 namespace Z = Main002Columns::Zaiseki;
 using Exchange_File::Record;
 
-QString number(double v)
-{
-    QString t = ob::rt::NumText(v);
-    if (t.startsWith(u'.'))
-        t.prepend(u'0');
-    else if (t.startsWith(QStringLiteral("-.")))
-        t.insert(1, u'0');
-    return t;
-}
+QString number(double v) { return Staging_Rows::Number_Text(v); }
 
 void setIf(Detail_Target& t, int row, int col, const QString& text)
 {

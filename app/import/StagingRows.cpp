@@ -8,6 +8,16 @@
 
 namespace Staging_Rows {
 
+QString Number_Text(double value)
+{
+    QString t = ob::rt::NumText(value);
+    if (t.startsWith(u'.'))
+        t.prepend(u'0');
+    else if (t.startsWith(QStringLiteral("-.")))
+        t.insert(1, u'0');
+    return t;
+}
+
 QString Structure_Category_Name(int code)
 {
     static const char16_t* const names[] = {u"その他",   u"部屋面積", u"部屋・構造材", u"内部建具", u"外部建具",

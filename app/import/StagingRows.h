@@ -9,6 +9,10 @@
 
 namespace Staging_Rows {
 
+// A number as the sheets show it and the moves write it: at most 15
+// significant digits, "0" before the point of a fraction ("0.0331", "12").
+QString Number_Text(double value);
+
 // Structure categories 0 to 9 by name; "不明" for any other code.
 QString Structure_Category_Name(int code);
 // Room surfaces 1 床, 2 天井, 3 壁; "不明" for any other code.

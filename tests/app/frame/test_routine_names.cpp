@@ -5,6 +5,10 @@
 
 #include "DBTool1.h"
 #include "Dentaku.h"
+#include "SeleWork1.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Main002.h"
@@ -27,6 +31,10 @@ void Register_Program_Routines()
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
     Dentaku::Register_Routines();
+    SeleWork1::Register_Routines();
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
 }
 
 class Names : public FrameTest {

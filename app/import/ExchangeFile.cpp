@@ -211,8 +211,10 @@ QByteArray Compose(const std::vector<const Record*>& records, const QByteArray& 
 {
     QByteArray out;
     for (const Record* r : records) {
-        if (!out.isEmpty() && !out.endsWith('\n'))
-            out += "\r\n";   // the last record of the file had no line end
+        // Only the last record of a file can lack its terminator (comma or
+        // line end); it gets a line end when others follow it now.
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r') && !out.endsWith(','))
+            out += "\r\n";
         out += r->raw;
     }
     if (out.isEmpty())

@@ -206,6 +206,21 @@ TEST_F(Rewriting, ATakenRecordLeavesAndTheRestStaysAsRead)
     EXPECT_TRUE(Read(Kind::Structure, path()).records.empty());
 }
 
+TEST(ExchangeFile, RecordsSharingALineComposeAsRead)
+{
+    const QByteArray bytes = "1,\"a\",1,\"\",12.5,\"m\",2,\"b\",1,\"\",3,\"m\"\r\n";
+    const Contents c = Parse(Kind::Room_Area, bytes, "a.Q4");
+    ASSERT_TRUE(c.ok);
+    ASSERT_EQ(c.records.size(), 2u);
+    EXPECT_EQ(Compose({&c.records[0], &c.records[1]}, c.tail), bytes);
+    // Swapped, each still reads back as the record it was.
+    const Contents back = Parse(Kind::Room_Area, Compose({&c.records[1], &c.records[0]}, c.tail), "a.Q4");
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(back.records.size(), 2u);
+    EXPECT_EQ(back.records[0].fields, c.records[1].fields);
+    EXPECT_EQ(back.records[1].fields, c.records[0].fields);
+}
+
 TEST_F(Rewriting, AFailedWriteLeavesTheFileAsItWas)
 {
     writeAll(path(), original);

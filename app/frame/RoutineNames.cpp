@@ -17,7 +17,7 @@ const QStringList& Unbuilt_Windows()
         QStringLiteral("SeleMast1"), QStringLiteral("NewMast1"),  QStringLiteral("ChaMast1"),
         QStringLiteral("DelMast1"),  QStringLiteral("Mitumori1"), QStringLiteral("Jikkou1"),
         QStringLiteral("PFont1"),    QStringLiteral("POption1"),  QStringLiteral("EditTanni"),
-        QStringLiteral("Sort_Key"),  QStringLiteral("Q3Option1"),
+        QStringLiteral("Sort_Key"),
         QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),
         QStringLiteral("Work5"),     QStringLiteral("GetCSV"),    QStringLiteral("GetCSV2"),
         QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),   QStringLiteral("W1_SKey"),

@@ -95,7 +95,6 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     ASSERT_EQ(Work12_FLG, 1) << prompter.texts().join(u'|').toStdString();
     Work12* w12 = Work12::Instance();
     EXPECT_EQ(w12->vsFlexGrid1->TextMatrix(1, 6), QStringLiteral("780×2000"));
-    EXPECT_FALSE(w12->Command1(1).isEnabled());   // the move-conditions dialog is not offered yet
     w12->vsFlexGrid1->Select(1, 1, 1, 1);
     w12->Command1_Click(0);
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QStringLiteral("2階・片開き・780×2000"));

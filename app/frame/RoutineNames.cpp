@@ -16,7 +16,7 @@ const QStringList& Unbuilt_Windows()
         QStringLiteral("Main003"),   QStringLiteral("SOption1"),  QStringLiteral("EditMast1"),
         QStringLiteral("SeleMast1"), QStringLiteral("NewMast1"),  QStringLiteral("ChaMast1"),
         QStringLiteral("DelMast1"),  QStringLiteral("Mitumori1"), QStringLiteral("Jikkou1"),
-        QStringLiteral("PFont1"),    QStringLiteral("POption1"),  QStringLiteral("EditTanni"),
+        QStringLiteral("PFont1"),    QStringLiteral("POption1"),
         QStringLiteral("Sort_Key"),
         QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),
         QStringLiteral("Work5"),     QStringLiteral("GetCSV"),    QStringLiteral("GetCSV2"),

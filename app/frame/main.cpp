@@ -10,6 +10,7 @@
 #include "KKyaku1.h"
 #include "DBTool1.h"
 #include "Dentaku.h"
+#include "EditTanni.h"
 #include "Q3Option1.h"
 #include "SeleWork1.h"
 #include "Work1.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     KKyaku1::Register_Routines();
     DBTool1::Register_Routines();
     Dentaku::Register_Routines();
+    EditTanni::Register_Routines();
     Q3Option1::Register_Routines();
     SeleWork1::Register_Routines();
     Work1::Register_Routines();

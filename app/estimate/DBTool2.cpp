@@ -83,8 +83,7 @@ void Copy_Field(const Recordset& from, Recordset& to, const Copied_Field& f)
 // The lines of one estimate, in the order levels first, then sort number.
 Recordset Open_Lines(Database& db, const QString& table, int no)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 見積NO = %2").arg(table).arg(no),
-                            QStringLiteral("階層,ソートNO"));
+    return File1::Open_Estimate_Lines(db, table, no, QStringLiteral("階層,ソートNO"));
 }
 
 // Adds the new header through the recordset standing on the old one; gives
@@ -141,7 +140,9 @@ std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo
     Recordset from = Open_Lines(db, table, oldNo);
     if (from.recordCount() == 0)
         return added;
-    Recordset to = db.openRecordset(table);
+    // The new estimate's own lines (none yet): adding through them leaves
+    // the other estimates' lines unread.
+    Recordset to = Open_Lines(db, table, newNo);
     for (from.moveFirst(); !from.eof(); from.moveNext()) {
         to.addNew();
         const qint32 newId = to[QStringLiteral("ID")].toLong();

@@ -1,5 +1,7 @@
 #include "DBSchema.h"
 
+#include <algorithm>
+
 using ob::dao::Database;
 using ob::dao::FieldDef;
 using ob::dao::FieldType;
@@ -112,6 +114,12 @@ void Create_Table(Database& db, const Table& table, const std::vector<FieldDef>&
 }
 
 namespace {
+QString Lookup_Index_Sql(const Table& table)
+{
+    return QStringLiteral("Create Index [") + QString::fromUtf16(Lookup_Index_Name) + QStringLiteral("] On [")
+           + table.Name + QStringLiteral("] ([見積NO], [階層パス], [階層], [ソートNO])");
+}
+
 void Make_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra)
 {
     db.execute(QStringLiteral("Create Table [") + table.Name + QStringLiteral("] ") + QStringLiteral(" ([")
@@ -123,7 +131,33 @@ void Make_Table(Database& db, const Table& table, const std::vector<FieldDef>& e
         td.appendField(f);
     for (const FieldDef& f : extra)
         td.appendField(f);
+    if (Has_Lookup_Index(table))
+        db.execute(Lookup_Index_Sql(table));
 }
 }  // namespace
+
+bool Has_Lookup_Index(const Table& table)
+{
+    return table.Name == QStringLiteral("積算2") || table.Name == QStringLiteral("材積1");
+}
+
+void Ensure_Lookup_Indexes(Database& db)
+{
+    for (const Table& t : Sekisan_Tables()) {
+        if (!Has_Lookup_Index(t) || !db.hasTable(t.Name) || db.hasIndex(t.Name, QString::fromUtf16(Lookup_Index_Name)))
+            continue;
+        // A table that lacks a column of the index is left as it is: the
+        // queries then fail with their own message.
+        const auto fields = db.tableDef(t.Name).fields();
+        const QStringList needed{QStringLiteral("見積NO"), QStringLiteral("階層パス"), QStringLiteral("階層"),
+                                 QStringLiteral("ソートNO")};
+        const bool complete = std::all_of(needed.begin(), needed.end(), [&](const QString& n) {
+            return std::any_of(fields.begin(), fields.end(),
+                               [&](const FieldDef& f) { return f.name.compare(n, Qt::CaseInsensitive) == 0; });
+        });
+        if (complete)
+            db.execute(Lookup_Index_Sql(t));
+    }
+}
 
 }  // namespace DBSchema

@@ -27,6 +27,15 @@ const Table& Index_Table();                   // インデックス of the maste
 // then the fields appended one by one). Extra fields are appended after them.
 void Create_Table(ob::dao::Database& db, const Table& table, const std::vector<ob::dao::FieldDef>& extra = {});
 
+// The lookup index of the estimate's line tables (積算2, 材積1): every
+// query of an estimate selects by 見積NO and a level by its path, so the
+// index keeps their cost flat as the file fills with other estimates. It is
+// no part of the original layout: Create_Table makes it with the table and
+// Ensure_Lookup_Indexes adds it to a database made without it.
+inline constexpr const char16_t* Lookup_Index_Name = u"見積NO";
+bool Has_Lookup_Index(const Table& table);
+void Ensure_Lookup_Indexes(ob::dao::Database& db);
+
 // A field with the program's rules: numbers default 0, Text(n) allows the
 // zero-length string, Memo allows it only when memoZeroLength is true.
 ob::dao::FieldDef Field(const QString& name, ob::dao::FieldType type, int size = 0, bool memoZeroLength = false);

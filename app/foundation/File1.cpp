@@ -1,4 +1,5 @@
 #include "File1.h"
+#include "DBSchema.h"
 
 #include <QFileInfo>
 
@@ -247,11 +248,25 @@ QString Read_Only_Message(const QString& file)
            + QStringLiteral("データベースは開いていません。書き込みできる場所で起動して下さい。");
 }
 
+namespace {
+// A database made before the line tables had their lookup index gets it on
+// first open. The index only speeds the queries up: when it cannot be made
+// (a full disk, say) the database is used as it is.
+void Add_Lookup_Indexes()
+{
+    try {
+        DBSchema::Ensure_Lookup_Indexes(DB_Sekisan);
+    } catch (const DaoError&) {
+    }
+}
+} // namespace
+
 void DB_Open_RTN()
 {
     try {
         DB_Sekisan = ob::dao::Database::open(DB_Sekisan_Path);
         DB_Sekisan_FLG = 1;
+        Add_Lookup_Indexes();
         DB_Tanka = ob::dao::Database::open(DB_Tanka_Path);
         DB_Tanka_FLG = 1;
         Open_Main001_QD();
@@ -415,6 +430,11 @@ void Delete_Master_RTN(int ID, int& Deleted)
     }
 }
 
+Recordset Open_Estimate_Lines(ob::dao::Database& db, const QString& table, int no, const QString& sort)
+{
+    return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 見積NO = %2").arg(table).arg(no), sort);
+}
+
 void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mitumori_No)
 {
     // The question names how many estimates go, so a selection wider than
@@ -427,8 +447,6 @@ void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mi
         == forms::Answer::Cancel)
         return;
     Open_Sekisan1_TBL();
-    Open_Sekisan2_TBL();
-    Open_Zaiseki1_TBL();
     Hooks::call(Hooks::PProgress_Show, QStringLiteral("削除"), QStringLiteral("しばらくお待ち下さい。"));
     forms::DoEvents();
     // A failure still takes the progress window away; the estimates deleted
@@ -449,12 +467,13 @@ void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mi
         forms::DoEvents();
         const int no = Row_Mitumori_No(r);
         In_Transaction(DB_Sekisan, [&] {
-            for (Recordset* rs : {&RS_Zaiseki1, &RS_Sekisan2}) {
-                if (rs->recordCount() == 0)
+            // Only this estimate's lines are read, whatever else the file holds.
+            for (const QString& table : {Zaiseki1_TBL, Sekisan2_TBL}) {
+                Recordset rs = Open_Estimate_Lines(DB_Sekisan, table, no);
+                if (rs.recordCount() == 0)
                     continue;
-                for (rs->moveLast(); !rs->bof(); rs->movePrevious())
-                    if ((*rs)[QStringLiteral("見積NO")].toLong() == no)
-                        rs->deleteRecord();
+                for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+                    rs.deleteRecord();
             }
             if (RS_Sekisan1.recordCount() > 0) {
                 for (RS_Sekisan1.moveLast(); !RS_Sekisan1.bof(); RS_Sekisan1.movePrevious()) {

@@ -6,9 +6,16 @@
 
 #include <QString>
 
+#include "dao/Dao.h"
+
 #include <functional>
 
 namespace File1 {
+
+// The lines of estimate `no` in a line table (積算2 or 材積1) of `db`, in
+// `sort` order; only that estimate's rows are read.
+ob::dao::Recordset Open_Estimate_Lines(ob::dao::Database& db, const QString& table, int no,
+                                       const QString& sort = {});
 
 // Opens both databases, the list query and the master index. A missing
 // file, a database that cannot be written (nothing then stays open) and a

@@ -2,8 +2,14 @@
 // their template every 101 pages).
 #include <benchmark/benchmark.h>
 
-#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "Engine.h"
 #include "EngineModule.h"
@@ -43,26 +49,83 @@ std::u16string MakeTemplate()
         o->libraryObject()->Invoke(300, INVOKE_PROPERTYPUT, &list, &result);
         freeString(arg.bstrVal);
     }
-    const std::u16string path = (QDir::tempPath() + "/bench_engine_220.v30").toStdU16String();
+    // A folder of its own, so that two runs at once do not share the file.
+    static QTemporaryDir folder;
+    const std::u16string path = (folder.path() + "/bench_engine_220.v30").toStdU16String();
     report->SaveToFile(path.c_str(), true, 0);
     engine->ForgetReport(report);
     delete report;
     return path;
 }
 
+
+// Anchor: the same file's bytes read in one go and every record of every
+// stream walked in memory, each record's data copied out as a reader would.
+size_t WalkRecords(const QByteArray& bytes)
+{
+    constexpr qsizetype kStreamHeader = 48;
+    const auto u32 = [&](qsizetype at) {
+        uint32_t v;
+        std::memcpy(&v, bytes.constData() + at, 4);
+        return v;
+    };
+    std::vector<char> field;
+    size_t records = 0;
+    for (qsizetype pos = 0; pos + kStreamHeader <= bytes.size();) {
+        const qsizetype begin = pos + kStreamHeader;
+        const qsizetype end = begin + u32(pos + 44);
+        if (end > bytes.size())
+            break;
+        for (qsizetype at = begin; at + 8 <= end;) {
+            const uint32_t length = u32(at + 4);
+            if (length > uint64_t(end - at - 8))
+                break;
+            field.assign(bytes.constData() + at + 8, bytes.constData() + at + 8 + length);
+            benchmark::DoNotOptimize(field.data());
+            ++records;
+            at += 8 + qsizetype(length);
+        }
+        pos = end;
+    }
+    return records;
+}
+
+size_t ReadAndWalk(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return WalkRecords(file.readAll());
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The load and its anchor alternate in every iteration; the figure is
+// ratio_to_read_and_walk.
 void BM_LoadTemplate220Texts(benchmark::State& state)
 {
     static const std::u16string path = MakeTemplate();
+    const QString name = QString::fromStdU16String(path);
     KTEngine30* engine = Engine();
+    double loadSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
+        const auto a0 = Clock::now();
+        benchmark::DoNotOptimize(ReadAndWalk(name));
+        const auto a1 = Clock::now();
         KTReport30* report = nullptr;
         if (engine->LoadReport(path.c_str(), &report) != 0)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(report);
+        const auto b1 = Clock::now();
         engine->ForgetReport(report);
         delete report;
+        anchorSeconds += std::chrono::duration<double>(a1 - a0).count();
+        loadSeconds += std::chrono::duration<double>(b1 - a1).count();
+        state.SetIterationTime(std::chrono::duration<double>(b1 - a1).count());
     }
+    state.counters["ratio_to_read_and_walk"] = anchorSeconds > 0 ? loadSeconds / anchorSeconds : 0;
+    state.counters["read_and_walk_us"] = anchorSeconds * 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_LoadTemplate220Texts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTemplate220Texts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -239,6 +239,8 @@ public:
     TableDef tableDef(const QString& name) const;
     QStringList tableDefNames() const;
     bool hasTable(const QString& name) const;
+    // Whether the table has an index of this name (made by CREATE INDEX).
+    bool hasIndex(const QString& table, const QString& index) const;
 
     void beginTrans();
     void commitTrans();

@@ -373,6 +373,20 @@ QString Database::path() const { return d_ ? d_->path : QString(); }
 
 bool Database::hasTable(const QString& name) const { return !core().tableName(name).isEmpty(); }
 
+bool Database::hasIndex(const QString& table, const QString& index) const
+{
+    DbCore& c = core();
+    const QString stored = c.tableName(table);
+    if (stored.isEmpty())
+        return false;
+    sqlite3_stmt* st = c.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND name = ?2 COLLATE NOCASE"));
+    StmtUse use{st};
+    bindValue(c.db, st, 1, stored, nullptr);
+    bindValue(c.db, st, 2, stored + u'_' + index, nullptr);
+    return sqlite3_step(st) == SQLITE_ROW;
+}
+
 QStringList Database::tableDefNames() const
 {
     DbCore& c = core();

@@ -15,6 +15,9 @@ namespace {
 
 constexpr char16_t kMagic[] = u"KT30";
 
+// Containers up to this size are held in memory while open for reading.
+constexpr uint64_t kHeldFileLimit = 64u << 20;
+
 void putHeader(uint8_t* header, const std::u16string& name, uint32_t length)
 {
     std::memset(header, 0, kStreamHeaderSize);
@@ -54,6 +57,10 @@ FileBacking::~FileBacking()
 
 bool FileBacking::size(uint64_t* out)
 {
+    if (held_) {
+        *out = bytes_.size();
+        return true;
+    }
     struct stat st;
     if (::fstat(fd_, &st) != 0)
         return false;
@@ -79,12 +86,39 @@ template <typename Io, typename Buffer> bool fullIo(Io io, int fd, Buffer* p, ui
 
 bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
 {
+    if (held_) {
+        if (offset > bytes_.size() || bytes_.size() - offset < n)
+            return false;
+        if (n)
+            std::memcpy(buffer, bytes_.data() + offset, n);
+        return true;
+    }
     return fullIo(::pread, fd_, static_cast<char*>(buffer), n, offset);
 }
 
 bool FileBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
 {
+    if (held_)
+        return false; // a held file was opened for reading only
     return fullIo(::pwrite, fd_, static_cast<const char*>(buffer), n, offset);
+}
+
+bool FileBacking::holdInMemory(uint64_t limit)
+{
+    uint64_t n = 0;
+    if (held_ || !size(&n) || n > limit)
+        return held_;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size_t(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (n && !fullIo(::pread, fd_, reinterpret_cast<char*>(bytes.data()), uint32_t(n), 0))
+        return false;
+    bytes_ = std::move(bytes);
+    held_ = true;
+    return true;
 }
 
 bool MemoryBacking::size(uint64_t* out)
@@ -456,11 +490,14 @@ KTResult openFile(const char16_t* path, int flags, uint8_t access, bool creating
         ::close(fd);
         return -112;
     }
-    auto* storage = new (std::nothrow) KTFileStrg(std::make_unique<FileBacking>(fd));
-    if (!storage) {
-        ::close(fd);
+    auto backing = std::make_unique<FileBacking>(fd);
+    // A container opened for reading is read in one go: loading a template
+    // reads it a record field at a time.
+    if (rw == O_RDONLY)
+        backing->holdInMemory(kHeldFileLimit);
+    auto* storage = new (std::nothrow) KTFileStrg(std::move(backing));
+    if (!storage)
         return -5;
-    }
     *out = storage;
     return 0;
 }

@@ -32,9 +32,16 @@ public:
     bool size(uint64_t* out) override;
     bool readAt(uint64_t offset, void* buffer, uint32_t n) override;
     bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override;
+    // Reads the whole file once and serves every later read from memory; for
+    // a file opened only for reading (a template is read field by field).
+    // The descriptor and its lock stay held. False: the file is larger than
+    // `limit` or could not be read, and reads go to the file as before.
+    bool holdInMemory(uint64_t limit);
 
 private:
     int fd_;
+    bool held_ = false;
+    std::vector<uint8_t> bytes_;
 };
 
 class MemoryBacking : public StorageBacking {

@@ -487,3 +487,53 @@ TEST_F(File1Test, MastersAreFoundByBoundNames)
 }
 
 }  // namespace
+
+// The line tables' lookup index: made with the tables, added on open to a
+// database made without it, and taken by the level query.
+TEST_F(File1Test, LineTablesCarryTheLookupIndex)
+{
+    const auto indexes = [&] {
+        return count(DB_Sekisan_Path, "SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                      "AND name IN ('積算2_見積NO', '材積1_見積NO')");
+    };
+    EXPECT_EQ(indexes(), 2);
+
+    sql(DB_Sekisan_Path, "DROP INDEX \"積算2_見積NO\"; DROP INDEX \"材積1_見積NO\";");
+    ASSERT_EQ(indexes(), 0);
+    openEstimate(1);
+    EXPECT_EQ(indexes(), 2);
+
+    // The rows the level query finds are the same with the index.
+    KaisouPath = QStringLiteral("0_12");
+    Kaisou = 2;
+    File1::Open_qdMitumori2_2();
+    ASSERT_EQ(RS_qdMitumori2_2_FLG, 1);
+    EXPECT_EQ(walk(RS_qdMitumori2_2), "20,21");
+    File1::DB_Close_RTN();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "EXPLAIN QUERY PLAN SELECT * FROM 積算2 WHERE 見積NO = 1 AND 階層パス = '0_12' "
+                                 "AND 階層 = 2 ORDER BY ソートNO",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    QString plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + u'\n';
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_TRUE(plan.contains(QStringLiteral("積算2_見積NO"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+}
+
+TEST_F(File1Test, TemplateDatabaseCarriesTheLookupIndex)
+{
+    const QString folder = dir.filePath(QStringLiteral("tpl"));
+    QDir().mkpath(folder);
+    ASSERT_EQ(QProcess::execute(QStringLiteral(OB_BIN_DIR "/ob_template_db"), {folder}), 0);
+    EXPECT_EQ(count(folder + QStringLiteral("/OBSIni.mdb"),
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('積算2_見積NO', '材積1_見積NO')"),
+              2);
+}

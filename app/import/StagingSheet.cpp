@@ -142,6 +142,67 @@ void Staging_Sheet::Set_LineNo_RTN()
 
 int Staging_Sheet::Search_Last_Row() const { return vsFlexGrid1->Rows(); }
 
+int Staging_Sheet::firstSortColumn() const { return recordColumn() - Sort_Columns; }
+
+bool Staging_Sheet::Offers(GridWindow::Role role) const
+{
+    using GridWindow::Role;
+    return role == Role::Sort_RTN || role == Role::Move_First_Row || role == Role::Move_Last_Row
+           || role == Role::Search_Last_Row;
+}
+
+void Staging_Sheet::Sort_RTN(const QString& Shori_flg, int Sort_Key)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    const int last = Search_Last_Row();
+    if (last <= 1)
+        return;
+    using ob::grid::SortSetting;
+    if (Shori_flg == QLatin1String("a") || Shori_flg == QLatin1String("d")) {
+        const int col = g.Col();
+        if (col <= 0 || col >= firstSortColumn())
+            return;
+        g.SortRows(1, last - 1, col, col,
+                   Shori_flg == QLatin1String("a") ? SortSetting::GenericAscending : SortSetting::GenericDescending);
+        g.Select(1, col, last - 1, col);
+    } else if (Shori_flg == QLatin1String("aa") || Shori_flg == QLatin1String("dd")) {
+        const int keys = std::clamp(Sort_Key, 1, Sort_Columns);
+        const int first = firstSortColumn();
+        g.SortRows(1, last - 1, first, first + keys - 1,
+                   Shori_flg == QLatin1String("aa") ? SortSetting::GenericAscending : SortSetting::GenericDescending);
+        g.Select(1, 1);
+    } else {
+        return;
+    }
+    Set_LineNo_RTN();
+}
+
+void Staging_Sheet::Set_Sort_Key(const std::array<int, 6>& keys)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r)
+        for (int k = 0; k < Sort_Columns; ++k)
+            if (keys[k] > 0 && keys[k] < firstSortColumn())
+                g.SetTextMatrix(r, firstSortColumn() + k, g.TextMatrix(r, keys[k]));
+}
+
+void Staging_Sheet::Move_First_Row()
+{
+    if (Search_Last_Row() < 2)
+        return;
+    vsFlexGrid1->Select(1, 1);
+    vsFlexGrid1->ShowCell(1, 1);
+}
+
+void Staging_Sheet::Move_Last_Row()
+{
+    const int last = Search_Last_Row();
+    if (last < 2)
+        return;
+    vsFlexGrid1->Select(last - 1, 1);
+    vsFlexGrid1->ShowCell(last - 1, 1);
+}
+
 int Staging_Sheet::recordOfRow(int row) const { return vsFlexGrid1->TextMatrix(row, recordColumn()).toInt(); }
 
 std::vector<const Exchange_File::Record*> Staging_Sheet::Rows_In_Order() const

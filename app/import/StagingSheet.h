@@ -7,11 +7,13 @@
 #pragma once
 
 #include "ExchangeFile.h"
+#include "GridCommands.h"
 #include "StagingMoves.h"
 
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 
+#include <array>
 #include <functional>
 
 class QPushButton;
@@ -21,7 +23,7 @@ namespace ob::grid {
 class FlexGrid;
 }
 
-class Staging_Sheet : public ob::forms::Form {
+class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     struct Column {
@@ -36,7 +38,18 @@ public:
     const QString& File() const { return file_; }
     // The sheet's rows: the records in the grid's order.
     std::vector<const Exchange_File::Record*> Rows_In_Order() const;
-    int Search_Last_Row() const;   // the grid's row count
+    int Search_Last_Row() const override;   // the grid's row count
+
+    // The main window's sort and first/last-row commands.
+    bool Offers(GridWindow::Role role) const override;
+    // "a"/"d": on the cursor column; "aa"/"dd": on the first Sort_Key hidden
+    // sort columns, then the cursor to row 1, column 1.
+    void Sort_RTN(const QString& Shori_flg, int Sort_Key) override;
+    // Copies, in every row, the column each key names (0: none) into the
+    // hidden sort columns.
+    void Set_Sort_Key(const std::array<int, 6>& keys);
+    void Move_First_Row() override;
+    void Move_Last_Row() override;
     void Set_LineNo_RTN();
     // Lower half of the main window; Resize2 the place the detail screen leaves.
     void Sheet_Resize();
@@ -78,6 +91,7 @@ private:
     void Set_vsF1_RTN();
     int recordOfRow(int row) const;
     int recordColumn() const;
+    int firstSortColumn() const;
 
     int* openFlag_;
     QString file_;

@@ -3,6 +3,7 @@
 // the rest byte for byte when the sheet closes, a bad file refused.
 #include "../estimate/DetailScreen.h"
 
+#include "Dentaku.h"
 #include "SeleWork1.h"
 #include "Work1.h"
 #include "Work12.h"
@@ -85,6 +86,31 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     EXPECT_EQ(readAll(q2), unknown + floor);          // the rest exactly as read
     EXPECT_EQ(readAll(q2 + ".bak"), pillar + unknown + floor);
 
+    // ---- sorted by 数量 (by value) through the Edit menu: the file follows the sheet's order.
+    prompter.files.push_back(q2);
+    main->mnuFRead1_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Work1_FLG, 1);
+    w1 = Work1::Instance();
+    w1->vsFlexGrid1->Select(1, 6);
+    if (QMdiSubWindow* sub = w1->MdiWindow())
+        main->mdiArea()->setActiveSubWindow(sub);
+    main->Edit_Command(MDIForm1::EditCommand::SortDesc, MDIForm1::Route::Edit);
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("床"));
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 0), QStringLiteral("1"));
+    // By the hidden key columns: 名称, then 単位.
+    w1->Set_Sort_Key({2, 5, 0, 0, 0, 0});
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 7), QStringLiteral("床"));
+    w1->Sort_RTN(QStringLiteral("dd"), 2);
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("梁"));
+    w1->Sort_RTN(QStringLiteral("aa"), 2);
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("床"));
+    EXPECT_EQ(w1->vsFlexGrid1->Row(), 1);
+    EXPECT_EQ(w1->vsFlexGrid1->Col(), 1);
+    w1->Command1_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(readAll(q2), floor + unknown);
+
     // ---- fittings file with the template "136" for the name.
     const QString q3 = dir + QStringLiteral("/house.Q3");
     writeAll(q3, cp932(QStringLiteral("2,5,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"\"\r\n")));
@@ -129,6 +155,23 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     EXPECT_TRUE(prompter.asked.back().text.contains(QStringLiteral("house.Q2"))) << prompter.asked.back().text.toStdString();
     EXPECT_TRUE(prompter.asked.back().text.contains(QStringLiteral("2 行目"))) << prompter.asked.back().text.toStdString();
     EXPECT_EQ(readAll(q2), bad);
+
+    // ---- the calculator hands "5 + 3 貼り付け" over as 3 into the cursor's 数量 cell.
+    Dentaku::Register_Routines();
+    if (QMdiSubWindow* sub = Main002::Instance()->MdiWindow())
+        main->mdiArea()->setActiveSubWindow(sub);
+    grid().Select(1, S::Col_Suuryou);
+    QTimer::singleShot(0, main, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Dentaku*>(w); d && d->IsLoaded()) {
+                for (char c : std::string("5+3"))
+                    QTest::keyClick(d, c);
+                d->Command5_Click();
+            }
+    });
+    main->mnuTDentaku_Click();
+    EXPECT_EQ(Dentaku_FLG, 1);
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
 
     // ---- the kind choice: "閉じる" leaves 0, "確　定" gives the option's kind.
     {

@@ -158,20 +158,35 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
     }
 
     const QColor colour = ToQColor(dc.TextColor());
-    const bool keepState = turned || !glyph || stretch != 1.0 || p->transform().type() != QTransform::TxNone;
+    // The anchor is a logical point and the font is sized for the device at
+    // one to one: under a scaling map mode (a preview's zoom, a printer's
+    // scale) the glyph is scaled with the mapping, never mirrored.
+    const QPoint device = dc.LPtoDP(anchor);
+    const QSize windowExt = dc.WindowExt(), viewportExt = dc.ViewportExt();
+    const double sx = windowExt.width() ? std::abs(double(viewportExt.width()) / windowExt.width()) : 1.0;
+    const double sy = windowExt.height() ? std::abs(double(viewportExt.height()) / windowExt.height()) : 1.0;
+    const bool scaled = sx != 1.0 || sy != 1.0;
+    const bool keepState =
+        turned || !glyph || stretch != 1.0 || scaled || p->transform().type() != QTransform::TxNone;
     if (keepState) {
         p->save();
         p->resetTransform();
     }
+    QPointF at(device);
+    if (scaled) {
+        p->translate(at);
+        p->scale(sx, sy);
+        at = QPointF(0, 0);
+    }
     if (p->pen().color() != colour || p->pen().style() != Qt::SolidLine)
         p->setPen(colour);
-    QPointF baseline(anchor.x(), anchor.y() + ascent);
+    QPointF baseline(at.x(), at.y() + ascent);
     if (turned) {
         // The cell's centre along the escapement, then the glyph turned by
         // the orientation around it.
         const double e = escapement * M_PI / 1800.0;
         const QPointF along(std::cos(e), -std::sin(e)), down(std::sin(e), std::cos(e));
-        const QPointF centre = QPointF(anchor) + along * (advance / 2) + down * (height / 2);
+        const QPointF centre = at + along * (advance / 2) + down * (height / 2);
         p->translate(centre);
         p->rotate(-orientation / 10.0);
         baseline = QPointF(-advance / 2, -height / 2 + ascent);

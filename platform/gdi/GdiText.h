@@ -47,8 +47,8 @@ bool GetTextMetrics(const DeviceContext& dc, TextMetric& out);
 // Widths of one character in the selected font; false without a font.
 bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out);
 
-// Draws one character of the selected font in the text colour. The anchor
-// is the top-left corner of the character's cell (its advance wide, ascent
+// Draws one character of the selected font in the text colour, through the
+// context's mapping. The anchor (a logical point) is the top-left corner of the character's cell (its advance wide, ascent
 // plus descent high) laid along the escapement; the glyph is turned by the
 // orientation and stands in the middle of that cell, so with equal angles it
 // sits exactly on the cell (angles in tenths of a degree, counter-clockwise).

@@ -1,7 +1,11 @@
 #include "CVORIVE30Ctrl.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
 
 #include "EngineModule.h"
 
@@ -74,6 +78,44 @@ std::shared_ptr<CVORIVE30Ctrl> CVORIVE30Ctrl::Create(KTCreateObjectProc factory)
 CVORIVE30Ctrl::~CVORIVE30Ctrl()
 {
     FinalRelease();
+}
+
+// ---------------------------------------------------------------- host
+
+QPixmap CVORIVE30Ctrl::ControlIcon()
+{
+    return QPixmap(QStringLiteral(":/KT3AXCL/icon1.png"));
+}
+
+void CVORIVE30Ctrl::OnDraw(QPainter& painter, const QRect& bounds, bool designMode) const
+{
+    if (!designMode)
+        return;
+    const QPixmap icon = ControlIcon();
+    if (icon.isNull())
+        painter.fillRect(bounds, Qt::white);
+    else
+        painter.drawPixmap(bounds.topLeft(), icon);
+}
+
+QSize CVORIVE30Ctrl::OwnExtent()
+{
+    // Pixels to 0.01 mm at the screen's resolution, rounded as MulDiv rounds.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpiX = screen ? std::max(1, int(screen->logicalDotsPerInchX() + 0.5)) : 96;
+    const int dpiY = screen ? std::max(1, int(screen->logicalDotsPerInchY() + 0.5)) : 96;
+    auto himetric = [](int pixels, int dpi) { return (pixels * 2540 + dpi / 2) / dpi; };
+    return QSize(himetric(32, dpiX), himetric(32, dpiY));
+}
+
+void CVORIVE30Ctrl::SetExtent(QSize)
+{
+    extent_ = OwnExtent();
+}
+
+void CVORIVE30Ctrl::ResetExtent()
+{
+    extent_ = OwnExtent();
 }
 
 int32_t CVORIVE30Ctrl::ConnectEngine(KTCreateObjectProc factory)

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <QMap>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
 
 #include <functional>
+
+class QPainter;
 
 #include "CWRFiles.h"
 #include "CWRLayer.h"
@@ -128,6 +133,18 @@ public:
     void LoadProperties(const QMap<QString, QString>& properties, uint32_t version);
     bool modified() const { return modified_; }
 
+    // Drawing on the host. At run time the control is invisible and draws
+    // nothing; on a design surface its icon stands at the top-left corner
+    // of its bounds, or the bounds are filled white when there is no icon.
+    void OnDraw(QPainter& painter, const QRect& bounds, bool designMode) const;
+    static QPixmap ControlIcon();
+    // The control's extent on its host in 0.01 mm: 32 x 32 pixels of the
+    // screen, kept whatever extent the host asks for.
+    QSize Extent() const { return extent_; }
+    void SetExtent(QSize requested);
+    void ResetExtent();
+    static QSize OwnExtent();
+
     // Engine events, as the sink receives them.
     KTResult OnEngineEvent(int32_t event, int32_t kind, KTArgList* args);
 
@@ -149,6 +166,7 @@ private:
     CWREvent sink_{this};
     WContainerTmp site_;
     bool modified_ = false;
+    QSize extent_ = OwnExtent();
 };
 
 // A report a driver holds for one run: Delete runs however the run ends, so

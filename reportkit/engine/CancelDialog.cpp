@@ -1,4 +1,5 @@
 #include "CancelDialog.h"
+#include "WindowHandles.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -71,10 +72,16 @@ KTResult KTPrinter30::createCancelDialog()
         return 0;
     if (!OnGuiThread())
         return -11005;
-    // A parent window given to OpenPrinter cannot be named in this build:
-    // the dialog stands alone, on top.
-    auto dialog = std::make_unique<CancelDialog>(this, nullptr);
-    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Over the window given to OpenPrinter while it is still a window,
+    // centred on it; without one the dialog stands alone, on top.
+    QWidget* owner = ob::window::FromHandle(ownerWindow_);
+    auto dialog = std::make_unique<CancelDialog>(this, owner ? owner->window() : nullptr);
+    if (owner) {
+        const QRect area = owner->window()->frameGeometry();
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    } else {
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     dialog->setCaption(cancelDlgCaption_ ? QString::fromStdU16String(*cancelDlgCaption_) : QString());
     dialog->setMessage(cancelDlgMessage_ ? QString::fromStdU16String(*cancelDlgMessage_) : QString());
     dialog->setButtonShown(cancelButton_ != 0);

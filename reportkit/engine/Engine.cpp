@@ -148,6 +148,10 @@ KTEngine30::~KTEngine30()
     buried.swap(buried_);
     for (KTReport30* report : buried)
         delete report;
+    std::vector<KTDisplay30*> shells;
+    shells.swap(buriedPreviews_);
+    for (KTDisplay30* preview : shells)
+        delete preview;
     UnregisterEngine(this);
     cnct_.point().clear();
 }
@@ -451,6 +455,21 @@ void KTEngine30::ForgetPreview(KTDisplay30* preview)
     for (auto*& slot : previews_)
         if (slot == preview)
             slot = nullptr;
+}
+
+void KTEngine30::BuryPreview(KTDisplay30* preview)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (auto*& slot : previews_)
+        if (slot == preview)
+            slot = nullptr;
+    buriedPreviews_.push_back(preview);
+}
+
+int KTEngine30::buriedPreviewCount() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return int(buriedPreviews_.size());
 }
 
 int KTEngine30::previewCount() const

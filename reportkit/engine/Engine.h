@@ -142,6 +142,10 @@ public:
     KTResult CreatePreview(KTDisplay30** out);
     void ForgetPreview(KTDisplay30* preview);
     int previewCount() const;
+    // A deleted preview, emptied of its windows and pages, stays as a shell
+    // until the engine goes, so that a later call on it answers -10.
+    void BuryPreview(KTDisplay30* preview);
+    int buriedPreviewCount() const;
 
     KTEngCnct& connectionPoint() { return cnct_; }
 
@@ -197,6 +201,7 @@ private:
     bool destroying_ = false;
     int callDepth_ = 0;
     std::vector<KTReport30*> buried_;          // shells of deleted reports
+    std::vector<KTDisplay30*> buriedPreviews_; // shells of deleted previews
     std::vector<KTReport30*> pendingReports_;  // content still to destroy
     std::vector<KTObject30*> pendingObjects_;  // library objects still to release
 };

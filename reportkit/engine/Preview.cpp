@@ -18,6 +18,7 @@
 #include "PreviewWindow.h"
 #include "Report.h"
 #include "TypeInfo.h"
+#include "WindowHandles.h"
 #include "gdi/DeviceContext.h"
 
 namespace kt::engine {
@@ -188,14 +189,13 @@ KTResult KTDisplay30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
         result->vt = VT_NULL;
         return argsMatch(args, {}) ? Delete() : -7;
     }
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     if (kind == INVOKE_PROPERTYPUT) {
         const uint16_t type = PropertyType(member);
         if (type == VT_EMPTY || ReadOnly(member))
             return -6;
         if (args->args[0].vt != type)
             return -7;
-        BusyScope busy(busy_);
+        EntryScope entry(*this, true);
         return put(member, args->args[0]);
     }
     if (kind == INVOKE_PROPERTYGET) {
@@ -204,12 +204,30 @@ KTResult KTDisplay30::Invoke(int32_t member, int32_t kind, KTArgList* args, KTVa
             return -6;
         *result = KTVariant{};
         result->vt = type;
-        BusyScope busy(busy_);
+        EntryScope entry(*this, true);
         return get(member, result);
     }
     result->vt = VT_NULL;
-    BusyScope busy(busy_);
+    EntryScope entry(*this, true);
     return method(member, args, result);
+}
+
+KTDisplay30::EntryScope::EntryScope(KTDisplay30& preview, bool busy)
+    : preview_(preview), alive_(preview.alive_), busy_(busy)
+{
+    preview_.lock_.lock();
+    before_ = preview_.busy_;
+    if (busy_)
+        preview_.busy_ = 1;
+}
+
+KTDisplay30::EntryScope::~EntryScope()
+{
+    if (gone())
+        return; // destroyed inside the entry: its lock and flag went with it
+    if (busy_)
+        preview_.busy_ = before_;
+    preview_.lock_.unlock();
 }
 
 KTResult KTDisplay30::get(int32_t member, KTVariant* result)
@@ -258,7 +276,7 @@ KTResult KTDisplay30::get(int32_t member, KTVariant* result)
             return -10301;
         if (!window_)
             return -9;
-        result->ulVal = WindowHandle(window_.get());
+        result->ulVal = ob::window::HandleOf(window_.get());
         return 0;
     default:
         if (member >= 2026 && member <= 2035) {
@@ -332,7 +350,7 @@ KTResult KTDisplay30::put(int32_t member, const KTVariant& v)
         }
         return 0;
     case 2007:
-        if (v.ulVal != 0 && !WindowFromHandle(v.ulVal))
+        if (v.ulVal != 0 && !ob::window::FromHandle(v.ulVal))
             return -7;
         if (!idle)
             return -10301;
@@ -500,7 +518,7 @@ KTResult KTDisplay30::OpenPreview(uint32_t mode)
     const bool child = mode & kOpenChild;
     if (overlap == child || (mode & ~(kOpenOverlap | kOpenChild)))
         return -7;
-    QWidget* parent = WindowFromHandle(parentWindow_);
+    QWidget* parent = ob::window::FromHandle(parentWindow_);
     if (overlap && parentWindow_ && !parent)
         return -14004;
     if (child && !parent)
@@ -547,10 +565,9 @@ KTResult KTDisplay30::OpenPreview(uint32_t mode)
 
 void KTDisplay30::WindowDestroyed()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, true);
     if (state_ != PreviewOpen && state_ != PreviewCancel)
         return;
-    BusyScope busy(busy_);
     ClosePreview();
 }
 
@@ -580,23 +597,36 @@ KTResult KTDisplay30::ClosePreview()
 
 KTResult KTDisplay30::Delete()
 {
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (busy_)
-            return -10313;
-        busy_ = 1;
-        if (state_ != PreviewIdle && state_ != PreviewNew) {
-            std::weak_ptr<bool> alive = alive_;
-            ClosePreview();
-            if (alive.expired())
-                return 0;
+    std::unique_lock<std::recursive_mutex> guard(lock_);
+    if (busy_)
+        return -10313;
+    busy_ = 1;
+    if (state_ != PreviewIdle && state_ != PreviewNew) {
+        std::weak_ptr<bool> alive = alive_;
+        ClosePreview();
+        if (alive.expired()) {
+            guard.release(); // the lock went with the preview
+            return 0;
         }
     }
-    DestroyByEngine();
+    guard.unlock();
+    // The shell stays with the engine: a later call on it answers -10
+    // without reading freed memory.
+    Dispose();
+    if (owner_)
+        owner_->BuryPreview(this);
+    else
+        delete this;
     return 0;
 }
 
 void KTDisplay30::DestroyByEngine()
+{
+    Dispose();
+    delete this;
+}
+
+void KTDisplay30::Dispose()
 {
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -614,6 +644,10 @@ void KTDisplay30::DestroyByEngine()
         ReleaseEntry(current_);
         ReleaseEntry(next_);
         store_.Clear();
+        caption_.reset();
+        cancelMessage_.reset();
+        cancelCaption_.reset();
+        labelName_.reset();
         {
             std::lock_guard<std::mutex> live(gLiveLock);
             LivePreviews().erase(this);
@@ -622,7 +656,6 @@ void KTDisplay30::DestroyByEngine()
     if (owner_)
         owner_->ForgetPreview(this);
     alive_.reset();
-    delete this;
 }
 
 // ------------------------------------------------------------- pages
@@ -1014,40 +1047,50 @@ KTResult KTDisplay30::SetMultiView(bool on, bool vertical, bool repaint)
 
 void KTDisplay30::CommandTopPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22004, {});
+    if (entry.gone())
+        return;
     if (currentPage_ > 0)
         GoToPage(1);
 }
 
 void KTDisplay30::CommandPrevPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22003, {});
+    if (entry.gone())
+        return;
     if (currentPage_ > 1)
         GoToPage(currentPage_ - 1);
 }
 
 void KTDisplay30::CommandNextPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22002, {});
+    if (entry.gone())
+        return;
     if (currentPage_ > 0 && currentPage_ < store_.count())
         GoToPage(currentPage_ + 1);
 }
 
 void KTDisplay30::CommandLastPage()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22005, {});
+    if (entry.gone())
+        return;
     if (store_.count() > 0)
         GoToPage(store_.count());
 }
 
 void KTDisplay30::CommandView(int mode)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(22010, {});
+    if (entry.gone())
+        return;
     if (state_ != PreviewOpen && state_ != PreviewCancel)
         return;
     multiViewVertical_ = mode == 2;
@@ -1071,9 +1114,9 @@ bool KTDisplay30::QueryClose()
 
 void KTDisplay30::MouseZoom(bool left)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    EntryScope entry(*this, false);
     Fire(left ? 22011 : 22012, {});
-    if (!FindLive(this) || !mouseScale_)
+    if (entry.gone() || !mouseScale_)
         return;
     if (SetZoom(uint32_t(int(zoom_) + (left ? 5 : -5)), true) == -8)
         QApplication::beep();

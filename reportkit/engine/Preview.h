@@ -139,6 +139,8 @@ private:
     KTResult OpenPreview(uint32_t mode);
     KTResult ClosePreview();
     KTResult Delete();
+    // Gives up windows, pages and cached reports and leaves the live table.
+    void Dispose();
     KTResult ReportPrint(KIDispatch* report);
     KTResult FormatReport(KIDispatch* report);
     KTResult ShowCancelDlg();
@@ -147,6 +149,24 @@ private:
     KTResult DrawReportOn(KTReport30* report, uint32_t dc, const std::array<int32_t, 5>& layers);
     KTResult Fire(int32_t event, std::initializer_list<KTVariant> extra);
     void PumpProgress();
+
+    // The lock (and the busy flag when asked) for one entry from the host or
+    // the window. When the host destroyed the preview inside the entry (its
+    // engine went in an event handler), the end touches nothing of it.
+    class EntryScope {
+    public:
+        EntryScope(KTDisplay30& preview, bool busy);
+        ~EntryScope();
+        EntryScope(const EntryScope&) = delete;
+        EntryScope& operator=(const EntryScope&) = delete;
+        bool gone() const { return alive_.expired(); }
+
+    private:
+        KTDisplay30& preview_;
+        std::weak_ptr<bool> alive_;
+        bool busy_;
+        int32_t before_ = 0;
+    };
 
     mutable std::recursive_mutex lock_;
     KTEngine30* owner_;

@@ -61,16 +61,6 @@ QString Text(const char16_t* s) { return QString::fromUtf16(s); }
 
 } // namespace
 
-uint32_t WindowHandle(QWidget* w)
-{
-    return w ? uint32_t(w->winId()) : 0;
-}
-
-QWidget* WindowFromHandle(uint32_t handle)
-{
-    return handle ? QWidget::find(WId(handle)) : nullptr;
-}
-
 // ---- drawing window ----
 
 PreviewCanvas::PreviewCanvas(KTDisplay30* preview, QWidget* parent) : QWidget(parent), preview_(preview)

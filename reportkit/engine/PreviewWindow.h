@@ -140,8 +140,4 @@ private:
     QLineEdit* last_;
 };
 
-// Window handles that cross the interface as 32-bit values.
-uint32_t WindowHandle(QWidget* w);
-QWidget* WindowFromHandle(uint32_t handle);
-
 } // namespace kt::engine

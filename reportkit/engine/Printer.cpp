@@ -1,6 +1,7 @@
 // The printer object: binding to a spooler queue, the settings record and
 // its measurement, the document from OpenPrinter to ClosePrinter, deletion.
 #include "Printer.h"
+#include "WindowHandles.h"
 #include "TypeInfo.h"
 
 #include <QImage>
@@ -361,8 +362,8 @@ bool KTPrinter30::anyPending() const
 KTResult KTPrinter30::OpenPrinter(uint32_t parent)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (parent != 0)
-        return -7; // no window of this build is named by a 32-bit handle
+    if (parent != 0 && !ob::window::IsWindow(parent))
+        return -7;
     switch (state_.load()) {
     case kStateIdle: break;
     case kStateResetting:

@@ -88,6 +88,18 @@ private:
     bool finished_ = false;
 };
 
+// One page handed to a page request: a report, or a page stored in a preview.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    // Paper code, orientation (1 portrait, 2 landscape), width and length in
+    // 0.1 mm (portrait terms).
+    virtual KTResult ReadPaper(int16_t* code, int16_t* orientation, int32_t* width, int32_t* length) = 0;
+    virtual KTResult Draw(uint32_t dc) = 0;
+    // A report's drawing answers -1 when the job was cancelled under it.
+    virtual bool minusOneMeansCancelled() const = 0;
+};
+
 class KTPrinter30 final : public KIDispatch {
 public:
     KTPrinter30();
@@ -148,6 +160,11 @@ public:
 private:
     friend class PrinterMembers;
     friend class CancelDialog;
+
+    // The state moves 128 -> 256 for one page request and back.
+    KTResult EnterPageRequest();
+    void LeavePageRequest(KTResult result);
+    KTResult PrintPage(PageSource& page);
 
     KTResult getProperty(int32_t member, KTVariant* result);
     KTResult putProperty(int32_t member, const KTVariant& value);

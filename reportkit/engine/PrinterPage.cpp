@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine.h"
+#include "Preview.h"
 #include "Printer.h"
 #include "Report.h"
 #include "gdi/DeviceContext.h"
@@ -113,112 +114,178 @@ bool KTPrinter30::MatchReportPaper(int16_t* code, int32_t w, int32_t l) const
            l <= maxPaperLength_;
 }
 
-KTResult KTPrinter30::PrintReportPage(KIDispatch* object)
-{
+namespace {
+
+// The page of a report object, held in use for the length of the request.
+class ReportPage final : public PageSource {
+public:
+    explicit ReportPage(KTReport30* report) : use_(report) {}
+    KTResult ReadPaper(int16_t* code, int16_t* orientation, int32_t* w, int32_t* l) override
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        const uint16_t s = state_.load();
-        if (s != kStateOpen)
-            return s == kStateCancelled ? -10112 : s == kStatePrinting ? -10313 : -10301;
-        state_ = kStatePrinting;
+        *code = use_.report->paperSize();
+        *orientation = use_.report->orientation();
+        *w = use_.report->paperWidth();
+        *l = use_.report->paperLength();
+        return 0;
     }
-    KTResult result = 0;
-    bool pageEndFailed = false;
-    KTReport30* report = KTReport30::FindLive(object);
-    if (!report) {
-        PumpPrintMessages();
-        result = -7;
-    } else {
-        ReportInUse use(report);
-        result = [&]() -> KTResult {
-            int16_t code = report->paperSize();
-            const int16_t o = report->orientation();
-            const int32_t w = report->paperWidth(), l = report->paperLength();
-            ob::gdi::DeviceContext& dc = printDC_->dc();
-            const uint32_t s = ComputePrintScale(w, l, o);
-            dc.SetMapMode(ob::gdi::MM_ISOTROPIC);
-            dc.SetWindowExt(QSize(100, 100));
-            dc.SetViewportExt(QSize(int(s), int(s)));
-            if (!scalePrint_ && !multiPrint_) {
-                if (!MatchReportPaper(&code, w, l)) {
-                    int16_t found = -1;
-                    FindPaperCode(int16_t(w), int16_t(l), &found);
-                    if (found < 0)
-                        return -13002;
-                    code = found;
-                }
-                std::lock_guard<std::recursive_mutex> guard(lock_);
-                auto& f = devMode_->fixed;
-                if (code != f.dmPaperSize || l != f.dmPaperLength || w != f.dmPaperWidth || o != f.dmOrientation) {
-                    const auto kept = f;
-                    f.dmPaperSize = code;
-                    f.dmPaperLength = int16_t(l);
-                    f.dmPaperWidth = int16_t(w);
-                    f.dmOrientation = o;
-                    if (ResetDevice(*printDC_) != 0) {
-                        f = kept;
-                        return -10202;
-                    }
-                    dc.SetMapMode(ob::gdi::MM_ISOTROPIC);
-                    dc.SetWindowExt(QSize(100, 100));
-                    dc.SetViewportExt(QSize(int(s), int(s)));
-                }
-            }
-            int32_t x = 0, y = 0;
-            if (KTResult r = ComputePageOrigin(w, l, o, &x, &y))
-                return r;
-            if (!dc.SetWindowOrg(QPoint(0, 0)) || !dc.SetViewportOrg(QPoint(x, y)))
-                return -10205;
-            {
-                std::lock_guard<std::recursive_mutex> guard(lock_);
-                if (!pageStarted_) {
-                    if (!printDC_->startPage())
-                        return -12004;
-                    pageStarted_ = 1;
-                }
-                dc.SetClipDeviceRect(dc.LPtoDP(QRect(0, 0, clipWidth_, clipHeight_)));
-            }
-            KTRect empty{0, 0, 0, 0};
-            const KTResult drawn = report->DrawReport(nullptr, printDC_->handle(), 0, &empty, 0x2001);
-            dc.ClearClip();
-            if (drawn == -1 && state_ == kStateCancelled)
-                return -10112;
-            if (drawn != 0)
-                return drawn;
-            std::lock_guard<std::recursive_mutex> guard(lock_);
-            if (pageStarted_ && (!multiPrint_ || secondHalf_)) {
-                if (!printDC_->endPage()) {
-                    pageEndFailed = true;
-                    return -12004;
-                }
-                pageStarted_ = 0;
-            }
-            secondHalf_ = secondHalf_ ? 0 : 1;
-            return 0;
-        }();
-        if (!pageEndFailed)
-            PumpPrintMessages();
+    KTResult Draw(ob::gdi::HDC dc) override
+    {
+        KTRect empty{0, 0, 0, 0};
+        return use_.report->DrawReport(nullptr, dc, 0, &empty, 0x2001);
     }
+    bool minusOneMeansCancelled() const override { return true; }
+
+private:
+    ReportInUse use_;
+};
+
+// Stored page n of a preview; the preview is held for printing (its lock
+// taken) for the length of the request.
+class StoredPage final : public PageSource {
+public:
+    StoredPage(KTDisplay30* preview, uint32_t page) : preview_(preview), page_(page) { preview_->BeginPagePrint(); }
+    ~StoredPage() override { preview_->EndPagePrint(); }
+    KTResult ReadPaper(int16_t* code, int16_t* orientation, int32_t* w, int32_t* l) override
+    {
+        PageRecord record;
+        if (page_ == 0 || page_ > uint32_t(INT32_MAX) || preview_->GetPageRecord(int32_t(page_), &record) != 0)
+            return -13001;
+        *code = int16_t(record.paperSize);
+        *orientation = int16_t(record.orientation);
+        *w = record.paperWidth;
+        *l = record.paperLength;
+        return 0;
+    }
+    KTResult Draw(ob::gdi::HDC dc) override { return preview_->DrawStoredPage(dc, int32_t(page_)); }
+    bool minusOneMeansCancelled() const override { return false; }
+
+private:
+    KTDisplay30* preview_;
+    uint32_t page_;
+};
+
+} // namespace
+
+KTResult KTPrinter30::EnterPageRequest()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const uint16_t s = state_.load();
+    if (s != kStateOpen)
+        return s == kStateCancelled ? -10112 : s == kStatePrinting ? -10313 : -10301;
+    state_ = kStatePrinting;
+    return 0;
+}
+
+void KTPrinter30::LeavePageRequest(KTResult result)
+{
     uint16_t expected = kStatePrinting;
     state_.compare_exchange_strong(expected, kStateOpen);
     if (result == 0)
         ++pageCount_;
+}
+
+KTResult KTPrinter30::PrintReportPage(KIDispatch* object)
+{
+    if (KTResult r = EnterPageRequest())
+        return r;
+    KTResult result = -7;
+    if (KTReport30* report = KTReport30::FindLive(object)) {
+        ReportPage page(report);
+        result = PrintPage(page);
+    } else {
+        PumpPrintMessages();
+    }
+    LeavePageRequest(result);
     return result;
 }
 
-KTResult KTPrinter30::PrintPreviewPage(KIDispatch* preview, uint32_t)
+KTResult KTPrinter30::PrintPreviewPage(KIDispatch* object, uint32_t n)
 {
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        const uint16_t s = state_.load();
-        if (s != kStateOpen)
-            return s == kStateCancelled ? -10112 : s == kStatePrinting ? -10313 : -10301;
+    if (KTResult r = EnterPageRequest())
+        return r;
+    KTResult result = -7;
+    if (KTDisplay30* preview = KTDisplay30::FindLive(object)) {
+        StoredPage page(preview, n);
+        result = PrintPage(page);
+    } else {
+        PumpPrintMessages();
     }
-    // No preview of this engine can be live yet: every preview reference is
-    // refused as not live.
-    (void)preview;
-    PumpPrintMessages();
-    return -7;
+    LeavePageRequest(result);
+    return result;
+}
+
+KTResult KTPrinter30::PrintPage(PageSource& page)
+{
+    bool pageEndFailed = false;
+    const KTResult result = [&]() -> KTResult {
+        int16_t code = 0, o = 1;
+        int32_t w = 0, l = 0;
+        if (KTResult r = page.ReadPaper(&code, &o, &w, &l))
+            return r;
+        ob::gdi::DeviceContext& dc = printDC_->dc();
+        const uint32_t s = ComputePrintScale(w, l, o);
+        dc.SetMapMode(ob::gdi::MM_ISOTROPIC);
+        dc.SetWindowExt(QSize(100, 100));
+        dc.SetViewportExt(QSize(int(s), int(s)));
+        if (!scalePrint_ && !multiPrint_) {
+            if (!MatchReportPaper(&code, w, l)) {
+                int16_t found = -1;
+                FindPaperCode(int16_t(w), int16_t(l), &found);
+                if (found < 0)
+                    return -13002;
+                code = found;
+            }
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            auto& f = devMode_->fixed;
+            if (code != f.dmPaperSize || l != f.dmPaperLength || w != f.dmPaperWidth || o != f.dmOrientation) {
+                const auto kept = f;
+                f.dmPaperSize = code;
+                f.dmPaperLength = int16_t(l);
+                f.dmPaperWidth = int16_t(w);
+                f.dmOrientation = o;
+                if (ResetDevice(*printDC_) != 0) {
+                    f = kept;
+                    return -10202;
+                }
+                dc.SetMapMode(ob::gdi::MM_ISOTROPIC);
+                dc.SetWindowExt(QSize(100, 100));
+                dc.SetViewportExt(QSize(int(s), int(s)));
+            }
+        }
+        int32_t x = 0, y = 0;
+        if (KTResult r = ComputePageOrigin(w, l, o, &x, &y))
+            return r;
+        if (!dc.SetWindowOrg(QPoint(0, 0)) || !dc.SetViewportOrg(QPoint(x, y)))
+            return -10205;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            if (!pageStarted_) {
+                if (!printDC_->startPage())
+                    return -12004;
+                pageStarted_ = 1;
+            }
+            dc.SetClipDeviceRect(dc.LPtoDP(QRect(0, 0, clipWidth_, clipHeight_)));
+        }
+        const KTResult drawn = page.Draw(printDC_->handle());
+        dc.ClearClip();
+        if (drawn == -1 && page.minusOneMeansCancelled() && state_ == kStateCancelled)
+            return -10112;
+        if (drawn != 0)
+            return drawn;
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (pageStarted_ && (!multiPrint_ || secondHalf_)) {
+            if (!printDC_->endPage()) {
+                pageEndFailed = true;
+                return -12004;
+            }
+            pageStarted_ = 0;
+        }
+        secondHalf_ = secondHalf_ ? 0 : 1;
+        return 0;
+    }();
+    if (!pageEndFailed)
+        PumpPrintMessages();
+    return result;
 }
 
 KTResult KTPrinter30::FormatReport(KIDispatch* object)

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <tuple>
 
 #include "Printer.h"
+#include "WindowHandles.h"
 #include "SelectPrinterDialog.h"
 #include "spooler/Papers.h"
 
@@ -162,11 +164,23 @@ KTResult KTPrinter30::ShowDlg(uint32_t parent, uint32_t flags, int16_t* accepted
         std::atomic<uint16_t>& state;
         ~BackToIdle() { state = kStateIdle; }
     } idle{state_};
-    if (parent != 0)
-        return -7; // no window of this build is named by a 32-bit handle
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return -11001;
-    SelectPrinterDialog dialog(nullptr, flags);
+    // The dialog runs over the parent (none unless it is a window), which
+    // stays disabled meanwhile.
+    QWidget* owner = ob::window::FromHandle(parent);
+    struct DisabledOwner {
+        QPointer<QWidget> window;
+        bool wasEnabled;
+        ~DisabledOwner()
+        {
+            if (window)
+                window->setEnabled(wasEnabled);
+        }
+    } disabled{owner, owner && owner->isEnabled()};
+    if (owner)
+        owner->setEnabled(false);
+    SelectPrinterDialog dialog(owner ? owner->window() : nullptr, flags);
     PrintLayoutValues layout{scalePrint_, scalePaperFit_, multiPrint_, scalePrintLayout_, multiPrintLayout_, scale_};
     if (!devMode_ || !dialog.prepare(QString::fromStdU16String(printerName_.value_or(u"")), *devMode_, layout,
                                      maxCopies_))

@@ -432,7 +432,7 @@ WRResult DrawText(const WRTextDrawContext& c)
         ob::gdi::IntersectClip(dc, outline);
         const QRect clip(c.clip.left, c.clip.top, Saturate(std::int64_t(c.clip.right) - c.clip.left),
                          Saturate(std::int64_t(c.clip.bottom) - c.clip.top));
-        ob::gdi::ScopedClip scoped(dc, clip);
+        ob::gdi::ScopedClip scoped(dc, dc.LPtoDP(clip));
         result = DrawTextRows(c);
     }
     dc.Restore(level);

@@ -266,6 +266,39 @@ TEST_F(PreviewFixture, CloseEventsAndDeleteInsideTheHandler)
     EXPECT_EQ(h.engine->previewCount(), 0);
 }
 
+TEST_F(PreviewFixture, TheHostMayDestroyTheEngineWhenThePreviewCloses)
+{
+    // By the close member and by the frame's own close: either way the close
+    // ends without touching the preview that went with its engine.
+    for (bool byMember : {true, false}) {
+        SCOPED_TRACE(byMember);
+        if (!h.engine) {
+            h.engine = NewEngine();
+            ASSERT_EQ(Put(h.engine, 2, Str(U16(temp))), 0);
+            AdviseSink(h.engine, &sink);
+            KTVariant v{};
+            ASSERT_EQ(Call(h.engine, 10001, {}, &v), 0);
+            preview = v.pdispVal;
+        }
+        ASSERT_EQ(Open(), 0);
+        QPointer<QWidget> frame = display()->window();
+        sink.handlers[22009] = [&](KTArgList*) {
+            h.engine->Release();
+            h.engine = nullptr;
+            return 0;
+        };
+        if (byMember)
+            Call(preview, 12002, {});
+        else
+            frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(h.engine, nullptr);
+        EXPECT_EQ(KTDisplay30::FindLive(preview), nullptr);
+        EXPECT_TRUE(frame.isNull());
+        sink.handlers.clear();
+    }
+}
+
 TEST_F(PreviewFixture, TheHostMayKeepATopLevelFrameOpen)
 {
     ASSERT_EQ(Open(), 0);

@@ -3,6 +3,8 @@
 // the printer, scale and placement, and the faults mended on the way.
 #include "PrinterTestSupport.h"
 
+#include "WindowHandles.h"
+
 namespace kttest {
 namespace {
 
@@ -407,6 +409,36 @@ TEST_F(PrinterTest, SelectionDialogCancelledChangesNothing)
     KTVariant v{};
     ASSERT_EQ(Get(printer, 1011, &v), 0);
     EXPECT_EQ(v.uiVal, 16);
+    Call(printer, 11003, {});
+}
+
+TEST_F(PrinterTest, ParentWindowsAreWindowHandles)
+{
+    QWidget host;
+    host.setGeometry(100, 100, 600, 400);
+    host.show();
+    const uint32_t handle = ob::window::HandleOf(&host);
+    KTPrinter30* printer = nullptr;
+    ASSERT_EQ(engine->CreatePrinter(u"", &printer), 0);
+    EXPECT_EQ(Call(printer, 11001, {KTVariant::ui4(handle + 1000)}), -7) << "no window has that handle";
+    ASSERT_EQ(Call(printer, 11001, {KTVariant::ui4(handle)}), 0);
+    ASSERT_NE(printer->cancelDialog(), nullptr);
+    EXPECT_EQ(printer->cancelDialog()->parentWidget(), &host);
+    EXPECT_FALSE(printer->cancelDialog()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Call(printer, 11002, {KTVariant::boolean(0)}), 0);
+
+    // The selection dialog runs over its parent, which is disabled meanwhile.
+    bool ownerWasDisabled = false;
+    QWidget* dialogParent = nullptr;
+    WhenDialogShows([&](SelectPrinterDialog& d) {
+        ownerWasDisabled = !host.isEnabled();
+        dialogParent = d.parentWidget();
+    }, false);
+    KTVariant accepted{};
+    ASSERT_EQ(Call(printer, 11013, {KTVariant::ui4(handle), KTVariant::ui4(0)}, &accepted), 0);
+    EXPECT_TRUE(ownerWasDisabled);
+    EXPECT_EQ(dialogParent, &host);
+    EXPECT_TRUE(host.isEnabled());
     Call(printer, 11003, {});
 }
 

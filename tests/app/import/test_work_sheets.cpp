@@ -161,7 +161,7 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     if (QMdiSubWindow* sub = Main002::Instance()->MdiWindow())
         main->mdiArea()->setActiveSubWindow(sub);
     grid().Select(1, S::Col_Suuryou);
-    QTimer::singleShot(0, main, [] {
+    QTimer::singleShot(0, main.get(), [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<Dentaku*>(w); d && d->IsLoaded()) {
                 for (char c : std::string("5+3"))

@@ -1,5 +1,6 @@
 #include "Main002.h"
 #include "MOption1.h"
+#include "SeleMast1.h"
 
 #include "Declare1.h"
 #include "MDIForm1.h"
@@ -46,12 +47,29 @@ void showMain002()
     }
 }
 
+// The detail grid as the master picker writes picked lines into it.
+void Offer_Grid_To_Picker()
+{
+    SeleMast1_Detail& d = SeleMast1::Detail();
+    d.Cells = []() -> std::unique_ptr<GridWindow::Cells> {
+        Main002* w = Main002::Instance();
+        return w ? std::make_unique<GridWindow::FlexCells>(*w->vsFlexGrid1) : nullptr;
+    };
+    d.Tick = [](int r, int c) {
+        onScreen([&](Main002& w) { w.vsFlexGrid1->SetCellCheckedRange(r, c, r, c, ob::grid::Check::Checked); });
+    };
+    d.Reset_LineNo = [] { onScreen([](Main002& w) { w.Reset_LineNo(); }); };
+    d.Move_Last_Row = [] { onScreen([](Main002& w) { w.Main002_Move_Last_Row(); }); };
+    d.Maximize = [] { Routines::Call(Routine_Names::Main002_Maximize); };
+}
+
 } // namespace
 
 void Register()
 {
     using Routines::Register;
     using Routines::RegisterVoid;
+    Offer_Grid_To_Picker();
     RegisterVoid(Routine_Names::Main002_Show, [](Args) { showMain002(); });
     RegisterVoid(Routine_Names::Main002_Unload, [](Args) { onScreen([](Main002& w) { w.Unload(); }); });
     RegisterVoid(Routine_Names::Main002_Maximize, [](Args) {

@@ -22,7 +22,6 @@ using Declare1::MOption_Data;
 namespace {
 
 const QString Title = QStringLiteral("注　意");
-const QString RateRange = QStringLiteral("利益率は -100% から 100% で入力して下さい。");
 const QString RateHundred = QStringLiteral("利益率 100% は 原価が 0 の時のみ");
 const QString DiscountRange = QStringLiteral("値引き率は -100% から 100% で入力して下さい。");
 const QString Overflow = QStringLiteral("金額が大きすぎるため計算できません。");
@@ -158,12 +157,14 @@ std::optional<QString> Main002Keisan::Number_Text(const QString& typed)
 
 void Main002Keisan::box(int k, Money v)
 {
-    if (Show_Box)
+    if (Show_Box && m_moveEstimateTotals)
         Show_Box(k, Modu1::Yen_Text(v));
 }
 
 void Main002Keisan::panel(int index, Money delta)
 {
+    if (!m_moveEstimateTotals)
+        return;
     Declare1::Goukei_Array[size_t(index)] += delta;
     Hooks::call(Hooks::StatusBar_Panel, 2 + 2 * index, Modu1::Yen_Text(Declare1::Goukei_Array[size_t(index)]));
     // The totals panel's 値引 and 利益 follow the estimate totals as the status bar does.
@@ -309,7 +310,7 @@ void Main002Keisan::stepRateOrCost(const Layout& L, int r)
     if (money(r, L.cost).isZero() && num(r, L.rate) != 0) {
         const double rate = num(r, L.rate);
         if (rate > 100 || rate < -100) {
-            warn(list ? DiscountRange : RateRange);
+            warn(list ? DiscountRange : L.typedPriceRangeMsg);
             setNum(r, L.rate, 0);
         }
         Money c;
@@ -327,7 +328,7 @@ void Main002Keisan::stepUnitPrice(const Layout& L, int r)
     const bool list = listPriceBase();
     double rate = num(r, L.rate);
     if (rate > 100 || rate < -100) {
-        warn(list ? L.unitRangeMsgList : RateRange);
+        warn(list ? L.unitRangeMsgList : L.unitRangeMsg);
         setNum(r, L.rate, 0);
         rate = 0;
     }
@@ -483,10 +484,10 @@ void Main002Keisan::calculateEdit(int r, int c, const std::function<void()>& cal
 
 void Main002Keisan::Sekisan_Keisan(int Row, int Col)
 {
-    const Layout& L = Sekisan;
+    const Layout& L = *m_sekisan;
     calculateEdit(Row, Col, [&] {
         if (Col == 5)
-            quantityChain(L, Row, num(Row, L.ko) != 2);
+            quantityChain(L, Row, L.ko < 0 || num(Row, L.ko) != 2);
         else
             priceColumn(L, Row, Col);
     });
@@ -494,7 +495,7 @@ void Main002Keisan::Sekisan_Keisan(int Row, int Col)
 
 void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
 {
-    const Layout& L = Zaiseki;
+    const Layout& L = *m_zaiseki;
     calculateEdit(Row, Col, [&] {
         if (Col >= 5 && Col <= 7) {
             stepVolume(Row);

@@ -29,8 +29,12 @@ public:
         int volume, quantity;    // quantity: 数量 (standard) or 材積合計 (timber)
         int cost, costAmount, rate, unitPrice, sellPrice, amount, profit;
         int purchase, purchaseAmount, finalRate, finalProfit;
-        int ko;                  // 子 (standard only; -1 in the timber layout)
+        int ko;                  // 子 (standard only; -1 where the layout has none)
         QString unitRangeMsgList, unitHundredMsgList;   // list-price messages of the unit-price step
+        // Cost-base range messages: of the unit-price step (a rate typed or
+        // taken) and of a typed unit price.
+        QString unitRangeMsg = QStringLiteral("利益率は -100% から 100% で入力して下さい。");
+        QString typedPriceRangeMsg = QStringLiteral("利益率は -100% から 100% で入力して下さい。");
     };
     static const Layout Sekisan;
     static const Layout Zaiseki;
@@ -41,6 +45,13 @@ public:
     static std::vector<int> Empty_Columns(bool timber) { return timber ? std::vector<int>{2} : std::vector<int>{2, 3}; }
 
     explicit Main002Keisan(GridWindow::Cells& cells) : m_cells(&cells) {}
+    // The same calculations on grids of other windows: their own column
+    // numbers and messages, and, with moveEstimateTotals false, nothing moved
+    // but the row itself (no totals boxes, status bar or totals panel).
+    Main002Keisan(GridWindow::Cells& cells, const Layout& sekisan, const Layout& zaiseki, bool moveEstimateTotals)
+        : m_cells(&cells), m_sekisan(&sekisan), m_zaiseki(&zaiseki), m_moveEstimateTotals(moveEstimateTotals)
+    {
+    }
     void setCells(GridWindow::Cells& cells) { m_cells = &cells; }
 
     // Level totals, shown in the boxes Text1(0) to (4).
@@ -109,5 +120,8 @@ private:
     void calculateEdit(int r, int c, const std::function<void()>& calculation);
 
     GridWindow::Cells* m_cells;
+    const Layout* m_sekisan = &Sekisan;
+    const Layout* m_zaiseki = &Zaiseki;
+    bool m_moveEstimateTotals = true;
     bool m_recounting = false;
 };

@@ -100,6 +100,21 @@ const Table& Index_Table()
     return t;
 }
 
+Table Master_Table(const QString& name, bool timber)
+{
+    static const Table standard = make("", "ID",
+                                       {{"ソート", L, 0}, {"名称", T, 60}, {"規格・仕様", T, 60}, {"単位", T, 10},
+                                        {"仕入原価", C, 0}, {"原価1", C, 0}, {"原価2", C, 0}, {"原価3", C, 0},
+                                        {"備考", T, 100}});
+    static const Table wood = make("", "ID",
+                                   {{"ソート", L, 0}, {"材種", T, 60}, {"丸太", L, 0}, {"長", D, 0}, {"厚", D, 0},
+                                    {"幅", D, 0}, {"材積", D, 0}, {"等級", T, 30}, {"仕入原価", C, 0},
+                                    {"原価1", C, 0}, {"原価2", C, 0}, {"原価3", C, 0}, {"備考", T, 100}});
+    Table t = timber ? wood : standard;
+    t.Name = name;
+    return t;
+}
+
 void Create_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra)
 {
     // One transaction: the table is made whole or not at all.

@@ -20,6 +20,11 @@ struct Table {
 const std::vector<Table>& Sekisan_Tables();
 const Table& Table_Of(const QString& name);   // one of the four above
 const Table& Index_Table();                   // インデックス of the master database
+// The table of a unit-price master named `name`: the standard layout (10
+// columns: ID, ソート, 名称, 規格・仕様, 単位, 仕入原価, 原価1 to 原価3, 備考)
+// or the timber layout (14 columns: ID, ソート, 材種, 丸太, 長, 厚, 幅, 材積,
+// 等級, 仕入原価, 原価1 to 原価3, 備考).
+Table Master_Table(const QString& name, bool timber);
 
 // Creates the table in the open database the way the program creates its
 // tables (statements "Create Table [T]  ([Key] COUNTER )" and

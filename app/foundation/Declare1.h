@@ -76,9 +76,12 @@ struct Estimate_State {
     int Group_FLG = 0;
     QString Genka_Mode;         // "原価" or "仕入原価"
     QString Work_Mode;          // "sekisan", "zaiseki" or ""
-    QString SOption_Koumoku, SOption_Key, SOption_Jouken;
-    std::array<int, 4> SOption_Bunrui{};
-    int SOption_Saikasou = 0;
+    // The worksheet's selection conditions: field, key and operator of the
+    // value condition, the classification boxes (分類なし, 分類＿１ to ３) and
+    // the level choice (0 all, 1 lowest level, 2 lowest level with groups).
+    QString Jouken_Koumoku, Jouken_Key, Jouken_Enzan;
+    std::array<int, 4> Bunrui_FLG{};
+    int Kaisou_Sele_FLG = 0;
     QString Mast_Mode;          // "sekisan", "zaiseki" or ""
     int Mast_Page = 0;
     int Read_Kind = 0;          // 1 structure, 12 fittings, 13 room areas
@@ -184,10 +187,10 @@ inline int &IME_OFF_FLG1 = Window_Status.IME_OFF_FLG1, &IME_OFF_FLG2 = Window_St
            &IME_OFF_FLG3 = Window_Status.IME_OFF_FLG3;
 inline QString& Genka_Mode = Open_Estimate.Genka_Mode;
 inline QString& Work_Mode = Open_Estimate.Work_Mode;
-inline QString &SOption_Koumoku = Open_Estimate.SOption_Koumoku, &SOption_Key = Open_Estimate.SOption_Key,
-               &SOption_Jouken = Open_Estimate.SOption_Jouken;
-inline std::array<int, 4>& SOption_Bunrui = Open_Estimate.SOption_Bunrui;
-inline int& SOption_Saikasou = Open_Estimate.SOption_Saikasou;
+inline QString &Jouken_Koumoku = Open_Estimate.Jouken_Koumoku, &Jouken_Key = Open_Estimate.Jouken_Key,
+               &Jouken_Enzan = Open_Estimate.Jouken_Enzan;
+inline std::array<int, 4>& Bunrui_FLG = Open_Estimate.Bunrui_FLG;
+inline int& Kaisou_Sele_FLG = Open_Estimate.Kaisou_Sele_FLG;
 inline QString& Mast_Mode = Open_Estimate.Mast_Mode;
 inline int& Mast_Page = Open_Estimate.Mast_Page;
 inline int& Read_Kind = Open_Estimate.Read_Kind;

@@ -78,8 +78,11 @@ void Set_Color_All_RTN(const QString& FormName, short R1, short G1, short B1, sh
 {
     const Color_Theme t{R1, G1, B1, R2, G2, B2, SysColor};
     call(QStringLiteral("MDIForm1"), t);
-    if (FormName == u"Main003")
+    if (FormName == u"Main003") {
+        if (Declare1::Main003_FLG == 1)
+            call(FormName, t);
         return;
+    }
     for (const Themed_Window& w : Themed_Windows) {
         if (FormName == QLatin1String(w.name)) {
             if (*w.openFlag == 1)

@@ -44,8 +44,8 @@ void Color_Theme2_RTN(const QString& FormName);
 void Color_Theme3_RTN(const QString& FormName);
 void Color_Theme4_RTN(const QString& FormName);
 // Colours the main window, then the windows that FormName selects: that
-// window when it is one of the themed windows and open; none for "Main003";
-// for any other name ("" included) every open themed window in turn.
+// window when it is one of the themed windows (or the worksheet "Main003")
+// and open; for any other name ("" included) every open themed window in turn.
 void Set_Color_All_RTN(const QString& FormName, short R1, short G1, short B1, short R2, short G2, short B2,
                        short SysColor);
 

@@ -13,11 +13,8 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("Main003"),   QStringLiteral("SOption1"),  QStringLiteral("EditMast1"),
-        QStringLiteral("SeleMast1"), QStringLiteral("NewMast1"),  QStringLiteral("ChaMast1"),
-        QStringLiteral("DelMast1"),  QStringLiteral("Mitumori1"), QStringLiteral("Jikkou1"),
-        QStringLiteral("PFont1"),    QStringLiteral("POption1"),
-        QStringLiteral("Sort_Key"),
+        QStringLiteral("Mitumori1"), QStringLiteral("Jikkou1"),
+        QStringLiteral("PFont1"),    QStringLiteral("POption1"),  QStringLiteral("Sort_Key"),
         QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),
         QStringLiteral("Work5"),     QStringLiteral("GetCSV"),    QStringLiteral("GetCSV2"),
         QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),   QStringLiteral("W1_SKey"),

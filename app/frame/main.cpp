@@ -8,6 +8,8 @@
 #include "Main002.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "Mast_Routines.h"
+#include "Main003.h"
 #include "DBTool1.h"
 #include "Dentaku.h"
 #include "EditTanni.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    Mast_Routines::Register();
+    Main003::Register_Routines();
     DBTool1::Register_Routines();
     Dentaku::Register_Routines();
     EditTanni::Register_Routines();

@@ -146,4 +146,8 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     void afterOwnWrite(quint64 before);
 };
 
+// Names the engine and this layer keep for themselves ("sqlite_…", "ob.…"):
+// no table of the program's may take one.
+bool isReservedTableName(const QString& name);
+
 }  // namespace ob::dao::detail

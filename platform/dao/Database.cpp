@@ -204,14 +204,34 @@ void DbCore::bumpAll()
 
 QString DbCore::tableName(const QString& name)
 {
+    // The engine folds ASCII letters only; names are told apart without
+    // regard to case in every script (Ａ and ａ, Ä and ä name one table),
+    // the stored spelling of an exact match first.
+    {
+        sqlite3_stmt* st = prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ob.%'"));
+        StmtUse use{st};
+        bindValue(db, st, 1, name);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            return columnValue(st, 0).toString();
+    }
     sqlite3_stmt* st = prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+        "SELECT name FROM sqlite_master WHERE type = 'table' "
         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ob.%'"));
     StmtUse use{st};
-    bindValue(db, st, 1, name);
-    if (sqlite3_step(st) == SQLITE_ROW)
-        return columnValue(st, 0).toString();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString stored = columnValue(st, 0).toString();
+        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+            return stored;
+    }
     return {};
+}
+
+bool isReservedTableName(const QString& name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("ob."), Qt::CaseInsensitive);
 }
 
 qint64 DbCore::dataVersion()
@@ -419,6 +439,8 @@ void Database::execute(const QString& sql)
     const jet::Statement s = jet::parseStatement(sql);
     if (const auto* ct = std::get_if<jet::CreateTable>(&s)) {
         checkName(ct->table);
+        if (isReservedTableName(ct->table))
+            raise(err::InvalidName, QStringLiteral("'%1' は無効な名前です。").arg(ct->table));
         if (!c.tableName(ct->table).isEmpty() || c.querySql(ct->table))
             raise(err::TableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(ct->table));
         QStringList cols;

@@ -163,8 +163,9 @@ TEST_F(ColorTest, WhichWindowsTakeTheTheme)
     EXPECT_EQ(list.calls, 0);
     EXPECT_EQ(detail.buttonColor(), QColor(148, 206, 99));
 
-    Modu1::Set_Color_Theme_RTN("Main003");   // the worksheet keeps its colours
-    EXPECT_EQ(sheet.calls, 0);
+    Modu1::Set_Color_Theme_RTN("Main003");   // the worksheet takes it when named
+    EXPECT_EQ(sheet.calls, 1);
+    EXPECT_EQ(detail.calls, 1);
     Modu1::Set_Color_Theme_RTN("EditMast1");   // closed: only the main window
     EXPECT_EQ(master.calls, 0);
     EXPECT_EQ(order.size(), 3);
@@ -173,7 +174,7 @@ TEST_F(ColorTest, WhichWindowsTakeTheTheme)
     EXPECT_EQ(list.calls, 1);
     EXPECT_EQ(detail.calls, 2);
     EXPECT_EQ(table.calls, 1);
-    EXPECT_EQ(sheet.calls, 0);
+    EXPECT_EQ(sheet.calls, 1);   // not among the windows every theme reaches
     EXPECT_EQ(master.calls, 0);
 
     Declare1::Color_No = "0";

@@ -13,7 +13,9 @@
 #include "Work13.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
+#include "Mast_Routines.h"
 #include "Main002.h"
+#include "Main003.h"
 #include "RoutineNames.h"
 #include "Windows.h"
 
@@ -31,6 +33,8 @@ void Register_Program_Routines()
     Estimate_Routines::Register();
     Detail_Routines::Register();
     KKyaku1::Register_Routines();
+    Mast_Routines::Register();
+    Main003::Register_Routines();
     DBTool1::Register_Routines();
     Dentaku::Register_Routines();
     EditTanni::Register_Routines();

@@ -558,3 +558,40 @@ TEST_F(DaoTest, NamesAreCheckedAndQuoted)
 }
 
 }  // namespace
+
+namespace {
+
+// Table names are one name whatever the case of their letters, in every
+// script, as the program's masters expect; the engine's own names are
+// nobody's to take.
+TEST_F(DaoTest, TableNamesMatchWithoutRegardToCaseInEveryScript)
+{
+    Database db = Database::create(file("t.db"));
+    makeTable(db, "インデックス", {});
+    makeTable(db, "Ａｂｃ", {});
+    makeTable(db, "Ärger", {});
+    struct Case {
+        const char* asked;
+        const char* stored;   // "" none
+    };
+    const Case cases[] = {{"ａｂｃ", "Ａｂｃ"}, {"ＡＢＣ", "Ａｂｃ"}, {"ärger", "Ärger"}, {"ÄRGER", "Ärger"},
+                          {"インデックス", "インデックス"}, {"ｲﾝﾃﾞｯｸｽ", ""}, {"sqlite_master", ""}};
+    for (const Case& c : cases) {
+        const QString asked = QString::fromUtf8(c.asked);
+        EXPECT_EQ(db.hasTable(asked), *c.stored != 0) << c.asked;
+        if (*c.stored) {
+            EXPECT_DAO_ERROR(db.execute("Create Table [" + asked + "]  ([ID] COUNTER )"), err::TableExists);
+            EXPECT_EQ(db.tableDef(asked).name(), QString::fromUtf8(c.stored)) << c.asked;
+        }
+    }
+    for (const char* reserved : {"sqlite_x", "SQLITE_stat9"})
+        EXPECT_DAO_ERROR(db.execute(QStringLiteral("Create Table [%1]  ([ID] COUNTER )").arg(QString::fromUtf8(reserved))),
+                         err::InvalidName);
+    // A drop in other case removes the one table so named, nothing else.
+    db.execute("DROP TABLE [ａＢＣ]");
+    EXPECT_FALSE(db.hasTable("Ａｂｃ"));
+    EXPECT_TRUE(db.hasTable("インデックス"));
+    EXPECT_DAO_ERROR(db.execute("DROP TABLE [sqlite_master]"), err::TableDoesNotExist);
+}
+
+}  // namespace

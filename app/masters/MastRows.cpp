@@ -1,0 +1,252 @@
+#include "MastRows.h"
+
+#include "KKyaku1.h"
+#include "Keisan.h"
+#include "GridWindow.h"
+#include "MastColumns.h"
+
+#include "dao/Dao.h"
+#include "runtime/money.h"
+#include "runtime/text.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace MastRows {
+
+using GridWindow::Cells;
+using GridWindow::Column;
+using GridWindow::Column_Table;
+using GridWindow::Kind;
+using ob::rt::Money;
+
+namespace {
+
+Money Cell_Money(const QString& text)
+{
+    QString plain = ob::rt::Trim(text);
+    plain.remove(u',');
+    Money m;
+    if (Money::parse(plain, m))
+        return m;
+    return Money::fromDouble(Cell_Number(text));
+}
+
+// The text a stored field shows in the grid, or empty when it holds nothing.
+QString Shown(const ob::dao::Field& f, Kind kind)
+{
+    if (f.isNull())
+        return {};
+    switch (kind) {
+    case Kind::Money: {
+        const Money m = f.money();
+        return m == Money() ? QString() : ob::rt::NumText(m);
+    }
+    case Kind::Number: {
+        const double v = f.toDouble();
+        return v == 0 ? QString() : ob::rt::NumText(v);
+    }
+    case Kind::Check: return {};
+    default: return f.toText();
+    }
+}
+
+void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
+{
+    const QString text = cells.TextMatrix(r, c.col);
+    switch (c.kind) {
+    case Kind::Money: f.setMoney(Cell_Money(text)); break;
+    case Kind::Number: f.setValue(Cell_Number(text)); break;
+    case Kind::Check: f.setValue(cells.CellCheckedAt(r, c.col) == ob::grid::Check::Checked ? 1 : 0); break;
+    default: f.setValue(text); break;
+    }
+}
+
+int Key_Of(const Cells& cells, int r)
+{
+    const double v = Cell_Number(cells.TextMatrix(r, 1));
+    return v >= 1 && v <= 2147483647.0 ? int(v) : 0;
+}
+
+} // namespace
+
+double Cell_Number(const QString& text)
+{
+    QString plain = text;
+    plain.remove(u',');
+    try {
+        return ob::rt::Val(plain);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
+              const std::function<void(int r, int c)>& tick)
+{
+    if (rs.recordCount() == 0)
+        return 0;
+    const std::vector<const Column*> columns = table.Loaded_Columns();
+    std::vector<ob::dao::Field> fields;
+    for (const Column* c : columns)
+        fields.push_back(rs[c->field]);
+    int r = 1;
+    for (rs.moveFirst(); !rs.eof() && r < cells.Rows(); rs.moveNext(), ++r) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Column* c = columns[i];
+            const ob::dao::Field& f = fields[i];
+            if (c->kind == Kind::Check) {
+                if (!f.isNull() && f.toLong() != 0 && tick)
+                    tick(r, c->col);
+                continue;
+            }
+            const QString text = Shown(f, c->kind);
+            if (!text.isEmpty())
+                cells.SetTextMatrix(r, c->col, text);
+        }
+    }
+    return r - 1;
+}
+
+bool Row_Empty(const Cells& cells, int r, bool timber)
+{
+    return GridWindow::Row_Is_Empty(cells, r, MastColumns::Edit_Table(timber).Empty_Row_Columns());
+}
+
+int Search_Last_Row(const Cells& cells, bool timber)
+{
+    return GridWindow::Search_Last_Row(cells, MastColumns::Edit_Table(timber).Empty_Row_Columns());
+}
+
+Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cells, bool timber)
+{
+    const Column_Table& table = MastColumns::Edit_Table(timber);
+    const std::vector<const Column*> saved = table.Saved_Columns();
+    const int end = Search_Last_Row(cells, timber);
+    // The lines by their keys, and the keys of the emptied rows.
+    QHash<int, int> rowOfKey;
+    QSet<int> emptied;
+    std::vector<int> lines;
+    for (int r = 1; r < cells.Rows(); ++r) {
+        const int id = Key_Of(cells, r);
+        if (Row_Empty(cells, r, timber)) {
+            if (id > 0)
+                emptied.insert(id);
+        } else if (r < end) {
+            lines.push_back(r);
+            if (id > 0 && !rowOfKey.contains(id))
+                rowOfKey.insert(id, r);
+        }
+    }
+    std::vector<std::pair<int, int>> added;   // row, new key
+    Save_Result result;
+    int at = 0;
+    db.beginTrans();
+    try {
+        ob::dao::Field key = rs[QStringLiteral("ID")], sort = rs[QStringLiteral("ソート")];
+        std::vector<ob::dao::Field> fields;
+        for (const Column* c : saved)
+            fields.push_back(rs[c->field]);
+        auto fill = [&](int r) {
+            at = r;
+            sort.setValue(r);
+            for (size_t i = 0; i < saved.size(); ++i)
+                Store(fields[i], *saved[i], cells, r);
+            rs.update();
+        };
+        QSet<int> done;
+        if (rs.recordCount() > 0) {
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                const int id = key.toLong();
+                if (emptied.contains(id)) {
+                    rs.deleteRecord();
+                    continue;
+                }
+                const auto it = rowOfKey.constFind(id);
+                if (it == rowOfKey.constEnd() || done.contains(it.value()))
+                    continue;
+                done.insert(it.value());
+                rs.edit();
+                fill(it.value());
+            }
+        }
+        for (int r : lines) {
+            if (done.contains(r))
+                continue;
+            rs.addNew();
+            added.emplace_back(r, key.toLong());
+            fill(r);
+        }
+        db.commitTrans();
+    } catch (const ob::dao::DaoError& e) {
+        if (rs.editMode() != ob::dao::Recordset::EditMode::None)
+            rs.cancelUpdate();
+        db.rollback();
+        result.ok = false;
+        result.row = at;
+        result.reason = e.description();
+        return result;
+    }
+    for (const auto& [r, id] : added)
+        cells.SetTextMatrix(r, 1, QString::number(id));
+    return result;
+}
+
+QString CSV_Text(const Cells& cells, bool timber, int last)
+{
+    using namespace MastColumns;
+    struct Field {
+        const char16_t* header;
+        int col;
+        Kind kind;
+    };
+    static const std::vector<Field> standard{
+        {u"名称", Edit_Sekisan::Col_Meishou, Kind::Text},   {u"規格・仕様", Edit_Sekisan::Col_Kikaku, Kind::Text},
+        {u"単位", Edit_Sekisan::Col_Tanni, Kind::Text},     {u"仕入原価", Edit_Sekisan::Col_Shiire, Kind::Money},
+        {u"原価１", Edit_Sekisan::Col_Genka1, Kind::Money}, {u"原価２", Edit_Sekisan::Col_Genka2, Kind::Money},
+        {u"原価３", Edit_Sekisan::Col_Genka3, Kind::Money}, {u"備考", Edit_Sekisan::Col_Bikou, Kind::Text}};
+    static const std::vector<Field> wood{
+        {u"材種", Edit_Zaiseki::Col_Zaishu, Kind::Text},    {u"等級", Edit_Zaiseki::Col_Toukyu, Kind::Text},
+        {u"丸太", Edit_Zaiseki::Col_Maruta, Kind::Check},   {u"厚", Edit_Zaiseki::Col_Atsu, Kind::Number},
+        {u"幅", Edit_Zaiseki::Col_Haba, Kind::Number},      {u"長", Edit_Zaiseki::Col_Naga, Kind::Number},
+        {u"材積", Edit_Zaiseki::Col_Zaiseki, Kind::Number}, {u"仕入原価", Edit_Zaiseki::Col_Shiire, Kind::Money},
+        {u"原価１", Edit_Zaiseki::Col_Genka1, Kind::Money}, {u"原価２", Edit_Zaiseki::Col_Genka2, Kind::Money},
+        {u"原価３", Edit_Zaiseki::Col_Genka3, Kind::Money}, {u"備考", Edit_Zaiseki::Col_Bikou, Kind::Text}};
+    const std::vector<Field>& fields = timber ? wood : standard;
+    const QString crlf = QStringLiteral("\r\n");
+    QStringList line;
+    for (const Field& f : fields)
+        line << QString::fromUtf16(f.header);
+    QString text = KKyaku1::CSV_Line(line) + crlf;
+    const int end = std::min(last, cells.Rows());
+    for (int r = 1; r < end; ++r) {
+        line.clear();
+        for (const Field& f : fields) {
+            const QString cell = cells.TextMatrix(r, f.col);
+            switch (f.kind) {
+            case Kind::Check:
+                line << (cells.CellCheckedAt(r, f.col) == ob::grid::Check::Checked ? QStringLiteral("丸太") : QString());
+                break;
+            case Kind::Money: line << ob::rt::NumText(Cell_Money(cell)); break;
+            case Kind::Number: line << ob::rt::NumText(Cell_Number(cell)); break;
+            default: line << ob::rt::Trim(cell); break;
+            }
+        }
+        text += KKyaku1::CSV_Line(line) + crlf;
+    }
+    return text;
+}
+
+double Row_Volume(const Cells& cells, int r)
+{
+    using namespace MastColumns::Edit_Zaiseki;
+    const int maruta = cells.CellCheckedAt(r, Col_Maruta) == ob::grid::Check::Checked ? 1 : 0;
+    double volume = 0;
+    Keisan::Get_Zaiseki(Cell_Number(cells.TextMatrix(r, Col_Naga)), Cell_Number(cells.TextMatrix(r, Col_Atsu)),
+                        Cell_Number(cells.TextMatrix(r, Col_Haba)), volume, maruta);
+    return volume;
+}
+
+} // namespace MastRows

@@ -1,0 +1,171 @@
+// The master editor with a master of 8,000 lines: opening it, editing every
+// line and closing it (which stores every line in one transaction), against
+// plain SQLite reading the same rows and updating the same fields of every
+// row in one transaction, on the same file with the same journal mode, in
+// the same run. The figure is the ratio of the two.
+#include "DBSchema.h"
+#include "Declare1.h"
+#include "EditMast1.h"
+#include "File1.h"
+#include "MastColumns.h"
+#include "MastDB.h"
+
+#include "forms/Prompter.h"
+#include "grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+using namespace Declare1;
+
+namespace {
+
+constexpr int Lines = 8000;
+const QString Master = QStringLiteral("資材");
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_editmast1";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+struct Data {
+    QTemporaryDir dir;
+    ob::forms::ScriptedPrompter prompter;
+
+    Data()
+    {
+        app();
+        Data_Path = dir.path() + "/";
+        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
+        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
+        Index_TBL = "インデックス";
+        Kokyaku_TBL = "顧客";
+        Sekisan1_TBL = "積算1";
+        Sekisan2_TBL = "積算2";
+        Zaiseki1_TBL = "材積1";
+        {
+            auto db = ob::dao::Database::create(DB_Sekisan_Path);
+            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
+                DBSchema::Create_Table(db, t);
+        }
+        {
+            auto db = ob::dao::Database::create(DB_Tanka_Path);
+            DBSchema::Create_Table(db, DBSchema::Index_Table());
+        }
+        File1::DB_Open_RTN();
+        MastDB::Create_Master(DB_Tanka, RS_Index, Master, false, 0, 3);
+        File1::DB_Close_RTN();
+        sqlite3* db = nullptr;
+        sqlite3_open(DB_Tanka_Path.toUtf8().constData(), &db);
+        sqlite3_exec(db,
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+                     "INSERT INTO 資材 (ソート, 名称, 規格・仕様, 単位, 仕入原価, 原価1, 原価2, 原価3, 備考) "
+                     "SELECT i, '名称' || i, '規格' || i, 'm', 8000000, 10000000, 12000000, 0, '備考' || i FROM n;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        File1::DB_Open_RTN();
+    }
+};
+
+Data& data()
+{
+    static Data* d = new Data;
+    return *d;
+}
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// One open, edit and close of the editor; every line's 原価1 changes.
+double Editor_Cycle(int n)
+{
+    EditMast1 editor;
+    editor.resize(1200, 700);
+    const auto t0 = std::chrono::steady_clock::now();
+    Mast_TBL = Master;
+    editor.Show();
+    ob::grid::FlexGrid& g = *editor.vsFlexGrid1;
+    for (int r = 1; r <= Lines; ++r)
+        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(1000 + n + r));
+    editor.Unload();
+    return seconds(t0);
+}
+
+// The same rows read in ソート order, then every row's fields updated by its
+// key in one transaction with one prepared statement.
+double Plain_Cycle(int n)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open(DB_Tanka_Path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    struct Row {
+        qint64 id;
+        QByteArray name, spec, unit, note;
+        qint64 shiire, g2, g3;
+    };
+    std::vector<Row> rows;
+    rows.reserve(Lines);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID, 名称, 規格・仕様, 単位, 仕入原価, 原価2, 原価3, 備考 FROM 資材 ORDER BY ソート", -1, &st,
+                       nullptr);
+    auto text = [&](int c) { return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back({sqlite3_column_int64(st, 0), text(1), text(2), text(3), text(7), sqlite3_column_int64(st, 4),
+                        sqlite3_column_int64(st, 5), sqlite3_column_int64(st, 6)});
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "UPDATE 資材 SET ソート = ?1, 名称 = ?2, 規格・仕様 = ?3, 単位 = ?4, 仕入原価 = ?5, 原価1 = ?6, "
+                       "原価2 = ?7, 原価3 = ?8, 備考 = ?9 WHERE ID = ?10",
+                       -1, &st, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    int r = 0;
+    for (const Row& row : rows) {
+        ++r;
+        sqlite3_bind_int(st, 1, r);
+        sqlite3_bind_text(st, 2, row.name.constData(), int(row.name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, row.spec.constData(), int(row.spec.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 4, row.unit.constData(), int(row.unit.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 5, row.shiire);
+        sqlite3_bind_int64(st, 6, (1000 + n + r) * 10000LL);
+        sqlite3_bind_int64(st, 7, row.g2);
+        sqlite3_bind_int64(st, 8, row.g3);
+        sqlite3_bind_text(st, 9, row.note.constData(), int(row.note.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 10, row.id);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return seconds(t0);
+}
+
+void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
+{
+    data();
+    double editor = 0, plain = 0;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        editor += Editor_Cycle(n);
+        plain += Plain_Cycle(n);
+    }
+    state.counters["editor_ms"] = editor / n * 1000;
+    state.counters["plain_sqlite_ms"] = plain / n * 1000;
+    state.counters["ratio_to_plain_sqlite"] = plain > 0 ? editor / plain : 0;
+}
+BENCHMARK(BM_EditMast1_OpenEditSave_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,147 @@
+// The worksheet CSV file from a grid without a screen: fields, rows, quoting,
+// code page and line ends, and a file that cannot be written.
+#include "Main003CSV.h"
+
+#include "Declare1.h"
+
+#include "codepage/codepage.h"
+#include "forms/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using GridWindow::DataCells;
+
+namespace {
+
+struct Csv : ::testing::Test {
+    DataCells cells{60, 30};
+    ob::forms::ScriptedPrompter prompter;
+
+    void SetUp() override { Declare1::MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}; }
+
+    // Detail lines in rows 1 .. n, the empty row, the subtotal row.
+    void detailLines(const std::vector<std::pair<QString, QString>>& nameAndQuantity)
+    {
+        int r = 1;
+        for (const auto& [name, q] : nameAndQuantity) {
+            cells.SetTextMatrix(r, 2, name);
+            cells.SetTextMatrix(r, 5, q);
+            cells.SetTextMatrix(r, 11, "1234");
+            ++r;
+        }
+        cells.SetTextMatrix(r + 1, 3, "***** 小　計 *****");
+        cells.SetTextMatrix(r + 1, 18, "99");
+    }
+    QStringList lines(bool timber) const
+    {
+        QStringList out = Main003CSV::CSV_Text(cells, timber).split("\r\n");
+        EXPECT_EQ(out.takeLast(), QString());   // every line ends with CR LF
+        return out;
+    }
+};
+
+TEST_F(Csv, DetailLinesWithAndWithoutPurchaseCosts)
+{
+    detailLines({{"床材", ".5"}, {"  巾木 ", "2"}});
+    QStringList l = lines(false);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0], "\"名称\",\"規格・仕様\",\"単位\",\"数量\",\"原価\",\"原価金額\",\"利益率(%)\",\"単価\",\"売金額\","
+                    "\"利益\",\"備考\"");
+    EXPECT_EQ(l[1], "\"床材\",\"\",\"\",\".5\",\"0\",\"0\",\"0\",\"0\",\"1234\",\"0\",\"\"");
+    EXPECT_TRUE(l[2].startsWith("\"巾木\","));
+    for (const QString& line : l)
+        EXPECT_EQ(line.count("\",\"") + 1, 11);
+
+    Declare1::MOption_Data[7] = "1";
+    Declare1::MOption_Data[8] = "1";
+    l = lines(false);
+    EXPECT_EQ(l[0], "\"名称\",\"規格・仕様\",\"単位\",\"数量\",\"定価\",\"定価金額\",\"値引率(%)\",\"単価\",\"売単価\","
+                    "\"売金額\",\"値引額\",\"仕入原価\",\"仕入原価金額\",\"最終利益率\",\"最終利益\",\"備考\"");
+    for (const QString& line : l)
+        EXPECT_EQ(line.count("\",\"") + 1, 16);
+}
+
+TEST_F(Csv, TheRowsAreChosenByTheSubtotalMarker)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DataCells&)> change;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"as filled", [](DataCells&) {}, {"a", "b", "c"}},
+        {"subtotal row deleted", [](DataCells& c) { c.SetTextMatrix(5, 3, ""), c.SetTextMatrix(5, 18, ""); }, {"a", "b", "c"}},
+        {"a gap inside the lines", [](DataCells& c) { c.SetTextMatrix(2, 2, ""); }, {"a", "", "c"}},
+        {"a line typed below the subtotal row", [](DataCells& c) { c.SetTextMatrix(6, 2, "d"); }, {"a", "b", "c", "d"}},
+        {"the gap typed into", [](DataCells& c) { c.SetTextMatrix(4, 2, "x"); }, {"a", "b", "c", "x"}},
+    };
+    for (const Case& c : cases) {
+        cells = DataCells(60, 30);
+        detailLines({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+        c.change(cells);
+        QStringList names;
+        for (const QString& line : lines(false).mid(1))
+            names << line.section(u',', 0, 0).remove(u'"');
+        EXPECT_EQ(names, c.names) << c.what;
+    }
+}
+
+TEST_F(Csv, QuotesAreDoubledAndTimberLinesCarryTheLogMark)
+{
+    cells.SetTextMatrix(1, 2, "2\"×4\"材");
+    cells.SetTextMatrix(1, 22, "a,b");
+    cells.SetCellChecked(1, 4, ob::grid::Check::Checked);
+    cells.SetTextMatrix(1, 8, "0.0126");
+    cells.SetTextMatrix(1, 16, "-1234.5");
+    cells.SetTextMatrix(2, 2, "米松");
+    cells.SetCellChecked(2, 4, ob::grid::Check::Unchecked);
+    cells.SetTextMatrix(4, 2, "***** 小　計 *****");
+    cells.SetTextMatrix(4, 23, "99");
+    const QStringList l = lines(true);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_TRUE(l[0].startsWith("\"材種\",\"等級\",\"丸太\",\"厚(mm)\",\"幅(mm)\",\"長(ｍ)\","));
+    EXPECT_EQ(l[1], "\"2\"\"×4\"\"材\",\"\",\"丸太\",\"0\",\"0\",\"0\",\".0126\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\","
+                    "\"-1234.5\",\"0\",\"a,b\"");
+    EXPECT_EQ(l[2].section(u',', 2, 2), "\"\"");
+    Declare1::MOption_Data[8] = "1";
+    for (const QString& line : lines(true))
+        EXPECT_EQ(line.count("\",\"") + 1, 21);
+}
+
+TEST_F(Csv, TheFileIsCp932AndAFailureIsTold)
+{
+    QTemporaryDir dir;
+    detailLines({{"床材", "1"}});
+    const QString path = dir.filePath("ws.csv");
+    ASSERT_TRUE(Main003CSV::Write_CSV_File(cells, false, path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(ob::codepage::decode(bytes), Main003CSV::CSV_Text(cells, false));
+    EXPECT_TRUE(bytes.startsWith(ob::codepage::encode("\"名称\"").bytes));
+    EXPECT_TRUE(bytes.endsWith("\"\"\r\n"));
+    EXPECT_TRUE(prompter.asked.empty());
+
+    // A folder that does not exist: told, nothing written.
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    EXPECT_FALSE(Main003CSV::Write_CSV_File(cells, false, dir.filePath("missing/ws.csv")));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.startsWith("CSV ファイルを作成できませんでした。"));
+
+    // No line: "データがありません。" and an older file stays as it was.
+    DataCells empty(60, 30);
+    empty.SetTextMatrix(2, 3, "***** 小　計 *****");
+    empty.SetTextMatrix(2, 18, "99");
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    EXPECT_FALSE(Main003CSV::Write_CSV_File(empty, false, path));
+    EXPECT_EQ(prompter.asked.back().text, "データがありません。");
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
+}
+
+} // namespace

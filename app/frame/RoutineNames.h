@@ -77,6 +77,7 @@
     X(PFont1_Unload, "PFont1.Unload", "PFont1") \
     X(POption1_ShowModal, "POption1.ShowModal", "POption1") \
     X(PrevWindow_Unload, "PrevWindow.Unload", "PrevWindow") \
+    X(Q3Option1_ShowModal, "Q3Option1.ShowModal", "Q3Option1") \
     X(SOption1_ShowModal, "SOption1.ShowModal", "SOption1") \
     X(SeleM1_Clear_Grid, "SeleM1.Clear_Grid", "SeleM1") \
     X(SeleM1_Open, "SeleM1.Open", "SeleM1") \

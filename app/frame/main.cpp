@@ -13,6 +13,13 @@
 #include "DBTool1.h"
 #include "Print_Routines.h"
 #include "ReportModule.h"
+#include "Dentaku.h"
+#include "EditTanni.h"
+#include "Q3Option1.h"
+#include "SeleWork1.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -34,6 +41,13 @@ int main(int argc, char** argv)
     Print_Routines::Register();
     // The report modules enter the print dialogs' table of layouts.
     Reports::Register_Modules();
+    Dentaku::Register_Routines();
+    EditTanni::Register_Routines();
+    Q3Option1::Register_Routines();
+    SeleWork1::Register_Routines();
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

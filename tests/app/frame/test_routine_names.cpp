@@ -4,6 +4,13 @@
 #include "FrameTestSupport.h"
 
 #include "DBTool1.h"
+#include "Dentaku.h"
+#include "EditTanni.h"
+#include "Q3Option1.h"
+#include "SeleWork1.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Mast_Routines.h"
@@ -35,6 +42,13 @@ void Register_Program_Routines()
     Main003::Register_Routines();
     DBTool1::Register_Routines();
     Print_Routines::Register();
+    Dentaku::Register_Routines();
+    EditTanni::Register_Routines();
+    Q3Option1::Register_Routines();
+    SeleWork1::Register_Routines();
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
 }
 
 class Names : public FrameTest {

@@ -1,0 +1,182 @@
+#include "StagingMoves.h"
+
+#include "StagingRows.h"
+
+#include "Main002Columns.h"
+
+#include "runtime/text.h"
+
+#include <algorithm>
+
+namespace Staging_Moves {
+
+namespace {
+
+namespace S = Main002Columns::Sekisan;
+namespace Z = Main002Columns::Zaiseki;
+using Exchange_File::Record;
+
+QString number(double v) { return Staging_Rows::Number_Text(v); }
+
+void setIf(Detail_Target& t, int row, int col, const QString& text)
+{
+    if (!text.isEmpty())
+        t.Set_Text(row, col, text);
+}
+
+// The first detail row for a block of n lines, or 0 (with the message) when
+// the grid has no room for them.
+int startRow(Detail_Target& t, int n, Result& r)
+{
+    const int row = t.First_Free_Row();
+    if (n > 0 && row + n - 1 > t.Last_Line_Row()) {
+        r.messages << No_Room_Message();
+        return 0;
+    }
+    r.first_row = row;
+    return row;
+}
+
+std::pair<int, int> clampBlock(const std::vector<Record>& records, int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 0);
+    last = std::min(last, int(records.size()) - 1);
+    return {first, last};
+}
+
+} // namespace
+
+QString No_Room_Message()
+{
+    return QStringLiteral("明細の空き行が足りないため、移動できません。");
+}
+
+Result Structure_As_Details(const std::vector<Record>& records, int first, int last, Detail_Target& t)
+{
+    Result r;
+    std::tie(first, last) = clampBlock(records, first, last);
+    if (first > last)
+        return r;
+    int row = startRow(t, last - first + 1, r);
+    if (row == 0)
+        return r;
+    for (int i = first; i <= last; ++i, ++row) {
+        const auto s = Exchange_File::As_Structure(records[i]);
+        setIf(t, row, S::Col_Meishou, s.name);
+        setIf(t, row, S::Col_Kikaku, Staging_Rows::Detail_Spec(s.grade, s.spec));
+        setIf(t, row, S::Col_Tanni, s.unit);
+        if (s.quantity != 0)
+            t.Set_Text(row, S::Col_Suuryou, number(s.quantity));
+        r.taken.push_back(i);
+    }
+    r.rows = last - first + 1;
+    return r;
+}
+
+Result Structure_As_Timber(const std::vector<Record>& records, int first, int last, Detail_Target& t)
+{
+    Result r;
+    std::tie(first, last) = clampBlock(records, first, last);
+    if (first > last)
+        return r;
+    std::vector<int> timber;
+    for (int i = first; i <= last; ++i) {
+        if (Exchange_File::As_Structure(records[i]).grade.isEmpty())
+            r.messages << QStringLiteral("木材以外は移動出来ません。");
+        else
+            timber.push_back(i);
+    }
+    if (timber.empty())
+        return r;
+    int row = startRow(t, int(timber.size()), r);
+    if (row == 0)
+        return r;
+    for (int i : timber) {
+        const auto s = Exchange_File::As_Structure(records[i]);
+        setIf(t, row, Z::Col_Zaishu, s.name);
+        t.Set_Text(row, Z::Col_Toukyu, s.grade);
+        if (!ob::rt::Trim(s.spec).isEmpty() || s.quantity != 0) {
+            const Staging_Rows::Timber_Line line = Staging_Rows::Timber_From_Spec(s.spec, s.quantity);
+            if (!ob::rt::Trim(s.spec).isEmpty()) {
+                if (line.log)
+                    t.Set_Check(row, Z::Col_Maruta);
+                if (line.thickness > 0)
+                    t.Set_Text(row, Z::Col_Atsu, number(line.thickness));
+                if (line.width > 0)
+                    t.Set_Text(row, Z::Col_Haba, number(line.width));
+                if (line.length > 0)
+                    t.Set_Text(row, Z::Col_Naga, number(line.length));
+                if (line.volume > 0)
+                    t.Set_Text(row, Z::Col_Zaiseki, number(line.volume));
+            }
+            if (s.quantity != 0)
+                t.Set_Text(row, Z::Col_Suuryou, number(s.quantity));
+            if (line.volume > 0)
+                t.Set_Text(row, Z::Col_Zaiseki_Goukei, number(line.total));
+        }
+        r.taken.push_back(i);
+        ++row;
+    }
+    r.rows = int(timber.size());
+    return r;
+}
+
+Result Fittings(const std::vector<Record>& records, int first, int last, const QString& nameTemplate,
+                const QString& specTemplate, Detail_Target& t)
+{
+    Result r;
+    std::tie(first, last) = clampBlock(records, first, last);
+    if (first > last)
+        return r;
+    int row = startRow(t, last - first + 1, r);
+    if (row == 0)
+        return r;
+    for (int i = first; i <= last; ++i, ++row) {
+        const auto f = Exchange_File::As_Fitting(records[i]);
+        const auto cell = [&](int k) -> QString {
+            switch (k) {
+            case 1: return f.floor != 0 ? QString::number(f.floor) : QString();
+            case 2: return f.no != 0 ? QString::number(f.no) : QString();
+            case 3: return f.kind;
+            case 4: return f.bunrui;
+            case 5: return f.name;
+            case 6: return Staging_Rows::Fitting_Size_Text(f.width, f.height);
+            case 7: return f.uchinori != 0 ? QString::number(f.uchinori) : QString();
+            case 8: return f.accessories;
+            default: return {};
+            }
+        };
+        if (!nameTemplate.isEmpty())
+            setIf(t, row, S::Col_Meishou, Staging_Rows::Template_Text(nameTemplate, cell));
+        if (!specTemplate.isEmpty())
+            setIf(t, row, S::Col_Kikaku, Staging_Rows::Template_Text(specTemplate, cell));
+        r.taken.push_back(i);
+    }
+    r.rows = last - first + 1;
+    return r;
+}
+
+Result Room_Areas(const std::vector<Record>& records, int first, int last, Detail_Target& t)
+{
+    Result r;
+    std::tie(first, last) = clampBlock(records, first, last);
+    if (first > last)
+        return r;
+    int row = startRow(t, last - first + 1, r);
+    if (row == 0)
+        return r;
+    for (int i = first; i <= last; ++i, ++row) {
+        const auto a = Exchange_File::As_Room_Area(records[i]);
+        setIf(t, row, S::Col_Meishou, Staging_Rows::Room_Line_Name(a.floor, a.name));
+        setIf(t, row, S::Col_Tanni, a.unit);
+        if (a.area != 0)
+            t.Set_Text(row, S::Col_Suuryou, number(a.area));
+        r.taken.push_back(i);
+    }
+    r.rows = last - first + 1;
+    return r;
+}
+
+} // namespace Staging_Moves

@@ -1,0 +1,49 @@
+// The moves of the staging sheets: selected records written as plain text
+// into the first free rows of the detail grid, and taken off the sheet.
+// The detail grid is reached through Detail_Target, so the moves run (and
+// are tested) without a screen.
+#pragma once
+
+#include "ExchangeFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace Staging_Moves {
+
+class Detail_Target {
+public:
+    virtual ~Detail_Target() = default;
+    // True while the detail grid shows timber-volume lines.
+    virtual bool Timber_Layout() const = 0;
+    // The first free row after the used lines.
+    virtual int First_Free_Row() = 0;
+    // The last row that can hold a line.
+    virtual int Last_Line_Row() const = 0;
+    virtual void Set_Text(int row, int col, const QString& text) = 0;
+    virtual void Set_Check(int row, int col) = 0;
+};
+
+struct Result {
+    std::vector<int> taken;     // indexes of the records that left the sheet, ascending
+    QStringList messages;       // shown one by one, in order (OK boxes without title)
+    int first_row = 0, rows = 0;   // detail rows written
+};
+
+// Records [first, last] of the sheet (indexes into records) as detail lines.
+// Every move checks first that the detail grid has room for the block and
+// refuses it whole otherwise.
+Result Structure_As_Details(const std::vector<Exchange_File::Record>& records, int first, int last, Detail_Target& t);
+// The same as timber-volume lines; records without 等級 stay, each with a message.
+Result Structure_As_Timber(const std::vector<Exchange_File::Record>& records, int first, int last, Detail_Target& t);
+// Fittings by the two templates (名称欄, 規格欄).
+Result Fittings(const std::vector<Exchange_File::Record>& records, int first, int last, const QString& nameTemplate,
+                const QString& specTemplate, Detail_Target& t);
+Result Room_Areas(const std::vector<Exchange_File::Record>& records, int first, int last, Detail_Target& t);
+
+// The message of a block that does not fit.
+QString No_Room_Message();
+
+} // namespace Staging_Moves

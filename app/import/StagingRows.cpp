@@ -1,0 +1,106 @@
+#include "StagingRows.h"
+
+#include "Keisan.h"
+
+#include "runtime/text.h"
+
+#include <QStringList>
+
+namespace Staging_Rows {
+
+QString Number_Text(double value)
+{
+    QString t = ob::rt::NumText(value);
+    if (t.startsWith(u'.'))
+        t.prepend(u'0');
+    else if (t.startsWith(QStringLiteral("-.")))
+        t.insert(1, u'0');
+    return t;
+}
+
+QString Structure_Category_Name(int code)
+{
+    static const char16_t* const names[] = {u"その他",   u"部屋面積", u"部屋・構造材", u"内部建具", u"外部建具",
+                                            u"建具・構造材", u"基礎", u"構造材", u"電気設備", u"給排水設備"};
+    if (code < 0 || code > 9)
+        return QStringLiteral("不明");
+    return QString::fromUtf16(names[code]);
+}
+
+QString Room_Surface_Name(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("床");
+    case 2: return QStringLiteral("天井");
+    case 3: return QStringLiteral("壁");
+    default: return QStringLiteral("不明");
+    }
+}
+
+QString Fitting_Size_Text(int width, int height)
+{
+    const QString w = width == 0 ? QStringLiteral("   ") : QString::number(width);
+    const QString h = height == 0 ? QString() : QString::number(height);
+    return w + QChar(0x00D7) + h;
+}
+
+QString Template_Text(const QString& templ, const std::function<QString(int)>& cell)
+{
+    QString t;
+    for (QChar c : templ) {
+        const int k = c.isDigit() && c.unicode() < 128 ? c.unicode() - u'0' : 0;
+        QString part;
+        if (k == 1) {
+            const QString floor = cell(1);
+            if (!floor.isEmpty())
+                part = floor + QStringLiteral("階");
+        } else if (k >= 2 && k <= 8) {
+            part = cell(k);
+        }
+        if (part.isEmpty())
+            continue;
+        if (!t.isEmpty())
+            t += QStringLiteral("・");
+        t += part;
+    }
+    return t;
+}
+
+QString Room_Line_Name(int floor, const QString& name)
+{
+    QString t = floor != 0 ? QString::number(floor) + QStringLiteral("階・") : QString();
+    return t + name;
+}
+
+QString Detail_Spec(const QString& grade, const QString& spec)
+{
+    if (!grade.isEmpty() && !spec.isEmpty())
+        return grade + QStringLiteral("　") + spec;
+    return grade.isEmpty() ? spec : grade;
+}
+
+Timber_Line Timber_From_Spec(const QString& spec, double quantity)
+{
+    Timber_Line t;
+    t.quantity = quantity;
+    const QString s = ob::rt::Trim(spec);
+    if (s.isEmpty())
+        return t;
+    const QStringList parts = s.split(QChar(0x00D7));
+    const QString a = parts.value(0), b = parts.value(1), c = parts.value(2);
+    t.log = c.isEmpty();
+    const double va = ob::rt::Val(a), vb = ob::rt::Val(b), vc = ob::rt::Val(c);
+    if (va > 0)
+        t.thickness = va;
+    if (vb > 0)
+        (t.log ? t.length : t.width) = vb;
+    if (vc > 0)
+        t.length = vc;
+    // Get_Zaiseki takes millimetres and divides them itself.
+    Keisan::Get_Zaiseki(t.length, t.thickness, t.width, t.volume, t.log ? 1 : 0);
+    if (t.volume > 0)
+        t.total = t.volume * t.quantity;
+    return t;
+}
+
+} // namespace Staging_Rows

@@ -1,0 +1,75 @@
+#include "Work1.h"
+
+#include "Declare1.h"
+#include "RoutineNames.h"
+#include "StagingRows.h"
+
+#include "forms/Prompter.h"
+#include "runtime/text.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<Work1> current;
+}
+
+Work1::Work1(Exchange_File::Contents contents, QWidget* parent)
+    : Staging_Sheet(QStringLiteral("Work1"), &Declare1::Work1_FLG, std::move(contents),
+                    {QStringLiteral("移　　動"), QStringLiteral("移　　動　（材　積）"), QStringLiteral("終　　了")}, parent)
+{
+    current = this;
+}
+
+Work1* Work1::Instance() { return current.data(); }
+
+std::vector<Staging_Sheet::Column> Work1::Layout() const
+{
+    return {{u"分類", 1500, false}, {u"名　称", 3000, false}, {u"等級", 1000, true},
+            {u"規格・仕様", 3000, false}, {u"単位", 1000, true}, {u"数量", 1000, false}};
+}
+
+QStringList Work1::Cells(const Exchange_File::Record& r) const
+{
+    const auto s = Exchange_File::As_Structure(r);
+    return {Staging_Rows::Structure_Category_Name(s.category), s.name, s.grade, s.spec, s.unit,
+            s.quantity != 0 ? Staging_Rows::Number_Text(s.quantity) : QString()};
+}
+
+void Work1::Command1_Click(int Index)
+{
+    using ob::forms::MsgBox;
+    const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
+    switch (Index) {
+    case 0:
+        if (!sekisan) {
+            MsgBox(QStringLiteral("移動(材積)ボタンを押してください。"), ob::forms::Buttons::OK, QString());
+            return;
+        }
+        Move(Staging_Moves::Structure_As_Details);
+        break;
+    case 1:
+        if (Declare1::Sekisan_Mode != QLatin1String("zaiseki")) {
+            MsgBox(QStringLiteral("移動ボタンを押してください。"), ob::forms::Buttons::OK, QString());
+            return;
+        }
+        Move(Staging_Moves::Structure_As_Timber);
+        break;
+    case 2:
+        Finish();
+        break;
+    default:
+        break;
+    }
+}
+
+void Work1::Register_Routines()
+{
+    Register_Sheet(
+        Routine_Names::Work1_Show, Routine_Names::Work1_Unload, Routine_Names::Work1_Work1_Resize2,
+        [] {
+            if (!current)
+                Open(Exchange_File::Kind::Structure,
+                     [](Exchange_File::Contents c, QWidget* p) { return new Work1(std::move(c), p); });
+        },
+        [] { return static_cast<Staging_Sheet*>(current.data()); });
+}

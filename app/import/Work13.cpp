@@ -1,0 +1,60 @@
+#include "Work13.h"
+
+#include "Declare1.h"
+#include "RoutineNames.h"
+#include "StagingRows.h"
+
+#include "forms/Prompter.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<Work13> current;
+}
+
+Work13::Work13(Exchange_File::Contents contents, QWidget* parent)
+    : Staging_Sheet(QStringLiteral("Work13"), &Declare1::Work13_FLG, std::move(contents),
+                    {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, parent)
+{
+    current = this;
+}
+
+Work13* Work13::Instance() { return current.data(); }
+
+std::vector<Staging_Sheet::Column> Work13::Layout() const
+{
+    return {{u"分類", 700, true}, {u"階", 500, true},   {u"名　称", 2500, false},
+            {u"ワーク", 0, false}, {u"単位", 700, true}, {u"面積", 1500, false}};
+}
+
+QStringList Work13::Cells(const Exchange_File::Record& r) const
+{
+    const auto a = Exchange_File::As_Room_Area(r);
+    return {Staging_Rows::Room_Surface_Name(a.bunrui), a.floor != 0 ? QString::number(a.floor) : QString(), a.name,
+            a.work, a.unit, a.area != 0 ? Staging_Rows::Number_Text(a.area) : QString()};
+}
+
+void Work13::Command1_Click(int Index)
+{
+    if (Index == 0) {
+        if (Declare1::Sekisan_Mode != QLatin1String("sekisan")) {
+            ob::forms::MsgBox(QStringLiteral("材積テーブルへは移動出来ません。"), ob::forms::Buttons::OK, QString());
+            return;
+        }
+        Move(Staging_Moves::Room_Areas);
+    } else if (Index == 1) {
+        Finish();
+    }
+}
+
+void Work13::Register_Routines()
+{
+    Register_Sheet(
+        Routine_Names::Work13_Show, Routine_Names::Work13_Unload, Routine_Names::Work13_Work13_Resize2,
+        [] {
+            if (!current)
+                Open(Exchange_File::Kind::Room_Area,
+                     [](Exchange_File::Contents c, QWidget* p) { return new Work13(std::move(c), p); });
+        },
+        [] { return static_cast<Staging_Sheet*>(current.data()); });
+}

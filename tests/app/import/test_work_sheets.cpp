@@ -1,0 +1,194 @@
+// The staging sheets under a new estimate's detail-entry screen, opened from
+// the File menu: records moved into the detail grid, the file rewritten with
+// the rest byte for byte when the sheet closes, a bad file refused.
+#include "../estimate/DetailScreen.h"
+
+#include "Dentaku.h"
+#include "SeleWork1.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
+
+#include "Main002Columns.h"
+
+#include "codepage/codepage.h"
+
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace detailtest;
+
+namespace {
+
+namespace S = Main002Columns::Sekisan;
+
+QByteArray cp932(const QString& s) { return ob::codepage::encode(s).bytes; }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& b)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+class Sheets : public DetailScreen {};
+
+TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
+{
+    SeleWork1::Register_Routines();
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
+    ASSERT_EQ(Sekisan_Mode, QStringLiteral("sekisan"));
+    const QString dir = QDir::currentPath();
+
+    // ---- structure file: the first and third records move as detail lines.
+    const QString q2 = dir + QStringLiteral("/house.Q2");
+    const QByteArray pillar = cp932(QStringLiteral("7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n"));
+    const QByteArray unknown = cp932(QStringLiteral("15,\"梁\",\"\",\"\",0.50,\"本\"\r\n"));
+    const QByteArray floor = cp932(QStringLiteral("2,\"床\",\"\",\"合板\",3,\"㎡\"\r\n"));
+    writeAll(q2, pillar + unknown + floor);
+    prompter.files.push_back(q2);
+    main->mnuFRead1_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Work1_FLG, 1) << prompter.texts().join(u'|').toStdString();
+    Work1* w1 = Work1::Instance();
+    ASSERT_NE(w1, nullptr);
+    ob::grid::FlexGrid& g1 = *w1->vsFlexGrid1;
+    ASSERT_EQ(g1.Rows(), 4);
+    EXPECT_EQ(g1.TextMatrix(1, 1), QStringLiteral("構造材"));
+    EXPECT_EQ(g1.TextMatrix(1, 6), QStringLiteral("12"));
+    EXPECT_EQ(g1.TextMatrix(2, 1), QStringLiteral("不明"));
+    EXPECT_EQ(g1.TextMatrix(2, 6), QStringLiteral("0.5"));
+    g1.Select(1, 1, 1, 1);
+    w1->Command1_Click(0);
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("柱"));
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Kikaku), QStringLiteral("特一　105×105×3"));
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Tanni), QStringLiteral("本"));
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 12);
+    ASSERT_EQ(g1.Rows(), 3);
+    EXPECT_EQ(g1.TextMatrix(1, 2), QStringLiteral("梁"));
+    EXPECT_EQ(g1.TextMatrix(2, 0), QStringLiteral("2"));   // renumbered
+    // The timber button refuses while detail lines are shown.
+    const size_t asked = prompter.asked.size();
+    w1->Command1_Click(1);
+    ASSERT_EQ(prompter.asked.size(), asked + 1);
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("移動ボタンを押してください。"));
+    w1->Command1_Click(2);   // 終　　了
+    QApplication::processEvents();
+    EXPECT_EQ(Work1_FLG, 0);
+    EXPECT_EQ(readAll(q2), unknown + floor);          // the rest exactly as read
+    EXPECT_EQ(readAll(q2 + ".bak"), pillar + unknown + floor);
+
+    // ---- sorted by 数量 (by value) through the Edit menu: the file follows the sheet's order.
+    prompter.files.push_back(q2);
+    main->mnuFRead1_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Work1_FLG, 1);
+    w1 = Work1::Instance();
+    w1->vsFlexGrid1->Select(1, 6);
+    if (QMdiSubWindow* sub = w1->MdiWindow())
+        main->mdiArea()->setActiveSubWindow(sub);
+    main->Edit_Command(MDIForm1::EditCommand::SortDesc, MDIForm1::Route::Edit);
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("床"));
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 0), QStringLiteral("1"));
+    // By the hidden key columns: 名称, then 単位.
+    w1->Set_Sort_Key({2, 5, 0, 0, 0, 0});
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 7), QStringLiteral("床"));
+    w1->Sort_RTN(QStringLiteral("dd"), 2);
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("梁"));
+    w1->Sort_RTN(QStringLiteral("aa"), 2);
+    EXPECT_EQ(w1->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("床"));
+    EXPECT_EQ(w1->vsFlexGrid1->Row(), 1);
+    EXPECT_EQ(w1->vsFlexGrid1->Col(), 1);
+    w1->Command1_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(readAll(q2), floor + unknown);
+
+    // ---- fittings file with the template "136" for the name.
+    const QString q3 = dir + QStringLiteral("/house.Q3");
+    writeAll(q3, cp932(QStringLiteral("2,5,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"\"\r\n")));
+    Q3Option_Data = {QStringLiteral("136"), QString()};
+    prompter.files.push_back(q3);
+    main->mnuFRead12_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Work12_FLG, 1) << prompter.texts().join(u'|').toStdString();
+    Work12* w12 = Work12::Instance();
+    EXPECT_EQ(w12->vsFlexGrid1->TextMatrix(1, 6), QStringLiteral("780×2000"));
+    w12->vsFlexGrid1->Select(1, 1, 1, 1);
+    w12->Command1_Click(0);
+    EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QStringLiteral("2階・片開き・780×2000"));
+    w12->Command1_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(readAll(q3), QByteArray("\r\n"));   // an emptied sheet leaves one empty line
+
+    // ---- room areas.
+    const QString q4 = dir + QStringLiteral("/house.Q4");
+    writeAll(q4, cp932(QStringLiteral("1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n")));
+    prompter.files.push_back(q4);
+    main->mnuFRead13_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Work13_FLG, 1) << prompter.texts().join(u'|').toStdString();
+    Work13* w13 = Work13::Instance();
+    w13->vsFlexGrid1->Select(1, 1, 1, 1);
+    w13->Command1_Click(0);
+    EXPECT_EQ(grid().TextMatrix(3, S::Col_Meishou), QStringLiteral("1階・洋室"));
+    EXPECT_EQ(grid().TextMatrix(3, S::Col_Tanni), QStringLiteral("㎡"));
+    EXPECT_EQ(grid().ValueMatrix(3, S::Col_Suuryou), 12.5);
+    w13->Command1_Click(1);
+    QApplication::processEvents();
+
+    // ---- a bad file: told with its name and line, no sheet, never rewritten.
+    const QByteArray bad = pillar + QByteArray("x,\"a\",\"b\",\"c\",1,\"d\"\r\n");
+    writeAll(q2, bad);
+    prompter.files.push_back(q2);
+    main->mnuFRead1_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(Work1_FLG, 0);
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_TRUE(prompter.asked.back().text.contains(QStringLiteral("house.Q2"))) << prompter.asked.back().text.toStdString();
+    EXPECT_TRUE(prompter.asked.back().text.contains(QStringLiteral("2 行目"))) << prompter.asked.back().text.toStdString();
+    EXPECT_EQ(readAll(q2), bad);
+
+    // ---- the calculator hands "5 + 3 貼り付け" over as 3 into the cursor's 数量 cell.
+    Dentaku::Register_Routines();
+    if (QMdiSubWindow* sub = Main002::Instance()->MdiWindow())
+        main->mdiArea()->setActiveSubWindow(sub);
+    grid().Select(1, S::Col_Suuryou);
+    QTimer::singleShot(0, main.get(), [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Dentaku*>(w); d && d->IsLoaded()) {
+                for (char c : std::string("5+3"))
+                    QTest::keyClick(d, c);
+                d->Command5_Click();
+            }
+    });
+    main->mnuTDentaku_Click();
+    EXPECT_EQ(Dentaku_FLG, 1);
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
+
+    // ---- the kind choice: "閉じる" leaves 0, "確　定" gives the option's kind.
+    {
+        SeleWork1 d;
+        QTimer::singleShot(0, &d, [&] { d.Command1_Click(1); });
+        d.ShowModal();
+        EXPECT_EQ(Read_Kind, 0);
+    }
+    {
+        SeleWork1 d;
+        QTimer::singleShot(0, &d, [&] {
+            d.Option1(2).setChecked(true);
+            d.Command1_Click(0);
+        });
+        d.ShowModal();
+        EXPECT_EQ(Read_Kind, 13);
+    }
+}
+
+} // namespace

@@ -30,8 +30,8 @@ QString Template_Text(const QString& templ, const std::function<QString(int)>& c
 // The 名称 of a moved room-area line: "1階・洋室"; without storey the name.
 QString Room_Line_Name(int floor, const QString& name);
 
-// A structure item as a detail line: 規格・仕様 is the grade and the
-// specification joined by a full-width blank when both are there.
+// A structure item as a detail line: its 規格・仕様 is the file's 等級 and
+// 規格・仕様 joined by a full-width blank when both are there.
 QString Detail_Spec(const QString& grade, const QString& spec);
 
 // A structure item as a timber line, from its specification "厚×幅×長"

@@ -7,6 +7,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Staging_Moves {
 
@@ -46,14 +47,10 @@ std::pair<int, int> clampBlock(const std::vector<Record>& records, int first, in
     return {first, last};
 }
 
-} // namespace
-
-QString No_Room_Message()
-{
-    return QStringLiteral("明細の空き行が足りないため、移動できません。");
-}
-
-Result Structure_As_Details(const std::vector<Record>& records, int first, int last, Detail_Target& t)
+// Moves the block as one detail line per record: fill writes record i into
+// the row given; nothing moves when the grid has no room for the block.
+Result Move_Each(const std::vector<Record>& records, int first, int last, Detail_Target& t,
+                 const std::function<void(int i, int row)>& fill)
 {
     Result r;
     std::tie(first, last) = clampBlock(records, first, last);
@@ -63,16 +60,30 @@ Result Structure_As_Details(const std::vector<Record>& records, int first, int l
     if (row == 0)
         return r;
     for (int i = first; i <= last; ++i, ++row) {
+        fill(i, row);
+        r.taken.push_back(i);
+    }
+    r.rows = last - first + 1;
+    return r;
+}
+
+} // namespace
+
+QString No_Room_Message()
+{
+    return QStringLiteral("明細の空き行が足りないため、移動できません。");
+}
+
+Result Structure_As_Details(const std::vector<Record>& records, int first, int last, Detail_Target& t)
+{
+    return Move_Each(records, first, last, t, [&](int i, int row) {
         const auto s = Exchange_File::As_Structure(records[i]);
         setIf(t, row, S::Col_Meishou, s.name);
         setIf(t, row, S::Col_Kikaku, Staging_Rows::Detail_Spec(s.grade, s.spec));
         setIf(t, row, S::Col_Tanni, s.unit);
         if (s.quantity != 0)
             t.Set_Text(row, S::Col_Suuryou, number(s.quantity));
-        r.taken.push_back(i);
-    }
-    r.rows = last - first + 1;
-    return r;
+    });
 }
 
 Result Structure_As_Timber(const std::vector<Record>& records, int first, int last, Detail_Target& t)
@@ -126,14 +137,7 @@ Result Structure_As_Timber(const std::vector<Record>& records, int first, int la
 Result Fittings(const std::vector<Record>& records, int first, int last, const QString& nameTemplate,
                 const QString& specTemplate, Detail_Target& t)
 {
-    Result r;
-    std::tie(first, last) = clampBlock(records, first, last);
-    if (first > last)
-        return r;
-    int row = startRow(t, last - first + 1, r);
-    if (row == 0)
-        return r;
-    for (int i = first; i <= last; ++i, ++row) {
+    return Move_Each(records, first, last, t, [&](int i, int row) {
         const auto f = Exchange_File::As_Fitting(records[i]);
         const auto cell = [&](int k) -> QString {
             switch (k) {
@@ -152,31 +156,18 @@ Result Fittings(const std::vector<Record>& records, int first, int last, const Q
             setIf(t, row, S::Col_Meishou, Staging_Rows::Template_Text(nameTemplate, cell));
         if (!specTemplate.isEmpty())
             setIf(t, row, S::Col_Kikaku, Staging_Rows::Template_Text(specTemplate, cell));
-        r.taken.push_back(i);
-    }
-    r.rows = last - first + 1;
-    return r;
+    });
 }
 
 Result Room_Areas(const std::vector<Record>& records, int first, int last, Detail_Target& t)
 {
-    Result r;
-    std::tie(first, last) = clampBlock(records, first, last);
-    if (first > last)
-        return r;
-    int row = startRow(t, last - first + 1, r);
-    if (row == 0)
-        return r;
-    for (int i = first; i <= last; ++i, ++row) {
+    return Move_Each(records, first, last, t, [&](int i, int row) {
         const auto a = Exchange_File::As_Room_Area(records[i]);
         setIf(t, row, S::Col_Meishou, Staging_Rows::Room_Line_Name(a.floor, a.name));
         setIf(t, row, S::Col_Tanni, a.unit);
         if (a.area != 0)
             t.Set_Text(row, S::Col_Suuryou, number(a.area));
-        r.taken.push_back(i);
-    }
-    r.rows = last - first + 1;
-    return r;
+    });
 }
 
 } // namespace Staging_Moves

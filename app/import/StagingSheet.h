@@ -13,6 +13,8 @@
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
 
@@ -64,6 +66,20 @@ public:
     // shows the sheet, find gives the open one.
     static void Register_Sheet(const QString& show, const QString& unload, const QString& resize2,
                                const std::function<void()>& open, const std::function<Staging_Sheet*()>& find);
+    // The same for a sheet class whose open sheet is kept in current: show
+    // reads a file of the kind and makes the sheet unless one is open.
+    template <class Sheet>
+    static void Register_Sheet_Of(const QPointer<Sheet>& current, Exchange_File::Kind kind, const QString& show,
+                                  const QString& unload, const QString& resize2)
+    {
+        Register_Sheet(
+            show, unload, resize2,
+            [&current, kind] {
+                if (!current)
+                    Open(kind, [](Exchange_File::Contents c, QWidget* p) { return new Sheet(std::move(c), p); });
+            },
+            [&current] { return static_cast<Staging_Sheet*>(current.data()); });
+    }
 
 protected:
     Staging_Sheet(const QString& name, int* openFlag, Exchange_File::Contents contents, const QStringList& buttons,

@@ -64,12 +64,6 @@ void Work1::Command1_Click(int Index)
 
 void Work1::Register_Routines()
 {
-    Register_Sheet(
-        Routine_Names::Work1_Show, Routine_Names::Work1_Unload, Routine_Names::Work1_Work1_Resize2,
-        [] {
-            if (!current)
-                Open(Exchange_File::Kind::Structure,
-                     [](Exchange_File::Contents c, QWidget* p) { return new Work1(std::move(c), p); });
-        },
-        [] { return static_cast<Staging_Sheet*>(current.data()); });
+    Register_Sheet_Of(current, Exchange_File::Kind::Structure, Routine_Names::Work1_Show, Routine_Names::Work1_Unload,
+                      Routine_Names::Work1_Work1_Resize2);
 }

@@ -72,12 +72,6 @@ void Work12::Command1_Click(int Index)
 
 void Work12::Register_Routines()
 {
-    Register_Sheet(
-        Routine_Names::Work12_Show, Routine_Names::Work12_Unload, Routine_Names::Work12_Work12_Resize2,
-        [] {
-            if (!current)
-                Open(Exchange_File::Kind::Fittings,
-                     [](Exchange_File::Contents c, QWidget* p) { return new Work12(std::move(c), p); });
-        },
-        [] { return static_cast<Staging_Sheet*>(current.data()); });
+    Register_Sheet_Of(current, Exchange_File::Kind::Fittings, Routine_Names::Work12_Show, Routine_Names::Work12_Unload,
+                      Routine_Names::Work12_Work12_Resize2);
 }

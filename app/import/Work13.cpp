@@ -49,12 +49,6 @@ void Work13::Command1_Click(int Index)
 
 void Work13::Register_Routines()
 {
-    Register_Sheet(
-        Routine_Names::Work13_Show, Routine_Names::Work13_Unload, Routine_Names::Work13_Work13_Resize2,
-        [] {
-            if (!current)
-                Open(Exchange_File::Kind::Room_Area,
-                     [](Exchange_File::Contents c, QWidget* p) { return new Work13(std::move(c), p); });
-        },
-        [] { return static_cast<Staging_Sheet*>(current.data()); });
+    Register_Sheet_Of(current, Exchange_File::Kind::Room_Area, Routine_Names::Work13_Show, Routine_Names::Work13_Unload,
+                      Routine_Names::Work13_Work13_Resize2);
 }

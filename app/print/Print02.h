@@ -10,19 +10,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 
-class Print02 : public Print_Dialogs::Print_Dialog {
+class Print02 : public Print_Dialogs::Estimate_Options_Dialog {
     Q_OBJECT
 public:
     explicit Print02(QWidget* parent = nullptr);
-
-    QComboBox* Combo1 = nullptr;
-    ob::forms::ControlArray<QGroupBox> Frame{QStringLiteral("Frame")};    // Frame1 … Frame6 by number
-    ob::forms::ControlArray<QCheckBox> Check1{QStringLiteral("Check1")};  // 印刷モード
-    ob::forms::ControlArray<QCheckBox> Check2{QStringLiteral("Check2")};  // 改ページ
-    ob::forms::ControlArray<QCheckBox> Check3{QStringLiteral("Check3")};  // 会社名敬称
-    ob::forms::ControlArray<QCheckBox> Check4{QStringLiteral("Check4")};  // 顧客名敬称
-    ob::forms::ControlArray<QCheckBox> Check5{QStringLiteral("Check5")};  // 消費税
-    ob::forms::ControlArray<QCheckBox> Check7{QStringLiteral("Check7")};  // 金額が"0"の時の印刷制限
 
     struct Layout_Entry {
         QString text;

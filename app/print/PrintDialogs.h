@@ -10,6 +10,9 @@
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -90,6 +93,40 @@ protected:
     void Keep_In_Front();
 
     int& m_open_flag;
+};
+
+// The estimate and invoice dialogs: the same layout list box, the six option
+// frames (print mode, page breaks, zero suppression, company and customer
+// honorifics, tax) with their check boxes, their defaults and the way the
+// command reads them.
+class Estimate_Options_Dialog : public Print_Dialog {
+    Q_OBJECT
+public:
+    QComboBox* Combo1 = nullptr;
+    ob::forms::ControlArray<QGroupBox> Frame{QStringLiteral("Frame")};    // Frame1 … by number
+    ob::forms::ControlArray<QCheckBox> Check1{QStringLiteral("Check1")};  // 印刷モード
+    ob::forms::ControlArray<QCheckBox> Check2{QStringLiteral("Check2")};  // 改ページ
+    ob::forms::ControlArray<QCheckBox> Check3{QStringLiteral("Check3")};  // 会社名敬称
+    ob::forms::ControlArray<QCheckBox> Check4{QStringLiteral("Check4")};  // 顧客名敬称
+    ob::forms::ControlArray<QCheckBox> Check5{QStringLiteral("Check5")};  // 消費税
+    ob::forms::ControlArray<QCheckBox> Check7{QStringLiteral("Check7")};  // 金額が"0"の時の印刷制限
+
+protected:
+    using Print_Dialog::Print_Dialog;
+
+    // The editable layout list box with its entries.
+    void Add_Layout_List(const QStringList& texts);
+    // The six option frames and, with a date frame, the seventh "印刷日付";
+    // then the check boxes of the six and their grouping rules.
+    void Add_Options(bool withDateFrame);
+    // The defaults of print mode, page breaks and zero suppression.
+    void Set_Option_Defaults();
+    // The buttons, frames and check boxes in the dialogs' back colour.
+    void Colour_Controls();
+    // Page breaks, honorifics, tax and zero suppression into the data.
+    void Read_Common_Options(Print_Run::Print_Data& d) const;
+    // The steps of the print mode: both (breakdown first), one or the other.
+    Layout Layout_Of(const QString& mask, const Step& breakdown, const Step& detail) const;
 };
 
 } // namespace Print_Dialogs

@@ -12,32 +12,21 @@ constexpr int kLines = 26;
 
 Module_Config Make()
 {
-    Field_Map map{Estimate_Header(), Estimate_Line(true), QStringLiteral("明　細　書")};
     Module_Config c;
     c.name = QStringLiteral("PMA4Tate1");
     c.templateFile = QStringLiteral("A4TateM1.v30");
     c.eraTemplateFile = QStringLiteral("QA4TateM1.v30");
     c.frameName = QStringLiteral("L2F01");
     c.labelPrefix = QStringLiteral("明細 P ");
-    c.shape = Shape_Of(map, kLines);
     c.layoutSkips = {QStringLiteral("H_2")};
-    c.gather = std::make_shared<Detail_Gather>(std::move(map), kLines);
     c.writesBackPageNo = false;
-    return c;
+    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(true), QStringLiteral("明　細　書")}, kLines,
+                     [](Field_Map map, int lines) { return std::make_shared<Detail_Gather>(std::move(map), lines); });
 }
 
 } // namespace
 
-const Module_Config& Config()
-{
-    static const Module_Config config = Make();
-    return config;
-}
-
-Report_Module& Module()
-{
-    static Report_Module module(Config());
-    return module;
-}
+const Module_Config& Config() { return Module_Unit<Make>::Config(); }
+Report_Module& Module() { return Module_Unit<Make>::Module(); }
 
 } // namespace PMA4Tate1

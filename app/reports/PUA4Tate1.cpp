@@ -26,32 +26,23 @@ Closing_Rule Closing()
 
 Module_Config Make()
 {
-    Field_Map map{Estimate_Header(), Estimate_Line(false), QStringLiteral("内　訳　書")};
     Module_Config c;
     c.name = QStringLiteral("PUA4Tate1");
     c.templateFile = QStringLiteral("A4TateU1.v30");
     c.eraTemplateFile = QStringLiteral("QA4TateU1.v30");
     c.frameName = QStringLiteral("L2F01");
     c.labelPrefix = QStringLiteral("内訳 P");
-    c.shape = Shape_Of(map, kLines);
     c.layoutSkips = {QStringLiteral("H_2")};
-    c.gather = std::make_shared<Breakdown_Gather>(std::move(map), kLines, Closing());
     c.writesBackPageNo = true;
-    return c;
+    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(false), QStringLiteral("内　訳　書")}, kLines,
+                     [](Field_Map map, int lines) {
+                         return std::make_shared<Breakdown_Gather>(std::move(map), lines, Closing());
+                     });
 }
 
 } // namespace
 
-const Module_Config& Config()
-{
-    static const Module_Config config = Make();
-    return config;
-}
-
-Report_Module& Module()
-{
-    static Report_Module module(Config());
-    return module;
-}
+const Module_Config& Config() { return Module_Unit<Make>::Config(); }
+Report_Module& Module() { return Module_Unit<Make>::Module(); }
 
 } // namespace PUA4Tate1

@@ -1,5 +1,7 @@
 #include "ReportModule.h"
 
+#include "ReportShapes.h"
+
 #include "Main001.h"
 #include "SheetTable.h"
 #include "runtime/errors.h"
@@ -22,6 +24,14 @@ const QString kContinue = QStringLiteral("continue");
 const QString kFalse = QStringLiteral("false");
 
 } // namespace
+
+Module_Config Config_Of(Module_Config own, const Field_Map& map, int lines,
+                        const std::function<std::shared_ptr<const Gather_Rule>(Field_Map, int)>& make_gather)
+{
+    own.shape = Shape_Of(map, lines);
+    own.gather = make_gather(map, lines);
+    return own;
+}
 
 Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_config(std::move(config)) {}
 

@@ -100,6 +100,12 @@ struct Module_Config {
     bool writesBackPageNo = false;   // the entry hands the next page number back
 };
 
+// A configuration from the module's own texts and switches and its field
+// map: the page shape follows the map and the lines of a page, and
+// make_gather builds the gather rule from the same map and lines.
+Module_Config Config_Of(Module_Config own, const Field_Map& map, int lines,
+                        const std::function<std::shared_ptr<const Gather_Rule>(Field_Map, int)>& make_gather);
+
 class Report_Module {
 public:
     explicit Report_Module(Module_Config config);
@@ -130,6 +136,22 @@ private:
 
     Module_Config m_config;
     std::shared_ptr<kt::control::CWRReport> WR_Report;
+};
+
+// What a module unit gives: its configuration, made by Make on first use,
+// and the module with its state, made with that configuration.
+template <Module_Config (*Make)()>
+struct Module_Unit {
+    static const Module_Config& Config()
+    {
+        static const Module_Config config = Make();
+        return config;
+    }
+    static Report_Module& Module()
+    {
+        static Report_Module module(Config());
+        return module;
+    }
 };
 
 } // namespace Reports

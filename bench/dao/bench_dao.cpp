@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/PlainSqlite.h"
+
 using namespace ob::dao;
 
 namespace {
@@ -83,11 +85,11 @@ void BM_Read_Dao(benchmark::State& state)
 void BM_Read_Sqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(files().read.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    db = plainsqlite::open(files().read);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, SelectSql, -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, 1);
+        plainsqlite::check(db, sqlite3_prepare_v2(db, SelectSql, -1, &st, nullptr), "prepare");
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 1, 1));
         const int n = sqlite3_column_count(st);
         std::vector<std::vector<QVariant>> rows;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -113,15 +115,15 @@ void BM_Read_Sqlite(benchmark::State& state)
                 sum += v.isNull() ? 0 : 1;
         benchmark::DoNotOptimize(sum);
     }
-    sqlite3_close(db);
+    plainsqlite::check(db, sqlite3_close(db), "close");
 }
 
 void clearWrite()
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(files().write.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "DELETE FROM 積算2", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db = plainsqlite::open(files().write);
+    plainsqlite::exec(db, "DELETE FROM 積算2");
+    plainsqlite::check(db, sqlite3_close(db), "close");
 }
 
 void BM_Write_Dao(benchmark::State& state)
@@ -148,36 +150,35 @@ void BM_Write_Sqlite(benchmark::State& state)
         state.PauseTiming();
         clearWrite();
         sqlite3* db = nullptr;
-        sqlite3_open_v2(files().write.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db = plainsqlite::open(files().write);
         state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        plainsqlite::exec(db, "BEGIN");
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
+        plainsqlite::check(db, sqlite3_prepare_v2(db,
                            "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 金額) "
                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                           -1, &st, nullptr);
+                           -1, &st, nullptr), "prepare");
         const QByteArray name = QStringLiteral("外壁サイディング張り").toUtf8();
         const QByteArray spec = QStringLiteral("t=16 金具留め").toUtf8();
         const QByteArray unit = QStringLiteral("㎡").toUtf8();
         for (int i = 0; i < Lines; ++i) {
             const QByteArray path = QStringLiteral("0_%1").arg(i / 40).toUtf8();
-            sqlite3_bind_int64(st, 1, 1);
-            sqlite3_bind_text(st, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 3, 2);
-            sqlite3_bind_int64(st, 4, i % 40);
-            sqlite3_bind_text(st, 5, name.constData(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_text(st, 6, spec.constData(), int(spec.size()), SQLITE_STATIC);
-            sqlite3_bind_text(st, 7, unit.constData(), int(unit.size()), SQLITE_STATIC);
-            sqlite3_bind_double(st, 8, 12.5);
-            sqlite3_bind_int64(st, 9, 42000000);
-            sqlite3_bind_int64(st, 10, 656250000);
-            sqlite3_step(st);
-            sqlite3_reset(st);
+            plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 1, 1));
+            plainsqlite::bindCheck(db, sqlite3_bind_text(st, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT));
+            plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 3, 2));
+            plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 4, i % 40));
+            plainsqlite::bindCheck(db, sqlite3_bind_text(st, 5, name.constData(), int(name.size()), SQLITE_STATIC));
+            plainsqlite::bindCheck(db, sqlite3_bind_text(st, 6, spec.constData(), int(spec.size()), SQLITE_STATIC));
+            plainsqlite::bindCheck(db, sqlite3_bind_text(st, 7, unit.constData(), int(unit.size()), SQLITE_STATIC));
+            plainsqlite::bindCheck(db, sqlite3_bind_double(st, 8, 12.5));
+            plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 9, 42000000));
+            plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 10, 656250000));
+            plainsqlite::stepDone(db, st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        plainsqlite::exec(db, "COMMIT");
         state.PauseTiming();
-        sqlite3_close(db);
+        plainsqlite::check(db, sqlite3_close(db), "close");
         state.ResumeTiming();
     }
 }

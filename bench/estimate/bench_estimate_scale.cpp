@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/PlainSqlite.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -47,24 +49,23 @@ void Exec(sqlite3* db, const char* sql)
 void Fill(const QString& path, int estimates, int lines)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        std::abort();
+    db = plainsqlite::open(path);
     Exec(db, "BEGIN");
     sqlite3_stmt* head = nullptr;
     sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO 積算1 (工事名称, 見積金額) VALUES ('他の見積', 0)", -1, &head, nullptr);
-    sqlite3_prepare_v2(db,
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "INSERT INTO 積算1 (工事名称, 見積金額) VALUES ('他の見積', 0)", -1, &head, nullptr), "prepare");
+    plainsqlite::check(db, sqlite3_prepare_v2(db,
                        "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 子, 名称, 数量, 単価, 金額) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, '品名', 1, 10000, 10000)",
-                       -1, &line, nullptr);
+                       -1, &line, nullptr), "prepare");
     if (!head || !line)
         std::abort();
     const auto add = [&](qint64 no, const QByteArray& path, int level, int sort, int child) {
-        sqlite3_bind_int64(line, 1, no);
-        sqlite3_bind_text(line, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(line, 3, level);
-        sqlite3_bind_int(line, 4, sort);
-        sqlite3_bind_int(line, 5, child);
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(line, 1, no));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(line, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT));
+        plainsqlite::bindCheck(db, sqlite3_bind_int(line, 3, level));
+        plainsqlite::bindCheck(db, sqlite3_bind_int(line, 4, sort));
+        plainsqlite::bindCheck(db, sqlite3_bind_int(line, 5, child));
         if (sqlite3_step(line) != SQLITE_DONE)
             std::abort();
         sqlite3_reset(line);
@@ -88,7 +89,7 @@ void Fill(const QString& path, int estimates, int lines)
     Exec(db, "COMMIT");
     sqlite3_finalize(head);
     sqlite3_finalize(line);
-    sqlite3_close(db);
+    plainsqlite::check(db, sqlite3_close(db), "close");
 }
 
 // A data folder whose estimate database holds `others` estimates and then
@@ -114,14 +115,14 @@ struct Folder {
         Fill(DB_Sekisan_Path, 1, kLines);
         target = others + 1;
         sqlite3* db = nullptr;
-        sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db);
+        db = plainsqlite::open(DB_Sekisan_Path);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT 階層パス FROM 積算2 WHERE 見積NO = ?1 AND 階層 = 2 LIMIT 1", -1, &st, nullptr);
-        sqlite3_bind_int(st, 1, target);
+        plainsqlite::check(db, sqlite3_prepare_v2(db, "SELECT 階層パス FROM 積算2 WHERE 見積NO = ?1 AND 階層 = 2 LIMIT 1", -1, &st, nullptr), "prepare");
+        plainsqlite::bindCheck(db, sqlite3_bind_int(st, 1, target));
         if (sqlite3_step(st) == SQLITE_ROW)
             level2Path = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
-        sqlite3_close(db);
+        plainsqlite::check(db, sqlite3_close(db), "close");
     }
 
     // Makes this folder the program's data folder with its databases open.

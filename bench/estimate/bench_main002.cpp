@@ -1,6 +1,11 @@
 // The detail-entry screen with a level of 8,000 lines loaded: one after-edit
 // recalculation of a line (what every keystroke-confirmed edit costs), the
 // used-row search behind it, the level recount, and loading the level.
+// The save of the changed level is timed with everything the program does
+// after it (the estimate's lines read anew and the main window's tree rebuilt
+// from them) and printed as "ratio_to_plain_sqlite" against plain SQLite doing
+// the same writes and the same re-read on a connection opened as the
+// program's is.
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
@@ -10,12 +15,19 @@
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
+#include "Modu1Tree.h"
+#include "forms/KeyedTree.h"
+
+#include "../common/PlainSqlite.h"
 
 #include <QApplication>
 
-#include <array>
-#include <vector>
 #include <QTemporaryDir>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <vector>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -33,14 +45,30 @@ QApplication& app()
     return *a;
 }
 
+// The databases live in a temporary folder removed at the end of the run;
+// the screen and the tree go before it, their recordsets closed.
 struct Screen {
     QTemporaryDir dir;
     ob::forms::ScriptedPrompter prompter;
+    std::unique_ptr<ob::forms::KeyedTree> tree;
     std::unique_ptr<Main002> w;
+
+    ~Screen()
+    {
+        w.reset();
+        Modu1::TreeView1 = nullptr;
+        tree.reset();
+        File1::Close_qdMitumori2_2();
+        File1::Close_qdMitumori2_1();
+        File2::Close_qdZaiseki1_1();
+        File1::DB_Close_RTN();
+    }
 
     Screen()
     {
         app();
+        if (!dir.isValid())
+            std::abort();
         Data_Path = dir.path() + "/";
         DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
         DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
@@ -58,16 +86,14 @@ struct Screen {
             auto db = ob::dao::Database::create(DB_Tanka_Path);
             DBSchema::Create_Table(db, DBSchema::Index_Table());
         }
-        sqlite3* db = nullptr;
-        sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db);
-        sqlite3_exec(db,
+        sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
+        plainsqlite::exec(db,
                      "INSERT INTO 積算1 (見積NO) VALUES (1);"
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
                      "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
                      "利益率, 単価, 売単価, 金額, 利益) SELECT 1, '0', 1, i, '名称' || i, '規格' || i, 'm', 2, "
-                     "10000000, 20000000, 20, 12500000, 12500000, 25000000, 5000000 FROM n;",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+                     "10000000, 20000000, 20, 12500000, 12500000, 25000000, 5000000 FROM n;");
+        plainsqlite::check(db, sqlite3_close(db), "close");
         MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0"};
         File1::DB_Open_RTN();
         Mitumori_No = 1;
@@ -76,6 +102,12 @@ struct Screen {
         Sekisan_Mode = "sekisan";
         Kaisou_Start_FLG = 1;
         Kaisou_Move = 0;
+        // The estimate list is open behind the detail screen, as in the
+        // program, with the main window's tree that a save rebuilds.
+        tree = std::make_unique<ob::forms::KeyedTree>();
+        Modu1::TreeView1 = tree.get();
+        Main001_FLG = 1;
+        Modu1::Set_Tree_RTN();
         w = std::make_unique<Main002>();
         w->resize(1200, 700);
         w->Load();
@@ -84,8 +116,8 @@ struct Screen {
 
 Screen& screen()
 {
-    static Screen* s = new Screen;
-    return *s;
+    static Screen s;
+    return s;
 }
 
 void BM_AfterEdit_8000Lines(benchmark::State& state)
@@ -139,75 +171,156 @@ void BM_StoreLevel_8000Lines(benchmark::State& state)
 }
 BENCHMARK(BM_StoreLevel_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Plain SQLite doing what a save of the 8,000 changed lines amounts to, on a
+// connection opened as the program's: one prepared UPDATE of the same fields
+// of every line in one transaction, then the estimate's lines read anew in the
+// order the tree is built from. The floor a save can get near.
+struct PlainSave {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_stmt* lines = nullptr;
+    std::vector<std::array<QByteArray, 4>> texts;
+    std::vector<qint64> ids;
+
+    explicit PlainSave(Screen& s)
+    {
+        db = plainsqlite::open(DB_Sekisan_Path);
+        update = plainsqlite::prepare(
+            db, "UPDATE 積算2 SET ソートNO = ?1, 名称 = ?2, 規格・仕様 = ?3, 単位 = ?4, 数量 = ?5, 原価 = ?6, "
+                "原価金額 = ?7, 利益率 = ?8, 単価 = ?9, 売単価 = ?10, 金額 = ?11, 利益 = ?12, 仕入原価 = ?13, "
+                "仕入原価金額 = ?14, 最終利益率 = ?15, 最終利益 = ?16, 備考 = ?17, グループ = ?18, 分類_1 = ?19, "
+                "分類_2 = ?20, 分類_3 = ?21 WHERE ID = ?22");
+        lines = plainsqlite::prepare(db, "SELECT * FROM 積算2 WHERE 見積NO = 1 ORDER BY 階層, ソートNO");
+        ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
+        for (int r = 1; r <= 8000; ++r) {
+            texts.push_back({g.TextMatrix(r, S::Col_Meishou).toUtf8(), g.TextMatrix(r, S::Col_Kikaku).toUtf8(),
+                             g.TextMatrix(r, S::Col_Tanni).toUtf8(), g.TextMatrix(r, S::Col_Bikou).toUtf8()});
+            ids.push_back(g.TextMatrix(r, S::Col_ID).toLongLong());
+        }
+    }
+    ~PlainSave()
+    {
+        sqlite3_finalize(update);
+        sqlite3_finalize(lines);
+        plainsqlite::check(db, sqlite3_close(db), "close");
+    }
+
+    // One save; returns the rows read back.
+    int run(int n)
+    {
+        using plainsqlite::bindCheck;
+        plainsqlite::exec(db, "BEGIN");
+        for (int r = 1; r <= 8000; ++r) {
+            const auto& t = texts[size_t(r - 1)];
+            bindCheck(db, sqlite3_bind_int(update, 1, r));
+            bindCheck(db, sqlite3_bind_text(update, 2, t[0].constData(), int(t[0].size()), SQLITE_STATIC));
+            bindCheck(db, sqlite3_bind_text(update, 3, t[1].constData(), int(t[1].size()), SQLITE_STATIC));
+            bindCheck(db, sqlite3_bind_text(update, 4, t[2].constData(), int(t[2].size()), SQLITE_STATIC));
+            bindCheck(db, sqlite3_bind_double(update, 5, 2));
+            for (int k : {6, 7, 9, 10, 12, 13, 14, 16})
+                bindCheck(db, sqlite3_bind_int64(update, k, 10000000));
+            bindCheck(db, sqlite3_bind_int64(update, 11, (5000 + n) * 10000LL));
+            bindCheck(db, sqlite3_bind_double(update, 8, 20));
+            bindCheck(db, sqlite3_bind_double(update, 15, 20));
+            bindCheck(db, sqlite3_bind_text(update, 17, t[3].constData(), int(t[3].size()), SQLITE_STATIC));
+            for (int k : {18, 19, 20, 21})
+                bindCheck(db, sqlite3_bind_int(update, k, 0));
+            bindCheck(db, sqlite3_bind_int64(update, 22, ids[size_t(r - 1)]));
+            plainsqlite::stepDone(db, update);
+            if (sqlite3_changes(db) != 1)
+                plainsqlite::fail(db, SQLITE_ERROR, "update found no line");
+        }
+        plainsqlite::exec(db, "COMMIT");
+        int rows = 0;
+        long long bytes = 0;
+        int rc;
+        while ((rc = sqlite3_step(lines)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0, m = sqlite3_column_count(lines); c < m; ++c)
+                bytes += sqlite3_column_bytes(lines, c);
+        }
+        if (rc != SQLITE_DONE)
+            plainsqlite::fail(db, rc, "read lines");
+        plainsqlite::check(db, sqlite3_reset(lines), "reset");
+        benchmark::DoNotOptimize(bytes);
+        return rows;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
 // The save of a level whose 8,000 lines all changed, with everything around
-// it (deletion scan, roll-up, estimate totals) ...
+// it (deletion scan, roll-up, estimate totals) and after it as the program
+// does it: the estimate's lines read anew (Open_qdMitumori2_1) and the main
+// window's tree rebuilt from them. Its time against the plain save above,
+// measured first (its writes on another connection are then settled by one
+// untimed save of the program, so they do not count against it).
 void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
+    double anchorSeconds = 0;
+    int anchorRuns = 0;
+    {
+        PlainSave plain(s);
+        for (; anchorRuns < 5; ++anchorRuns) {
+            const auto a0 = Clock::now();
+            if (plain.run(anchorRuns) != 8000)
+                state.SkipWithError("the plain read found other than 8,000 lines");
+            anchorSeconds += seconds(a0, Clock::now());
+        }
+    }
     int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto change = [&] {
         ++n;
         for (int r = 1; r <= 8000; ++r) {
             g.SetTextMatrix(r, S::Col_Kingaku, QString::number(1000 + n));
             g.SetTextMatrix(r, S::Col_Bikou, QStringLiteral("備考%1").arg(n));
         }
-        state.ResumeTiming();
-        s.w->UpDate_Sekisan2_TBL();
+    };
+    change();
+    if (!s.w->UpDate_Sekisan2_TBL())
+        state.SkipWithError("the save failed");
+    double saveSeconds = 0;
+    for (auto _ : state) {
+        change();
+        Modu1::Tree_Node_Keys.clear();
+        const auto t0 = Clock::now();
+        const bool ok = s.w->UpDate_Sekisan2_TBL();
+        const auto t1 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        // The rebuilt tree holds its two roots and a node per top-level line.
+        if (Modu1::Tree_Node_Keys.size() != 8002) {
+            state.SkipWithError("the save did not rebuild the tree");
+            break;
+        }
+        saveSeconds += seconds(t0, t1);
+        state.SetIterationTime(seconds(t0, t1));
     }
+    const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
+    const double anchor = anchorSeconds / anchorRuns;
+    state.counters["tree_nodes"] = double(Modu1::Tree_Node_Keys.size());
+    state.counters["plain_sqlite_ms"] = anchor * 1000;
+    state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
 }
-BENCHMARK(BM_SaveChangedLevel_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// ... against the same 8,000 rows written with one prepared UPDATE of the
-// same fields in one transaction: the floor a save can get near.
+// The plain save alone.
 void BM_PlainSqlite_8000Rows(benchmark::State& state)
 {
     Screen& s = screen();
-    sqlite3* db = nullptr;
-    sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "UPDATE 積算2 SET ソートNO = ?1, 名称 = ?2, 規格・仕様 = ?3, 単位 = ?4, 数量 = ?5, 原価 = ?6, "
-                       "原価金額 = ?7, 利益率 = ?8, 単価 = ?9, 売単価 = ?10, 金額 = ?11, 利益 = ?12, 仕入原価 = ?13, "
-                       "仕入原価金額 = ?14, 最終利益率 = ?15, 最終利益 = ?16, 備考 = ?17, グループ = ?18, 分類_1 = ?19, "
-                       "分類_2 = ?20, 分類_3 = ?21 WHERE ID = ?22",
-                       -1, &st, nullptr);
-    std::vector<std::array<QByteArray, 4>> texts;
-    ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
-    std::vector<qint64> ids;
-    for (int r = 1; r <= 8000; ++r) {
-        texts.push_back({g.TextMatrix(r, S::Col_Meishou).toUtf8(), g.TextMatrix(r, S::Col_Kikaku).toUtf8(),
-                         g.TextMatrix(r, S::Col_Tanni).toUtf8(), g.TextMatrix(r, S::Col_Bikou).toUtf8()});
-        ids.push_back(g.TextMatrix(r, S::Col_ID).toLongLong());
-    }
-    int n = 0;
-    for (auto _ : state) {
-        ++n;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int r = 1; r <= 8000; ++r) {
-            const auto& t = texts[size_t(r - 1)];
-            sqlite3_bind_int(st, 1, r);
-            sqlite3_bind_text(st, 2, t[0].constData(), int(t[0].size()), SQLITE_STATIC);
-            sqlite3_bind_text(st, 3, t[1].constData(), int(t[1].size()), SQLITE_STATIC);
-            sqlite3_bind_text(st, 4, t[2].constData(), int(t[2].size()), SQLITE_STATIC);
-            sqlite3_bind_double(st, 5, 2);
-            for (int k : {6, 7, 9, 10, 12, 13, 14, 16})
-                sqlite3_bind_int64(st, k, 10000000);
-            sqlite3_bind_int64(st, 11, (1000 + n) * 10000LL);
-            sqlite3_bind_double(st, 8, 20);
-            sqlite3_bind_double(st, 15, 20);
-            sqlite3_bind_text(st, 17, t[3].constData(), int(t[3].size()), SQLITE_STATIC);
-            for (int k : {18, 19, 20, 21})
-                sqlite3_bind_int(st, k, 0);
-            sqlite3_bind_int64(st, 22, ids[size_t(r - 1)]);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    PlainSave plain(s);
+    int n = 100;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain.run(n++));
 }
 BENCHMARK(BM_PlainSqlite_8000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/PlainSqlite.h"
+
 #include <chrono>
 
 using namespace Declare1;
@@ -52,7 +54,7 @@ struct Estimate {
             DBSchema::Create_Table(db, DBSchema::Index_Table());
         }
         sqlite3* db = nullptr;
-        sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db);
+        db = plainsqlite::open(DB_Sekisan_Path);
         const QByteArray sql = QStringLiteral(
             "INSERT INTO 積算1 (見積NO) VALUES (1);"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -70,7 +72,7 @@ struct Estimate {
                                    .arg(Children)
                                    .toUtf8();
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        plainsqlite::check(db, sqlite3_close(db), "close");
         MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "1", "0"};
         File1::DB_Open_RTN();
         Mitumori_No = 1;
@@ -88,15 +90,15 @@ Estimate& estimate()
 long long plainSqliteRead()
 {
     sqlite3* db = nullptr;
-    sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db);
+    db = plainsqlite::open(DB_Sekisan_Path);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM 積算2 WHERE 見積NO = 1 ORDER BY 階層, ソートNO", -1, &st, nullptr);
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "SELECT * FROM 積算2 WHERE 見積NO = 1 ORDER BY 階層, ソートNO", -1, &st, nullptr), "prepare");
     long long bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
             bytes += sqlite3_column_bytes(st, c);
     sqlite3_finalize(st);
-    sqlite3_close(db);
+    plainsqlite::check(db, sqlite3_close(db), "close");
     return bytes;
 }
 

@@ -3,10 +3,12 @@
 // starts, shows its window maximised, paints it once and ends. The program's
 // helper also reads the settings, opens both databases and the master index
 // and lays out its panes, in a fresh ready data folder. The ratio of the two
-// medians is the counter "x_bare".
+// medians is the counter "ratio_to_bare_window" (also "x_bare"); both
+// windows are painted at the same size, the screen's work area.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -33,16 +35,23 @@ QString DataFolder()
     return dir.path();
 }
 
+// The size of window each helper painted ("WxH"), as it last reported it.
+QHash<QString, QByteArray> Painted_Size;
+
 double Run(const QString& helper)
 {
     QProcess p;
     p.setWorkingDirectory(DataFolder());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setReadChannel(QProcess::StandardOutput);
     const auto t0 = std::chrono::steady_clock::now();
     p.start(Helpers + QLatin1Char('/') + helper, {});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         std::abort();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    Painted_Size[helper] = lines.isEmpty() ? QByteArray() : lines.last().trimmed();
+    return seconds;
 }
 
 double Median(const QString& helper, int n)
@@ -67,7 +76,16 @@ void BM_StartUpProcess(benchmark::State& state)
         Run(QStringLiteral("bench_startup_once"));
     const double program = Median(QStringLiteral("bench_startup_once"), 15);
     const double bare = Median(QStringLiteral("bench_bare_window"), 15);
+    // Both windows must have been painted at the same size to be compared.
+    const QByteArray programSize = Painted_Size.value(QStringLiteral("bench_startup_once"));
+    const QByteArray bareSize = Painted_Size.value(QStringLiteral("bench_bare_window"));
+    if (programSize.isEmpty() || programSize != bareSize) {
+        state.SkipWithError(("window sizes differ: program " + programSize + ", bare " + bareSize).constData());
+        return;
+    }
+    state.SetLabel(programSize.toStdString());
     state.counters["x_bare"] = program / bare;
+    state.counters["ratio_to_bare_window"] = program / bare;
 }
 BENCHMARK(BM_StartUpProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 } // namespace

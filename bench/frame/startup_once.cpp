@@ -1,4 +1,6 @@
-// Helper of bench_startup: the program's start-up as its main runs it, to a
+// Helper of bench_startup: the program's start-up as its main runs it (the
+// same application object, translations, font, module bindings and every
+// registration of routines and report modules, in the same order), to a
 // usable main window painted once, then the end without the question.
 #include "Frame.h"
 #include "FrameBindings.h"
@@ -6,23 +8,62 @@
 #include "MDIForm1.h"
 #include "StartForm.h"
 
+#include "ErrorReaders.h"
+#include "Main002.h"
+#include "Estimate_Routines.h"
+#include "KKyaku1.h"
+#include "Mast_Routines.h"
+#include "Main003.h"
+#include "DBTool1.h"
+#include "Print_Routines.h"
+#include "ReportModule.h"
+#include "Dentaku.h"
+#include "EditTanni.h"
+#include "Q3Option1.h"
+#include "SeleWork1.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
+
+#include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
 
-#include <QApplication>
 #include <QPixmap>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ob::forms::GuardedApplication app(argc, argv);
+    ErrorReaders::Install();
+    Frame::Load_Qt_Translations();
     app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     ob::forms::ScriptedPrompter quiet;   // start-up asks nothing
     Frame::Bind_Program_Modules();
+    Estimate_Routines::Register();
+    Detail_Routines::Register();
+    KKyaku1::Register_Routines();
+    Mast_Routines::Register();
+    Main003::Register_Routines();
+    DBTool1::Register_Routines();
+    Print_Routines::Register();
+    Reports::Register_Modules();
+    Dentaku::Register_Routines();
+    EditTanni::Register_Routines();
+    Q3Option1::Register_Routines();
+    SeleWork1::Register_Routines();
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
     MDIForm1 main;
     if (!StartForm::Form_Load(main))
         return 2;
     QCoreApplication::processEvents();
     const bool painted = !main.grab().isNull();
+    // The size painted, for bench_startup to compare with the bare window's.
+    std::printf("%dx%d\n", main.width(), main.height());
+    std::fflush(stdout);
     FrameDb::Close();
     return painted && quiet.unexpected == 0 ? 0 : 1;
 }

@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/PlainSqlite.h"
+
 #include <chrono>
 
 using namespace Declare1;
@@ -65,13 +67,12 @@ struct Data {
         MastDB::Create_Master(DB_Tanka, RS_Index, Master, false, 0, 3);
         File1::DB_Close_RTN();
         sqlite3* db = nullptr;
-        sqlite3_open(DB_Tanka_Path.toUtf8().constData(), &db);
-        sqlite3_exec(db,
+        db = plainsqlite::open(DB_Tanka_Path);
+        plainsqlite::exec(db,
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
                      "INSERT INTO 資材 (ソート, 名称, 規格・仕様, 単位, 仕入原価, 原価1, 原価2, 原価3, 備考) "
-                     "SELECT i, '名称' || i, '規格' || i, 'm', 8000000, 10000000, 12000000, 0, '備考' || i FROM n;",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+                     "SELECT i, '名称' || i, '規格' || i, 'm', 8000000, 10000000, 12000000, 0, '備考' || i FROM n;");
+        plainsqlite::check(db, sqlite3_close(db), "close");
         File1::DB_Open_RTN();
     }
 };
@@ -108,8 +109,8 @@ double Plain_Cycle(int n)
 {
     const auto t0 = std::chrono::steady_clock::now();
     sqlite3* db = nullptr;
-    sqlite3_open(DB_Tanka_Path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    db = plainsqlite::open(DB_Tanka_Path);
+    plainsqlite::exec(db, "PRAGMA journal_mode = DELETE");
     struct Row {
         qint64 id;
         QByteArray name, spec, unit, note;
@@ -118,37 +119,36 @@ double Plain_Cycle(int n)
     std::vector<Row> rows;
     rows.reserve(Lines);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT ID, 名称, 規格・仕様, 単位, 仕入原価, 原価2, 原価3, 備考 FROM 資材 ORDER BY ソート", -1, &st,
-                       nullptr);
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "SELECT ID, 名称, 規格・仕様, 単位, 仕入原価, 原価2, 原価3, 備考 FROM 資材 ORDER BY ソート", -1, &st,
+                       nullptr), "prepare");
     auto text = [&](int c) { return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
     while (sqlite3_step(st) == SQLITE_ROW)
         rows.push_back({sqlite3_column_int64(st, 0), text(1), text(2), text(3), text(7), sqlite3_column_int64(st, 4),
                         sqlite3_column_int64(st, 5), sqlite3_column_int64(st, 6)});
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
+    plainsqlite::check(db, sqlite3_prepare_v2(db,
                        "UPDATE 資材 SET ソート = ?1, 名称 = ?2, 規格・仕様 = ?3, 単位 = ?4, 仕入原価 = ?5, 原価1 = ?6, "
                        "原価2 = ?7, 原価3 = ?8, 備考 = ?9 WHERE ID = ?10",
-                       -1, &st, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                       -1, &st, nullptr), "prepare");
+    plainsqlite::exec(db, "BEGIN");
     int r = 0;
     for (const Row& row : rows) {
         ++r;
-        sqlite3_bind_int(st, 1, r);
-        sqlite3_bind_text(st, 2, row.name.constData(), int(row.name.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, row.spec.constData(), int(row.spec.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, row.unit.constData(), int(row.unit.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 5, row.shiire);
-        sqlite3_bind_int64(st, 6, (1000 + n + r) * 10000LL);
-        sqlite3_bind_int64(st, 7, row.g2);
-        sqlite3_bind_int64(st, 8, row.g3);
-        sqlite3_bind_text(st, 9, row.note.constData(), int(row.note.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 10, row.id);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+        plainsqlite::bindCheck(db, sqlite3_bind_int(st, 1, r));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 2, row.name.constData(), int(row.name.size()), SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 3, row.spec.constData(), int(row.spec.size()), SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 4, row.unit.constData(), int(row.unit.size()), SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 5, row.shiire));
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 6, (1000 + n + r) * 10000LL));
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 7, row.g2));
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 8, row.g3));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 9, row.note.constData(), int(row.note.size()), SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 10, row.id));
+        plainsqlite::stepDone(db, st);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    plainsqlite::exec(db, "COMMIT");
     sqlite3_finalize(st);
-    sqlite3_close(db);
+    plainsqlite::check(db, sqlite3_close(db), "close");
     return seconds(t0);
 }
 

@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/PlainSqlite.h"
+
 #include <chrono>
 #include <unordered_map>
 
@@ -63,7 +65,7 @@ struct Fixture {
             DBSchema::Create_Table(db, DBSchema::Index_Table());
         }
         sqlite3* db = nullptr;
-        sqlite3_open(pristine.toUtf8().constData(), &db);
+        db = plainsqlite::open(pristine);
         Exec(db, "BEGIN");
         int id = 100, wood = 7;
         for (int e = 0; e < Estimates; ++e) {
@@ -88,7 +90,7 @@ struct Fixture {
         for (int k = 0; k < 200; ++k)
             Exec(db, QStringLiteral("INSERT INTO 顧客 (顧客NO, ソートNO, 会社名) VALUES (%1, %2, '社')").arg(5 + 2 * k).arg(1000 - k));
         Exec(db, "COMMIT");
-        sqlite3_close(db);
+        plainsqlite::check(db, sqlite3_close(db), "close");
     }
 
     void Fresh_Copy()
@@ -117,8 +119,8 @@ QStringList Columns(sqlite3* db, const char* table)
 {
     QStringList out;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8().constData(), -1, &st,
-                       nullptr);
+    plainsqlite::check(db, sqlite3_prepare_v2(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8().constData(), -1, &st,
+                       nullptr), "prepare");
     while (sqlite3_step(st) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
@@ -133,8 +135,8 @@ void Swap_Table(sqlite3* db, const char* table, const QHash<QString, QString>& e
     for (const QString& c : cols)
         select << exprs.value(c, QStringLiteral("t.\"%1\"").arg(c));
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table).toUtf8().constData(), -1,
-                       &st, nullptr);
+    plainsqlite::check(db, sqlite3_prepare_v2(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table).toUtf8().constData(), -1,
+                       &st, nullptr), "prepare");
     sqlite3_step(st);
     QString ddl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
@@ -148,7 +150,7 @@ void Swap_Table(sqlite3* db, const char* table, const QHash<QString, QString>& e
 void Plain_Sql_Renumbering(const QString& path)
 {
     sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    db = plainsqlite::open(path);
     Exec(db, "BEGIN");
     Exec(db, "CREATE TEMP TABLE mh AS SELECT 見積NO AS old, ROW_NUMBER() OVER (ORDER BY 見積NO) AS new FROM 積算1;"
              "CREATE TEMP TABLE ml AS SELECT ID AS old, ROW_NUMBER() OVER (ORDER BY 見積NO, ID) AS new FROM 積算2;"
@@ -158,11 +160,11 @@ void Plain_Sql_Renumbering(const QString& path)
              "CREATE INDEX temp.mz_o ON mz(old); CREATE INDEX temp.mk_o ON mk(old);");
     Map lines;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT old, new FROM ml", -1, &st, nullptr);
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "SELECT old, new FROM ml", -1, &st, nullptr), "prepare");
     while (sqlite3_step(st) == SQLITE_ROW)
         lines[sqlite3_column_int64(st, 0)] = sqlite3_column_int64(st, 1);
     sqlite3_finalize(st);
-    sqlite3_create_function(db, "remap", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &lines, Remap, nullptr, nullptr);
+    plainsqlite::check(db, sqlite3_create_function(db, "remap", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &lines, Remap, nullptr, nullptr), "create function");
     Swap_Table(db, "積算2", {{"ID", "ml.new"}, {"見積NO", "mh.new"}, {"階層パス", "remap(t.階層パス)"}},
                "積算2 t JOIN ml ON ml.old = t.ID JOIN mh ON mh.old = t.見積NO", "ml.new");
     Swap_Table(db, "材積1", {{"ID", "mz.new"}, {"見積NO", "mh.new"}, {"階層パス", "remap(t.階層パス)"}},
@@ -175,7 +177,7 @@ void Plain_Sql_Renumbering(const QString& path)
                "積算1 t JOIN mh ON mh.old = t.見積NO", "mh.new");
     Swap_Table(db, "顧客", {{"顧客NO", "mk.new"}}, "顧客 t JOIN mk ON mk.old = t.顧客NO", "mk.new");
     Exec(db, "COMMIT");
-    sqlite3_close(db);
+    plainsqlite::check(db, sqlite3_close(db), "close");
 }
 
 double Seconds_Since(std::chrono::steady_clock::time_point start)

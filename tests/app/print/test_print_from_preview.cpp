@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <cups/cups.h>
+
 using namespace printtest;
 
 namespace {
@@ -30,6 +32,20 @@ struct PreviewPrintTest : PrintDialogTest {
         PrevWindow::Unload_Window();
         main.reset();
         PrintDialogTest::TearDown();
+    }
+    // Waits until the spooler holds no unfinished job, so that a job an
+    // earlier step sent and that lands late is not taken for the next one.
+    static void Wait_Until_Idle()
+    {
+        for (int i = 0; i < 200; ++i) {
+            cups_job_t* jobs = nullptr;
+            const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(active > 0 ? active : 0, jobs);
+            if (active <= 0)
+                return;
+            ob::forms::DoEvents();
+            QThread::msleep(100);
+        }
     }
     QString Next_Job(const QStringList& before)
     {
@@ -63,6 +79,7 @@ TEST_F(PreviewPrintTest, AClosedPreviewIsForgottenWithItsWindow)
 TEST_F(PreviewPrintTest, ARangeWithoutPagesLeavesNoJobAndNoMessage)
 {
     const std::shared_ptr<Print_Run::CWRPreview> preview = Print_Run::VE3ZOZO1().CreatePreview();
+    Wait_Until_Idle();
     const QStringList before = Arrived();
     main->VE3ZOZO1_PreviewPrint(preview, 3, 2);
     EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
@@ -106,6 +123,7 @@ TEST_F(PreviewPrintTest, ABudgetPreviewPrintsWithItsPrintedForm)
     EXPECT_TRUE(prompter.asked.empty());
 
     // The budget preview, as its window's print button asks for pages 1 to 1.
+    Wait_Until_Idle();
     QStringList before = Arrived();
     ASSERT_TRUE(Print_Run::VE3ZOZO1().events.PreviewPrint);
     Print_Run::VE3ZOZO1().events.PreviewPrint(budgetPreview, 1, 1);
@@ -133,6 +151,7 @@ TEST_F(PreviewPrintTest, AContinuousFormPrintsFromItsPreviewWithoutThePrintedFor
     estimate.Command1(0).click();
     ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
     Print_Run::Layer_flg = QStringLiteral("11000");   // a later run of another document
+    Wait_Until_Idle();
     const QStringList before = Arrived();
     main->VE3ZOZO1_PreviewPrint(Print_Run::WR_Preview, 2, 3);
     if (!prompter.asked.empty())

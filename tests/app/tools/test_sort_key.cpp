@@ -5,6 +5,7 @@
 
 #include "Declare1.h"
 #include "Main003.h"
+#include "Modu1.h"
 
 #include "grid/FlexGrid.h"
 
@@ -105,18 +106,22 @@ namespace {
 
 class SortKeyOnWorksheet : public ::testing::Test {
 protected:
-    QMdiArea area;
+    QWidget top;
+    QMdiArea& area = *new QMdiArea(&top);
     Main003* sheet = nullptr;
 
     void SetUp() override
     {
         Declare1::Work_Mode = QStringLiteral("sekisan");
         Declare1::Active_Form = QStringLiteral("Main003");
+        top.resize(800, 600);
         area.resize(800, 600);
-        area.show();
+        top.show();
         sheet = new Main003;
         sheet->ShowInMdi(&area);
         sheet->Main003_Set_vsF1_Sekisan();
+        top.activateWindow();
+        QApplication::processEvents();
         area.setActiveSubWindow(sheet->MdiWindow());
         QApplication::processEvents();
     }
@@ -170,7 +175,10 @@ TEST_F(SortKeyOnWorksheet, QuantitySortsByValueNotAsText)
     line(2, "B", "100");
     line(3, "C", "9");
     line(4, "D", "");
+    ASSERT_EQ(Modu1::Get_ActiveForm(), sheet);
+    ASSERT_EQ(sheet->Search_Last_Row(), 5);
     press(0, {"数量"});
+    EXPECT_EQ(sheet->vsFlexGrid1->TextMatrix(1, 22), QStringLiteral("0"));
     EXPECT_EQ(names(4), (QStringList{"D", "C", "A", "B"}));
     press(1, {"数量"});
     EXPECT_EQ(names(4), (QStringList{"B", "A", "C", "D"}));

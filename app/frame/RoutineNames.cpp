@@ -13,7 +13,6 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("Sort_Key"),
         QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),
         QStringLiteral("Work5"),     QStringLiteral("GetCSV"),    QStringLiteral("GetCSV2"),
         QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),   QStringLiteral("W1_SKey"),

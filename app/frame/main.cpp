@@ -16,6 +16,7 @@
 #include "Dentaku.h"
 #include "EditTanni.h"
 #include "Q3Option1.h"
+#include "Sort_Key.h"
 #include "SeleWork1.h"
 #include "Work1.h"
 #include "Work12.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     Dentaku::Register_Routines();
     EditTanni::Register_Routines();
     Q3Option1::Register_Routines();
+    Sort_Key::Register_Routines();
     SeleWork1::Register_Routines();
     Work1::Register_Routines();
     Work12::Register_Routines();

@@ -7,6 +7,7 @@
 #include "Dentaku.h"
 #include "EditTanni.h"
 #include "Q3Option1.h"
+#include "Sort_Key.h"
 #include "SeleWork1.h"
 #include "Work1.h"
 #include "Work12.h"
@@ -45,6 +46,7 @@ void Register_Program_Routines()
     Dentaku::Register_Routines();
     EditTanni::Register_Routines();
     Q3Option1::Register_Routines();
+    Sort_Key::Register_Routines();
     SeleWork1::Register_Routines();
     Work1::Register_Routines();
     Work12::Register_Routines();

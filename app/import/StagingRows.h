@@ -34,7 +34,7 @@ QString Room_Line_Name(int floor, const QString& name);
 // 規格・仕様 joined by a full-width blank when both are there.
 QString Detail_Spec(const QString& grade, const QString& spec);
 
-// A structure item as a timber line, from its specification "厚×幅×長"
+// A structure item as a timber line, from its 規格・仕様 "厚×幅×長"
 // (a log when the third part is missing: then "径×長").
 struct Timber_Line {
     bool log = false;

@@ -45,7 +45,7 @@ const GridWindow::Column_Table& Pick_Table(bool timber);
 // size (0 for a column that is not a text field).
 int Text_Length(bool timber, int col);
 // Which input-method switch (IME_OFF_FLG1 to 3) rules an editor column: 1
-// names and species, 2 specifications, 3 remarks, 0 none.
+// names and species, 2 規格・仕様, 3 remarks, 0 none.
 int Ime_Switch(bool timber, int col);
 
 } // namespace MastColumns

@@ -35,7 +35,7 @@ enum class Outcome { Copied, Nothing, No_Room };
 // the last line, nothing is written (No_Room).
 Outcome Set_Mast_to_Main002(const Pick& pick, Target& target);
 
-// The specification a timber line gets in a standard line: grade, two
+// The 規格・仕様 a timber line gets in a standard line: grade, two
 // blanks, thickness, " X " width (sawn timber only), " X " length.
 QString Composed_Kikaku(const QString& toukyu, const QString& atsu, const QString& haba, const QString& naga,
                         bool log);

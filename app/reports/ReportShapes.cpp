@@ -9,11 +9,11 @@ std::vector<Header_Field> Estimate_Header()
             {QStringLiteral("H_5"), Header_Kind::Month},       {QStringLiteral("H_6"), Header_Kind::Day}};
 }
 
-std::vector<Line_Field> Estimate_Line(bool withSpecification)
+std::vector<Line_Field> Estimate_Line(bool withKikaku)
 {
     std::vector<Line_Field> fields{{QStringLiteral("N_"), Field_Kind::Item_No, Col_Kaisou},
                                    {QStringLiteral("M_"), Field_Kind::Text, Col_Name}};
-    if (withSpecification)
+    if (withKikaku)
         fields.push_back({QStringLiteral("K_"), Field_Kind::Text, Col_Spec});
     fields.insert(fields.end(), {{QStringLiteral("T_"), Field_Kind::Text, Col_Unit},
                                  {QStringLiteral("S_"), Field_Kind::Quantity, Col_Qty},

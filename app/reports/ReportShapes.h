@@ -10,9 +10,9 @@ namespace Reports {
 // era year, month and day of the estimate date.
 std::vector<Header_Field> Estimate_Header();
 
-// The estimate line: item number, name, specification (when `withSpecification`),
+// The estimate line: item number, name, 規格・仕様 (when `withKikaku`),
 // unit, quantity, unit price, amount, remarks.
-std::vector<Line_Field> Estimate_Line(bool withSpecification);
+std::vector<Line_Field> Estimate_Line(bool withKikaku);
 
 // The shape of a map: its header fields and its families of `lines` lines.
 Page_Shape Shape_Of(const Field_Map& map, int lines);

@@ -52,7 +52,7 @@ TEST(ExchangeFile, StructureRecordReadsAndMovesAsTimber)
     EXPECT_EQ(Staging_Rows::Detail_Spec(s.grade, s.spec), QStringLiteral("特一　105×105×3"));
 }
 
-TEST(ExchangeFile, TimberSpecifications)
+TEST(ExchangeFile, TimberSizes)
 {
     struct Case {
         const char16_t* spec;

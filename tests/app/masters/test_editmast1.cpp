@@ -168,7 +168,7 @@ TEST_F(EditMast1Test, DeletingRowsDeletesTheirRecordsAtOnce)
     editor->EditMast1_RemoveItem();
     EXPECT_EQ(rows(QStringLiteral("内装")), 3);
     EXPECT_EQ(grid().TextMatrix(3, E::Col_Meishou), QStringLiteral("品5"));
-    // A tidy removes a row whose name and specification were emptied, with its record.
+    // A tidy removes a row whose 名称 and 規格・仕様 were emptied, with its record.
     grid().SetTextMatrix(1, E::Col_Meishou, QString());
     grid().SetTextMatrix(1, E::Col_Shiire, QStringLiteral("500"));
     editor->EditMast1_Array();

@@ -329,7 +329,7 @@ TEST_F(PickCase, StandardLinesTakeThePricesTheirCodesChoose)
 
 TEST_F(PickCase, ALinesRowsLandInOrderAndSkipStoredLines)
 {
-    // Row 3 holds a stored line whose name and specification were emptied.
+    // Row 3 holds a stored line whose 名称 and 規格・仕様 were emptied.
     detail.SetTextMatrix(1, DS::Col_Meishou, QStringLiteral("既存"));
     detail.SetTextMatrix(2, 1, QStringLiteral("57"));
     detail.SetTextMatrix(2, DS::Col_Suuryou, QStringLiteral("3"));
@@ -349,7 +349,7 @@ TEST_F(PickCase, APickThatDoesNotFitWritesNothing)
     EXPECT_EQ(detail.TextMatrix(40, DS::Col_Meishou), QStringLiteral("品3"));
 }
 
-TEST_F(PickCase, TimberIntoStandardComposesTheSpecification)
+TEST_F(PickCase, TimberIntoStandardComposesTheKikakuText)
 {
     ASSERT_EQ(pick(wood, 1, 3, "zaiseki", detail, "sekisan", 0, 3), MastPick::Outcome::Copied);
     EXPECT_EQ(detail.TextMatrix(1, DS::Col_Kikaku), QStringLiteral("A  150 X 105 X 4"));

@@ -332,7 +332,7 @@ TEST(PageBuffer, NamesInFillOrderAndCleared)
     EXPECT_EQ(detail.Name(213), "Te_26");
     Page_Buffer breakdown(PUA4Tate1::Config().shape);
     ASSERT_EQ(breakdown.Size(), 188);
-    EXPECT_EQ(breakdown.Name(58), "T_1") << "no specification family";
+    EXPECT_EQ(breakdown.Name(58), "T_1") << "no 規格・仕様 family";
 
     for (int i = 0; i < detail.Size(); ++i)
         detail.Field(detail.Name(i)) = QStringLiteral("x");

@@ -56,10 +56,14 @@ Table_Window::Table_Window(const QString& name, const QString& caption, SheetTab
     ob::grid::FlexGrid* g = vsFlexGrid1;
     // The edit guard runs inside the grid's own edit start: it only answers.
     connect(g, &ob::grid::FlexGrid::BeforeEdit, this, [this](int Row, int Col, bool& Cancel) {
-        if (!Edit_Allowed(Row, Col))
+        const bool ran = ob::forms::guarded(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [&] {
+            if (!Edit_Allowed(Row, Col))
+                Cancel = true;
+            else
+                m_discountText = vsFlexGrid1->TextMatrix(Row, Col);
+        });
+        if (!ran)
             Cancel = true;
-        else
-            m_discountText = vsFlexGrid1->TextMatrix(Row, Col);
     });
     connect(g, &ob::grid::FlexGrid::AfterEdit, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterEdit"),

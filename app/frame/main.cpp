@@ -18,6 +18,7 @@
 #include "Q3Option1.h"
 #include "Sort_Key.h"
 #include "SeleWork1.h"
+#include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     Work1::Register_Routines();
     Work12::Register_Routines();
     Work13::Register_Routines();
+    Staging_Sort_Key::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

@@ -9,6 +9,7 @@
 #include "ExchangeFile.h"
 #include "GridCommands.h"
 #include "StagingMoves.h"
+#include "StagingSortTarget.h"
 
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
@@ -25,7 +26,7 @@ namespace ob::grid {
 class FlexGrid;
 }
 
-class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands {
+class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands, public Staging_Sort_Target {
     Q_OBJECT
 public:
     struct Column {
@@ -49,7 +50,7 @@ public:
     void Sort_RTN(const QString& Shori_flg, int Sort_Key) override;
     // Copies, in every row, the column each key names (0: none) into the
     // hidden sort columns.
-    void Set_Sort_Key(const std::array<int, 6>& keys);
+    void Set_Sort_Key(const std::array<int, 6>& keys) override;
     void Move_First_Row() override;
     void Move_Last_Row() override;
     void Set_LineNo_RTN();

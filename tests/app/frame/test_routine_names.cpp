@@ -9,6 +9,7 @@
 #include "Q3Option1.h"
 #include "Sort_Key.h"
 #include "SeleWork1.h"
+#include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
@@ -51,6 +52,7 @@ void Register_Program_Routines()
     Work1::Register_Routines();
     Work12::Register_Routines();
     Work13::Register_Routines();
+    Staging_Sort_Key::Register_Routines();
 }
 
 class Names : public FrameTest {

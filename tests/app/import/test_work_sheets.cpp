@@ -3,6 +3,7 @@
 // the rest byte for byte when the sheet closes, a bad file refused; the main
 // window's sort commands and six-key sort dialogs on each sheet.
 #include "../estimate/DetailScreen.h"
+#include "../tools/sort_key_dialogs.h"
 
 #include "Dentaku.h"
 #include "SeleWork1.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 using namespace detailtest;
+using sortkeytest::Answer_Next;
 
 namespace {
 
@@ -191,22 +193,6 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
         d.ShowModal();
         EXPECT_EQ(Read_Kind, 13);
     }
-}
-
-// Answers the next sort-key dialog of class D: the keys typed into its
-// boxes, then the button pressed.
-template <class D>
-void Answer_Next(int button, const QStringList& keys)
-{
-    QTimer::singleShot(0, [button, keys] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<D*>(w); d && d->IsLoaded()) {
-                for (int i = 0; i < keys.size(); ++i)
-                    d->Combo1(i).setEditText(keys[i]);
-                d->Command1_Click(button);
-                return;
-            }
-    });
 }
 
 QStringList Column(const Staging_Sheet& s, int col)

@@ -1,0 +1,27 @@
+// Answers a six-key sort dialog shown modal by the main window: the keys
+// typed into its boxes, then one of its buttons pressed.
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStringList>
+#include <QTimer>
+
+namespace sortkeytest {
+
+// Arms the answer for the next dialog of class D to be shown.
+template <class D>
+void Answer_Next(int button, const QStringList& keys)
+{
+    QTimer::singleShot(0, [button, keys] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<D*>(w); d && d->IsLoaded()) {
+                for (int i = 0; i < keys.size(); ++i)
+                    d->Combo1(i).setEditText(keys[i]);
+                d->Command1_Click(button);
+                return;
+            }
+    });
+}
+
+} // namespace sortkeytest

@@ -1,6 +1,8 @@
 // The six-key sort dialogs of the staging grids: each member's key list, the
 // reading of the boxes against a recording grid, and W1_SKey, W12_SKey and
 // W13_SKey on real staging sheets read from exchange files.
+#include "../tools/sort_key_dialogs.h"
+
 #include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
@@ -25,6 +27,8 @@
 
 #include <functional>
 #include <memory>
+
+using sortkeytest::Column;
 
 namespace {
 
@@ -231,13 +235,6 @@ protected:
         Activate(*sheet);
         return sheet;
     }
-    static QStringList Column(const Staging_Sheet& s, int col)
-    {
-        QStringList l;
-        for (int r = 1; r < s.vsFlexGrid1->Rows(); ++r)
-            l << s.vsFlexGrid1->TextMatrix(r, col);
-        return l;
-    }
 };
 
 } // namespace
@@ -249,25 +246,25 @@ TEST_F(Sheets_Sorted, TheStructureSheetByCategoryThenQuantityByValue)
                                            "6,\"床束\",\"\",\"\",3,\"本\"\r\n"
                                            "7,\"梁\",\"\",\"\",9,\"本\"\r\n"
                                            "7,\"桁\",\"\",\"\",100,\"本\"\r\n"));
-    ASSERT_EQ(Column(*w1, 1), Texts({"構造材", "基礎", "構造材", "構造材"}));
+    ASSERT_EQ(Column(*w1->vsFlexGrid1, 1), Texts({"構造材", "基礎", "構造材", "構造材"}));
     W1_SKey d;
     Press(d, 0, Texts({"分類", "数量"}));
     // 基礎 before 構造材 as text; within 構造材 the quantities 9, 12, 100 by value.
-    EXPECT_EQ(Column(*w1, 1), Texts({"基礎", "構造材", "構造材", "構造材"}));
-    EXPECT_EQ(Column(*w1, 2), Texts({"床束", "梁", "柱", "桁"}));
-    EXPECT_EQ(Column(*w1, 0), Texts({"1", "2", "3", "4"}));   // renumbered
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 1), Texts({"基礎", "構造材", "構造材", "構造材"}));
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 2), Texts({"床束", "梁", "柱", "桁"}));
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 0), Texts({"1", "2", "3", "4"}));   // renumbered
     EXPECT_EQ(w1->vsFlexGrid1->Row(), 1);
     EXPECT_EQ(w1->vsFlexGrid1->Col(), 1);
     // Descending by 数量 alone; the second hidden column keeps its copy.
     W1_SKey again;
     Press(again, 1, Texts({"数量", "Key なし", "名称"}));
-    EXPECT_EQ(Column(*w1, 6), Texts({"100", "12", "9", "3"}));
-    EXPECT_EQ(Column(*w1, 8), Column(*w1, 6));   // the second hidden column: 数量 of the first sort
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 6), Texts({"100", "12", "9", "3"}));
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 8), Column(*w1->vsFlexGrid1, 6));   // the second hidden column: 数量 of the first sort
     // キャンセル leaves the sheet as it is; reopening shows empty boxes.
-    const QStringList before = Column(*w1, 2);
+    const QStringList before = Column(*w1->vsFlexGrid1, 2);
     W1_SKey cancelled;
     Press(cancelled, 2, Texts({"名称"}));
-    EXPECT_EQ(Column(*w1, 2), before);
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 2), before);
     W1_SKey fresh;
     fresh.Load();
     for (int i = 0; i < 6; ++i)
@@ -282,15 +279,15 @@ TEST_F(Sheets_Sorted, TheFittingsSheetComparesWidthByHeightAsText)
                                QStringLiteral("1,1,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"\"\r\n"
                                               "1,2,\"引違い\",\"アルミ\",\"窓\",1690,1170,0,\"網戸\"\r\n"
                                               "2,3,\"片開き\",\"木製\",\"ドア\",900,2000,0,\"\"\r\n"));
-    ASSERT_EQ(Column(*w12, 6), Texts({"780×2000", "1690×1170", "900×2000"}));
+    ASSERT_EQ(Column(*w12->vsFlexGrid1, 6), Texts({"780×2000", "1690×1170", "900×2000"}));
     W12_SKey d;
     Press(d, 0, Texts({"幅×高"}));
     // As text "1690…" comes before "780…" and "900…"; by value 780 would lead.
-    EXPECT_EQ(Column(*w12, 6), Texts({"1690×1170", "780×2000", "900×2000"}));
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 6), Texts({"1690×1170", "780×2000", "900×2000"}));
     W12_SKey byFloor;
     Press(byFloor, 1, Texts({"階", "名称"}));
-    EXPECT_EQ(Column(*w12, 1), Texts({"2", "1", "1"}));
-    EXPECT_EQ(Column(*w12, 5), Texts({"ドア", "窓", "ドア"}));
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 1), Texts({"2", "1", "1"}));
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 5), Texts({"ドア", "窓", "ドア"}));
     w12->Unload();
 }
 
@@ -302,7 +299,7 @@ TEST_F(Sheets_Sorted, TheRoomAreaSheetLargestAreaFirst)
                                               "2,\"和室\",2,\"\",9,\"㎡\"\r\n"));
     W13_SKey d;
     Press(d, 1, Texts({"面積"}));
-    EXPECT_EQ(Column(*w13, 6), Texts({"100", "12.5", "9"}));
-    EXPECT_EQ(Column(*w13, 3), Texts({"居間", "洋室", "和室"}));
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 6), Texts({"100", "12.5", "9"}));
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 3), Texts({"居間", "洋室", "和室"}));
     w13->Unload();
 }

@@ -21,6 +21,7 @@
 
 using namespace detailtest;
 using sortkeytest::Answer_Next;
+using sortkeytest::Column;
 
 namespace {
 
@@ -195,14 +196,6 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     }
 }
 
-QStringList Column(const Staging_Sheet& s, int col)
-{
-    QStringList l;
-    for (int r = 1; r < s.vsFlexGrid1->Rows(); ++r)
-        l << s.vsFlexGrid1->TextMatrix(r, col);
-    return l;
-}
-
 TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
 {
     Work1::Register_Routines();
@@ -232,11 +225,11 @@ TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
     activate(*w1);
     Answer_Next<W1_SKey>(1, {QStringLiteral("数量")});
     main->Edit_Command(Cmd::SortKey, Route::Popup3);
-    EXPECT_EQ(Column(*w1, 2), (QStringList{"土台", "柱", "梁"}));
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 2), (QStringList{"土台", "柱", "梁"}));
     // Cancelled: nothing moves.
     Answer_Next<W1_SKey>(2, {QStringLiteral("名称")});
     main->Edit_Command(Cmd::SortKey, Route::Edit);
-    EXPECT_EQ(Column(*w1, 2), (QStringList{"土台", "柱", "梁"}));
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 2), (QStringList{"土台", "柱", "梁"}));
     w1->Command1_Click(2);
     QApplication::processEvents();
     EXPECT_EQ(readAll(q2), c + b + a);   // the file follows the sheet's order
@@ -254,8 +247,8 @@ TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
     activate(*w12);
     Answer_Next<W12_SKey>(1, {QStringLiteral("階"), QStringLiteral("名称")});
     main->Edit_Command(Cmd::SortKey, Route::Edit);
-    EXPECT_EQ(Column(*w12, 1), (QStringList{"2", "1", "1"}));
-    EXPECT_EQ(Column(*w12, 5), (QStringList{"窓", "窓", "ドア"}));
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 1), (QStringList{"2", "1", "1"}));
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 5), (QStringList{"窓", "窓", "ドア"}));
     w12->Command1_Click(2);
     QApplication::processEvents();
 
@@ -273,13 +266,13 @@ TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
     activate(*w13);
     w13->vsFlexGrid1->Select(1, 6);
     main->Edit_Command(Cmd::SortAsc, Route::Edit);
-    EXPECT_EQ(Column(*w13, 6), (QStringList{"9", "12.5", "100"}));
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 6), (QStringList{"9", "12.5", "100"}));
     w13->vsFlexGrid1->Select(1, 3);
     main->Edit_Command(Cmd::SortDesc, Route::Popup3);
-    EXPECT_EQ(Column(*w13, 3), (QStringList{"洋室", "居間", "和室"}));
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 3), (QStringList{"洋室", "居間", "和室"}));
     Answer_Next<W13_SKey>(1, {QStringLiteral("面積")});
     main->Edit_Command(Cmd::SortKey, Route::Popup3);
-    EXPECT_EQ(Column(*w13, 6), (QStringList{"100", "12.5", "9"}));
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 6), (QStringList{"100", "12.5", "9"}));
     w13->Command1_Click(1);
     QApplication::processEvents();
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();

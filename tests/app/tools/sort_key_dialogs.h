@@ -1,6 +1,9 @@
 // Answers a six-key sort dialog shown modal by the main window: the keys
-// typed into its boxes, then one of its buttons pressed.
+// typed into its boxes, then one of its buttons pressed; the texts of a grid
+// column to compare the order with.
 #pragma once
+
+#include "grid/FlexGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +25,15 @@ void Answer_Next(int button, const QStringList& keys)
                 return;
             }
     });
+}
+
+// The texts of one column, rows from to `to` (-1: the grid's last row).
+inline QStringList Column(const ob::grid::FlexGrid& g, int col, int from = 1, int to = -1)
+{
+    QStringList l;
+    for (int r = from; r <= (to < 0 ? g.Rows() - 1 : to); ++r)
+        l << g.TextMatrix(r, col);
+    return l;
 }
 
 } // namespace sortkeytest

@@ -14,6 +14,7 @@
 
 using namespace detailtest;
 using sortkeytest::Answer_Next;
+using sortkeytest::Column;
 using Cmd = MDIForm1::EditCommand;
 using Route = MDIForm1::Route;
 
@@ -21,14 +22,6 @@ namespace {
 
 namespace S = Main002Columns::Sekisan;
 namespace EZ = MastColumns::Edit_Zaiseki;
-
-QStringList Column(const ob::grid::FlexGrid& g, int col, int from, int to)
-{
-    QStringList l;
-    for (int r = from; r <= to; ++r)
-        l << g.TextMatrix(r, col);
-    return l;
-}
 
 class SortKeyOnDetail : public DetailScreen {
 protected:

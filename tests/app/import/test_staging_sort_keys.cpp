@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -148,6 +150,37 @@ TEST_F(Staged, EachDialogOffersItsKeysWithNoKeyFirstInBoxesTwoToSix)
             d->Unload();
         }
     }
+}
+
+TEST_F(Staged, TheDialogsAreLaidOutAsTheSortKeyWindowOfTheStagingGrids)
+{
+    using ob::forms::twipsToPixels;
+    W13_SKey d;
+    d.Load();
+    const auto at = [](const QWidget& w, int left, int top) {
+        return w.pos() == QPoint(twipsToPixels(left), twipsToPixels(top));
+    };
+    auto* frame = d.Combo1(0).parentWidget();
+    EXPECT_TRUE(at(*frame, 120, 150));
+    EXPECT_EQ(frame->width(), twipsToPixels(6615));
+    EXPECT_EQ(d.height(), twipsToPixels(2640));
+    const int lefts[] = {1740, 3030, 4290};
+    const char* captions[] = {"昇　順", "降　順", "キャンセル"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(at(d.Command1(i), lefts[i], 2160)) << i;
+        EXPECT_EQ(d.Command1(i).text(), QString::fromUtf8(captions[i]));
+    }
+    // Keys 1 to 3 on the left, 4 to 6 on the right, each beside its label.
+    const char* labels[] = {"第１ Key", "第２ Key", "第３ Key", "第４ Key", "第５ Key", "第６ Key"};
+    const int labelOf[] = {0, 1, 2, 5, 4, 3};
+    for (int k = 0; k < 6; ++k) {
+        const int top = 360 + (k % 3) * 450;
+        EXPECT_TRUE(at(d.Combo1(k), k < 3 ? 1230 : 4380, top)) << k;
+        const QLabel& label = d.Label1(labelOf[k]);
+        EXPECT_EQ(label.text(), QString::fromUtf8(labels[k]));
+        EXPECT_TRUE(at(label, k < 3 ? 210 : 3360, top + 30)) << k;
+    }
+    d.Unload();
 }
 
 TEST_F(Staged, TheBoxesAreReadUpToTheFirstEmptyNoKeyOrUnknownText)

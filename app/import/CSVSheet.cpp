@@ -59,7 +59,6 @@ CSV_Sheet::CSV_Sheet(const CSV_Import::Staging_Declaration& declaration, QWidget
                     parent),
       declaration_(declaration), cells_(*vsFlexGrid1)
 {
-    Wire_Row_Events();
     Open_Sheets()[declaration.name] = this;
 }
 

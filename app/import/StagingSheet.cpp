@@ -39,6 +39,7 @@ Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, const QStringLi
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    Wire_Row_Events();
 }
 
 void Staging_Sheet::Wire_Row_Events()

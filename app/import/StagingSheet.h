@@ -91,9 +91,14 @@ protected:
     void Lay_Out_Grid(int rows, const std::vector<Staging_Column>& columns, const QString& sortHeader);
     // Unloads the sheet, then After_Close.
     void Finish();
+    // Shows a sheet made for one showing as a child of the main window
+    // without border or title bar (alone when there is none); once unloaded
+    // it is deleted with its frame.
+    static void Show_In_Main_Window(Staging_Sheet* sheet);
 
     void Form_Load() override;
     void Form_Resize() override;
+    void showEvent(QShowEvent* e) override;
 
     int* Open_Flag() const { return openFlag_; }
 

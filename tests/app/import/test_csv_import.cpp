@@ -275,6 +275,23 @@ TEST_F(CSVImport, AFailedSaveIsToldWithItsCauseAndOfferedAgain)
     EXPECT_EQ(Work2_FLG, 0);
 }
 
+TEST_F(CSVImport, ClosingTheDetailScreenClosesTheStagingGridWithTheOfferToSave)
+{
+    CSV_Sheet* w = stage(file("one.csv", QStringLiteral("名称\r\n釘\r\n")), {{Meishou, QStringLiteral("名称")}}, false);
+    ASSERT_NE(w, nullptr);
+    // While a staging grid is open the CSV command starts nothing.
+    const size_t requests = prompter.fileRequests.size();
+    main->mnuFRead2_Click();
+    EXPECT_EQ(prompter.fileRequests.size(), requests);
+    prompter.answers = {Answer::Cancel};
+    ASSERT_TRUE(Routines::Call(Routine_Names::Main002_Unload));
+    QApplication::processEvents();
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Work2_FLG, 0);
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("CSVファイルを保存しますか？")));
+}
+
 TEST_F(CSVImport, MovesAreRefusedWhenTheDetailGridHasNoRoomAndFollowTheLayout)
 {
     CSV_Sheet* w = stage(file("many.csv", QStringLiteral("名称,備考\r\nA,a\r\nB,b\r\nC,c\r\n")),

@@ -199,6 +199,7 @@ TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Kingaku), 4500);
     EXPECT_EQ(grid().DisplayText(1, S::Col_Kingaku), QStringLiteral("4,500"));
+    EXPECT_EQ(Main002::Instance()->Text1(1).text(), QStringLiteral("\u00A54,500"));   // the level's 金額
     ASSERT_EQ(g.Rows(), 2);   // the moved row left the staging grid
     EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
 

@@ -323,7 +323,9 @@ TEST_F(CSVImport, MovesAreRefusedWhenTheDetailGridHasNoRoomAndFollowTheLayout)
 TEST_F(CSVImport, OnATimberLevelOnlyNameAndRemarkMoveAfterTheQuestion)
 {
     CSV_Sheet* w = stage(file("wood.csv", QStringLiteral("名称,数量,備考\r\n杉,4,乾燥\r\n")),
-                         {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")}, {Bikou, QStringLiteral("備考")}},
+                         {{Meishou, QStringLiteral("名称")},
+                          {Suuryou, QStringLiteral("数量")},
+                          {Bikou, QStringLiteral("備考")}},
                          true);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(Routines::Call(Routine_Names::Main002_Main002_Set_vsF1_Zaiseki));

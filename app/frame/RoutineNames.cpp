@@ -13,9 +13,8 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("Work2"),     QStringLiteral("Work3"),     QStringLiteral("Work4"),
-        QStringLiteral("Work5"),     QStringLiteral("GetCSV"),    QStringLiteral("GetCSV2"),
-        QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),   QStringLiteral("W2_SKey"),
+        QStringLiteral("Work3"),     QStringLiteral("Work4"),     QStringLiteral("Work5"),
+        QStringLiteral("GetCSV2"),   QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),
         QStringLiteral("W3_SKey"),   QStringLiteral("W4_SKey"),   QStringLiteral("W5_SKey")};
     return windows;
 }

@@ -51,7 +51,8 @@ public:
     int Get_Sort_Key_RTN(Staging_Sort_Target& sheet);
 
     // Registers the dialogs of the staging grids that are built:
-    // "W1_SKey.ShowModal", "W12_SKey.ShowModal", "W13_SKey.ShowModal".
+    // "W1_SKey.ShowModal", "W12_SKey.ShowModal", "W13_SKey.ShowModal",
+    // "W2_SKey.ShowModal".
     static void Register_Routines();
 
 protected:

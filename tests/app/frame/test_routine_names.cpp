@@ -12,6 +12,12 @@
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
+#include "GetCSV2.h"
+#include "GetCSV3.h"
+#include "GetCSV4.h"
+#include "Work3.h"
+#include "Work4.h"
+#include "Work5.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Mast_Routines.h"
@@ -51,6 +57,12 @@ void Register_Program_Routines()
     Work1::Register_Routines();
     Work12::Register_Routines();
     Work13::Register_Routines();
+    GetCSV2::Register_Routines();
+    Work3::Register_Routines();
+    GetCSV3::Register_Routines();
+    Work4::Register_Routines();
+    GetCSV4::Register_Routines();
+    Work5::Register_Routines();
 }
 
 class Names : public FrameTest {

@@ -21,6 +21,8 @@
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
+#include "GetCSV.h"
+#include "Work2.h"
 #include "GetCSV2.h"
 #include "GetCSV3.h"
 #include "GetCSV4.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
     Work1::Register_Routines();
     Work12::Register_Routines();
     Work13::Register_Routines();
+    GetCSV::Register_Routines();
+    Work2::Register_Routines();
     GetCSV2::Register_Routines();
     Work3::Register_Routines();
     GetCSV3::Register_Routines();

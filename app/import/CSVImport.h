@@ -8,7 +8,9 @@
 #pragma once
 
 #include "CSVReader.h"
-#include "StagingSheet.h"
+#include "StagingColumns.h"
+
+#include "GridCells.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@ namespace CSV_Import {
 struct Target {
     QString label;
     QString message;          // when the combo's text matches no field
-    int combo_top = -1;       // twips in the frame; -1: rows 450 twips apart from 330
+    int combo_top = -1;       // twips in the frame; -1: rows 420 twips apart from 330
     int combo_width = 4035;   // twips
     // Whether the row can be chosen (its combo and label disabled otherwise,
     // the target then unmapped); empty: always.
@@ -98,7 +100,8 @@ struct Target_Window {
     // After "終　　了" has closed the sheet.
     std::function<void()> after_close;
 };
-// The detail-entry screen: Main002_Resize on load, maximised after closing.
+// The detail-entry screen: Main002_Resize on load, maximised after closing
+// (CSVSheet.cpp).
 Target_Window Detail_Screen();
 
 struct Staging_Declaration {
@@ -121,6 +124,23 @@ struct Staging_Declaration {
     // "移　　動".
     std::function<void(CSV_Sheet& sheet)> move;
 };
+
+// The file saved on closing, without a screen: the header line and one
+// line per data row of the cells (rows 1 to Rows() - 1, empty rows too),
+// CR LF after each; one empty line when there is no data row.
+QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& declaration);
+
+// Writes the saved file in CP932 through a temporary file and a rename.
+struct Save_Result {
+    int error_number = 0;   // 0 written; 61 disk full; 71 disk not ready; -1 any other failure
+    QString cause;          // what went wrong, for the user
+};
+Save_Result Write_Saved_File(const QString& path, const QString& text);
+// The message box of a failed save: text and title by its error number.
+struct Save_Message {
+    QString text, title;
+};
+Save_Message Save_Failure_Message(const QString& path, const Save_Result& result);
 
 // Routine names of a staging grid: "<Work>.Unload" and "<Work>.<Work>_Resize2"
 // (or the path's own), registered by CSV_Sheet::Register.

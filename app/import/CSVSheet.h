@@ -10,13 +10,12 @@
 
 #include "GridCells.h"
 
-#include <memory>
+#include <functional>
 
 class CSV_Sheet : public Staging_Sheet {
     Q_OBJECT
 public:
     CSV_Sheet(const CSV_Import::Staging_Declaration& declaration, QWidget* parent = nullptr);
-    ~CSV_Sheet() override;
 
     // Shows the sheet of the declaration below its target window and fills
     // it from CSV_File by the mapping (its load event, then Form_Load2).
@@ -40,6 +39,15 @@ public:
     // Takes rows first to last off the grid and numbers the rest again.
     void Remove_Rows(int first, int last);
 
+    // Moves the selected rows into the detail-entry screen by the move
+    // given (staged cells, first and last row): its messages shown, the rows
+    // it took off the sheet, the level's totals recounted, the detail grid
+    // numbered again with its cursor on the last line. Nothing without a
+    // detail screen or without data rows.
+    using Block_Move = std::function<Staging_Moves::Result(const GridWindow::Cells& staged, int first, int last,
+                                                           Staging_Moves::Detail_Target& target)>;
+    void Move_Into_Detail_Screen(const Block_Move& move);
+
     void Command1_Click(int Index) override;
 
 protected:
@@ -50,11 +58,12 @@ protected:
 private:
     void Set_vsF1_RTN(int lines);
     void Read_CSV_RTN(const QStringList& lines);
-    // The offer to save the rows left; false while the user still wants
-    // them saved after a failed save (the sheet stays).
-    bool Offer_Save();
+    // The offer to save the rows left, made again after a save that failed
+    // until one is written or the user declines.
+    void Offer_Save();
 
     const CSV_Import::Staging_Declaration& declaration_;
     CSV_Import::Mapping mapping_;
     GridWindow::FlexCells cells_;
+    bool filled_ = false;   // the file was read into the grid
 };

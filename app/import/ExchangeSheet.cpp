@@ -14,31 +14,6 @@
 using namespace ob::forms;
 using ob::grid::FlexGrid;
 
-namespace {
-
-// The detail grid of the detail-entry screen as the moves see it.
-class Detail_Grid final : public Staging_Moves::Detail_Target {
-public:
-    explicit Detail_Grid(Main002& w) : w_(w) {}
-    bool Timber_Layout() const override { return Declare1::Sekisan_Mode != QLatin1String("sekisan"); }
-    int First_Free_Row() override
-    {
-        int last = 1;
-        w_.Main002_Search_Last_Row(last);
-        return last;
-    }
-    int Last_Line_Row() const override { return w_.vsFlexGrid1->Rows() - 1; }
-    void Set_Text(int row, int col, const QString& text) override { w_.vsFlexGrid1->SetTextMatrix(row, col, text); }
-    void Set_Check(int row, int col) override
-    {
-        w_.vsFlexGrid1->SetCellCheckedRange(row, col, row, col, ob::grid::Check::Checked);
-    }
-
-private:
-    Main002& w_;
-};
-
-} // namespace
 
 Exchange_Sheet::Exchange_Sheet(const QString& name, int* openFlag, Exchange_File::Contents contents,
                                const QStringList& buttons, QWidget* parent)
@@ -116,7 +91,7 @@ void Exchange_Sheet::Move(const Move_Function& move)
     std::vector<Exchange_File::Record> shown;
     for (const Exchange_File::Record* r : Rows_In_Order())
         shown.push_back(*r);
-    Detail_Grid target(*detail);
+    Detail_Screen_Target target(*detail);
     const Staging_Moves::Result result = move(shown, block->first - 1, block->second - 1, target);
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());

@@ -1,5 +1,6 @@
 #include "StagingSheet.h"
 
+#include "Declare1.h"
 #include "Main002.h"
 #include "MainWindowServices.h"
 #include "Modu1Color.h"
@@ -270,4 +271,32 @@ void Staging_Sheet::Register_Sheet(const QString& show, const QString& unload, c
         if (Staging_Sheet* s = find())
             s->Sheet_Resize2(a.value(0).toDouble(), a.value(1).toDouble());
     });
+}
+
+// ---- The detail grid as the moves see it --------------------------------------------
+
+bool Detail_Screen_Target::Timber_Layout() const { return Declare1::Sekisan_Mode != QLatin1String("sekisan"); }
+
+int Detail_Screen_Target::First_Free_Row()
+{
+    int last = 1;
+    w_.Main002_Search_Last_Row(last);
+    return last;
+}
+
+int Detail_Screen_Target::Last_Line_Row() const { return w_.vsFlexGrid1->Rows() - 1; }
+
+void Detail_Screen_Target::Set_Text(int row, int col, const QString& text) { w_.vsFlexGrid1->SetTextMatrix(row, col, text); }
+
+void Detail_Screen_Target::Set_Check(int row, int col)
+{
+    w_.vsFlexGrid1->SetCellCheckedRange(row, col, row, col, ob::grid::Check::Checked);
+}
+
+void Detail_Screen_Target::Calculate(int row, int col)
+{
+    if (Timber_Layout())
+        w_.Zaiseki_Keisan(row, col);
+    else
+        w_.Sekisan_Keisan(row, col);
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "GridCommands.h"
+#include "StagingMoves.h"
+#include "StagingColumns.h"
 
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
@@ -23,25 +25,11 @@
 #include <vector>
 
 class QPushButton;
+class Main002;
 
 namespace ob::grid {
 class FlexGrid;
 }
-
-// How a staging column holds its cells.
-enum class Staging_Cell {
-    Text,
-    Centred_Text,   // the cells centred
-    Double,
-    Currency,       // format "#,###"
-    Check,          // an empty check box in every data row, centred
-};
-
-struct Staging_Column {
-    QString header;
-    int width = 0;   // twips; 0 hides it
-    Staging_Cell kind = Staging_Cell::Text;
-};
 
 class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
@@ -117,4 +105,20 @@ protected:
 private:
     int* openFlag_;
     int hiddenAfterSort_;
+};
+
+// The detail grid of the detail-entry screen as the moves see it: texts and
+// check boxes written as from code, the line calculations of the screen.
+class Detail_Screen_Target final : public Staging_Moves::Detail_Target {
+public:
+    explicit Detail_Screen_Target(Main002& w) : w_(w) {}
+    bool Timber_Layout() const override;
+    int First_Free_Row() override;
+    int Last_Line_Row() const override;
+    void Set_Text(int row, int col, const QString& text) override;
+    void Set_Check(int row, int col) override;
+    void Calculate(int row, int col) override;
+
+private:
+    Main002& w_;
 };

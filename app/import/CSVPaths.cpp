@@ -1,13 +1,11 @@
 #include "CSVPaths.h"
 
-#include "CSVSheet.h"
 #include "StagedColumns.h"
 #include "TimberLines.h"
 
 #include "CTLForm1.h"
 #include "Declare1.h"
 #include "EditMast1.h"
-#include "Main002.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -20,35 +18,6 @@ using ob::forms::MsgBox;
 namespace CSV_Paths {
 
 // ---- targets ------------------------------------------------------------------------
-
-bool Detail_Screen_Target::Timber_Layout() const { return Declare1::Sekisan_Mode != QLatin1String("sekisan"); }
-
-int Detail_Screen_Target::First_Free_Row()
-{
-    int last = 1;
-    w_.Main002_Search_Last_Row(last);
-    return last;
-}
-
-int Detail_Screen_Target::Last_Line_Row() const { return w_.vsFlexGrid1->Rows() - 1; }
-
-void Detail_Screen_Target::Set_Text(int row, int col, const QString& text)
-{
-    w_.vsFlexGrid1->SetTextMatrix(row, col, text);
-}
-
-void Detail_Screen_Target::Set_Check(int row, int col)
-{
-    w_.vsFlexGrid1->SetCellCheckedRange(row, col, row, col, ob::grid::Check::Checked);
-}
-
-void Detail_Screen_Target::Calculate(int row, int col)
-{
-    if (Timber_Layout())
-        w_.Zaiseki_Keisan(row, col);
-    else
-        w_.Sekisan_Keisan(row, col);
-}
 
 bool Master_Editor_Target::Timber_Layout() const { return w_.Timber(); }
 
@@ -151,38 +120,6 @@ CSV_Import::Dialog_Declaration Timber_Dialog(const QString& name,
                  {QStringLiteral("mm から ｍ に変換"), 3600, 2220}};
     d.convert = std::move(convert);
     return d;
-}
-
-// ---- a move on the selected block -----------------------------------------------------------
-
-bool Run_Move(CSV_Sheet& sheet, Staged_Moves::Target& target, int lastColumn, int logColumn, Move_Function move)
-{
-    const auto selected = sheet.Selected_Rows();
-    if (!selected)
-        return false;
-    const auto [top, bottom] = *selected;
-    GridWindow::Cells& cells = sheet.Staged_Cells();
-    std::vector<Staged_Moves::Row> rows;
-    for (int r = top; r <= bottom; ++r) {
-        Staged_Moves::Row row;
-        for (int c = 0; c <= lastColumn; ++c)
-            row.cells << cells.TextMatrix(r, c);
-        row.log = logColumn >= 0 && cells.CellCheckedAt(r, logColumn) == ob::grid::Check::Checked;
-        rows.push_back(std::move(row));
-    }
-    const Staged_Moves::Result result = move(rows, 0, int(rows.size()) - 1, target);
-    for (const QString& m : result.messages)
-        MsgBox(m, Buttons::OK, QString());
-    // The rows that moved leave the sheet, in runs from the bottom up.
-    const std::vector<int>& taken = result.taken;
-    for (size_t end = taken.size(); end > 0;) {
-        size_t begin = end - 1;
-        while (begin > 0 && taken[begin - 1] == taken[begin] - 1)
-            --begin;
-        sheet.Remove_Rows(top + taken[begin], top + taken[end - 1]);
-        end = begin;
-    }
-    return !taken.empty();
 }
 
 bool Confirm(const QString& question)

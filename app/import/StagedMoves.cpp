@@ -1,6 +1,7 @@
 #include "StagedMoves.h"
 
 #include "StagedColumns.h"
+#include "CSVMoves.h"
 #include "TimberLines.h"
 
 #include "Main002Columns.h"
@@ -24,6 +25,25 @@ namespace W3 = Staged_Columns::Work3;
 namespace W4 = Staged_Columns::Work4;
 namespace W5 = Staged_Columns::Work5;
 
+// One staged row as the moves read it.
+struct Staged {
+    const GridWindow::Cells& cells;
+    int r;
+    int logCol;   // the 丸太 box (-1: the sheet has none)
+
+    QString text(int c) const { return cells.TextMatrix(r, c); }
+    double value(int c) const { return CSV_Moves::Value(cells, r, c); }
+    bool log() const { return logCol >= 0 && cells.CellCheckedAt(r, logCol) == ob::grid::Check::Checked; }
+    // Nothing in columns 2 to last and the box clear.
+    bool blank(int last) const
+    {
+        for (int c = 2; c <= last; ++c)
+            if (!text(c).isEmpty())
+                return false;
+        return !log();
+    }
+};
+
 // One cell of a staged row into a column of the target: a text when it is
 // not empty, a figure when its value is not 0 (as its plain number text).
 enum class Kind { Text, Number };
@@ -32,7 +52,7 @@ struct Cell {
     Kind kind;
 };
 
-void write(const Row& row, int r, Target& t, std::initializer_list<Cell> cells)
+void write(const Staged& row, int r, Detail_Target& t, std::initializer_list<Cell> cells)
 {
     for (const Cell& c : cells) {
         if (c.kind == Kind::Text) {
@@ -45,7 +65,7 @@ void write(const Row& row, int r, Target& t, std::initializer_list<Cell> cells)
 }
 
 // A figure written last, followed by the target's calculation of its column.
-void writeAndCalculate(const Row& row, int r, Target& t, int from, int to)
+void writeAndCalculate(const Staged& row, int r, Detail_Target& t, int from, int to)
 {
     const double v = row.value(from);
     if (v == 0)
@@ -55,70 +75,47 @@ void writeAndCalculate(const Row& row, int r, Target& t, int from, int to)
 }
 
 struct Path {
+    int lastCol;            // the staging grid's last data column
+    int logCol;             // its 丸太 box (-1: none)
     int nameCol;            // the staging column a line needs in the target (-1: none)
     const char16_t* name;   // its caption in the message
     QString noRoom;
-    std::function<void(const Row&, int r, Target&)> fill;
+    std::function<void(const Staged&, int r, Detail_Target&)> fill;
 };
 
-Result Move_Block(const std::vector<Row>& rows, int first, int last, Target& t, const Path& path)
+Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Target& t, const Path& path)
 {
-    Result r;
-    if (first > last)
-        std::swap(first, last);
-    first = std::max(first, 0);
-    last = std::min(last, int(rows.size()) - 1);
-    std::vector<int> moving;
+    auto at = [&](int i) { return Staged{staged, i, path.logCol}; };
+    // Where the target needs names, a row with something but no name stays.
+    auto stays = [&](int i) {
+        const Staged row = at(i);
+        return path.nameCol >= 0 && row.text(path.nameCol).isEmpty() && !row.blank(path.lastCol);
+    };
+    Result r = Staging_Moves::Move_Block(
+        first, last, t,
+        [&](int i, int target) {
+            const Staged row = at(i);
+            if (path.nameCol < 0 || !row.blank(path.lastCol))
+                path.fill(row, target, t);
+        },
+        stays, path.noRoom);
+    if (r.taken.empty() && !r.messages.isEmpty())
+        return r;   // refused whole
     int nameless = 0;
-    for (int i = first; i <= last; ++i) {
-        if (path.nameCol >= 0 && !rows[i].Blank() && rows[i].text(path.nameCol).isEmpty())
-            ++nameless;
-        else
-            moving.push_back(i);
-    }
-    if (moving.empty()) {
-        if (nameless > 0)
-            r.messages << Nameless_Message(QString::fromUtf16(path.name), nameless);
-        return r;
-    }
-    int row = t.First_Free_Row();
-    if (row + int(moving.size()) - 1 > t.Last_Line_Row()) {
-        r.messages << path.noRoom;
-        return r;
-    }
-    r.first_row = row;
-    for (int i : moving) {
-        // An empty staged row leaves an empty row where the target needs names.
-        if (path.nameCol < 0 || !rows[i].Blank())
-            path.fill(rows[i], row, t);
-        r.taken.push_back(i);
-        ++row;
-    }
-    r.rows = int(moving.size());
+    for (int i = std::min(first, last); i <= std::max(first, last); ++i)
+        nameless += stays(i) ? 1 : 0;
     if (nameless > 0)
         r.messages << Nameless_Message(QString::fromUtf16(path.name), nameless);
     return r;
 }
 
-QString specText(const Row& row, int grade, int thickness, int width, int length)
+QString specText(const Staged& row, int grade, int thickness, int width, int length)
 {
-    return Timber_Lines::Spec_Text(row.text(grade), row.log, row.value(thickness), row.value(width),
+    return Timber_Lines::Spec_Text(row.text(grade), row.log(), row.value(thickness), row.value(width),
                                    row.value(length));
 }
 
 } // namespace
-
-double Row::value(int col) const { return ob::grid::cellValue(text(col)); }
-
-bool Row::Blank() const
-{
-    if (log)
-        return false;
-    for (int c = 2; c < cells.size(); ++c)
-        if (!cells[c].isEmpty())
-            return false;
-    return true;
-}
 
 QString No_Master_Room_Message()
 {
@@ -130,12 +127,12 @@ QString Nameless_Message(const QString& name, int count)
     return QStringLiteral("%1の無い行（%2 行）は移動しませんでした。").arg(name).arg(count);
 }
 
-Result Timber_Into_Timber_Details(const std::vector<Row>& rows, int first, int last, Target& t)
+Result Timber_Into_Timber_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
 {
-    return Move_Block(rows, first, last, t, {W3::Col_Zaishu, u"材種", Staging_Moves::No_Room_Message(),
-                                             [](const Row& row, int r, Target& t) {
+    return Move_Rows(staged, first, last, t, {W3::Col_Bikou, W3::Col_Maruta, W3::Col_Zaishu, u"材種", {},
+                                              [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t, {{W3::Col_Zaishu, Z::Col_Zaishu, Kind::Text}, {W3::Col_Toukyu, Z::Col_Toukyu, Kind::Text}});
-        if (row.log)
+        if (row.log())
             t.Set_Check(r, Z::Col_Maruta);
         write(row, r, t,
               {{W3::Col_Atsu, Z::Col_Atsu, Kind::Number}, {W3::Col_Haba, Z::Col_Haba, Kind::Number},
@@ -151,10 +148,10 @@ Result Timber_Into_Timber_Details(const std::vector<Row>& rows, int first, int l
     }});
 }
 
-Result Timber_Into_Details(const std::vector<Row>& rows, int first, int last, Target& t)
+Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
 {
-    return Move_Block(rows, first, last, t, {-1, u"材種", Staging_Moves::No_Room_Message(),
-                                             [](const Row& row, int r, Target& t) {
+    return Move_Rows(staged, first, last, t, {W3::Col_Bikou, W3::Col_Maruta, -1, u"材種", {},
+                                              [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t, {{W3::Col_Zaishu, S::Col_Meishou, Kind::Text}});
         t.Set_Text(r, S::Col_Kikaku, specText(row, W3::Col_Toukyu, W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga));
         t.Set_Text(r, S::Col_Tanni, QStringLiteral("本"));
@@ -162,10 +159,10 @@ Result Timber_Into_Details(const std::vector<Row>& rows, int first, int last, Ta
     }});
 }
 
-Result Lines_Into_Master(const std::vector<Row>& rows, int first, int last, Target& t)
+Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
 {
-    return Move_Block(rows, first, last, t, {W4::Col_Meishou, u"名称", No_Master_Room_Message(),
-                                             [](const Row& row, int r, Target& t) {
+    return Move_Rows(staged, first, last, t, {W4::Col_Bikou, -1, W4::Col_Meishou, u"名称", No_Master_Room_Message(),
+                                              [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t,
               {{W4::Col_Meishou, MS::Col_Meishou, Kind::Text}, {W4::Col_Kikaku, MS::Col_Kikaku, Kind::Text},
                {W4::Col_Tanni, MS::Col_Tanni, Kind::Text}, {W4::Col_Shiire, MS::Col_Shiire, Kind::Number},
@@ -174,10 +171,10 @@ Result Lines_Into_Master(const std::vector<Row>& rows, int first, int last, Targ
     }});
 }
 
-Result Lines_Into_Timber_Master(const std::vector<Row>& rows, int first, int last, Target& t)
+Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
 {
-    return Move_Block(rows, first, last, t, {W4::Col_Meishou, u"名称", No_Master_Room_Message(),
-                                             [](const Row& row, int r, Target& t) {
+    return Move_Rows(staged, first, last, t, {W4::Col_Bikou, -1, W4::Col_Meishou, u"名称", No_Master_Room_Message(),
+                                              [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t,
               {{W4::Col_Meishou, MZ::Col_Zaishu, Kind::Text}, {W4::Col_Shiire, MZ::Col_Shiire, Kind::Number},
                {W4::Col_Genka1, MZ::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MZ::Col_Genka2, Kind::Number},
@@ -185,12 +182,12 @@ Result Lines_Into_Timber_Master(const std::vector<Row>& rows, int first, int las
     }});
 }
 
-Result Timber_Into_Timber_Master(const std::vector<Row>& rows, int first, int last, Target& t)
+Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
 {
-    return Move_Block(rows, first, last, t, {W5::Col_Zaishu, u"材種", No_Master_Room_Message(),
-                                             [](const Row& row, int r, Target& t) {
+    return Move_Rows(staged, first, last, t, {W5::Col_Bikou, W5::Col_Maruta, W5::Col_Zaishu, u"材種",
+                                              No_Master_Room_Message(), [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t, {{W5::Col_Zaishu, MZ::Col_Zaishu, Kind::Text}, {W5::Col_Toukyu, MZ::Col_Toukyu, Kind::Text}});
-        if (row.log)
+        if (row.log())
             t.Set_Check(r, MZ::Col_Maruta);
         write(row, r, t,
               {{W5::Col_Atsu, MZ::Col_Atsu, Kind::Number}, {W5::Col_Haba, MZ::Col_Haba, Kind::Number},
@@ -201,10 +198,10 @@ Result Timber_Into_Timber_Master(const std::vector<Row>& rows, int first, int la
     }});
 }
 
-Result Timber_Into_Master(const std::vector<Row>& rows, int first, int last, Target& t)
+Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
 {
-    return Move_Block(rows, first, last, t, {W5::Col_Zaishu, u"材種", No_Master_Room_Message(),
-                                             [](const Row& row, int r, Target& t) {
+    return Move_Rows(staged, first, last, t, {W5::Col_Bikou, W5::Col_Maruta, W5::Col_Zaishu, u"材種",
+                                              No_Master_Room_Message(), [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t, {{W5::Col_Zaishu, MS::Col_Meishou, Kind::Text}});
         t.Set_Text(r, MS::Col_Kikaku, specText(row, W5::Col_Toukyu, W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga));
         t.Set_Text(r, MS::Col_Tanni, QStringLiteral("ｍ3"));

@@ -1,8 +1,8 @@
 // The moves of the CSV staging grids of timber lines and of the two master
-// paths: the rows of a selected block written into the first free rows of
-// the detail grid or of the master editor's grid, by the layout the target
-// shows. The targets are reached through Target, so the moves run (and are
-// tested) without a screen.
+// paths: the rows of a selected block of the staged cells written into the
+// first free rows of the detail grid or of the master editor's grid, by the
+// layout the target shows. The targets are reached through Detail_Target,
+// so the moves run (and are tested) without a screen.
 //
 // Every move checks first that the target has room for the block and
 // refuses it whole otherwise. Where the target counts a row without its
@@ -14,49 +14,32 @@
 
 #include "StagingMoves.h"
 
-#include <QString>
-#include <QStringList>
+#include "GridCells.h"
 
-#include <vector>
+#include <QString>
 
 namespace Staged_Moves {
 
-// A row of a staging grid as the moves read it: its cell texts by staging
-// column and its 丸太 box.
-struct Row {
-    QStringList cells;
-    bool log = false;
-
-    QString text(int col) const { return col >= 0 && col < cells.size() ? cells[col] : QString(); }
-    // The cell's numeric value (separators skipped; 0 for empty or no number).
-    double value(int col) const;
-    // True when no cell from column 2 on holds text and the box is clear.
-    bool Blank() const;
-};
-
-// The detail grid or the master editor's grid.
-class Target : public Staging_Moves::Detail_Target {
-public:
-    // The calculation after column col of row was written, as after a typed edit.
-    virtual void Calculate(int row, int col) = 0;
-};
-
+using Staging_Moves::Detail_Target;
 using Staging_Moves::Result;
+
+// Rows first to last (grid rows, in either order) of the staged cells.
+using Move = Result (*)(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
 
 // Work3: timber rows into the detail grid, as timber-volume lines (each
 // with a length calculated, a unit price kept and the amounts following
 // it) or as standard lines without prices.
-Result Timber_Into_Timber_Details(const std::vector<Row>& rows, int first, int last, Target& t);
-Result Timber_Into_Details(const std::vector<Row>& rows, int first, int last, Target& t);
+Result Timber_Into_Timber_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
+Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
 
 // Work4: standard rows into a master of the standard or the timber layout.
-Result Lines_Into_Master(const std::vector<Row>& rows, int first, int last, Target& t);
-Result Lines_Into_Timber_Master(const std::vector<Row>& rows, int first, int last, Target& t);
+Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
+Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
 
 // Work5: timber rows into a master of the timber layout (材積 calculated)
 // or of the standard layout (規格・仕様 composed, 単位 "ｍ3", the prices per m³).
-Result Timber_Into_Timber_Master(const std::vector<Row>& rows, int first, int last, Target& t);
-Result Timber_Into_Master(const std::vector<Row>& rows, int first, int last, Target& t);
+Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
+Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t);
 
 // The message of a block that does not fit into the master editor's grid.
 QString No_Master_Room_Message();

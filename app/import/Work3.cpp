@@ -3,9 +3,9 @@
 #include "CSVPaths.h"
 #include "CSVSheet.h"
 #include "StagedColumns.h"
+#include "StagedMoves.h"
 
 #include "Declare1.h"
-#include "Main002.h"
 #include "RoutineNames.h"
 
 namespace Work3 {
@@ -68,24 +68,12 @@ const CSV_Import::Staging_Declaration& Declaration()
 
 void Move(CSV_Sheet& sheet)
 {
-    Main002* detail = Main002::Instance();
-    if (!detail)
-        return;
-    CSV_Paths::Detail_Screen_Target target(*detail);
-    bool moved = false;
     if (Declare1::Sekisan_Mode == QLatin1String("zaiseki")) {
-        moved = CSV_Paths::Run_Move(sheet, target, W3::Col_Bikou, W3::Col_Maruta,
-                                    Staged_Moves::Timber_Into_Timber_Details);
+        sheet.Move_Into_Detail_Screen(Staged_Moves::Timber_Into_Timber_Details);
     } else if (Declare1::Sekisan_Mode == QLatin1String("sekisan")) {
-        if (!CSV_Paths::Confirm(QStringLiteral("原価、単価、仕入原価は移動出来ません。よろしですか？")))
-            return;
-        moved = CSV_Paths::Run_Move(sheet, target, W3::Col_Bikou, W3::Col_Maruta, Staged_Moves::Timber_Into_Details);
+        if (CSV_Paths::Confirm(QStringLiteral("原価、単価、仕入原価は移動出来ません。よろしですか？")))
+            sheet.Move_Into_Detail_Screen(Staged_Moves::Timber_Into_Details);
     }
-    if (!moved)
-        return;
-    detail->Goukei_Saikeisan();
-    detail->Reset_LineNo();
-    detail->Main002_Move_Last_Row();
 }
 
 CSV_Sheet* Instance() { return CSV_Sheet::Find(QStringLiteral("Work3")); }

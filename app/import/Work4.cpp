@@ -3,6 +3,7 @@
 #include "CSVPaths.h"
 #include "CSVSheet.h"
 #include "StagedColumns.h"
+#include "StagedMoves.h"
 
 #include "Declare1.h"
 #include "EditMast1.h"
@@ -61,11 +62,11 @@ void Move(CSV_Sheet& sheet)
     CSV_Paths::Master_Editor_Target target(*editor);
     bool moved = false;
     if (Declare1::Mast_Mode == QLatin1String("sekisan")) {
-        moved = CSV_Paths::Run_Move(sheet, target, W4::Col_Bikou, -1, Staged_Moves::Lines_Into_Master);
+        moved = sheet.Move_Into(target, Staged_Moves::Lines_Into_Master);
     } else if (Declare1::Mast_Mode == QLatin1String("zaiseki")) {
         if (!CSV_Paths::Confirm(QStringLiteral("規格、単位は移動できません。よろしですか？")))
             return;
-        moved = CSV_Paths::Run_Move(sheet, target, W4::Col_Bikou, -1, Staged_Moves::Lines_Into_Timber_Master);
+        moved = sheet.Move_Into(target, Staged_Moves::Lines_Into_Timber_Master);
     }
     if (!moved)
         return;

@@ -3,6 +3,7 @@
 #include "CSVPaths.h"
 #include "CSVSheet.h"
 #include "StagedColumns.h"
+#include "StagedMoves.h"
 
 #include "Declare1.h"
 #include "EditMast1.h"
@@ -77,12 +78,11 @@ void Move(CSV_Sheet& sheet)
     CSV_Paths::Master_Editor_Target target(*editor);
     bool moved = false;
     if (Declare1::Mast_Mode == QLatin1String("zaiseki")) {
-        moved = CSV_Paths::Run_Move(sheet, target, W5::Col_Bikou, W5::Col_Maruta,
-                                    Staged_Moves::Timber_Into_Timber_Master);
+        moved = sheet.Move_Into(target, Staged_Moves::Timber_Into_Timber_Master);
     } else if (Declare1::Mast_Mode == QLatin1String("sekisan")) {
         if (!CSV_Paths::Confirm(Standard_Master_Question()))
             return;
-        moved = CSV_Paths::Run_Move(sheet, target, W5::Col_Bikou, W5::Col_Maruta, Staged_Moves::Timber_Into_Master);
+        moved = sheet.Move_Into(target, Staged_Moves::Timber_Into_Master);
     }
     if (!moved)
         return;

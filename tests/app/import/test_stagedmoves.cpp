@@ -94,20 +94,29 @@ TEST(TimberLines, SpecTextOfAStandardLine)
 
 // ---- targets ------------------------------------------------------------------
 
-// A staged row from (column, text) pairs.
-Row row(std::initializer_list<std::pair<int, const char*>> cells, bool log = false)
+// One staged row: (column, text) pairs and its 丸太 box.
+struct Line {
+    std::vector<std::pair<int, const char*>> cells;
+    bool log = false;
+};
+
+// The staged cells of a staging grid: the lines in rows 1, 2, ….
+DataCells staged(std::initializer_list<Line> lines)
 {
-    Row r;
-    for (int c = 0; c < 13; ++c)
-        r.cells << QString();
-    for (const auto& [c, t] : cells)
-        r.cells[c] = QString::fromUtf8(t);
-    r.log = log;
-    return r;
+    DataCells cells(int(lines.size()) + 1, 19);
+    int r = 1;
+    for (const Line& l : lines) {
+        for (const auto& [c, t] : l.cells)
+            cells.SetTextMatrix(r, c, QString::fromUtf8(t));
+        if (l.log)
+            cells.SetCellChecked(r, 4, ob::grid::Check::Checked);
+        ++r;
+    }
+    return cells;
 }
 
 // The detail grid without a screen: its calculations are the screen's.
-struct Detail : Target {
+struct Detail : Detail_Target {
     DataCells cells{8001, 30};
     Main002Keisan calc{cells};
     bool timber = true;
@@ -126,7 +135,7 @@ struct Detail : Target {
 };
 
 // The master editor's grid without a screen: 材積 follows 厚, 幅 and 長 as in the editor.
-struct Master : Target {
+struct Master : Detail_Target {
     DataCells cells{8001, 20};
     bool timber = false;
     int calculations = 0;
@@ -179,13 +188,14 @@ TEST_F(Moves, TimberLineKeepsItsUnitPriceAndTheAmountsFollow)
             d.cells.SetColWidth(col, c.sellingShown ? 1400 : 0);
         d.cells.SetTextMatrix(1, Z::Col_Zaishu, QStringLiteral("杉"));
         // 厚 200 with an empty width and 長 4: a log of 20 cm diameter.
-        const Row log = row({{W3::Col_Zaishu, "桧"}, {W3::Col_Toukyu, "特一"}, {W3::Col_Atsu, "200"},
+        const Line log = Line{{{W3::Col_Zaishu, "桧"}, {W3::Col_Toukyu, "特一"}, {W3::Col_Atsu, "200"},
                              {W3::Col_Naga, "4"}, {W3::Col_Suuryou, "3"}, {W3::Col_Genka, c.cost},
                              {W3::Col_Tanka, "10,000"}, {W3::Col_Bikou, "土台"}},
-                            true);
-        const Result m = Timber_Into_Timber_Details({log}, 0, 0, d);
+                            true};
+        const DataCells sheet = staged({log});
+        const Result m = Timber_Into_Timber_Details(sheet, 1, 1, d);
         const std::string what = std::string(c.sellingShown ? "shown " : "hidden ") + c.cost;
-        EXPECT_EQ(m.taken, std::vector<int>{0}) << what;
+        EXPECT_EQ(m.taken, std::vector<int>{1}) << what;
         EXPECT_TRUE(m.messages.isEmpty()) << what;
         EXPECT_EQ(m.first_row, 2) << what;
         EXPECT_EQ(d.at(2, Z::Col_Zaishu), QStringLiteral("桧"));
@@ -209,16 +219,16 @@ TEST_F(Moves, TimberLineKeepsItsUnitPriceAndTheAmountsFollow)
 TEST_F(Moves, TimberLinesIntoTheTimberListByTheRules)
 {
     Detail d;
-    const std::vector<Row> rows{
-        row({{W3::Col_Zaishu, "杉"}, {W3::Col_Atsu, "105"}, {W3::Col_Haba, "105"}, {W3::Col_Naga, "0"},
-             {W3::Col_Suuryou, "2"}, {W3::Col_Genka, "abc"}}),
-        row({}),                                                          // an empty row: a gap
-        row({{W3::Col_Toukyu, "一等"}, {W3::Col_Atsu, "90"}}),             // no 材種: stays
-        row({{W3::Col_Zaishu, "松"}, {W3::Col_Atsu, "120"}, {W3::Col_Haba, "120"}, {W3::Col_Naga, "3"}}),
-    };
+    const DataCells rows = staged({
+        Line{{{W3::Col_Zaishu, "杉"}, {W3::Col_Atsu, "105"}, {W3::Col_Haba, "105"}, {W3::Col_Naga, "0"},
+             {W3::Col_Suuryou, "2"}, {W3::Col_Genka, "abc"}}},
+        Line{{}},                                                          // an empty row: a gap
+        Line{{{W3::Col_Toukyu, "一等"}, {W3::Col_Atsu, "90"}}},             // no 材種: stays
+        Line{{{W3::Col_Zaishu, "松"}, {W3::Col_Atsu, "120"}, {W3::Col_Haba, "120"}, {W3::Col_Naga, "3"}}},
+    });
     // Selected from the bottom up: the same rows in the same order.
-    const Result m = Timber_Into_Timber_Details(rows, 3, 0, d);
-    EXPECT_EQ(m.taken, (std::vector<int>{0, 1, 3}));
+    const Result m = Timber_Into_Timber_Details(rows, 4, 1, d);
+    EXPECT_EQ(m.taken, (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(m.messages, QStringList{QStringLiteral("材種の無い行（1 行）は移動しませんでした。")});
     EXPECT_EQ(m.first_row, 1);
     EXPECT_EQ(m.rows, 3);
@@ -234,7 +244,7 @@ TEST_F(Moves, TimberLinesIntoTheTimberListByTheRules)
     EXPECT_EQ(d.at(3, Z::Col_Zaishu), QStringLiteral("松"));
     EXPECT_EQ(d.at(3, Z::Col_Zaiseki), QStringLiteral(".0432"));
     // A second move goes on behind the first.
-    const Result again = Timber_Into_Timber_Details({rows[3]}, 0, 0, d);
+    const Result again = Timber_Into_Timber_Details(rows, 4, 4, d);
     EXPECT_EQ(again.first_row, 4);
 }
 
@@ -243,15 +253,15 @@ TEST_F(Moves, TimberLinesAsStandardLinesWithoutPrices)
     Detail d;
     d.timber = false;
     Declare1::Sekisan_Mode = "sekisan";
-    const std::vector<Row> rows{
-        row({{W3::Col_Zaishu, "桧"}, {W3::Col_Toukyu, "特一"}, {W3::Col_Atsu, "200"}, {W3::Col_Naga, "4"},
+    const DataCells rows = staged({
+        Line{{{W3::Col_Zaishu, "桧"}, {W3::Col_Toukyu, "特一"}, {W3::Col_Atsu, "200"}, {W3::Col_Naga, "4"},
              {W3::Col_Suuryou, "3"}, {W3::Col_Genka, "9000"}, {W3::Col_Tanka, "10000"}, {W3::Col_Shiire, "8000"},
              {W3::Col_Bikou, "土台"}},
-            true),
-        row({}),
-    };
-    const Result m = Timber_Into_Details(rows, 0, 1, d);
-    EXPECT_EQ(m.taken, (std::vector<int>{0, 1}));
+            true},
+        Line{{}},
+    });
+    const Result m = Timber_Into_Details(rows, 1, 2, d);
+    EXPECT_EQ(m.taken, (std::vector<int>{1, 2}));
     EXPECT_EQ(d.at(1, S::Col_Meishou), QStringLiteral("桧"));
     EXPECT_EQ(d.at(1, S::Col_Kikaku), QStringLiteral("特一　丸太　200 × 　 × 4"));
     EXPECT_EQ(d.at(1, S::Col_Tanni), QStringLiteral("本"));
@@ -276,13 +286,16 @@ TEST_F(Moves, BlockThatDoesNotFitIsRefusedWhole)
         {true, 7998, 3, false}, {true, 8000, 1, false},
     };
     for (const Case& c : cases) {
-        std::vector<Row> rows(size_t(c.rows), row({{2, "材"}, {W3::Col_Bikou, "x"}}));
+        DataCells rows(c.rows + 1, 19);
+        for (int r = 1; r <= c.rows; ++r) {
+            rows.SetTextMatrix(r, 2, QStringLiteral("材"));
+            rows.SetTextMatrix(r, W3::Col_Bikou, QStringLiteral("x"));
+        }
         Detail d;
         Master m;
-        Target& t = c.master ? static_cast<Target&>(m) : d;
+        Detail_Target& t = c.master ? static_cast<Detail_Target&>(m) : d;
         t.Set_Text(c.lastUsed, 2, QStringLiteral("前"));
-        const Result r = c.master ? Lines_Into_Master(rows, 0, c.rows - 1, t)
-                                  : Timber_Into_Timber_Details(rows, 0, c.rows - 1, t);
+        const Result r = c.master ? Lines_Into_Master(rows, 1, c.rows, t) : Timber_Into_Timber_Details(rows, 1, c.rows, t);
         const std::string what = std::to_string(c.lastUsed) + "+" + std::to_string(c.rows);
         if (c.fits) {
             EXPECT_EQ(int(r.taken.size()), c.rows) << what;
@@ -305,15 +318,15 @@ TEST_F(Moves, StandardLinesIntoAStandardMaster)
 {
     Master m;
     m.cells.SetTextMatrix(3, MS::Col_Meishou, QStringLiteral("既存"));
-    const std::vector<Row> rows{
-        row({{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, "N50"}, {W4::Col_Tanni, "箱"}, {W4::Col_Shiire, "abc"},
-             {W4::Col_Genka1, "1,200"}, {W4::Col_Genka2, "0"}, {W4::Col_Genka3, "-50"}, {W4::Col_Bikou, "鉄"}}),
-        row({{W4::Col_Kikaku, "名無し"}, {W4::Col_Genka1, "700"}}),   // no 名称: stays
-        row({}),                                                        // an empty row: a gap
-        row({{W4::Col_Meishou, "鋲"}, {W4::Col_Genka1, "30"}}),
-    };
-    const Result r = Lines_Into_Master(rows, 0, 3, m);
-    EXPECT_EQ(r.taken, (std::vector<int>{0, 2, 3}));
+    const DataCells rows = staged({
+        Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, "N50"}, {W4::Col_Tanni, "箱"}, {W4::Col_Shiire, "abc"},
+             {W4::Col_Genka1, "1,200"}, {W4::Col_Genka2, "0"}, {W4::Col_Genka3, "-50"}, {W4::Col_Bikou, "鉄"}}},
+        Line{{{W4::Col_Kikaku, "名無し"}, {W4::Col_Genka1, "700"}}},   // no 名称: stays
+        Line{{}},                                                        // an empty row: a gap
+        Line{{{W4::Col_Meishou, "鋲"}, {W4::Col_Genka1, "30"}}},
+    });
+    const Result r = Lines_Into_Master(rows, 1, 4, m);
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("名称の無い行（1 行）は移動しませんでした。")});
     EXPECT_EQ(r.first_row, 4);
     EXPECT_EQ(m.at(4, MS::Col_Meishou), QStringLiteral("釘"));
@@ -329,7 +342,7 @@ TEST_F(Moves, StandardLinesIntoAStandardMaster)
     EXPECT_EQ(m.at(6, MS::Col_Meishou), QStringLiteral("鋲"));
     EXPECT_EQ(m.calculations, 0);
     // The row without 名称 is not mixed into the next move.
-    const Result next = Lines_Into_Master({row({{W4::Col_Meishou, "鋲2"}})}, 0, 0, m);
+    const Result next = Lines_Into_Master(staged({Line{{{W4::Col_Meishou, "鋲2"}}}}), 1, 1, m);
     EXPECT_EQ(next.first_row, 7);
     EXPECT_EQ(m.at(7, MS::Col_Genka1), QString());
 }
@@ -339,10 +352,10 @@ TEST_F(Moves, StandardLinesIntoATimberMaster)
     Master m;
     m.timber = true;
     const Result r = Lines_Into_Timber_Master(
-        {row({{W4::Col_Meishou, "杉"}, {W4::Col_Kikaku, "特一"}, {W4::Col_Tanni, "本"}, {W4::Col_Shiire, "100"},
-              {W4::Col_Genka1, "200"}, {W4::Col_Genka2, "300"}, {W4::Col_Genka3, "400"}, {W4::Col_Bikou, "b"}})},
-        0, 0, m);
-    EXPECT_EQ(r.taken, std::vector<int>{0});
+        staged({Line{{{W4::Col_Meishou, "杉"}, {W4::Col_Kikaku, "特一"}, {W4::Col_Tanni, "本"}, {W4::Col_Shiire, "100"},
+              {W4::Col_Genka1, "200"}, {W4::Col_Genka2, "300"}, {W4::Col_Genka3, "400"}, {W4::Col_Bikou, "b"}}}}),
+        1, 1, m);
+    EXPECT_EQ(r.taken, std::vector<int>{1});
     const std::map<int, QString> expected{{MZ::Col_Zaishu, "杉"},  {MZ::Col_Shiire, "100"}, {MZ::Col_Genka1, "200"},
                                           {MZ::Col_Genka2, "300"}, {MZ::Col_Genka3, "400"}, {MZ::Col_Bikou, "b"}};
     for (int c = 1; c < MZ::Cols; ++c) {
@@ -359,16 +372,16 @@ TEST_F(Moves, TimberLinesIntoATimberMaster)
 {
     Master m;
     m.timber = true;
-    const std::vector<Row> rows{
-        row({{W5::Col_Zaishu, "桧"}, {W5::Col_Toukyu, "特一"}, {W5::Col_Atsu, "200"}, {W5::Col_Naga, "4"},
+    const DataCells rows = staged({
+        Line{{{W5::Col_Zaishu, "桧"}, {W5::Col_Toukyu, "特一"}, {W5::Col_Atsu, "200"}, {W5::Col_Naga, "4"},
              {W5::Col_Shiire, "9000"}, {W5::Col_Genka1, "10000"}, {W5::Col_Genka2, "0"}, {W5::Col_Genka3, "12000"},
              {W5::Col_Bikou, "丸"}},
-            true),
-        row({{W5::Col_Zaishu, "杉"}, {W5::Col_Atsu, "105"}, {W5::Col_Haba, "105"}}),   // no length: no 材積
-        row({{W5::Col_Atsu, "90"}}, false),                                             // no 材種: stays
-    };
-    const Result r = Timber_Into_Timber_Master(rows, 0, 2, m);
-    EXPECT_EQ(r.taken, (std::vector<int>{0, 1}));
+            true},
+        Line{{{W5::Col_Zaishu, "杉"}, {W5::Col_Atsu, "105"}, {W5::Col_Haba, "105"}}},   // no length: no 材積
+        Line{{{W5::Col_Atsu, "90"}}, false},                                             // no 材種: stays
+    });
+    const Result r = Timber_Into_Timber_Master(rows, 1, 3, m);
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 2}));
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("材種の無い行（1 行）は移動しませんでした。")});
     EXPECT_TRUE(m.ticked(1, MZ::Col_Maruta));
     EXPECT_EQ(m.at(1, MZ::Col_Haba), QString());
@@ -388,15 +401,15 @@ TEST_F(Moves, TimberLinesIntoATimberMaster)
 TEST_F(Moves, TimberLinesIntoAStandardMasterKeepTheirPricesPerCubicMetre)
 {
     Master m;
-    const std::vector<Row> rows{
-        row({{W5::Col_Zaishu, "桧"}, {W5::Col_Toukyu, "特一"}, {W5::Col_Atsu, "200"}, {W5::Col_Naga, "4"},
+    const DataCells rows = staged({
+        Line{{{W5::Col_Zaishu, "桧"}, {W5::Col_Toukyu, "特一"}, {W5::Col_Atsu, "200"}, {W5::Col_Naga, "4"},
              {W5::Col_Shiire, "9000"}, {W5::Col_Genka1, "10000"}, {W5::Col_Genka2, "0"}, {W5::Col_Bikou, "丸"}},
-            true),
-        row({}),
-        row({{W5::Col_Zaishu, "杉"}, {W5::Col_Atsu, "105"}, {W5::Col_Haba, "105"}, {W5::Col_Naga, "3"}}),
-    };
-    const Result r = Timber_Into_Master(rows, 0, 2, m);
-    EXPECT_EQ(r.taken, (std::vector<int>{0, 1, 2}));
+            true},
+        Line{{}},
+        Line{{{W5::Col_Zaishu, "杉"}, {W5::Col_Atsu, "105"}, {W5::Col_Haba, "105"}, {W5::Col_Naga, "3"}}},
+    });
+    const Result r = Timber_Into_Master(rows, 1, 3, m);
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m.at(1, MS::Col_Meishou), QStringLiteral("桧"));
     EXPECT_EQ(m.at(1, MS::Col_Kikaku), QStringLiteral("特一　丸太　200 × 　 × 4"));
     EXPECT_EQ(m.at(1, MS::Col_Tanni), QStringLiteral("ｍ3"));

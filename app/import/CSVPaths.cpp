@@ -127,4 +127,22 @@ bool Confirm(const QString& question)
     return MsgBox(question, Buttons::OKCancel, QString()) == ob::forms::Answer::OK;
 }
 
+void Move_Into_Master(CSV_Sheet& sheet, const Master_Moves& moves)
+{
+    EditMast1* editor = Open_Master_Editor();
+    if (!editor)
+        return;
+    const bool standard = Declare1::Mast_Mode == QLatin1String("sekisan");
+    if (!standard && Declare1::Mast_Mode != QLatin1String("zaiseki"))
+        return;
+    const QString& question = standard ? moves.standard_question : moves.timber_question;
+    if (!question.isEmpty() && !Confirm(question))
+        return;
+    Master_Editor_Target target(*editor);
+    if (!sheet.Move_Into(target, standard ? moves.standard : moves.timber))
+        return;
+    editor->Reset_LineNo();
+    editor->EditMast1_Move_Last_Row();
+}
+
 } // namespace CSV_Paths

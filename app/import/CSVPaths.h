@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CSVImport.h"
+#include "CSVSheet.h"
 #include "StagingMoves.h"
 
 #include <functional>
@@ -51,5 +52,15 @@ CSV_Import::Dialog_Declaration Timber_Dialog(const QString& name,
 
 // A question of a move (OK and Cancel, no title): true on OK.
 bool Confirm(const QString& question);
+
+// The moves of a staging grid into the master open in the master editor,
+// by its layout, each with the question asked before it (empty: none).
+struct Master_Moves {
+    CSV_Sheet::Block_Move standard, timber;
+    QString standard_question, timber_question;
+};
+// Runs the move of the layout shown (nothing without a master open); the
+// editor numbers its rows again and puts the cursor on its last line.
+void Move_Into_Master(CSV_Sheet& sheet, const Master_Moves& moves);
 
 } // namespace CSV_Paths

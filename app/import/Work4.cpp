@@ -6,7 +6,6 @@
 #include "StagedMoves.h"
 
 #include "Declare1.h"
-#include "EditMast1.h"
 #include "RoutineNames.h"
 
 namespace Work4 {
@@ -56,22 +55,7 @@ const CSV_Import::Staging_Declaration& Declaration()
 
 void Move(CSV_Sheet& sheet)
 {
-    EditMast1* editor = CSV_Paths::Open_Master_Editor();
-    if (!editor)
-        return;
-    CSV_Paths::Master_Editor_Target target(*editor);
-    bool moved = false;
-    if (Declare1::Mast_Mode == QLatin1String("sekisan")) {
-        moved = sheet.Move_Into(target, Staged_Moves::Lines_Into_Master);
-    } else if (Declare1::Mast_Mode == QLatin1String("zaiseki")) {
-        if (!CSV_Paths::Confirm(QStringLiteral("規格、単位は移動できません。よろしですか？")))
-            return;
-        moved = sheet.Move_Into(target, Staged_Moves::Lines_Into_Timber_Master);
-    }
-    if (!moved)
-        return;
-    editor->Reset_LineNo();
-    editor->EditMast1_Move_Last_Row();
+    CSV_Paths::Move_Into_Master(sheet, {Staged_Moves::Lines_Into_Master, Staged_Moves::Lines_Into_Timber_Master, {}, QStringLiteral("規格、単位は移動できません。よろしですか？")});
 }
 
 CSV_Sheet* Instance() { return CSV_Sheet::Find(QStringLiteral("Work4")); }

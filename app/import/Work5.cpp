@@ -6,7 +6,6 @@
 #include "StagedMoves.h"
 
 #include "Declare1.h"
-#include "EditMast1.h"
 #include "RoutineNames.h"
 
 namespace Work5 {
@@ -72,22 +71,7 @@ QString Standard_Master_Question()
 
 void Move(CSV_Sheet& sheet)
 {
-    EditMast1* editor = CSV_Paths::Open_Master_Editor();
-    if (!editor)
-        return;
-    CSV_Paths::Master_Editor_Target target(*editor);
-    bool moved = false;
-    if (Declare1::Mast_Mode == QLatin1String("zaiseki")) {
-        moved = sheet.Move_Into(target, Staged_Moves::Timber_Into_Timber_Master);
-    } else if (Declare1::Mast_Mode == QLatin1String("sekisan")) {
-        if (!CSV_Paths::Confirm(Standard_Master_Question()))
-            return;
-        moved = sheet.Move_Into(target, Staged_Moves::Timber_Into_Master);
-    }
-    if (!moved)
-        return;
-    editor->Reset_LineNo();
-    editor->EditMast1_Move_Last_Row();
+    CSV_Paths::Move_Into_Master(sheet, {Staged_Moves::Timber_Into_Master, Staged_Moves::Timber_Into_Timber_Master, Standard_Master_Question(), {}});
 }
 
 CSV_Sheet* Instance() { return CSV_Sheet::Find(QStringLiteral("Work5")); }

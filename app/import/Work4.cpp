@@ -55,7 +55,8 @@ const CSV_Import::Staging_Declaration& Declaration()
 
 void Move(CSV_Sheet& sheet)
 {
-    CSV_Paths::Move_Into_Master(sheet, {Staged_Moves::Lines_Into_Master, Staged_Moves::Lines_Into_Timber_Master, {}, QStringLiteral("規格、単位は移動できません。よろしですか？")});
+    CSV_Paths::Move_Into_Master(sheet, {Staged_Moves::Lines_Into_Master, Staged_Moves::Lines_Into_Timber_Master, {},
+                                        QStringLiteral("規格、単位は移動できません。よろしですか？")});
 }
 
 CSV_Sheet* Instance() { return CSV_Sheet::Find(QStringLiteral("Work4")); }

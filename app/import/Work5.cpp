@@ -71,7 +71,8 @@ QString Standard_Master_Question()
 
 void Move(CSV_Sheet& sheet)
 {
-    CSV_Paths::Move_Into_Master(sheet, {Staged_Moves::Timber_Into_Master, Staged_Moves::Timber_Into_Timber_Master, Standard_Master_Question(), {}});
+    CSV_Paths::Move_Into_Master(
+        sheet, {Staged_Moves::Timber_Into_Master, Staged_Moves::Timber_Into_Timber_Master, Standard_Master_Question(), {}});
 }
 
 CSV_Sheet* Instance() { return CSV_Sheet::Find(QStringLiteral("Work5")); }

@@ -295,7 +295,8 @@ TEST_F(Moves, BlockThatDoesNotFitIsRefusedWhole)
         Master m;
         Detail_Target& t = c.master ? static_cast<Detail_Target&>(m) : d;
         t.Set_Text(c.lastUsed, 2, QStringLiteral("前"));
-        const Result r = c.master ? Lines_Into_Master(rows, 1, c.rows, t) : Timber_Into_Timber_Details(rows, 1, c.rows, t);
+        const Result r =
+            c.master ? Lines_Into_Master(rows, 1, c.rows, t) : Timber_Into_Timber_Details(rows, 1, c.rows, t);
         const std::string what = std::to_string(c.lastUsed) + "+" + std::to_string(c.rows);
         if (c.fits) {
             EXPECT_EQ(int(r.taken.size()), c.rows) << what;

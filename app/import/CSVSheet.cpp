@@ -59,7 +59,6 @@ CSV_Sheet::CSV_Sheet(const CSV_Import::Staging_Declaration& declaration, QWidget
                     parent),
       declaration_(declaration), cells_(*vsFlexGrid1)
 {
-    Wire_Row_Events();
     Open_Sheets()[declaration.name] = this;
 }
 
@@ -69,17 +68,8 @@ CSV_Sheet* CSV_Sheet::Open(const CSV_Import::Staging_Declaration& declaration, c
 {
     if (Find(declaration.name))
         return nullptr;
-    MDIForm1* main = MDIForm1::instance();
-    auto* sheet = new CSV_Sheet(declaration, main);
-    connect(sheet, &Form::unloaded, sheet, [sheet] {
-        if (QMdiSubWindow* sub = sheet->MdiWindow())
-            sub->deleteLater();
-        sheet->deleteLater();
-    });
-    if (main && main->mdiArea())
-        sheet->ShowInMdi(main->mdiArea());
-    else
-        sheet->Show();
+    auto* sheet = new CSV_Sheet(declaration, MDIForm1::instance());
+    Show_In_Main_Window(sheet);
     if (!sheet->Form_Load2(mapping)) {
         sheet->Unload();
         return nullptr;

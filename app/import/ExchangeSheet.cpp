@@ -32,17 +32,7 @@ void Exchange_Sheet::Open(Exchange_File::Kind kind,
         MsgBox(c.message, Buttons::OK, QStringLiteral("注　意"));
         return;
     }
-    MDIForm1* main = MDIForm1::instance();
-    Exchange_Sheet* sheet = make(std::move(c), main);
-    connect(sheet, &Form::unloaded, sheet, [sheet] {
-        if (QMdiSubWindow* sub = sheet->MdiWindow())
-            sub->deleteLater();
-        sheet->deleteLater();
-    });
-    if (main && main->mdiArea())
-        sheet->ShowInMdi(main->mdiArea());
-    else
-        sheet->Show();
+    Show_In_Main_Window(make(std::move(c), MDIForm1::instance()));
 }
 
 void Exchange_Sheet::Loaded()

@@ -1,6 +1,7 @@
 #include "StagingSheet.h"
 
 #include "Declare1.h"
+#include "MDIForm1.h"
 #include "Main002.h"
 #include "MainWindowServices.h"
 #include "Modu1Color.h"
@@ -39,6 +40,7 @@ Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, const QStringLi
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    Wire_Row_Events();
 }
 
 void Staging_Sheet::Wire_Row_Events()
@@ -215,6 +217,34 @@ void Staging_Sheet::Finish()
 {
     Unload();
     After_Close();
+}
+
+void Staging_Sheet::Show_In_Main_Window(Staging_Sheet* sheet)
+{
+    connect(sheet, &Form::unloaded, sheet, [sheet] {
+        if (QMdiSubWindow* sub = sheet->MdiWindow())
+            sub->deleteLater();
+        sheet->deleteLater();
+    });
+    MDIForm1* main = MDIForm1::instance();
+    if (!main || !main->mdiArea()) {
+        sheet->Show();
+        return;
+    }
+    sheet->ShowInMdi(main->mdiArea());
+    if (QMdiSubWindow* sub = sheet->MdiWindow(); sub && sheet->IsLoaded()) {
+        const QRect placed = sub->geometry();
+        sub->setWindowFlags(Qt::FramelessWindowHint);
+        sub->setGeometry(placed);
+        sub->show();
+    }
+}
+
+void Staging_Sheet::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    if (IsLoaded())
+        Form_Resize();
 }
 
 void Staging_Sheet::Form_Resize()

@@ -4,7 +4,7 @@
 // bottom; the row numbers, the sort on the cursor's column or on the six
 // hidden sort columns, the first and last row, the selected block, the
 // placement in the lower part of the client area, and the grid events of
-// the CSV sheets (popup menu PopM3, row heights). Exchange_Sheet (the
+// the sheets (popup menu PopM3, row heights, no cell edited). Exchange_Sheet (the
 // sibling programs' files) and CSV_Sheet (the CSV import) fill it.
 #pragma once
 
@@ -89,20 +89,26 @@ protected:
     // alternate back colour, widths, headers, alignments, types and formats,
     // the check boxes of check columns.
     void Lay_Out_Grid(int rows, const std::vector<Staging_Column>& columns, const QString& sortHeader);
-    // The grid events of the CSV sheets: right button shows PopM3, the grid
-    // getting the focus numbers the current row, a row resized by the user
-    // sets every row (at least 300 twips), a selection from row 1 to the
-    // last row gives every row the header row's height.
-    void Wire_Row_Events();
     // Unloads the sheet, then After_Close.
     void Finish();
+    // Shows a sheet made for one showing as a child of the main window
+    // without border or title bar (alone when there is none); once unloaded
+    // it is deleted with its frame.
+    static void Show_In_Main_Window(Staging_Sheet* sheet);
 
     void Form_Load() override;
     void Form_Resize() override;
+    void showEvent(QShowEvent* e) override;
 
     int* Open_Flag() const { return openFlag_; }
 
 private:
+    // The grid events: right button shows PopM3, the grid getting the focus
+    // numbers the current row, a row resized by the user sets every row (at
+    // least 300 twips), a selection from row 1 to the last row gives every
+    // row the header row's height, every edit refused.
+    void Wire_Row_Events();
+
     int* openFlag_;
     int hiddenAfterSort_;
 };

@@ -176,6 +176,19 @@ TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
     QMdiSubWindow* detail = Main002::Instance()->MdiWindow();
     EXPECT_GT(w->MdiWindow()->y(), 0);
     EXPECT_LE(detail->geometry().bottom(), w->MdiWindow()->y());
+    EXPECT_TRUE(w->MdiWindow()->windowFlags() & Qt::FramelessWindowHint);
+    // The two buttons side by side along the bottom, the grid above them.
+    EXPECT_TRUE(w->Command1(0).isVisible());
+    EXPECT_EQ(w->Command1(0).geometry().top(), w->Command1(1).geometry().top());
+    EXPECT_LT(w->Command1(0).geometry().right(), w->Command1(1).geometry().left() + 2);
+    EXPECT_LE(g.geometry().bottom(), w->Command1(0).geometry().top());
+    EXPECT_GT(g.width(), w->width() * 9 / 10);
+    // The detail screen made lower: the staging grid takes the rest below it.
+    const QRect area = main->mdiArea()->viewport()->rect();
+    detail->resize(detail->width(), area.height() / 3);
+    QApplication::processEvents();
+    EXPECT_NEAR(w->MdiWindow()->y(), detail->height(), 2);
+    EXPECT_NEAR(w->MdiWindow()->geometry().bottom(), area.bottom(), 2);
 
     g.Select(1, 1, 1, 1);
     w->Command1_Click(0);   // 移　　動
@@ -219,6 +232,7 @@ TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)
     QApplication::processEvents();
     EXPECT_EQ(Work2_FLG, 0);
     EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_TRUE(Main002::Instance()->MdiWindow()->isMaximized());
     const QStringList asked = prompter.texts();
     ASSERT_GE(asked.size(), 5) << asked.join(u'|').toStdString();
     EXPECT_EQ(asked[asked.size() - 5], QStringLiteral("CSVファイルを保存しますか？"));

@@ -105,8 +105,6 @@ CSV_Dialog* CSV_Dialog::Open(const CSV_Import::Dialog_Declaration& declaration)
         dialog->deleteLater();
     });
     dialog->Show();
-    if (!dialog->Command1.Count())
-        return dialog;
     dialog->Command1(0).setFocus();
     return dialog;
 }
@@ -165,8 +163,9 @@ int CSV_Dialog::Check_Select_RTN(CSV_Import::Mapping& mapping)
         const QString chosen = ob::rt::Trim(Combo1(i).currentText());
         if (chosen.isEmpty())
             continue;
-        const auto match = std::find_if(fields_.begin(), fields_.end(),
-                                         [&](const CSV_Reader::Entry& e) { return !e.number.isEmpty() && e.text == chosen; });
+        const auto match = std::find_if(fields_.begin(), fields_.end(), [&](const CSV_Reader::Entry& e) {
+            return !e.number.isEmpty() && e.text == chosen;
+        });
         if (match == fields_.end()) {
             MsgBox(declaration_.targets[i].message, Buttons::OK, QString());
             return -1;

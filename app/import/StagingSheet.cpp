@@ -316,7 +316,10 @@ int Detail_Screen_Target::First_Free_Row()
 
 int Detail_Screen_Target::Last_Line_Row() const { return w_.vsFlexGrid1->Rows() - 1; }
 
-void Detail_Screen_Target::Set_Text(int row, int col, const QString& text) { w_.vsFlexGrid1->SetTextMatrix(row, col, text); }
+void Detail_Screen_Target::Set_Text(int row, int col, const QString& text)
+{
+    w_.vsFlexGrid1->SetTextMatrix(row, col, text);
+}
 
 void Detail_Screen_Target::Set_Check(int row, int col)
 {

@@ -199,6 +199,7 @@ TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Kingaku), 4500);
     EXPECT_EQ(grid().DisplayText(1, S::Col_Kingaku), QStringLiteral("4,500"));
+    EXPECT_EQ(Main002::Instance()->Text1(1).text(), QStringLiteral("\u00A54,500"));   // the level's 金額
     ASSERT_EQ(g.Rows(), 2);   // the moved row left the staging grid
     EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
 
@@ -275,6 +276,23 @@ TEST_F(CSVImport, AFailedSaveIsToldWithItsCauseAndOfferedAgain)
     EXPECT_EQ(Work2_FLG, 0);
 }
 
+TEST_F(CSVImport, ClosingTheDetailScreenClosesTheStagingGridWithTheOfferToSave)
+{
+    CSV_Sheet* w = stage(file("one.csv", QStringLiteral("名称\r\n釘\r\n")), {{Meishou, QStringLiteral("名称")}}, false);
+    ASSERT_NE(w, nullptr);
+    // While a staging grid is open the CSV command starts nothing.
+    const size_t requests = prompter.fileRequests.size();
+    main->mnuFRead2_Click();
+    EXPECT_EQ(prompter.fileRequests.size(), requests);
+    prompter.answers = {Answer::Cancel};
+    ASSERT_TRUE(Routines::Call(Routine_Names::Main002_Unload));
+    QApplication::processEvents();
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Work2_FLG, 0);
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("CSVファイルを保存しますか？")));
+}
+
 TEST_F(CSVImport, MovesAreRefusedWhenTheDetailGridHasNoRoomAndFollowTheLayout)
 {
     CSV_Sheet* w = stage(file("many.csv", QStringLiteral("名称,備考\r\nA,a\r\nB,b\r\nC,c\r\n")),
@@ -305,7 +323,9 @@ TEST_F(CSVImport, MovesAreRefusedWhenTheDetailGridHasNoRoomAndFollowTheLayout)
 TEST_F(CSVImport, OnATimberLevelOnlyNameAndRemarkMoveAfterTheQuestion)
 {
     CSV_Sheet* w = stage(file("wood.csv", QStringLiteral("名称,数量,備考\r\n杉,4,乾燥\r\n")),
-                         {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")}, {Bikou, QStringLiteral("備考")}},
+                         {{Meishou, QStringLiteral("名称")},
+                          {Suuryou, QStringLiteral("数量")},
+                          {Bikou, QStringLiteral("備考")}},
                          true);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(Routines::Call(Routine_Names::Main002_Main002_Set_vsF1_Zaiseki));

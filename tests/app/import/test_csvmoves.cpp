@@ -55,7 +55,8 @@ GridWindow::DataCells staged(const std::vector<QStringList>& rows)
 
 TEST(CSVImportRows, EachFieldServesTheFirstTargetMappedToIt)
 {
-    const std::vector<CSV_Reader::Entry> line = CSV_Reader::Split_Line(QStringLiteral("a,b"), 3, CSV_Reader::Blanks::Kept);
+    const std::vector<CSV_Reader::Entry> line =
+        CSV_Reader::Split_Line(QStringLiteral("a,b"), 3, CSV_Reader::Blanks::Kept);
     struct Case {
         QStringList mapping;
         std::vector<std::optional<QString>> taken;
@@ -144,7 +145,8 @@ TEST(CSVImportRows, SavedTextAndFailureMessages)
     const Case cases[] = {{61, u"ディスクの空き容量が不足しています。", u"エラー"},
                           {71, u"ディスクが準備されていません。", u"エラー"}};
     for (const Case& c : cases) {
-        const CSV_Import::Save_Message m = CSV_Import::Save_Failure_Message(QStringLiteral("/x/rest.CSV"), {c.number, {}});
+        const CSV_Import::Save_Message m =
+            CSV_Import::Save_Failure_Message(QStringLiteral("/x/rest.CSV"), {c.number, {}});
         EXPECT_EQ(m.text, QString::fromUtf16(c.text));
         EXPECT_EQ(m.title, QString::fromUtf16(c.title));
     }

@@ -277,4 +277,21 @@ TEST_F(CSVMasters, AMoveThatDoesNotFitIntoTheMasterIsRefused)
     EXPECT_EQ(m.TextMatrix(last, MS::Col_Meishou), QStringLiteral("A"));
 }
 
+TEST_F(CSVMasters, TheTimberStagingGridSortsFromTheEditMenu)
+{
+    openMaster(1);
+    CSV_Sheet* w = stage("GetCSV4", "Work5", file("sort.csv", QStringLiteral("材種,厚\r\n杉,90\r\n桧,105\r\n松,12\r\n")),
+                         {"材種", "", "厚"});
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    g.Select(1, W5::Col_Atsu);
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    main->Edit_Command(MDIForm1::EditCommand::SortDesc, MDIForm1::Route::Edit);
+    // By value: 105, 90, 12, then the empty row the skipped line left.
+    EXPECT_EQ(g.TextMatrix(1, W5::Col_Zaishu), QStringLiteral("桧"));
+    EXPECT_EQ(g.TextMatrix(2, W5::Col_Zaishu), QStringLiteral("杉"));
+    EXPECT_EQ(g.TextMatrix(3, W5::Col_Zaishu), QStringLiteral("松"));
+    EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("3"));
+}
+
 } // namespace

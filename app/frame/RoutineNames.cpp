@@ -12,10 +12,7 @@ const std::vector<Called>& All()
 
 const QStringList& Unbuilt_Windows()
 {
-    static const QStringList windows{
-        QStringLiteral("Work3"),     QStringLiteral("Work4"),     QStringLiteral("Work5"),
-        QStringLiteral("GetCSV2"),   QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),
-        QStringLiteral("W3_SKey"),   QStringLiteral("W4_SKey"),   QStringLiteral("W5_SKey")};
+    static const QStringList windows;   // every window is built
     return windows;
 }
 

@@ -76,9 +76,11 @@ Staging_Sort_Target* Staging_Sort_Key::Target() const
 
 void Staging_Sort_Key::Register_Routines()
 {
-    // The dialogs of the other CSV staging grids are registered with their grids.
     Windows::Register_Modal<W1_SKey>(Routine_Names::W1_SKey_ShowModal, QStringLiteral("W1_SKey"));
     Windows::Register_Modal<W12_SKey>(Routine_Names::W12_SKey_ShowModal, QStringLiteral("W12_SKey"));
     Windows::Register_Modal<W13_SKey>(Routine_Names::W13_SKey_ShowModal, QStringLiteral("W13_SKey"));
     Windows::Register_Modal<W2_SKey>(Routine_Names::W2_SKey_ShowModal, QStringLiteral("W2_SKey"));
+    Windows::Register_Modal<W3_SKey>(Routine_Names::W3_SKey_ShowModal, QStringLiteral("W3_SKey"));
+    Windows::Register_Modal<W4_SKey>(Routine_Names::W4_SKey_ShowModal, QStringLiteral("W4_SKey"));
+    Windows::Register_Modal<W5_SKey>(Routine_Names::W5_SKey_ShowModal, QStringLiteral("W5_SKey"));
 }

@@ -50,9 +50,8 @@ public:
     // when no key was read); gives the number of keys.
     int Get_Sort_Key_RTN(Staging_Sort_Target& sheet);
 
-    // Registers the dialogs of the staging grids that are built:
-    // "W1_SKey.ShowModal", "W12_SKey.ShowModal", "W13_SKey.ShowModal",
-    // "W2_SKey.ShowModal".
+    // Registers the dialogs' "<Dialog>.ShowModal" routines, "W1_SKey.ShowModal"
+    // to "W13_SKey.ShowModal".
     static void Register_Routines();
 
 protected:

@@ -228,6 +228,17 @@ public:
     uint32_t topCount() const { return uint32_t(top_.byName.size()); }
     const Siblings& top() const { return top_; }
     size_t liveCount() const { return live_.size(); }
+
+    // What the object library's catalogue says of a class, as a wrapper of
+    // this collection last read it: looked up once per class, not per object.
+    struct ClassFacts {
+        KTGetClassInfoProc catalogue;
+        KTClassId id;
+        bool canHoldChildren;
+        uint16_t outline;
+    };
+    const ClassFacts* KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const;
+    void RememberClass(const ClassFacts& facts);
     size_t tombstoneCount() const { return graveyard_.size(); }
 
 private:
@@ -253,6 +264,7 @@ private:
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;
     uint32_t nameCounter_ = 0;
+    std::vector<ClassFacts> classes_; // forgotten with the objects
 };
 
 } // namespace kt::engine

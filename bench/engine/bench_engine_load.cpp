@@ -115,13 +115,14 @@ size_t ReadAndWalk(const QString& name)
 using Clock = std::chrono::steady_clock;
 
 // The load and its anchor alternate in every iteration; the figure is
-// ratio_to_read_and_walk.
+// ratio_to_read_and_walk. The report's deletion after each load is timed
+// apart (delete_us).
 void BM_LoadTemplate220Texts(benchmark::State& state)
 {
     static const std::u16string path = MakeTemplate();
     const QString name = QString::fromStdU16String(path);
     KTEngine30* engine = Engine();
-    double loadSeconds = 0, anchorSeconds = 0;
+    double loadSeconds = 0, anchorSeconds = 0, deleteSeconds = 0;
     for (auto _ : state) {
         const auto a0 = Clock::now();
         benchmark::DoNotOptimize(ReadAndWalk(name));
@@ -133,6 +134,7 @@ void BM_LoadTemplate220Texts(benchmark::State& state)
         const auto b1 = Clock::now();
         engine->ForgetReport(report);
         delete report;
+        deleteSeconds += std::chrono::duration<double>(Clock::now() - b1).count();
         anchorSeconds += std::chrono::duration<double>(a1 - a0).count();
         loadSeconds += std::chrono::duration<double>(b1 - a1).count();
         state.SetIterationTime(std::chrono::duration<double>(b1 - a1).count());
@@ -140,6 +142,8 @@ void BM_LoadTemplate220Texts(benchmark::State& state)
     state.counters["ratio_to_read_and_walk"] = anchorSeconds > 0 ? loadSeconds / anchorSeconds : 0;
     state.counters["read_and_walk_us"] = anchorSeconds * 1e6 / double(state.iterations());
     state.counters["records_walked"] = double(ReadAndWalk(name));
+    // The other half of a module's fresh load: the report before it goes.
+    state.counters["delete_us"] = deleteSeconds * 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_LoadTemplate220Texts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

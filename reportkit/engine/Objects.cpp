@@ -288,21 +288,33 @@ KTResult KTObjects30::RemoveObject(KTObject30* object)
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!object || !live_.count(static_cast<KIDispatch*>(object)))
         return -7;
-    const std::vector<KTObject30*> children = object->children.byName;
-    for (KTObject30* child : children)
-        RemoveObject(child);
-    object->children = Siblings{};
+    RemoveChildren(object);
     Unlink(object);
     Discard(object);
     return 0;
 }
 
+void KTObjects30::RemoveChildren(KTObject30* object)
+{
+    const std::vector<KTObject30*> children = object->children.byName;
+    for (KTObject30* child : children)
+        RemoveObject(child);
+    object->children = Siblings{};
+}
+
 KTResult KTObjects30::ClearObjects()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    // Removed in name order as one by one, but the top-level lists are
+    // emptied once at the end instead of searched for every object (a
+    // discarded object has no site left to call back through meanwhile).
     const std::vector<KTObject30*> objects = top_.byName;
-    for (KTObject30* o : objects)
-        RemoveObject(o);
+    for (KTObject30* o : objects) {
+        if (!live_.count(static_cast<KIDispatch*>(o)))
+            continue;
+        RemoveChildren(o);
+        Discard(o);
+    }
     top_ = Siblings{};
     classes_.clear();
     return 0;

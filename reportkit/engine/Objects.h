@@ -245,6 +245,8 @@ private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
     void Unlink(KTObject30* object);
+    // Removes the object's children, depth first, and empties its lists.
+    void RemoveChildren(KTObject30* object);
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
     void Discard(KTObject30* object);
     void PurgeGraveyard();

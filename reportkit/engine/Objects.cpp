@@ -294,27 +294,30 @@ KTResult KTObjects30::RemoveObject(KTObject30* object)
     return 0;
 }
 
+// Children go in name order, depth first, as if removed one by one; their
+// lists are emptied once at the end instead of searched for every child (a
+// discarded object has no site left to call back through meanwhile).
 void KTObjects30::RemoveChildren(KTObject30* object)
 {
-    const std::vector<KTObject30*> children = object->children.byName;
-    for (KTObject30* child : children)
-        RemoveObject(child);
+    DiscardAll(object->children.byName);
     object->children = Siblings{};
 }
 
-KTResult KTObjects30::ClearObjects()
+void KTObjects30::DiscardAll(const std::vector<KTObject30*>& list)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    // Removed in name order as one by one, but the top-level lists are
-    // emptied once at the end instead of searched for every object (a
-    // discarded object has no site left to call back through meanwhile).
-    const std::vector<KTObject30*> objects = top_.byName;
+    const std::vector<KTObject30*> objects = list;
     for (KTObject30* o : objects) {
         if (!live_.count(static_cast<KIDispatch*>(o)))
             continue;
         RemoveChildren(o);
         Discard(o);
     }
+}
+
+KTResult KTObjects30::ClearObjects()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    DiscardAll(top_.byName);
     top_ = Siblings{};
     classes_.clear();
     return 0;

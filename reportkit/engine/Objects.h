@@ -247,6 +247,9 @@ private:
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
     void RemoveChildren(KTObject30* object);
+    // Discards the live objects of a list and their children; the list
+    // itself is left for the caller to empty.
+    void DiscardAll(const std::vector<KTObject30*>& list);
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
     void Discard(KTObject30* object);
     void PurgeGraveyard();

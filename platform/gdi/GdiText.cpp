@@ -11,6 +11,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace ob::gdi {
@@ -19,17 +20,28 @@ namespace {
 
 bool HaveFontSystem() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-// Raw fonts are dear to make; the few a page uses are kept, per thread.
+// The whole-pixel metrics of a font (QFontMetrics).
+struct WholeMetrics {
+    int ascent, descent, leading, averageCharWidth, maxWidth;
+};
+
+// Raw fonts and metrics are dear to make and every text of a page asks for
+// them again: those of the few fonts a page uses are kept, per thread, with
+// the widths of the characters measured in them so far. An entry is found
+// by the whole font description, so a font that differs in anything has
+// its own.
 struct RawFontCache {
     static constexpr std::size_t kKeep = 16;
     struct Entry {
         QFont font;
         QRawFont raw;
         double ascent, descent;
+        WholeMetrics whole;
+        std::unordered_map<char16_t, AbcWidths> widths;
     };
     std::list<Entry> fonts;
 
-    const Entry& get(const QFont& font)
+    Entry& get(const QFont& font)
     {
         for (auto it = fonts.begin(); it != fonts.end(); ++it)
             if (it->font == font && it->font.pixelSize() == font.pixelSize()) {
@@ -38,7 +50,11 @@ struct RawFontCache {
                 return fonts.front();
             }
         const QFontMetricsF m(font);
-        fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent()});
+        const QFontMetrics whole(font);
+        fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent(),
+                          {whole.ascent(), whole.descent(), whole.leading(), whole.averageCharWidth(),
+                           whole.maxWidth()},
+                          {}});
         if (fonts.size() > kKeep)
             fonts.pop_back();
         return fonts.front();
@@ -98,16 +114,16 @@ bool GetTextMetrics(const DeviceContext& dc, TextMetric& out)
     if (!dc.Font() || !HaveFontSystem())
         return false;
     const QFont& f = *dc.Font();
-    const QFontMetrics m(f);
+    const WholeMetrics& m = rawFonts().get(f).whole;
     TextMetric t;
-    t.ascent = m.ascent();
-    t.descent = m.descent();
+    t.ascent = m.ascent;
+    t.descent = m.descent;
     t.height = t.ascent + t.descent;
     const int em = f.pixelSize() > 0 ? f.pixelSize() : t.height;
     t.internalLeading = std::max(0, t.height - em);
-    t.externalLeading = std::max(0, m.leading());
-    t.aveCharWidth = m.averageCharWidth();
-    t.maxCharWidth = m.maxWidth();
+    t.externalLeading = std::max(0, m.leading);
+    t.aveCharWidth = m.averageCharWidth;
+    t.maxCharWidth = m.maxWidth;
     t.weight = f.weight();
     t.digitizedAspectX = dc.DpiX();
     t.digitizedAspectY = dc.DpiY();
@@ -124,29 +140,40 @@ bool GetTextMetrics(const DeviceContext& dc, TextMetric& out)
     return true;
 }
 
-bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
+namespace {
+
+AbcWidths MeasureAbc(const QFont& f, const QRawFont& raw, char16_t ch)
 {
-    if (!dc.Font() || !HaveFontSystem())
-        return false;
-    const QFont& f = *dc.Font();
     const double stretch = StretchOf(f);
-    const QRawFont& raw = rawFonts().get(f).raw;
     const quint32 glyph = GlyphOf(raw, ch);
     if (glyph == 0) {
         // Not in the font itself: the face that draws it in its place.
         const QChar c(ch);
-        out = {0, QFontMetricsF(f).horizontalAdvance(QString(&c, 1)), 0};
-        return true;
+        return {0, QFontMetricsF(f).horizontalAdvance(QString(&c, 1)), 0};
     }
     const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
     const double advance = (adv.isEmpty() ? 0.0 : adv.front().x()) * stretch;
     const QRectF box = raw.boundingRect(glyph);
-    if (box.isEmpty()) {
-        out = {0, advance, 0};
+    if (box.isEmpty())
+        return {0, advance, 0};
+    const double a = box.left() * stretch, b = box.width() * stretch;
+    return {a, b, advance - a - b};
+}
+
+} // namespace
+
+bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
+{
+    if (!dc.Font() || !HaveFontSystem())
+        return false;
+    RawFontCache::Entry& entry = rawFonts().get(*dc.Font());
+    const auto known = entry.widths.find(ch);
+    if (known != entry.widths.end()) {
+        out = known->second;
         return true;
     }
-    const double a = box.left() * stretch, b = box.width() * stretch;
-    out = {a, b, advance - a - b};
+    out = MeasureAbc(entry.font, entry.raw, ch);
+    entry.widths.emplace(ch, out);
     return true;
 }
 

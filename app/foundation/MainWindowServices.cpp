@@ -1,25 +1,30 @@
 #include "MainWindowServices.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Main_Window {
 
 namespace {
 Services g_none;
-Services* g_installed = nullptr;
+// In the order of installation; the last is current.
+std::vector<Services*>& installed()
+{
+    static std::vector<Services*> all;
+    return all;
+}
 } // namespace
 
-Services& Current() { return g_installed ? *g_installed : g_none; }
+Services& Current() { return installed().empty() ? g_none : *installed().back(); }
 
-Services* Install(Services* services)
-{
-    Services* before = g_installed;
-    g_installed = services;
-    return before;
-}
+Installed::Installed(Services& services) : m_services(&services) { installed().push_back(m_services); }
 
 Installed::~Installed()
 {
-    if (g_installed == m_services)
-        g_installed = m_before;
+    std::vector<Services*>& all = installed();
+    const auto it = std::find(all.rbegin(), all.rend(), m_services);
+    if (it != all.rend())
+        all.erase(std::next(it).base());
 }
 
 } // namespace Main_Window

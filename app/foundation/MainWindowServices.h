@@ -45,23 +45,21 @@ public:
     virtual void Fill_Client_Area(ob::forms::Form& window) {}
 };
 
-// The services installed, or ones that do nothing.
+// The services installed last that are still there, or ones that do nothing.
 Services& Current();
-// Installs `services` (nullptr: none) and gives the ones it replaced.
-Services* Install(Services* services);
 
-// Installs services for as long as it lives; then puts back the ones it
-// replaced, unless others were installed in the meantime.
+// Installs services for as long as it lives. When it ends, the services
+// installed before it are current again unless others were installed
+// meanwhile and are still there.
 class Installed {
 public:
-    explicit Installed(Services& services) : m_services(&services), m_before(Install(&services)) {}
+    explicit Installed(Services& services);
     ~Installed();
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 
 private:
     Services* m_services;
-    Services* m_before;
 };
 
 } // namespace Main_Window

@@ -38,6 +38,8 @@ public:
     virtual void Check_Item(const QString& item, bool checked) {}
     // The grid popup menu PopM1_mnuFile at a global position.
     virtual void Popup_Grid_Menu(const QPoint& globalPos) {}
+    // The staging grids' popup menu PopM3_mnuFile at a global position.
+    virtual void Popup_Staging_Menu(const QPoint& globalPos) {}
     // The cost-basis popup PopM2_mnuFile at a global position, its items
     // checked as the basis named ("原価" or "仕入原価") says.
     virtual void Popup_Genka_Menu(const QPoint& globalPos, const QString& genkaMode) {}

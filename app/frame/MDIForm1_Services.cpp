@@ -52,6 +52,11 @@ public:
         if (QMenu* menu = m.Menu(QStringLiteral("PopM1_mnuFile")))
             ob::forms::PopupMenu(menu, globalPos);
     }
+    void Popup_Staging_Menu(const QPoint& globalPos) override
+    {
+        if (QMenu* menu = m.Menu(QStringLiteral("PopM3_mnuFile")))
+            ob::forms::PopupMenu(menu, globalPos);
+    }
     void Popup_Genka_Menu(const QPoint& globalPos, const QString& genkaMode) override
     {
         const bool cost = genkaMode == QStringLiteral("原価");

@@ -4,7 +4,6 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
-#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Windows.h"
@@ -80,12 +79,8 @@ void Register()
         onScreen([&](Main002& w) { w.vsFlexGrid1->Select(a.value(0).toInt(), a.value(1).toInt()); });
     });
     RegisterVoid(Routine_Names::Main002_Set_Group_Color, [](Args) { onScreen([](Main002& w) { w.Set_Group_Color(); }); });
-    RegisterVoid(QStringLiteral("Main002.Set_Col_Widths"), [](Args a) {
-        onScreen([&](Main002& w) {
-            for (const QVariant& c : a.value(0).toList())
-                w.vsFlexGrid1->SetColWidth(c.toInt(), a.value(1).toInt());
-        });
-    });
+    RegisterVoid(Routine_Names::Main002_Set_Shiire_Visible,
+                 [](Args a) { onScreen([&](Main002& w) { w.Set_Shiire_Visible(a.value(0).toBool()); }); });
     RegisterVoid(Routine_Names::Main002_Set_FixedCols,
                  [](Args a) { onScreen([&](Main002& w) { w.vsFlexGrid1->SetFixedCols(a.value(0).toInt()); }); });
     RegisterVoid(Routine_Names::Main002_Set_from_Dentaku, [](Args) { onScreen([](Main002& w) { w.Set_from_Dentaku(); }); });
@@ -98,12 +93,6 @@ void Register()
     Windows::Register_Grid_Routines(QStringLiteral("Main002"), GridWindow::Roles::All(),
                                     []() -> GridWindow::Commands* { return Main002::Instance(); });
     Windows::Register_Modal<MOption1>(Routine_Names::MOption1_ShowModal, QStringLiteral("MOption1"));
-
-    Main002Hooks::Check_mnuOGroup = [](bool on) { Main_Window::Check_Item(QStringLiteral("mnuOGroup"), on); };
-    Main002Hooks::Enable_TreeView1 = Main_Window::Enable_Tree;
-    Main002Hooks::Show_PopM1 = Main_Window::Popup_Grid_Menu;
-    Main002Hooks::Resize2 = [](const QString& form, double top, double height) { Windows::Resize2(form, top, height); };
-    Main002Hooks::Unload_Form = [](const QString& form) { Windows::Unload(form); };
 }
 
 } // namespace Detail_Routines

@@ -2,9 +2,9 @@
 
 #include "Declare1.h"
 #include "RoutineNames.h"
+#include "MainWindowServices.h"
 #include "Routines.h"
-
-#include <QPointer>
+#include "Windows.h"
 
 #include "grid/FlexGrid.h"
 
@@ -32,16 +32,15 @@ bool Jikkou1::Unload_Refused() const { return PFont1_Open_flg == 1; }
 
 void Jikkou1::Before_Resize()
 {
-    if (PFont1_Open_flg == 1 && Host.Fill_Client_Area)
-        Host.Fill_Client_Area(*this);
+    if (PFont1_Open_flg == 1)
+        Main_Window::Current().Fill_Client_Area(*this);
 }
 
 void Jikkou1::Grid_Mouse_Down(int Button)
 {
     if (MOption_Data[8] == QStringLiteral("0") || Button != 2)
         return;
-    if (Host.Popup_Genka)
-        Host.Popup_Genka(QCursor::pos(), Genka_Mode);
+    Main_Window::Current().Popup_Genka_Menu(QCursor::pos(), Genka_Mode);
 }
 
 // ---- Names the main window calls -------------------------------------------------------
@@ -56,21 +55,13 @@ Table_Window::Routine_List Jikkou1::Routine_Table(const std::function<Jikkou1*()
     return list;
 }
 
-namespace {
-// The window goes with the main window that holds it; a later one is made anew.
-QPointer<Jikkou1> g_table;
-}
+Jikkou1* Jikkou1::Instance() { return Windows::Single<Jikkou1>(); }
 
-Jikkou1* Jikkou1::Instance()
+Jikkou1* Jikkou1::Loaded()
 {
-    if (!g_table) {
-        g_table = new Jikkou1;
-        g_table->Host = Main_Window_Host();
-    }
-    return g_table;
+    Jikkou1* table = Windows::Existing<Jikkou1>();
+    return table && table->IsLoaded() ? table : nullptr;
 }
-
-Jikkou1* Jikkou1::Loaded() { return g_table && g_table->IsLoaded() ? g_table.data() : nullptr; }
 
 void Jikkou1::Register_Routines()
 {

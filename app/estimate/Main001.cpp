@@ -6,7 +6,6 @@
 #include "File2.h"
 #include "Keisan.h"
 #include "Keisan_Goukei.h"
-#include "Hooks.h"
 #include "KKyaku1.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
@@ -401,8 +400,7 @@ void Main001::Form_Load()
     Kokyaku_Sele = 0;
     Kokyaku_No1 = Kokyaku_No2 = Kokyaku_No3 = 0;
     MOption_Data[7] = QStringLiteral("0");
-    if (Host.Enable_Amount_Box)
-        Host.Enable_Amount_Box(true);
+    Main_Window::Current().Enable_Amount_Box(true);
 
     // 2.
     if (Mitumori_No > 0) {
@@ -448,9 +446,9 @@ void Main001::Form_Load()
 void Main001::Set_Captions_By_Mode()
 {
     const bool listPrice = MOption_Data[7] == QStringLiteral("1");
-    Hooks::call(Hooks::StatusBar_Panel, 1, listPrice ? QStringLiteral("総　計") : QStringLiteral("総工費"));
-    Hooks::call(Hooks::StatusBar_Panel, 3, listPrice ? QStringLiteral("定　価") : QStringLiteral("原価"));
-    Hooks::call(Hooks::StatusBar_Panel, 5, listPrice ? QStringLiteral("値引き") : QStringLiteral("利益"));
+    Main_Window::Current().Set_Panel_Text(1, listPrice ? QStringLiteral("総　計") : QStringLiteral("総工費"));
+    Main_Window::Current().Set_Panel_Text(3, listPrice ? QStringLiteral("定　価") : QStringLiteral("原価"));
+    Main_Window::Current().Set_Panel_Text(5, listPrice ? QStringLiteral("値引き") : QStringLiteral("利益"));
     if (listPrice) {
         Label1(3).setText(QStringLiteral("納入場所"));
         Label1(24).setText(QStringLiteral("納入期日"));
@@ -463,11 +461,9 @@ void Main001::Set_Captions_By_Mode()
         for (int i = 9; i <= 17; ++i)
             Text5(i).hide();
     }
-    if (Host.Set_Panel_Visible) {
-        const bool shiire = MOption_Data[8] != QStringLiteral("0");
-        for (int p = 7; p <= 10; ++p)
-            Host.Set_Panel_Visible(p, shiire);
-    }
+    const bool shiire = MOption_Data[8] != QStringLiteral("0");
+    for (int p = 7; p <= 10; ++p)
+        Main_Window::Current().Set_Panel_Visible(p, shiire);
 }
 
 // ---- Loading a stored header ---------------------------------------------------
@@ -550,10 +546,10 @@ void Main001::Set_Sekisan1_RTN()
     // 6. Totals.
     Keisan::Goukei_Keisan();
     const Money amount = rs.field(QStringLiteral("見積金額")).money();
-    if (amount.sign() > 0 && Host.Set_Total_Box) {
+    if (amount.sign() > 0) {
         const auto texts = Keisan::Goukei_Box_Texts(amount);
         for (int i = 0; i < 5; ++i)
-            Host.Set_Total_Box(i, texts[size_t(i)]);
+            Main_Window::Current().Set_Total_Box(i, texts[size_t(i)]);
     }
 }
 
@@ -675,8 +671,7 @@ void Main001::Command1_Click(int Index)
         return;
     Kokyaku_Sele = Index + 1;
     UpDate_Kokyaku_TBL();
-    if (Host.Show_KKyaku1)
-        Host.Show_KKyaku1();
+    Windows::Show(QStringLiteral("KKyaku1"));
     Yield();
 }
 
@@ -744,7 +739,7 @@ void Main001::UpDate_Sekisan1_TBL()
                 .setMoney(MOption_Data[8] == QStringLiteral("1") ? Goukei_Array[3] : Goukei_Array[1]);
 
             // 7.
-            const QString amountText = Host.Total_Box_Text ? Host.Total_Box_Text(0) : QString();
+            const QString amountText = Main_Window::Current().Total_Box_Text(0);
             if (!ob::rt::Trim(amountText).isEmpty()) {
                 rs.field(QStringLiteral("見積金額")).setMoney(Modu1::Yen_Amount(amountText));
                 Yield();
@@ -788,38 +783,31 @@ void Main001::Form_Unload(int& Cancel)
     Cancel = 0;
     // 1.
     if (Windows::Is_Shown(QStringLiteral("KKyaku1"))) {
-        if (Host.Unload_KKyaku1)
-            Host.Unload_KKyaku1();
+        Windows::Unload(QStringLiteral("KKyaku1"));
         Yield();
     }
     // 2. The document selection closes before the execution budget table,
     // which refuses to close while that window is open.
-    auto unload = [](const char* window, const std::function<void()>& fn) {
-        if (Windows::Is_Shown(QString::fromLatin1(window)) && fn)
-            fn();
-    };
-    unload("Main002", Host.Unload_Main002);
+    auto unload = [](const char* window) { Windows::Unload_If_Shown(QString::fromLatin1(window)); };
+    unload("Main002");
     if (Windows::Is_Shown(QStringLiteral("Main002"))) {   // the detail level could not be stored and the user kept it
         Cancel = 1;
         return;
     }
-    unload("Main003", Host.Unload_Main003);
-    unload("PFont1", Host.Unload_PFont1);
-    unload("Jikkou1", Host.Unload_Jikkou1);
-    unload("Mitumori1", Host.Unload_Mitumori1);
+    unload("Main003");
+    unload("PFont1");
+    unload("Jikkou1");
+    unload("Mitumori1");
     // 3. and 4. The unload goes on whatever fails here.
     Guarded("UpDate_Kokyaku_TBL", [this] { UpDate_Kokyaku_TBL(); });
     Guarded("UpDate_Sekisan1_TBL", [this] { UpDate_Sekisan1_TBL(); });
     // 5. to 7.
     Main001_FLG = 0;
-    if (Host.Clear_Tree)
-        Host.Clear_Tree();
+    Main_Window::Current().Clear_Tree();
     for (int p = 2; p <= 10; p += 2)
-        Hooks::call(Hooks::StatusBar_Panel, p, QString());
-    if (Host.Set_Total_Box) {
-        for (int i = 0; i <= 4; ++i)
-            Host.Set_Total_Box(i, QString());
-    }
+        Main_Window::Current().Set_Panel_Text(p, QString());
+    for (int i = 0; i <= 4; ++i)
+        Main_Window::Current().Set_Total_Box(i, QString());
     // 8.
     try {
         File1::Close_qdMitumori2_1();
@@ -1020,31 +1008,10 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
 
 Main001* Main001::Instance()
 {
-    return Windows::Single<Main001>([](Main001& w) { w.Host = Main_Window_Host(); });
+    return Windows::Single<Main001>();
 }
 
 void Main001::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
-
-Main001_Host Main001::Main_Window_Host()
-{
-    Main001_Host h;
-    h.Total_Box_Text = Main_Window::Total_Box_Text;
-    h.Set_Total_Box = Main_Window::Set_Total_Box;
-    h.Enable_Amount_Box = Main_Window::Enable_Amount_Box;
-    h.Set_Panel_Visible = Main_Window::Set_Panel_Visible;
-    h.Clear_Tree = Main_Window::Clear_Tree;
-    // The other windows through the window table.
-    auto show = [](const char* window) { return [w = QString::fromLatin1(window)] { Windows::Show(w); }; };
-    auto unload = [](const char* window) { return [w = QString::fromLatin1(window)] { Windows::Unload(w); }; };
-    h.Show_KKyaku1 = show("KKyaku1");
-    h.Unload_KKyaku1 = unload("KKyaku1");
-    h.Unload_Main002 = unload("Main002");
-    h.Unload_Main003 = unload("Main003");
-    h.Unload_Jikkou1 = unload("Jikkou1");
-    h.Unload_Mitumori1 = unload("Mitumori1");
-    h.Unload_PFont1 = unload("PFont1");
-    return h;
-}
 
 // ---- Theme -------------------------------------------------------------------------
 

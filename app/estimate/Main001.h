@@ -21,48 +21,22 @@
 #include <functional>
 #include <vector>
 
-// What the header screen needs of the main window and of the windows that
-// depend on the open estimate. The main window fills these in; a step left
-// empty is skipped.
-struct Main001_Host {
-    // The totals panel MDIForm1.Text1(0) to (4): 見積金額, 消費税額,
-    // 見積金額（税込み）, 利益, 値引.
-    std::function<QString(int box)> Total_Box_Text;
-    std::function<void(int box, const QString& text)> Set_Total_Box;
-    std::function<void(bool enabled)> Enable_Amount_Box;
-    // Visibility of a panel of MDIForm1.StatusBar1, numbered from 1 (the
-    // panels' texts go through Hooks::StatusBar_Panel).
-    std::function<void(int panel, bool visible)> Set_Panel_Visible;
-    std::function<void()> Clear_Tree;                        // MDIForm1.TreeView1.Nodes.Clear
-    // The customer master, shown as a modeless child window (brought to the
-    // front when it is open already).
-    std::function<void()> Show_KKyaku1;
-    // Unloads of the windows that depend on the open estimate, each called
-    // only while its open flag is 1.
-    std::function<void()> Unload_KKyaku1, Unload_Main002, Unload_Main003, Unload_Jikkou1, Unload_Mitumori1,
-        Unload_PFont1;
-};
-
 class Main001 : public ob::forms::Form {
     Q_OBJECT
 public:
     explicit Main001(QWidget* parent = nullptr);
     ~Main001() override;
 
-    // The program's one header window, made on first use and wired to the
-    // main window (Main_Window_Host).
+    // The program's one header window, made on first use. It reaches the
+    // main window's totals panel, status bar and tree through
+    // Main_Window::Current() and the windows that depend on the open
+    // estimate through the window table.
     static Main001* Instance();
-    // The main window's totals panel, status bar and tree, and the other
-    // windows reached by routine name; steps do nothing while there is no
-    // main window.
-    static Main001_Host Main_Window_Host();
     // Registers the routines of the program's header window under the names
     // the main window and the other windows call: "Main001.Show",
     // "Main001.Unload", "Main001.UpDate_Sekisan1_TBL" and
     // "Main001.Set_Slot_Texts" (slot, nine texts).
     static void Register_Routines();
-
-    Main001_Host Host;
 
     // ---- Controls ----------------------------------------------------------
     ob::forms::ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};   // 0 to 11

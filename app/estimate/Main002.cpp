@@ -6,6 +6,7 @@
 #include "File2.h"
 #include "Keisan_Goukei.h"
 #include "Main002Columns.h"
+#include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
@@ -332,8 +333,7 @@ void Main002::Form_Load()
     Modu1::Select_Tree_Node_RTN();
     Modu1::Set_Color_Theme_RTN(QStringLiteral("Main002"));
     ob::forms::DoEvents();
-    if (Main002Hooks::Enable_TreeView1)
-        Main002Hooks::Enable_TreeView1(true);
+    Main_Window::Current().Enable_Tree(true);
     if (m_noSave)   // level 1 could not be opened: the screen closes again
         QTimer::singleShot(0, this,
                            ob::forms::guardedSlot(Form_Name, QStringLiteral("Form_Load"), [this] { Unload(); }));
@@ -372,8 +372,7 @@ void Main002::resizeParts()
             rest = 1000;
         }
         sub->setGeometry(0, 0, ob::forms::twipsToPixels(mainW), ob::forms::twipsToPixels(height));
-        if (Main002Hooks::Resize2)
-            Main002Hooks::Resize2(QString::fromUtf8(name), height, rest);
+        Windows::Resize2(QString::fromUtf8(name), height, rest);
     }
 }
 
@@ -422,15 +421,12 @@ void Main002::closeLevel()
     Main002_FLG = 0;
     File1::Close_qdMitumori2_2();
     File2::Close_qdZaiseki1_2();
-    if (Windows::Is_Shown(QStringLiteral("SeleMast1")) && Main002Hooks::Unload_Form)
-        Main002Hooks::Unload_Form(QStringLiteral("SeleMast1"));
+    Windows::Unload_If_Shown(QStringLiteral("SeleMast1"));
     Keisan::Goukei_Keisan();
-    if (Main002Hooks::Enable_TreeView1)
-        Main002Hooks::Enable_TreeView1(false);
+    Main_Window::Current().Enable_Tree(false);
     for (const char* name : Sharing_Windows)
-        if (name != std::string_view("SeleMast1") && Windows::Is_Shown(QString::fromUtf8(name))
-            && Main002Hooks::Unload_Form)
-            Main002Hooks::Unload_Form(QString::fromUtf8(name));
+        if (name != std::string_view("SeleMast1"))
+            Windows::Unload_If_Shown(QString::fromUtf8(name));
 }
 
 // ---- Layouts ---------------------------------------------------------------------
@@ -524,7 +520,8 @@ void Main002::Main002_Set_vsF1_Zaiseki()
 void Main002::Set_Shiire_Visible(bool shown)
 {
     for (int c : columnTable().Purchase_Cost_Columns())
-        vsFlexGrid1->SetColWidth(c, shown ? 1500 : 0);
+        if (c < vsFlexGrid1->Cols())
+            vsFlexGrid1->SetColWidth(c, shown ? 1500 : 0);
     for (int k : {3, 4}) {
         Label1(k).setVisible(shown);
         Text1(k).setVisible(shown);
@@ -762,8 +759,7 @@ void Main002::Main002_Tree_Click(const QString& Tree_Key)
 bool Main002::beginLoad(ob::dao::Recordset& rs)
 {
     Calc.Set_Level_Totals({});
-    if (Main002Hooks::Check_mnuOGroup)
-        Main002Hooks::Check_mnuOGroup(false);
+    Main_Window::Current().Check_Item(QStringLiteral("mnuOGroup"), false);
     Group_FLG = 0;
     for (int k = 0; k < 5; ++k)
         Text1(k).clear();
@@ -771,8 +767,7 @@ bool Main002::beginLoad(ob::dao::Recordset& rs)
         return false;
     rs.moveFirst();
     if (rs[QStringLiteral("グループ")].toLong() == 1) {
-        if (Main002Hooks::Check_mnuOGroup)
-            Main002Hooks::Check_mnuOGroup(true);
+        Main_Window::Current().Check_Item(QStringLiteral("mnuOGroup"), true);
         Group_FLG = 1;
     }
     Set_Group_Color();
@@ -1194,8 +1189,8 @@ void Main002::vsFlexGrid1_DblClick()
 
 void Main002::vsFlexGrid1_MouseDown(int Button, int, double, double)
 {
-    if (Button == 2 && Main002Hooks::Show_PopM1)
-        Main002Hooks::Show_PopM1(QCursor::pos());
+    if (Button == 2)
+        Main_Window::Current().Popup_Grid_Menu(QCursor::pos());
 }
 
 void Main002::vsFlexGrid1_GotFocus() { writeRowNumber(vsFlexGrid1->Row()); }

@@ -25,20 +25,6 @@ namespace ob::dao {
 class Recordset;
 }
 
-// What the screen needs of the main window and of the windows that share
-// the client area with it; each sets its own, an empty one does nothing.
-namespace Main002Hooks {
-inline std::function<void(bool checked)> Check_mnuOGroup;       // MDIForm1.mnuOGroup check mark
-inline std::function<void(bool enabled)> Enable_TreeView1;      // MDIForm1.TreeView1
-inline std::function<void(const QPoint& global)> Show_PopM1;     // MDIForm1.PopM1_mnuFile
-// <Form>_Resize2(Top, Height) of SeleMast1, Work1, Work2, Work3, Work12, Work13.
-inline std::function<void(const QString& form, double top, double height)> Resize2;
-inline std::function<void(const QString& form)> Unload_Form;
-// Called inside the level save after each stored row (its number) and after
-// the parent line (0), before the save commits; for tests.
-inline std::function<void(int row)> Row_Stored;
-} // namespace Main002Hooks
-
 class Main002 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
@@ -62,7 +48,10 @@ public:
     // Layouts.
     void Main002_Set_vsF1_Sekisan();
     void Main002_Set_vsF1_Zaiseki();
-    // "仕入原価の非表示" (false) and "仕入原価の表示" (true) on this screen.
+    // "仕入原価の非表示" (false) and "仕入原価の表示" (true): the widths of
+    // 売単価 and the purchase-cost columns of the layout shown (0 or 1500)
+    // and the totals boxes of the purchase-cost amount and final profit. The
+    // main window's View menu runs it by "Main002.Set_Shiire_Visible".
     void Set_Shiire_Visible(bool shown);
     void Main002_Resize(const QString& From_Form);
 
@@ -144,6 +133,9 @@ public:
 
     // The largest level the grid holds.
     static constexpr int Max_Lines = 8000;
+    // Called inside the level save after each stored row (its number) and
+    // after the parent line (0), before the save commits; for tests.
+    static inline std::function<void(int row)> Row_Stored;
 
 protected:
     void Form_Load() override;
@@ -192,7 +184,7 @@ private:
 
 // Registers, under the names the main window calls ("Main002.Show",
 // "Main002_AddItem", ...), the routines of the detail-entry screen and of the
-// options dialog, and fills Main002Hooks from the main window.
+// options dialog.
 namespace Detail_Routines {
 void Register();
 }

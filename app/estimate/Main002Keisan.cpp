@@ -4,7 +4,7 @@
 #include "Keisan.h"
 #include "Main002Columns.h"
 #include "GridWindow.h"
-#include "Hooks.h"
+#include "MainWindowServices.h"
 #include "Modu1.h"
 
 #include "forms/EventGuard.h"
@@ -181,10 +181,10 @@ void Main002Keisan::panel(int index, Money delta)
     if (!m_moveEstimateTotals)
         return;
     Declare1::Goukei_Array[size_t(index)] += delta;
-    Hooks::call(Hooks::StatusBar_Panel, 2 + 2 * index, Modu1::Yen_Text(Declare1::Goukei_Array[size_t(index)]));
+    Main_Window::Current().Set_Panel_Text(2 + 2 * index, Modu1::Yen_Text(Declare1::Goukei_Array[size_t(index)]));
     // The totals panel's 値引 and 利益 follow the estimate totals as the status bar does.
     if (!delta.isZero() && !m_recounting)
-        Hooks::call(Hooks::Command1_Click);
+        Main_Window::Current().Recompute_Totals();
 }
 
 void Main002Keisan::Set_Goukei_Genka_Kingaku(Money New, Money Old)
@@ -284,7 +284,7 @@ void Main002Keisan::Goukei_Saikeisan()
         for (int i = 0; i < 5; ++i)
             panel(i, after[size_t(i)] - before[size_t(i)]);
     }
-    Hooks::call(Hooks::Command1_Click);
+    Main_Window::Current().Recompute_Totals();
 }
 
 // ---- steps --------------------------------------------------------------------------

@@ -6,8 +6,7 @@
 //
 // Plain code on the grid's cells: the screen hands in its grid, tests a grid
 // without a screen. Messages go through the prompter; the main window's
-// status bar and totals panel through Hooks::StatusBar_Panel and
-// Hooks::Command1_Click.
+// status bar and totals panel through Main_Window::Current().
 #pragma once
 
 #include "GridCells.h"

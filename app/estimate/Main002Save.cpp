@@ -435,8 +435,8 @@ bool Main002::storeLevel(bool timber)
             ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
             const auto hook = [&rowInWork](int r) {
                 rowInWork = 0;
-                if (Main002Hooks::Row_Stored)
-                    Main002Hooks::Row_Stored(r);
+                if (Main002::Row_Stored)
+                    Main002::Row_Stored(r);
             };
             const auto before = [&rowInWork](int r) { rowInWork = r; };
             added = timber ? storeRows(g, used, rs, Zaiseki_Save(), false, hook, before)
@@ -477,8 +477,8 @@ bool Main002::storeLevel(bool timber)
             } else {
                 newParent = false;
             }
-            if (Main002Hooks::Row_Stored)
-                Main002Hooks::Row_Stored(0);
+            if (Main002::Row_Stored)
+                Main002::Row_Stored(0);
         });
     } catch (...) {
         ok = false;

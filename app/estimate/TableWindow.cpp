@@ -1,8 +1,9 @@
 #include "TableWindow.h"
 
-#include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
@@ -11,12 +12,9 @@
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 
 namespace {
 
@@ -159,7 +157,7 @@ void Table_Window::Form_Unload(int& Cancel)
 
 void Table_Window::Show_Maximized()
 {
-    MDIForm1::Show_Child(*this);
+    Windows::Show_Child(*this);
     if (QMdiSubWindow* sub = MdiWindow())
         sub->showMaximized();
 }
@@ -184,7 +182,7 @@ bool Table_Window::Build(SheetTable::Node_Reader& reader, bool hasLines, int lin
     SheetTable::Build_Input input;
     input.table = m_table;
     input.groupHide = m_groupHide == 1;
-    input.estimateAmount = Modu1::Yen_Amount(Host.Estimate_Amount_Text ? Host.Estimate_Amount_Text() : QString());
+    input.estimateAmount = Modu1::Yen_Amount(Main_Window::Current().Total_Box_Text(0));
     input.hasLines = hasLines;
     SheetTable::Build_Result result;
     {
@@ -285,8 +283,8 @@ void Table_Window::Discount_Edited(int Row, int Col)
     m_discountText = d.toString();
     QString amount;
     Modu1::Set_Comma_RTN(total->toString(), amount);
-    if (Host.Set_Estimate_Amount)
-        Host.Set_Estimate_Amount(amount);
+    Main_Window::Current().Set_Total_Box(0, amount);
+    Main_Window::Current().Recompute_Totals();
 }
 
 // ---- CSV ----------------------------------------------------------------------------------
@@ -349,39 +347,3 @@ Table_Window::Routine_List Table_Window::Common_Routines(const QString& name,
     };
 }
 
-Table_Window_Host Table_Window::Main_Window_Host()
-{
-    Table_Window_Host h;
-    h.Estimate_Amount_Text = [] {
-        MDIForm1* m = MDIForm1::instance();
-        return m ? m->Text1(0).text() : QString();
-    };
-    h.Set_Estimate_Amount = [](const QString& amount) {
-        if (MDIForm1* m = MDIForm1::instance()) {
-            m->Text1(0).setText(amount);
-            m->Command1_Click();
-        }
-    };
-    h.Popup_Genka = [](const QPoint& pos, const QString& genkaMode) {
-        MDIForm1* m = MDIForm1::instance();
-        if (!m)
-            return;
-        const bool cost = genkaMode == QStringLiteral("原価");
-        if (QAction* a = m->Item(QStringLiteral("PopM2_Genka")))
-            a->setChecked(cost);
-        if (QAction* a = m->Item(QStringLiteral("PopM2_SGenka")))
-            a->setChecked(!cost);
-        if (QMenu* menu = m->Menu(QStringLiteral("PopM2_mnuFile")))
-            ob::forms::PopupMenu(menu, pos);
-    };
-    h.Fill_Client_Area = [](ob::forms::Form& window) {
-        MDIForm1* m = MDIForm1::instance();
-        QMdiSubWindow* sub = window.MdiWindow();
-        if (!m || !m->mdiArea() || !sub)
-            return;
-        if (sub->isMaximized())
-            return;
-        sub->setGeometry(QRect(QPoint(0, 0), m->mdiArea()->viewport()->size()));
-    };
-    return h;
-}

@@ -33,28 +33,11 @@ namespace ob::grid {
 class FlexGrid;
 }
 
-// What a table window needs of the main window. The program's main window
-// fills these in (Main_Window_Host); a step left empty is skipped.
-struct Table_Window_Host {
-    // The estimate amount box of the totals panel, as shown ("¥1,250,000").
-    std::function<QString()> Estimate_Amount_Text;
-    // Writes the amount text into the box and recomputes the totals panel.
-    std::function<void(const QString& amountText)> Set_Estimate_Amount;
-    // The cost-basis popup at a global position, its items checked as the
-    // basis named ("原価" or "仕入原価") says.
-    std::function<void(const QPoint& globalPos, const QString& genkaMode)> Popup_Genka;
-    // Makes the window fill the main window's client area.
-    std::function<void(ob::forms::Form& window)> Fill_Client_Area;
-};
-
 class Table_Window : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     ~Table_Window() override;
 
-    static Table_Window_Host Main_Window_Host();
-
-    Table_Window_Host Host;
     ob::grid::FlexGrid* vsFlexGrid1 = nullptr;
 
     SheetTable::Table Table() const { return m_table; }

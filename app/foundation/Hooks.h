@@ -1,7 +1,7 @@
 // Services of the windows above the foundation that its database routines
-// call: the repair of the estimate database, the progress window, the main
-// window's status bar and totals panel. Each window installs
-// its own when it is built; an empty one does nothing.
+// call: the repair of the estimate database and the progress window. Each
+// window installs its own when it is built; an empty one does nothing. What
+// the main window offers is in MainWindowServices.h.
 #pragma once
 
 #include <QString>
@@ -16,10 +16,6 @@ inline std::function<void()> DB_Shuufuku_RTN;       // DBTool1: repair of the es
 inline std::function<void(const QString& caption, const QString& message)> PProgress_Show;
 inline std::function<void(int value)> PProgress_Value;
 inline std::function<void()> PProgress_Unload;
-
-// MDIForm1: a panel of StatusBar1 (1-based) and the totals panel refresh.
-inline std::function<void(int panel, const QString& text)> StatusBar_Panel;
-inline std::function<void()> Command1_Click;
 
 template <typename F, typename... A>
 void call(const F& f, A&&... a)

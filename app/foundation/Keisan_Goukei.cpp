@@ -1,7 +1,7 @@
 #include "Keisan_Goukei.h"
 
 #include "Declare1.h"
-#include "Hooks.h"
+#include "MainWindowServices.h"
 #include "Keisan.h"
 #include "Modu1.h"
 
@@ -70,8 +70,8 @@ void Goukei_Keisan()
     }
     Goukei_Array = sums;
     for (int k = 0; k < 5; ++k)
-        Hooks::call(Hooks::StatusBar_Panel, 2 * k + 2, Modu1::Yen_Text(sums[size_t(k)]));
-    Hooks::call(Hooks::Command1_Click);
+        Main_Window::Current().Set_Panel_Text(2 * k + 2, Modu1::Yen_Text(sums[size_t(k)]));
+    Main_Window::Current().Recompute_Totals();
 }
 
 std::array<QString, 5> Goukei_Box_Texts(Money amount)

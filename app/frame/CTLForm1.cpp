@@ -4,6 +4,7 @@
 #include "MDIForm1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Form.h"
@@ -115,8 +116,7 @@ EditorSplit EditMast1_Split(double mainH, double editorOuterHeight)
 
 void SeleM1_Size_RTN()
 {
-    if (Declare1::SeleM1_FLG != 1)
-        Declare1::SeleM1_FLG = 1;
+    Windows::Mark_Shown(QStringLiteral("SeleM1"));
     if (Declare1::SeleM1_RTN_FLG == 1 || Declare1::Resize_Form == QLatin1String("mdiform"))
         return;
     MDIForm1* main = MDIForm1::instance();
@@ -134,7 +134,7 @@ void SeleM1_Size_RTN()
 void SeleM1_Hide_RTN()
 {
     Routines::Call(Routine_Names::SeleM1_Clear_Grid);   // empties the grid and closes RS_Main001
-    Declare1::SeleM1_FLG = 2;
+    Windows::Mark_Kept_Hidden(QStringLiteral("SeleM1"));
     Declare1::SeleM1_RTN_FLG = 0;
     if (ob::forms::Form* list = window(QStringLiteral("SeleM1")))
         list->Hide();
@@ -156,7 +156,7 @@ void EditMast1_Size_RTN()
     if (!main || !editor || editor->ScaleHeight() <= 3)
         return;
     place(control(editor, QStringLiteral("vsFlexGrid1")), QRectF(0, 0, editor->ScaleWidth(), editor->ScaleHeight()));
-    const bool w4 = Declare1::Work4_FLG == 1, w5 = Declare1::Work5_FLG == 1;
+    const bool w4 = Windows::Is_Shown(QStringLiteral("Work4")), w5 = Windows::Is_Shown(QStringLiteral("Work5"));
     if (!w4 && !w5)
         return;
     QWidget* frame = editor->FrameWindow();

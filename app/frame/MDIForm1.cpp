@@ -111,8 +111,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
                                   [this](short r1, short g1, short b1, short r2, short g2, short b2, short sys) {
                                       Set_Color_RTN(r1, g1, b1, r2, g2, b2, sys);
                                   });
-    Hooks::StatusBar_Panel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
-    Hooks::Command1_Click = [this] { Command1_Click(); };
+    installServices();
     Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
     bindReportControl();
 }
@@ -138,8 +137,7 @@ MDIForm1::~MDIForm1()
     Modu1::Unregister_Set_Color_RTN(QStringLiteral("MDIForm1"));
     if (Modu1::TreeView1 == TreeView1)
         Modu1::TreeView1 = nullptr;
-    Hooks::StatusBar_Panel = nullptr;
-    Hooks::Command1_Click = nullptr;
+    removeServices();
     Hooks::DB_Shuufuku_RTN = nullptr;
     Print_Run::On_Control_Created = nullptr;
     Print_Run::Chosen_Printer = nullptr;
@@ -338,7 +336,7 @@ void MDIForm1::MDIForm_Resize()
         return;
     }
     Declare1::Resize_Form.clear();
-    if (Declare1::SeleM1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
         CTLForm1::SeleM1_Size_RTN();
 }
 
@@ -358,7 +356,7 @@ void MDIForm1::Resize_Picture1_RTN()
     const double frameTop = H - 3300 - 200;
     Place_Pane({frameTop, 1, 1, frameTop - 100, W - 1, H});
     Declare1::Resize_Form.clear();
-    if (Declare1::SeleM1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
         CTLForm1::SeleM1_Size_RTN();
     Resize_FLG = 0;
 }
@@ -400,7 +398,7 @@ bool MDIForm1::Is_Busy() const { return ob::forms::BusyPointer::isBusy(); }
 
 bool MDIForm1::Ask_Close_Worksheet_If_Open()
 {
-    if (Declare1::Main003_FLG != 1)
+    if (!Windows::Is_Shown(QStringLiteral("Main003")))
         return true;
     if (MsgBox(QStringLiteral("ワークシートを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
         return false;
@@ -413,7 +411,7 @@ void MDIForm1::Command2_Click(int Index)
     using namespace Declare1;
     if (Is_Busy())
         return;
-    if (EditMast1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("EditMast1"))) {
         MsgBox(QStringLiteral("マスターの編集を終了して下さい。"), Buttons::OK, Caution);
         return;
     }
@@ -424,8 +422,8 @@ void MDIForm1::Command2_Click(int Index)
         for (int i = 0; i < n; ++i)
             ob::forms::DoEvents();
     };
-    auto closeTable = [&](int flag, const QString& text, const QString& routine) {
-        if (flag != 1)
+    auto closeTable = [&](const QString& table, const QString& text, const QString& routine) {
+        if (!Windows::Is_Shown(table))
             return true;
         if (MsgBox(text, Buttons::OKCancel, Caution) != Answer::OK)
             return false;
@@ -436,16 +434,16 @@ void MDIForm1::Command2_Click(int Index)
     if (Ask_Close_Worksheet_If_Open()) {
         switch (Index) {
         case 0:
-            if (Main001_FLG == 1 && Main002_FLG == 1) {
+            if (Windows::Is_Shown(QStringLiteral("Main001")) && Windows::Is_Shown(QStringLiteral("Main002"))) {
                 Routines::Call(Routine_Names::Main002_Unload);
                 yield(3);
             }
             break;
         case 1:
-            if (!closeTable(Jikkou1_Open_flg, QStringLiteral("実行予算画面を終了します"), Routine_Names::Jikkou1_Unload)
-                || !closeTable(Mitumori1_FLG, QStringLiteral("見積画面を終了します"), Routine_Names::Mitumori1_Unload))
+            if (!closeTable(QStringLiteral("Jikkou1"), QStringLiteral("実行予算画面を終了します"), Routine_Names::Jikkou1_Unload)
+                || !closeTable(QStringLiteral("Mitumori1"), QStringLiteral("見積画面を終了します"), Routine_Names::Mitumori1_Unload))
                 break;
-            if (Main001_FLG == 1 && Main002_FLG != 1) {
+            if (Windows::Is_Shown(QStringLiteral("Main001")) && !Windows::Is_Shown(QStringLiteral("Main002"))) {
                 if (Frame::Refuse_Without_Sekisan())
                     break;
                 Routines::Call(Routine_Names::Main001_UpDate_Sekisan1_TBL);
@@ -460,7 +458,7 @@ void MDIForm1::Command2_Click(int Index)
             }
             break;
         case 2:
-            if (Main002_FLG == 1)
+            if (Windows::Is_Shown(QStringLiteral("Main002")))
                 Routines::Call(Routine_Names::Main002_Main002_Up_Kaisou);
             break;
         case 3:
@@ -495,9 +493,9 @@ void MDIForm1::Command3_Click(int Index)
             if (ob::rt::Trim(Command4(i).toolTip()) == Mast_TBL)
                 ob::forms::SetBackColor(&Command4(i), palette().color(QPalette::Dark));
     };
-    if (SeleMast1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleMast1")))
         markOpen(QStringLiteral("SeleMast1"));
-    if (EditMast1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("EditMast1")))
         markOpen(QStringLiteral("EditMast1"));
 }
 
@@ -506,7 +504,7 @@ void MDIForm1::Command4_Click(int Index)
     using namespace Declare1;
     if (Is_Busy())
         return;
-    if (Main001_FLG == 1 && Main002_FLG != 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main001")) && !Windows::Is_Shown(QStringLiteral("Main002"))) {
         MsgBox(QStringLiteral("現在入力中のデータを終了してください。"), Buttons::OK, Caution);
         return;
     }
@@ -520,10 +518,10 @@ void MDIForm1::Command4_Click(int Index)
     const QString name = ob::rt::Trim(tip);
     Modu1::Set_Color_Theme_RTN(QStringLiteral("EditMast1"));
     // Until the master windows are part of the program the buttons only page.
-    if (!Routines::Has(Main002_FLG == 1 ? Routine_Names::SeleMast1_Show : Routine_Names::EditMast1_Show))
+    if (!Routines::Has(Windows::Is_Shown(QStringLiteral("Main002")) ? Routine_Names::SeleMast1_Show : Routine_Names::EditMast1_Show))
         return;
-    if (Main002_FLG == 1) {
-        if (SeleMast1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {
+        if (Windows::Is_Shown(QStringLiteral("SeleMast1"))) {
             Routines::Call(Routine_Names::SeleMast1_Unload);
             yield(6);
             if (name == Mast_TBL) {
@@ -537,7 +535,7 @@ void MDIForm1::Command4_Click(int Index)
         if (Routines::Call(Routine_Names::SeleMast1_Show))
             CTLForm1::SeleMast1_Size_RTN();
     } else {
-        if (EditMast1_FLG == 1 && name == Mast_TBL) {
+        if (Windows::Is_Shown(QStringLiteral("EditMast1")) && name == Mast_TBL) {
             Routines::Call(Routine_Names::EditMast1_Unload);
             yield(11);
             return;
@@ -546,11 +544,11 @@ void MDIForm1::Command4_Click(int Index)
                    Caution)
             != Answer::OK)
             return;
-        if (SeleM1_FLG == 1) {
+        if (Windows::Is_Shown(QStringLiteral("SeleM1"))) {
             CTLForm1::SeleM1_Hide_RTN();
             yield(11);
         }
-        if (EditMast1_FLG == 1) {
+        if (Windows::Is_Shown(QStringLiteral("EditMast1"))) {
             Routines::Call(Routine_Names::EditMast1_Unload);
             yield(6);
         }
@@ -559,7 +557,7 @@ void MDIForm1::Command4_Click(int Index)
             CTLForm1::EditMast1_Size_RTN();
     }
     yield(1);
-    if (SeleMast1_FLG == 1 || EditMast1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleMast1")) || Windows::Is_Shown(QStringLiteral("EditMast1")))
         ob::forms::SetBackColor(&Command4(Index), palette().color(QPalette::Dark));
 }
 
@@ -569,7 +567,7 @@ void MDIForm1::TreeView1_NodeClick(const QString& key)
     if (Syori_FLG == 1)
         return;
     const ob::forms::ScopedFlag busy(Syori_FLG);
-    if (Main002_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {
         if (key == QLatin1String("k")) {
             Routines::Call(Routine_Names::Main002_Unload);
             ob::forms::DoEvents();

@@ -3,6 +3,8 @@
 // every edit command to the active grid window, and the program end.
 #pragma once
 
+#include "MainWindowServices.h"
+
 #include "forms/ControlArray.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
@@ -167,6 +169,9 @@ private:
     void buildMenus();
     void buildToolbar();
     void bindReportControl();
+    // What the main window offers the other windows (MDIForm1_Services.cpp).
+    void installServices();
+    void removeServices();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, void (MDIForm1::*slot)() = nullptr);
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void requireRoutine(const QString& item, const QString& routine);
@@ -176,9 +181,8 @@ private:
     void Read_Sibling_File(int kind);
     bool Is_Busy() const;
     bool Amount_Missing();   // tells the user and moves the focus to the amount box
-    bool Table_Allowed(int otherTableOpen, const QString& refusal);
+    bool Table_Allowed(const QString& otherTable, const QString& refusal);
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
-    void Set_Shiire_Columns(int widthTwips, bool visible);
     QWidget* Child_Window(const QString& name) const;
     ob::grid::FlexGrid* Child_Grid(const QString& window) const;   // its vsFlexGrid1
 
@@ -190,4 +194,6 @@ private:
     std::array<double, 6> m_pane{};
     int Resize_FLG = 0;
     bool m_ended = false;
+    std::unique_ptr<Main_Window::Services> m_services;
+    std::unique_ptr<Main_Window::Installed> m_servicesInstalled;
 };

@@ -14,10 +14,10 @@
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Ver.h"
+#include "Windows.h"
 #include "WorkTool1.h"
 
 #include "GridCommands.h"
-#include "Main002Columns.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -78,6 +78,13 @@ auto Entry(const QString& routine, F f)
 }
 
 bool Modal(const QString& dialog) { return Safe_Call(dialog); }
+
+// The master picker or a staging sheet shares the client area with the detail entry.
+bool Sharing_Window_Shown()
+{
+    return Windows::Any_Shown({"SeleMast1", "Work1", "Work12", "Work13", "Work2", "Work3", "Work4", "Work5"});
+}
+
 } // namespace
 
 // ---- Building ------------------------------------------------------------------
@@ -523,8 +530,7 @@ void MDIForm1::Toolbar1_ButtonClick(const QString& key)
     else if (key == QLatin1String("ToolB_ReCalc"))
         mnuOSokohi_Click();
     else if (key == QLatin1String("ToolB_Yu")) {
-        if (Main002_FLG == 0 || SeleMast1_FLG == 1 || Work1_FLG == 1 || Work12_FLG == 1 || Work13_FLG == 1
-            || Work2_FLG == 1 || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
+        if (!Windows::Is_Open(QStringLiteral("Main002")) || Sharing_Window_Shown())
             return;
         Read_Kind = 0;
         Modal(Routine_Names::SeleWork1_ShowModal);
@@ -587,16 +593,16 @@ void MDIForm1::Settle_File_Menu()
     set({"mnuFOpen_SeleM1", "mnuFNewMast", "mnuFChaMast", "mnuFDelMast", "mnuFini", "mnuFTanni", "mnuFUser",
          "mnuFPrint", "mnuFPOption", "mnuFR", "mnuFRead1", "mnuFRead12", "mnuFRead13", "mnuFRead2", "mnuFCSV"},
         true);
-    if (SeleM1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("SeleM1"))) {
         set({"mnuFOpen_SeleM1", "mnuFPrint", "mnuFR", "mnuFCSV"}, false);
     } else {
-        Item(QStringLiteral("mnuFPrint"))->setEnabled(Main001_FLG != 0);
-        set(masters, Main001_FLG == 0);
-        if (EditMast1_FLG == 1)
+        Item(QStringLiteral("mnuFPrint"))->setEnabled(Windows::Is_Open(QStringLiteral("Main001")));
+        set(masters, !Windows::Is_Open(QStringLiteral("Main001")));
+        if (Windows::Is_Shown(QStringLiteral("EditMast1")))
             set(masters, false);
-        if (Main002_FLG != 1 && EditMast1_FLG != 1)
+        if (!Windows::Is_Shown(QStringLiteral("Main002")) && !Windows::Is_Shown(QStringLiteral("EditMast1")))
             set({"mnuFRead1", "mnuFRead12", "mnuFRead13", "mnuFRead2"}, false);
-        else if (Main002_FLG != 1)
+        else if (!Windows::Is_Shown(QStringLiteral("Main002")))
             set({"mnuFRead1", "mnuFRead12", "mnuFRead13"}, false);
     }
     disableUnlanded();
@@ -607,9 +613,9 @@ void MDIForm1::mnuFOpen_SeleM1_Click() { Safe_Call(Routine_Names::SeleM1_Open); 
 void MDIForm1::mnuFNewMast_Click()
 {
     using namespace Declare1;
-    if (Main002_FLG == 1 || EditMast1_FLG == 1 || NewMast1_FLG == 1)
+    if (Windows::Any_Shown({"Main002", "EditMast1", "NewMast1"}))
         return;
-    if (SeleM1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
         Safe_Call(Routine_Names::SeleM1_Unload);
     if (FrameDb::Index_Names().size() < 204)
         Modal(Routine_Names::NewMast1_ShowModal);
@@ -620,7 +626,7 @@ void MDIForm1::mnuFNewMast_Click()
 void MDIForm1::mnuFChaMast_Click()
 {
     using namespace Declare1;
-    if (SeleMast1_FLG != 1 && EditMast1_FLG != 1 && NewMast1_FLG != 1)
+    if (!Windows::Any_Shown({"SeleMast1", "EditMast1", "NewMast1"}))
         Modal(Routine_Names::ChaMast1_ShowModal);
 }
 
@@ -639,14 +645,14 @@ void MDIForm1::mnuFiniOBT_Click() { Initialise_Database(false); }
 void MDIForm1::Initialise_Database(bool sekisan)
 {
     using namespace Declare1;
-    if (EditMast1_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("EditMast1")))
         Safe_Call(Routine_Names::EditMast1_Unload);
-    if (Main001_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("Main001")))
         Safe_Call(Routine_Names::Main001_Unload);
-    if (SeleM1_FLG != 0)
+    if (Windows::Is_Open(QStringLiteral("SeleM1")))
         Safe_Call(Routine_Names::SeleM1_Unload);
     // A window that did not close (its save failed) keeps the databases open.
-    if (EditMast1_FLG == 1 || Main001_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("EditMast1")) || Windows::Is_Shown(QStringLiteral("Main001")))
         return;
     FrameDb::Close();
     // The data is lost on OK: キャンセル is the default button.
@@ -694,13 +700,13 @@ void MDIForm1::Initialise_Database(bool sekisan)
 
 void MDIForm1::mnuFTanni_Click()
 {
-    if (Declare1::Main001_FLG != 1 && Declare1::EditTanni_FLG == 0)
+    if (!Windows::Is_Shown(QStringLiteral("Main001")) && !Windows::Is_Open(QStringLiteral("EditTanni")))
         Modal(Routine_Names::EditTanni_ShowModal);
 }
 
 void MDIForm1::mnuFUser_Click()
 {
-    if (Declare1::User1_FLG != 1)
+    if (!Windows::Is_Shown(QStringLiteral("User1")))
         Modal(Routine_Names::User1_ShowModal);
 }
 
@@ -708,20 +714,20 @@ void MDIForm1::mnuFPrint_Click()
 {
     using namespace Declare1;
     // Without the print dialog nothing is closed for a print that cannot run.
-    if (Main001_FLG == 0 || !Routines::Has(Routine_Names::PFont1_Show))
+    if (!Windows::Is_Open(QStringLiteral("Main001")) || !Routines::Has(Routine_Names::PFont1_Show))
         return;
-    if (Main003_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("Main003")))
         Safe_Call(Routine_Names::Main003_Unload);
-    if (Main002_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("Main002")))
         Safe_Call(Routine_Names::Main002_Unload);
-    if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+    if (Windows::Is_Shown(QStringLiteral("Main002")))   // the level could not be stored and the user kept it
         return;
     if (Amount_Missing())
         return;
-    if (Jikkou1_Open_flg == 0)
+    if (!Windows::Is_Open(QStringLiteral("Jikkou1")))
         mnuOJikkou1_Click();
     // Every document reads the table: without it there is nothing to print.
-    if (Jikkou1_Open_flg == 0 || PFont1_Open_flg != 0)
+    if (!Windows::Is_Open(QStringLiteral("Jikkou1")) || Windows::Is_Open(QStringLiteral("PFont1")))
         return;
     Safe_Call(Routine_Names::PFont1_Show);
 }
@@ -739,8 +745,7 @@ void MDIForm1::mnuFPOption_Click() { Modal(Routine_Names::POption1_ShowModal); }
 void MDIForm1::Read_Sibling_File(int kind)
 {
     using namespace Declare1;
-    if (Main002_FLG == 0 || SeleMast1_FLG == 1 || Work1_FLG == 1 || Work12_FLG == 1 || Work13_FLG == 1
-        || Work2_FLG == 1 || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
+    if (!Windows::Is_Open(QStringLiteral("Main002")) || Sharing_Window_Shown())
         return;
     Read_Kind = kind;
     WorkTool1::Read_File_RTN();
@@ -753,12 +758,11 @@ void MDIForm1::mnuFRead13_Click() { Read_Sibling_File(13); }
 void MDIForm1::mnuFRead2_Click()
 {
     using namespace Declare1;
-    if (SeleMast1_FLG == 1 || Work1_FLG == 1 || Work12_FLG == 1 || Work13_FLG == 1 || Work2_FLG == 1
-        || Work3_FLG == 1 || Work4_FLG == 1 || Work5_FLG == 1)
+    if (Sharing_Window_Shown())
         return;
-    if (Main002_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("Main002")))
         WorkTool1::Read_CSV_RTN();
-    else if (EditMast1_FLG == 1)
+    else if (Windows::Is_Shown(QStringLiteral("EditMast1")))
         WorkTool1::Read_Mast_CSV_RTN();
 }
 
@@ -811,25 +815,25 @@ void MDIForm1::Settle_Option_Menu()
                         "mnuOWork_Other"};
     set({"mnuOZaiseki", "mnuOGroup", "mnuOMitumori1", "mnuOJikkou1", "mnuOSokohi", "mnuOMeisai"}, true);
     set(works, true);
-    if (SeleM1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("SeleM1"))) {
         set({"mnuOZaiseki", "mnuOGroup", "mnuOWork", "mnuOMitumori1", "mnuOJikkou1", "mnuOSokohi"}, false);
         disableUnlanded();
         return;
     }
-    const bool open = Main001_FLG != 0;
+    const bool open = Windows::Is_Open(QStringLiteral("Main001"));
     set({"mnuOMitumori1", "mnuOJikkou1"}, open);
     set(works, open);
     Item(QStringLiteral("mnuOMeisai"))->setEnabled(!open);
-    if (Main002_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {
         if (Kaisou <= 1)
             Item(QStringLiteral("mnuOGroup"))->setChecked(false);
         set({"mnuOMitumori1", "mnuOJikkou1", "mnuOWork_AllData", "mnuOWork_Zaiseki"}, false);
     } else {
         set({"mnuOZaiseki", "mnuOGroup", "mnuOWork_Sele", "mnuOWork_All"}, false);
     }
-    if (Main003_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("Main003")))
         set({"mnuOWork_Sele", "mnuOWork_All", "mnuOWork_AllData", "mnuOWork_Zaiseki", "mnuOWork_Other"}, false);
-    if (EditMast1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("EditMast1"))) {
         set({"mnuOZaiseki"}, true);
         set({"mnuOSokohi"}, false);
     }
@@ -839,7 +843,7 @@ void MDIForm1::Settle_Option_Menu()
 void MDIForm1::mnuOZaiseki_Click()
 {
     using namespace Declare1;
-    if (Main002_FLG != 1 || Sekisan_Mode == QLatin1String("zaiseki") || Kaisou <= 1)
+    if (!Windows::Is_Shown(QStringLiteral("Main002")) || Sekisan_Mode == QLatin1String("zaiseki") || Kaisou <= 1)
         return;
     // The detail screen decides: a level that still holds stored lines is
     // saved first or refused.
@@ -849,7 +853,7 @@ void MDIForm1::mnuOZaiseki_Click()
 void MDIForm1::mnuOGroup_Click()
 {
     using namespace Declare1;
-    if (Main002_FLG == 0)
+    if (!Windows::Is_Open(QStringLiteral("Main002")))
         return;
     QAction* item = Item(QStringLiteral("mnuOGroup"));
     if (Kaisou > 1) {
@@ -873,19 +877,19 @@ void MDIForm1::mnuOWork_Click(const QString& how)
 {
     using namespace Declare1;
     if (how == QLatin1String("other")) {
-        if (Main001_FLG != 0)
+        if (Windows::Is_Open(QStringLiteral("Main001")))
             Modal(Routine_Names::SOption1_ShowModal);
         return;
     }
     const bool fromLevel = how == QLatin1String("sele") || how == QLatin1String("all");
-    if (Main003_FLG != 0 || (!fromLevel && Main002_FLG != 0))
+    if (Windows::Is_Open(QStringLiteral("Main003")) || (!fromLevel && Windows::Is_Open(QStringLiteral("Main002"))))
         return;
     ob::forms::BusyPointer busy;
-    if (fromLevel && Main002_FLG == 1) {
+    if (fromLevel && Windows::Is_Shown(QStringLiteral("Main002"))) {
         Work_Mode = Sekisan_Mode;
         if (Safe_Call(Routine_Names::Main003_Show))
             Safe_Call(Routine_Names::Main003_Form_Load2, {how});
-    } else if (!fromLevel && Main001_FLG == 1) {
+    } else if (!fromLevel && Windows::Is_Shown(QStringLiteral("Main001"))) {
         Work_Mode = how == QLatin1String("data_all_sekisan") ? QStringLiteral("sekisan") : QStringLiteral("zaiseki");
         if (Safe_Call(Routine_Names::Main003_Show))
             Safe_Call(Routine_Names::Main003_Form_Load2, {QStringLiteral("data_all")});
@@ -894,12 +898,12 @@ void MDIForm1::mnuOWork_Click(const QString& how)
 
 // The checks shared by the two table items: an open estimate without the
 // detail screen, an estimate amount, and the other table closed.
-bool MDIForm1::Table_Allowed(int otherTableOpen, const QString& refusal)
+bool MDIForm1::Table_Allowed(const QString& otherTable, const QString& refusal)
 {
     using namespace Declare1;
-    if (Main001_FLG == 0 || Main002_FLG == 1 || Amount_Missing())
+    if (!Windows::Is_Open(QStringLiteral("Main001")) || Windows::Is_Shown(QStringLiteral("Main002")) || Amount_Missing())
         return false;
-    if (otherTableOpen == 1) {
+    if (Windows::Is_Shown(otherTable)) {
         MsgBox(refusal, Buttons::OK, Caution);
         return false;
     }
@@ -918,11 +922,11 @@ bool MDIForm1::Amount_Missing()
 void MDIForm1::mnuOMitumori1_Click()
 {
     using namespace Declare1;
-    if (!Table_Allowed(Jikkou1_Open_flg, QStringLiteral("実行予算画面を閉じて下さい。")))
+    if (!Table_Allowed(QStringLiteral("Jikkou1"), QStringLiteral("実行予算画面を閉じて下さい。")))
         return;
     ob::forms::BusyPointer busy;
     const Menu_Lock lock(*this);
-    if (Mitumori1_FLG == 0 && Safe_Call(Routine_Names::Mitumori1_Show)) {
+    if (!Windows::Is_Open(QStringLiteral("Mitumori1")) && Safe_Call(Routine_Names::Mitumori1_Show)) {
         ob::forms::DoEvents();
         Safe_Call(Routine_Names::Mitumori1_Set_Data_RTN_Sekisan);
     }
@@ -931,7 +935,7 @@ void MDIForm1::mnuOMitumori1_Click()
 void MDIForm1::mnuOJikkou1_Click()
 {
     using namespace Declare1;
-    if (!Table_Allowed(Mitumori1_FLG, QStringLiteral("見積書画面を閉じて下さい。")))
+    if (!Table_Allowed(QStringLiteral("Mitumori1"), QStringLiteral("見積書画面を閉じて下さい。")))
         return;
     ob::forms::BusyPointer busy;
     const Menu_Lock lock(*this);
@@ -960,17 +964,17 @@ void MDIForm1::mnuOIME_OFF_Click(int Index)
 void MDIForm1::mnuOSokohi_Click()
 {
     using namespace Declare1;
-    if (Main001_FLG == 0)
+    if (!Windows::Is_Open(QStringLiteral("Main001")))
         return;
-    if (Main003_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main003"))) {
         Safe_Call(Routine_Names::Main003_Shoukei_Keisan);
         return;
     }
-    if (Main002_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main002"))) {
         if (MsgBox(QStringLiteral("明細入力ウィンドーを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
             return;
         Safe_Call(Routine_Names::Main002_Unload);
-        if (Main002_FLG == 1)   // the level could not be stored and the user kept it
+        if (Windows::Is_Shown(QStringLiteral("Main002")))   // the level could not be stored and the user kept it
             return;
     }
     Keisan::Goukei_Keisan();
@@ -979,7 +983,7 @@ void MDIForm1::mnuOSokohi_Click()
 
 void MDIForm1::mnuOMeisai_Click()
 {
-    if (Declare1::MOption1_FLG != 1 && Declare1::Main001_FLG != 1)
+    if (!Windows::Is_Shown(QStringLiteral("MOption1")) && !Windows::Is_Shown(QStringLiteral("Main001")))
         Modal(Routine_Names::MOption1_ShowModal);
 }
 
@@ -1020,9 +1024,9 @@ void MDIForm1::Settle_View_Menu()
     Item(QStringLiteral("mnuVToolBar2"))->setEnabled(!shown);
     const auto grid = {"mnuVFix", "mnuVUnFix", "mnuVShiire1", "mnuVShiire2"};
     for (const char* n : grid)
-        Item(QString::fromLatin1(n))->setEnabled(SeleM1_FLG != 1);
-    if (SeleM1_FLG != 1) {
-        if (Main002_FLG == 0) {
+        Item(QString::fromLatin1(n))->setEnabled(!Windows::Is_Shown(QStringLiteral("SeleM1")));
+    if (!Windows::Is_Shown(QStringLiteral("SeleM1"))) {
+        if (!Windows::Is_Open(QStringLiteral("Main002"))) {
             Item(QStringLiteral("mnuVFix"))->setEnabled(false);
             Item(QStringLiteral("mnuVUnFix"))->setEnabled(false);
         }
@@ -1036,7 +1040,7 @@ void MDIForm1::Settle_View_Menu()
 
 void MDIForm1::mnuVFix_Click()
 {
-    if (Declare1::Main002_FLG != 1)
+    if (!Windows::Is_Shown(QStringLiteral("Main002")))
         return;
     ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"));
     if (!grid)
@@ -1048,37 +1052,20 @@ void MDIForm1::mnuVFix_Click()
 
 void MDIForm1::mnuVUnFix_Click()
 {
-    if (Declare1::Main002_FLG == 1)
+    if (Windows::Is_Shown(QStringLiteral("Main002")))
         Safe_Call(Routine_Names::Main002_Set_FixedCols, {1});
-}
-
-void MDIForm1::Set_Shiire_Columns(int widthTwips, bool visible)
-{
-    QWidget* w = Child_Window(QStringLiteral("Main002"));
-    if (!w)
-        return;
-    const bool sekisan = Declare1::Sekisan_Mode == QLatin1String("sekisan");
-    if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002"))) {
-        const auto& table = sekisan ? Main002Columns::Sekisan_Table() : Main002Columns::Zaiseki_Table();
-        for (int c : table.Purchase_Cost_Columns())
-            if (c < grid->Cols())
-                grid->SetColWidth(c, widthTwips);
-    }
-    for (const char* n : {"Label1(3)", "Label1(4)", "Text1(3)", "Text1(4)"})
-        if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(n)))
-            c->setVisible(visible);
 }
 
 void MDIForm1::mnuVShiire1_Click()
 {
-    if (Declare1::Main002_FLG == 1)
-        Set_Shiire_Columns(0, false);
+    if (Windows::Is_Shown(QStringLiteral("Main002")))
+        Safe_Call(Routine_Names::Main002_Set_Shiire_Visible, {false});
 }
 
 void MDIForm1::mnuVShiire2_Click()
 {
-    if (Declare1::Main002_FLG == 1)
-        Set_Shiire_Columns(1500, true);
+    if (Windows::Is_Shown(QStringLiteral("Main002")))
+        Safe_Call(Routine_Names::Main002_Set_Shiire_Visible, {true});
 }
 
 void MDIForm1::mnuVToolBar1_Click()
@@ -1100,13 +1087,13 @@ void MDIForm1::mnuVToolBar2_Click()
 void MDIForm1::Settle_Tool_Menu()
 {
     enableLanded();
-    Item(QStringLiteral("mnuTDentaku"))->setEnabled(Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1);
+    Item(QStringLiteral("mnuTDentaku"))->setEnabled(Windows::Is_Shown(QStringLiteral("Main001")) || Windows::Is_Shown(QStringLiteral("EditMast1")));
     disableUnlanded();
 }
 
 void MDIForm1::mnuTool_Maintenance(const QString& routine)
 {
-    if (Declare1::Main001_FLG == 1 || Declare1::EditMast1_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main001")) || Windows::Is_Shown(QStringLiteral("EditMast1"))) {
         MsgBox(QStringLiteral("編集中の画面を終了してください。"), Buttons::OK, QStringLiteral("注意"));
         return;
     }
@@ -1125,16 +1112,16 @@ void MDIForm1::mnuTDentaku_Click()
     if (!Modal(Routine_Names::Dentaku_ShowModal) || Dentaku_FLG == 0)
         return;
     const QString value = ob::rt::NumText(Dentaku_Value);
-    if (active == QLatin1String("Main002") && Main002_FLG == 1) {
+    if (active == QLatin1String("Main002") && Windows::Is_Shown(QStringLiteral("Main002"))) {
         Safe_Call(Routine_Names::Main002_Set_from_Dentaku);
-    } else if (active == QLatin1String("Main003") && Main003_FLG == 1) {
+    } else if (active == QLatin1String("Main003") && Windows::Is_Shown(QStringLiteral("Main003"))) {
         Safe_Call(Routine_Names::Main003_Set_from_Dentaku);
     } else if (active == QLatin1String("Main001")) {
         if (MsgBox(QStringLiteral("見積金額にセットします。"), Buttons::OKCancel, QStringLiteral("電卓")) == Answer::OK) {
             Text1(0).setText(value);
             Command1_Click();
         }
-    } else if (active == QLatin1String("EditMast1") && EditMast1_FLG == 1) {
+    } else if (active == QLatin1String("EditMast1") && Windows::Is_Shown(QStringLiteral("EditMast1"))) {
         // Not into the row numbers, the hidden key or column 4 (単位, or the 丸太 check box).
         ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("EditMast1"));
         if (grid && grid->Row() != 0 && grid->Col() != 0 && grid->Col() != 1 && grid->Col() != 4)

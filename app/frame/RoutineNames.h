@@ -56,6 +56,7 @@
     X(Main002_Set_Data_RTN2_Zaiseki, "Main002.Set_Data_RTN2_Zaiseki", "Main002") \
     X(Main002_Set_FixedCols, "Main002.Set_FixedCols", "Main002") \
     X(Main002_Set_Group_Color, "Main002.Set_Group_Color", "Main002") \
+    X(Main002_Set_Shiire_Visible, "Main002.Set_Shiire_Visible", "Main002") \
     X(Main002_Set_from_Dentaku, "Main002.Set_from_Dentaku", "Main002") \
     X(Main002_Zaiseki_Table_RTN, "Main002.Zaiseki_Table_RTN", "Main002") \
     X(Main002_Show, "Main002.Show", "Main002") \

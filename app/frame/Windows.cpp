@@ -102,6 +102,14 @@ bool Is_Shown(const QString& name)
     return w && *w->open_flag == 1;
 }
 
+bool Any_Shown(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (Is_Shown(QString::fromLatin1(name)))
+            return true;
+    return false;
+}
+
 void Unload_If_Shown(const QString& name)
 {
     if (Is_Shown(name))
@@ -112,6 +120,18 @@ int* Open_Flag(const QString& name)
 {
     const Window* w = Find(name);
     return w ? w->open_flag : nullptr;
+}
+
+void Mark_Shown(const QString& name)
+{
+    if (int* flag = Open_Flag(name))
+        *flag = 1;
+}
+
+void Mark_Kept_Hidden(const QString& name)
+{
+    if (int* flag = Open_Flag(name))
+        *flag = 2;
 }
 
 void Show_Child(ob::forms::Form& window) { MDIForm1::Show_Child(window); }

@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -49,10 +50,17 @@ void Unload_If_Open(const QString& name);
 bool Resize2(const QString& name, double top, double height);
 // True while the window's open flag is 1 (shown; SeleM1 kept hidden is 2).
 bool Is_Shown(const QString& name);
+// True while any of the windows is shown.
+bool Any_Shown(std::initializer_list<const char*> names);
 // Unloads the window while its flag is 1.
 void Unload_If_Shown(const QString& name);
 // The window's open flag (nullptr for a name the table does not hold).
 int* Open_Flag(const QString& name);
+// A loaded window shown again, or kept loaded but hidden (the estimate list
+// while an estimate is open): its flag becomes 1 or 2. The window's own
+// load and unload set 1 and 0.
+void Mark_Shown(const QString& name);
+void Mark_Kept_Hidden(const QString& name);
 
 // ---- Making and reaching the program's windows ------------------------------
 
@@ -66,17 +74,13 @@ QPointer<T>& Held()
 }
 } // namespace detail
 
-// The program's one window of class T, made (and handed to `wire`) when
-// there is none.
+// The program's one window of class T, made when there is none.
 template <class T>
-T* Single(const std::function<void(T&)>& wire = {})
+T* Single()
 {
     QPointer<T>& w = detail::Held<T>();
-    if (!w) {
+    if (!w)
         w = new T;
-        if (wire)
-            wire(*w);
-    }
     return w.data();
 }
 

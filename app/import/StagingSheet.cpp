@@ -50,7 +50,7 @@ void Staging_Sheet::Wire_Row_Events()
     connect(g, &FlexGrid::MouseDown, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
                 if (Button == 2)
-                    Main_Window::Popup_Staging_Menu(QCursor::pos());
+                    Main_Window::Current().Popup_Staging_Menu(QCursor::pos());
             }));
     connect(g, &FlexGrid::GotFocus, this, guardedSlot(Name(), QStringLiteral("vsFlexGrid1_GotFocus"), [g] {
                 if (g->Row() >= 1 && g->Row() < g->Rows())

@@ -6,6 +6,7 @@
 #include "MastColumns.h"
 #include "MastRows.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
 #include "RoutineNames.h"
@@ -25,8 +26,6 @@
 
 #include <QCursor>
 #include <QMdiSubWindow>
-#include <QPointer>
-#include <QMenu>
 #include <QVBoxLayout>
 
 using namespace Declare1;
@@ -109,8 +108,8 @@ EditMast1::EditMast1(QWidget* parent)
             }));
     connect(vsFlexGrid1, &FlexGrid::MouseDown, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
-                if (Button == 2 && Host.Popup_Menu)
-                    Host.Popup_Menu(QCursor::pos());
+                if (Button == 2)
+                    Main_Window::Current().Popup_Grid_Menu(QCursor::pos());
             }));
     connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"),
@@ -130,7 +129,12 @@ EditMast1::EditMast1(QWidget* parent)
                                                  short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
 }
 
-EditMast1::~EditMast1() { Modu1::Unregister_Set_Color_RTN(Name()); }
+EditMast1::~EditMast1()
+{
+    Modu1::Unregister_Set_Color_RTN(Name());
+    if (IsLoaded())   // gone with the main window's client area
+        EditMast1_FLG = 0;
+}
 
 bool EditMast1::Timber() const { return Mast_Mode == QLatin1String("zaiseki"); }
 
@@ -523,23 +527,7 @@ void EditMast1::Set_Color_RTN(int, int, int, int R2, int G2, int B2, int SysColo
 
 // ---- Names the main window calls ----------------------------------------------------------
 
-namespace {
-// The window goes with the main window's client area that holds it.
-QPointer<EditMast1> g_editor;
-}
-
-EditMast1* EditMast1::Instance()
-{
-    if (!g_editor) {
-        g_editor = new EditMast1;
-        g_editor->Host.Popup_Menu = [](const QPoint& pos) {
-            MDIForm1* m = MDIForm1::instance();
-            if (QMenu* menu = m ? m->Menu(QStringLiteral("PopM1_mnuFile")) : nullptr)
-                ob::forms::PopupMenu(menu, pos);
-        };
-    }
-    return g_editor;
-}
+EditMast1* EditMast1::Instance() { return Windows::Single<EditMast1>(); }
 
 void EditMast1::Register_Routines()
 {

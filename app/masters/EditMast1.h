@@ -20,23 +20,18 @@ namespace ob::grid {
 class FlexGrid;
 }
 
-// What the editor needs of the main window; an empty step does nothing.
-struct EditMast1_Host {
-    std::function<void(const QPoint& globalPos)> Popup_Menu;   // PopM1_mnuFile
-};
-
 class EditMast1 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     explicit EditMast1(QWidget* parent = nullptr);
     ~EditMast1() override;
 
-    // The program's one master editor, made on first use.
+    // The program's one master editor, made on first use and again once its
+    // frame went with the main window.
     static EditMast1* Instance();
     // "EditMast1.Show", "EditMast1.Unload", "EditMast1.EditMast1_OutPut_CSV".
     static void Register_Routines();
 
-    EditMast1_Host Host;
     ob::grid::FlexGrid* vsFlexGrid1 = nullptr;
 
     int Event_Stop_FLG = 0;   // 1 while the program rewrites the grid

@@ -113,8 +113,8 @@ KKyaku1::KKyaku1(QWidget* parent)
                         [this](int Row, int Col) { After_User_Resize(Row, Col); }));
     connect(vsFlexGrid1, &ob::grid::FlexGrid::MouseDown, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
-                if (Button == 2 && Host.Popup_Menu)
-                    Host.Popup_Menu(QCursor::pos());
+                if (Button == 2)
+                    Main_Window::Current().Popup_Grid_Menu(QCursor::pos());
             }));
     resize(ob::forms::twipsToPixels(12000), ob::forms::twipsToPixels(6000));
     Modu1::Register_Set_Color_RTN(Name(), [this](short R1, short G1, short B1, short R2, short G2, short B2,
@@ -446,8 +446,7 @@ void KKyaku1::Set_Main001_Kokyaku()
     std::array<QString, 9> texts;
     for (int k = 0; k < 9; ++k)
         texts[size_t(k)] = ob::rt::Trim(g.TextMatrix(r, Col_Of_Field(k)));
-    if (Host.Set_Main001_Slot)
-        Host.Set_Main001_Slot(Kokyaku_Sele, texts);
+    Routines::Call(Routine_Names::Main001_Set_Slot_Texts, {Kokyaku_Sele, QStringList(texts.begin(), texts.end())});
     ob::forms::DoEvents();
 }
 
@@ -585,21 +584,10 @@ std::vector<std::pair<QString, KKyaku1::Routine>> KKyaku1::Routine_Table(const s
 
 KKyaku1* KKyaku1::Instance()
 {
-    return Windows::Single<KKyaku1>([](KKyaku1& w) { w.Host = Main_Window_Host(); });
+    return Windows::Single<KKyaku1>();
 }
 
 void KKyaku1::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
-
-KKyaku1_Host KKyaku1::Main_Window_Host()
-{
-    KKyaku1_Host h;
-    h.Set_Main001_Slot = [](int slot, const std::array<QString, 9>& texts) {
-        Routines::Call(Routine_Names::Main001_Set_Slot_Texts,
-                       {slot, QStringList(texts.begin(), texts.end())});
-    };
-    h.Popup_Menu = Main_Window::Popup_Grid_Menu;
-    return h;
-}
 
 // ---- Theme -----------------------------------------------------------------------------
 

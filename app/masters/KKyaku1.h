@@ -32,31 +32,20 @@ struct Kokyaku_Field {
 };
 extern const std::array<Kokyaku_Field, 9> Kokyaku_Fields;
 
-// What the customer master needs of the windows around it. The main window
-// fills these in; a step left empty is skipped.
-struct KKyaku1_Host {
-    // The header screen's slot (1 to 3) takes the nine texts of a customer.
-    std::function<void(int slot, const std::array<QString, 9>& texts)> Set_Main001_Slot;
-    // The main window's grid popup menu at a global position.
-    std::function<void(const QPoint& globalPos)> Popup_Menu;
-};
-
 class KKyaku1 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
     explicit KKyaku1(QWidget* parent = nullptr);
     ~KKyaku1() override;
 
-    // The program's one customer master, made on first use and wired to the
-    // main window and the header screen (Main_Window_Host).
+    // The program's one customer master, made on first use. Its choice goes
+    // to the header screen by "Main001.Set_Slot_Texts", its popup menu is the
+    // main window's (Main_Window::Current()).
     static KKyaku1* Instance();
-    static KKyaku1_Host Main_Window_Host();
     // Registers the routines of the program's customer master under the
     // names the main window and the header screen call (Routine_Table, and
     // "KKyaku1.Show": shown as a child window, or brought to the front).
     static void Register_Routines();
-
-    KKyaku1_Host Host;
 
     ob::grid::FlexGrid* vsFlexGrid1 = nullptr;
     ob::forms::ControlArray<QPushButton> Command1{QStringLiteral("Command1")};   // 新　規, 選　択, ｷｬﾝｾﾙ

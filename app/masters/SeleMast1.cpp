@@ -11,6 +11,7 @@
 #include "Modu1Color.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "dao/Dao.h"
 #include "forms/Controls.h"
@@ -21,7 +22,6 @@
 #include "grid/FlexGrid.h"
 
 #include <QMdiSubWindow>
-#include <QPointer>
 
 using namespace Declare1;
 using ob::forms::Buttons;
@@ -58,7 +58,12 @@ SeleMast1::SeleMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("SeleMast
                                                  short SysColor) { Set_Color_RTN(R1, G1, B1, R2, G2, B2, SysColor); });
 }
 
-SeleMast1::~SeleMast1() { Modu1::Unregister_Set_Color_RTN(Name()); }
+SeleMast1::~SeleMast1()
+{
+    Modu1::Unregister_Set_Color_RTN(Name());
+    if (IsLoaded())   // gone with the main window's client area
+        SeleMast1_FLG = 0;
+}
 
 SeleMast1_Detail& SeleMast1::Detail()
 {
@@ -218,17 +223,7 @@ void SeleMast1::Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, in
     vsFlexGrid1->SetBackColorFixed(c2);
 }
 
-namespace {
-// The window goes with the main window's client area that holds it.
-QPointer<SeleMast1> g_picker;
-}
-
-SeleMast1* SeleMast1::Instance()
-{
-    if (!g_picker)
-        g_picker = new SeleMast1;
-    return g_picker;
-}
+SeleMast1* SeleMast1::Instance() { return Windows::Single<SeleMast1>(); }
 
 void SeleMast1::Register_Routines()
 {

@@ -33,6 +33,8 @@ public:
     explicit SeleMast1(QWidget* parent = nullptr);
     ~SeleMast1() override;
 
+    // The program's one master picker, made on first use and again once its
+    // frame went with the main window.
     static SeleMast1* Instance();
     // "SeleMast1.Show", ".Unload", ".SeleMast1_Set_vsF1", ".SeleMast1_Resize2".
     static void Register_Routines();

@@ -5,6 +5,7 @@
 #include "Main002Keisan.h"
 #include "Main003CSV.h"
 #include "Main003Jouken.h"
+#include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
 
@@ -647,8 +648,8 @@ void Main003::vsFlexGrid1_DblClick()
 
 void Main003::vsFlexGrid1_MouseDown(int Button, int, double, double)
 {
-    if (Button == 2 && Main003Hooks::Show_PopM1)
-        Main003Hooks::Show_PopM1(QCursor::pos());
+    if (Button == 2)
+        Main_Window::Current().Popup_Grid_Menu(QCursor::pos());
 }
 
 void Main003::vsFlexGrid1_GotFocus() { writeRowNumber(vsFlexGrid1->Row()); }

@@ -23,11 +23,6 @@ namespace ob::grid {
 class FlexGrid;
 }
 
-// What the worksheet needs of the main window; set by the registration.
-namespace Main003Hooks {
-inline std::function<void(const QPoint& global)> Show_PopM1;   // MDIForm1.PopM1_mnuFile
-}
-
 class Main003 : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:

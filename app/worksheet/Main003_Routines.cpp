@@ -75,9 +75,4 @@ void Main003::Register_Routines()
         showMain003();
         onWorksheet([](Main003& w) { w.Form_Load2(QStringLiteral("data_all")); });
     };
-    Main003Hooks::Show_PopM1 = [](const QPoint& at) {
-        if (MDIForm1* m = MDIForm1::instance())
-            if (QMenu* menu = m->Menu(QStringLiteral("PopM1_mnuFile")))
-                ob::forms::PopupMenu(menu, at);
-    };
 }

@@ -30,8 +30,6 @@ protected:
         ASSERT_EQ(DB_Sekisan_FLG, 1);
         header = std::make_unique<Main001>();
         master = std::make_unique<KKyaku1>();
-        header->Host = Main001::Main_Window_Host();
-        master->Host = KKyaku1::Main_Window_Host();
         for (auto& [name, fn] : Main001::Routine_Table([this] { return header.get(); }))
             Routines::RegisterVoid(name, fn);
         for (auto& [name, fn] : KKyaku1::Routine_Table([this] { return master.get(); }))

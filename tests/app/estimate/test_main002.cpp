@@ -4,7 +4,7 @@
 #include "Main002Columns.h"
 
 #include "File2.h"
-#include "Hooks.h"
+#include "../../support/main_window_fake.h"
 #include "Routines.h"
 
 #include "forms/Runtime.h"
@@ -37,7 +37,8 @@ const char* const Lines =
 class Main002Test : public DbFixture {
 protected:
     std::unique_ptr<Main002> w;
-    std::map<int, QString> panels;
+    ob::testsupport::Main_Window_Fake mainWindow;
+    std::map<int, QString>& panels = mainWindow.panels;
 
     void SetUp() override
     {
@@ -48,7 +49,6 @@ protected:
         MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0"};
         Color_No = "1";
         Goukei_Array = {};
-        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
         File1::DB_Open_RTN();
         open(1);
     }
@@ -57,7 +57,6 @@ protected:
         if (w && w->IsLoaded())
             w->Unload();
         w.reset();
-        Hooks::StatusBar_Panel = nullptr;
         DbFixture::TearDown();
     }
     void open(int estimate)
@@ -364,10 +363,9 @@ TEST_F(Main002Test, EmptyAndGroupedLevels)
     sql(DB_Sekisan_Path, "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 名称) VALUES "
                          "(90, 1, '0_4', 2, 1, 1, 'g1'), (91, 1, '0_4', 2, 2, 0, 'g2');");
     File1::Open_qdMitumori2_1();
-    bool checked = false;
-    Main002Hooks::Check_mnuOGroup = [&](bool on) { checked = on; };
+    mainWindow.checked.clear();
     w->Main002_Tree_Click("s0_4");
-    Main002Hooks::Check_mnuOGroup = nullptr;
+    const bool checked = mainWindow.checked[QStringLiteral("mnuOGroup")];
     EXPECT_EQ(Group_FLG, 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(g().BackColorFixed(), QColor(128, 255, 128));

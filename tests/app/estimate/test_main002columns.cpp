@@ -160,4 +160,27 @@ TEST_F(Main002ColumnsOnScreen, TheScreenLaysOutTheDeclaredColumns)
     }
 }
 
+TEST_F(Main002ColumnsOnScreen, PurchaseCostColumnsHideAndShowInTheDetailGrid)
+{
+    const ob::grid::FlexGrid& g = grid();
+    Main002& screen = *Main002::Instance();
+    const int width11 = Main002Columns::Sekisan_Table().At(11)->width;
+    main->mnuVShiire1_Click();
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(g.ColWidth(c), 0) << c;
+    EXPECT_EQ(g.ColWidth(11), width11);
+    for (int k : {3, 4}) {
+        EXPECT_TRUE(screen.Label1(k).isHidden()) << k;
+        EXPECT_TRUE(screen.Text1(k).isHidden()) << k;
+    }
+    main->mnuVShiire2_Click();
+    for (int c : {10, 13, 14, 15, 16})
+        EXPECT_EQ(g.ColWidth(c), 1500) << c;
+    EXPECT_EQ(g.ColWidth(11), width11);
+    for (int k : {3, 4}) {
+        EXPECT_FALSE(screen.Label1(k).isHidden()) << k;
+        EXPECT_FALSE(screen.Text1(k).isHidden()) << k;
+    }
+}
+
 } // namespace

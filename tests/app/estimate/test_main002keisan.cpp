@@ -1,7 +1,7 @@
 #include "Main002Keisan.h"
 
 #include "Declare1.h"
-#include "Hooks.h"
+#include "../../support/main_window_fake.h"
 #include "Keisan.h"
 #include "Main002Columns.h"
 
@@ -27,8 +27,10 @@ Money yen(double v) { return Money::fromDouble(v); }
 struct Calc : ::testing::Test {
     DataCells cells{8001, 30};
     Main002Keisan k{cells};
-    std::map<int, QString> boxes, panels;
-    int command1 = 0;
+    ob::testsupport::Main_Window_Fake mainWindow;
+    std::map<int, QString> boxes;
+    std::map<int, QString>& panels = mainWindow.panels;
+    int& command1 = mainWindow.recomputes;
 
     void SetUp() override
     {
@@ -41,14 +43,7 @@ struct Calc : ::testing::Test {
         Declare1::Sekisan_Mode = "sekisan";
         Declare1::Goukei_Array = {};
         k.Show_Box = [this](int b, const QString& t) { boxes[b] = t; };
-        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
-        Hooks::Command1_Click = [this] { ++command1; };
         hideSelling(true);
-    }
-    void TearDown() override
-    {
-        Hooks::StatusBar_Panel = nullptr;
-        Hooks::Command1_Click = nullptr;
     }
     // Purchase costs off: 売単価 and the purchase-cost columns are hidden.
     void hideSelling(bool hide)
@@ -348,7 +343,7 @@ TEST_F(Calc, EveryLineChangeRefreshesTheTotalsPanel)
     // The panel's 値引 and 利益 are worked out from the estimate totals: each
     // refresh must see the totals of the edit just made.
     std::vector<Money> seen;
-    Hooks::Command1_Click = [&] { seen.push_back(Declare1::Goukei_Array[0]); };
+    mainWindow.onRecompute = [&] { seen.push_back(Declare1::Goukei_Array[0]); };
     cells.SetTextMatrix(1, S::Col_Meishou, "x");
     type(1, S::Col_Suuryou, "3");
     type(1, S::Col_Tanka, "1000");

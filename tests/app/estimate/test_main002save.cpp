@@ -7,7 +7,7 @@
 #include "Main002Columns.h"
 
 #include "File2.h"
-#include "Hooks.h"
+#include "../../support/main_window_fake.h"
 #include "Keisan_Goukei.h"
 #include "Modu1Tree.h"
 
@@ -54,7 +54,8 @@ class SaveTest : public DbFixture {
 protected:
     std::unique_ptr<Main002> w;
     std::unique_ptr<ob::forms::KeyedTree> tree;
-    std::map<int, QString> panels;
+    ob::testsupport::Main_Window_Fake mainWindow;
+    std::map<int, QString>& panels = mainWindow.panels;
 
     void SetUp() override
     {
@@ -65,7 +66,6 @@ protected:
         MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
         Color_No = "1";
         Goukei_Array = {};
-        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
         tree = std::make_unique<ob::forms::KeyedTree>();
         Modu1::TreeView1 = tree.get();
         Main001_FLG = 1;
@@ -89,8 +89,7 @@ protected:
         w.reset();
         Modu1::TreeView1 = nullptr;
         Main001_FLG = 0;
-        Main002Hooks::Row_Stored = nullptr;
-        Hooks::StatusBar_Panel = nullptr;
+        Main002::Row_Stored = nullptr;
         DbFixture::TearDown();
     }
     ob::grid::FlexGrid& g() { return *w->vsFlexGrid1; }
@@ -358,12 +357,12 @@ TEST_F(SaveTest, NoLevelChangeWhileASaveRuns)
     w->Main002_Tree_Click("s0_6");
     row(2, "雨樋", "100");
     int calls = 0;
-    Main002Hooks::Row_Stored = [&](int) {
+    Main002::Row_Stored = [&](int) {
         if (calls++ == 0)
             w->Main002_Tree_Click("s0_5");   // a tree click while the save yields
     };
     w->Main002_Up_Kaisou();
-    Main002Hooks::Row_Stored = nullptr;
+    Main002::Row_Stored = nullptr;
     EXPECT_EQ(Kaisou, 1);
     EXPECT_EQ(KaisouPath, "0");
     EXPECT_EQ(yen("金額", 6), 600);
@@ -477,12 +476,12 @@ TEST_F(SaveCrash, Child)
     g.SetTextMatrix(Old_Lines + 1, 2, "追加");
     g.SetTextMatrix(Old_Lines + 1, 11, "7");
     const int killAt = qEnvironmentVariableIntValue("OB_KILL_AT");
-    Main002Hooks::Row_Stored = [killAt](int r) {
+    Main002::Row_Stored = [killAt](int r) {
         if (r == killAt)
             std::raise(SIGKILL);
     };
     w.Main002_Up_Kaisou();
-    Main002Hooks::Row_Stored = nullptr;
+    Main002::Row_Stored = nullptr;
 }
 
 TEST_F(SaveCrash, KilledSaveLeavesTheOldOrTheNewLevel)
@@ -556,9 +555,9 @@ TEST_F(SaveTest, ARunTimeErrorInsideTheSaveIsToldAndFreesTheFlags)
 {
     w->Main002_Tree_Click("s0_6");
     row(2, "雨樋", "100");
-    Main002Hooks::Row_Stored = [](int) { throw ob::rt::RuntimeError(6, QStringLiteral("オーバーフローしました。")); };
+    Main002::Row_Stored = [](int) { throw ob::rt::RuntimeError(6, QStringLiteral("オーバーフローしました。")); };
     w->Main002_Up_Kaisou();
-    Main002Hooks::Row_Stored = nullptr;
+    Main002::Row_Stored = nullptr;
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("明細を保存できませんでした。"));
     EXPECT_TRUE(prompter.texts()[0].contains("オーバーフローしました。"));
@@ -607,7 +606,7 @@ TEST_F(SaveTest, AFailedSaveKeepsTheScreenUnlessTheChangesAreLeft)
 {
     w->Main002_Tree_Click("s0_6");
     row(2, "雨樋", "100");
-    Main002Hooks::Row_Stored = [](int) { throw ob::dao::DaoError(3163, QStringLiteral("フィールドが小さすぎます。")); };
+    Main002::Row_Stored = [](int) { throw ob::dao::DaoError(3163, QStringLiteral("フィールドが小さすぎます。")); };
     prompter.answers = {Answer::OK, Answer::Cancel};
     w->Unload();
     EXPECT_TRUE(w->IsLoaded());
@@ -620,7 +619,7 @@ TEST_F(SaveTest, AFailedSaveKeepsTheScreenUnlessTheChangesAreLeft)
     // Chosen: the changes are left behind and the screen closes.
     prompter.answers = {Answer::OK, Answer::OK};
     w->Unload();
-    Main002Hooks::Row_Stored = nullptr;
+    Main002::Row_Stored = nullptr;
     EXPECT_FALSE(w->IsLoaded());
     EXPECT_EQ(Main002_FLG, 0);
     EXPECT_EQ(q("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '雨樋'"), 0);
@@ -757,12 +756,12 @@ TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
     QApplication::processEvents();
     g().SetTextMatrix(1, S::Col_Uri_Tanka, "100");   // 売単価: a quantity moves the totals
     int throws = 1;
-    Hooks::Command1_Click = [&throws] {
+    mainWindow.onRecompute = [&throws] {
         if (throws-- > 0)   // a database error, which the line calculation does not expect
             throw ob::dao::DaoError(3078, QStringLiteral("テーブル '積算1' が見つかりません。"));
     };
     ob::testsupport::typeInto(g(), 1, 5, "3");
-    Hooks::Command1_Click = nullptr;
+    mainWindow.onRecompute = nullptr;
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("エラーが発生しました。(Main002:vsFlexGrid1_AfterEdit)"))
         << prompter.texts()[0].toStdString();
@@ -774,11 +773,11 @@ TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(g().TextMatrix(1, S::Col_Kingaku), "400");
     EXPECT_EQ(prompter.texts().size(), 1);
     // A drill-down that fails frees the busy flag of double-clicks.
-    Hooks::Command1_Click = [] { throw ob::dao::DaoError(3078, QStringLiteral("テーブル '積算1' が見つかりません。")); };
+    mainWindow.onRecompute = [] { throw ob::dao::DaoError(3078, QStringLiteral("テーブル '積算1' が見つかりません。")); };
     g().Select(1, S::Col_ID);
     QTest::mouseDClick(g().verticalHeader()->viewport(), Qt::LeftButton, {},
                        QPoint(5, g().verticalHeader()->sectionViewportPosition(0) + 5));
-    Hooks::Command1_Click = nullptr;
+    mainWindow.onRecompute = nullptr;
     EXPECT_EQ(Syori_FLG, 0);
     EXPECT_TRUE(prompter.texts().last().startsWith("エラーが発生しました。(Main002:vsFlexGrid1_DblClick)"));
 }

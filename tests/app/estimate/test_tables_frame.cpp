@@ -62,8 +62,6 @@ protected:
         ASSERT_EQ(DB_Sekisan_FLG, 1);
         budget = std::make_unique<Jikkou1>();
         sheet = std::make_unique<Mitumori1>();
-        budget->Host = Table_Window::Main_Window_Host();
-        sheet->Host = Table_Window::Main_Window_Host();
         for (auto& [name, fn] : Jikkou1::Routine_Table([this] { return budget.get(); }))
             Routines::Register(name, fn);
         for (auto& [name, fn] : Mitumori1::Routine_Table([this] { return sheet.get(); }))

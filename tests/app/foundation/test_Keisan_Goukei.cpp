@@ -1,7 +1,7 @@
 #include "db_fixture.h"
 
 #include "File2.h"
-#include "Hooks.h"
+#include "../../support/main_window_fake.h"
 #include "Keisan_Goukei.h"
 
 using namespace Declare1;
@@ -10,20 +10,17 @@ namespace {
 
 class GoukeiTest : public DbFixture {
 protected:
-    std::map<int, QString> panels;
-    int refreshed = 0;
+    ob::testsupport::Main_Window_Fake mainWindow;
+    std::map<int, QString>& panels = mainWindow.panels;
+    int& refreshed = mainWindow.recomputes;
 
     void SetUp() override
     {
         DbFixture::SetUp();
         makeDatabases();
-        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
-        Hooks::Command1_Click = [this] { ++refreshed; };
     }
     void TearDown() override
     {
-        Hooks::StatusBar_Panel = nullptr;
-        Hooks::Command1_Click = nullptr;
         DbFixture::TearDown();
     }
     void open(int no)

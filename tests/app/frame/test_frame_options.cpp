@@ -253,24 +253,17 @@ TEST_F(Options, CalculatorValueGoesIntoTheMasterGridButNotItsKeyColumns)
     }
 }
 
-TEST_F(Options, PurchaseCostColumnsHideAndShowInTheDetailGrid)
+// The columns themselves are the detail screen's (test_main002columns).
+TEST_F(Options, PurchaseCostCommandsRunTheDetailScreensSwitch)
 {
-    Activate(QStringLiteral("Main002"));
-    auto* grid = new ob::grid::FlexGrid(forms.back().get());
-    grid->setObjectName(QStringLiteral("vsFlexGrid1"));
-    grid->SetRows(3);
-    grid->SetCols(28);
-    for (int c = 0; c < 28; ++c)
-        grid->SetColWidth(c, 1000);
-    Declare1::Main002_FLG = 1;
-    Declare1::Sekisan_Mode = QStringLiteral("sekisan");
-    main->mnuVShiire1_Click();
-    for (int c : {10, 13, 14, 15, 16})
-        EXPECT_EQ(grid->ColWidth(c), 0) << c;
-    EXPECT_EQ(grid->ColWidth(11), 1000);
+    Track({"Main002.Set_Shiire_Visible"});
+    main->mnuVShiire1_Click();   // no detail screen: nothing
     main->mnuVShiire2_Click();
-    for (int c : {10, 13, 14, 15, 16})
-        EXPECT_EQ(grid->ColWidth(c), 1500) << c;
+    EXPECT_TRUE(calls.isEmpty());
+    Declare1::Main002_FLG = 1;
+    main->mnuVShiire1_Click();
+    main->mnuVShiire2_Click();
+    EXPECT_EQ(calls, (QStringList{"Main002.Set_Shiire_Visible(false)", "Main002.Set_Shiire_Visible(true)"}));
 }
 
 TEST_F(Options, ViewMenuFollowsTheListAndThePurchaseCosts)

@@ -7,7 +7,6 @@
 
 #include "Declare1.h"
 #include "GridWindow.h"
-#include "Hooks.h"
 #include "Main002Columns.h"
 #include "Main002Keisan.h"
 #include "MastColumns.h"
@@ -161,8 +160,6 @@ struct Moves : ::testing::Test {
         Declare1::Reset();
         Declare1::MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0"};
         Declare1::Sekisan_Mode = "zaiseki";
-        Hooks::StatusBar_Panel = nullptr;
-        Hooks::Command1_Click = nullptr;
     }
 };
 

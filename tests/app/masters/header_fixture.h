@@ -5,10 +5,13 @@
 
 #include "../foundation/db_fixture.h"
 
+#include "../../support/main_window_fake.h"
+
 #include "File2.h"
-#include "Hooks.h"
 #include "KKyaku1.h"
 #include "Main001.h"
+#include "RoutineNames.h"
+#include "Routines.h"
 
 #include "runtime/text.h"
 
@@ -19,11 +22,12 @@
 
 class HeaderFixture : public DbFixture {
 protected:
-    std::array<QString, 5> totals;        // MDIForm1.Text1(0) to (4)
-    std::map<int, QString> panels;        // StatusBar1 panel texts
-    std::map<int, bool> panelVisible;
-    bool amountEnabled = false;
-    int treeClears = 0;
+    ob::testsupport::Main_Window_Fake mainWindow;
+    std::array<QString, 5>& totals = mainWindow.totals;          // MDIForm1.Text1(0) to (4)
+    std::map<int, QString>& panels = mainWindow.panels;          // StatusBar1 panel texts
+    std::map<int, bool>& panelVisible = mainWindow.panelVisible;
+    bool& amountEnabled = mainWindow.amountEnabled;
+    int& treeClears = mainWindow.treeClears;
     std::vector<QString> log;             // unloads of the dependent windows, in order
     std::unique_ptr<Main001> main001;
     std::unique_ptr<KKyaku1> kkyaku1;
@@ -49,31 +53,29 @@ protected:
         File1::DB_Open_RTN();
         ASSERT_EQ(DB_Sekisan_FLG, 1);
 
-        Hooks::StatusBar_Panel = [this](int p, const QString& t) { panels[p] = t; };
         main001 = std::make_unique<Main001>();
         kkyaku1 = std::make_unique<KKyaku1>();
-        Main001_Host& h = main001->Host;
-        h.Total_Box_Text = [this](int i) { return totals[size_t(i)]; };
-        h.Set_Total_Box = [this](int i, const QString& t) { totals[size_t(i)] = t; };
-        h.Enable_Amount_Box = [this](bool on) { amountEnabled = on; };
-        h.Set_Panel_Visible = [this](int p, bool v) { panelVisible[p] = v; };
-        h.Clear_Tree = [this] { ++treeClears; };
-        h.Show_KKyaku1 = [this] { kkyaku1->Show(); };
-        h.Unload_KKyaku1 = [this] {
+        // The windows reach each other by name, as in the program.
+        using Args = const QVariantList&;
+        Routines::RegisterVoid(Routine_Names::KKyaku1_Show, [this](Args) { kkyaku1->Show(); });
+        Routines::RegisterVoid(Routine_Names::KKyaku1_Unload, [this](Args) {
             log.push_back(QStringLiteral("KKyaku1"));
             kkyaku1->Unload();
-        };
-        h.Unload_Main002 = [this] {
+        });
+        Routines::RegisterVoid(Routine_Names::Main002_Unload, [this](Args) {
             log.push_back(QStringLiteral("Main002"));
             Declare1::Main002_FLG = 0;
-        };
-        h.Unload_Main003 = [this] {
+        });
+        Routines::RegisterVoid(Routine_Names::Main003_Unload, [this](Args) {
             log.push_back(QStringLiteral("Main003"));
             Declare1::Main003_FLG = 0;
-        };
-        kkyaku1->Host.Set_Main001_Slot = [this](int slot, const std::array<QString, 9>& t) {
-            main001->Set_Slot_Texts(slot, t);
-        };
+        });
+        Routines::RegisterVoid(Routine_Names::Main001_Set_Slot_Texts, [this](Args a) {
+            std::array<QString, 9> t;
+            for (int i = 0; i < 9; ++i)
+                t[size_t(i)] = a.value(1).toStringList().value(i);
+            main001->Set_Slot_Texts(a.value(0).toInt(), t);
+        });
     }
 
     void TearDown() override
@@ -84,7 +86,7 @@ protected:
             main001->Unload();
         kkyaku1.reset();
         main001.reset();
-        Hooks::StatusBar_Panel = nullptr;
+        Routines::Clear();
         ob::rt::setTodayForTesting(QDate());
         DbFixture::TearDown();
     }

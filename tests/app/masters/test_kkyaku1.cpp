@@ -402,7 +402,6 @@ TEST_F(KKyaku1Test, RoutinesUnderTheNamesTheMainWindowCalls)
     for (auto& [name, fn] : Main001::Routine_Table([this] { return main001.get(); }))
         Routines::RegisterVoid(name, fn);
     // The master reaches the header screen by name.
-    kkyaku1->Host = KKyaku1::Main_Window_Host();
     grid().Select(1, Col_Kaisha);
     EXPECT_TRUE(Routines::Call(QStringLiteral("KKyaku1_Sort_RTN"), {QStringLiteral("d"), 0}));
     EXPECT_EQ(keys(), (std::vector<int>{11, 10, 12}));

@@ -1,15 +1,23 @@
 // The masters in the program's main window: the File menu's master items
 // live once the windows are registered, the master buttons open and close
 // the editor (closing stores the master), the main window's edit commands
-// reach the editor, and deleting a master re-captions the buttons.
+// reach the editor, deleting a master re-captions the buttons, and the
+// picker and the editor are made again for a later main window.
 #include "../frame/FrameTestSupport.h"
 
 #include "EditMast1.h"
 #include "MastDB.h"
 #include "MastDialogs.h"
 #include "Mast_Routines.h"
+#include "RoutineNames.h"
+#include "SeleMast1.h"
+#include "Windows.h"
 
 #include "grid/FlexGrid.h"
+
+#include <QPointer>
+
+#include <functional>
 
 using namespace frametest;
 using ob::forms::Answer;
@@ -99,3 +107,47 @@ TEST_F(MastersInFrame, DeletingTheOnlyMasterOfThePageLeavesItsButtonsUnset)
 }
 
 } // namespace
+
+// The picker and the editor are held once: their frames go with the main
+// window, and the next main window gets new, live ones.
+TEST_F(MastersInFrame, ThePickerAndTheEditorAreMadeAgainAfterTheMainWindowTookTheirFrames)
+{
+    ScriptedPrompter p;
+    Start();
+    create(QStringLiteral("内装"), false);
+    Declare1::Mast_TBL = QStringLiteral("内装");
+    struct Held {
+        QString name;
+        std::function<ob::forms::Form*()> instance, existing;
+    };
+    const Held windows[] = {
+        {QStringLiteral("SeleMast1"), [] { return SeleMast1::Instance(); }, [] { return Windows::Existing<SeleMast1>(); }},
+        {QStringLiteral("EditMast1"), [] { return EditMast1::Instance(); }, [] { return Windows::Existing<EditMast1>(); }},
+    };
+    std::vector<QPointer<ob::forms::Form>> first;
+    for (const Held& w : windows) {
+        ob::forms::Form* made = w.instance();
+        ASSERT_NE(made, nullptr) << w.name.toStdString();
+        EXPECT_EQ(w.existing(), made) << w.name.toStdString();
+        EXPECT_EQ(w.instance(), made) << w.name.toStdString();
+        Windows::Show_Child(*made);
+        EXPECT_TRUE(Windows::Is_Shown(w.name)) << w.name.toStdString();
+        first.emplace_back(made);
+    }
+    main.reset();
+    for (size_t i = 0; i < std::size(windows); ++i) {
+        EXPECT_TRUE(first[i].isNull()) << windows[i].name.toStdString();
+        EXPECT_EQ(windows[i].existing(), nullptr) << windows[i].name.toStdString();
+        EXPECT_FALSE(Windows::Is_Open(windows[i].name)) << windows[i].name.toStdString();
+    }
+    Start();
+    for (const Held& w : windows) {
+        ob::forms::Form* again = w.instance();
+        ASSERT_NE(again, nullptr) << w.name.toStdString();
+        Windows::Show_Child(*again);
+        EXPECT_TRUE(again->IsLoaded()) << w.name.toStdString();
+        ASSERT_NE(again->MdiWindow(), nullptr) << w.name.toStdString();
+        EXPECT_EQ(again->MdiWindow()->mdiArea(), main->mdiArea()) << w.name.toStdString();
+    }
+    Routines::Call(Routine_Names::SeleMast1_Unload);
+}

@@ -3,7 +3,7 @@
 #include "Main003Keisan.h"
 
 #include "Declare1.h"
-#include "Hooks.h"
+#include "MainWindowServices.h"
 
 #include "forms/Prompter.h"
 #include "runtime/errors.h"
@@ -20,21 +20,22 @@ struct Sheet : ::testing::Test {
     Main003Keisan k{cells};
     ob::forms::ScriptedPrompter prompter;
     int panelCalls = 0;
+    // The main window's status bar and totals panel: every call counted.
+    struct Counting_Main_Window : Main_Window::Services {
+        int& calls;
+        explicit Counting_Main_Window(int& c) : calls(c) {}
+        void Set_Panel_Text(int, const QString&) override { ++calls; }
+        void Recompute_Totals() override { ++calls; }
+    } mainWindow{panelCalls};
+    Main_Window::Installed installed{mainWindow};
 
     void SetUp() override
     {
         Declare1::MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
         Declare1::Rieki_Kijun = 0;
         Declare1::Goukei_Array = {};
-        Hooks::StatusBar_Panel = [this](int, const QString&) { ++panelCalls; };
-        Hooks::Command1_Click = [this] { ++panelCalls; };
         for (int c : {10, 13, 14, 15, 16})   // purchase costs off (detail layout)
             cells.SetColWidth(c, 0);
-    }
-    void TearDown() override
-    {
-        Hooks::StatusBar_Panel = nullptr;
-        Hooks::Command1_Click = nullptr;
     }
     void timberLayout()
     {

@@ -1,0 +1,67 @@
+// What the windows and routines of the program need of the main window, in
+// one place: the totals panel, the status bar's panels, the tree, the menu
+// check marks, the popup menus and the client area. The main window
+// installs its services while it exists; tests install fakes of their own
+// the same way. With none installed every service does nothing (a text
+// read gives an empty text).
+#pragma once
+
+#include <QString>
+
+class QPoint;
+
+namespace ob::forms {
+class Form;
+}
+
+namespace Main_Window {
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // The totals panel MDIForm1.Text1(0) to (4): 見積金額, 消費税額,
+    // 見積金額（税込み）, 利益, 値引.
+    virtual QString Total_Box_Text(int box) { return {}; }
+    virtual void Set_Total_Box(int box, const QString& text) {}
+    virtual void Enable_Amount_Box(bool enabled) {}
+    // Recomputes the totals panel from its estimate amount
+    // (MDIForm1.Command1_Click).
+    virtual void Recompute_Totals() {}
+    // A panel of MDIForm1.StatusBar1, numbered from 1.
+    virtual void Set_Panel_Text(int panel, const QString& text) {}
+    virtual void Set_Panel_Visible(int panel, bool visible) {}
+    // MDIForm1.TreeView1: emptied, enabled or not.
+    virtual void Clear_Tree() {}
+    virtual void Enable_Tree(bool enabled) {}
+    // The check mark of a menu item ("mnuOGroup").
+    virtual void Check_Item(const QString& item, bool checked) {}
+    // The grid popup menu PopM1_mnuFile at a global position.
+    virtual void Popup_Grid_Menu(const QPoint& globalPos) {}
+    // The staging grids' popup menu PopM3_mnuFile at a global position.
+    virtual void Popup_Staging_Menu(const QPoint& globalPos) {}
+    // The cost-basis popup PopM2_mnuFile at a global position, its items
+    // checked as the basis named ("原価" or "仕入原価") says.
+    virtual void Popup_Genka_Menu(const QPoint& globalPos, const QString& genkaMode) {}
+    // Makes a child window fill the client area (unless it is maximized).
+    virtual void Fill_Client_Area(ob::forms::Form& window) {}
+};
+
+// The services installed last that are still there, or ones that do nothing.
+Services& Current();
+
+// Installs services for as long as it lives. When it ends, the services
+// installed before it are current again unless others were installed
+// meanwhile and are still there.
+class Installed {
+public:
+    explicit Installed(Services& services);
+    ~Installed();
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    Services* m_services;
+};
+
+} // namespace Main_Window

@@ -1,0 +1,50 @@
+// A stand-in for the main window: it keeps what the windows and routines
+// hand it (status bar texts, totals panel, tree, check marks, popup menus)
+// and is installed as the program's main-window services for as long as it
+// lives.
+#pragma once
+
+#include "MainWindowServices.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+
+namespace ob::testsupport {
+
+class Main_Window_Fake : public Main_Window::Services {
+public:
+    std::array<QString, 5> totals;       // MDIForm1.Text1(0) to (4)
+    std::map<int, QString> panels;       // StatusBar1 panel texts
+    std::map<int, bool> panelVisible;
+    bool amountEnabled = false;
+    int recomputes = 0;                  // MDIForm1.Command1_Click
+    std::function<void()> onRecompute;   // runs at each recompute (a failure a test provokes)
+    int treeClears = 0;
+    bool treeEnabled = false;
+    std::map<QString, bool> checked;     // menu check marks
+    int gridMenus = 0;
+
+    QString Total_Box_Text(int box) override { return totals.at(size_t(box)); }
+    void Set_Total_Box(int box, const QString& text) override { totals.at(size_t(box)) = text; }
+    void Enable_Amount_Box(bool enabled) override { amountEnabled = enabled; }
+    void Recompute_Totals() override
+    {
+        ++recomputes;
+        if (onRecompute)
+            onRecompute();
+    }
+    void Set_Panel_Text(int panel, const QString& text) override { panels[panel] = text; }
+    void Set_Panel_Visible(int panel, bool visible) override { panelVisible[panel] = visible; }
+    void Clear_Tree() override { ++treeClears; }
+    void Enable_Tree(bool enabled) override { treeEnabled = enabled; }
+    void Check_Item(const QString& item, bool on) override { checked[item] = on; }
+    void Popup_Grid_Menu(const QPoint&) override { ++gridMenus; }
+
+private:
+    Main_Window::Installed m_installed{*this};
+};
+
+} // namespace ob::testsupport

@@ -159,6 +159,7 @@ int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
 {
     std::vector<QByteArray> texts;
     texts.reserve(binds.size());
+    ++writes;
     StmtUse use{st};  // resets the statement before the texts go
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(db, st, int(i) + 1, binds[i], &texts);
@@ -179,6 +180,7 @@ void DbCore::exec(const QString& sql)
     stmts.clear();
     ++epoch;
     counters.clear();
+    ++writes;
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -199,6 +201,7 @@ void DbCore::control(const QString& sql)
 void DbCore::bumpAll()
 {
     floor = ++counter;
+    ++writes;
     counters.clear();
 }
 

@@ -262,7 +262,10 @@ bool Main002::UpDate_Sekisan2_TBL() { return storeLevel(false); }
 
 bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
-int Main002::Text_Length(bool timber, int col)
+namespace {
+
+// Per column of a layout, the length its text field takes (0: none).
+std::vector<int> Text_Lengths(bool timber)
 {
     const DBSchema::Table& t = DBSchema::Table_Of(timber ? QStringLiteral("材積1") : QStringLiteral("積算2"));
     auto sizeOf = [&](const QString& field) {
@@ -271,16 +274,25 @@ int Main002::Text_Length(bool timber, int col)
                 return f.size;
         return 0;
     };
-    if (timber) {
-        for (const Save_Field& f : Zaiseki_Save())
-            if (f.col == col && f.kind == 't')
-                return sizeOf(f.field);
-    } else {
-        for (const Save_Field& f : Sekisan_Save())
-            if (f.col == col && f.kind == 't')
-                return sizeOf(f.field);
+    std::vector<int> out;
+    for (const Save_Field& f : timber ? Zaiseki_Save() : Sekisan_Save()) {
+        if (f.kind != 't')
+            continue;
+        if (out.size() <= size_t(f.col))
+            out.resize(size_t(f.col) + 1);
+        if (out[size_t(f.col)] == 0)
+            out[size_t(f.col)] = sizeOf(f.field);
     }
-    return 0;
+    return out;
+}
+
+} // namespace
+
+int Main002::Text_Length(bool timber, int col)
+{
+    static const std::vector<int> sekisan = Text_Lengths(false), zaiseki = Text_Lengths(true);
+    const std::vector<int>& lengths = timber ? zaiseki : sekisan;
+    return col >= 0 && size_t(col) < lengths.size() ? lengths[size_t(col)] : 0;
 }
 
 namespace {
@@ -498,7 +510,7 @@ bool Main002::storeLevel(bool timber)
     // the tree where it changed, the estimate totals recomputed from all
     // lines (the running totals of the edits may have counted lines of a
     // grouped level that the estimate leaves out).
-    File1::Open_qdMitumori2_1();
+    File1::Reopen_qdMitumori2_1();
     if (timber)
         File2::Open_qdZaiseki1_1();
     if (!ok || added || deletedCount > 0) {

@@ -91,7 +91,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
 {
     QHash<int, int> rowOfKey;     // key -> grid row
     for (int r : used)
-        if (const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col))); id > 0 && !rowOfKey.contains(id))
+        if (const int id = int(ob::rt::Val(g.TextRef(r, Key_Col))); id > 0 && !rowOfKey.contains(id))
             rowOfKey.insert(id, r);
     // Fields looked up once; they follow the recordset's current line.
     std::vector<ob::dao::Field> fd;
@@ -107,13 +107,13 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
             const Save_Field& f = fields[i];
             switch (f.kind) {
             case 't':
-                fd[i].setValue(g.TextMatrix(r, f.col));
+                fd[i].setValue(g.TextRef(r, f.col));
                 break;
             case 'd':
-                fd[i].setValue(Main002Keisan::Cell_Double(g.TextMatrix(r, f.col)));
+                fd[i].setValue(Main002Keisan::Cell_Double(g.TextRef(r, f.col)));
                 break;
             case 'm':
-                fd[i].setMoney(Main002Keisan::Cell_Money(g.TextMatrix(r, f.col)));
+                fd[i].setMoney(Main002Keisan::Cell_Money(g.TextRef(r, f.col)));
                 break;
             case 'c':
                 fd[i].setValue(qint32(g.CellCheckedAt(r, f.col) == Check::Checked ? 1 : 0));
@@ -366,7 +366,7 @@ bool Main002::storeLevel(bool timber)
             continue;
         for (int c : timber ? std::vector<int>{2, 3, 22} : std::vector<int>{2, 3, 4, 17}) {
             const int n = Text_Length(timber, c);
-            if (n > 0 && g.TextMatrix(r, c).size() > n) {
+            if (n > 0 && g.TextRef(r, c).size() > n) {
                 Report_Save_Failure(QStringLiteral("%1 は %2 文字までです。").arg(g.TextMatrix(0, c)).arg(n), r);
                 g.Select(r, c);
                 return false;
@@ -419,7 +419,7 @@ bool Main002::storeLevel(bool timber)
         }
         for (int r : used)
             for (int k = 0; k < 5; ++k)
-                S[size_t(k)] += Main002Keisan::Cell_Money(g.TextMatrix(r, sums[k]));
+                S[size_t(k)] += Main002Keisan::Cell_Money(g.TextRef(r, sums[k]));
 
         // 3. Deletions, rows and parent in one transaction.
         File1::In_Transaction(DB_Sekisan, [&] {

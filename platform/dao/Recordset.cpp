@@ -27,6 +27,21 @@ bool integral(const QVariant& v)
     }
 }
 
+// The value of a variant holding a qlonglong, a double or a QString, read
+// in place.
+qint64 asInt(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData()) : v.toLongLong();
+}
+double asDouble(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+const QString* stringIn(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
 bool numeric(const QVariant& v)
 {
     return integral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
@@ -44,8 +59,10 @@ bool numeric(const QVariant& v)
 
 qint64 wholeNumber(const FieldDef& f, const QVariant& v)
 {
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     if (integral(v))
-        return v.toLongLong();
+        return asInt(v);
     double d;
     if (numeric(v)) {
         d = v.toDouble();
@@ -116,6 +133,8 @@ QVariant convert(const FieldDef& f, const QVariant& v)
     }
     case FieldType::Text:
     case FieldType::Memo:
+        if (v.typeId() == QMetaType::QString)
+            return v;
         break;
     }
     if (v.typeId() == QMetaType::Double)
@@ -165,13 +184,13 @@ bool identical(const QVariant& a, const QVariant& b)
         return false;
     switch (a.typeId()) {
     case QMetaType::LongLong:
-        return a.toLongLong() == b.toLongLong();
+        return asInt(a) == asInt(b);
     case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
+        const double x = asDouble(a), y = asDouble(b);
         return std::memcmp(&x, &y, sizeof x) == 0;
     }
     case QMetaType::QString:
-        return a.toString() == b.toString();
+        return *stringIn(a) == *stringIn(b);
     case QMetaType::QByteArray:
         return a.toByteArray() == b.toByteArray();
     default:
@@ -793,26 +812,28 @@ qint32 Field::toLong() const
 {
     if (type() == FieldType::Currency)
         return qint32(std::nearbyint(toDouble()));
-    return qint32(rs_->valueAt(col_).toLongLong());
+    return qint32(asInt(rs_->valueAt(col_)));
 }
 double Field::toDouble() const
 {
     const QVariant& v = rs_->valueAt(col_);
-    return type() == FieldType::Currency ? double(v.toLongLong()) / 10000.0 : v.toDouble();
+    return type() == FieldType::Currency ? double(asInt(v)) / 10000.0 : asDouble(v);
 }
 QString Field::toText() const
 {
     const QVariant& v = rs_->valueAt(col_);
     if (v.isNull())
         return QString();
+    if (const QString* s = stringIn(v))
+        return *s;
     return type() == FieldType::Currency ? money().toString() : v.toString();
 }
 ob::rt::Money Field::money() const
 {
     const QVariant& v = rs_->valueAt(col_);
     if (type() == FieldType::Currency)
-        return ob::rt::Money::fromScaled(v.toLongLong());
-    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
+        return ob::rt::Money::fromScaled(asInt(v));
+    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(asDouble(v));
 }
 
 namespace {

@@ -41,12 +41,13 @@ void GridData::SetCols(int n)
     }
 }
 
-QString GridData::text(int r, int c) const
+const QString& GridData::textRef(int r, int c) const
 {
+    static const QString empty;
     if (!valid(r, c) || !m_rows[size_t(r)])
-        return {};
+        return empty;
     const auto& t = m_rows[size_t(r)]->text;
-    return size_t(c) < t.size() ? t[size_t(c)] : QString();
+    return size_t(c) < t.size() ? t[size_t(c)] : empty;
 }
 
 GridData::Row& GridData::row(int r)

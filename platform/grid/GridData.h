@@ -55,7 +55,9 @@ public:
     void SetRows(int n);
     void SetCols(int n);
 
-    QString text(int r, int c) const;
+    QString text(int r, int c) const { return textRef(r, c); }
+    // The cell's text where it is held; valid until the cell is written.
+    const QString& textRef(int r, int c) const;
     void setText(int r, int c, const QString& t);
     CellExtra extra(int r, int c) const;
     Check check(int r, int c) const { return extra(r, c).check; }

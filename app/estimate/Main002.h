@@ -12,7 +12,10 @@
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -179,6 +182,22 @@ private:
     void layoutCommon(bool timber);
     bool lineHasLowerLevel(int r) const;
     void writeRowNumber(int r);
+
+    // The detail level as loaded, when every stored line equals what its row
+    // would write: while neither the grid nor the file has been written
+    // since, a save has no line to write and the level totals are these.
+    struct Shown_As_Stored {
+        quint64 gridStamp = 0;
+        quint64 linesMark = 0;
+        int mitumoriNo = 0, kaisou = 0, group = 0;
+        QString path;
+        std::array<ob::rt::Money, 5> totals{};
+    };
+    // The record of the level just loaded into the grid from the recordset,
+    // if its rows show the lines as stored.
+    std::optional<Shown_As_Stored> shownAsStored(ob::dao::Recordset& rs, const std::array<ob::rt::Money, 5>& totals);
+    bool stillAsStored() const;
+    std::optional<Shown_As_Stored> m_asStored;
 
     GridWindow::FlexCells m_cells;
     std::unique_ptr<GridWindow::Contract> m_contract;

@@ -27,6 +27,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstring>
+#include <optional>
+
 using namespace Declare1;
 using ob::grid::Check;
 using ob::rt::Money;
@@ -312,6 +315,92 @@ QString failureReason(const std::exception_ptr& error)
 
 } // namespace
 
+namespace {
+
+// Whether the stored value reads back from the cell the load made of it as
+// exactly what the save would compare it with (see Recordset::update): a text
+// as text within its length, a number whose cell text reads as the same
+// double, an amount that is not Null, a check box stored as 0 or 1.
+bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
+{
+    const QVariant v = fd.value();
+    switch (f.kind) {
+    case 't':
+        return v.typeId() == QMetaType::QString && (length <= 0 || v.toString().size() <= length);
+    case 'd': {
+        if (v.typeId() != QMetaType::Double)
+            return false;
+        const double d = v.toDouble();
+        const double shown = d == 0 ? 0.0 : Main002Keisan::Cell_Double(ob::rt::NumText(d));
+        return std::memcmp(&shown, &d, sizeof d) == 0;
+    }
+    case 'm':
+        return !fd.isNull();
+    case 'c':
+        return v.typeId() == QMetaType::LongLong && (v.toLongLong() == 0 || v.toLongLong() == 1);
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Main002::Shown_As_Stored> Main002::shownAsStored(ob::dao::Recordset& rs,
+                                                                 const std::array<Money, 5>& totals)
+{
+    if (!rs.isOpen() || rs.recordCount() > Max_Lines)
+        return std::nullopt;
+    const quint64 mark = rs.stableMark();
+    if (mark == 0)
+        return std::nullopt;
+    const std::vector<Save_Field>& fields = Sekisan_Save();
+    std::vector<ob::dao::Field> fd;
+    std::vector<int> lengths;
+    for (const Save_Field& f : fields) {
+        fd.push_back(rs[f.field]);
+        lengths.push_back(Text_Length(false, f.col));
+    }
+    const ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")];
+    const qint64 grouped = Group_FLG == 1 ? 1 : 0;
+    const std::vector<int> empty = Main002Keisan::Empty_Columns(false);
+    int r = 1;
+    const auto linesAsStored = [&] {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
+            if (GridWindow::Row_Is_Empty(m_cells, r, empty))
+                return false;
+            const QVariant s = sortNo.value(), gr = group.value();
+            if (s.typeId() != QMetaType::LongLong || s.toLongLong() != r || gr.typeId() != QMetaType::LongLong
+                || gr.toLongLong() != grouped)
+                return false;
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (!Reads_Back(fields[i], fd[i], lengths[i]))
+                    return false;
+        }
+        return true;
+    };
+    const bool stored = rs.recordCount() == 0 || linesAsStored();
+    // Left after its last line, as the load leaves it.
+    if (rs.recordCount() > 0) {
+        rs.moveLast();
+        rs.moveNext();
+    }
+    if (!stored)
+        return std::nullopt;
+    // The rows behind the lines hold nothing a save would store or delete.
+    const ob::grid::FlexGrid& g = *vsFlexGrid1;
+    for (; r < g.Rows(); ++r)
+        if (!g.TextRef(r, Key_Col).isEmpty() || !GridWindow::Row_Is_Empty(m_cells, r, empty))
+            return std::nullopt;
+    return Shown_As_Stored{vsFlexGrid1->DataStamp(), mark, Mitumori_No, Kaisou, Group_FLG, KaisouPath, totals};
+}
+
+bool Main002::stillAsStored() const
+{
+    return m_asStored && m_asStored->gridStamp == vsFlexGrid1->DataStamp() && RS_qdMitumori2_2_FLG == 1
+           && RS_qdMitumori2_2.isOpen() && RS_qdMitumori2_2.stableMark() == m_asStored->linesMark
+           && m_asStored->mitumoriNo == Mitumori_No && m_asStored->kaisou == Kaisou
+           && m_asStored->path == KaisouPath && m_asStored->group == Group_FLG;
+}
+
 void Main002::Report_Save_Failure(const QString& reason, int row)
 {
     QString text = QStringLiteral("明細を保存できませんでした。");
@@ -350,6 +439,8 @@ bool Main002::storeLevel(bool timber)
         }
     }
     ob::grid::FlexGrid& g = *vsFlexGrid1;
+    // Rows that show their lines as stored, untouched since: nothing to write.
+    const bool asStored = !timber && stillAsStored();
     const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
     // The used rows, and behind them any row that still holds a stored
     // line's key: a line emptied on screen is deleted, wherever it stood.
@@ -361,7 +452,7 @@ bool Main002::storeLevel(bool timber)
         }
 
     // 1. What cannot be stored is told before anything is asked or written.
-    for (int r = 1; r < last; ++r) {
+    for (int r = 1; r < last && !asStored; ++r) {
         if (GridWindow::Row_Is_Empty(m_cells, r, empty))
             continue;
         for (int c : timber ? std::vector<int>{2, 3, 22} : std::vector<int>{2, 3, 4, 17}) {
@@ -417,9 +508,12 @@ bool Main002::storeLevel(bool timber)
             }
             toDelete.push_back(r);
         }
-        for (int r : used)
-            for (int k = 0; k < 5; ++k)
-                S[size_t(k)] += Main002Keisan::Cell_Money(g.TextRef(r, sums[k]));
+        if (asStored)
+            S = m_asStored->totals;
+        else
+            for (int r : used)
+                for (int k = 0; k < 5; ++k)
+                    S[size_t(k)] += Main002Keisan::Cell_Money(g.TextRef(r, sums[k]));
 
         // 3. Deletions, rows and parent in one transaction.
         File1::In_Transaction(DB_Sekisan, [&] {
@@ -451,8 +545,13 @@ bool Main002::storeLevel(bool timber)
                     Main002Hooks::Row_Stored(r);
             };
             const auto before = [&rowInWork](int r) { rowInWork = r; };
-            added = timber ? storeRows(g, used, rs, Zaiseki_Save(), false, hook, before)
-                           : storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
+            if (timber)
+                added = storeRows(g, used, rs, Zaiseki_Save(), false, hook, before);
+            else if (!asStored)
+                added = storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
+            else if (Main002Hooks::Row_Stored)
+                for (int r : used)
+                    Main002Hooks::Row_Stored(r);
 
             // The parent line.
             if (Kaisou <= 1)

@@ -894,3 +894,31 @@ TEST_F(SaveTest, ASaveOfAnUnchangedLevelWritesNothing)
     EXPECT_EQ(tree->NodeText("s0_6"), QStringLiteral("屋根工事"));
     EXPECT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(7700));
 }
+
+// Lines whose stored values the grid does not show as they are (a number
+// beyond fifteen digits, a Null amount, a check box stored as 2, an order with
+// gaps) are written as their rows read by a save right after loading, even
+// when nothing was typed.
+TEST_F(SaveTest, ASaveRightAfterLoadingWritesWhatTheRowsShow)
+{
+    struct Case {
+        const char* stored;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"UPDATE 積算2 SET 数量 = 1.0 / 3 WHERE ID = 3", "SELECT 数量 = 0.333333333333333 FROM 積算2 WHERE ID = 3"},
+        {"UPDATE 積算2 SET 分類_1 = 2 WHERE ID = 4", "SELECT 分類_1 = 1 FROM 積算2 WHERE ID = 4"},
+        {"UPDATE 積算2 SET ソートNO = 7 WHERE ID = 6", "SELECT ソートNO = 4 FROM 積算2 WHERE ID = 6"},
+        {"UPDATE 積算2 SET 原価 = NULL WHERE ID = 5", "SELECT 原価 = 0 FROM 積算2 WHERE ID = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        w->Main002_Tree_Click("s0_5");
+        sql(DB_Sekisan_Path, c.stored);
+        File1::Open_qdMitumori2_1();
+        w->Main002_Tree_Click("s");   // loads level 1 as stored now
+        ASSERT_EQ(Kaisou, 1);
+        ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+        EXPECT_EQ(q(c.written), 1);
+    }
+}

@@ -323,6 +323,8 @@ namespace {
 // double, an amount that is not Null, a check box stored as 0 or 1.
 bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
 {
+    if (f.kind == 'm')
+        return !fd.isNull();
     const QVariant v = fd.value();
     switch (f.kind) {
     case 't':
@@ -334,8 +336,6 @@ bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
         const double shown = d == 0 ? 0.0 : Main002Keisan::Cell_Double(ob::rt::NumText(d));
         return std::memcmp(&shown, &d, sizeof d) == 0;
     }
-    case 'm':
-        return !fd.isNull();
     case 'c':
         return v.typeId() == QMetaType::LongLong && (v.toLongLong() == 0 || v.toLongLong() == 1);
     }

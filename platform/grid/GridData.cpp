@@ -77,7 +77,7 @@ void GridData::setText(int r, int c, const QString& t)
         return;
     auto& v = row(r).text;
     if (v.size() <= size_t(c))
-        v.resize(size_t(c) + 1);
+        v.resize(std::max(size_t(c) + 1, m_cols.size()));   // a row's texts are made once
     v[size_t(c)] = t;
 }
 

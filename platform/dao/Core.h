@@ -44,6 +44,7 @@ struct DbCore {
     // Counts the writes through this connection, of any table, rows added
     // included.
     quint64 writes = 0;
+    std::vector<QByteArray> boundTexts;  // of the statement being run
 
     ~DbCore() { closeDb(); }
     void closeDb();
@@ -120,6 +121,8 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     std::vector<QVariant> defaults;  // of a new row, per column
     std::vector<QVariant> buf;
     std::vector<char> dirty;
+    std::vector<QVariant> binds;   // of the update being made
+    QByteArray pattern;
     quint64 allValidAt = 0;
     qint64 newRowid = 0;
     quint64* genSlot = nullptr;  // the base table's entry of db->gens

@@ -157,10 +157,10 @@ int DbCore::run(const QString& sql, const std::vector<QVariant>& binds)
 
 int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
 {
-    std::vector<QByteArray> texts;
-    texts.reserve(binds.size());
+    std::vector<QByteArray>& texts = boundTexts;
+    texts.clear();
     ++writes;
-    StmtUse use{st};  // resets the statement before the texts go
+    StmtUse use{st};  // resets the statement before the texts are let go
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(db, st, int(i) + 1, binds[i], &texts);
     int rc;

@@ -681,9 +681,11 @@ void Recordset::update()
             return;
         }
     }
-    std::vector<QVariant> binds;
-    binds.reserve(c.cols.size() + 1);
-    QByteArray pattern(qsizetype(c.cols.size()), '0');
+    // Kept by the recordset from one update to the next.
+    std::vector<QVariant>& binds = c.binds;
+    binds.clear();
+    QByteArray& pattern = c.pattern;
+    pattern.fill('0', qsizetype(c.cols.size()));
     for (size_t i = 0; i < c.cols.size(); ++i) {
         if (!c.dirty[i])
             continue;

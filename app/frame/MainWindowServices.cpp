@@ -60,4 +60,11 @@ void Popup_Grid_Menu(const QPoint& globalPos)
         ob::forms::PopupMenu(menu, globalPos);
 }
 
+void Popup_Staging_Menu(const QPoint& globalPos)
+{
+    MDIForm1* m = MDIForm1::instance();
+    if (QMenu* menu = m ? m->Menu(QStringLiteral("PopM3_mnuFile")) : nullptr)
+        ob::forms::PopupMenu(menu, globalPos);
+}
+
 } // namespace Main_Window

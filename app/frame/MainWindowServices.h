@@ -24,5 +24,7 @@ void Enable_Tree(bool enabled);
 void Check_Item(const QString& item, bool checked);
 // The grid popup menu PopM1_mnuFile at a global position.
 void Popup_Grid_Menu(const QPoint& globalPos);
+// The staging grids' popup menu PopM3_mnuFile at a global position.
+void Popup_Staging_Menu(const QPoint& globalPos);
 
 } // namespace Main_Window

@@ -21,6 +21,8 @@
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
+#include "GetCSV.h"
+#include "Work2.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
     Work1::Register_Routines();
     Work12::Register_Routines();
     Work13::Register_Routines();
+    GetCSV::Register_Routines();
+    Work2::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

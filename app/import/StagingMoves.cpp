@@ -52,10 +52,19 @@ std::pair<int, int> clampBlock(const std::vector<Record>& records, int first, in
 Result Move_Each(const std::vector<Record>& records, int first, int last, Detail_Target& t,
                  const std::function<void(int i, int row)>& fill)
 {
-    Result r;
     std::tie(first, last) = clampBlock(records, first, last);
     if (first > last)
-        return r;
+        return {};
+    return Move_Block(first, last, t, fill);
+}
+
+} // namespace
+
+Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill)
+{
+    Result r;
+    if (first > last)
+        std::swap(first, last);
     int row = startRow(t, last - first + 1, r);
     if (row == 0)
         return r;
@@ -66,8 +75,6 @@ Result Move_Each(const std::vector<Record>& records, int first, int last, Detail
     r.rows = last - first + 1;
     return r;
 }
-
-} // namespace
 
 QString No_Room_Message()
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace Staging_Moves {
@@ -24,6 +25,9 @@ public:
     virtual int Last_Line_Row() const = 0;
     virtual void Set_Text(int row, int col, const QString& text) = 0;
     virtual void Set_Check(int row, int col) = 0;
+    // The line calculation of a row after its column was written, as if
+    // the user had typed it.
+    virtual void Calculate(int row, int col) {}
 };
 
 struct Result {
@@ -31,6 +35,12 @@ struct Result {
     QStringList messages;       // shown one by one, in order (OK boxes without title)
     int first_row = 0, rows = 0;   // detail rows written
 };
+
+// Moves rows first to last (in either order) of a sheet as a block of
+// lines from the first free row on: fill writes row i into the target row
+// given. Nothing moves, with No_Room_Message, when the grid has no room
+// for the whole block.
+Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill);
 
 // Records [first, last] of the sheet (indexes into records) as detail lines.
 // Every move checks first that the detail grid has room for the block and

@@ -3,13 +3,17 @@
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "Main002.h"
+#include "MainWindowServices.h"
+#include "Modu1Color.h"
 #include "Routines.h"
 
+#include "forms/Controls.h"
 #include "forms/EventGuard.h"
-#include "forms/Prompter.h"
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
 
+#include <QCursor>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -19,38 +23,15 @@ using namespace ob::forms;
 using ob::grid::FlexGrid;
 
 namespace {
-
-constexpr int Sort_Columns = 6;
-
-// The detail grid of the detail-entry screen as the moves see it.
-class Detail_Grid final : public Staging_Moves::Detail_Target {
-public:
-    explicit Detail_Grid(Main002& w) : w_(w) {}
-    bool Timber_Layout() const override { return Declare1::Sekisan_Mode != QLatin1String("sekisan"); }
-    int First_Free_Row() override
-    {
-        int last = 1;
-        w_.Main002_Search_Last_Row(last);
-        return last;
-    }
-    int Last_Line_Row() const override { return w_.vsFlexGrid1->Rows() - 1; }
-    void Set_Text(int row, int col, const QString& text) override { w_.vsFlexGrid1->SetTextMatrix(row, col, text); }
-    void Set_Check(int row, int col) override
-    {
-        w_.vsFlexGrid1->SetCellCheckedRange(row, col, row, col, ob::grid::Check::Checked);
-    }
-
-private:
-    Main002& w_;
-};
-
+constexpr int Button_Height = 525;
+constexpr int Least_Row_Height = 300;
 } // namespace
 
-Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, Exchange_File::Contents contents,
-                             const QStringList& buttons, QWidget* parent)
-    : Form(name, parent), openFlag_(openFlag), file_(Declare1::Read_File), contents_(std::move(contents))
+Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, const QStringList& buttons, int hiddenAfterSort,
+                             QWidget* parent)
+    : Form(name, parent), openFlag_(openFlag), hiddenAfterSort_(hiddenAfterSort)
 {
-    SetCaption(QStringLiteral("Work1"));
+    SetCaption(name);
     vsFlexGrid1 = new FlexGrid(this);
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
     vsFlexGrid1->SetEditable(false);
@@ -59,79 +40,97 @@ Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, Exchange_File::
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    Wire_Row_Events();
 }
 
-void Staging_Sheet::Open(Exchange_File::Kind kind,
-                         const std::function<Staging_Sheet*(Exchange_File::Contents, QWidget*)>& make)
+void Staging_Sheet::Wire_Row_Events()
 {
-    Main002* detail = Main002::Instance();
-    if (!detail)
-        return;
-    Exchange_File::Contents c = Exchange_File::Read(kind, Declare1::Read_File);
-    if (!c.ok) {
-        MsgBox(c.message, Buttons::OK, QStringLiteral("注　意"));
-        return;
-    }
-    MDIForm1* main = MDIForm1::instance();
-    Staging_Sheet* sheet = make(std::move(c), main);
-    connect(sheet, &Form::unloaded, sheet, [sheet] {
-        if (QMdiSubWindow* sub = sheet->MdiWindow())
-            sub->deleteLater();
-        sheet->deleteLater();
-    });
-    if (main && main->mdiArea())
-        sheet->ShowInMdi(main->mdiArea());
-    else
-        sheet->Show();
+    FlexGrid* g = vsFlexGrid1;
+    connect(g, &FlexGrid::BeforeEdit, this, [](int, int, bool& Cancel) { Cancel = true; });
+    connect(g, &FlexGrid::MouseDown, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
+                if (Button == 2)
+                    Main_Window::Popup_Staging_Menu(QCursor::pos());
+            }));
+    connect(g, &FlexGrid::GotFocus, this, guardedSlot(Name(), QStringLiteral("vsFlexGrid1_GotFocus"), [g] {
+                if (g->Row() >= 1 && g->Row() < g->Rows())
+                    g->SetTextMatrix(g->Row(), 0, QString::number(g->Row()));
+            }));
+    connect(g, &FlexGrid::AfterUserResize, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"), [g](int Row, int) {
+                if (Row == -1)
+                    return;
+                g->SetRowHeight(-1, std::max(g->RowHeight(Row), Least_Row_Height));
+            }));
+    connect(g, &FlexGrid::SelChange, this, guardedSlot(Name(), QStringLiteral("vsFlexGrid1_SelChange"), [g] {
+                if (g->Rows() > 1 && g->Row() == 1 && g->RowSel() == g->Rows() - 1)
+                    g->SetRowHeight(-1, g->RowHeight(0));
+            }));
+}
+
+void Staging_Sheet::Make_Room()
+{
+    if (Main002* detail = Main002::Instance())
+        detail->Main002_Resize(Name());
+}
+
+void Staging_Sheet::After_Close()
+{
+    if (Main002* detail = Main002::Instance())
+        if (QMdiSubWindow* sub = detail->MdiWindow())
+            sub->showMaximized();
 }
 
 void Staging_Sheet::Form_Load()
 {
-    if (Main002* detail = Main002::Instance())
-        detail->Main002_Resize(Name());
+    Make_Room();
     Sheet_Resize();
     *openFlag_ = 1;
-    vsFlexGrid1->SetRowHeightMin(300);
-    Set_vsF1_RTN();
+    Loaded();
 }
 
-int Staging_Sheet::recordColumn() const { return vsFlexGrid1->Cols() - 1; }
-
-void Staging_Sheet::Set_vsF1_RTN()
+void Staging_Sheet::Lay_Out_Grid(int rows, const std::vector<Staging_Column>& columns, const QString& sortHeader)
 {
+    using ob::grid::DataType;
     FlexGrid& g = *vsFlexGrid1;
-    const std::vector<Column> layout = Layout();
-    const int visible = int(layout.size());
+    const int visible = int(columns.size());
     g.SetRows(1);
     g.SetCols(1);
-    g.SetRows(int(contents_.records.size()) + 1);
-    // The visible columns, six sort keys, and the record each row holds.
-    g.SetCols(1 + visible + Sort_Columns + 1);
+    g.SetRows(std::max(rows, 1));
+    g.SetCols(1 + visible + Sort_Columns + hiddenAfterSort_);
     g.SetBackColorAlternate(QColor(192, 255, 255));
     g.SetExtendLastCol(false);
     g.SetAllowUserResizing(ob::grid::UserResizing::Both);
     g.SetFillStyle(ob::grid::FillStyle::Repeat);
     g.SetColWidth(0, 600);
     g.SetTextMatrix(0, 0, QString());
-    for (int c = 0; c < visible; ++c) {
-        g.SetColWidth(c + 1, layout[c].width);
-        g.SetTextMatrix(0, c + 1, QString::fromUtf16(layout[c].header));
-        g.SetFixedAlignment(c + 1, 4);
-        if (layout[c].centred)
-            g.SetColAlignment(c + 1, 4);
+    for (int i = 0; i < visible; ++i) {
+        const Staging_Column& col = columns[i];
+        const int c = i + 1;
+        g.SetColWidth(c, col.width);
+        g.SetTextMatrix(0, c, col.header);
+        g.SetFixedAlignment(c, 4);
+        switch (col.kind) {
+        case Staging_Cell::Text: break;
+        case Staging_Cell::Centred_Text: g.SetColAlignment(c, 4); break;
+        case Staging_Cell::Double: g.SetColDataType(c, DataType::Double); break;
+        case Staging_Cell::Currency:
+            g.SetColDataType(c, DataType::Currency);
+            g.SetColFormat(c, QStringLiteral("#,###"));
+            break;
+        case Staging_Cell::Check:
+            g.SetColDataType(c, DataType::Boolean);
+            g.SetColAlignment(c, 4);
+            if (g.Rows() > 1)
+                g.SetCellCheckedRange(1, c, g.Rows() - 1, c, ob::grid::Check::Unchecked);
+            break;
+        }
     }
-    for (int k = 1; k <= Sort_Columns + 1; ++k) {
+    for (int k = 1; k <= Sort_Columns + hiddenAfterSort_; ++k) {
         g.SetColWidth(visible + k, 0);
         if (k <= Sort_Columns)
-            g.SetTextMatrix(0, visible + k, QStringLiteral("ソート_%1").arg(k));
+            g.SetTextMatrix(0, visible + k, sortHeader.arg(k));
     }
-    for (int i = 0; i < int(contents_.records.size()); ++i) {
-        const QStringList cells = Cells(contents_.records[i]);
-        for (int c = 0; c < std::min<int>(visible, cells.size()); ++c)
-            g.SetTextMatrix(i + 1, c + 1, cells[c]);
-        g.SetTextMatrix(i + 1, recordColumn(), QString::number(i));
-    }
-    Set_LineNo_RTN();
 }
 
 void Staging_Sheet::Set_LineNo_RTN()
@@ -142,7 +141,7 @@ void Staging_Sheet::Set_LineNo_RTN()
 
 int Staging_Sheet::Search_Last_Row() const { return vsFlexGrid1->Rows(); }
 
-int Staging_Sheet::firstSortColumn() const { return recordColumn() - Sort_Columns; }
+int Staging_Sheet::First_Sort_Column() const { return vsFlexGrid1->Cols() - hiddenAfterSort_ - Sort_Columns; }
 
 bool Staging_Sheet::Offers(GridWindow::Role role) const
 {
@@ -160,14 +159,14 @@ void Staging_Sheet::Sort_RTN(const QString& Shori_flg, int Sort_Key)
     using ob::grid::SortSetting;
     if (Shori_flg == QLatin1String("a") || Shori_flg == QLatin1String("d")) {
         const int col = g.Col();
-        if (col <= 0 || col >= firstSortColumn())
+        if (col <= 0 || col >= First_Sort_Column())
             return;
         g.SortRows(1, last - 1, col, col,
                    Shori_flg == QLatin1String("a") ? SortSetting::GenericAscending : SortSetting::GenericDescending);
         g.Select(1, col, last - 1, col);
     } else if (Shori_flg == QLatin1String("aa") || Shori_flg == QLatin1String("dd")) {
         const int keys = std::clamp(Sort_Key, 1, Sort_Columns);
-        const int first = firstSortColumn();
+        const int first = First_Sort_Column();
         g.SortRows(1, last - 1, first, first + keys - 1,
                    Shori_flg == QLatin1String("aa") ? SortSetting::GenericAscending : SortSetting::GenericDescending);
         g.Select(1, 1);
@@ -180,10 +179,11 @@ void Staging_Sheet::Sort_RTN(const QString& Shori_flg, int Sort_Key)
 void Staging_Sheet::Set_Sort_Key(const std::array<int, 6>& keys)
 {
     FlexGrid& g = *vsFlexGrid1;
+    const int first = First_Sort_Column();
     for (int r = 1; r < g.Rows(); ++r)
         for (int k = 0; k < Sort_Columns; ++k)
-            if (keys[k] > 0 && keys[k] < firstSortColumn())
-                g.SetTextMatrix(r, firstSortColumn() + k, g.TextMatrix(r, keys[k]));
+            if (keys[k] > 0 && keys[k] < first)
+                g.SetTextMatrix(r, first + k, g.TextMatrix(r, keys[k]));
 }
 
 void Staging_Sheet::Move_First_Row()
@@ -203,48 +203,48 @@ void Staging_Sheet::Move_Last_Row()
     vsFlexGrid1->ShowCell(last - 1, 1);
 }
 
-int Staging_Sheet::recordOfRow(int row) const { return vsFlexGrid1->TextMatrix(row, recordColumn()).toInt(); }
-
-std::vector<const Exchange_File::Record*> Staging_Sheet::Rows_In_Order() const
+std::optional<std::pair<int, int>> Staging_Sheet::Selected_Rows() const
 {
-    std::vector<const Exchange_File::Record*> rows;
-    for (int r = 1; r < vsFlexGrid1->Rows(); ++r)
-        rows.push_back(&contents_.records.at(recordOfRow(r)));
-    return rows;
-}
-
-void Staging_Sheet::Move(const Move_Function& move)
-{
-    Main002* detail = Main002::Instance();
-    FlexGrid& g = *vsFlexGrid1;
-    if (!detail || g.Rows() < 2 || g.Row() < 1)
-        return;
-    // The sheet's rows in grid order, so the moves read them as shown.
-    std::vector<Exchange_File::Record> shown;
-    for (const Exchange_File::Record* r : Rows_In_Order())
-        shown.push_back(*r);
-    const int first = std::min(g.Row(), std::max(g.RowSel(), 1)) - 1;
-    const int last = std::max(g.Row(), g.RowSel()) - 1;
-    Detail_Grid target(*detail);
-    const Staging_Moves::Result result = move(shown, first, last, target);
-    for (const QString& m : result.messages)
-        MsgBox(m, Buttons::OK, QString());
-    for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
-        g.RemoveItem(*it + 1);
-    if (result.taken.empty())
-        return;
-    Set_LineNo_RTN();
-    detail->Goukei_Saikeisan();
-    detail->Reset_LineNo();
-    detail->Main002_Move_Last_Row();
+    const FlexGrid& g = *vsFlexGrid1;
+    const int last = g.Rows() - 1;
+    if (last < 1 || g.Row() < 1)
+        return std::nullopt;
+    const int a = std::clamp(g.Row(), 1, last), b = std::clamp(std::max(g.RowSel(), 1), 1, last);
+    return std::make_pair(std::min(a, b), std::max(a, b));
 }
 
 void Staging_Sheet::Finish()
 {
     Unload();
-    if (Main002* detail = Main002::Instance())
-        if (QMdiSubWindow* sub = detail->MdiWindow())
-            sub->showMaximized();
+    After_Close();
+}
+
+void Staging_Sheet::Show_In_Main_Window(Staging_Sheet* sheet)
+{
+    connect(sheet, &Form::unloaded, sheet, [sheet] {
+        if (QMdiSubWindow* sub = sheet->MdiWindow())
+            sub->deleteLater();
+        sheet->deleteLater();
+    });
+    MDIForm1* main = MDIForm1::instance();
+    if (!main || !main->mdiArea()) {
+        sheet->Show();
+        return;
+    }
+    sheet->ShowInMdi(main->mdiArea());
+    if (QMdiSubWindow* sub = sheet->MdiWindow(); sub && sheet->IsLoaded()) {
+        const QRect placed = sub->geometry();
+        sub->setWindowFlags(Qt::FramelessWindowHint);
+        sub->setGeometry(placed);
+        sub->show();
+    }
+}
+
+void Staging_Sheet::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    if (IsLoaded())
+        Form_Resize();
 }
 
 void Staging_Sheet::Form_Resize()
@@ -253,11 +253,11 @@ void Staging_Sheet::Form_Resize()
     const int n = Command1.Count();
     if (n == 0)
         return;
-    const double bw = w / (n == 2 ? 2 : n);
+    const double bw = w / n;
     for (int i = 0; i < n; ++i)
-        placeTwips(&Command1(i), bw * i, h - 525 - 1, bw, 525);
+        placeTwips(&Command1(i), bw * i, h - Button_Height - 1, bw, Button_Height);
     if (h > 3)
-        placeTwips(vsFlexGrid1, 0, 0, w, std::max(0.0, h - 525 - 2));
+        placeTwips(vsFlexGrid1, 0, 0, w, std::max(0.0, h - Button_Height - 2));
 }
 
 void Staging_Sheet::Sheet_Resize()
@@ -279,18 +279,20 @@ void Staging_Sheet::Sheet_Resize2(double Top_si, double Height_si)
     sub->setGeometry(0, twipsToPixels(Top_si), area.width(), twipsToPixels(Height_si));
 }
 
-void Staging_Sheet::Form_Unload(int&)
+void Staging_Sheet::Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i,
+                                  short Sys_Color_i)
 {
-    *openFlag_ = 0;
-    QString message;
-    if (!Exchange_File::Rewrite(file_, Rows_In_Order(), contents_.tail, &message))
-        MsgBox(message, Buttons::OK, QStringLiteral("注　意"));
+    const QColor buttons = Modu1::Theme_Color1(R1_i, G1_i, B1_i, Sys_Color_i);
+    for (int i = 0; i < Command1.Count(); ++i)
+        SetBackColor(&Command1(i), buttons);
+    vsFlexGrid1->SetBackColorFixed(Modu1::Theme_Color2(R2_i, G2_i, B2_i, Sys_Color_i));
 }
 
 void Staging_Sheet::Register_Sheet(const QString& show, const QString& unload, const QString& resize2,
                                    const std::function<void()>& open, const std::function<Staging_Sheet*()>& find)
 {
-    Routines::RegisterVoid(show, [open](const QVariantList&) { open(); });
+    if (!show.isEmpty())
+        Routines::RegisterVoid(show, [open](const QVariantList&) { open(); });
     Routines::RegisterVoid(unload, [find](const QVariantList&) {
         if (Staging_Sheet* s = find())
             s->Unload();
@@ -299,4 +301,35 @@ void Staging_Sheet::Register_Sheet(const QString& show, const QString& unload, c
         if (Staging_Sheet* s = find())
             s->Sheet_Resize2(a.value(0).toDouble(), a.value(1).toDouble());
     });
+}
+
+// ---- The detail grid as the moves see it --------------------------------------------
+
+bool Detail_Screen_Target::Timber_Layout() const { return Declare1::Sekisan_Mode != QLatin1String("sekisan"); }
+
+int Detail_Screen_Target::First_Free_Row()
+{
+    int last = 1;
+    w_.Main002_Search_Last_Row(last);
+    return last;
+}
+
+int Detail_Screen_Target::Last_Line_Row() const { return w_.vsFlexGrid1->Rows() - 1; }
+
+void Detail_Screen_Target::Set_Text(int row, int col, const QString& text)
+{
+    w_.vsFlexGrid1->SetTextMatrix(row, col, text);
+}
+
+void Detail_Screen_Target::Set_Check(int row, int col)
+{
+    w_.vsFlexGrid1->SetCellCheckedRange(row, col, row, col, ob::grid::Check::Checked);
+}
+
+void Detail_Screen_Target::Calculate(int row, int col)
+{
+    if (Timber_Layout())
+        w_.Zaiseki_Keisan(row, col);
+    else
+        w_.Sekisan_Keisan(row, col);
 }

@@ -1,22 +1,28 @@
-// The frame the three staging sheets share: an MDI child under the
-// detail-entry screen with one read-only grid of one row per record of the
-// exchange file and a row of buttons along the bottom; moves into the
-// detail grid, removal of the moved rows, and the rewrite of the file with
-// the rows that are left when the sheet closes. Work1, Work12 and Work13
-// give the layout of their grid and the work of their buttons.
+// The frame every staging sheet shares: an MDI child under its target
+// window (the detail-entry screen, or the master editor) with one read-only
+// grid of one row per line or record read and a row of buttons along the
+// bottom; the row numbers, the sort on the cursor's column or on the six
+// hidden sort columns, the first and last row, the selected block, the
+// placement in the lower part of the client area, and the grid events of
+// the sheets (popup menu PopM3, row heights, no cell edited). Exchange_Sheet (the
+// sibling programs' files) and CSV_Sheet (the CSV import) fill it.
 #pragma once
 
-#include "ExchangeFile.h"
 #include "GridCommands.h"
 #include "StagingMoves.h"
+#include "StagingColumns.h"
 
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 
-#include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QPushButton;
 class Main002;
@@ -28,18 +34,11 @@ class FlexGrid;
 class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands {
     Q_OBJECT
 public:
-    struct Column {
-        const char16_t* header;
-        int width;
-        bool centred;
-    };
+    static constexpr int Sort_Columns = 6;
 
     ob::grid::FlexGrid* vsFlexGrid1;
     ob::forms::ControlArray<QPushButton> Command1{"Command1"};
 
-    const QString& File() const { return file_; }
-    // The sheet's rows: the records in the grid's order.
-    std::vector<const Exchange_File::Record*> Rows_In_Order() const;
     int Search_Last_Row() const override;   // the grid's row count
 
     // The main window's sort and first/last-row commands.
@@ -53,63 +52,79 @@ public:
     void Move_First_Row() override;
     void Move_Last_Row() override;
     void Set_LineNo_RTN();
-    // Lower half of the main window; Resize2 the place the detail screen leaves.
+    // Lower half of the main window; Resize2 the place the target window leaves.
     void Sheet_Resize();
     void Sheet_Resize2(double Top_si, double Height_si);
+    // The buttons take the first colour and the grid's fixed cells the
+    // second, or both the system's button face when Sys_Color_i is not 0.
+    void Set_Color_RTN(short R1_i, short G1_i, short B1_i, short R2_i, short G2_i, short B2_i, short Sys_Color_i);
 
-    // Reads Read_File and shows the sheet under the detail screen; a file
-    // that cannot be read is told (file and line) and no sheet opens.
-    static void Open(Exchange_File::Kind kind,
-                     const std::function<Staging_Sheet*(Exchange_File::Contents, QWidget* parent)>& make);
+    // The selected data rows, top to bottom: from the smaller to the larger
+    // of the cursor row and the selection's end row; none without data rows.
+    std::optional<std::pair<int, int>> Selected_Rows() const;
+    // The first of the six hidden sort columns.
+    int First_Sort_Column() const;
 
-    // Registers the sheet's Show, Unload and Resize2 routines; open makes and
-    // shows the sheet, find gives the open one.
+    // Registers the sheet's Show (when given), Unload and Resize2 routines;
+    // open makes and shows the sheet, find gives the open one.
     static void Register_Sheet(const QString& show, const QString& unload, const QString& resize2,
                                const std::function<void()>& open, const std::function<Staging_Sheet*()>& find);
-    // The same for a sheet class whose open sheet is kept in current: show
-    // reads a file of the kind and makes the sheet unless one is open.
-    template <class Sheet>
-    static void Register_Sheet_Of(const QPointer<Sheet>& current, Exchange_File::Kind kind, const QString& show,
-                                  const QString& unload, const QString& resize2)
-    {
-        Register_Sheet(
-            show, unload, resize2,
-            [&current, kind] {
-                if (!current)
-                    Open(kind, [](Exchange_File::Contents c, QWidget* p) { return new Sheet(std::move(c), p); });
-            },
-            [&current] { return static_cast<Staging_Sheet*>(current.data()); });
-    }
 
 protected:
-    Staging_Sheet(const QString& name, int* openFlag, Exchange_File::Contents contents, const QStringList& buttons,
+    // hiddenAfterSort: columns the sheet keeps after the six sort columns.
+    Staging_Sheet(const QString& name, int* openFlag, const QStringList& buttons, int hiddenAfterSort,
                   QWidget* parent);
 
-    // The visible columns after the row numbers, then six hidden sort keys.
-    virtual std::vector<Column> Layout() const = 0;
-    // Cell texts of a record, column 1 onwards.
-    virtual QStringList Cells(const Exchange_File::Record& r) const = 0;
     virtual void Command1_Click(int Index) = 0;
+    // The load event: the target window makes room above the sheet.
+    virtual void Make_Room();
+    // Run at the end of the load event, once the open flag is set.
+    virtual void Loaded() {}
+    // After "終　　了" has unloaded the sheet: the target window is maximised.
+    virtual void After_Close();
 
-    // Moves the selected rows by the move given; shows its messages, takes
-    // the moved rows off the sheet and lets the detail screen catch up.
-    using Move_Function = std::function<Staging_Moves::Result(const std::vector<Exchange_File::Record>& shown,
-                                                              int first, int last, Staging_Moves::Detail_Target&)>;
-    void Move(const Move_Function& move);
-    // Unloads the sheet and maximises the detail screen.
+    // Rows (header included), column 0 for the row numbers, the columns
+    // given from column 1, the six hidden sort columns (headed by
+    // sortHeader with %1 their number) and the columns kept after them; the
+    // alternate back colour, widths, headers, alignments, types and formats,
+    // the check boxes of check columns.
+    void Lay_Out_Grid(int rows, const std::vector<Staging_Column>& columns, const QString& sortHeader);
+    // Unloads the sheet, then After_Close.
     void Finish();
+    // Shows a sheet made for one showing as a child of the main window
+    // without border or title bar (alone when there is none); once unloaded
+    // it is deleted with its frame.
+    static void Show_In_Main_Window(Staging_Sheet* sheet);
 
     void Form_Load() override;
     void Form_Resize() override;
-    void Form_Unload(int& Cancel) override;
+    void showEvent(QShowEvent* e) override;
+
+    int* Open_Flag() const { return openFlag_; }
 
 private:
-    void Set_vsF1_RTN();
-    int recordOfRow(int row) const;
-    int recordColumn() const;
-    int firstSortColumn() const;
+    // The grid events: right button shows PopM3, the grid getting the focus
+    // numbers the current row, a row resized by the user sets every row (at
+    // least 300 twips), a selection from row 1 to the last row gives every
+    // row the header row's height, every edit refused.
+    void Wire_Row_Events();
 
     int* openFlag_;
-    QString file_;
-    Exchange_File::Contents contents_;
+    int hiddenAfterSort_;
+};
+
+// The detail grid of the detail-entry screen as the moves see it: texts and
+// check boxes written as from code, the line calculations of the screen.
+class Detail_Screen_Target final : public Staging_Moves::Detail_Target {
+public:
+    explicit Detail_Screen_Target(Main002& w) : w_(w) {}
+    bool Timber_Layout() const override;
+    int First_Free_Row() override;
+    int Last_Line_Row() const override;
+    void Set_Text(int row, int col, const QString& text) override;
+    void Set_Check(int row, int col) override;
+    void Calculate(int row, int col) override;
+
+private:
+    Main002& w_;
 };

@@ -14,7 +14,7 @@ QPointer<Work1> current;
 }
 
 Work1::Work1(Exchange_File::Contents contents, QWidget* parent)
-    : Staging_Sheet(QStringLiteral("Work1"), &Declare1::Work1_FLG, std::move(contents),
+    : Exchange_Sheet(QStringLiteral("Work1"), &Declare1::Work1_FLG, std::move(contents),
                     {QStringLiteral("移　　動"), QStringLiteral("移　　動　（材　積）"), QStringLiteral("終　　了")}, parent)
 {
     current = this;
@@ -22,7 +22,7 @@ Work1::Work1(Exchange_File::Contents contents, QWidget* parent)
 
 Work1* Work1::Instance() { return current.data(); }
 
-std::vector<Staging_Sheet::Column> Work1::Layout() const
+std::vector<Exchange_Sheet::Column> Work1::Layout() const
 {
     return {{u"分類", 1500, false}, {u"名　称", 3000, false}, {u"等級", 1000, true},
             {u"規格・仕様", 3000, false}, {u"単位", 1000, true}, {u"数量", 1000, false}};

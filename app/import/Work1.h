@@ -2,9 +2,9 @@
 // ("移　　動") or as timber-volume lines ("移　　動　（材　積）").
 #pragma once
 
-#include "StagingSheet.h"
+#include "ExchangeSheet.h"
 
-class Work1 : public Staging_Sheet {
+class Work1 : public Exchange_Sheet {
     Q_OBJECT
 public:
     Work1(Exchange_File::Contents contents, QWidget* parent = nullptr);

@@ -16,7 +16,7 @@ QString unlessZero(int v) { return v != 0 ? QString::number(v) : QString(); }
 } // namespace
 
 Work12::Work12(Exchange_File::Contents contents, QWidget* parent)
-    : Staging_Sheet(QStringLiteral("Work12"), &Declare1::Work12_FLG, std::move(contents),
+    : Exchange_Sheet(QStringLiteral("Work12"), &Declare1::Work12_FLG, std::move(contents),
                     {QStringLiteral("移　　動"), QStringLiteral("移動条件設定"), QStringLiteral("終　　了")}, parent)
 {
     current = this;
@@ -26,7 +26,7 @@ Work12::Work12(Exchange_File::Contents contents, QWidget* parent)
 
 Work12* Work12::Instance() { return current.data(); }
 
-std::vector<Staging_Sheet::Column> Work12::Layout() const
+std::vector<Exchange_Sheet::Column> Work12::Layout() const
 {
     return {{u"階", 600, true},     {u"No", 0, false},     {u"種　類", 2000, false}, {u"分類", 1000, true},
             {u"名称", 2000, false}, {u"幅×高", 1800, false}, {u"内法", 0, false},    {u"付属品", 3000, false}};

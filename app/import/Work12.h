@@ -2,9 +2,9 @@
 // whose 名称 and 規格・仕様 the two move templates compose.
 #pragma once
 
-#include "StagingSheet.h"
+#include "ExchangeSheet.h"
 
-class Work12 : public Staging_Sheet {
+class Work12 : public Exchange_Sheet {
     Q_OBJECT
 public:
     Work12(Exchange_File::Contents contents, QWidget* parent = nullptr);

@@ -13,7 +13,7 @@ QPointer<Work13> current;
 }
 
 Work13::Work13(Exchange_File::Contents contents, QWidget* parent)
-    : Staging_Sheet(QStringLiteral("Work13"), &Declare1::Work13_FLG, std::move(contents),
+    : Exchange_Sheet(QStringLiteral("Work13"), &Declare1::Work13_FLG, std::move(contents),
                     {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, parent)
 {
     current = this;
@@ -21,7 +21,7 @@ Work13::Work13(Exchange_File::Contents contents, QWidget* parent)
 
 Work13* Work13::Instance() { return current.data(); }
 
-std::vector<Staging_Sheet::Column> Work13::Layout() const
+std::vector<Exchange_Sheet::Column> Work13::Layout() const
 {
     return {{u"分類", 700, true}, {u"階", 500, true},   {u"名　称", 2500, false},
             {u"ワーク", 0, false}, {u"単位", 700, true}, {u"面積", 1500, false}};

@@ -2,9 +2,9 @@
 // named by storey and room, with the area as quantity.
 #pragma once
 
-#include "StagingSheet.h"
+#include "ExchangeSheet.h"
 
-class Work13 : public Staging_Sheet {
+class Work13 : public Exchange_Sheet {
     Q_OBJECT
 public:
     Work13(Exchange_File::Contents contents, QWidget* parent = nullptr);

@@ -12,6 +12,8 @@
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
+#include "GetCSV.h"
+#include "Work2.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Mast_Routines.h"
@@ -51,6 +53,8 @@ void Register_Program_Routines()
     Work1::Register_Routines();
     Work12::Register_Routines();
     Work13::Register_Routines();
+    GetCSV::Register_Routines();
+    Work2::Register_Routines();
 }
 
 class Names : public FrameTest {

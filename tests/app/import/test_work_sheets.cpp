@@ -13,6 +13,7 @@
 
 #include "codepage/codepage.h"
 
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -80,6 +81,16 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     w1->Command1_Click(1);
     ASSERT_EQ(prompter.asked.size(), asked + 1);
     EXPECT_EQ(prompter.asked.back().text, QStringLiteral("移動ボタンを押してください。"));
+    // The sheet's popup menu and its one row height.
+    Q_EMIT g1.MouseDown(2, 0, 100, 100);
+    QMenu* popup = main->Menu(QStringLiteral("PopM3_mnuFile"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+    g1.SetRowHeight(1, 200);
+    Q_EMIT g1.AfterUserResize(1, -1);
+    EXPECT_GE(g1.RowHeight(2), 290);
+    EXPECT_EQ(g1.RowHeight(2), g1.RowHeight(1));
     w1->Command1_Click(2);   // 終　　了
     QApplication::processEvents();
     EXPECT_EQ(Work1_FLG, 0);

@@ -1,0 +1,198 @@
+#include "CSVDialog.h"
+
+#include "Declare1.h"
+#include "MDIForm1.h"
+#include "Routines.h"
+
+#include "forms/EventGuard.h"
+#include "forms/Prompter.h"
+#include "forms/Units.h"
+#include "runtime/text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace ob::forms;
+
+namespace {
+
+constexpr int Row_Top = 330, Row_Step = 420, Row_Height = 300;
+constexpr int Label_Left = 210, Label_Width = 1605, Combo_Left = 1800;
+constexpr int Button_Width = 1575, Button_Height = 525;
+
+QHash<QString, QPointer<CSV_Dialog>>& Open_Dialogs()
+{
+    static QHash<QString, QPointer<CSV_Dialog>> dialogs;
+    return dialogs;
+}
+
+int comboTop(const CSV_Import::Target& t, int i) { return t.combo_top >= 0 ? t.combo_top : Row_Top + i * Row_Step; }
+
+} // namespace
+
+CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
+    : Form(d.name, parent), declaration_(d)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    SetCaption(d.name);
+    setFixedSize(twipsToPixels(d.width), twipsToPixels(d.height));
+    SetBorderStyle(BorderStyle::FixedDialog);
+    setWindowModality(Qt::ApplicationModal);
+
+    const int rows = int(d.targets.size());
+    int lastBottom = Row_Top;
+    for (int i = 0; i < rows; ++i)
+        lastBottom = std::max(lastBottom, comboTop(d.targets[i], i) + Row_Height);
+    const int frameHeight = d.frame_height > 0 ? d.frame_height : lastBottom + 180;
+    Frame1 = new QGroupBox(d.frame_caption, this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, d.frame_left, d.frame_top, d.frame_width, frameHeight);
+
+    const QFont font = makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75);
+    for (int i = 0; i < rows; ++i) {
+        const CSV_Import::Target& t = d.targets[i];
+        auto* label = Label1.Add(i, new QLabel(t.label, Frame1));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setFont(font);
+        placeTwips(label, Label_Left, comboTop(t, i), Label_Width, Row_Height);
+        auto* box = Combo1.Add(i, new QComboBox(Frame1));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        placeTwips(box, Combo_Left, comboTop(t, i), t.combo_width, Row_Height);
+    }
+
+    const int below = d.frame_top + frameHeight;
+    Check1 = new QCheckBox(QStringLiteral("一行目を読み飛ばす"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    placeTwips(Check1, 210, below + 195, 2500, 300);
+    for (int k = 0; k < int(d.options.size()); ++k) {
+        auto* check = Checks.Add(k + 2, new QCheckBox(d.options[k].caption, this));
+        placeTwips(check, d.options[k].left, d.options[k].top, 2400, 300);
+    }
+    static constexpr const char16_t* captions[] = {u"コンバート開始", u"キャンセル"};
+    static constexpr int lefts[] = {2940, 4770};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = Command1.Add(i, new QPushButton(QString::fromUtf16(captions[i]), this));
+        placeTwips(b, lefts[i], below + 225, Button_Width, Button_Height);
+        connect(b, &QPushButton::clicked, this,
+                guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
+    }
+}
+
+CSV_Dialog* CSV_Dialog::Find(const QString& name) { return Open_Dialogs().value(name).data(); }
+
+CSV_Dialog* CSV_Dialog::Open(const CSV_Import::Dialog_Declaration& declaration)
+{
+    if (CSV_Dialog* open = Find(declaration.name)) {
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new CSV_Dialog(declaration, MDIForm1::instance());
+    if (!dialog->Load_First_Line()) {
+        delete dialog;
+        return nullptr;
+    }
+    Open_Dialogs()[declaration.name] = dialog;
+    connect(dialog, &Form::unloaded, dialog, [dialog] {
+        Open_Dialogs().remove(dialog->Name());
+        dialog->deleteLater();
+    });
+    dialog->Show();
+    dialog->Command1(0).setFocus();
+    return dialog;
+}
+
+void CSV_Dialog::Register(const QString& show, const CSV_Import::Dialog_Declaration& (*declaration)())
+{
+    Routines::RegisterVoid(show, [declaration](const QVariantList&) { Open(declaration()); });
+}
+
+bool CSV_Dialog::Load_First_Line()
+{
+    const CSV_Reader::Lines file = CSV_Reader::Read_Lines(Declare1::CSV_File);
+    if (!file.ok) {
+        MsgBox(QStringLiteral("CSVファイルを読み込めません。\r\n") + QFileInfo(Declare1::CSV_File).fileName()
+                   + QStringLiteral("\r\n") + file.error_text,
+               Buttons::OK, QStringLiteral("注　意"));
+        return false;
+    }
+    const QString first = file.lines.value(0);
+    if (first.isEmpty()) {
+        MsgBox(QStringLiteral("データが有りません"), Buttons::OK, QString());
+        return false;
+    }
+    n_ = CSV_Reader::Field_Count(first);
+    fields_ = CSV_Reader::Split_Line(first, n_, CSV_Reader::Blanks::Trimmed);
+    for (int i = 0; i < int(declaration_.targets.size()); ++i) {
+        const auto& enabled = declaration_.targets[i].enabled;
+        if (enabled && !enabled()) {
+            Combo1(i).setEnabled(false);
+            Label1(i).setEnabled(false);
+        }
+    }
+    Set_Combo_RTN();
+    return true;
+}
+
+void CSV_Dialog::Set_Combo_RTN()
+{
+    for (int i = 0; i < Combo1.Count(); ++i) {
+        QComboBox& box = Combo1(i);
+        box.clear();
+        for (const CSV_Reader::Entry& e : fields_)
+            box.addItem(e.text);
+        box.setCurrentIndex(-1);
+        box.setEditText(QString());
+    }
+}
+
+int CSV_Dialog::Check_Select_RTN(CSV_Import::Mapping& mapping)
+{
+    const int targets = int(declaration_.targets.size());
+    mapping.fields = QStringList(targets, QString());
+    for (int i = 0; i < targets; ++i) {
+        if (!Combo1(i).isEnabled())
+            continue;
+        const QString chosen = ob::rt::Trim(Combo1(i).currentText());
+        if (chosen.isEmpty())
+            continue;
+        const auto match = std::find_if(fields_.begin(), fields_.end(), [&](const CSV_Reader::Entry& e) {
+            return !e.number.isEmpty() && e.text == chosen;
+        });
+        if (match == fields_.end()) {
+            MsgBox(declaration_.targets[i].message, Buttons::OK, QString());
+            return -1;
+        }
+        mapping.fields[i] = match->number;
+    }
+    return 0;
+}
+
+void CSV_Dialog::Command1_Click(int Index)
+{
+    if (Index == 1) {
+        Unload();
+        return;
+    }
+    if (Index != 0)
+        return;
+    CSV_Import::Mapping mapping;
+    if (Check_Select_RTN(mapping) == -1)
+        return;
+    mapping.skip_first = Check1->isChecked();
+    for (int k = 0; k < int(declaration_.options.size()); ++k)
+        mapping.options.push_back(Checks(k + 2).isChecked() ? 1 : 0);
+    mapping.field_count = n_;
+    // The dialog goes first, so that the staging grid's own messages are
+    // not held behind it.
+    Unload();
+    if (declaration_.convert)
+        declaration_.convert(mapping);
+}

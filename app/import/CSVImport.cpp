@@ -1,0 +1,91 @@
+#include "CSVImport.h"
+
+#include "codepage/codepage.h"
+#include "grid/CellFormat.h"
+#include "runtime/errors.h"
+#include "runtime/seqfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+namespace CSV_Import {
+
+Taken_Fields Take_Fields(const std::vector<CSV_Reader::Entry>& entries, const QStringList& mapping)
+{
+    Taken_Fields taken(mapping.size());
+    for (qsizetype t = 0; t < mapping.size(); ++t) {
+        const QString& number = mapping[t];
+        if (number.isEmpty() || mapping.indexOf(number) < t)
+            continue;   // unmapped, or the field serves an earlier target
+        for (const CSV_Reader::Entry& e : entries)
+            if (e.number == number) {
+                taken[t] = e.text;
+                break;
+            }
+    }
+    return taken;
+}
+
+QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& declaration)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (cells.Rows() <= 1)
+        return crlf;
+    QStringList header;
+    for (const QString& h : declaration.save_header)
+        header << CSV_Reader::Quoted(h);
+    QString text = header.join(u',') + crlf;
+    for (int r = 1; r < cells.Rows(); ++r) {
+        QStringList fields;
+        for (const Save_Field& f : declaration.save_fields) {
+            const QString cell = cells.TextMatrix(r, f.column);
+            fields << (f.number ? CSV_Reader::Bare_Number(cell.isEmpty() ? 0.0 : ob::grid::cellValue(cell))
+                                : CSV_Reader::Quoted(cell));
+        }
+        text += fields.join(u',') + crlf;
+    }
+    return text;
+}
+
+Save_Result Write_Saved_File(const QString& path, const QString& text)
+{
+    const ob::codepage::Encoded enc = ob::codepage::encode(text);
+    if (!enc.ok)
+        return {-1, enc.message()};
+    const QString target = ob::rt::resolvePath(path);
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return {-1, QStringLiteral("保存先のフォルダがありません。(") + QDir::toNativeSeparators(folder) + u')'};
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && !storage.isReady())
+        return {ob::rt::ErrDiskNotReady, QString()};
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly))
+        return {-1, f.errorString()};
+    if (f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+        const QString cause = f.errorString();
+        f.cancelWriting();
+        QStorageInfo after(folder);
+        if (after.isValid() && after.bytesAvailable() < enc.bytes.size())
+            return {ob::rt::ErrDiskFull, cause};
+        return {-1, cause};
+    }
+    return {};
+}
+
+Save_Message Save_Failure_Message(const QString& path, const Save_Result& result)
+{
+    switch (result.error_number) {
+    case ob::rt::ErrDiskFull: return {QStringLiteral("ディスクの空き容量が不足しています。"), QStringLiteral("エラー")};
+    case ob::rt::ErrDiskNotReady: return {QStringLiteral("ディスクが準備されていません。"), QStringLiteral("エラー")};
+    default:
+        return {QStringLiteral("CSVファイルを保存できませんでした。\r\n") + QDir::toNativeSeparators(path)
+                    + (result.cause.isEmpty() ? QString() : QStringLiteral("\r\n") + result.cause),
+                QStringLiteral("注　意")};
+    }
+}
+
+} // namespace CSV_Import

@@ -1,0 +1,37 @@
+// The moves of the standard-line staging grid of the CSV import into the
+// detail grid, without a screen: the selected staged rows (cells of the
+// staging grid, columns 2 名称 … 9 備考) written from the detail grid's first
+// free row on, one line per row, empty rows too. A block that does not fit
+// below the last line is refused whole.
+#pragma once
+
+#include "StagingMoves.h"
+
+#include "GridCells.h"
+
+namespace CSV_Moves {
+
+// The staged columns of the standard-line path.
+namespace Standard {
+enum Column : int {
+    Col_Meishou = 2, Col_Kikaku = 3, Col_Tanni = 4, Col_Suuryou = 5, Col_Genka = 6, Col_Tanka = 7,
+    Col_Shiire_Genka = 8, Col_Bikou = 9,
+};
+}
+
+// The numeric value of a staged cell: its leading number (grouping commas
+// passed over); 0 for an empty cell or a text that is no number.
+double Value(const GridWindow::Cells& staged, int row, int col);
+
+// Standard lines: 名称, 規格, 単位 when not empty; 原価, 単価 (into 単価 and
+// 売単価), 仕入原価 when not 0; 備考 when not empty; last 数量 when not 0,
+// then the line calculated: a moved 単価 stays and the amounts follow from
+// it, as after a typed 単価; without one the line is calculated as after a
+// typed 数量. Rows first to last of the staged cells.
+Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first, int last,
+                                     Staging_Moves::Detail_Target& t);
+// Into timber-volume lines: 名称 into 材種 and 備考 into 備考 only, no calculation.
+Staging_Moves::Result Standard_As_Timber(const GridWindow::Cells& staged, int first, int last,
+                                         Staging_Moves::Detail_Target& t);
+
+} // namespace CSV_Moves

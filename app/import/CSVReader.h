@@ -1,0 +1,64 @@
+// Comma-separated files of the CSV import: the file's lines and the split of
+// one line into its fields, by the rule the column-mapping dialogs and the
+// staging grids share, and the line form of the file a staging grid saves.
+//
+// Lines end at CR LF, at a lone CR or at a bare LF. A file that starts with
+// the UTF-8 byte-order mark is read as UTF-8, any other file in CP932.
+//
+// The split: fields are separated by commas outside double quotes. A field's
+// opening quote and its closing quote (before a comma or at the line's end)
+// are dropped; inside a quoted field a doubled quote reads as one quote; any
+// other quote stays in the text and still opens or closes the quoted part,
+// so blanks before an opening quote make both quotes part of the text. A
+// line has as many entries as the first line of its file has commas, plus
+// one; fields beyond them are ignored, entries the line does not reach stay
+// empty and carry no field number.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace CSV_Reader {
+
+// The text that stands for a field without any character in the dialog's lists.
+inline constexpr char16_t Empty_Field_Text[] = u"空欄";
+
+struct Lines {
+    bool ok = true;
+    int error_number = 0;   // 53 file not found, 75 cannot be read
+    QString error_text;
+    QStringList lines;      // without their line ends
+};
+
+// Decodes the bytes of a file and splits them into lines. A file that ends
+// with a line end has no empty line after it; an empty file has no line.
+QStringList Parse_Lines(const QByteArray& bytes);
+Lines Read_Lines(const QString& path);
+
+// The number of entries of every line of a file: the commas of its first
+// line, also those between quotes, plus one.
+int Field_Count(const QString& firstLine);
+
+enum class Blanks {
+    Trimmed,   // the dialog: blanks around a field removed, "空欄" for a field without characters
+    Kept,      // the staging grids: the text as it stands, empty for an empty field
+};
+
+struct Entry {
+    QString text;
+    QString number;   // the field's place in the line ("1", "2", ...); empty when not reached
+};
+
+// Splits a line into n entries.
+std::vector<Entry> Split_Line(const QString& line, int n, Blanks blanks);
+
+// The line form of a saved file: a text between double quotes with its
+// quotes doubled, a number bare as plain decimal text ("1200", "12.5", ".5"),
+// fields joined by commas.
+QString Quoted(const QString& text);
+QString Bare_Number(double value);
+
+} // namespace CSV_Reader

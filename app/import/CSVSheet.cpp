@@ -1,0 +1,226 @@
+#include "CSVSheet.h"
+
+#include "Declare1.h"
+#include "MDIForm1.h"
+#include "Main002.h"
+
+#include "forms/Prompter.h"
+#include "grid/FlexGrid.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+using namespace ob::forms;
+using ob::grid::FlexGrid;
+
+namespace {
+
+QHash<QString, QPointer<CSV_Sheet>>& Open_Sheets()
+{
+    static QHash<QString, QPointer<CSV_Sheet>> sheets;
+    return sheets;
+}
+
+// The cells of the row a line is read into.
+class Grid_Row final : public CSV_Import::Row_Writer {
+public:
+    Grid_Row(FlexGrid& g, int row) : g_(g), row_(row) {}
+    void Set_Text(int col, const QString& text) override { g_.SetTextMatrix(row_, col, text); }
+    void Set_Check(int col) override { g_.SetCellCheckedRange(row_, col, row_, col, ob::grid::Check::Checked); }
+
+private:
+    FlexGrid& g_;
+    int row_;
+};
+
+} // namespace
+
+namespace CSV_Import {
+
+Target_Window Detail_Screen()
+{
+    return {[](const QString& sheet) {
+                if (Main002* detail = Main002::Instance())
+                    detail->Main002_Resize(sheet);
+            },
+            [] {
+                if (Main002* detail = Main002::Instance())
+                    if (QMdiSubWindow* sub = detail->MdiWindow())
+                        sub->showMaximized();
+            }};
+}
+
+} // namespace CSV_Import
+
+CSV_Sheet::CSV_Sheet(const CSV_Import::Staging_Declaration& declaration, QWidget* parent)
+    : Staging_Sheet(declaration.name, declaration.open_flag, {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, 0,
+                    parent),
+      declaration_(declaration), cells_(*vsFlexGrid1)
+{
+    Open_Sheets()[declaration.name] = this;
+}
+
+CSV_Sheet* CSV_Sheet::Find(const QString& name) { return Open_Sheets().value(name).data(); }
+
+CSV_Sheet* CSV_Sheet::Open(const CSV_Import::Staging_Declaration& declaration, const CSV_Import::Mapping& mapping)
+{
+    if (Find(declaration.name))
+        return nullptr;
+    auto* sheet = new CSV_Sheet(declaration, MDIForm1::instance());
+    Show_In_Main_Window(sheet);
+    if (!sheet->Form_Load2(mapping)) {
+        sheet->Unload();
+        return nullptr;
+    }
+    return sheet;
+}
+
+void CSV_Sheet::Register(const QString& name, const CSV_Import::Staging_Routines& routines)
+{
+    Register_Sheet(QString(), routines.unload, routines.resize2, {}, [name] { return Find(name); });
+}
+
+void CSV_Sheet::Make_Room()
+{
+    if (declaration_.target.make_room)
+        declaration_.target.make_room(Name());
+}
+
+void CSV_Sheet::After_Close()
+{
+    if (declaration_.target.after_close)
+        declaration_.target.after_close();
+}
+
+bool CSV_Sheet::Form_Load2(const CSV_Import::Mapping& mapping)
+{
+    mapping_ = mapping;
+    const CSV_Reader::Lines file = CSV_Reader::Read_Lines(Declare1::CSV_File);
+    if (!file.ok) {
+        MsgBox(QStringLiteral("CSVファイルを読み込めません。\r\n") + QFileInfo(Declare1::CSV_File).fileName()
+                   + QStringLiteral("\r\n") + file.error_text,
+               Buttons::OK, QStringLiteral("注　意"));
+        return false;
+    }
+    vsFlexGrid1->SetRowHeightMin(300);
+    Set_vsF1_RTN(int(file.lines.size()));
+    Read_CSV_RTN(file.lines);
+    Set_LineNo_RTN();
+    filled_ = true;
+    return true;
+}
+
+void CSV_Sheet::Set_vsF1_RTN(int lines)
+{
+    Lay_Out_Grid(lines + 1, declaration_.columns ? declaration_.columns() : std::vector<Staging_Column>{},
+                 declaration_.sort_header);
+}
+
+void CSV_Sheet::Read_CSV_RTN(const QStringList& lines)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    const int n = mapping_.field_count;
+    bool skip = mapping_.skip_first;
+    int r = 1;
+    for (const QString& line : lines) {
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        const CSV_Import::Taken_Fields taken =
+            CSV_Import::Take_Fields(CSV_Reader::Split_Line(line, n, CSV_Reader::Blanks::Kept), mapping_.fields);
+        Grid_Row row(g, r);
+        if (declaration_.read_line) {
+            declaration_.read_line(row, taken, mapping_);
+        } else {
+            for (size_t t = 0; t < taken.size() && t < declaration_.target_columns.size(); ++t)
+                if (taken[t] && !taken[t]->isEmpty())
+                    row.Set_Text(declaration_.target_columns[t], *taken[t]);
+        }
+        ++r;
+    }
+}
+
+void CSV_Sheet::Remove_Rows(int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    for (int r = last; r >= first; --r)
+        if (r >= 1 && r < vsFlexGrid1->Rows())
+            vsFlexGrid1->RemoveItem(r);
+    Set_LineNo_RTN();
+}
+
+void CSV_Sheet::Move_Into_Detail_Screen(const Block_Move& move)
+{
+    Main002* detail = Main002::Instance();
+    const auto block = Selected_Rows();
+    if (!detail || !block)
+        return;
+    Detail_Screen_Target target(*detail);
+    const Staging_Moves::Result result = move(cells_, block->first, block->second, target);
+    for (const QString& m : result.messages)
+        MsgBox(m, Buttons::OK, QString());
+    if (result.taken.empty())
+        return;
+    for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
+        vsFlexGrid1->RemoveItem(*it);
+    Set_LineNo_RTN();
+    detail->Goukei_Saikeisan();
+    detail->Reset_LineNo();
+    detail->Main002_Move_Last_Row();
+}
+
+void CSV_Sheet::Command1_Click(int Index)
+{
+    if (Index == 0) {
+        if (declaration_.move)
+            declaration_.move(*this);
+    } else if (Index == 1) {
+        Finish();
+    }
+}
+
+void CSV_Sheet::Form_Unload(int&)
+{
+    *Open_Flag() = 0;
+    if (filled_)
+        Offer_Save();
+    Open_Sheets().remove(Name());
+}
+
+void CSV_Sheet::Offer_Save()
+{
+    for (;;) {
+        if (MsgBox(QStringLiteral("CSVファイルを保存しますか？"), Buttons::OKCancel, QString()) != Answer::OK)
+            return;
+        FileRequest request;
+        request.title = QStringLiteral("CSVファイルの保存");
+        request.filter = QStringLiteral("CSVファイル(*.CSV)|*.CSV");
+        request.folder = Declare1::CSV_Dir.isEmpty() ? Declare1::Data_Path : Declare1::CSV_Dir;
+        const std::optional<QString> chosen = prompter().saveFile(request);
+        if (!chosen || chosen->isEmpty())
+            return;
+        QString path = *chosen;
+        // The extension comes before the question about an existing file.
+        if (!QFileInfo(path).fileName().contains(u'.')) {
+            path += QStringLiteral(".CSV");
+            if (QFileInfo::exists(path)
+                && MsgBox(QFileInfo(path).fileName() + QStringLiteral(" は既に存在します。\r\n上書きしますか？"),
+                          Buttons::OKCancel, request.title, Icon::None, DefaultButton::Second)
+                       != Answer::OK)
+                continue;
+        }
+        const CSV_Import::Save_Result saved =
+            CSV_Import::Write_Saved_File(path, CSV_Import::Save_Text(cells_, declaration_));
+        if (saved.error_number == 0) {
+            MsgBox(QStringLiteral("保存が終了しました。"), Buttons::OK, QString());
+            return;
+        }
+        const CSV_Import::Save_Message m = CSV_Import::Save_Failure_Message(path, saved);
+        MsgBox(m.text, Buttons::OK, m.title);
+        // The rows are still here: the save is offered again.
+    }
+}

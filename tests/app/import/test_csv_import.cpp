@@ -1,0 +1,391 @@
+// The CSV import of standard lines into a new estimate's detail-entry
+// screen, opened from the File menu as the user does: the mapping dialog
+// built from the file's first line, the staging grid below the detail
+// screen, moves into the detail grid, and the save of the rows left when
+// the staging grid closes.
+#include "../estimate/DetailScreen.h"
+
+#include "CSVDialog.h"
+#include "CSVSheet.h"
+#include "GetCSV.h"
+#include "Work2.h"
+
+#include "Main002Columns.h"
+#include "RoutineNames.h"
+
+#include "codepage/codepage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+using namespace detailtest;
+
+namespace {
+
+namespace S = Main002Columns::Sekisan;
+namespace Z = Main002Columns::Zaiseki;
+using ob::forms::Answer;
+
+QByteArray cp932(const QString& s) { return ob::codepage::encode(s).bytes; }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& b)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+// Targets of GetCSV, in the dialog's order.
+enum Target { Meishou, Kikaku, Tanni, Suuryou, Genka, Tanka, Shiire, Bikou };
+
+class CSVImport : public DetailScreen {
+protected:
+    void SetUp() override
+    {
+        DetailScreen::SetUp();
+        GetCSV::Register_Routines();
+        Work2::Register_Routines();
+        dir = QDir::currentPath();
+    }
+    void TearDown() override
+    {
+        // Closing the detail screen closes the staging grid: decline its save.
+        if (CSV_Sheet::Find(QStringLiteral("Work2")))
+            prompter.answers.push_front(Answer::Cancel);
+        DetailScreen::TearDown();
+    }
+
+    QString file(const char* name, const QString& text)
+    {
+        const QString path = dir + u'/' + QString::fromLatin1(name);
+        writeAll(path, cp932(text));
+        return path;
+    }
+    // The File menu's CSV command on the file: the mapping dialog.
+    CSV_Dialog* openDialog(const QString& path)
+    {
+        prompter.files.push_back(path);
+        main->mnuFRead2_Click();
+        QApplication::processEvents();
+        return CSV_Dialog::Find(QStringLiteral("GetCSV"));
+    }
+    // Maps the targets to the texts given and converts.
+    CSV_Sheet* convert(CSV_Dialog& d, const std::vector<std::pair<Target, QString>>& choices, bool skipFirst)
+    {
+        for (const auto& [t, text] : choices)
+            d.Combo1(t).setEditText(text);
+        d.Check1->setChecked(skipFirst);
+        d.Command1_Click(0);
+        QApplication::processEvents();
+        return CSV_Sheet::Find(QStringLiteral("Work2"));
+    }
+    CSV_Sheet* stage(const QString& path, const std::vector<std::pair<Target, QString>>& choices, bool skipFirst)
+    {
+        CSV_Dialog* d = openDialog(path);
+        return d ? convert(*d, choices, skipFirst) : nullptr;
+    }
+    QString lastMessage() const { return prompter.asked.empty() ? QString() : prompter.asked.back().text; }
+
+    QString dir;
+};
+
+TEST_F(CSVImport, DialogOffersTheFieldsOfTheFirstLineAndChecksTheChoices)
+{
+    CSV_Dialog* d = openDialog(file("first.csv", QStringLiteral("a,,\"b,c\", d \r\n1,2,3,4,5\r\n")));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Field_Count(), 5);
+    EXPECT_EQ(d->Combo1.Count(), 8);
+    EXPECT_EQ(d->Label1(4).text(), QStringLiteral("原価又は定価"));
+    for (int i = 0; i < 8; ++i) {
+        QComboBox& box = d->Combo1(i);
+        ASSERT_EQ(box.count(), 5);
+        EXPECT_EQ(box.itemText(0), QStringLiteral("a"));
+        EXPECT_EQ(box.itemText(1), QStringLiteral("空欄"));
+        EXPECT_EQ(box.itemText(2), QStringLiteral("b,c"));
+        EXPECT_EQ(box.itemText(3), QStringLiteral("d"));
+        EXPECT_EQ(box.itemText(4), QString());
+        EXPECT_EQ(box.currentText(), QString());
+    }
+    // A typed text matches without its surrounding blanks; one that matches
+    // no field stops the check at its target, and the dialog stays.
+    CSV_Import::Mapping m;
+    d->Combo1(Meishou).setEditText(QStringLiteral("  d "));
+    d->Combo1(Kikaku).setEditText(QStringLiteral("空欄"));
+    d->Combo1(Tanni).setEditText(QStringLiteral("zz"));
+    EXPECT_EQ(d->Check_Select_RTN(m), -1);
+    EXPECT_EQ(lastMessage(), QStringLiteral("単位の選択を再度行って下さい。"));
+    EXPECT_EQ(prompter.asked.back().title, QString());
+    d->Combo1(Tanni).setEditText(QStringLiteral("a"));
+    d->Combo1(Bikou).setEditText(QStringLiteral("a"));
+    ASSERT_EQ(d->Check_Select_RTN(m), 0);
+    EXPECT_EQ(m.fields, (QStringList{"4", "2", "1", "", "", "", "", "1"}));
+    d->Command1_Click(1);   // キャンセル
+    QApplication::processEvents();
+    EXPECT_EQ(CSV_Dialog::Find(QStringLiteral("GetCSV")), nullptr);
+    EXPECT_EQ(Work2_FLG, 0);
+
+    // Purchase costs not in use: the 仕入原価 row cannot be chosen.
+    MOption_Data[8] = QStringLiteral("0");
+    d = openDialog(file("first.csv", QStringLiteral("x,y,\r\n")));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Field_Count(), 3);
+    EXPECT_FALSE(d->Combo1(Shiire).isEnabled());
+    EXPECT_FALSE(d->Label1(Shiire).isEnabled());
+    d->Combo1(Shiire).setEditText(QStringLiteral("x"));
+    ASSERT_EQ(d->Check_Select_RTN(m), 0);
+    EXPECT_EQ(m.fields[Shiire], QString());
+    d->Command1_Click(1);
+    QApplication::processEvents();
+
+    // An empty first line: "データが有りません", no dialog.
+    const size_t asked = prompter.asked.size();
+    EXPECT_EQ(openDialog(file("empty.csv", QStringLiteral("\r\nx\r\n"))), nullptr);
+    ASSERT_EQ(prompter.asked.size(), asked + 1);
+    EXPECT_EQ(lastMessage(), QStringLiteral("データが有りません"));
+}
+
+TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
+{
+    const QString path = file("price.csv", QStringLiteral("名称,数量,単価\r\n釘,3,1500\r\n"));
+    CSV_Sheet* w = stage(path, {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")},
+                                {Tanka, QStringLiteral("単価")}},
+                         true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(Work2_FLG, 1);
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    // One row per line of the file, the skipped first line leaving the last row empty.
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.Cols(), 16);
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("名　称"));
+    EXPECT_EQ(g.TextMatrix(0, 10), QStringLiteral("sort_1"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("釘"));
+    EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("3"));
+    EXPECT_EQ(g.DisplayText(1, 7), QStringLiteral("1,500"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QString());
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("2"));
+    // Below the detail screen, which keeps the upper half.
+    QMdiSubWindow* detail = Main002::Instance()->MdiWindow();
+    EXPECT_GT(w->MdiWindow()->y(), 0);
+    EXPECT_LE(detail->geometry().bottom(), w->MdiWindow()->y());
+    EXPECT_TRUE(w->MdiWindow()->windowFlags() & Qt::FramelessWindowHint);
+    // The two buttons side by side along the bottom, the grid above them.
+    EXPECT_TRUE(w->Command1(0).isVisible());
+    EXPECT_EQ(w->Command1(0).geometry().top(), w->Command1(1).geometry().top());
+    EXPECT_LT(w->Command1(0).geometry().right(), w->Command1(1).geometry().left() + 2);
+    EXPECT_LE(g.geometry().bottom(), w->Command1(0).geometry().top());
+    EXPECT_GT(g.width(), w->width() * 9 / 10);
+    // The detail screen made lower: the staging grid takes the rest below it.
+    const QRect area = main->mdiArea()->viewport()->rect();
+    detail->resize(detail->width(), area.height() / 3);
+    QApplication::processEvents();
+    EXPECT_NEAR(w->MdiWindow()->y(), detail->height(), 2);
+    EXPECT_NEAR(w->MdiWindow()->geometry().bottom(), area.bottom(), 2);
+
+    g.Select(1, 1, 1, 1);
+    w->Command1_Click(0);   // 移　　動
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("釘"));
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Tanka), 1500);
+    EXPECT_EQ(grid().DisplayText(1, S::Col_Tanka), QStringLiteral("1,500"));
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Uri_Tanka), 1500);
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Kingaku), 4500);
+    EXPECT_EQ(grid().DisplayText(1, S::Col_Kingaku), QStringLiteral("4,500"));
+    EXPECT_EQ(Main002::Instance()->Text1(1).text(), QStringLiteral("\u00A54,500"));   // the level's 金額
+    ASSERT_EQ(g.Rows(), 2);   // the moved row left the staging grid
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
+
+    // A second move goes on after the lines of the first.
+    g.Select(1, 1, 1, 1);
+    w->Command1_Click(0);
+    EXPECT_EQ(g.Rows(), 1);
+    EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QString());
+}
+
+TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)
+{
+    const QString path = file("list.csv", QStringLiteral("名称,規格,単位,数量,原価,単価,仕入原価,備考\r\n"
+                                                         "\"ボルト\"\"M12\"\"\",六角,本,abc,1200,12.5,,\"備,考\"\r\n"
+                                                         "釘,,本,3\r\n"));
+    CSV_Sheet* w = stage(path, {{Meishou, QStringLiteral("名称")},   {Kikaku, QStringLiteral("規格")},
+                                {Tanni, QStringLiteral("単位")},     {Suuryou, QStringLiteral("数量")},
+                                {Genka, QStringLiteral("原価")},     {Tanka, QStringLiteral("単価")},
+                                {Shiire, QStringLiteral("仕入原価")}, {Bikou, QStringLiteral("名称")}},
+                         true);
+    ASSERT_NE(w, nullptr);
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("ボルト\"M12\""));
+    EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("abc"));   // no number: shown as it is
+    EXPECT_EQ(g.TextMatrix(1, 9), QString());               // 名称's field serves 名称 only
+    // "終　　了": save under "rest"; rest.CSV already there is asked about first.
+    writeAll(dir + QStringLiteral("/rest.CSV"), "old");
+    prompter.answers = {Answer::OK, Answer::Cancel, Answer::OK, Answer::OK};
+    prompter.files = {dir + QStringLiteral("/rest"), dir + QStringLiteral("/rest")};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(Work2_FLG, 0);
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_TRUE(Main002::Instance()->MdiWindow()->isMaximized());
+    const QStringList asked = prompter.texts();
+    ASSERT_GE(asked.size(), 5) << asked.join(u'|').toStdString();
+    EXPECT_EQ(asked[asked.size() - 5], QStringLiteral("CSVファイルを保存しますか？"));
+    EXPECT_EQ(asked[asked.size() - 4], QStringLiteral("rest.CSV は既に存在します。\r\n上書きしますか？"));
+    EXPECT_EQ(asked[asked.size() - 3], QStringLiteral("CSVファイルを保存しますか？"));
+    EXPECT_EQ(asked.back(), QStringLiteral("保存が終了しました。"));
+    EXPECT_EQ(prompter.fileRequests.back().title, QStringLiteral("CSVファイルの保存"));
+    const QByteArray saved = readAll(dir + QStringLiteral("/rest.CSV"));
+    EXPECT_EQ(saved, cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"数量\",\"原価\",\"単価\",\"仕入原価\",\"備考\"\r\n"
+                                          "\"ボルト\"\"M12\"\"\",\"六角\",\"本\",0,1200,12.5,0,\"\"\r\n"
+                                          "\"釘\",\"\",\"本\",3,0,0,0,\"\"\r\n"
+                                          "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/rest")));
+
+    // Read back through the same path: the same rows.
+    w = stage(dir + QStringLiteral("/rest.CSV"),
+              {{Meishou, QStringLiteral("名称")}, {Kikaku, QStringLiteral("規格")}, {Genka, QStringLiteral("原価")}}, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("ボルト\"M12\""));
+    EXPECT_EQ(w->vsFlexGrid1->TextMatrix(1, 3), QStringLiteral("六角"));
+    EXPECT_EQ(w->vsFlexGrid1->ValueMatrix(1, 6), 1200);
+}
+
+TEST_F(CSVImport, AFailedSaveIsToldWithItsCauseAndOfferedAgain)
+{
+    CSV_Sheet* w = stage(file("one.csv", QStringLiteral("名称\r\n釘\r\n")), {{Meishou, QStringLiteral("名称")}}, true);
+    ASSERT_NE(w, nullptr);
+    // A folder that is not there, then the save declined.
+    prompter.answers = {Answer::OK, Answer::OK, Answer::Cancel};
+    prompter.files = {dir + QStringLiteral("/no-such-folder/rest.csv")};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    const std::vector<ob::forms::ScriptedPrompter::Asked>& asked = prompter.asked;
+    ASSERT_GE(asked.size(), 3u);
+    const auto& failure = asked[asked.size() - 2];
+    EXPECT_TRUE(failure.text.startsWith(QStringLiteral("CSVファイルを保存できませんでした。"))) << failure.text.toStdString();
+    EXPECT_TRUE(failure.text.contains(QStringLiteral("no-such-folder"))) << failure.text.toStdString();
+    EXPECT_EQ(failure.title, QStringLiteral("注　意"));
+    EXPECT_EQ(asked.back().text, QStringLiteral("CSVファイルを保存しますか？"));
+    EXPECT_EQ(Work2_FLG, 0);
+}
+
+TEST_F(CSVImport, ClosingTheDetailScreenClosesTheStagingGridWithTheOfferToSave)
+{
+    CSV_Sheet* w = stage(file("one.csv", QStringLiteral("名称\r\n釘\r\n")), {{Meishou, QStringLiteral("名称")}}, false);
+    ASSERT_NE(w, nullptr);
+    // While a staging grid is open the CSV command starts nothing.
+    const size_t requests = prompter.fileRequests.size();
+    main->mnuFRead2_Click();
+    EXPECT_EQ(prompter.fileRequests.size(), requests);
+    prompter.answers = {Answer::Cancel};
+    ASSERT_TRUE(Routines::Call(Routine_Names::Main002_Unload));
+    QApplication::processEvents();
+    EXPECT_EQ(Main002_FLG, 0);
+    EXPECT_EQ(Work2_FLG, 0);
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("CSVファイルを保存しますか？")));
+}
+
+TEST_F(CSVImport, MovesAreRefusedWhenTheDetailGridHasNoRoomAndFollowTheLayout)
+{
+    CSV_Sheet* w = stage(file("many.csv", QStringLiteral("名称,備考\r\nA,a\r\nB,b\r\nC,c\r\n")),
+                         {{Meishou, QStringLiteral("名称")}, {Bikou, QStringLiteral("備考")}}, true);
+    ASSERT_NE(w, nullptr);
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    // A detail grid used up to two rows before its last: three rows do not fit.
+    const int lastLine = grid().Rows() - 1;
+    for (int r = 1; r <= lastLine - 2; ++r)
+        grid().SetTextMatrix(r, S::Col_Meishou, QStringLiteral("x"));
+    g.Select(1, 1, 3, 1);
+    const size_t asked = prompter.asked.size();
+    w->Command1_Click(0);
+    ASSERT_EQ(prompter.asked.size(), asked + 1);
+    EXPECT_EQ(lastMessage(), Staging_Moves::No_Room_Message());
+    EXPECT_EQ(g.Rows(), 5);
+    EXPECT_EQ(grid().TextMatrix(lastLine - 1, S::Col_Meishou), QString());
+    // Two fit.
+    g.Select(3, 1, 2, 1);
+    w->Command1_Click(0);
+    EXPECT_EQ(grid().TextMatrix(lastLine - 1, S::Col_Meishou), QStringLiteral("B"));
+    EXPECT_EQ(grid().TextMatrix(lastLine, S::Col_Meishou), QStringLiteral("C"));
+    EXPECT_EQ(grid().TextMatrix(lastLine, S::Col_Bikou), QStringLiteral("c"));
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("A"));
+}
+
+TEST_F(CSVImport, OnATimberLevelOnlyNameAndRemarkMoveAfterTheQuestion)
+{
+    CSV_Sheet* w = stage(file("wood.csv", QStringLiteral("名称,数量,備考\r\n杉,4,乾燥\r\n")),
+                         {{Meishou, QStringLiteral("名称")},
+                          {Suuryou, QStringLiteral("数量")},
+                          {Bikou, QStringLiteral("備考")}},
+                         true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Routines::Call(Routine_Names::Main002_Main002_Set_vsF1_Zaiseki));
+    ASSERT_EQ(Sekisan_Mode, QStringLiteral("zaiseki"));
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    g.Select(1, 1, 1, 1);
+    prompter.answers = {Answer::Cancel};
+    w->Command1_Click(0);
+    EXPECT_EQ(lastMessage(), QStringLiteral("名称、備考のみ移動できます。よろしですか？"));
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(grid().TextMatrix(1, Z::Col_Zaishu), QString());
+    prompter.answers = {Answer::OK};
+    w->Command1_Click(0);
+    EXPECT_EQ(grid().TextMatrix(1, Z::Col_Zaishu), QStringLiteral("杉"));
+    EXPECT_EQ(grid().TextMatrix(1, Z::Col_Bikou), QStringLiteral("乾燥"));
+    EXPECT_EQ(grid().TextMatrix(1, Z::Col_Suuryou), QString());
+    EXPECT_EQ(g.Rows(), 2);
+}
+
+TEST_F(CSVImport, TheStagingGridSortsRefusesEditsAndShowsItsPopup)
+{
+    CSV_Sheet* w = stage(file("sort.csv", QStringLiteral("名称,数量\r\nb,10\r\na,9\r\nc,100\r\n")),
+                         {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")}}, true);
+    ASSERT_NE(w, nullptr);
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    // The row-number column: nothing.
+    g.Select(1, 0);
+    w->Sort_RTN(QStringLiteral("a"), 0);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("b"));
+    // 数量 by value, through the Edit menu.
+    g.Select(1, 5);
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    main->Edit_Command(MDIForm1::EditCommand::SortDesc, MDIForm1::Route::Edit);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("c"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("b"));
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
+    // By the hidden key columns.
+    w->Set_Sort_Key({2, 0, 0, 0, 0, 0});
+    EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("c"));
+    w->Sort_RTN(QStringLiteral("aa"), 1);
+    EXPECT_EQ(g.TextMatrix(1, 2), QString());   // the row the skipped line left empty
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("a"));
+    EXPECT_EQ(g.TextMatrix(4, 2), QStringLiteral("c"));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+    // No cell can be edited.
+    g.Select(1, 2);
+    g.EditCell();
+    EXPECT_FALSE(g.IsEditing());
+    // The right button shows PopM3.
+    Q_EMIT g.MouseDown(2, 0, 100, 100);
+    QMenu* popup = main->Menu(QStringLiteral("PopM3_mnuFile"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+    // A row resized by the user sets every row, at least 300 twips.
+    g.SetRowHeight(2, 100);
+    Q_EMIT g.AfterUserResize(2, -1);
+    EXPECT_EQ(g.RowHeight(1), g.RowHeight(3));
+    EXPECT_GE(g.RowHeight(1), 290);   // 300 twips, to the pixel
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The CSV import without a screen: which field each target takes from a
+// line, what a staged standard row writes into a detail grid held in memory
+// and which calculations it asks for, the saved file's text, and the
+// messages of a save that fails.
+#include "CSVImport.h"
+#include "CSVMoves.h"
+
+#include "Main002Columns.h"
+
+#include "codepage/codepage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+namespace S = Main002Columns::Sekisan;
+namespace Z = Main002Columns::Zaiseki;
+namespace W = CSV_Moves::Standard;
+using Staging_Moves::Result;
+
+class Grid : public Staging_Moves::Detail_Target {
+public:
+    int firstFree = 1;
+    int lastRow = 8000;
+    std::map<std::pair<int, int>, QString> cells;
+    std::vector<std::pair<int, int>> calculated;
+
+    bool Timber_Layout() const override { return false; }
+    int First_Free_Row() override { return firstFree; }
+    int Last_Line_Row() const override { return lastRow; }
+    void Set_Text(int row, int col, const QString& text) override { cells[{row, col}] = text; }
+    void Set_Check(int, int) override {}
+    void Calculate(int row, int col) override { calculated.push_back({row, col}); }
+    QString at(int row, int col) const
+    {
+        auto it = cells.find({row, col});
+        return it == cells.end() ? QString() : it->second;
+    }
+};
+
+// Staged rows of Work2's columns: 名称, 規格, 単位, 数量, 原価, 単価, 仕入原価, 備考.
+GridWindow::DataCells staged(const std::vector<QStringList>& rows)
+{
+    GridWindow::DataCells c(int(rows.size()) + 1, 16);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int k = 0; k < rows[r].size(); ++k)
+            c.SetTextMatrix(r + 1, W::Col_Meishou + k, rows[r][k]);
+    return c;
+}
+
+TEST(CSVImportRows, EachFieldServesTheFirstTargetMappedToIt)
+{
+    const std::vector<CSV_Reader::Entry> line =
+        CSV_Reader::Split_Line(QStringLiteral("a,b"), 3, CSV_Reader::Blanks::Kept);
+    struct Case {
+        QStringList mapping;
+        std::vector<std::optional<QString>> taken;
+    };
+    const Case cases[] = {
+        {{"1", "2"}, {QStringLiteral("a"), QStringLiteral("b")}},
+        {{"2", "", "1"}, {QStringLiteral("b"), std::nullopt, QStringLiteral("a")}},
+        // 名称 and 備考 on one field: 名称 only.
+        {{"1", "", "", "", "", "", "", "1"}, {QStringLiteral("a"), {}, {}, {}, {}, {}, {}, std::nullopt}},
+        // A field the line does not reach.
+        {{"3"}, {std::nullopt}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSV_Import::Take_Fields(line, c.mapping), c.taken) << c.mapping.join(u',').toStdString();
+}
+
+TEST(CSVImportRows, StandardRowsWriteTheirCellsAndAskForTheRightCalculation)
+{
+    Grid g;
+    g.firstFree = 5;
+    const auto rows = staged({
+        {"釘", "", "本", "3", "", "1500"},                 // priced without cost
+        {"板", "910×1820", "枚", "2", "800", "", "700"},   // cost only
+        {},                                                 // an empty row moves as an empty line
+        {"ボルト", "", "", "", "abc", "1,200", "", "備考"}, // no quantity: not calculated
+    });
+    const Result r = CSV_Moves::Standard_Lines(rows, 4, 1, g);   // dragged upwards
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(r.first_row, 5);
+    EXPECT_EQ(g.at(5, S::Col_Meishou), QStringLiteral("釘"));
+    EXPECT_EQ(g.at(5, S::Col_Tanka), QStringLiteral("1500"));
+    EXPECT_EQ(g.at(5, S::Col_Uri_Tanka), QStringLiteral("1500"));
+    EXPECT_EQ(g.at(5, S::Col_Genka), QString());
+    EXPECT_EQ(g.at(5, S::Col_Suuryou), QStringLiteral("3"));
+    EXPECT_EQ(g.at(6, S::Col_Kikaku), QStringLiteral("910×1820"));
+    EXPECT_EQ(g.at(6, S::Col_Genka), QStringLiteral("800"));
+    EXPECT_EQ(g.at(6, S::Col_Shiire_Genka), QStringLiteral("700"));
+    for (int c = 0; c < S::Cols; ++c)
+        EXPECT_EQ(g.at(7, c), QString()) << c;
+    EXPECT_EQ(g.at(8, S::Col_Genka), QString());              // abc counts as 0
+    EXPECT_EQ(g.at(8, S::Col_Tanka), QStringLiteral("1200"));  // grouping commas read through
+    EXPECT_EQ(g.at(8, S::Col_Bikou), QStringLiteral("備考"));
+    // A moved unit price is kept: the line is calculated as after a typed
+    // 単価; without one, as after a typed 数量.
+    const std::vector<std::pair<int, int>> want{
+        {5, S::Col_Tanka}, {5, S::Col_Uri_Tanka}, {5, S::Col_Shiire_Genka}, {6, S::Col_Suuryou}};
+    EXPECT_EQ(g.calculated, want);
+}
+
+TEST(CSVImportRows, ABlockWithoutRoomIsRefusedWholeAndTimberLevelsTakeNameAndRemark)
+{
+    Grid g;
+    g.firstFree = 7999;
+    const auto rows = staged({{"a"}, {"b"}, {"c"}});
+    Result r = CSV_Moves::Standard_Lines(rows, 1, 3, g);
+    EXPECT_TRUE(r.taken.empty());
+    EXPECT_EQ(r.messages, QStringList{Staging_Moves::No_Room_Message()});
+    EXPECT_TRUE(g.cells.empty());
+    r = CSV_Moves::Standard_Lines(rows, 2, 3, g);
+    EXPECT_EQ(r.taken, (std::vector<int>{2, 3}));
+    EXPECT_EQ(g.at(8000, S::Col_Meishou), QStringLiteral("c"));
+
+    Grid t;
+    const auto wood = staged({{"杉", "特一", "本", "4", "100", "200", "300", "乾燥"}});
+    CSV_Moves::Standard_As_Timber(wood, 1, 1, t);
+    EXPECT_EQ(t.at(1, Z::Col_Zaishu), QStringLiteral("杉"));
+    EXPECT_EQ(t.at(1, Z::Col_Bikou), QStringLiteral("乾燥"));
+    EXPECT_EQ(t.cells.size(), 2u);
+    EXPECT_TRUE(t.calculated.empty());
+}
+
+TEST(CSVImportRows, SavedTextAndFailureMessages)
+{
+    CSV_Import::Staging_Declaration d;
+    d.save_header = {QStringLiteral("名称"), QStringLiteral("数量")};
+    d.save_fields = {{W::Col_Meishou, false}, {W::Col_Suuryou, true}};
+    EXPECT_EQ(CSV_Import::Save_Text(staged({}), d), QStringLiteral("\r\n"));
+    EXPECT_EQ(CSV_Import::Save_Text(staged({{"a\"b", "", "", "12.5"}, {}, {"", "", "", "abc"}}), d),
+              QStringLiteral("\"名称\",\"数量\"\r\n\"a\"\"b\",12.5\r\n\"\",0\r\n\"\",0\r\n"));
+
+    struct Case {
+        int number;
+        const char16_t* text;
+        const char16_t* title;
+    };
+    const Case cases[] = {{61, u"ディスクの空き容量が不足しています。", u"エラー"},
+                          {71, u"ディスクが準備されていません。", u"エラー"}};
+    for (const Case& c : cases) {
+        const CSV_Import::Save_Message m =
+            CSV_Import::Save_Failure_Message(QStringLiteral("/x/rest.CSV"), {c.number, {}});
+        EXPECT_EQ(m.text, QString::fromUtf16(c.text));
+        EXPECT_EQ(m.title, QString::fromUtf16(c.title));
+    }
+    const CSV_Import::Save_Message other =
+        CSV_Import::Save_Failure_Message(QStringLiteral("/x/rest.CSV"), {-1, QStringLiteral("Permission denied")});
+    EXPECT_TRUE(other.text.contains(QStringLiteral("rest.CSV")));
+    EXPECT_TRUE(other.text.contains(QStringLiteral("Permission denied")));
+    EXPECT_EQ(other.title, QStringLiteral("注　意"));
+
+    // Written in CP932; a text the code page cannot hold is refused and the
+    // old file stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rest.CSV"));
+    EXPECT_EQ(CSV_Import::Write_Saved_File(path, QStringLiteral("\"釘\"\r\n")).error_number, 0);
+    const CSV_Import::Save_Result refused = CSV_Import::Write_Saved_File(path, QStringLiteral("\"😀\"\r\n"));
+    EXPECT_EQ(refused.error_number, -1);
+    EXPECT_FALSE(refused.cause.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ob::codepage::encode(QStringLiteral("\"釘\"\r\n")).bytes);
+}
+
+} // namespace

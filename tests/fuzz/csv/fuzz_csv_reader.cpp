@@ -1,0 +1,56 @@
+// The CSV reader over arbitrary bytes: the file's lines hold no line end;
+// every line splits into exactly as many entries as the first line counts,
+// both ways, with field numbers that run from 1 without a gap; and the
+// entries of a line, written back in the saved line form, read back the
+// same.
+#include "CSVReader.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QStringList lines = CSV_Reader::Parse_Lines(bytes);
+    if (lines.isEmpty())
+        return 0;
+    const int n = CSV_Reader::Field_Count(lines.front());
+    check(n >= 1);
+    for (const QString& line : lines) {
+        check(!line.contains(u'\r') && !line.contains(u'\n'));
+        for (const auto blanks : {CSV_Reader::Blanks::Trimmed, CSV_Reader::Blanks::Kept}) {
+            const auto entries = CSV_Reader::Split_Line(line, n, blanks);
+            check(int(entries.size()) == n);
+            bool reached = true;
+            for (int i = 0; i < n; ++i) {
+                const bool numbered = !entries[i].number.isEmpty();
+                check(!numbered || (reached && entries[i].number == QString::number(i + 1)));
+                if (!numbered) {
+                    check(entries[i].text.isEmpty());
+                    reached = false;
+                }
+            }
+        }
+        // Saved and read again: the same texts in the same places.
+        const auto kept = CSV_Reader::Split_Line(line, n, CSV_Reader::Blanks::Kept);
+        QStringList saved;
+        for (const auto& e : kept)
+            saved << CSV_Reader::Quoted(e.text);
+        const QString again = saved.join(u',');
+        const auto reread = CSV_Reader::Split_Line(again, CSV_Reader::Field_Count(again), CSV_Reader::Blanks::Kept);
+        check(reread.size() >= kept.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            check(reread[i].text == kept[i].text && reread[i].number == QString::number(int(i) + 1));
+    }
+    return 0;
+}

@@ -841,7 +841,7 @@ void Main002::Set_Data_RTN2_Sekisan()
         Calc.Show_Level_Totals();
     }
     Reset_LineNo();
-    m_asStored = shownAsStored(rs, totals);
+    noteLoaded(rs, totals);
 }
 
 void Main002::Set_Data_RTN2_Zaiseki()

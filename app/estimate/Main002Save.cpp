@@ -344,14 +344,17 @@ bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
 
 } // namespace
 
-std::optional<Main002::Shown_As_Stored> Main002::shownAsStored(ob::dao::Recordset& rs,
-                                                                 const std::array<Money, 5>& totals)
+void Main002::noteLoaded(ob::dao::Recordset& rs, const std::array<Money, 5>& totals)
 {
+    m_asStored.reset();
     if (!rs.isOpen() || rs.recordCount() > Max_Lines)
-        return std::nullopt;
-    const quint64 mark = rs.stableMark();
-    if (mark == 0)
-        return std::nullopt;
+        return;
+    if (const quint64 mark = rs.stableMark())
+        m_asStored = Shown_As_Stored{vsFlexGrid1->DataStamp(), mark, Mitumori_No, Kaisou, Group_FLG, KaisouPath, totals};
+}
+
+bool Main002::linesShownAsStored(ob::dao::Recordset& rs)
+{
     const std::vector<Save_Field>& fields = Sekisan_Save();
     std::vector<ob::dao::Field> fd;
     std::vector<int> lengths;
@@ -384,21 +387,32 @@ std::optional<Main002::Shown_As_Stored> Main002::shownAsStored(ob::dao::Recordse
         rs.moveNext();
     }
     if (!stored)
-        return std::nullopt;
+        return false;
     // The rows behind the lines hold nothing a save would store or delete.
     const ob::grid::FlexGrid& g = *vsFlexGrid1;
     for (; r < g.Rows(); ++r)
         if (!g.TextRef(r, Key_Col).isEmpty() || !GridWindow::Row_Is_Empty(m_cells, r, empty))
-            return std::nullopt;
-    return Shown_As_Stored{vsFlexGrid1->DataStamp(), mark, Mitumori_No, Kaisou, Group_FLG, KaisouPath, totals};
+            return false;
+    return true;
 }
 
-bool Main002::stillAsStored() const
+bool Main002::stillAsStored()
 {
-    return m_asStored && m_asStored->gridStamp == vsFlexGrid1->DataStamp() && RS_qdMitumori2_2_FLG == 1
-           && RS_qdMitumori2_2.isOpen() && RS_qdMitumori2_2.stableMark() == m_asStored->linesMark
-           && m_asStored->mitumoriNo == Mitumori_No && m_asStored->kaisou == Kaisou
-           && m_asStored->path == KaisouPath && m_asStored->group == Group_FLG;
+    const bool untouched = m_asStored && m_asStored->gridStamp == vsFlexGrid1->DataStamp()
+                           && RS_qdMitumori2_2_FLG == 1 && RS_qdMitumori2_2.isOpen()
+                           && RS_qdMitumori2_2.stableMark() == m_asStored->linesMark
+                           && m_asStored->mitumoriNo == Mitumori_No && m_asStored->kaisou == Kaisou
+                           && m_asStored->path == KaisouPath && m_asStored->group == Group_FLG;
+    if (!untouched)
+        return false;
+    if (!m_asStored->checked) {
+        m_asStored->checked = true;
+        if (!linesShownAsStored(RS_qdMitumori2_2)) {
+            m_asStored.reset();
+            return false;
+        }
+    }
+    return true;
 }
 
 void Main002::Report_Save_Failure(const QString& reason, int row)

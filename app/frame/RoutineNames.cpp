@@ -13,11 +13,9 @@ const std::vector<Called>& All()
 const QStringList& Unbuilt_Windows()
 {
     static const QStringList windows{
-        QStringLiteral("Work3"),     QStringLiteral("Work4"),
-        QStringLiteral("Work5"),     QStringLiteral("GetCSV2"),
-        QStringLiteral("GetCSV3"),   QStringLiteral("GetCSV4"),   QStringLiteral("W1_SKey"),
-        QStringLiteral("W2_SKey"),   QStringLiteral("W3_SKey"),   QStringLiteral("W4_SKey"),
-        QStringLiteral("W5_SKey"),   QStringLiteral("W12_SKey"),  QStringLiteral("W13_SKey")};
+        QStringLiteral("W1_SKey"),   QStringLiteral("W2_SKey"),   QStringLiteral("W3_SKey"),
+        QStringLiteral("W4_SKey"),   QStringLiteral("W5_SKey"),   QStringLiteral("W12_SKey"),
+        QStringLiteral("W13_SKey")};
     return windows;
 }
 

@@ -113,7 +113,9 @@
     X(Work3_Unload, "Work3.Unload", "Work3") \
     X(Work3_Work3_Resize2, "Work3.Work3_Resize2", "Work3") \
     X(Work4_Resize2, "Work4_Resize2", "Work4") \
-    X(Work5_Resize2, "Work5_Resize2", "Work5")
+    X(Work4_Unload, "Work4.Unload", "Work4") \
+    X(Work5_Resize2, "Work5_Resize2", "Work5") \
+    X(Work5_Unload, "Work5.Unload", "Work5")
 
 namespace Routine_Names {
 

@@ -23,6 +23,12 @@
 #include "Work13.h"
 #include "GetCSV.h"
 #include "Work2.h"
+#include "GetCSV2.h"
+#include "GetCSV3.h"
+#include "GetCSV4.h"
+#include "Work3.h"
+#include "Work4.h"
+#include "Work5.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
@@ -54,6 +60,12 @@ int main(int argc, char** argv)
     Work13::Register_Routines();
     GetCSV::Register_Routines();
     Work2::Register_Routines();
+    GetCSV2::Register_Routines();
+    Work3::Register_Routines();
+    GetCSV3::Register_Routines();
+    Work4::Register_Routines();
+    GetCSV4::Register_Routines();
+    Work5::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

@@ -153,21 +153,30 @@ void CSV_Sheet::Remove_Rows(int first, int last)
     Set_LineNo_RTN();
 }
 
-void CSV_Sheet::Move_Into_Detail_Screen(const Block_Move& move)
+bool CSV_Sheet::Move_Into(Staging_Moves::Detail_Target& target, const Block_Move& move)
 {
-    Main002* detail = Main002::Instance();
     const auto block = Selected_Rows();
-    if (!detail || !block)
-        return;
-    Detail_Screen_Target target(*detail);
+    if (!block)
+        return false;
     const Staging_Moves::Result result = move(cells_, block->first, block->second, target);
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());
     if (result.taken.empty())
-        return;
+        return false;
     for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
         vsFlexGrid1->RemoveItem(*it);
     Set_LineNo_RTN();
+    return true;
+}
+
+void CSV_Sheet::Move_Into_Detail_Screen(const Block_Move& move)
+{
+    Main002* detail = Main002::Instance();
+    if (!detail)
+        return;
+    Detail_Screen_Target target(*detail);
+    if (!Move_Into(target, move))
+        return;
     detail->Goukei_Saikeisan();
     detail->Reset_LineNo();
     detail->Main002_Move_Last_Row();

@@ -47,6 +47,9 @@ public:
     using Block_Move = std::function<Staging_Moves::Result(const GridWindow::Cells& staged, int first, int last,
                                                            Staging_Moves::Detail_Target& target)>;
     void Move_Into_Detail_Screen(const Block_Move& move);
+    // Moves the selected rows into the target by the move given: its
+    // messages shown, the rows it took off the sheet. True when rows left.
+    bool Move_Into(Staging_Moves::Detail_Target& target, const Block_Move& move);
 
     void Command1_Click(int Index) override;
 

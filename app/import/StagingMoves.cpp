@@ -27,11 +27,11 @@ void setIf(Detail_Target& t, int row, int col, const QString& text)
 
 // The first detail row for a block of n lines, or 0 (with the message) when
 // the grid has no room for them.
-int startRow(Detail_Target& t, int n, Result& r)
+int startRow(Detail_Target& t, int n, Result& r, const QString& noRoom = {})
 {
     const int row = t.First_Free_Row();
     if (n > 0 && row + n - 1 > t.Last_Line_Row()) {
-        r.messages << No_Room_Message();
+        r.messages << (noRoom.isEmpty() ? No_Room_Message() : noRoom);
         return 0;
     }
     r.first_row = row;
@@ -60,19 +60,24 @@ Result Move_Each(const std::vector<Record>& records, int first, int last, Detail
 
 } // namespace
 
-Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill)
+Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill,
+                  const std::function<bool(int i)>& stays, const QString& noRoom)
 {
     Result r;
     if (first > last)
         std::swap(first, last);
-    int row = startRow(t, last - first + 1, r);
+    std::vector<int> moving;
+    for (int i = first; i <= last; ++i)
+        if (!stays || !stays(i))
+            moving.push_back(i);
+    int row = startRow(t, int(moving.size()), r, noRoom);
     if (row == 0)
         return r;
-    for (int i = first; i <= last; ++i, ++row) {
-        fill(i, row);
+    for (int i : moving) {
+        fill(i, row++);
         r.taken.push_back(i);
     }
-    r.rows = last - first + 1;
+    r.rows = int(moving.size());
     return r;
 }
 

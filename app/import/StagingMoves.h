@@ -38,9 +38,11 @@ struct Result {
 
 // Moves rows first to last (in either order) of a sheet as a block of
 // lines from the first free row on: fill writes row i into the target row
-// given. Nothing moves, with No_Room_Message, when the grid has no room
-// for the whole block.
-Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill);
+// given. Rows for which stays answers true are left on the sheet and take
+// no target row. Nothing moves, with the message noRoom (empty:
+// No_Room_Message), when the grid has no room for the whole block.
+Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill,
+                  const std::function<bool(int i)>& stays = {}, const QString& noRoom = {});
 
 // Records [first, last] of the sheet (indexes into records) as detail lines.
 // Every move checks first that the detail grid has room for the block and

@@ -14,6 +14,12 @@
 #include "Work13.h"
 #include "GetCSV.h"
 #include "Work2.h"
+#include "GetCSV2.h"
+#include "GetCSV3.h"
+#include "GetCSV4.h"
+#include "Work3.h"
+#include "Work4.h"
+#include "Work5.h"
 #include "Estimate_Routines.h"
 #include "KKyaku1.h"
 #include "Mast_Routines.h"
@@ -55,6 +61,12 @@ void Register_Program_Routines()
     Work13::Register_Routines();
     GetCSV::Register_Routines();
     Work2::Register_Routines();
+    GetCSV2::Register_Routines();
+    Work3::Register_Routines();
+    GetCSV3::Register_Routines();
+    Work4::Register_Routines();
+    GetCSV4::Register_Routines();
+    Work5::Register_Routines();
 }
 
 class Names : public FrameTest {
@@ -159,7 +171,7 @@ TEST_F(Names, ShowAndUnloadRunTheWindowsRoutinesAndNothingForAWindowNotBuilt)
     Declare1::Main001_FLG = 0;
     EXPECT_EQ(calls, (QStringList{QStringLiteral("Main001.Show"), QStringLiteral("Main001.Unload")}));
     EXPECT_FALSE(Windows::Show(QStringLiteral("Mitumori1")));
-    EXPECT_FALSE(Windows::Unload(QStringLiteral("Work4")));
+    EXPECT_FALSE(Windows::Unload(QStringLiteral("User1")));
     EXPECT_FALSE(Windows::Show(QStringLiteral("NoSuchWindow")));
 }
 

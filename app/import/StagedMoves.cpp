@@ -1,0 +1,215 @@
+#include "StagedMoves.h"
+
+#include "StagedColumns.h"
+#include "CSVMoves.h"
+#include "TimberLines.h"
+
+#include "Main002Columns.h"
+#include "MastColumns.h"
+
+#include "grid/CellFormat.h"
+#include "runtime/text.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace Staged_Moves {
+
+namespace {
+
+namespace S = Main002Columns::Sekisan;
+namespace Z = Main002Columns::Zaiseki;
+namespace MS = MastColumns::Edit_Sekisan;
+namespace MZ = MastColumns::Edit_Zaiseki;
+namespace W3 = Staged_Columns::Work3;
+namespace W4 = Staged_Columns::Work4;
+namespace W5 = Staged_Columns::Work5;
+
+// One staged row as the moves read it.
+struct Staged {
+    const GridWindow::Cells& cells;
+    int r;
+    int logCol;   // the 丸太 box (-1: the sheet has none)
+
+    QString text(int c) const { return cells.TextMatrix(r, c); }
+    double value(int c) const { return CSV_Moves::Value(cells, r, c); }
+    bool log() const { return logCol >= 0 && cells.CellCheckedAt(r, logCol) == ob::grid::Check::Checked; }
+    // Nothing in columns 2 to last and the box clear.
+    bool blank(int last) const
+    {
+        for (int c = 2; c <= last; ++c)
+            if (!text(c).isEmpty())
+                return false;
+        return !log();
+    }
+};
+
+// One cell of a staged row into a column of the target: a text when it is
+// not empty, a figure when its value is not 0 (as its plain number text).
+enum class Kind { Text, Number };
+struct Cell {
+    int from, to;
+    Kind kind;
+};
+
+void write(const Staged& row, int r, Detail_Target& t, std::initializer_list<Cell> cells)
+{
+    for (const Cell& c : cells) {
+        if (c.kind == Kind::Text) {
+            if (const QString s = row.text(c.from); !s.isEmpty())
+                t.Set_Text(r, c.to, s);
+        } else if (const double v = row.value(c.from); v != 0) {
+            t.Set_Text(r, c.to, ob::rt::NumText(v));
+        }
+    }
+}
+
+// A figure written last, followed by the target's calculation of its column.
+void writeAndCalculate(const Staged& row, int r, Detail_Target& t, int from, int to)
+{
+    const double v = row.value(from);
+    if (v == 0)
+        return;
+    t.Set_Text(r, to, ob::rt::NumText(v));
+    t.Calculate(r, to);
+}
+
+struct Path {
+    int lastCol;            // the staging grid's last data column
+    int logCol;             // its 丸太 box (-1: none)
+    int nameCol;            // the staging column a line needs in the target (-1: none)
+    const char16_t* name;   // its caption in the message
+    QString noRoom;
+    std::function<void(const Staged&, int r, Detail_Target&)> fill;
+};
+
+Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Target& t, const Path& path)
+{
+    auto at = [&](int i) { return Staged{staged, i, path.logCol}; };
+    // Where the target needs names, a row with something but no name stays.
+    auto stays = [&](int i) {
+        const Staged row = at(i);
+        return path.nameCol >= 0 && row.text(path.nameCol).isEmpty() && !row.blank(path.lastCol);
+    };
+    Result r = Staging_Moves::Move_Block(
+        first, last, t,
+        [&](int i, int target) {
+            const Staged row = at(i);
+            if (path.nameCol < 0 || !row.blank(path.lastCol))
+                path.fill(row, target, t);
+        },
+        stays, path.noRoom);
+    if (r.taken.empty() && !r.messages.isEmpty())
+        return r;   // refused whole
+    int nameless = 0;
+    for (int i = std::min(first, last); i <= std::max(first, last); ++i)
+        nameless += stays(i) ? 1 : 0;
+    if (nameless > 0)
+        r.messages << Nameless_Message(QString::fromUtf16(path.name), nameless);
+    return r;
+}
+
+QString specText(const Staged& row, int grade, int thickness, int width, int length)
+{
+    return Timber_Lines::Spec_Text(row.text(grade), row.log(), row.value(thickness), row.value(width),
+                                   row.value(length));
+}
+
+} // namespace
+
+QString No_Master_Room_Message()
+{
+    return QStringLiteral("マスターの空き行が足りないため、移動できません。");
+}
+
+QString Nameless_Message(const QString& name, int count)
+{
+    return QStringLiteral("%1の無い行（%2 行）は移動しませんでした。").arg(name).arg(count);
+}
+
+Result Timber_Into_Timber_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
+{
+    return Move_Rows(staged, first, last, t, {W3::Col_Bikou, W3::Col_Maruta, W3::Col_Zaishu, u"材種", {},
+                                              [](const Staged& row, int r, Detail_Target& t) {
+        write(row, r, t, {{W3::Col_Zaishu, Z::Col_Zaishu, Kind::Text}, {W3::Col_Toukyu, Z::Col_Toukyu, Kind::Text}});
+        if (row.log())
+            t.Set_Check(r, Z::Col_Maruta);
+        write(row, r, t,
+              {{W3::Col_Atsu, Z::Col_Atsu, Kind::Number}, {W3::Col_Haba, Z::Col_Haba, Kind::Number},
+               {W3::Col_Suuryou, Z::Col_Suuryou, Kind::Number}, {W3::Col_Genka, Z::Col_Genka, Kind::Number},
+               {W3::Col_Tanka, Z::Col_Tanka, Kind::Number}, {W3::Col_Tanka, Z::Col_Uri_Tanka, Kind::Number},
+               {W3::Col_Shiire, Z::Col_Shiire_Genka, Kind::Number}, {W3::Col_Bikou, Z::Col_Bikou, Kind::Text}});
+        writeAndCalculate(row, r, t, W3::Col_Naga, Z::Col_Naga);
+        // The calculation of the length puts the unit price again from the
+        // cost; the price of the file stays, as if typed, and the amounts
+        // follow from it.
+        writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Tanka);
+        writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Uri_Tanka);
+    }});
+}
+
+Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
+{
+    return Move_Rows(staged, first, last, t, {W3::Col_Bikou, W3::Col_Maruta, -1, u"材種", {},
+                                              [](const Staged& row, int r, Detail_Target& t) {
+        write(row, r, t, {{W3::Col_Zaishu, S::Col_Meishou, Kind::Text}});
+        t.Set_Text(r, S::Col_Kikaku, specText(row, W3::Col_Toukyu, W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga));
+        t.Set_Text(r, S::Col_Tanni, QStringLiteral("本"));
+        write(row, r, t, {{W3::Col_Suuryou, S::Col_Suuryou, Kind::Number}, {W3::Col_Bikou, S::Col_Bikou, Kind::Text}});
+    }});
+}
+
+Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
+{
+    return Move_Rows(staged, first, last, t, {W4::Col_Bikou, -1, W4::Col_Meishou, u"名称", No_Master_Room_Message(),
+                                              [](const Staged& row, int r, Detail_Target& t) {
+        write(row, r, t,
+              {{W4::Col_Meishou, MS::Col_Meishou, Kind::Text}, {W4::Col_Kikaku, MS::Col_Kikaku, Kind::Text},
+               {W4::Col_Tanni, MS::Col_Tanni, Kind::Text}, {W4::Col_Shiire, MS::Col_Shiire, Kind::Number},
+               {W4::Col_Genka1, MS::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MS::Col_Genka2, Kind::Number},
+               {W4::Col_Genka3, MS::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MS::Col_Bikou, Kind::Text}});
+    }});
+}
+
+Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
+{
+    return Move_Rows(staged, first, last, t, {W4::Col_Bikou, -1, W4::Col_Meishou, u"名称", No_Master_Room_Message(),
+                                              [](const Staged& row, int r, Detail_Target& t) {
+        write(row, r, t,
+              {{W4::Col_Meishou, MZ::Col_Zaishu, Kind::Text}, {W4::Col_Shiire, MZ::Col_Shiire, Kind::Number},
+               {W4::Col_Genka1, MZ::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MZ::Col_Genka2, Kind::Number},
+               {W4::Col_Genka3, MZ::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
+    }});
+}
+
+Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
+{
+    return Move_Rows(staged, first, last, t, {W5::Col_Bikou, W5::Col_Maruta, W5::Col_Zaishu, u"材種",
+                                              No_Master_Room_Message(), [](const Staged& row, int r, Detail_Target& t) {
+        write(row, r, t, {{W5::Col_Zaishu, MZ::Col_Zaishu, Kind::Text}, {W5::Col_Toukyu, MZ::Col_Toukyu, Kind::Text}});
+        if (row.log())
+            t.Set_Check(r, MZ::Col_Maruta);
+        write(row, r, t,
+              {{W5::Col_Atsu, MZ::Col_Atsu, Kind::Number}, {W5::Col_Haba, MZ::Col_Haba, Kind::Number},
+               {W5::Col_Shiire, MZ::Col_Shiire, Kind::Number}, {W5::Col_Genka1, MZ::Col_Genka1, Kind::Number},
+               {W5::Col_Genka2, MZ::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MZ::Col_Genka3, Kind::Number},
+               {W5::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
+        writeAndCalculate(row, r, t, W5::Col_Naga, MZ::Col_Naga);
+    }});
+}
+
+Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
+{
+    return Move_Rows(staged, first, last, t, {W5::Col_Bikou, W5::Col_Maruta, W5::Col_Zaishu, u"材種",
+                                              No_Master_Room_Message(), [](const Staged& row, int r, Detail_Target& t) {
+        write(row, r, t, {{W5::Col_Zaishu, MS::Col_Meishou, Kind::Text}});
+        t.Set_Text(r, MS::Col_Kikaku, specText(row, W5::Col_Toukyu, W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga));
+        t.Set_Text(r, MS::Col_Tanni, QStringLiteral("ｍ3"));
+        write(row, r, t,
+              {{W5::Col_Shiire, MS::Col_Shiire, Kind::Number}, {W5::Col_Genka1, MS::Col_Genka1, Kind::Number},
+               {W5::Col_Genka2, MS::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MS::Col_Genka3, Kind::Number},
+               {W5::Col_Bikou, MS::Col_Bikou, Kind::Text}});
+    }});
+}
+
+} // namespace Staged_Moves

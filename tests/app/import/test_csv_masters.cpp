@@ -1,0 +1,297 @@
+// The CSV import into unit-price masters, opened from the File menu while
+// the master editor shows a master: GetCSV3/Work4 with standard lines and
+// GetCSV4/Work5 with timber lines, below the editor; moves into the
+// editor's grid by the layout of the master open, stored with the master
+// when the editor closes; Work5 staying open while another master opens.
+#include "../frame/FrameTestSupport.h"
+
+#include "CSVDialog.h"
+#include "CSVSheet.h"
+#include "EditMast1.h"
+#include "GetCSV3.h"
+#include "GetCSV4.h"
+#include "MastColumns.h"
+#include "MastDB.h"
+#include "Mast_Routines.h"
+#include "StagedColumns.h"
+#include "StagedMoves.h"
+#include "Work4.h"
+#include "Work5.h"
+
+#include "codepage/codepage.h"
+#include "grid/FlexGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+using namespace frametest;
+using ob::forms::Answer;
+
+namespace {
+
+namespace MS = MastColumns::Edit_Sekisan;
+namespace MZ = MastColumns::Edit_Zaiseki;
+namespace W4 = Staged_Columns::Work4;
+namespace W5 = Staged_Columns::Work5;
+
+QByteArray cp932(const QString& s) { return ob::codepage::encode(s).bytes; }
+
+class CSVMasters : public FrameTest {
+protected:
+    ob::forms::ScriptedPrompter prompter;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Start();
+        Mast_Routines::Register();
+        GetCSV3::Register_Routines();
+        Work4::Register_Routines();
+        GetCSV4::Register_Routines();
+        Work5::Register_Routines();
+        main->show();
+        MastDB::Create_Master(Declare1::DB_Tanka, Declare1::RS_Index, QStringLiteral("内装"), false, 0, 3);
+        MastDB::Create_Master(Declare1::DB_Tanka, Declare1::RS_Index, QStringLiteral("木材"), true, 0, 3);
+        main->Set_Caption_To_Command4();
+        Declare1::SeleM1_FLG = 0;
+        dir = QDir::currentPath();
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"Work4", "Work5"})
+            if (CSV_Sheet* w = CSV_Sheet::Find(QString::fromLatin1(name))) {
+                prompter.answers.push_front(Answer::Cancel);
+                w->Unload();
+            }
+        if (Declare1::EditMast1_FLG == 1)
+            EditMast1::Instance()->Unload();
+        QApplication::processEvents();
+        FrameTest::TearDown();
+    }
+
+    // The master of button k in the editor (the editor asked first).
+    EditMast1& openMaster(int k)
+    {
+        prompter.answers.push_back(Answer::OK);
+        main->Command4_Click(k);
+        QApplication::processEvents();
+        EXPECT_EQ(Declare1::EditMast1_FLG, 1);
+        return *EditMast1::Instance();
+    }
+    QString file(const char* name, const QString& text)
+    {
+        const QString path = dir + u'/' + QString::fromLatin1(name);
+        WriteAll(path, cp932(text));
+        return path;
+    }
+    // The File menu's CSV command: the dialog, every target mapped to the
+    // field named, the options given ticked, converted.
+    CSV_Sheet* stage(const char* dialog, const char* sheet, const QString& path, const QStringList& names,
+                     std::initializer_list<int> options = {})
+    {
+        prompter.files.push_back(path);
+        main->mnuFRead2_Click();
+        QApplication::processEvents();
+        CSV_Dialog* d = CSV_Dialog::Find(QString::fromLatin1(dialog));
+        if (!d)
+            return nullptr;
+        for (int t = 0; t < names.size(); ++t)
+            d->Combo1(t).setEditText(names[t]);
+        for (int k : options)
+            d->Checks(k).setChecked(true);
+        d->Check1->setChecked(true);
+        d->Command1_Click(0);
+        QApplication::processEvents();
+        return CSV_Sheet::Find(QString::fromLatin1(sheet));
+    }
+    void move(CSV_Sheet& w, int first, int last)
+    {
+        w.vsFlexGrid1->Select(first, 1, last, 1);
+        w.Command1_Click(0);
+        QApplication::processEvents();
+    }
+    QString lastMessage() const { return prompter.asked.empty() ? QString() : prompter.asked.back().text; }
+
+    QString dir;
+};
+
+const QStringList Standard_Names{"名称", "規格", "単位", "仕入原価", "原価1", "原価2", "原価3", "備考"};
+const QStringList Timber_Names{"材種", "等級", "厚", "幅", "長", "仕入原価", "原価1", "原価2", "原価3", "備考"};
+
+TEST_F(CSVMasters, StandardLinesGoIntoTheStandardMasterAndAreStoredWithIt)
+{
+    EditMast1& editor = openMaster(0);
+    ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("sekisan"));
+    ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
+    m.SetTextMatrix(1, MS::Col_Meishou, QStringLiteral("既存"));
+    const QString path = file("lines.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
+                                                          "釘,N50,箱,800,\"1,000\",0,-50,鉄\r\n"
+                                                          ",名無し,個,,700,,,\r\n"
+                                                          "鋲,,本,,30,,,\r\n"));
+    CSV_Sheet* w = stage("GetCSV3", "Work4", path, Standard_Names);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(Declare1::Work4_FLG, 1);
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    ASSERT_EQ(g.Cols(), 16);
+    EXPECT_EQ(g.TextMatrix(0, W4::Col_Genka1), QStringLiteral("原価1"));
+    EXPECT_EQ(g.TextMatrix(0, W4::Col_Sort_1), QStringLiteral("Sort_1"));
+    // Below the master editor, which keeps the upper half.
+    EXPECT_LE(editor.MdiWindow()->geometry().bottom(), w->MdiWindow()->y());
+
+    move(*w, 1, 3);
+    EXPECT_EQ(lastMessage(), Staged_Moves::Nameless_Message(QStringLiteral("名称"), 1));
+    EXPECT_EQ(m.TextMatrix(2, MS::Col_Meishou), QStringLiteral("釘"));
+    EXPECT_EQ(m.TextMatrix(2, MS::Col_Kikaku), QStringLiteral("N50"));
+    EXPECT_EQ(m.TextMatrix(2, MS::Col_Tanni), QStringLiteral("箱"));
+    EXPECT_EQ(m.ValueMatrix(2, MS::Col_Shiire), 800);
+    EXPECT_EQ(m.ValueMatrix(2, MS::Col_Genka1), 1000);
+    EXPECT_EQ(m.TextMatrix(2, MS::Col_Genka2), QString());   // 原価2 0 leaves the cell empty
+    EXPECT_EQ(m.ValueMatrix(2, MS::Col_Genka3), -50);
+    EXPECT_EQ(m.TextMatrix(2, MS::Col_Bikou), QStringLiteral("鉄"));
+    EXPECT_EQ(m.TextMatrix(3, MS::Col_Meishou), QStringLiteral("鋲"));
+    EXPECT_EQ(m.TextMatrix(3, 0), QStringLiteral("3"));
+    EXPECT_EQ(m.Row(), 3);   // the cursor on the last line
+    // The row without 名称 stayed and is not mixed into the next move.
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(1, W4::Col_Kikaku), QStringLiteral("名無し"));
+    m.SetTextMatrix(4, MS::Col_Genka1, QString());
+    move(*w, 2, 2);   // the empty row of the skipped line
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(m.TextMatrix(4, MS::Col_Meishou), QString());
+
+    // Closing the editor stores the master, then offers the rows left.
+    prompter.answers = {Answer::Cancel};
+    main->Command4_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+    EXPECT_EQ(Declare1::Work4_FLG, 0);
+    EXPECT_EQ(lastMessage(), QStringLiteral("CSVファイルを保存しますか？"));
+    ob::dao::Recordset rs = Declare1::DB_Tanka.openRecordset(QStringLiteral("内装"), QStringLiteral("ソート"));
+    ASSERT_EQ(rs.recordCount(), 3);
+    rs.moveNext();
+    EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("釘"));
+    EXPECT_EQ(rs[QStringLiteral("原価1")].toDouble(), 1000);
+    EXPECT_EQ(rs[QStringLiteral("原価2")].toDouble(), 0);
+}
+
+// (Work4 opens only over a standard master, and closes with the editor, so
+// its move into a timber master is tested without a screen.)
+TEST_F(CSVMasters, TheRowsLeftAreSavedWithTheMasterColumns)
+{
+    EditMast1& editor = openMaster(0);
+    const QString path = file("lines.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
+                                                          "杉,特一,本,100,200,300,400,乾燥\r\n"
+                                                          "檜,,本,,500,,,\r\n"));
+    CSV_Sheet* w = stage("GetCSV3", "Work4", path, Standard_Names);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    move(*w, 1, 1);
+    EXPECT_EQ(editor.vsFlexGrid1->TextMatrix(1, MS::Col_Meishou), QStringLiteral("杉"));
+
+    // "終　　了": the rows left saved under "rest"; the editor maximised.
+    prompter.answers = {Answer::OK, Answer::OK};
+    prompter.files = {dir + QStringLiteral("/rest")};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::Work4_FLG, 0);
+    EXPECT_TRUE(editor.MdiWindow()->isMaximized());
+    EXPECT_EQ(ReadAll(dir + QStringLiteral("/rest.CSV")),
+              cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"仕入原価\",\"原価1\",\"原価2\",\"原価3\",\"備考\"\r\n"
+                                   "\"檜\",\"\",\"本\",0,500,0,0,\"\"\r\n"
+                                   "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
+}
+
+TEST_F(CSVMasters, TimberLinesGoIntoATimberMasterAndStayForAStandardMaster)
+{
+    EditMast1& timber = openMaster(1);
+    ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("zaiseki"));
+    const QString path = file("wood.csv", QStringLiteral("材種,等級,厚,幅,長,仕入原価,原価1,原価2,原価3,備考\r\n"
+                                                         "桧,特一,200,0,4000,9000,10000,0,12000,丸\r\n"
+                                                         "杉,一等,105,105,3000,,500,,,\r\n"));
+    CSV_Sheet* w = stage("GetCSV4", "Work5", path, Timber_Names, {4});
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    ASSERT_EQ(g.Cols(), 19);
+    EXPECT_EQ(g.TextMatrix(0, W5::Col_Shiire), QStringLiteral("仕入原価"));
+    EXPECT_EQ(g.TextMatrix(1, W5::Col_Naga), QStringLiteral("4"));   // mm to m
+    EXPECT_EQ(g.CellCheckedAt(1, W5::Col_Maruta), ob::grid::Check::Checked);
+    move(*w, 1, 1);
+    ob::grid::FlexGrid& m = *timber.vsFlexGrid1;
+    EXPECT_EQ(m.TextMatrix(1, MZ::Col_Zaishu), QStringLiteral("桧"));
+    EXPECT_EQ(m.CellCheckedAt(1, MZ::Col_Maruta), ob::grid::Check::Checked);
+    EXPECT_EQ(m.TextMatrix(1, MZ::Col_Haba), QString());
+    EXPECT_EQ(m.ValueMatrix(1, MZ::Col_Naga), 4);
+    EXPECT_EQ(m.ValueMatrix(1, MZ::Col_Zaiseki), 0.16);
+    EXPECT_EQ(m.ValueMatrix(1, MZ::Col_Genka1), 10000);
+    EXPECT_EQ(m.TextMatrix(1, MZ::Col_Genka2), QString());
+
+    // Another master: the timber master is stored, Work5 stays open.
+    EditMast1& standard = openMaster(0);
+    ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("sekisan"));
+    EXPECT_EQ(Declare1::Work5_FLG, 1);
+    ASSERT_EQ(CSV_Sheet::Find(QStringLiteral("Work5")), w);
+    {
+        ob::dao::Recordset rs = Declare1::DB_Tanka.openRecordset(QStringLiteral("木材"), QStringLiteral("ソート"));
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs[QStringLiteral("材積")].toDouble(), 0.16);
+        EXPECT_EQ(rs[QStringLiteral("丸太")].toLong() != 0, true);
+    }
+    prompter.answers = {Answer::Cancel};
+    move(*w, 1, 1);
+    EXPECT_EQ(lastMessage(), Work5::Standard_Master_Question());
+    EXPECT_EQ(standard.vsFlexGrid1->TextMatrix(1, MS::Col_Meishou), QString());
+    prompter.answers = {Answer::OK};
+    move(*w, 1, 1);
+    ob::grid::FlexGrid& s = *standard.vsFlexGrid1;
+    EXPECT_EQ(s.TextMatrix(1, MS::Col_Meishou), QStringLiteral("杉"));
+    EXPECT_EQ(s.TextMatrix(1, MS::Col_Kikaku), QStringLiteral("一等　105 × 105 × 3"));
+    EXPECT_EQ(s.TextMatrix(1, MS::Col_Tanni), QStringLiteral("ｍ3"));
+    EXPECT_EQ(s.ValueMatrix(1, MS::Col_Genka1), 500);
+
+    // With the editor closed Work5 stays and its move does nothing.
+    main->Command4_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+    EXPECT_EQ(Declare1::Work5_FLG, 1);
+    const int rows = g.Rows();
+    move(*w, 1, 1);
+    EXPECT_EQ(g.Rows(), rows);
+    prompter.answers = {Answer::Cancel};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::Work5_FLG, 0);
+}
+
+TEST_F(CSVMasters, AMoveThatDoesNotFitIntoTheMasterIsRefused)
+{
+    EditMast1& editor = openMaster(0);
+    ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
+    const int last = m.Rows() - 1;
+    m.SetTextMatrix(last - 1, MS::Col_Meishou, QStringLiteral("最後から二行目"));
+    CSV_Sheet* w = stage("GetCSV3", "Work4", file("two.csv", QStringLiteral("名称\r\nA\r\nB\r\n")), {"名称"});
+    ASSERT_NE(w, nullptr);
+    move(*w, 1, 2);
+    EXPECT_EQ(lastMessage(), Staged_Moves::No_Master_Room_Message());
+    EXPECT_EQ(w->vsFlexGrid1->Rows(), 4);
+    EXPECT_EQ(m.TextMatrix(last, MS::Col_Meishou), QString());
+    move(*w, 1, 1);
+    EXPECT_EQ(m.TextMatrix(last, MS::Col_Meishou), QStringLiteral("A"));
+}
+
+TEST_F(CSVMasters, TheTimberStagingGridSortsFromTheEditMenu)
+{
+    openMaster(1);
+    CSV_Sheet* w = stage("GetCSV4", "Work5", file("sort.csv", QStringLiteral("材種,厚\r\n杉,90\r\n桧,105\r\n松,12\r\n")),
+                         {"材種", "", "厚"});
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    g.Select(1, W5::Col_Atsu);
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    main->Edit_Command(MDIForm1::EditCommand::SortDesc, MDIForm1::Route::Edit);
+    // By value: 105, 90, 12, then the empty row the skipped line left.
+    EXPECT_EQ(g.TextMatrix(1, W5::Col_Zaishu), QStringLiteral("桧"));
+    EXPECT_EQ(g.TextMatrix(2, W5::Col_Zaishu), QStringLiteral("杉"));
+    EXPECT_EQ(g.TextMatrix(3, W5::Col_Zaishu), QStringLiteral("松"));
+    EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("3"));
+}
+
+} // namespace

@@ -872,9 +872,12 @@ TEST_F(SaveTest, ASaveOfAnUnchangedLevelWritesNothing)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &raw), SQLITE_OK);
     const qint64 version = dataVersion(raw);
+    const auto levelTotals = w->Calc.Level_Totals();
+    EXPECT_EQ(levelTotals[1], ob::rt::Money::fromInt(7500));   // 売金額 of the level's four lines
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
         EXPECT_EQ(dataVersion(raw), version);
+        EXPECT_EQ(w->Calc.Level_Totals(), levelTotals);
         EXPECT_EQ(tree->ChildKeys("s"), nodes);
         EXPECT_EQ(tree->NodeText("s0_6"), QStringLiteral("屋根"));
         EXPECT_EQ(Goukei_Array, totals);

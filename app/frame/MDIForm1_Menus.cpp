@@ -430,7 +430,7 @@ const std::vector<Target>& Targets(Cmd c)
     static const std::vector<Target> sorts = {
         {"SeleM1", E | T},   {"Main002", ETP1}, {"Main003", ETP1}, {"EditMast1", ETP1}, {"KKyaku1", ETP1},
         {"Work1", ETP3},     {"Work2", ETP3},   {"Work3", ETP3},   {"Work4", ETP3},     {"Work5", ETP3},
-        {"Work12", ETP3}};
+        {"Work12", ETP3},    {"Work13", ETP3}};
     static const std::vector<Target> sortKey = {
         {"Main002", ALL, &Routine_Names::Sort_Key_ShowModal}, {"Main003", ALL, &Routine_Names::Sort_Key_ShowModal}, {"EditMast1", ALL, &Routine_Names::Sort_Key_ShowModal},
         {"KKyaku1", ALL, nullptr, u"複数キーでのソート"},

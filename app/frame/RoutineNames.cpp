@@ -12,10 +12,7 @@ const std::vector<Called>& All()
 
 const QStringList& Unbuilt_Windows()
 {
-    static const QStringList windows{
-        QStringLiteral("W1_SKey"),   QStringLiteral("W2_SKey"),   QStringLiteral("W3_SKey"),
-        QStringLiteral("W4_SKey"),   QStringLiteral("W5_SKey"),   QStringLiteral("W12_SKey"),
-        QStringLiteral("W13_SKey")};
+    static const QStringList windows;   // every window is built
     return windows;
 }
 

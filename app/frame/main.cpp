@@ -18,6 +18,7 @@
 #include "Q3Option1.h"
 #include "Sort_Key.h"
 #include "SeleWork1.h"
+#include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     Work4::Register_Routines();
     GetCSV4::Register_Routines();
     Work5::Register_Routines();
+    Staging_Sort_Key::Register_Routines();
     MDIForm1 main;
     bool secondInstance = false;
     // A failure of the start-up is shown; the main window stays usable.

@@ -11,6 +11,7 @@
 #include "GridCommands.h"
 #include "StagingMoves.h"
 #include "StagingColumns.h"
+#include "StagingSortTarget.h"
 
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
@@ -31,7 +32,7 @@ namespace ob::grid {
 class FlexGrid;
 }
 
-class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands {
+class Staging_Sheet : public ob::forms::Form, public GridWindow::Commands, public Staging_Sort_Target {
     Q_OBJECT
 public:
     static constexpr int Sort_Columns = 6;
@@ -48,7 +49,7 @@ public:
     void Sort_RTN(const QString& Shori_flg, int Sort_Key) override;
     // Copies, in every row, the column each key names (0: none) into the
     // hidden sort columns.
-    void Set_Sort_Key(const std::array<int, 6>& keys);
+    void Set_Sort_Key(const std::array<int, 6>& keys) override;
     void Move_First_Row() override;
     void Move_Last_Row() override;
     void Set_LineNo_RTN();

@@ -1,5 +1,7 @@
 #include "SortKeyTable.h"
 
+#include <algorithm>
+
 namespace Sort_Keys {
 
 namespace {
@@ -96,7 +98,11 @@ QString Copy_Layout(const QString& activeForm, const QString& sekisanMode, const
 
 std::vector<Entry> Read_Keys(const QString& layout, const QStringList& boxTexts)
 {
-    const std::vector<Entry> entries = Entries(layout);
+    return Read_Keys(Entries(layout), boxTexts);
+}
+
+std::vector<Entry> Read_Keys(const std::vector<Entry>& entries, const QStringList& boxTexts)
+{
     std::vector<Entry> keys;
     for (int n = 0; n < 6 && n < boxTexts.size(); ++n) {
         const QString t = boxTexts[n].trimmed();

@@ -37,9 +37,11 @@ QString List_Layout(const QString& activeForm, const QString& sekisanMode, const
 QString Copy_Layout(const QString& activeForm, const QString& sekisanMode, const QString& workMode,
                     const QString& mastMode);
 
-// The key column numbers of the six box texts, read up to the first empty
-// box or "Key なし"; a text that is no entry of the layout gives 0, and
-// only the leading non-zero columns count.
+// The entries the six box texts name, key 1 first, read up to the first
+// empty box, "Key なし" or text that is no entry (blanks around a text do
+// not count); the later boxes are not looked at.
+std::vector<Entry> Read_Keys(const std::vector<Entry>& entries, const QStringList& boxTexts);
+// The same on the entries of a layout.
 std::vector<Entry> Read_Keys(const QString& layout, const QStringList& boxTexts);
 
 struct Cells {

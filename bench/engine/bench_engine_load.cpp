@@ -61,6 +61,15 @@ std::u16string MakeTemplate()
 
 // Anchor: the same file's bytes read in one go and every record of every
 // stream walked in memory, each record's data copied out as a reader would.
+// The report and layer streams frame a record as int32 tag, int32 length;
+// the object streams ("KTOBJECT30-n") put a 16-bit level in front of that,
+// in a 12-byte record header.
+bool IsObjectStream(const char* header)
+{
+    static const QByteArray prefix = QByteArray(reinterpret_cast<const char*>(u"KTOBJECT30-"), 22);
+    return std::memcmp(header + 10, prefix.constData(), size_t(prefix.size())) == 0;
+}
+
 size_t WalkRecords(const QByteArray& bytes)
 {
     constexpr qsizetype kStreamHeader = 48;
@@ -76,15 +85,20 @@ size_t WalkRecords(const QByteArray& bytes)
         const qsizetype end = begin + u32(pos + 44);
         if (end > bytes.size())
             break;
-        for (qsizetype at = begin; at + 8 <= end;) {
-            const uint32_t length = u32(at + 4);
-            if (length > uint64_t(end - at - 8))
+        const qsizetype recordHeader = IsObjectStream(bytes.constData() + pos) ? 12 : 8;
+        qsizetype at = begin;
+        while (at + recordHeader <= end) {
+            const uint32_t length = u32(at + recordHeader - 4);
+            if (length > uint64_t(end - at - recordHeader))
                 break;
-            field.assign(bytes.constData() + at + 8, bytes.constData() + at + 8 + length);
+            field.assign(bytes.constData() + at + recordHeader, bytes.constData() + at + recordHeader + length);
             benchmark::DoNotOptimize(field.data());
             ++records;
-            at += 8 + qsizetype(length);
+            at += recordHeader + qsizetype(length);
         }
+        // A walk that stops short of a stream's end has left records out.
+        if (at != end)
+            std::abort();
         pos = end;
     }
     return records;
@@ -101,13 +115,14 @@ size_t ReadAndWalk(const QString& name)
 using Clock = std::chrono::steady_clock;
 
 // The load and its anchor alternate in every iteration; the figure is
-// ratio_to_read_and_walk.
+// ratio_to_read_and_walk. The report's deletion after each load is timed
+// apart (delete_us).
 void BM_LoadTemplate220Texts(benchmark::State& state)
 {
     static const std::u16string path = MakeTemplate();
     const QString name = QString::fromStdU16String(path);
     KTEngine30* engine = Engine();
-    double loadSeconds = 0, anchorSeconds = 0;
+    double loadSeconds = 0, anchorSeconds = 0, deleteSeconds = 0;
     for (auto _ : state) {
         const auto a0 = Clock::now();
         benchmark::DoNotOptimize(ReadAndWalk(name));
@@ -119,12 +134,16 @@ void BM_LoadTemplate220Texts(benchmark::State& state)
         const auto b1 = Clock::now();
         engine->ForgetReport(report);
         delete report;
+        deleteSeconds += std::chrono::duration<double>(Clock::now() - b1).count();
         anchorSeconds += std::chrono::duration<double>(a1 - a0).count();
         loadSeconds += std::chrono::duration<double>(b1 - a1).count();
         state.SetIterationTime(std::chrono::duration<double>(b1 - a1).count());
     }
     state.counters["ratio_to_read_and_walk"] = anchorSeconds > 0 ? loadSeconds / anchorSeconds : 0;
     state.counters["read_and_walk_us"] = anchorSeconds * 1e6 / double(state.iterations());
+    state.counters["records_walked"] = double(ReadAndWalk(name));
+    // The other half of a module's fresh load: the report before it goes.
+    state.counters["delete_us"] = deleteSeconds * 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_LoadTemplate220Texts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -3,14 +3,22 @@
 // copy deleted, in a file holding only it and in a file that also holds 500
 // other estimates of 500 lines each. Both files are worked in turn in every
 // iteration; the figure is ratio_full_to_alone (1 is flat).
+//
+// Listing the estimates is other work in the two files (501 rows against
+// one), so it is measured against plain SQLite listing the same rows of the
+// same file: ratio_to_plain_sqlite; per_row_full_to_alone beside it is the
+// cost of a listed row in the full file over that in the lone one.
 #include "DBSchema.h"
 #include "DBTool2.h"
 #include "Declare1.h"
 #include "File1.h"
+#include "SeleM1.h"
+#include "SeleM1Columns.h"
 #include "forms/Prompter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -53,7 +62,13 @@ void Fill(const QString& path, int estimates, int lines)
     Exec(db, "BEGIN");
     sqlite3_stmt* head = nullptr;
     sqlite3_stmt* line = nullptr;
-    plainsqlite::check(db, sqlite3_prepare_v2(db, "INSERT INTO 積算1 (工事名称, 見積金額) VALUES ('他の見積', 0)", -1, &head, nullptr), "prepare");
+    // Every estimate has the one customer and the texts the list shows.
+    plainsqlite::exec(db, "INSERT INTO 顧客 (ソートNO, 会社名, 顧客名, 住所, 電話) "
+                          "SELECT 1, '山田工務店', '山田太郎', '東京都千代田区千代田1-1', '03-1234-5678' "
+                          "WHERE NOT EXISTS (SELECT 1 FROM 顧客)");
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "INSERT INTO 積算1 (工事NO, 顧客NO1, 見積作成日, 工事名称, 現場地番, 工事概要, 見積金額) "
+                                                  "VALUES (101, (SELECT MIN(顧客NO) FROM 顧客), '08/04/01', "
+                                                  "'他の見積', '東京都港区1-2-3', '木造二階建て 改修', 0)", -1, &head, nullptr), "prepare");
     plainsqlite::check(db, sqlite3_prepare_v2(db,
                        "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 子, 名称, 数量, 単価, 金額) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, '品名', 1, 10000, 10000)",
@@ -138,16 +153,17 @@ struct Folder {
     }
 };
 
+// Both folders go at exit, with their files.
 Folder& Alone()
 {
-    static Folder* f = new Folder(0);
-    return *f;
+    static Folder f(0);
+    return f;
 }
 
 Folder& Full()
 {
-    static Folder* f = new Folder(kOthers);
-    return *f;
+    static Folder f(kOthers);
+    return f;
 }
 
 // Runs `work` on both folders in turn; the time in the full one is the
@@ -206,6 +222,105 @@ void BM_Scale_LoadLevels(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Scale_LoadLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The plain-SQLite listing: the list query's rows in number order, each
+// shown field turned into the text its cell gets (numbers as digits, the
+// key always, 工事NO when above 0, texts when not empty) and a row number,
+// stored in a table of cells (kept between listings, as the grid is, so
+// that its memory is not fetched from the system again every time).
+size_t Plain_List(sqlite3* db, std::vector<QString>& cells)
+{
+    using namespace SeleM1Columns;
+    sqlite3_stmt* st = plainsqlite::prepare(db,
+        "SELECT 積算1.見積NO, 積算1.工事NO, 積算1.見積作成日, 積算1.工事名称, 積算1.現場地番, 顧客.会社名, "
+        "顧客.顧客名, 顧客.住所, 顧客.電話, 積算1.工事概要 "
+        "FROM 積算1 LEFT JOIN 顧客 ON 積算1.顧客NO1 = 顧客.顧客NO ORDER BY 積算1.見積NO");
+    cells.clear();
+    int rc;
+    int row = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++row;
+        cells.resize(size_t(row + 1) * Cols);
+        QString* cell = cells.data() + size_t(row) * Cols;
+        cell[0] = QString::number(row);
+        cell[Col_Mitumori_No] = QString::number(sqlite3_column_int64(st, 0));
+        if (sqlite3_column_type(st, 1) != SQLITE_NULL && sqlite3_column_int64(st, 1) > 0)
+            cell[Col_Kouji_No] = QString::number(sqlite3_column_int64(st, 1));
+        for (int c = Col_Sakusei_Bi; c < Cols; ++c) {
+            const int i = c - 1;
+            const int bytes = sqlite3_column_bytes(st, i);
+            if (bytes > 0)
+                cell[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), bytes);
+        }
+    }
+    if (rc != SQLITE_DONE)
+        plainsqlite::fail(db, rc, "step (list)");
+    plainsqlite::check(db, sqlite3_finalize(st), "finalize");
+    benchmark::DoNotOptimize(cells.data());
+    return size_t(row);
+}
+
+// The program's listing: the list window's refill (the list query opened in
+// number order, the grid laid out, every row's cells filled).
+void Program_List(SeleM1& list)
+{
+    list.SeleM1_Set_vsF1();
+    list.SeleM1_Set_Data_to_vsF1();
+    benchmark::DoNotOptimize(list.vsFlexGrid1->Rows());
+}
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// In every iteration: the program lists the lone file, then the full one,
+// then plain SQLite lists the full one. The benchmark's time is the
+// program's in the full file.
+void BM_Scale_ListEstimates(benchmark::State& state)
+{
+    Folder& alone = Alone();
+    Folder& full = Full();
+    static SeleM1* list = new SeleM1;
+    const auto listIn = [&](Folder& folder) {
+        folder.Activate();
+        Program_List(*list); // untimed: the first listing after opening makes the stored query's statement
+        const auto t0 = Clock::now();
+        Program_List(*list);
+        const double seconds = Seconds(t0, Clock::now());
+        Declare1::RS_Main001.close();
+        return seconds;
+    };
+    sqlite3* plain = plainsqlite::open(full.dir.filePath(QFileInfo(DB_Sekisan_Path).fileName()));
+    std::vector<QString> cells;
+    const size_t rowsFull = Plain_List(plain, cells);
+    double aloneSeconds = 0, fullSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        aloneSeconds += listIn(alone);
+        const double f = listIn(full);
+        fullSeconds += f;
+        // Untimed as the program's first listing: opening the file for the
+        // program rewrites its stored queries, so this connection reads the
+        // schema again on its next statement.
+        Plain_List(plain, cells);
+        const auto p0 = Clock::now();
+        if (Plain_List(plain, cells) != rowsFull)
+            std::abort();
+        plainSeconds += Seconds(p0, Clock::now());
+        state.SetIterationTime(f);
+    }
+    plainsqlite::check(plain, sqlite3_close(plain), "close");
+    File1::DB_Close_RTN();
+    if (list->vsFlexGrid1->Rows() != int(rowsFull) + 1)
+        std::abort();
+    const double n = double(state.iterations());
+    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? fullSeconds / plainSeconds : 0;
+    state.counters["per_row_full_to_alone"] = aloneSeconds > 0 ? (fullSeconds / double(rowsFull)) / aloneSeconds : 0;
+    state.counters["rows_full"] = double(rowsFull);
+    state.counters["plain_ms"] = plainSeconds * 1000 / n;
+    state.counters["alone_ms"] = aloneSeconds * 1000 / n;
+}
+BENCHMARK(BM_Scale_ListEstimates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_Scale_CopyAndDelete(benchmark::State& state)
 {

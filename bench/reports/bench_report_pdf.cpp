@@ -1,10 +1,13 @@
 // A detail estimate of 100 pages printed to PDF through the detail module,
 // end to end from the module's entry (template loads, layout, gather, fill,
 // the kit's drawing, the PDF file), against the same texts drawn straight
-// onto a QPdfWriter in the same run at the same places, sizes and fonts with
-// the boxes of the form as rectangles: the ratio kit / direct is the figure
-// (goal at most 2, and at most 0.5 s for the 100 pages); the module's own
-// share (loads, layout, gather and fill, with no page sent) beside it. LibreOffice
+// onto a QPdfWriter in the same run: the form's rules, boxes and captions
+// and the page's texts, from the description the templates are written from,
+// at the same places in the same fonts, clipped to the objects' margins. The
+// two runs alternate in every iteration; the medians of the seconds and of
+// the ratio kit / direct are the figures (goal at most 2, and at most 0.5 s
+// for the 100 pages), with the ratio of the two files' sizes and the module's
+// own share (loads, layout, gather and fill, with no page sent) beside them. LibreOffice
 // headless converting the same estimate as a sheet (its CSV text) to PDF is
 // printed beside it as the user-level reference, when it is installed.
 #include <benchmark/benchmark.h>
@@ -13,18 +16,20 @@
 #include "Declare1.h"
 #include "PrintRun.h"
 #include "SamplePrint.h"
+#include "TemplateForms.h"
 #include "TemplateInventory.h"
 
 #include "forms/Prompter.h"
+#include "forms/Units.h"
+#include "gdi/DeviceContext.h"
 #include "spooler/PrintJob.h"
 
-#include "CWRLayer.h"
-#include "CWRObject.h"
 #include "CWRReport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -33,21 +38,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using kt::control::Value;
 
 constexpr int kDetailPages = 100;
 constexpr int kDpi = 600;
 
-struct Field_Box {
-    QRectF mm;
-    double points = 10;
-    bool right = false;
-};
 
 QApplication* App()
 {
@@ -64,50 +65,132 @@ QApplication* App()
 
 QString Templates() { return QStringLiteral(OB_DATA_DIR); }
 
-// The places of the data objects of the detail template, read once.
-std::map<QString, Field_Box> Boxes(const QStringList& names)
+// The detail form as the template generator describes it: every rule, box
+// and caption, and every data object, on the paper in millimetres.
+struct Direct_Item {
+    ob::templates::FormItem::Type type;
+    QRectF mm;          // a line runs from top left to bottom right
+    QString name;       // a data object's name; empty for the form's artwork
+    QString text;       // a caption's text (or a data object's own)
+    int font = -1;      // index into the fonts
+    int flags = 0;      // alignment and wrapping
+    double lineWidth = 0;
+    QColor colour;
+};
+
+struct Direct_Form {
+    std::vector<Direct_Item> items;
+    std::vector<QFont> fonts;
+};
+
+// The kit's text objects keep 0.53 mm inside their rectangles.
+constexpr double kTextMarginMm = 0.53;
+
+Direct_Form Describe_Detail_Form()
 {
-    std::map<QString, Field_Box> boxes;
-    auto report = Print_Run::VE3ZOZO1().LoadReport(Templates() + QStringLiteral("/A4TateM1.v30"));
-    auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
-    const double fl = frame->Left(), ft = frame->Top();
-    for (const QString& name : names) {
-        auto o = frame->WRObject(Value::str(name));
-        const QString family = name.left(name.indexOf(u'_') + 1);
-        boxes[name] = {QRectF(fl + o->Left(), ft + o->Top(), o->Width(), o->Height()), o->FontSize(),
-                       ob::templates::IsFigureFamily(family)};
+    using ob::templates::FormItem;
+    const ob::templates::TemplateEntry* entry = ob::templates::FindTemplate(QStringLiteral("A4TateM1"));
+    const ob::templates::FormDescription d = ob::templates::DescribeForm(*entry, false);
+    std::map<QString, QPointF> frames;
+    for (const ob::templates::FrameRect& f : d.frames)
+        frames[f.name] = f.mm.topLeft();
+    const QPointF formCorner = frames.at(ob::templates::kFormFrame);
+    const QPointF dataCorner =
+        frames.count(entry->dataFrame) ? frames.at(entry->dataFrame) : formCorner;
+    Direct_Form form;
+    std::map<std::tuple<QString, int, bool, bool>, int> fontIndex;
+    for (const FormItem& i : d.items) {
+        if (i.type == FormItem::Type::Image)
+            continue;   // the empty logo leaves no mark
+        Direct_Item item;
+        item.type = i.type;
+        item.mm = i.mm.translated(i.data ? dataCorner : formCorner);
+        item.name = i.name;
+        item.text = i.text;
+        item.lineWidth = i.lineWidth;
+        item.colour = (!i.data || !i.text.isEmpty()) ? ob::gdi::ToQColor(d.colour) : QColor(Qt::black);
+        if (i.type == FormItem::Type::Text) {
+            // The kit's device font: the size in whole pixels of the device.
+            const int pixels = int(std::trunc(i.points * kDpi / 72));
+            const auto key = std::make_tuple(i.font, pixels, i.bold, i.underline);
+            auto found = fontIndex.find(key);
+            if (found == fontIndex.end()) {
+                QFont font(ob::forms::substituteFontFamily(i.font));
+                font.setPixelSize(pixels);
+                font.setBold(i.bold);
+                font.setUnderline(i.underline);
+                form.fonts.push_back(font);
+                found = fontIndex.emplace(key, int(form.fonts.size() - 1)).first;
+            }
+            item.font = found->second;
+            const int horizontal = i.align == ob::templates::Align::Right    ? Qt::AlignRight
+                                   : i.align == ob::templates::Align::Centre ? Qt::AlignHCenter
+                                                                             : Qt::AlignLeft;
+            item.flags = horizontal | Qt::AlignVCenter | (i.multiLine ? Qt::TextWordWrap : 0);
+        }
+        form.items.push_back(item);
     }
-    report->Delete();
-    return boxes;
+    return form;
 }
 
-void Direct_Pdf(const QString& file, const std::vector<Reports::Page_Buffer>& pages,
-                const std::map<QString, Field_Box>& boxes)
+// The same pages drawn straight onto a QPdfWriter: the form's rules and
+// boxes, its captions and the page's texts, each text in its object's font
+// and alignment inside the object's margins and clipped to them, as the kit
+// draws them.
+void Direct_Pdf(const QString& file, const std::vector<Reports::Page_Buffer>& pages, const Direct_Form& form)
 {
+    using ob::templates::FormItem;
     QPdfWriter writer(file);
     writer.setResolution(kDpi);
     writer.setPageLayout(ob::spooler::FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait));
     QPainter p(&writer);
     const double px = kDpi / 25.4;
-    QPen pen(Qt::black);
-    pen.setWidth(0);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
+    const auto device = [px](const QRectF& mm) {
+        return QRectF(mm.left() * px, mm.top() * px, mm.width() * px, mm.height() * px);
+    };
+    const double margin = kTextMarginMm * px;
+    for (size_t n = 0; n < pages.size(); ++n) {
+        if (n > 0)
             writer.newPage();
-        const Reports::Page_Buffer& page = pages[i];
-        for (int f = 0; f < page.Size(); ++f) {
-            const Field_Box& b = boxes.at(page.Name(f));
-            const QRectF r(b.mm.left() * px, b.mm.top() * px, b.mm.width() * px, b.mm.height() * px);
-            p.setPen(pen);
-            p.drawRect(r);
-            if (page.At(f).isEmpty())
+        const Reports::Page_Buffer& page = pages[n];
+        std::map<QString, const QString*> texts;
+        for (int f = 0; f < page.Size(); ++f)
+            texts[page.Name(f)] = &page.At(f);
+        for (const Direct_Item& item : form.items) {
+            if (item.type == FormItem::Type::Text) {
+                const auto found = item.name.isEmpty() ? texts.end() : texts.find(item.name);
+                const QString& text = found != texts.end() ? *found->second : item.text;
+                if (text.isEmpty())
+                    continue;
+                const QRectF inside = device(item.mm).adjusted(margin, margin, -margin, -margin);
+                p.setClipRect(inside);
+                p.setPen(item.colour);
+                p.setFont(form.fonts[size_t(item.font)]);
+                p.drawText(inside, item.flags, text);
+                p.setClipping(false);
                 continue;
-            QFont font(QStringLiteral("IPAPGothic"));
-            font.setPointSizeF(b.points);
-            p.setFont(font);
-            p.drawText(r, Qt::AlignVCenter | (b.right ? Qt::AlignRight : Qt::AlignLeft), page.At(f));
+            }
+            QPen pen(item.colour);
+            pen.setWidthF(std::max(1.0, std::round(item.lineWidth * kDpi / 72)));
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            const QRectF r = device(item.mm);
+            if (item.type == FormItem::Type::Line)
+                p.drawLine(r.topLeft(), r.bottomRight());
+            else
+                p.drawRect(r);
         }
     }
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Seconds LibreOffice headless takes to turn the estimate's CSV into a PDF;
@@ -150,7 +233,7 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
         e = Report_Sample::Build(lines, Report_Sample::Renovation_Amount(lines));
         pages = Report_Sample::Gather_All(PMA4Tate1::Config(), e);
     }
-    const auto boxes = Boxes(PMA4Tate1::Config().shape.Names());
+    const Direct_Form form = Describe_Detail_Form();
 
     // The module's own share: the same run with the pages not sent (no drawing).
     const auto moduleOnly = [&] {
@@ -168,9 +251,9 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
 
     // A message of the modules (a failure) is recorded, never shown: nothing waits for a click.
     ob::forms::ScriptedPrompter prompter;
-    double kitSeconds = 0, directSeconds = 0, moduleSeconds = 0;
+    std::vector<double> kitSeconds, directSeconds, ratios, moduleSeconds;
     for (auto _ : state) {
-        moduleSeconds += moduleOnly();
+        moduleSeconds.push_back(moduleOnly());
         if (!prompter.asked.empty()) {
             state.SkipWithError(prompter.asked.front().text.toStdString().c_str());
             break;
@@ -181,25 +264,28 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
             break;
         }
         const auto t1 = Clock::now();
-        Direct_Pdf(directFile, pages, boxes);
+        Direct_Pdf(directFile, pages, form);
         const auto t2 = Clock::now();
-        kitSeconds += std::chrono::duration<double>(t1 - t0).count();
-        directSeconds += std::chrono::duration<double>(t2 - t1).count();
+        kitSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+        directSeconds.push_back(std::chrono::duration<double>(t2 - t1).count());
+        ratios.push_back(kitSeconds.back() / directSeconds.back());
     }
-    const double runs = double(state.iterations());
+    const double kitMedian = Median(kitSeconds);
     state.counters["pages"] = double(pages.size());
-    state.counters["kit_s_per_run"] = runs > 0 ? kitSeconds / runs : 0;
-    state.counters["direct_s_per_run"] = runs > 0 ? directSeconds / runs : 0;
-    state.counters["kit_over_direct"] = directSeconds > 0 ? kitSeconds / directSeconds : 0;
-    state.counters["module_only_s_per_run"] = runs > 0 ? moduleSeconds / runs : 0;
+    state.counters["kit_s"] = kitMedian;
+    state.counters["direct_s"] = Median(directSeconds);
+    state.counters["kit_over_direct"] = Median(ratios);
+    state.counters["module_only_s"] = Median(moduleSeconds);
+    const double directBytes = double(QFileInfo(directFile).size());
+    state.counters["kit_bytes_over_direct"] = directBytes > 0 ? double(QFileInfo(kitFile).size()) / directBytes : 0;
 
     const double office = LibreOffice_Seconds(e, folder);
     if (office < 0)
         std::printf("user-level reference: LibreOffice (soffice) is not installed here; not measured\n");
     else
         std::printf("user-level reference: LibreOffice headless %.3f s, %.1f x the kit's run\n", office,
-                    kitSeconds > 0 ? office / (kitSeconds / runs) : 0.0);
+                    kitMedian > 0 ? office / kitMedian : 0.0);
 }
-BENCHMARK(BM_DetailEstimateToPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DetailEstimateToPdf)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 } // namespace

@@ -137,7 +137,9 @@ void Swap_Table(sqlite3* db, const char* table, const QHash<QString, QString>& e
     sqlite3_stmt* st = nullptr;
     plainsqlite::check(db, sqlite3_prepare_v2(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table).toUtf8().constData(), -1,
                        &st, nullptr), "prepare");
-    sqlite3_step(st);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        plainsqlite::fail(db, rc, "step (table definition)");
     QString ddl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     ddl.replace(QStringLiteral("\"%1\"").arg(table), QStringLiteral("\"n_%1\"").arg(table));

@@ -23,6 +23,7 @@ bool StretchImage(DeviceContext& dc, const QRect& to, const QImage& source, cons
         return false;
     if (to.isEmpty() || from.isEmpty())
         return true;
+    dc.ApplyClip();
     QPainter* p = dc.painter();
     p->save();
     p->setTransform(LogicalToDevice(dc));

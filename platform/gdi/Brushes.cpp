@@ -18,6 +18,7 @@ bool FillPattern(DeviceContext& dc, const QRect& logical, const std::uint8_t (&r
     const QRect device = dc.LPtoDP(logical);
     if (device.isEmpty())
         return true;
+    dc.ApplyClip();
     QPainter* p = dc.painter();
     p->save();
     p->resetTransform();

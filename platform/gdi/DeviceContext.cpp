@@ -88,25 +88,103 @@ DeviceContext::DeviceContext(QPainter* painter, std::int32_t dpiX, std::int32_t 
     dpiY_ = dpiY > 0 ? dpiY : 96;
 }
 
+// Runs `set` on the painter with device coordinates in force, the painter's
+// transform kept around it (left alone when there is none to lift).
+template <typename Set>
+static void InDeviceCoordinates(QPainter* painter, Set set)
+{
+    if (painter->deviceTransform().isIdentity()) {
+        set();
+        return;
+    }
+    const QTransform kept = painter->transform();
+    painter->resetTransform();
+    set();
+    painter->setTransform(kept);
+}
+
+void DeviceContext::setPainterClip(const Clip& clip)
+{
+    if (clip.kind == ClipKind::None)
+        painter_->setClipping(false);
+    else
+        InDeviceCoordinates(painter_, [&] { painter_->setClipRect(clip.rect, Qt::ReplaceClip); });
+    applied_ = clip;
+}
+
+void DeviceContext::savePainterForClip()
+{
+    ApplyClip();
+    painter_->save();
+    appliedAtSave_.push_back(applied_);
+    ++state_.painterSaves;
+}
+
+bool DeviceContext::ApplyClip()
+{
+    if (!isActive())
+        return false;
+    if (state_.clip.kind != ClipKind::Shape && !(state_.clip == applied_))
+        setPainterClip(state_.clip);
+    return true;
+}
+
 bool DeviceContext::SetClipDeviceRect(const QRect& device)
 {
     if (!isActive())
         return false;
-    const QTransform kept = painter_->transform();
-    painter_->resetTransform();
-    painter_->setClipRect(device);
-    painter_->setTransform(kept);
+    if (state_.clip.kind == ClipKind::Shape)
+        savePainterForClip();
+    state_.clip = {ClipKind::Rect, device};
+    // Set at once whatever the painter is believed to hold: a print job's
+    // painter may have begun afresh since.
+    setPainterClip(state_.clip);
     return true;
 }
 
 void DeviceContext::ClearClip()
 {
-    if (isActive())
-        painter_->setClipping(false);
+    if (!isActive())
+        return;
+    if (state_.clip.kind == ClipKind::Shape)
+        savePainterForClip();
+    state_.clip = {};
+    setPainterClip(state_.clip);
+}
+
+bool DeviceContext::IntersectClipDeviceRect(const QRect& device)
+{
+    if (!isActive())
+        return false;
+    if (state_.clip.kind == ClipKind::Shape) {
+        savePainterForClip();
+        InDeviceCoordinates(painter_, [&] { painter_->setClipRect(device, Qt::IntersectClip); });
+        return true;
+    }
+    const QRect clip = state_.clip.kind == ClipKind::Rect ? state_.clip.rect.intersected(device) : device;
+    state_.clip = {ClipKind::Rect, clip};
+    return true;
+}
+
+bool DeviceContext::IntersectClipDevicePath(const QPainterPath& device)
+{
+    if (!isActive())
+        return false;
+    savePainterForClip();
+    InDeviceCoordinates(painter_, [&] {
+        painter_->setClipPath(device, painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    });
+    state_.clip = {ClipKind::Shape, QRect()};
+    applied_ = state_.clip;
+    return true;
 }
 
 void DeviceContext::init(QPaintDevice* device)
 {
+    // A clip the painter already holds is of a shape this context does not know.
+    if (painter_ && painter_->isActive() && painter_->hasClipping())
+        state_.clip = {ClipKind::Shape, QRect()};
+    applied_ = initialClip_ = state_.clip;
     if (device) {
         dpiX_ = device->logicalDpiX();
         dpiY_ = device->logicalDpiY();
@@ -117,6 +195,19 @@ void DeviceContext::init(QPaintDevice* device)
 DeviceContext::~DeviceContext()
 {
     handles().remove(handle_);
+    if (isActive()) {
+        // The painter goes back to what it held when the context came: the
+        // saves of it made for clips are taken back, a clip of its own is lifted.
+        if (!saved_.empty())
+            Restore(1);
+        for (; state_.painterSaves > 0 && !appliedAtSave_.empty(); --state_.painterSaves) {
+            painter_->restore();
+            applied_ = appliedAtSave_.back();
+            appliedAtSave_.pop_back();
+        }
+        if (initialClip_.kind == ClipKind::None && applied_.kind != ClipKind::None)
+            painter_->setClipping(false);
+    }
     if (ownPainter_ && ownPainter_->isActive())
         ownPainter_->end();
 }
@@ -126,8 +217,7 @@ DeviceContext* DeviceContext::FromHandle(HDC handle) { return handle ? handles()
 int DeviceContext::Save()
 {
     saved_.push_back(state_);
-    if (painter_)
-        painter_->save();
+    state_.painterSaves = 0;
     return int(saved_.size());
 }
 
@@ -137,10 +227,17 @@ bool DeviceContext::Restore(int level)
     const int target = level < 0 ? depth + level + 1 : level;  // the level to go back to
     if (level == 0 || target < 1 || target > depth)
         return false;
-    state_ = saved_[std::size_t(target - 1)];
-    for (int i = depth; i >= target; --i)
-        if (painter_)
+    // The painter's saves of the levels left, innermost first.
+    int painterSaves = state_.painterSaves;
+    for (int i = depth - 1; i >= target; --i)
+        painterSaves += saved_[std::size_t(i)].painterSaves;
+    for (; painterSaves > 0 && !appliedAtSave_.empty(); --painterSaves) {
+        if (painter_ && painter_->isActive())
             painter_->restore();
+        applied_ = appliedAtSave_.back();
+        appliedAtSave_.pop_back();
+    }
+    state_ = saved_[std::size_t(target - 1)];
     saved_.resize(std::size_t(target - 1));
     return true;
 }
@@ -276,6 +373,7 @@ bool DeviceContext::FillDeviceRect(const QRect& device, COLORREF colour)
         return false;
     if (device.isEmpty())
         return true;
+    ApplyClip();
     painter_->save();
     painter_->resetTransform();
     painter_->setRenderHint(QPainter::Antialiasing, false);

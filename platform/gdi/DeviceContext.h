@@ -1,7 +1,17 @@
 // Device contexts of the report kit: a drawing target (an image, a printer,
 // a PDF writer or a painter already open on a widget) with the state the
 // report objects draw with: text and background colours, the mapping from
-// logical to device coordinates, and a stack of saved states.
+// logical to device coordinates, the clip, and a stack of saved states.
+//
+// The saved states are the context's own: saving does not save the painter.
+// Everything in this layer that changes the painter's pen, brush, transform
+// or hints does so between a save and a restore of the painter itself, and
+// draws with what it sets. The clip is the context's too: a clip of
+// rectangles is put on the painter only when something is drawn, as the one
+// rectangle the clips make together, so a PDF page states the clip each
+// drawing needs once, not every clip of the stack at every save and restore.
+// A clip of any other shape goes onto the painter at once, inside a save of
+// the painter that the context's restore takes back.
 //
 // Each device context has a 32-bit handle, the value the engine and the
 // object library pass in variants and interface calls. The handle table is
@@ -12,6 +22,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 
@@ -106,6 +117,14 @@ public:
     // Limits drawing to a rectangle in device coordinates, or lifts it.
     bool SetClipDeviceRect(const QRect& device);
     void ClearClip();
+    // Narrows the clip to a rectangle or to an area in device coordinates
+    // (the intersection with the clip in force); the clip before comes back
+    // with the next restore.
+    bool IntersectClipDeviceRect(const QRect& device);
+    bool IntersectClipDevicePath(const QPainterPath& device);
+    // Puts the context's clip on the painter; everything that draws through
+    // the painter calls it first. False when the context cannot draw.
+    bool ApplyClip();
 
     QPainter* painter() const { return painter_; }
 
@@ -115,6 +134,14 @@ public:
     std::optional<QFont> SelectFont(std::optional<QFont> font);
 
 private:
+    // A clip: none, one device rectangle, or an area of another shape (or
+    // one the painter had before the context).
+    enum class ClipKind { None, Rect, Shape };
+    struct Clip {
+        ClipKind kind = ClipKind::None;
+        QRect rect;
+        bool operator==(const Clip&) const = default;
+    };
     struct State {
         COLORREF textColor = 0x000000;
         COLORREF bkColor = 0xFFFFFF;
@@ -124,8 +151,14 @@ private:
         QSize windowExt{1, 1};
         QSize viewportExt{1, 1};
         std::optional<QFont> font;
+        Clip clip;
+        int painterSaves = 0;   // saves of the painter made at this level
     };
     void adjustIsotropic();
+    void setPainterClip(const Clip& clip);
+    // Saves the painter before a clip goes onto it that only a restore of
+    // the painter can take back.
+    void savePainterForClip();
     void init(QPaintDevice* device);
 
     std::unique_ptr<QPainter> ownPainter_;
@@ -134,6 +167,9 @@ private:
     std::int32_t dpiX_ = 96, dpiY_ = 96;
     State state_;
     std::vector<State> saved_;
+    Clip applied_;                       // the clip the painter holds
+    std::vector<Clip> appliedAtSave_;    // and held at each of the context's saves of it
+    Clip initialClip_;
 };
 
 } // namespace ob::gdi

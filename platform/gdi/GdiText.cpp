@@ -11,6 +11,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace ob::gdi {
@@ -19,17 +20,28 @@ namespace {
 
 bool HaveFontSystem() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-// Raw fonts are dear to make; the few a page uses are kept, per thread.
+// The whole-pixel metrics of a font (QFontMetrics).
+struct WholeMetrics {
+    int ascent, descent, leading, averageCharWidth, maxWidth;
+};
+
+// Raw fonts and metrics are dear to make and every text of a page asks for
+// them again: those of the few fonts a page uses are kept, per thread, with
+// the widths of the characters measured in them so far. An entry is found
+// by the whole font description, so a font that differs in anything has
+// its own.
 struct RawFontCache {
     static constexpr std::size_t kKeep = 16;
     struct Entry {
         QFont font;
         QRawFont raw;
         double ascent, descent;
+        WholeMetrics whole;
+        std::unordered_map<char16_t, AbcWidths> widths;
     };
     std::list<Entry> fonts;
 
-    const Entry& get(const QFont& font)
+    Entry& get(const QFont& font)
     {
         for (auto it = fonts.begin(); it != fonts.end(); ++it)
             if (it->font == font && it->font.pixelSize() == font.pixelSize()) {
@@ -38,7 +50,11 @@ struct RawFontCache {
                 return fonts.front();
             }
         const QFontMetricsF m(font);
-        fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent()});
+        const QFontMetrics whole(font);
+        fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent(),
+                          {whole.ascent(), whole.descent(), whole.leading(), whole.averageCharWidth(),
+                           whole.maxWidth()},
+                          {}});
         if (fonts.size() > kKeep)
             fonts.pop_back();
         return fonts.front();
@@ -63,8 +79,24 @@ quint32 GlyphOf(const QRawFont& raw, char16_t ch)
     if (!raw.isValid())
         return 0;
     const QChar c(ch);
-    const QList<quint32> g = raw.glyphIndexesForString(QString(&c, 1));
-    return g.isEmpty() ? 0 : g.front();
+    quint32 glyph = 0;
+    int count = 1;
+    return raw.glyphIndexesForChars(&c, 1, &glyph, &count) && count == 1 ? glyph : 0;
+}
+
+// The scale of the context's mapping on each axis (never a mirror).
+QPointF MappingScale(const DeviceContext& dc)
+{
+    const QSize windowExt = dc.WindowExt(), viewportExt = dc.ViewportExt();
+    return {windowExt.width() ? std::abs(double(viewportExt.width()) / windowExt.width()) : 1.0,
+            windowExt.height() ? std::abs(double(viewportExt.height()) / windowExt.height()) : 1.0};
+}
+
+void UseTextColour(QPainter* p, const DeviceContext& dc)
+{
+    const QColor colour = ToQColor(dc.TextColor());
+    if (p->pen().color() != colour || p->pen().style() != Qt::SolidLine)
+        p->setPen(colour);
 }
 
 } // namespace
@@ -82,16 +114,16 @@ bool GetTextMetrics(const DeviceContext& dc, TextMetric& out)
     if (!dc.Font() || !HaveFontSystem())
         return false;
     const QFont& f = *dc.Font();
-    const QFontMetrics m(f);
+    const WholeMetrics& m = rawFonts().get(f).whole;
     TextMetric t;
-    t.ascent = m.ascent();
-    t.descent = m.descent();
+    t.ascent = m.ascent;
+    t.descent = m.descent;
     t.height = t.ascent + t.descent;
     const int em = f.pixelSize() > 0 ? f.pixelSize() : t.height;
     t.internalLeading = std::max(0, t.height - em);
-    t.externalLeading = std::max(0, m.leading());
-    t.aveCharWidth = m.averageCharWidth();
-    t.maxCharWidth = m.maxWidth();
+    t.externalLeading = std::max(0, m.leading);
+    t.aveCharWidth = m.averageCharWidth;
+    t.maxCharWidth = m.maxWidth;
     t.weight = f.weight();
     t.digitizedAspectX = dc.DpiX();
     t.digitizedAspectY = dc.DpiY();
@@ -108,29 +140,40 @@ bool GetTextMetrics(const DeviceContext& dc, TextMetric& out)
     return true;
 }
 
-bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
+namespace {
+
+AbcWidths MeasureAbc(const QFont& f, const QRawFont& raw, char16_t ch)
 {
-    if (!dc.Font() || !HaveFontSystem())
-        return false;
-    const QFont& f = *dc.Font();
     const double stretch = StretchOf(f);
-    const QRawFont& raw = rawFonts().get(f).raw;
     const quint32 glyph = GlyphOf(raw, ch);
     if (glyph == 0) {
         // Not in the font itself: the face that draws it in its place.
         const QChar c(ch);
-        out = {0, QFontMetricsF(f).horizontalAdvance(QString(&c, 1)), 0};
-        return true;
+        return {0, QFontMetricsF(f).horizontalAdvance(QString(&c, 1)), 0};
     }
     const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
     const double advance = (adv.isEmpty() ? 0.0 : adv.front().x()) * stretch;
     const QRectF box = raw.boundingRect(glyph);
-    if (box.isEmpty()) {
-        out = {0, advance, 0};
+    if (box.isEmpty())
+        return {0, advance, 0};
+    const double a = box.left() * stretch, b = box.width() * stretch;
+    return {a, b, advance - a - b};
+}
+
+} // namespace
+
+bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
+{
+    if (!dc.Font() || !HaveFontSystem())
+        return false;
+    RawFontCache::Entry& entry = rawFonts().get(*dc.Font());
+    const auto known = entry.widths.find(ch);
+    if (known != entry.widths.end()) {
+        out = known->second;
         return true;
     }
-    const double a = box.left() * stretch, b = box.width() * stretch;
-    out = {a, b, advance - a - b};
+    out = MeasureAbc(entry.font, entry.raw, ch);
+    entry.widths.emplace(ch, out);
     return true;
 }
 
@@ -138,6 +181,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
 {
     if (!dc.isActive() || !dc.Font() || !HaveFontSystem())
         return false;
+    dc.ApplyClip();
     QPainter* p = dc.painter();
     const QFont& f = *dc.Font();
     const RawFontCache::Entry& entry = rawFonts().get(f);
@@ -157,14 +201,12 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
         }
     }
 
-    const QColor colour = ToQColor(dc.TextColor());
     // The anchor is a logical point and the font is sized for the device at
     // one to one: under a scaling map mode (a preview's zoom, a printer's
     // scale) the glyph is scaled with the mapping, never mirrored.
     const QPoint device = dc.LPtoDP(anchor);
-    const QSize windowExt = dc.WindowExt(), viewportExt = dc.ViewportExt();
-    const double sx = windowExt.width() ? std::abs(double(viewportExt.width()) / windowExt.width()) : 1.0;
-    const double sy = windowExt.height() ? std::abs(double(viewportExt.height()) / windowExt.height()) : 1.0;
+    const QPointF scale = MappingScale(dc);
+    const double sx = scale.x(), sy = scale.y();
     const bool scaled = sx != 1.0 || sy != 1.0;
     const bool keepState =
         turned || !glyph || stretch != 1.0 || scaled || p->transform().type() != QTransform::TxNone;
@@ -178,8 +220,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
         p->scale(sx, sy);
         at = QPointF(0, 0);
     }
-    if (p->pen().color() != colour || p->pen().style() != Qt::SolidLine)
-        p->setPen(colour);
+    UseTextColour(p, dc);
     QPointF baseline(at.x(), at.y() + ascent);
     if (turned) {
         // The cell's centre along the escapement, then the glyph turned by
@@ -206,19 +247,67 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
     return true;
 }
 
-ScopedClip::ScopedClip(DeviceContext& dc, const QRect& device) : painter_(dc.isActive() ? dc.painter() : nullptr)
+bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::int32_t escapement,
+                   std::int32_t orientation)
 {
-    if (!painter_)
+    if (!dc.isActive() || !dc.Font() || !HaveFontSystem())
+        return false;
+    QPainter* p = dc.painter();
+    const QFont& f = *dc.Font();
+    const bool shared = escapement == 0 && orientation == 0 && StretchOf(f) == 1.0 &&
+                        MappingScale(dc) == QPointF(1, 1) && p->transform().type() == QTransform::TxNone;
+    if (!shared) {
+        for (const GlyphAt& g : glyphs)
+            TextOutGlyph(dc, g.anchor, g.ch, escapement, orientation);
+        return true;
+    }
+    dc.ApplyClip();
+    const RawFontCache::Entry& entry = rawFonts().get(f);
+    const QRawFont raw = entry.raw;   // the cache may drop the entry while a glyph falls back
+    const double ascent = entry.ascent;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    // The glyphs gathered so far, on their baselines, as one run.
+    const auto flush = [&] {
+        if (indexes.isEmpty())
+            return;
+        UseTextColour(p, dc);
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        p->drawGlyphRun(QPointF(0, 0), run);
+        indexes.clear();
+        positions.clear();
+    };
+    for (const GlyphAt& g : glyphs) {
+        const quint32 glyph = GlyphOf(raw, g.ch);
+        if (glyph == 0) {
+            // Drawn by the face that has it, in its place in the order.
+            flush();
+            TextOutGlyph(dc, g.anchor, g.ch, 0, 0);
+            continue;
+        }
+        const QPoint device = dc.LPtoDP(g.anchor);
+        indexes.push_back(glyph);
+        positions.push_back(QPointF(device.x(), device.y() + ascent));
+    }
+    flush();
+    return true;
+}
+
+ScopedClip::ScopedClip(DeviceContext& dc, const QRect& device) : dc_(dc)
+{
+    if (!dc.isActive())
         return;
-    painter_->save();
-    painter_->resetTransform();
-    painter_->setClipRect(device, painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    level_ = dc.Save();
+    dc.IntersectClipDeviceRect(device);
 }
 
 ScopedClip::~ScopedClip()
 {
-    if (painter_)
-        painter_->restore();
+    if (level_ > 0)
+        dc_.Restore(level_);
 }
 
 } // namespace ob::gdi

@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <vector>
 
 namespace ob::gdi {
 
@@ -55,6 +56,17 @@ bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out);
 // False when the context cannot draw or has no font.
 bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t escapement, std::int32_t orientation);
 
+// Glyphs of the selected font in the text colour, each as TextOutGlyph draws
+// it, those that can share one glyph run drawn as one (a PDF page then holds
+// one text object for them, not one for every glyph). False when the context
+// cannot draw or has no font.
+struct GlyphAt {
+    QPoint anchor;
+    char16_t ch;
+};
+bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::int32_t escapement,
+                   std::int32_t orientation);
+
 // Limits drawing on a context to a device rectangle while it lives.
 class ScopedClip {
 public:
@@ -64,7 +76,8 @@ public:
     ScopedClip& operator=(const ScopedClip&) = delete;
 
 private:
-    QPainter* painter_;
+    DeviceContext& dc_;
+    int level_ = 0;
 };
 
 } // namespace ob::gdi

@@ -3,6 +3,8 @@
 #include <QPaintDevice>
 #include <QPen>
 
+#include <cmath>
+
 namespace ob::gdi {
 
 QTransform LogicalToDevice(const DeviceContext& dc)
@@ -56,7 +58,7 @@ namespace {
 // logical coordinates; the caller restores it.
 QPainter* Prepared(DeviceContext& dc)
 {
-    if (!dc.isActive())
+    if (!dc.ApplyClip())
         return nullptr;
     QPainter* p = dc.painter();
     p->save();
@@ -132,6 +134,41 @@ bool XorOutline(DeviceContext& dc, XorShape shape, QPoint from, QPoint to, COLOR
     return true;
 }
 
+namespace {
+
+// The rectangle a path is: one figure of four whole-pixel corners of its
+// bounding box, each side along an axis (closed back to its start or not).
+std::optional<QRect> RectangleOf(const QPainterPath& path)
+{
+    const int n = path.elementCount();
+    if (n != 4 && n != 5)
+        return std::nullopt;
+    const QRectF box = path.boundingRect();
+    const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e9; };
+    if (!whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom()))
+        return std::nullopt;
+    QPointF corners[5];
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || (i > 0 && !e.isLineTo()))
+            return std::nullopt;
+        corners[i] = QPointF(e.x, e.y);
+        if ((e.x != box.left() && e.x != box.right()) || (e.y != box.top() && e.y != box.bottom()))
+            return std::nullopt;
+    }
+    if (n == 5 && corners[4] != corners[0])
+        return std::nullopt;
+    // Four sides, each along one axis, round the four distinct corners.
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % 4];
+        if ((a.x() != b.x()) == (a.y() != b.y()))
+            return std::nullopt;
+    }
+    return QRect(QPoint(int(box.left()), int(box.top())), QSize(int(box.width()), int(box.height())));
+}
+
+} // namespace
+
 Region Region::FromPath(const DeviceContext& dc, const Path& path)
 {
     Region r;
@@ -140,6 +177,7 @@ Region Region::FromPath(const DeviceContext& dc, const Path& path)
     QPainterPath filled = path.painterPath();
     filled.setFillRule(Qt::OddEvenFill);
     r.path_ = LogicalToDevice(dc).map(filled);
+    r.rect_ = RectangleOf(r.path_);
     r.valid_ = true;
     return r;
 }
@@ -148,6 +186,7 @@ Region Region::FromDeviceRect(const QRect& device)
 {
     Region r;
     r.path_.addRect(device);
+    r.rect_ = RectangleOf(r.path_);
     r.valid_ = true;
     return r;
 }
@@ -158,12 +197,9 @@ bool IntersectClip(DeviceContext& dc, const Region& region)
 {
     if (!region.IsValid() || !dc.isActive())
         return false;
-    QPainter* p = dc.painter();
-    const QTransform kept = p->transform();
-    p->resetTransform();
-    p->setClipPath(region.devicePath(), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    p->setTransform(kept);
-    return true;
+    if (region.deviceRect())
+        return dc.IntersectClipDeviceRect(*region.deviceRect());
+    return dc.IntersectClipDevicePath(region.devicePath());
 }
 
 } // namespace ob::gdi

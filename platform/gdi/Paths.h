@@ -17,6 +17,8 @@
 #include <QPoint>
 #include <QTransform>
 
+#include <optional>
+
 namespace ob::gdi {
 
 // Logical coordinates of the context to device pixels.
@@ -73,9 +75,13 @@ public:
     bool IsValid() const { return valid_; }
     bool Contains(QPoint device) const;
     const QPainterPath& devicePath() const { return path_; }
+    // The rectangle the region is, when it is one with whole-pixel corners
+    // (every pixel it covers then lies in it, on any device).
+    const std::optional<QRect>& deviceRect() const { return rect_; }
 
 private:
     QPainterPath path_;
+    std::optional<QRect> rect_;
     bool valid_ = false;
 };
 

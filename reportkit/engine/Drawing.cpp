@@ -229,7 +229,7 @@ KTResult KTObjects30::DrawOneObject(KTObject30* object, KTDC dcHandle, KTDC refe
         dc->LPtoDP(QPoint(ToPixels(internal.left, ref->DpiX()), ToPixels(internal.bottom, ref->DpiY()))),
         dc->LPtoDP(QPoint(ToPixels(internal.left, ref->DpiX()), ToPixels(internal.top, ref->DpiY()))),
     };
-    if (QPainter* p = dc->painter(); p && p->isActive()) {
+    if (QPainter* p = dc->painter(); p && dc->ApplyClip()) {
         p->save();
         p->resetTransform();
         p->setRenderHint(QPainter::Antialiasing, false);

@@ -1,7 +1,9 @@
 #include "FileStorage.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +45,64 @@ std::u16string fieldText(const uint8_t* p, int units)
 size_t nameLength(const char16_t* name)
 {
     return std::char_traits<char16_t>::length(name);
+}
+
+// How many of n bytes a read at `position` of a stream of `length` bytes
+// gives: -100 when nothing is left, else the bytes up to the end.
+KTResult clampRead(uint32_t position, uint32_t length, uint32_t* n)
+{
+    if (uint64_t(position) + *n > length) {
+        if (position >= length)
+            return -100;
+        *n = length - position;
+    }
+    return 0;
+}
+
+// A seek's new position: before the start is the start, past 4 GB is 4 GB.
+// -7 for an unknown origin.
+KTResult seekTarget(int32_t offset, int32_t origin, uint32_t position, uint32_t length, uint32_t* out)
+{
+    int64_t base;
+    switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = position; break;
+    case 2: base = length; break;
+    default: return -7;
+    }
+    int64_t p = base + offset;
+    if (p < 0)
+        p = 0;
+    if (p > 0xFFFFFFFFll)
+        p = 0xFFFFFFFFll;
+    *out = uint32_t(p);
+    return 0;
+}
+
+// CopyTo of a stream open for reading: n bytes read from the position (the
+// end reached is a read failure), written to the target; the position moves
+// by what the target took.
+template <typename Stream> KTResult copyReadStream(Stream& from, uint32_t* position, KIStream* target, uint32_t n, uint32_t* copied)
+{
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(n);
+    } catch (...) {
+        return -5;
+    }
+    const uint32_t start = *position;
+    uint32_t got = 0;
+    if (from.Read(buffer.data(), n, &got) != 0)
+        return -111;
+    *position = start;
+    uint32_t written = 0;
+    const KTResult r = target->Write(buffer.data(), got, &written);
+    if (r != 0)
+        return r;
+    *position = start + written;
+    if (copied)
+        *copied = written;
+    return 0;
 }
 
 } // namespace
@@ -325,12 +385,8 @@ KTResult KTFileStm::Read(void* buffer, uint32_t n, uint32_t* read)
     KTFileStrg& s = *storage_;
     if (s.mode_ != 1)
         return -116;
-    const uint32_t length = ReadLE<uint32_t>(s.header_ + 44);
-    if (uint64_t(s.position_) + n > length) {
-        if (s.position_ >= length)
-            return -100;
-        n = length - s.position_;
-    }
+    if (KTResult r = clampRead(s.position_, ReadLE<uint32_t>(s.header_ + 44), &n))
+        return r;
     if (n && !buffer)
         return -4;
     if (!s.backing_->readAt(s.headerOffset_ + kStreamHeaderSize + s.position_, buffer, n))
@@ -376,19 +432,8 @@ KTResult KTFileStm::Seek(int32_t offset, int32_t origin, uint32_t* position)
         return -9;
     std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
     KTFileStrg& s = *storage_;
-    int64_t base;
-    switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = s.position_; break;
-    case 2: base = ReadLE<uint32_t>(s.header_ + 44); break;
-    default: return -7;
-    }
-    int64_t p = base + offset;
-    if (p < 0)
-        p = 0;
-    if (p > 0xFFFFFFFFll)
-        p = 0xFFFFFFFFll;
-    s.position_ = uint32_t(p);
+    if (KTResult r = seekTarget(offset, origin, s.position_, ReadLE<uint32_t>(s.header_ + 44), &s.position_))
+        return r;
     if (position)
         *position = s.position_;
     return 0;
@@ -408,27 +453,105 @@ KTResult KTFileStm::CopyTo(KIStream* target, uint32_t n, uint32_t* copied)
     std::lock_guard<std::recursive_mutex> guard(storage_->lock_);
     if (storage_->mode_ != 1)
         return -116;
-    std::vector<uint8_t> buffer;
-    try {
-        buffer.resize(n);
-    } catch (...) {
-        return -5;
-    }
-    const uint32_t start = storage_->position_;
-    uint32_t got = 0;
     // Nothing left to read is a read failure here, as any other.
-    KTResult r = Read(buffer.data(), n, &got);
-    if (r != 0)
-        return -111;
-    storage_->position_ = start;
-    uint32_t written = 0;
-    r = target->Write(buffer.data(), got, &written);
-    if (r != 0)
-        return r;
-    storage_->position_ = start + written;
-    if (copied)
-        *copied = written;
+    return copyReadStream(*this, &storage_->position_, target, n, copied);
+}
+
+// ------------------------------------------------------------------ held stream
+
+HeldStream* HeldStream::Take(KIStream* stream, uint32_t limit)
+{
+    uint32_t here = 0, end = 0;
+    KTResult r = stream->Seek(0, 1, &here);
+    if (r == 0)
+        r = stream->Seek(0, 2, &end);
+    if (r == 0)
+        r = stream->Seek(0, 0, nullptr);
+    std::vector<uint8_t> bytes;
+    if (r == 0 && end <= limit) {
+        try {
+            bytes.resize(end);
+        } catch (...) {
+            end = limit + 1; // too large to hold after all
+        }
+    }
+    uint32_t got = 0;
+    if (r == 0 && end <= limit && end)
+        r = stream->Read(bytes.data(), end, &got);
+    // Back where it stood, so that a caller reading it after all finds it as
+    // it was.
+    const KTResult back = stream->Seek(int32_t(here), 0, nullptr);
+    if (r == 0)
+        r = back;
+    if (r != 0 || end > limit || got != end)
+        return nullptr;
+    return new (std::nothrow) HeldStream(std::move(bytes), here);
+}
+
+KTResult HeldStream::QueryInterface(const KTClassId*, void** out)
+{
+    if (out)
+        *out = nullptr;
+    return -2;
+}
+
+int32_t HeldStream::AddRef()
+{
+    return ++refs_;
+}
+
+int32_t HeldStream::Release()
+{
+    if (refs_ > 1)
+        return --refs_;
+    delete this;
     return 0;
+}
+
+KTResult HeldStream::Read(void* buffer, uint32_t n, uint32_t* read)
+{
+    if (read)
+        *read = 0;
+    if (KTResult r = clampRead(position_, length(), &n))
+        return r;
+    if (n && !buffer)
+        return -4;
+    if (n)
+        std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    if (read)
+        *read = n;
+    return 0;
+}
+
+KTResult HeldStream::Write(const void*, uint32_t, uint32_t* written)
+{
+    if (written)
+        *written = 0;
+    return -116; // open for reading
+}
+
+KTResult HeldStream::Seek(int32_t offset, int32_t origin, uint32_t* position)
+{
+    if (KTResult r = seekTarget(offset, origin, position_, length(), &position_))
+        return r;
+    if (position)
+        *position = position_;
+    return 0;
+}
+
+KTResult HeldStream::SetSize(uint32_t)
+{
+    return -2;
+}
+
+KTResult HeldStream::CopyTo(KIStream* target, uint32_t n, uint32_t* copied)
+{
+    if (copied)
+        *copied = 0;
+    if (!target)
+        return -4;
+    return copyReadStream(*this, &position_, target, n, copied);
 }
 
 // ------------------------------------------------------------------ factory
@@ -603,25 +726,27 @@ KTResult ReadRecordString(KIStream* stream, uint32_t n, std::u16string* out)
         return r;
     if (remaining < n)
         return -19001;
-    std::vector<uint8_t> bytes;
+    // The units are read straight into the text; an odd last byte is read
+    // too (it belongs to the record) but is no unit.
+    static_assert(std::endian::native == std::endian::little, "template strings are UTF-16LE");
+    std::u16string s;
     try {
-        bytes.resize(n);
+        s.resize((size_t(n) + 1) / 2);
     } catch (...) {
         return -5;
     }
-    r = ReadRecordData(stream, bytes.data(), n);
+    if (n % 2)
+        s.back() = 0;
+    r = ReadRecordData(stream, s.data(), n);
     if (r != 0)
         return r;
-    std::u16string s;
-    for (uint32_t i = 0; i + 1 < n; i += 2) {
-        const char16_t c = char16_t(bytes[i] | (bytes[i + 1] << 8));
-        if (!c) {
-            *out = std::move(s);
-            return 0;
-        }
-        s.push_back(c);
-    }
-    return -19001; // a string without its NUL
+    const size_t units = n / 2;
+    const size_t end = std::u16string_view(s.data(), units).find(u'\0');
+    if (end == std::u16string_view::npos)
+        return -19001; // a string without its NUL
+    s.resize(end);
+    *out = std::move(s);
+    return 0;
 }
 
 } // namespace kt::engine

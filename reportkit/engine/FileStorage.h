@@ -58,6 +58,37 @@ private:
 
 class KTFileStrg;
 
+// A read-only copy of a container stream in memory, read and moved in as the
+// container's own stream is (same results at its end, on a write, on a
+// seek), without a trip to the container per call. For reading the many
+// small records of an object stream. Reference counted as KTFileStm: the
+// creator's reference is the first; Release with one reference left deletes.
+class HeldStream final : public KIStream {
+public:
+    // Copies the whole of `stream` and stands where it stood; the stream is
+    // left there too. Null when the stream is longer than `limit`, cannot be
+    // read or memory is short: then read the stream itself.
+    static HeldStream* Take(KIStream* stream, uint32_t limit);
+
+    KTResult QueryInterface(const KTClassId*, void** out) override;
+    int32_t AddRef() override;
+    int32_t Release() override;
+    KTResult Read(void* buffer, uint32_t n, uint32_t* read) override;
+    KTResult Write(const void* buffer, uint32_t n, uint32_t* written) override;
+    KTResult Seek(int32_t offset, int32_t origin, uint32_t* position) override;
+    KTResult SetSize(uint32_t size) override;
+    KTResult CopyTo(KIStream* target, uint32_t n, uint32_t* copied) override;
+
+private:
+    HeldStream(std::vector<uint8_t> bytes, uint32_t position) : bytes_(std::move(bytes)), position_(position) {}
+    ~HeldStream() = default;
+    uint32_t length() const { return uint32_t(bytes_.size()); }
+
+    std::vector<uint8_t> bytes_;
+    uint32_t position_;
+    int32_t refs_ = 0;
+};
+
 // The stream that is open in a container.
 class KTFileStm final : public KIStream {
 public:

@@ -29,6 +29,9 @@ template <typename T> KTResult writeValue(KIStream* s, uint16_t level, int32_t t
     return writeHeader(s, level, tag, sizeof(T), &v);
 }
 
+// Object streams up to this size are read from a copy in memory.
+constexpr uint32_t kHeldObjectStreamLimit = 64u << 20;
+
 int layerNumber(const KTLayer30* layer)
 {
     return layer ? layer->GetIndex() + 1 : 1;
@@ -121,7 +124,14 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
         r = storage->OpenStream(LayerStreamName(u"KTOBJECT30", n).c_str(), 0, &s);
     }
     if (r == 0) {
-        r = ReadObjectRecords(s, nullptr, 0, 0);
+        // The records are many and small: they are read from a copy of the
+        // stream in memory, not through the container one field at a time.
+        if (HeldStream* held = HeldStream::Take(s, kHeldObjectStreamLimit)) {
+            r = ReadObjectRecords(held, nullptr, 0, 0);
+            held->Release();
+        } else {
+            r = ReadObjectRecords(s, nullptr, 0, 0);
+        }
         s->Release();
     }
     if (r == -114 && missingIsEmpty)

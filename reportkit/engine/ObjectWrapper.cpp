@@ -353,6 +353,11 @@ KTResult KTObject30::Bind(KTObjects30* collection)
     }
     view_ = ask<WIObjectView>(geometry_, kt::IID_KIObjectView);
 
+    if (const KTObjects30::ClassFacts* known = collection->KnownClass(classes, clsid_)) {
+        canHoldChildren_ = known->canHoldChildren;
+        outline_ = known->outline;
+        return 0;
+    }
     KIClassImplInfo* catalogue = nullptr;
     if (classes(&catalogue) != 0 || !catalogue)
         return fail(-10309);
@@ -373,6 +378,7 @@ KTResult KTObject30::Bind(KTObjects30* collection)
             outline_ = uint16_t(record.kind & 0xFFFF);
         break;
     }
+    collection->RememberClass({classes, clsid_, canHoldChildren_, outline_});
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // Object collection of a layer: names, paths, stacking, create, rename,
 // copy, move and delete.
 #include <algorithm>
+#include <iterator>
 #include <cstring>
+#include <string_view>
 #include <new>
 
 #include "Engine.h"
@@ -17,9 +19,9 @@ using namespace ob::automation;
 
 namespace {
 
-auto nameLess = [](const KTObject30* o, const std::u16string& name) { return o->name < name; };
+auto nameLess = [](const KTObject30* o, std::u16string_view name) { return std::u16string_view(o->name) < name; };
 
-std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, const std::u16string& name)
+std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std::u16string_view name)
 {
     auto it = std::lower_bound(list.begin(), list.end(), name, nameLess);
     return (it != list.end() && (*it)->name == name) ? it : list.end();
@@ -28,6 +30,18 @@ std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, cons
 void erase(std::vector<KTObject30*>& list, KTObject30* o)
 {
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
+}
+
+// The object itself in a list ordered by name, where it stands under `key`.
+void eraseByName(std::vector<KTObject30*>& list, KTObject30* o, std::u16string_view key)
+{
+    for (auto it = std::lower_bound(list.begin(), list.end(), key, nameLess);
+         it != list.end() && (*it)->name == key; ++it)
+        if (*it == o) {
+            list.erase(it);
+            return;
+        }
+    erase(list, o);
 }
 
 } // namespace
@@ -120,20 +134,19 @@ KTResult KTObjects30::FindObjectByName(const std::u16string& path, KTObject30* p
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (live_.empty())
         return 0;
-    std::u16string rest = path;
+    std::u16string_view rest = path;
     for (;;) {
         Siblings& list = siblingsOf(parent);
         const size_t dot = rest.find(u'.');
-        const std::u16string name = rest.substr(0, dot);
-        auto it = findName(list.byName, name);
+        auto it = findName(list.byName, rest.substr(0, dot));
         if (it == list.byName.end())
             return 0;
-        if (dot == std::u16string::npos) {
+        if (dot == std::u16string_view::npos) {
             *out = *it;
             return 0;
         }
         parent = *it;
-        rest = rest.substr(dot + 1);
+        rest.remove_prefix(dot + 1);
     }
 }
 
@@ -153,7 +166,7 @@ KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool 
 void KTObjects30::Unlink(KTObject30* object)
 {
     Siblings& list = siblingsOf(object->parent);
-    erase(list.byName, object);
+    eraseByName(list.byName, object, object->name);
     erase(list.stacking, object);
     erase(list.selected, object);
     object->children.selected.clear();
@@ -161,10 +174,18 @@ void KTObjects30::Unlink(KTObject30* object)
 
 KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string* out)
 {
+    std::u16string candidate;
+    candidate.reserve(base.size() + 10);
     for (;;) {
-        std::u16string candidate = base;
-        for (char c : std::to_string(nameCounter_))
-            candidate.push_back(char16_t(c));
+        candidate.assign(base);
+        char16_t digits[10];
+        char16_t* first = std::end(digits);
+        for (uint32_t v = nameCounter_;; v /= 10) {
+            *--first = char16_t(u'0' + v % 10);
+            if (v < 10)
+                break;
+        }
+        candidate.append(first, std::end(digits));
         ++nameCounter_;
         KTObject30* found = nullptr;
         if (KTResult r = FindObjectByName(candidate, nullptr, &found))
@@ -253,7 +274,7 @@ KTResult KTObjects30::RenameObject(KTObject30* object, const std::u16string& nam
     const std::u16string old = object->name;
     if (KTResult r = object->SetLibraryName(name))
         return r;
-    erase(list.byName, object);
+    eraseByName(list.byName, object, old);
     KTResult r = InsertObject(object->parent, object, true);
     if (r != 0) {
         object->SetLibraryName(old);
@@ -267,23 +288,56 @@ KTResult KTObjects30::RemoveObject(KTObject30* object)
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!object || !live_.count(static_cast<KIDispatch*>(object)))
         return -7;
-    const std::vector<KTObject30*> children = object->children.byName;
-    for (KTObject30* child : children)
-        RemoveObject(child);
-    object->children = Siblings{};
+    RemoveChildren(object);
     Unlink(object);
     Discard(object);
     return 0;
 }
 
+// Children go in name order, depth first, as if removed one by one; their
+// lists are emptied once at the end instead of searched for every child (a
+// discarded object has no site left to call back through meanwhile).
+void KTObjects30::RemoveChildren(KTObject30* object)
+{
+    DiscardAll(object->children.byName);
+    object->children = Siblings{};
+}
+
+void KTObjects30::DiscardAll(const std::vector<KTObject30*>& list)
+{
+    const std::vector<KTObject30*> objects = list;
+    for (KTObject30* o : objects) {
+        if (!live_.count(static_cast<KIDispatch*>(o)))
+            continue;
+        RemoveChildren(o);
+        Discard(o);
+    }
+}
+
 KTResult KTObjects30::ClearObjects()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::vector<KTObject30*> objects = top_.byName;
-    for (KTObject30* o : objects)
-        RemoveObject(o);
+    DiscardAll(top_.byName);
     top_ = Siblings{};
+    classes_.clear();
     return 0;
+}
+
+const KTObjects30::ClassFacts* KTObjects30::KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const
+{
+    for (const ClassFacts& c : classes_)
+        if (c.catalogue == catalogue && IsSameId(&c.id, &id))
+            return &c;
+    return nullptr;
+}
+
+void KTObjects30::RememberClass(const ClassFacts& facts)
+{
+    try {
+        classes_.push_back(facts);
+    } catch (...) {
+        // only the lookup is lost
+    }
 }
 
 KTResult KTObjects30::ObjectAt(KTObject30* parent, uint32_t index, KTObject30** out)

@@ -228,12 +228,28 @@ public:
     uint32_t topCount() const { return uint32_t(top_.byName.size()); }
     const Siblings& top() const { return top_; }
     size_t liveCount() const { return live_.size(); }
+
+    // What the object library's catalogue says of a class, as a wrapper of
+    // this collection last read it: looked up once per class, not per object.
+    struct ClassFacts {
+        KTGetClassInfoProc catalogue;
+        KTClassId id;
+        bool canHoldChildren;
+        uint16_t outline;
+    };
+    const ClassFacts* KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const;
+    void RememberClass(const ClassFacts& facts);
     size_t tombstoneCount() const { return graveyard_.size(); }
 
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
     void Unlink(KTObject30* object);
+    // Removes the object's children, depth first, and empties its lists.
+    void RemoveChildren(KTObject30* object);
+    // Discards the live objects of a list and their children; the list
+    // itself is left for the caller to empty.
+    void DiscardAll(const std::vector<KTObject30*>& list);
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
     void Discard(KTObject30* object);
     void PurgeGraveyard();
@@ -253,6 +269,7 @@ private:
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;
     uint32_t nameCounter_ = 0;
+    std::vector<ClassFacts> classes_; // forgotten with the objects
 };
 
 } // namespace kt::engine

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace wr {
 
@@ -179,25 +181,41 @@ int WidthStretch(const QFont& f, int32_t widthMode)
     return std::clamp(MulDiv(scaled, 100, avg), 1, 4000);
 }
 
+// The font of a description at a pixel height. Every text of a page asks
+// for the same few again at every drawing; those asked for are kept, per
+// thread, found by everything the font is made from.
+QFont DescribedFont(const std::u16string& name, uint16_t charset, int32_t pixelHeight, int weight, bool italic)
+{
+    using Key = std::tuple<std::u16string, uint16_t, int32_t, int, bool>;
+    thread_local std::map<Key, QFont> made;
+    Key key{name, charset, std::max(1, pixelHeight), std::clamp<int>(weight, 1, 1000), italic};
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    const QString family = ob::forms::substituteFontFamily(QString::fromStdU16String(name));
+    QFont f(family);
+    if (charset == kShiftJisCharset) {
+        const QString fallback = JapaneseFallback(name);
+        if (fallback != family)
+            f.setFamilies({family, fallback});
+    }
+    f.setPixelSize(std::get<2>(key));
+    f.setWeight(QFont::Weight(std::get<3>(key)));
+    f.setItalic(italic);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    f.setStyleStrategy(QFont::PreferOutline);
+    if (made.size() >= 64)
+        made.clear();
+    made.emplace(std::move(key), f);
+    return f;
+}
+
 } // namespace
 
 QFont WRFont::CreateFonts(int32_t dpiX, int32_t dpiY, int32_t escapement, int32_t orientation, int32_t widthMode)
 {
     auto describe = [&](int32_t pixelHeight) {
-        const QString family = ob::forms::substituteFontFamily(QString::fromStdU16String(name_));
-        QFont f(family);
-        if (charset_ == kShiftJisCharset) {
-            const QString fallback = JapaneseFallback(name_);
-            if (fallback != family)
-                f.setFamilies({family, fallback});
-        }
-        f.setPixelSize(std::max(1, pixelHeight));
-        f.setWeight(QFont::Weight(std::clamp<int>(weight_, 1, 1000)));
-        f.setItalic(italic_ != 0);
-        f.setUnderline(false);
-        f.setStrikeOut(false);
-        f.setStyleStrategy(QFont::PreferOutline);
-        return f;
+        return DescribedFont(name_, charset_, pixelHeight, weight_, italic_ != 0);
     };
     // A size read from a record is taken as stored: keep it in the put range
     // before it becomes a pixel count.

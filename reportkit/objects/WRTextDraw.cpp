@@ -397,15 +397,18 @@ WRResult DrawTextRows(const WRTextDrawContext& c)
     const WRPlacement placed = PlaceGlyphs(c);
     const DeviceMap map{c.resX, c.resY};
     WRResult result = WR_OK;
+    std::vector<ob::gdi::GlyphAt> glyphs;
+    glyphs.reserve(placed.glyphs.size());
     for (const WRPlacedGlyph& g : placed.glyphs) {
         const std::uint8_t cls = (*c.chars)[std::size_t(g.index)].charClass();
         char16_t ch = c.text[std::size_t(g.index)];
         if (cls == 0x08 || cls == CharBlankByte)
             ch = u' ';
-        if (!ob::gdi::TextOutGlyph(*c.dc, map.at(g.x, g.y), DrawnChar(ch, c.charset), c.direction.escapement,
-                                   c.direction.orientation))
-            result = WR_E_NOOWNER;
+        glyphs.push_back({map.at(g.x, g.y), DrawnChar(ch, c.charset)});
     }
+    if (!glyphs.empty() &&
+        !ob::gdi::TextOutGlyphs(*c.dc, glyphs, c.direction.escapement, c.direction.orientation))
+        result = WR_E_NOOWNER;
     WRDrawer drawer = TextDrawer(c);
     for (const WRPlacedRow& row : placed.rows)
         DrawDecorations(c, row, map, drawer);

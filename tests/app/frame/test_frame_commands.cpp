@@ -112,7 +112,12 @@ TEST_F(Dispatch, EachCommandReachesOnlyTheWindowsThatOfferIt)
         {"Work2", Cmd::MoveFirst, Route::Edit, "Work2_Move_First_Row"},
         {"Work3", Cmd::MoveLast, Route::Edit, ""},
         {"Work12", Cmd::SortDesc, Route::Toolbar, "Work12_Sort_RTN(d,0)"},
-        {"Work13", Cmd::SortAsc, Route::Popup3, ""},
+        // The room-area sheet sorts by the cursor column from the Edit menu,
+        // the toolbar and its popup menu, as the fittings and structure sheets
+        // do; it had been left out of the sort commands' targets.
+        {"Work13", Cmd::SortAsc, Route::Popup3, "Work13_Sort_RTN(a,0)"},
+        {"Work13", Cmd::SortDesc, Route::Edit, "Work13_Sort_RTN(d,0)"},
+        {"Work13", Cmd::SortAsc, Route::Popup1, ""},
         {"Work13", Cmd::SortKey, Route::Popup3, "W13_SKey.ShowModal"},
         {"Main002", Cmd::SortAsc, Route::Popup3, ""},
         {"KKyaku1", Cmd::AddItem, Route::Edit, ""},

@@ -9,6 +9,7 @@
 #include "Q3Option1.h"
 #include "Sort_Key.h"
 #include "SeleWork1.h"
+#include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
@@ -67,6 +68,7 @@ void Register_Program_Routines()
     Work4::Register_Routines();
     GetCSV4::Register_Routines();
     Work5::Register_Routines();
+    Staging_Sort_Key::Register_Routines();
 }
 
 class Names : public FrameTest {

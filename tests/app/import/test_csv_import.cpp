@@ -4,10 +4,12 @@
 // screen, moves into the detail grid, and the save of the rows left when
 // the staging grid closes.
 #include "../estimate/DetailScreen.h"
+#include "../tools/sort_key_dialogs.h"
 
 #include "CSVDialog.h"
 #include "CSVSheet.h"
 #include "GetCSV.h"
+#include "StagingSortKey.h"
 #include "Work2.h"
 
 #include "Main002Columns.h"
@@ -22,6 +24,8 @@
 #include <QMenu>
 
 using namespace detailtest;
+using sortkeytest::Answer_Next;
+using sortkeytest::Column;
 
 namespace {
 
@@ -386,6 +390,32 @@ TEST_F(CSVImport, TheStagingGridSortsRefusesEditsAndShowsItsPopup)
     Q_EMIT g.AfterUserResize(2, -1);
     EXPECT_EQ(g.RowHeight(1), g.RowHeight(3));
     EXPECT_GE(g.RowHeight(1), 290);   // 300 twips, to the pixel
+}
+
+TEST_F(CSVImport, TheKeyDialogSortsTheStagingGridByNameThenUnitPrice)
+{
+    Staging_Sort_Key::Register_Routines();
+    CSV_Sheet* w = stage(file("keys.csv", QStringLiteral("名称,単価\r\na,500\r\nb,300\r\na,20\r\n")),
+                         {{Meishou, QStringLiteral("名称")}, {Tanka, QStringLiteral("単価")}}, false);
+    ASSERT_NE(w, nullptr);
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    QApplication::processEvents();
+    // 名称, 単価 and Key なし, descending: by name, equal names by price.
+    Answer_Next<W2_SKey>(1, {QStringLiteral("名称"), QStringLiteral("単価"), QStringLiteral("Key なし")});
+    main->Edit_Command(MDIForm1::EditCommand::SortKey, MDIForm1::Route::Edit);
+    EXPECT_EQ(Column(g, 2, 1, 4), (QStringList{"名称", "b", "a", "a"}));
+    EXPECT_EQ(Column(g, 7, 1, 4), (QStringList{"単価", "300", "500", "20"}));
+    // Key 2 "Key なし" ends the keys: by name alone, the equal names keep their order.
+    Answer_Next<W2_SKey>(0, {QStringLiteral("名称"), QStringLiteral("Key なし"), QStringLiteral("単価")});
+    main->Edit_Command(MDIForm1::EditCommand::SortKey, MDIForm1::Route::Popup3);
+    EXPECT_EQ(Column(g, 2, 1, 4), (QStringList{"a", "a", "b", "名称"}));
+    EXPECT_EQ(Column(g, 7, 1, 3), (QStringList{"500", "20", "300"}));
+    EXPECT_EQ(Column(g, 0, 1, 4), (QStringList{"1", "2", "3", "4"}));
+    // Key 1 empty: nothing is sorted.
+    Answer_Next<W2_SKey>(1, {QString(), QStringLiteral("名称")});
+    main->Edit_Command(MDIForm1::EditCommand::SortKey, MDIForm1::Route::Edit);
+    EXPECT_EQ(Column(g, 2, 1, 4), (QStringList{"a", "a", "b", "名称"}));
 }
 
 } // namespace

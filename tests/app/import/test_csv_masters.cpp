@@ -4,6 +4,7 @@
 // editor's grid by the layout of the master open, stored with the master
 // when the editor closes; Work5 staying open while another master opens.
 #include "../frame/FrameTestSupport.h"
+#include "../tools/sort_key_dialogs.h"
 
 #include "CSVDialog.h"
 #include "CSVSheet.h"
@@ -15,6 +16,7 @@
 #include "Mast_Routines.h"
 #include "StagedColumns.h"
 #include "StagedMoves.h"
+#include "StagingSortKey.h"
 #include "Work4.h"
 #include "Work5.h"
 
@@ -25,6 +27,8 @@
 #include <QComboBox>
 
 using namespace frametest;
+using sortkeytest::Answer_Next;
+using sortkeytest::Column;
 using ob::forms::Answer;
 
 namespace {
@@ -292,6 +296,28 @@ TEST_F(CSVMasters, TheTimberStagingGridSortsFromTheEditMenu)
     EXPECT_EQ(g.TextMatrix(2, W5::Col_Zaishu), QStringLiteral("杉"));
     EXPECT_EQ(g.TextMatrix(3, W5::Col_Zaishu), QStringLiteral("松"));
     EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("3"));
+}
+
+TEST_F(CSVMasters, TheTimberStagingGridSortsByTheKeysOfItsDialog)
+{
+    Staging_Sort_Key::Register_Routines();
+    openMaster(1);
+    CSV_Sheet* w = stage("GetCSV4", "Work5", file("keys.csv", QStringLiteral("材種,厚\r\n杉,90\r\n桧,105\r\n松,12\r\n")),
+                         {"材種", "", "厚"});
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    QApplication::processEvents();
+    // 厚 descending from the popup menu: by value, the empty row the skipped line left last.
+    Answer_Next<W5_SKey>(1, {QStringLiteral("厚")});
+    main->Edit_Command(MDIForm1::EditCommand::SortKey, MDIForm1::Route::Popup3);
+    EXPECT_EQ(Column(g, W5::Col_Zaishu), (QStringList{"桧", "杉", "松", ""}));
+    EXPECT_EQ(Column(g, W5::Col_Sort_1), (QStringList{"105", "90", "12", ""}));
+    // 材種 ascending from the Edit menu; a typed key that is no entry ends the keys.
+    Answer_Next<W5_SKey>(0, {QStringLiteral("材種"), QStringLiteral("樹種"), QStringLiteral("厚")});
+    main->Edit_Command(MDIForm1::EditCommand::SortKey, MDIForm1::Route::Edit);
+    EXPECT_EQ(Column(g, W5::Col_Zaishu), (QStringList{"", "杉", "松", "桧"}));
+    EXPECT_EQ(Column(g, 0), (QStringList{"1", "2", "3", "4"}));
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 // unit price kept) and onto a level of detail lines, and the rows left saved
 // and read back.
 #include "../estimate/DetailScreen.h"
+#include "../tools/sort_key_dialogs.h"
 
 #include "CSVDialog.h"
 #include "CSVSheet.h"
 #include "GetCSV2.h"
 #include "StagedColumns.h"
 #include "StagedMoves.h"
+#include "StagingSortKey.h"
 #include "Work3.h"
 
 #include "Main002Columns.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 
 using namespace detailtest;
+using sortkeytest::Answer_Next;
+using sortkeytest::Column;
 
 namespace {
 
@@ -248,6 +252,27 @@ TEST_F(CSVTimber, ATimberRowWithoutSpeciesStaysAndIsNotMixedIntoTheNextMove)
     EXPECT_EQ(grid().TextMatrix(2, Z::Col_Zaishu), QStringLiteral("杉"));
     EXPECT_EQ(grid().ValueMatrix(2, Z::Col_Tanka), 0);   // not the 8000 of the row that stayed
     EXPECT_EQ(grid().ValueMatrix(2, Z::Col_Zaiseki), 0.0441);
+}
+
+TEST_F(CSVTimber, InTheListPriceBaseTheKeyDialogShowsListPriceAndATypedCostSortsTheSameColumn)
+{
+    Staging_Sort_Key::Register_Routines();
+    CSV_Sheet* w = stage(file("keys.csv", Header + QStringLiteral("杉,,,,,,900,,,\r\n桧,,,,,,12000,,,\r\n松,,,,,,45000,,,\r\n")));
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    QApplication::processEvents();
+    MOption_Data[7] = QStringLiteral("1");
+    QString seventh;
+    QTimer::singleShot(0, [&seventh] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<W3_SKey*>(top); d && d->IsLoaded())
+                seventh = d->Combo1(0).itemText(6);
+    });
+    Answer_Next<W3_SKey>(1, {QStringLiteral("原価")});
+    main->Edit_Command(MDIForm1::EditCommand::SortKey, MDIForm1::Route::Edit);
+    EXPECT_EQ(seventh, QStringLiteral("定価"));
+    EXPECT_EQ(Column(g, W3::Col_Zaishu), (QStringList{"松", "桧", "杉", ""}));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The staging sheets under a new estimate's detail-entry screen, opened from
 // the File menu: records moved into the detail grid, the file rewritten with
-// the rest byte for byte when the sheet closes, a bad file refused.
+// the rest byte for byte when the sheet closes, a bad file refused; the main
+// window's sort commands and six-key sort dialogs on each sheet.
 #include "../estimate/DetailScreen.h"
+#include "../tools/sort_key_dialogs.h"
 
 #include "Dentaku.h"
 #include "SeleWork1.h"
+#include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
@@ -18,6 +21,8 @@
 #include <QTimer>
 
 using namespace detailtest;
+using sortkeytest::Answer_Next;
+using sortkeytest::Column;
 
 namespace {
 
@@ -200,6 +205,88 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
         d.ShowModal();
         EXPECT_EQ(Read_Kind, 13);
     }
+}
+
+TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
+{
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
+    Staging_Sort_Key::Register_Routines();
+    const QString dir = QDir::currentPath();
+    using Cmd = MDIForm1::EditCommand;
+    using Route = MDIForm1::Route;
+    const auto activate = [this](Staging_Sheet& s) {
+        if (QMdiSubWindow* sub = s.MdiWindow())
+            main->mdiArea()->setActiveSubWindow(sub);
+        QApplication::processEvents();
+    };
+
+    // ---- structure sheet: "複数Key指定" of its popup menu, 名称 descending.
+    const QString q2 = dir + QStringLiteral("/house.Q2");
+    const QByteArray a = cp932(QStringLiteral("7,\"梁\",\"\",\"\",9,\"本\"\r\n"));
+    const QByteArray b = cp932(QStringLiteral("7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n"));
+    const QByteArray c = cp932(QStringLiteral("6,\"土台\",\"\",\"\",100,\"本\"\r\n"));
+    writeAll(q2, a + b + c);
+    prompter.files.push_back(q2);
+    main->mnuFRead1_Click();
+    QApplication::processEvents();
+    Work1* w1 = Work1::Instance();
+    ASSERT_NE(w1, nullptr);
+    activate(*w1);
+    Answer_Next<W1_SKey>(1, {QStringLiteral("数量")});
+    main->Edit_Command(Cmd::SortKey, Route::Popup3);
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 2), (QStringList{"土台", "柱", "梁"}));
+    // Cancelled: nothing moves.
+    Answer_Next<W1_SKey>(2, {QStringLiteral("名称")});
+    main->Edit_Command(Cmd::SortKey, Route::Edit);
+    EXPECT_EQ(Column(*w1->vsFlexGrid1, 2), (QStringList{"土台", "柱", "梁"}));
+    w1->Command1_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(readAll(q2), c + b + a);   // the file follows the sheet's order
+
+    // ---- fittings sheet: 階 then 名称 from the Edit menu.
+    const QString q3 = dir + QStringLiteral("/house.Q3");
+    writeAll(q3, cp932(QStringLiteral("1,1,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"\"\r\n"
+                                      "2,2,\"引違い\",\"アルミ\",\"窓\",1690,1170,0,\"網戸\"\r\n"
+                                      "1,3,\"引違い\",\"アルミ\",\"窓\",1690,1170,0,\"網戸\"\r\n")));
+    prompter.files.push_back(q3);
+    main->mnuFRead12_Click();
+    QApplication::processEvents();
+    Work12* w12 = Work12::Instance();
+    ASSERT_NE(w12, nullptr);
+    activate(*w12);
+    Answer_Next<W12_SKey>(1, {QStringLiteral("階"), QStringLiteral("名称")});
+    main->Edit_Command(Cmd::SortKey, Route::Edit);
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 1), (QStringList{"2", "1", "1"}));
+    EXPECT_EQ(Column(*w12->vsFlexGrid1, 5), (QStringList{"窓", "窓", "ドア"}));
+    w12->Command1_Click(2);
+    QApplication::processEvents();
+
+    // ---- room-area sheet: 昇順 of the Edit menu and of the popup menu on
+    // the cursor column, then 面積 descending through its key dialog.
+    const QString q4 = dir + QStringLiteral("/house.Q4");
+    writeAll(q4, cp932(QStringLiteral("1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n"
+                                      "1,\"居間\",1,\"\",100,\"㎡\"\r\n"
+                                      "1,\"和室\",2,\"\",9,\"㎡\"\r\n")));
+    prompter.files.push_back(q4);
+    main->mnuFRead13_Click();
+    QApplication::processEvents();
+    Work13* w13 = Work13::Instance();
+    ASSERT_NE(w13, nullptr);
+    activate(*w13);
+    w13->vsFlexGrid1->Select(1, 6);
+    main->Edit_Command(Cmd::SortAsc, Route::Edit);
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 6), (QStringList{"9", "12.5", "100"}));
+    w13->vsFlexGrid1->Select(1, 3);
+    main->Edit_Command(Cmd::SortDesc, Route::Popup3);
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 3), (QStringList{"洋室", "居間", "和室"}));
+    Answer_Next<W13_SKey>(1, {QStringLiteral("面積")});
+    main->Edit_Command(Cmd::SortKey, Route::Popup3);
+    EXPECT_EQ(Column(*w13->vsFlexGrid1, 6), (QStringList{"100", "12.5", "9"}));
+    w13->Command1_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // The worksheet filled from the detail-entry screen of an estimate open in
-// the main window, then edited, sorted, recounted and tidied as a user would.
+// the main window, then edited, sorted, recounted and tidied as a user would;
+// the calculator's value handed over into its cells.
 #include "../estimate/DetailScreen.h"
 
+#include "Dentaku.h"
 #include "Main003.h"
+
+#include <QTimer>
 
 using namespace Declare1;
 using ob::grid::Check;
@@ -176,6 +180,62 @@ TEST_F(Worksheet, CopiedEditedSortedRecountedAndTidied)
     menu("mnuOWork_Sele");
     EXPECT_TRUE(prompter.asked.back().text.startsWith("ワークシートに入りきらないため"));
     EXPECT_EQ(Main003::Instance()->Search_Last_Row(), 1);
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
+}
+
+// Runs the Tools menu's calculator with the keys typed, then 貼り付け
+// (paste true) or the close box.
+void Run_Calculator(MDIForm1& main, const std::string& keys, bool paste)
+{
+    QTimer::singleShot(0, &main, [keys, paste] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Dentaku*>(w); d && d->IsLoaded()) {
+                for (char c : keys)
+                    QTest::keyClick(d, c);
+                if (paste)
+                    d->Command5_Click();
+                else
+                    d->close();
+            }
+    });
+    main.mnuTDentaku_Click();
+    QApplication::processEvents();
+}
+
+TEST_F(Worksheet, TheCalculatorHandsItsShownValueIntoTheQuantityCellAndTheLineFollows)
+{
+    Dentaku::Register_Routines();
+    auto& d = grid();
+    d.SetTextMatrix(1, 2, "床板");
+    d.SetTextMatrix(1, 5, "1");
+    d.SetTextMatrix(1, 6, "1000");
+    d.SetTextMatrix(1, 8, "20");
+    menu("mnuOWork_All");
+    ASSERT_EQ(Main003_FLG, 1);
+    if (QMdiSubWindow* sub = Main003::Instance()->MdiWindow())
+        main->mdiArea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+
+    // "5 + 3 貼り付け" hands over the shown 3, not 8; the line is recalculated.
+    sheet().Select(1, 5);
+    Run_Calculator(*main, "5+3", true);
+    EXPECT_EQ(Dentaku_FLG, 1);
+    EXPECT_EQ(sheet().TextMatrix(1, 5), "3");
+    EXPECT_EQ(sheet().TextMatrix(1, 7), "3000");
+    EXPECT_EQ(sheet().TextMatrix(1, 9), "1250");
+    EXPECT_EQ(sheet().TextMatrix(1, 11), "3750");
+    EXPECT_EQ(d.TextMatrix(1, 5), "1");   // the detail line stays as it was
+
+    // The close box hands over nothing.
+    Run_Calculator(*main, "7", false);
+    EXPECT_EQ(Dentaku_FLG, 0);
+    EXPECT_EQ(sheet().TextMatrix(1, 5), "3");
+
+    // A computed column does not take the value.
+    sheet().Select(1, 7);
+    Run_Calculator(*main, "9", true);
+    EXPECT_EQ(Dentaku_FLG, 1);
+    EXPECT_EQ(sheet().TextMatrix(1, 7), "3000");
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
 }
 

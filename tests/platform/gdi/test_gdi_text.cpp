@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
 using namespace ob::gdi;
@@ -81,3 +82,36 @@ TEST(GlyphMapping, ATurnedGlyphIsScaledAroundItsCell)
 }
 
 } // namespace
+
+// Metrics and widths are kept per font: asked for in turn for fonts that
+// differ in size, weight or family, each answers its own font's figures.
+TEST(FontFigures, EachFontAnswersItsOwnMetricsAndWidthsWhenFontsAlternate)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    DeviceContext dc(&image);
+    const auto font = [](const char* family, int pixels, bool bold) {
+        QFont f(QString::fromLatin1(family));
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        return f;
+    };
+    const QFont fonts[] = {font("IPAPGothic", 40, false), font("IPAPGothic", 80, false), font("IPAPGothic", 40, true),
+                           font("IPAMincho", 40, false), font("IPAPGothic", 40, false)};
+    for (int round = 0; round < 2; ++round)
+        for (const QFont& f : fonts) {
+            SCOPED_TRACE(f.toString().toStdString());
+            dc.SelectFont(f);
+            TextMetric tm;
+            ASSERT_TRUE(GetTextMetrics(dc, tm));
+            const QFontMetrics m(f);
+            EXPECT_EQ(tm.ascent, m.ascent());
+            EXPECT_EQ(tm.descent, m.descent());
+            EXPECT_EQ(tm.aveCharWidth, m.averageCharWidth());
+            EXPECT_EQ(tm.maxCharWidth, m.maxWidth());
+            for (const char16_t ch : {u'見', u'W', u'i', u'1'}) {
+                AbcWidths w;
+                ASSERT_TRUE(GetCharAbcWidths(dc, ch, w));
+                EXPECT_NEAR(w.a + w.b + w.c, QFontMetricsF(f).horizontalAdvance(QChar(ch)), 0.5) << char(ch);
+            }
+        }
+}

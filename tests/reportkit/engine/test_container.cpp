@@ -282,3 +282,113 @@ TEST(MemoryStream, BehavesLikeAStreamInMemory)
     EXPECT_EQ(t.CopyTo(&target, 0, &copied), 0);
     EXPECT_EQ(copied, 0u);
 }
+
+// The copy in memory that object records are read from answers every call
+// as the container's own stream does, from where that stream stood.
+TEST(HeldStream, AnswersAsTheContainerStreamDoes)
+{
+    KTFileStrg* s = Memory(Block(u"A", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    KIStream* file = nullptr;
+    ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
+    ASSERT_EQ(file->Seek(3, 0, nullptr), 0);
+    KIStream* held = HeldStream::Take(file, 1 << 20);
+    ASSERT_NE(held, nullptr);
+    uint32_t at = 0;
+    ASSERT_EQ(file->Seek(0, 1, &at), 0);
+    EXPECT_EQ(at, 3u) << "the container's stream is left where it stood";
+
+    enum Op { Read, ReadNull, Seek, Write, SetSize, CopyTo };
+    struct Step { const char* what; Op op; int32_t n; int32_t origin = 0; };
+    const Step steps[] = {
+        {"read within", Read, 4},
+        {"read past the end is cut", Read, 10},
+        {"read at the end", Read, 1},
+        {"nothing read at the end", Read, 0},
+        {"seek back", Seek, -2, 1},
+        {"seek past the end", Seek, 100, 0},
+        {"read beyond the end", Read, 1},
+        {"seek before the start", Seek, -50, 1},
+        {"seek of an unknown origin", Seek, 0, 3},
+        {"read to a missing buffer", ReadNull, 2},
+        {"write", Write, 2},
+        {"set size", SetSize, 4},
+        {"copy", CopyTo, 3},
+        {"seek from the end", Seek, -1, 2},
+        {"copy past the end", CopyTo, 5},
+        {"copy at the end", CopyTo, 1},
+    };
+    for (const Step& step : steps) {
+        struct Answer {
+            KTResult r = 0;
+            uint32_t count = 99;
+            uint32_t position = 0;
+            std::vector<uint8_t> bytes;
+        };
+        auto run = [&](KIStream* stream) {
+            Answer a;
+            uint8_t buffer[16] = {};
+            TempStream target;
+            switch (step.op) {
+            case Read: a.r = stream->Read(buffer, uint32_t(step.n), &a.count); break;
+            case ReadNull: a.r = stream->Read(nullptr, uint32_t(step.n), &a.count); break;
+            case Seek: a.r = stream->Seek(step.n, step.origin, &a.count); break;
+            case Write: a.r = stream->Write(buffer, uint32_t(step.n), &a.count); break;
+            case SetSize: a.r = stream->SetSize(uint32_t(step.n)); break;
+            case CopyTo: a.r = stream->CopyTo(&target, uint32_t(step.n), &a.count); break;
+            }
+            a.bytes.assign(buffer, buffer + 16);
+            if (step.op == CopyTo) {
+                const std::vector<uint8_t>* copied = nullptr;
+                if (target.GetMemoryHandle(&copied) == 0)
+                    a.bytes = *copied;
+            }
+            stream->Seek(0, 1, &a.position);
+            return a;
+        };
+        const Answer expected = run(file), got = run(held);
+        EXPECT_EQ(got.r, expected.r) << step.what;
+        EXPECT_EQ(got.count, expected.count) << step.what;
+        EXPECT_EQ(got.position, expected.position) << step.what;
+        EXPECT_EQ(got.bytes, expected.bytes) << step.what;
+    }
+    held->Release();
+    file->Release();
+    ReleaseStorage(s);
+}
+
+TEST(HeldStream, AStreamLongerThanTheLimitIsNotCopied)
+{
+    KTFileStrg* s = Memory(Block(u"A", {1, 2, 3, 4}));
+    KIStream* file = nullptr;
+    ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
+    EXPECT_EQ(HeldStream::Take(file, 3), nullptr);
+    KIStream* held = HeldStream::Take(file, 4);
+    ASSERT_NE(held, nullptr);
+    held->Release();
+    file->Release();
+    ReleaseStorage(s);
+}
+
+TEST(Container, AStringRecordOfAnOddLengthEndsAtItsNul)
+{
+    struct Case { const char* what; std::vector<uint8_t> data; KTResult r; std::u16string text; };
+    const Case cases[] = {
+        {"NUL then an odd byte", {'a', 0, 0, 0, 'z'}, 0, u"a"},
+        {"an odd byte where the NUL would be", {'a', 0, 0}, -19001, u""},
+        {"empty text", {0, 0}, 0, u""},
+        {"one byte", {0}, -19001, u""},
+    };
+    for (const Case& c : cases) {
+        KTFileStrg* s = Memory(Block(u"R", c.data));
+        KIStream* stream = nullptr;
+        ASSERT_EQ(s->OpenStream(u"R", 0, &stream), 0);
+        std::u16string text = u"before";
+        EXPECT_EQ(ReadRecordString(stream, uint32_t(c.data.size()), &text), c.r) << c.what;
+        if (c.r == 0)
+            EXPECT_EQ(text, c.text) << c.what;
+        else
+            EXPECT_EQ(text, u"before") << c.what << ": a refused string leaves the text alone";
+        stream->Release();
+        ReleaseStorage(s);
+    }
+}

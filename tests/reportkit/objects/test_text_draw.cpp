@@ -588,3 +588,44 @@ TEST_F(TextDraw, ATextLaidOutAtAnotherResolutionDrawsItsBorderWhereABoxDoes)
     EXPECT_FALSE(InkBox(fromText).isNull());
     EXPECT_EQ(fromText, fromBox);
 }
+
+// Fonts and character widths are kept between drawings: a text whose font or
+// words change between two pages draws as a new object with the new font and
+// words does, and back again as it did at first.
+TEST_F(TextDraw, AFontOrTextChangedBetweenTwoDrawingsDrawsAsANewObjectWould)
+{
+    const KTRect rect{5 * kMm, 5 * kMm, 65 * kMm, 25 * kMm};
+    struct Look {
+        std::u16string text;
+        float size;
+        bool bold;
+    };
+    const auto fresh = [&](const Look& look) {
+        TextHolder t(site, rect);
+        t.putFont(3, R4(look.size));
+        if (look.bold)
+            t.putFont(4, KTVariant::boolean(-1));
+        t.putText(look.text);
+        QImage image = Page(Px(70 * kMm), Px(30 * kMm));
+        EXPECT_EQ(Draw(t, image), 0);
+        return image;
+    };
+    const Look looks[] = {{u"見積明細", 9, false}, {u"見積明細", 16, false}, {u"見積明細", 16, true},
+                          {u"工事請負", 16, true}, {u"見積明細", 9, false}};
+    TextHolder kept(site, rect);
+    QImage first;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(QString::fromStdU16String(look.text).toStdString() + " " + std::to_string(look.size) +
+                     (look.bold ? " bold" : ""));
+        kept.putFont(3, R4(look.size));
+        kept.putFont(4, KTVariant::boolean(look.bold ? -1 : 0));
+        kept.putText(look.text);
+        QImage image = Page(Px(70 * kMm), Px(30 * kMm));
+        ASSERT_EQ(Draw(kept, image), 0);
+        EXPECT_FALSE(InkBox(image).isNull());
+        EXPECT_TRUE(image == fresh(look)) << "drawn as the text looked before";
+        if (first.isNull())
+            first = image;
+    }
+    EXPECT_FALSE(first == fresh(looks[1])) << "the sizes draw alike: the case shows nothing";
+}

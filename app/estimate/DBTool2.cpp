@@ -60,22 +60,29 @@ const std::vector<Copied_Field>& Zaiseki1_Fields()
 
 QString F(const char16_t* name) { return QString::fromUtf16(name); }
 
-void Copy_Field(const Recordset& from, Recordset& to, const Copied_Field& f)
+// One copied field: where it is read and where it is written, each on its
+// recordset's current line.
+struct Field_Copy {
+    Kind kind;
+    ob::dao::Field from, to;
+};
+
+void Copy_Field(const Field_Copy& f)
 {
-    const QString& name = f.name;
-    const QVariant v = from[name].value();
+    const QVariant v = f.from.value();
+    ob::dao::Field to = f.to;   // a handle: setting through it sets the line's field
     switch (f.kind) {
     case Kind::Number:
-        to[name].setValue(v.isNull() ? QVariant(qlonglong(0)) : v);
+        to.setValue(v.isNull() ? QVariant(qlonglong(0)) : v);
         break;
     case Kind::Text:
-        to[name].setValue(v.isNull() ? QString() : v.toString());
+        to.setValue(v.isNull() ? QString() : v.toString());
         break;
     case Kind::AsIs:
         if (v.isNull())
-            to[name].setNull();
+            to.setNull();
         else
-            to[name].setValue(v);
+            to.setValue(v);
         break;
     }
 }
@@ -133,50 +140,57 @@ struct Added_Line {
 
 // Copies every line of the old estimate into the table; the new lines keep
 // their old paths for now. Fills the map of line IDs when one is given.
+// `to` is left holding the new estimate's lines.
 std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo, int newNo,
-                                   const std::vector<Copied_Field>& fields, Id_Map* ids)
+                                   const std::vector<Copied_Field>& fields, Id_Map* ids, Recordset& to)
 {
     std::vector<Added_Line> added;
     Recordset from = Open_Lines(db, table, oldNo);
-    if (from.recordCount() == 0)
-        return added;
     // The new estimate's own lines (none yet): adding through them leaves
     // the other estimates' lines unread.
-    Recordset to = Open_Lines(db, table, newNo);
+    to = Open_Lines(db, table, newNo);
+    if (from.recordCount() == 0)
+        return added;
+    std::vector<Field_Copy> copies;
+    for (const Copied_Field& f : fields)
+        copies.push_back({f.kind, from[f.name], to[f.name]});
+    const ob::dao::Field fromId = from[QStringLiteral("ID")], fromPath = from[QStringLiteral("階層パス")],
+                         toId = to[QStringLiteral("ID")];
+    ob::dao::Field toNo = to[QStringLiteral("見積NO")], toPath = to[QStringLiteral("階層パス")];
     for (from.moveFirst(); !from.eof(); from.moveNext()) {
         to.addNew();
-        const qint32 newId = to[QStringLiteral("ID")].toLong();
-        to[QStringLiteral("見積NO")].setValue(qlonglong(newNo));
-        const QString path = from[QStringLiteral("階層パス")].toText();
+        const qint32 newId = toId.toLong();
+        toNo.setValue(qlonglong(newNo));
+        const QString path = fromPath.toText();
         if (!path.isEmpty())
-            to[QStringLiteral("階層パス")].setValue(path);
-        for (const Copied_Field& f : fields)
-            Copy_Field(from, to, f);
+            toPath.setValue(path);
+        for (const Field_Copy& f : copies)
+            Copy_Field(f);
         to.update();
         if (ids)
-            (*ids)[from[QStringLiteral("ID")].toLong()] = newId;
+            (*ids)[fromId.toLong()] = newId;
         added.push_back({newId, path});
     }
     return added;
 }
 
-// Gives each new line the path of its new ancestors.
-void Put_Paths(Database& db, const QString& table, int newNo, const std::vector<Added_Line>& added,
-               const Id_Map& ids)
+// Gives each new line the path of its new ancestors; rs holds the new lines.
+void Put_Paths(Recordset& rs, const std::vector<Added_Line>& added, const Id_Map& ids)
 {
     std::map<qint32, QString> paths;
     for (const Added_Line& a : added)
         if (!a.oldPath.isEmpty())
             paths[a.newId] = Rewrite_Path(a.oldPath, ids);
-    if (paths.empty())
+    if (paths.empty() || rs.recordCount() == 0)
         return;
-    Recordset rs = Open_Lines(db, table, newNo);
+    const ob::dao::Field id = rs[QStringLiteral("ID")];
+    ob::dao::Field path = rs[QStringLiteral("階層パス")];
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        auto it = paths.find(rs[QStringLiteral("ID")].toLong());
-        if (it == paths.end() || it->second == rs[QStringLiteral("階層パス")].toText())
+        auto it = paths.find(id.toLong());
+        if (it == paths.end() || it->second == path.toText())
             continue;
         rs.edit();
-        rs[QStringLiteral("階層パス")].setValue(it->second);
+        path.setValue(it->second);
         rs.update();
     }
 }
@@ -249,11 +263,12 @@ bool Copy_Mitumori_RTN()
         const int newNo = Copy_Sekisan1_RTN(header);
 
         Id_Map ids;
-        const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids);
-        Put_Paths(db, Declare1::Sekisan2_TBL, newNo, lines, ids);
+        Recordset newLines;
+        const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids, newLines);
+        Put_Paths(newLines, lines, ids);
         // Timber lines hang under detail lines: their paths name detail IDs.
-        const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr);
-        Put_Paths(db, Declare1::Zaiseki1_TBL, newNo, timber, ids);
+        const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr, newLines);
+        Put_Paths(newLines, timber, ids);
 
         db.commitTrans();
         inTrans = false;

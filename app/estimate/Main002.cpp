@@ -822,21 +822,26 @@ std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const std::v
 
 void Main002::Set_Data_RTN2_Sekisan()
 {
+    m_asStored.reset();
     ob::dao::Recordset& rs = RS_qdMitumori2_2;
     if (!beginLoad(rs))
         return;
+    std::array<Money, 5> totals{};
     {
         ScopedFlag<int> busy(Grid_Busy_FLG, 1);
         int lastCheck = 0;
-        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Sekisan_Fields(), &lastCheck));
+        totals = copyLines(*vsFlexGrid1, rs, Sekisan_Fields(), &lastCheck);
+        Calc.Set_Level_Totals(totals);
         vsFlexGrid1->Select(1, 1);
         Calc.Show_Level_Totals();
     }
     Reset_LineNo();
+    noteLoaded(rs, totals);
 }
 
 void Main002::Set_Data_RTN2_Zaiseki()
 {
+    m_asStored.reset();
     ob::dao::Recordset& rs = RS_qdZaiseki1_2;
     if (!beginLoad(rs))
         return;

@@ -27,6 +27,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstring>
+#include <optional>
+
 using namespace Declare1;
 using ob::grid::Check;
 using ob::rt::Money;
@@ -91,7 +94,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
 {
     QHash<int, int> rowOfKey;     // key -> grid row
     for (int r : used)
-        if (const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col))); id > 0 && !rowOfKey.contains(id))
+        if (const int id = int(ob::rt::Val(g.TextRef(r, Key_Col))); id > 0 && !rowOfKey.contains(id))
             rowOfKey.insert(id, r);
     // Fields looked up once; they follow the recordset's current line.
     std::vector<ob::dao::Field> fd;
@@ -107,13 +110,13 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
             const Save_Field& f = fields[i];
             switch (f.kind) {
             case 't':
-                fd[i].setValue(g.TextMatrix(r, f.col));
+                fd[i].setValue(g.TextRef(r, f.col));
                 break;
             case 'd':
-                fd[i].setValue(Main002Keisan::Cell_Double(g.TextMatrix(r, f.col)));
+                fd[i].setValue(Main002Keisan::Cell_Double(g.TextRef(r, f.col)));
                 break;
             case 'm':
-                fd[i].setMoney(Main002Keisan::Cell_Money(g.TextMatrix(r, f.col)));
+                fd[i].setMoney(Main002Keisan::Cell_Money(g.TextRef(r, f.col)));
                 break;
             case 'c':
                 fd[i].setValue(qint32(g.CellCheckedAt(r, f.col) == Check::Checked ? 1 : 0));
@@ -262,7 +265,10 @@ bool Main002::UpDate_Sekisan2_TBL() { return storeLevel(false); }
 
 bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
-int Main002::Text_Length(bool timber, int col)
+namespace {
+
+// Per column of a layout, the length its text field takes (0: none).
+std::vector<int> Text_Lengths(bool timber)
 {
     const DBSchema::Table& t = DBSchema::Table_Of(timber ? QStringLiteral("材積1") : QStringLiteral("積算2"));
     auto sizeOf = [&](const QString& field) {
@@ -271,16 +277,25 @@ int Main002::Text_Length(bool timber, int col)
                 return f.size;
         return 0;
     };
-    if (timber) {
-        for (const Save_Field& f : Zaiseki_Save())
-            if (f.col == col && f.kind == 't')
-                return sizeOf(f.field);
-    } else {
-        for (const Save_Field& f : Sekisan_Save())
-            if (f.col == col && f.kind == 't')
-                return sizeOf(f.field);
+    std::vector<int> out;
+    for (const Save_Field& f : timber ? Zaiseki_Save() : Sekisan_Save()) {
+        if (f.kind != 't')
+            continue;
+        if (out.size() <= size_t(f.col))
+            out.resize(size_t(f.col) + 1);
+        if (out[size_t(f.col)] == 0)
+            out[size_t(f.col)] = sizeOf(f.field);
     }
-    return 0;
+    return out;
+}
+
+} // namespace
+
+int Main002::Text_Length(bool timber, int col)
+{
+    static const std::vector<int> sekisan = Text_Lengths(false), zaiseki = Text_Lengths(true);
+    const std::vector<int>& lengths = timber ? zaiseki : sekisan;
+    return col >= 0 && size_t(col) < lengths.size() ? lengths[size_t(col)] : 0;
 }
 
 namespace {
@@ -299,6 +314,106 @@ QString failureReason(const std::exception_ptr& error)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the stored value reads back from the cell the load made of it as
+// exactly what the save would compare it with (see Recordset::update): a text
+// as text within its length, a number whose cell text reads as the same
+// double, an amount that is not Null, a check box stored as 0 or 1.
+bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
+{
+    if (f.kind == 'm')
+        return !fd.isNull();
+    const QVariant v = fd.value();
+    switch (f.kind) {
+    case 't':
+        return v.typeId() == QMetaType::QString && (length <= 0 || v.toString().size() <= length);
+    case 'd': {
+        if (v.typeId() != QMetaType::Double)
+            return false;
+        const double d = v.toDouble();
+        const double shown = d == 0 ? 0.0 : Main002Keisan::Cell_Double(ob::rt::NumText(d));
+        return std::memcmp(&shown, &d, sizeof d) == 0;
+    }
+    case 'c':
+        return v.typeId() == QMetaType::LongLong && (v.toLongLong() == 0 || v.toLongLong() == 1);
+    }
+    return false;
+}
+
+} // namespace
+
+void Main002::noteLoaded(ob::dao::Recordset& rs, const std::array<Money, 5>& totals)
+{
+    m_asStored.reset();
+    if (!rs.isOpen() || rs.recordCount() > Max_Lines)
+        return;
+    if (const quint64 mark = rs.stableMark())
+        m_asStored = Shown_As_Stored{vsFlexGrid1->DataStamp(), mark, Mitumori_No, Kaisou, Group_FLG, KaisouPath, totals};
+}
+
+bool Main002::linesShownAsStored(ob::dao::Recordset& rs)
+{
+    const std::vector<Save_Field>& fields = Sekisan_Save();
+    std::vector<ob::dao::Field> fd;
+    std::vector<int> lengths;
+    for (const Save_Field& f : fields) {
+        fd.push_back(rs[f.field]);
+        lengths.push_back(Text_Length(false, f.col));
+    }
+    const ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")];
+    const qint64 grouped = Group_FLG == 1 ? 1 : 0;
+    const std::vector<int> empty = Main002Keisan::Empty_Columns(false);
+    int r = 1;
+    const auto linesAsStored = [&] {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
+            if (GridWindow::Row_Is_Empty(m_cells, r, empty))
+                return false;
+            const QVariant s = sortNo.value(), gr = group.value();
+            if (s.typeId() != QMetaType::LongLong || s.toLongLong() != r || gr.typeId() != QMetaType::LongLong
+                || gr.toLongLong() != grouped)
+                return false;
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (!Reads_Back(fields[i], fd[i], lengths[i]))
+                    return false;
+        }
+        return true;
+    };
+    const bool stored = rs.recordCount() == 0 || linesAsStored();
+    // Left after its last line, as the load leaves it.
+    if (rs.recordCount() > 0) {
+        rs.moveLast();
+        rs.moveNext();
+    }
+    if (!stored)
+        return false;
+    // The rows behind the lines hold nothing a save would store or delete.
+    const ob::grid::FlexGrid& g = *vsFlexGrid1;
+    for (; r < g.Rows(); ++r)
+        if (!g.TextRef(r, Key_Col).isEmpty() || !GridWindow::Row_Is_Empty(m_cells, r, empty))
+            return false;
+    return true;
+}
+
+bool Main002::stillAsStored()
+{
+    const bool untouched = m_asStored && m_asStored->gridStamp == vsFlexGrid1->DataStamp()
+                           && RS_qdMitumori2_2_FLG == 1 && RS_qdMitumori2_2.isOpen()
+                           && RS_qdMitumori2_2.stableMark() == m_asStored->linesMark
+                           && m_asStored->mitumoriNo == Mitumori_No && m_asStored->kaisou == Kaisou
+                           && m_asStored->path == KaisouPath && m_asStored->group == Group_FLG;
+    if (!untouched)
+        return false;
+    if (!m_asStored->checked) {
+        m_asStored->checked = true;
+        if (!linesShownAsStored(RS_qdMitumori2_2)) {
+            m_asStored.reset();
+            return false;
+        }
+    }
+    return true;
+}
 
 void Main002::Report_Save_Failure(const QString& reason, int row)
 {
@@ -338,6 +453,8 @@ bool Main002::storeLevel(bool timber)
         }
     }
     ob::grid::FlexGrid& g = *vsFlexGrid1;
+    // Rows that show their lines as stored, untouched since: nothing to write.
+    const bool asStored = !timber && stillAsStored();
     const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
     // The used rows, and behind them any row that still holds a stored
     // line's key: a line emptied on screen is deleted, wherever it stood.
@@ -349,12 +466,12 @@ bool Main002::storeLevel(bool timber)
         }
 
     // 1. What cannot be stored is told before anything is asked or written.
-    for (int r = 1; r < last; ++r) {
+    for (int r = 1; r < last && !asStored; ++r) {
         if (GridWindow::Row_Is_Empty(m_cells, r, empty))
             continue;
         for (int c : timber ? std::vector<int>{2, 3, 22} : std::vector<int>{2, 3, 4, 17}) {
             const int n = Text_Length(timber, c);
-            if (n > 0 && g.TextMatrix(r, c).size() > n) {
+            if (n > 0 && g.TextRef(r, c).size() > n) {
                 Report_Save_Failure(QStringLiteral("%1 は %2 文字までです。").arg(g.TextMatrix(0, c)).arg(n), r);
                 g.Select(r, c);
                 return false;
@@ -405,9 +522,12 @@ bool Main002::storeLevel(bool timber)
             }
             toDelete.push_back(r);
         }
-        for (int r : used)
-            for (int k = 0; k < 5; ++k)
-                S[size_t(k)] += Main002Keisan::Cell_Money(g.TextMatrix(r, sums[k]));
+        if (asStored)
+            S = m_asStored->totals;
+        else
+            for (int r : used)
+                for (int k = 0; k < 5; ++k)
+                    S[size_t(k)] += Main002Keisan::Cell_Money(g.TextRef(r, sums[k]));
 
         // 3. Deletions, rows and parent in one transaction.
         File1::In_Transaction(DB_Sekisan, [&] {
@@ -439,8 +559,13 @@ bool Main002::storeLevel(bool timber)
                     Main002::Row_Stored(r);
             };
             const auto before = [&rowInWork](int r) { rowInWork = r; };
-            added = timber ? storeRows(g, used, rs, Zaiseki_Save(), false, hook, before)
-                           : storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
+            if (timber)
+                added = storeRows(g, used, rs, Zaiseki_Save(), false, hook, before);
+            else if (!asStored)
+                added = storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
+            else if (Main002Hooks::Row_Stored)
+                for (int r : used)
+                    Main002Hooks::Row_Stored(r);
 
             // The parent line.
             if (Kaisou <= 1)
@@ -498,7 +623,7 @@ bool Main002::storeLevel(bool timber)
     // the tree where it changed, the estimate totals recomputed from all
     // lines (the running totals of the edits may have counted lines of a
     // grouped level that the estimate leaves out).
-    File1::Open_qdMitumori2_1();
+    File1::Reopen_qdMitumori2_1();
     if (timber)
         File2::Open_qdZaiseki1_1();
     if (!ok || added || deletedCount > 0) {

@@ -216,10 +216,27 @@ void Open_Main001_QD()
     }
 }
 
+namespace {
+int Lines_Mitumori_No = 0;   // the estimate whose lines qdMitumori2_1 was opened on
+}
+
 void Open_qdMitumori2_1()
 {
     Open_Para_Query(Estimate_Lines_Query(QStringLiteral("qdMitumori2_1"), QStringLiteral("積算2")), RS_qdMitumori2_1,
                     RS_qdMitumori2_1_FLG);
+    Lines_Mitumori_No = Mitumori_No;
+}
+
+void Reopen_qdMitumori2_1()
+{
+    Recordset& rs = RS_qdMitumori2_1;
+    if (RS_qdMitumori2_1_FLG == 1 && rs.isOpen() && Lines_Mitumori_No == Mitumori_No && rs.stableMark() != 0) {
+        Open_Error.clear();
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+        return;
+    }
+    Open_qdMitumori2_1();
 }
 
 void Open_qdMitumori2_2()

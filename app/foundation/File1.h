@@ -27,6 +27,10 @@ void DB_Close_RTN();
 
 void Open_Main001_QD();
 void Open_qdMitumori2_1();
+// Opens qdMitumori2_1 again unless it already holds the open estimate's
+// lines as they are stored (nothing written since they were read); either
+// way it then stands on its first line.
+void Reopen_qdMitumori2_1();
 void Open_qdMitumori2_2();
 void Close_qdMitumori2_1();
 void Close_qdMitumori2_2();

@@ -5,6 +5,8 @@
 #include "forms/Runtime.h"
 #include "runtime/text.h"
 
+#include <QSet>
+
 namespace Modu1 {
 
 namespace {
@@ -13,22 +15,75 @@ const QString Key_Uchiwake = QStringLiteral("s");
 
 QString trimmedPath(const Tree_Line& line) { return ob::rt::Trim(line.Kaisou_Path); }
 
-// Adds the node of a line under its parent; a line whose parent has no node
-// (a lower level whose head line lost its flag) is left out rather than
-// stopping the build.
-bool addLineNode(const Tree_Line& line)
+// A line's node: its parent's key, its key and its text.
+struct Line_Node {
+    QString parent, key, text;
+    bool operator==(const Line_Node&) const = default;
+};
+
+Line_Node lineNode(const Tree_Line& line)
 {
     const QString path = trimmedPath(line);
-    const QString parent = path == u"0" ? Key_Uchiwake : Key_Uchiwake + path;
-    const QString key = Tree_Node_Key(line);
-    if (!TreeView1->AddNode(parent, key, line.Meishou))
+    return {path == u"0" ? Key_Uchiwake : Key_Uchiwake + path, Tree_Node_Key(line), line.Meishou};
+}
+
+// Adds a line's node under its parent; a line whose parent has no node
+// (a lower level whose head line lost its flag) is left out rather than
+// stopping the build.
+bool addNode(const Line_Node& node)
+{
+    if (!TreeView1->AddNode(node.parent, node.key, node.text))
         return false;
-    TreeView1->EnsureVisible(key);
-    Tree_Node_Keys.insert(key, int(Tree_Node_Keys.size()) + 1);
+    TreeView1->EnsureVisible(node.key);
+    Tree_Node_Keys.insert(node.key, int(Tree_Node_Keys.size()) + 1);
     return true;
 }
 
 bool known(const QString& key) { return Tree_Node_Keys.contains(key) && TreeView1->Exists(key); }
+
+// The last build of the tree: what it was asked to make and what it left.
+// A build asked for the same nodes of a tree that has not changed since
+// leaves the same tree, so the nodes are kept instead of made anew.
+struct Last_Build {
+    const ob::forms::KeyedTree* tree = nullptr;
+    quint64 revision = 0;
+    bool withLines = false;  // an estimate was open and had lines
+    std::vector<Line_Node> nodes;
+    QStringList parents;     // of the nodes made, each once, in order
+    QHash<QString, int> keys;
+    quint64 linesMark = 0;   // of RS_qdMitumori2_1 when read, 0 if not
+    int mitumoriNo = 0;
+};
+Last_Build Built;
+
+bool sameTree() { return Built.tree == TreeView1 && Built.revision == TreeView1->Revision(); }
+
+// What a build does besides making the nodes, for a tree whose nodes stay.
+void keepNodes()
+{
+    Tree_Node_Keys = Built.keys;
+    TreeView1->setRootIsDecorated(true);
+    // A fresh build has no current node and its nodes' parents open.
+    TreeView1->setCurrentItem(nullptr);
+    TreeView1->clearSelection();
+    for (const QString& key : std::as_const(Built.parents))
+        for (QTreeWidgetItem* p = TreeView1->Item(key); p; p = p->parent())
+            if (!p->isExpanded())
+                p->setExpanded(true);
+    TreeView1->SetDropHighlight(QString());
+    if (Built.withLines && Declare1::Main002_FLG == 0)
+        TreeView1->SetDropHighlight(Key_Gaiyou);
+}
+
+std::vector<Line_Node> lineNodes(const std::vector<Tree_Line>& lines)
+{
+    std::vector<Line_Node> out;
+    out.reserve(lines.size());
+    for (const Tree_Line& line : lines)
+        if (line.Ko > 0 || trimmedPath(line) == u"0")
+            out.push_back(lineNode(line));
+    return out;
+}
 } // namespace
 
 Tree_Line Current_Tree_Line()
@@ -49,8 +104,12 @@ std::vector<Tree_Line> Read_Tree_Lines()
     ob::dao::Recordset& rs = Declare1::RS_qdMitumori2_1;
     if (Declare1::RS_qdMitumori2_1_FLG == 0 || !rs.isOpen() || rs.recordCount() == 0)
         return out;
+    out.reserve(size_t(rs.recordCount()));
+    const ob::dao::Field id = rs[QStringLiteral("ID")], path = rs[QStringLiteral("階層パス")],
+                         level = rs[QStringLiteral("階層")], name = rs[QStringLiteral("名称")],
+                         ko = rs[QStringLiteral("子")];
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        out.push_back(Current_Tree_Line());
+        out.push_back({id.toLong(), path.toText(), level.toLong(), name.toText(), ko.toLong()});
     return out;
 }
 
@@ -72,30 +131,63 @@ void Set_Tree_RTN()
         Set_Tree_RTN(std::vector<Tree_Line>());
         return;
     }
+    // Lines not written since the last build read them give the same nodes.
+    ob::dao::Recordset& rs = Declare1::RS_qdMitumori2_1;
+    const quint64 mark = Declare1::RS_qdMitumori2_1_FLG == 1 && rs.isOpen() ? rs.stableMark() : 0;
+    if (mark != 0 && mark == Built.linesMark && Built.mitumoriNo == Declare1::Mitumori_No && sameTree()) {
+        // Left after its last line, as reading the lines leaves it.
+        if (rs.recordCount() > 0) {
+            rs.moveLast();
+            rs.moveNext();
+        }
+        keepNodes();
+        return;
+    }
     Set_Tree_RTN(Read_Tree_Lines());
+    Built.linesMark = mark;
 }
 
 void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
 {
     Tree_Node_Keys.clear();
+    Built.linesMark = 0;
     if (Declare1::Main001_FLG == 0 || !TreeView1)
         return;
+    const bool withLines = Declare1::Mitumori_No != 0 && !lines.empty();
+    std::vector<Line_Node> nodes = withLines ? lineNodes(lines) : std::vector<Line_Node>();
+    if (sameTree() && Built.withLines == withLines && Built.nodes == nodes) {
+        Built.mitumoriNo = Declare1::Mitumori_No;
+        keepNodes();
+        return;
+    }
+    Built = Last_Build();
     TreeView1->ClearNodes();
     TreeView1->setRootIsDecorated(true);
     TreeView1->AddNode(QString(), Key_Gaiyou, QStringLiteral("見積概要"));
     Tree_Node_Keys.insert(Key_Gaiyou, 1);
     TreeView1->AddNode(QString(), Key_Uchiwake, QStringLiteral("内訳明細"));
     Tree_Node_Keys.insert(Key_Uchiwake, 2);
-    if (Declare1::Mitumori_No == 0 || lines.empty())
-        return;
-    for (const Tree_Line& line : lines) {
-        if (trimmedPath(line) == u"0" || line.Ko > 0)
-            addLineNode(line);
+    if (withLines) {
+        QSet<QString> parents;
+        for (const Line_Node& node : nodes) {
+            if (!addNode(node))
+                continue;
+            if (!parents.contains(node.parent)) {
+                parents.insert(node.parent);
+                Built.parents << node.parent;
+            }
+        }
+        if (Declare1::Main002_FLG == 0) {
+            TreeView1->SetDropHighlight(QString());
+            TreeView1->SetDropHighlight(Key_Gaiyou);
+        }
     }
-    if (Declare1::Main002_FLG == 0) {
-        TreeView1->SetDropHighlight(QString());
-        TreeView1->SetDropHighlight(Key_Gaiyou);
-    }
+    Built.tree = TreeView1;
+    Built.revision = TreeView1->Revision();
+    Built.withLines = withLines;
+    Built.nodes = std::move(nodes);
+    Built.keys = Tree_Node_Keys;
+    Built.mitumoriNo = Declare1::Mitumori_No;
 }
 
 void Add_Tree_Node_RTN() { Add_Tree_Node_RTN(Current_Tree_Line()); }
@@ -103,7 +195,7 @@ void Add_Tree_Node_RTN() { Add_Tree_Node_RTN(Current_Tree_Line()); }
 void Add_Tree_Node_RTN(const Tree_Line& line)
 {
     if (TreeView1)
-        addLineNode(line);
+        addNode(lineNode(line));
 }
 
 void Del_Tree_Node_RTN(int Mode) { Del_Tree_Node_RTN(Mode, Current_Tree_Line()); }

@@ -5,7 +5,9 @@
 // after it (the estimate's lines read anew and the main window's tree rebuilt
 // from them) and printed as "ratio_to_plain_sqlite" against plain SQLite doing
 // the same writes and the same re-read on a connection opened as the
-// program's is.
+// program's is; the save of a level where nothing changed against the same
+// anchor. The level load from a cold start (no lines held) is printed against
+// plain SQLite reading the same rows and formatting them with snprintf.
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
@@ -26,6 +28,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 #include <benchmark/benchmark.h>
@@ -312,6 +315,173 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
     state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
 }
 BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The save of a level just loaded, where nothing changed: what leaving a
+// level that was only looked at costs. Against the same plain save.
+void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
+{
+    Screen& s = screen();
+    double anchorSeconds = 0;
+    int anchorRuns = 0;
+    {
+        PlainSave plain(s);
+        for (; anchorRuns < 5; ++anchorRuns) {
+            const auto a0 = Clock::now();
+            if (plain.run(200 + anchorRuns) != 8000)
+                state.SkipWithError("the plain read found other than 8,000 lines");
+            anchorSeconds += seconds(a0, Clock::now());
+        }
+    }
+    // The plain writes came through another connection: one save of the
+    // program settles them, untimed.
+    File1::Open_qdMitumori2_1();
+    File1::Open_qdMitumori2_2();
+    s.w->Set_Data_RTN2_Sekisan();
+    if (!s.w->UpDate_Sekisan2_TBL())
+        state.SkipWithError("the save failed");
+    double saveSeconds = 0;
+    for (auto _ : state) {
+        File1::Open_qdMitumori2_2();
+        s.w->Set_Data_RTN2_Sekisan();
+        const auto t0 = Clock::now();
+        const bool ok = s.w->UpDate_Sekisan2_TBL();
+        const auto t1 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        if (Modu1::Tree_Node_Keys.size() != 8002) {
+            state.SkipWithError("the tree lost its nodes");
+            break;
+        }
+        saveSeconds += seconds(t0, t1);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
+    const double anchor = anchorSeconds / anchorRuns;
+    state.counters["plain_sqlite_ms"] = anchor * 1000;
+    state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
+}
+BENCHMARK(BM_SaveUnchangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Plain SQLite loading the level: the same rows read in the same order, each
+// shown field of a line formatted as the grid holds it (a text as it is, a
+// number that is not 0 with %.15g, an amount that is not 0 from its scaled
+// integer, a check box as 0 or 1), into a text per cell.
+struct PlainLoad {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* lines = nullptr;
+    std::vector<int> kinds;   // per column of the result: 't', 'n', 'm', 'c'
+    std::vector<QString> cells;
+
+    PlainLoad()
+    {
+        db = plainsqlite::open(DB_Sekisan_Path);
+        lines = plainsqlite::prepare(
+            db, "SELECT 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, "
+                "仕入原価金額, 最終利益率, 最終利益, 備考, 子, 分類_1, 分類_2, 分類_3, ID FROM 積算2 "
+                "WHERE 見積NO = ?1 AND 階層パス = ?2 AND 階層 = ?3 ORDER BY ソートNO, rowid");
+        kinds = {'t', 't', 't', 'n', 'm', 'm', 'n', 'm', 'm', 'm', 'm', 'm', 'm', 'n', 'm', 't', 'n', 'c', 'c', 'c', 'n'};
+    }
+    ~PlainLoad()
+    {
+        sqlite3_finalize(lines);
+        plainsqlite::check(db, sqlite3_close(db), "close");
+    }
+
+    static QString money(qint64 scaled)
+    {
+        char buf[32];
+        const qint64 whole = scaled / 10000, frac = std::llabs(scaled % 10000);
+        int n = std::snprintf(buf, sizeof buf, "%s%lld", scaled < 0 && whole == 0 ? "-" : "", (long long)whole);
+        if (frac) {
+            n += std::snprintf(buf + n, sizeof buf - size_t(n), ".%04lld", (long long)frac);
+            while (buf[n - 1] == '0')
+                --n;
+        }
+        return QString::fromLatin1(buf, n);
+    }
+
+    int run()
+    {
+        const int m = int(kinds.size());
+        cells.assign(size_t(8000 * m), QString());
+        plainsqlite::bindCheck(db, sqlite3_bind_int(lines, 1, 1));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(lines, 2, "0", 1, SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_int(lines, 3, 1));
+        int rows = 0, rc;
+        while ((rc = sqlite3_step(lines)) == SQLITE_ROW && rows < 8000) {
+            QString* row = &cells[size_t(rows * m)];
+            for (int c = 0; c < m; ++c) {
+                if (sqlite3_column_type(lines, c) == SQLITE_NULL)
+                    continue;
+                switch (kinds[size_t(c)]) {
+                case 't':
+                    if (const int n = sqlite3_column_bytes(lines, c))
+                        row[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(lines, c)), n);
+                    break;
+                case 'n':
+                    if (const double v = sqlite3_column_double(lines, c); v != 0) {
+                        char buf[32];
+                        row[c] = QString::fromLatin1(buf, std::snprintf(buf, sizeof buf, "%.15g", v));
+                    }
+                    break;
+                case 'm':
+                    if (const qint64 v = sqlite3_column_int64(lines, c))
+                        row[c] = money(v);
+                    break;
+                case 'c':
+                    if (sqlite3_column_int(lines, c))
+                        row[c] = QStringLiteral("1");
+                    break;
+                }
+            }
+            ++rows;
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            plainsqlite::fail(db, rc, "read lines");
+        plainsqlite::check(db, sqlite3_reset(lines), "reset");
+        return rows;
+    }
+};
+
+// A level of 8,000 lines loaded into the grid with no line held by any
+// recordset (the detail screen's queries closed): the level's lines read
+// from the file and the grid filled. Program and plain load alternate.
+void BM_LoadLevelCold_8000Lines(benchmark::State& state)
+{
+    Screen& s = screen();
+    PlainLoad plain;
+    if (plain.run() != 8000)
+        state.SkipWithError("the plain load found other than 8,000 lines");
+    double programSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        File1::Close_qdMitumori2_1();
+        const auto t0 = Clock::now();
+        File1::Open_qdMitumori2_2();
+        s.w->Set_Data_RTN2_Sekisan();
+        const auto t1 = Clock::now();
+        if (RS_qdMitumori2_2_FLG != 1 || RS_qdMitumori2_2.recordCount() != 8000) {
+            state.SkipWithError("the level did not load");
+            break;
+        }
+        const auto p0 = Clock::now();
+        const int rows = plain.run();
+        plainSeconds += seconds(p0, Clock::now());
+        if (rows != 8000) {
+            state.SkipWithError("the plain load found other than 8,000 lines");
+            break;
+        }
+        programSeconds += seconds(t0, t1);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    File1::Open_qdMitumori2_1();
+    File1::Open_qdMitumori2_2();
+    s.w->Set_Data_RTN2_Sekisan();
+    state.counters["plain_sqlite_ms"] = plainSeconds * 1000 / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+}
+BENCHMARK(BM_LoadLevelCold_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The plain save alone.
 void BM_PlainSqlite_8000Rows(benchmark::State& state)

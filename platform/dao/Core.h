@@ -41,6 +41,10 @@ struct DbCore {
     std::unordered_map<QString, quint64> gens;
     quint64 counter = 1;
     int transDepth = 0;
+    // Counts the writes through this connection, of any table, rows added
+    // included.
+    quint64 writes = 0;
+    std::vector<QByteArray> boundTexts;  // of the statement being run
 
     ~DbCore() { closeDb(); }
     void closeDb();
@@ -55,6 +59,7 @@ struct DbCore {
     quint64 floor = 0;  // every table is at least this generation
 
     QHash<QString, qint64> counters;  // last counter value handed out, per table, case-folded
+    qint64 countersVersion = -1;      // the file's data version they were read at
 
     // The recordsets opened on this database, so that a new one can take
     // the rows another one holds as they are stored now.
@@ -67,7 +72,11 @@ struct DbCore {
         const auto it = gens.find(folded);
         return std::max(it == gens.end() ? 0 : it->second, floor);
     }
-    void bumpKey(const QString& folded) { gens[folded] = ++counter; }
+    void bumpKey(const QString& folded)
+    {
+        gens[folded] = ++counter;
+        ++writes;
+    }
     void bumpAll();
 
     QString tableName(const QString& name);  // stored spelling, or empty
@@ -112,10 +121,17 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     std::vector<QVariant> defaults;  // of a new row, per column
     std::vector<QVariant> buf;
     std::vector<char> dirty;
+    std::vector<QVariant> binds;   // of the update being made
+    QByteArray pattern;
     quint64 allValidAt = 0;
     qint64 newRowid = 0;
     quint64* genSlot = nullptr;  // the base table's entry of db->gens
     qint64 dataVersion = -1;     // of the file when the rows were read
+    // The read the rows come from (a value of db->counter) and db->writes
+    // then; see Recordset::stableMark().
+    quint64 readMark = 0;
+    quint64 readWrites = 0;
+    qint64 readVersion = -1;
 
     // The generation of the base table now; bumpGen() marks a write to it.
     quint64 gen()

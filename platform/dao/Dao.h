@@ -139,6 +139,11 @@ public:
     Recordset openRecordset() const;
 
     int recordCount() const;
+    // Nonzero while nothing has been written to the database since the rows
+    // were read, through this connection (by any recordset, rows added
+    // included) or another: the rows are then what reading them again would
+    // give. Each read has its own value.
+    quint64 stableMark() const;
     bool eof() const;
     bool bof() const;
     void moveFirst();

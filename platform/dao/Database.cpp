@@ -157,9 +157,10 @@ int DbCore::run(const QString& sql, const std::vector<QVariant>& binds)
 
 int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
 {
-    std::vector<QByteArray> texts;
-    texts.reserve(binds.size());
-    StmtUse use{st};  // resets the statement before the texts go
+    std::vector<QByteArray>& texts = boundTexts;
+    texts.clear();
+    ++writes;
+    StmtUse use{st};  // resets the statement before the texts are let go
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(db, st, int(i) + 1, binds[i], &texts);
     int rc;
@@ -179,6 +180,7 @@ void DbCore::exec(const QString& sql)
     stmts.clear();
     ++epoch;
     counters.clear();
+    ++writes;
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -199,6 +201,7 @@ void DbCore::control(const QString& sql)
 void DbCore::bumpAll()
 {
     floor = ++counter;
+    ++writes;
     counters.clear();
 }
 

@@ -27,6 +27,21 @@ bool integral(const QVariant& v)
     }
 }
 
+// The value of a variant holding a qlonglong, a double or a QString, read
+// in place.
+qint64 asInt(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData()) : v.toLongLong();
+}
+double asDouble(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+const QString* stringIn(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
 bool numeric(const QVariant& v)
 {
     return integral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
@@ -44,8 +59,10 @@ bool numeric(const QVariant& v)
 
 qint64 wholeNumber(const FieldDef& f, const QVariant& v)
 {
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     if (integral(v))
-        return v.toLongLong();
+        return asInt(v);
     double d;
     if (numeric(v)) {
         d = v.toDouble();
@@ -116,6 +133,8 @@ QVariant convert(const FieldDef& f, const QVariant& v)
     }
     case FieldType::Text:
     case FieldType::Memo:
+        if (v.typeId() == QMetaType::QString)
+            return v;
         break;
     }
     if (v.typeId() == QMetaType::Double)
@@ -165,13 +184,13 @@ bool identical(const QVariant& a, const QVariant& b)
         return false;
     switch (a.typeId()) {
     case QMetaType::LongLong:
-        return a.toLongLong() == b.toLongLong();
+        return asInt(a) == asInt(b);
     case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
+        const double x = asDouble(a), y = asDouble(b);
         return std::memcmp(&x, &y, sizeof x) == 0;
     }
     case QMetaType::QString:
-        return a.toString() == b.toString();
+        return *stringIn(a) == *stringIn(b);
     case QMetaType::QByteArray:
         return a.toByteArray() == b.toByteArray();
     default:
@@ -250,6 +269,9 @@ void RsCore::load()
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
     const quint64 g = q.simple ? gen() : 0;
+    readMark = ++db->counter;
+    readWrites = db->writes;
+    readVersion = db->dataVersion();
     rows.clear();
     const QHash<qint64, const Row*> known = q.simple ? storedRows() : QHash<qint64, const Row*>();
     const int n = int(cols.size());
@@ -350,7 +372,7 @@ Row& RsCore::current()
 const QVariant& RsCore::valueAt(int col)
 {
     ensureOpen();
-    if (mode != Recordset::EditMode::None)
+    if (mode == Recordset::EditMode::AddNew || (mode == Recordset::EditMode::Edit && dirty[size_t(col)]))
         return buf[size_t(col)];
     return current().v[size_t(col)];
 }
@@ -358,6 +380,20 @@ const QVariant& RsCore::valueAt(int col)
 int RsCore::findFrom(int start, int step, int col, const QVariant& v)
 {
     ensureOpen();
+    // The counter key is the row's own number, which no write through this
+    // layer changes: rows are told apart by it without reading them again,
+    // the one found is checked to be still there.
+    if (col == pkCol && q.simple && integral(v)) {
+        const qint64 key = v.toLongLong();
+        for (int i = start; i >= 0 && i < int(rows.size()); i += step) {
+            Row& r = rows[size_t(i)];
+            if (r.rowid != key || r.deleted || (!fresh(r) && !refresh(r)))
+                continue;
+            if (sameValue(cols[size_t(col)], r.v[size_t(col)], v))
+                return i;
+        }
+        return -1;
+    }
     for (int i = start; i >= 0 && i < int(rows.size()); i += step) {
         Row& r = rows[size_t(i)];
         if (r.deleted || (!fresh(r) && !refresh(r)))
@@ -423,6 +459,14 @@ Recordset Recordset::openRecordset() const
 }
 
 int Recordset::recordCount() const { return core().live; }
+
+quint64 Recordset::stableMark() const
+{
+    RsCore& c = core();
+    if (c.readMark == 0 || c.db->writes != c.readWrites || c.db->dataVersion() != c.readVersion)
+        return 0;
+    return c.readMark;
+}
 
 // On a row deleted through this recordset neither EOF nor BOF holds, even
 // when it was the last row; the next move reaches the end.
@@ -554,6 +598,11 @@ void needUpdatable(const RsCore& c)
 // a number handed out is not handed out again, whether its row is stored or not.
 qint64 reserveCounter(DbCore& db, const QString& table, const QString& key)
 {
+    // Numbers another connection has taken meanwhile are not handed out.
+    if (const qint64 version = db.dataVersion(); version != db.countersVersion) {
+        db.counters.clear();
+        db.countersVersion = version;
+    }
     auto it = db.counters.find(key);
     if (it == db.counters.end()) {
         sqlite3_stmt* st = db.prepare(QStringLiteral(
@@ -591,7 +640,9 @@ void Recordset::edit()
 {
     RsCore& c = core();
     needUpdatable(c);
-    c.buf = c.current().v;
+    c.current();
+    // The buffer holds the fields set; the others are read from the row.
+    c.buf.resize(c.cols.size());
     c.dirty.assign(c.cols.size(), 0);
     c.mode = EditMode::Edit;
 }
@@ -619,13 +670,22 @@ void Recordset::update()
     Row* edited = nullptr;
     if (c.mode == EditMode::Edit) {
         edited = &c.current();
-        for (size_t i = 0; i < c.cols.size(); ++i)
+        bool any = false;
+        for (size_t i = 0; i < c.cols.size(); ++i) {
             if (c.dirty[i] && identical(edited->v[i], c.buf[i]))
                 c.dirty[i] = 0;
+            any = any || c.dirty[i];
+        }
+        if (!any) {
+            c.mode = EditMode::None;
+            return;
+        }
     }
-    std::vector<QVariant> binds;
-    binds.reserve(c.cols.size() + 1);
-    QByteArray pattern(qsizetype(c.cols.size()), '0');
+    // Kept by the recordset from one update to the next.
+    std::vector<QVariant>& binds = c.binds;
+    binds.clear();
+    QByteArray& pattern = c.pattern;
+    pattern.fill('0', qsizetype(c.cols.size()));
     for (size_t i = 0; i < c.cols.size(); ++i) {
         if (!c.dirty[i])
             continue;
@@ -660,8 +720,9 @@ void Recordset::update()
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), cols.join(u", "), marks.join(u", "));
         }
         db.run(c.statement(cached), binds);
-        c.bumpGen();
-        c.afterOwnWrite(before);
+        // A new row is in no other recordset's keyset: the rows they hold
+        // stay as stored, and are not read again.
+        (void)before;
         c.mode = EditMode::None;
         // The stored row is the buffer: defaults and the values set.
         Row r;
@@ -753,26 +814,28 @@ qint32 Field::toLong() const
 {
     if (type() == FieldType::Currency)
         return qint32(std::nearbyint(toDouble()));
-    return qint32(rs_->valueAt(col_).toLongLong());
+    return qint32(asInt(rs_->valueAt(col_)));
 }
 double Field::toDouble() const
 {
     const QVariant& v = rs_->valueAt(col_);
-    return type() == FieldType::Currency ? double(v.toLongLong()) / 10000.0 : v.toDouble();
+    return type() == FieldType::Currency ? double(asInt(v)) / 10000.0 : asDouble(v);
 }
 QString Field::toText() const
 {
     const QVariant& v = rs_->valueAt(col_);
     if (v.isNull())
         return QString();
+    if (const QString* s = stringIn(v))
+        return *s;
     return type() == FieldType::Currency ? money().toString() : v.toString();
 }
 ob::rt::Money Field::money() const
 {
     const QVariant& v = rs_->valueAt(col_);
     if (type() == FieldType::Currency)
-        return ob::rt::Money::fromScaled(v.toLongLong());
-    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(v.toDouble());
+        return ob::rt::Money::fromScaled(asInt(v));
+    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(asDouble(v));
 }
 
 namespace {

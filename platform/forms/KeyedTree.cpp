@@ -6,9 +6,10 @@ namespace ob::forms {
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
+quint64 Revisions = 0;
 }
 
-KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
+KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), m_revision(++Revisions)
 {
     setColumnCount(1);
     header()->hide();
@@ -28,6 +29,7 @@ void KeyedTree::ClearNodes()
     clear();
     m_nodes.clear();
     m_drop.clear();
+    m_revision = ++Revisions;
 }
 
 bool KeyedTree::AddNode(const QString& parentKey, const QString& key, const QString& text)
@@ -46,6 +48,7 @@ bool KeyedTree::AddNode(const QString& parentKey, const QString& key, const QStr
     item->setText(0, text);
     item->setData(0, KeyRole, key);
     m_nodes.insert(key, item);
+    m_revision = ++Revisions;
     return true;
 }
 
@@ -66,6 +69,7 @@ bool KeyedTree::RemoveNode(const QString& key)
         return false;
     forget(item);
     delete item;
+    m_revision = ++Revisions;
     return true;
 }
 

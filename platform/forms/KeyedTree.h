@@ -23,6 +23,8 @@ public:
     // Removes the node and every node below it; false when there is none.
     bool RemoveNode(const QString& key);
     bool Exists(const QString& key) const { return m_nodes.contains(key); }
+    // Changes whenever a node is added or removed; no two trees share a value.
+    quint64 Revision() const { return m_revision; }
     int NodeCount() const { return int(m_nodes.size()); }
     QString NodeText(const QString& key) const;
     QString ParentKey(const QString& key) const;
@@ -50,6 +52,7 @@ private:
     void forget(QTreeWidgetItem* item);
     QHash<QString, QTreeWidgetItem*> m_nodes;
     QString m_drop;
+    quint64 m_revision;
 };
 
 } // namespace ob::forms

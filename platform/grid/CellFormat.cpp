@@ -71,8 +71,7 @@ double cellValue(const QString& text)
     // The leading number: sign, digits with the grouping commas dropped, one
     // point. It is all ASCII, so it is read from a small byte buffer.
     const QStringView t = QStringView(text).trimmed();
-    std::string lead;
-    lead.reserve(32);
+    std::string lead;   // short numbers stay in the string's own buffer
     qsizetype i = 0;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
         lead += char(t[i++].unicode());

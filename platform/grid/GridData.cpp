@@ -9,12 +9,14 @@ namespace ob::grid {
 
 GridData::GridData()
 {
+    touch();
     m_rows.resize(1);
     m_cols.resize(1);
 }
 
 void GridData::SetRows(int n)
 {
+    touch();
     n = std::max(n, 0);
     m_rows.resize(size_t(n));
     if (Rows() == 1 && Cols() == 1) {
@@ -25,6 +27,7 @@ void GridData::SetRows(int n)
 
 void GridData::SetCols(int n)
 {
+    touch();
     n = std::max(n, 0);
     for (auto& r : m_rows) {
         if (!r)
@@ -41,16 +44,24 @@ void GridData::SetCols(int n)
     }
 }
 
-QString GridData::text(int r, int c) const
+const QString& GridData::textRef(int r, int c) const
 {
+    static const QString empty;
     if (!valid(r, c) || !m_rows[size_t(r)])
-        return {};
+        return empty;
     const auto& t = m_rows[size_t(r)]->text;
-    return size_t(c) < t.size() ? t[size_t(c)] : QString();
+    return size_t(c) < t.size() ? t[size_t(c)] : empty;
+}
+
+void GridData::touch()
+{
+    static quint64 writes = 0;
+    m_stamp = ++writes;
 }
 
 GridData::Row& GridData::row(int r)
 {
+    touch();
     auto& p = m_rows[size_t(r)];
     if (!p)
         p = std::make_unique<Row>();
@@ -59,13 +70,14 @@ GridData::Row& GridData::row(int r)
 
 void GridData::setText(int r, int c, const QString& t)
 {
+    touch();
     if (!valid(r, c))
         return;
     if (t.isEmpty() && (!m_rows[size_t(r)] || size_t(c) >= m_rows[size_t(r)]->text.size()))
         return;
     auto& v = row(r).text;
     if (v.size() <= size_t(c))
-        v.resize(size_t(c) + 1);
+        v.resize(std::max(size_t(c) + 1, m_cols.size()));   // a row's texts are made once
     v[size_t(c)] = t;
 }
 
@@ -106,18 +118,21 @@ void GridData::setPictureAlign(int r, int c, int v)
 
 void GridData::insertRow(int at)
 {
+    touch();
     at = std::clamp(at, 0, Rows());
     m_rows.insert(m_rows.begin() + at, nullptr);
 }
 
 void GridData::removeRow(int at)
 {
+    touch();
     if (at >= 0 && at < Rows())
         m_rows.erase(m_rows.begin() + at);
 }
 
 void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int fixedRows, int fixedCols)
 {
+    touch();
     int r1 = 0, c1 = 0, r2 = Rows() - 1, c2 = Cols() - 1;
     if (where == ClearWhere::Scrollable)
         r1 = fixedRows, c1 = fixedCols;
@@ -145,6 +160,7 @@ void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int
 
 void GridData::sortRows(int r1, int r2, int c1, int c2, bool descending)
 {
+    touch();
     r1 = std::max(r1, 0);
     r2 = std::min(r2, Rows() - 1);
     if (r2 <= r1 || c1 < 0 || c2 >= Cols() || c1 > c2)

@@ -55,7 +55,9 @@ public:
     void SetRows(int n);
     void SetCols(int n);
 
-    QString text(int r, int c) const;
+    QString text(int r, int c) const { return textRef(r, c); }
+    // The cell's text where it is held; valid until the cell is written.
+    const QString& textRef(int r, int c) const;
     void setText(int r, int c, const QString& t);
     CellExtra extra(int r, int c) const;
     Check check(int r, int c) const { return extra(r, c).check; }
@@ -66,6 +68,11 @@ public:
 
     ColumnProps& column(int c) { return m_cols[size_t(c)]; }
     const ColumnProps& column(int c) const { return m_cols[size_t(c)]; }
+
+    // Changes at every write to the cells or rows (texts, check boxes,
+    // colours, rows added, removed, moved or cleared); no two grids share a
+    // value.
+    quint64 stamp() const { return m_stamp; }
 
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < Rows() && c < Cols(); }
     bool rowEmpty(int r) const { return !m_rows[size_t(r)]; }
@@ -86,8 +93,11 @@ private:
     Row& row(int r);
     void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
 
+    void touch();
+
     std::vector<std::unique_ptr<Row>> m_rows;
     std::vector<ColumnProps> m_cols;
+    quint64 m_stamp = 0;
 };
 
 } // namespace ob::grid

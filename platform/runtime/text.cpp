@@ -3,7 +3,9 @@
 #include "decimal.h"
 #include "errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -103,7 +105,44 @@ double Val(const QString& text)
 
 QString NumText(double value)
 {
-    return Decimal::fromDouble(value).toString();
+    // The 15 significant digits placed around the point as the exact decimal
+    // places them; values whose digits reach beyond 14 integer places or 30
+    // decimals go through the exact decimal.
+    if (value == 0 || !std::isfinite(value))
+        return Decimal::fromDouble(value).toString();
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const char* e = std::find(sci, res.ptr, 'e');
+    const int exp = std::atoi(e + 1);
+    if (exp > 14 || exp < -16)
+        return Decimal::fromDouble(value).toString();
+    char digits[15];
+    int n = 0;
+    for (const char* c = sci; c < e; ++c)
+        if (*c >= '0' && *c <= '9')
+            digits[n++] = *c;
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
+    char buf[48];
+    int k = 0;
+    if (value < 0)
+        buf[k++] = '-';
+    if (exp >= 0) {
+        for (int i = 0; i <= exp; ++i)
+            buf[k++] = i < n ? digits[i] : '0';
+        if (n > exp + 1) {
+            buf[k++] = '.';
+            for (int i = exp + 1; i < n; ++i)
+                buf[k++] = digits[i];
+        }
+    } else {
+        buf[k++] = '.';
+        for (int i = 0; i < -exp - 1; ++i)
+            buf[k++] = '0';
+        for (int i = 0; i < n; ++i)
+            buf[k++] = digits[i];
+    }
+    return QString::fromLatin1(buf, k);
 }
 
 QString NumText(Money value)

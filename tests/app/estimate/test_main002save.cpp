@@ -781,3 +781,146 @@ TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(Syori_FLG, 0);
     EXPECT_TRUE(prompter.texts().last().startsWith("エラーが発生しました。(Main002:vsFlexGrid1_DblClick)"));
 }
+
+namespace {
+
+// A stored line as text, field by field, leaving one field out.
+QString storedLine(const QString& path, int id, const QString& except = {})
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT * FROM 積算2 WHERE ID = %1").arg(id).toUtf8().constData(), -1, &st,
+                       nullptr);
+    QStringList out;
+    if (st && sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+            if (name == except)
+                continue;
+            const auto* t = sqlite3_column_text(st, c);
+            out << name + "=" + QString::number(sqlite3_column_type(st, c)) + ":"
+                       + (t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString());
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out.join(u'|');
+}
+
+qint64 dataVersion(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr);
+    const qint64 v = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+}
+
+} // namespace
+
+// A save writes what changed and only that: one cell changed at a time, in
+// every column the save stores, reaches its field, and the line's other
+// fields and the other lines stay as they were.
+TEST_F(SaveTest, EachStoredColumnChangedAloneIsWritten)
+{
+    w->Main002_Tree_Click("s");
+    ASSERT_EQ(g().TextMatrix(1, S::Col_Meishou), QStringLiteral("基礎工事"));
+    const QString others = storedLine(DB_Sekisan_Path, 4) + storedLine(DB_Sekisan_Path, 5) + storedLine(DB_Sekisan_Path, 6);
+    int n = 0;
+    for (const GridWindow::Column* c : Main002Columns::Sekisan_Table().Saved_Columns()) {
+        SCOPED_TRACE(c->field.toStdString());
+        ++n;
+        const QString before = storedLine(DB_Sekisan_Path, 3, c->field);
+        QString expected;
+        switch (c->kind) {
+        case GridWindow::Kind::Number:
+            g().SetTextMatrix(1, c->col, QStringLiteral("%1.25").arg(n));
+            expected = QStringLiteral("SELECT %1 = %2.25 FROM 積算2 WHERE ID = 3").arg(c->field).arg(n);
+            break;
+        case GridWindow::Kind::Money:
+            g().SetTextMatrix(1, c->col, QStringLiteral("%1.5").arg(1000 + n));
+            expected = QStringLiteral("SELECT %1 = %2 FROM 積算2 WHERE ID = 3").arg(c->field).arg((1000 + n) * 10000 + 5000);
+            break;
+        case GridWindow::Kind::Check:
+            g().SetCellCheckedRange(1, c->col, 1, c->col, ob::grid::Check::Checked);
+            expected = QStringLiteral("SELECT %1 = 1 FROM 積算2 WHERE ID = 3").arg(c->field);
+            break;
+        default:
+            g().SetTextMatrix(1, c->col, QStringLiteral("変更%1").arg(n));
+            expected = QStringLiteral("SELECT %1 = '変更%2' FROM 積算2 WHERE ID = 3").arg(c->field).arg(n);
+            break;
+        }
+        ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+        EXPECT_EQ(q(expected), 1);
+        EXPECT_EQ(storedLine(DB_Sekisan_Path, 3, c->field), before);
+    }
+    EXPECT_GE(n, 19);
+    EXPECT_EQ(storedLine(DB_Sekisan_Path, 4) + storedLine(DB_Sekisan_Path, 5) + storedLine(DB_Sekisan_Path, 6), others);
+}
+
+// A save of a level where nothing changed writes nothing to the file, and
+// leaves the tree, the totals and the lines' recordset as a save that writes
+// leaves them; a line changed meanwhile by another connection is shown.
+TEST_F(SaveTest, ASaveOfAnUnchangedLevelWritesNothing)
+{
+    w->Main002_Tree_Click("s");
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    const QStringList nodes = tree->ChildKeys("s");
+    const auto totals = Goukei_Array;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &raw), SQLITE_OK);
+    const qint64 version = dataVersion(raw);
+    const auto levelTotals = w->Calc.Level_Totals();
+    EXPECT_EQ(levelTotals[1], ob::rt::Money::fromInt(7500));   // 売金額 of the level's four lines
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+        EXPECT_EQ(dataVersion(raw), version);
+        EXPECT_EQ(w->Calc.Level_Totals(), levelTotals);
+        EXPECT_EQ(tree->ChildKeys("s"), nodes);
+        EXPECT_EQ(tree->NodeText("s0_6"), QStringLiteral("屋根"));
+        EXPECT_EQ(Goukei_Array, totals);
+        EXPECT_EQ(panels[2], QStringLiteral("\u00a57,500"));
+        EXPECT_EQ(RS_qdMitumori2_1_FLG, 1);
+        EXPECT_EQ(RS_qdMitumori2_1.recordCount(), 7);
+        int found = 0;
+        File1::Find_Mitumori2_ID(11, found);
+        EXPECT_EQ(found, 1);
+    }
+    // Another program renames a line and changes an amount outside this level.
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE 積算2 SET 名称 = '屋根工事' WHERE ID = 6; UPDATE 積算2 SET 金額 = 7000000 WHERE ID = 11",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(tree->NodeText("s0_6"), QStringLiteral("屋根工事"));
+    EXPECT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(7700));
+}
+
+// Lines whose stored values the grid does not show as they are (a number
+// beyond fifteen digits, a Null amount, a check box stored as 2, an order with
+// gaps) are written as their rows read by a save right after loading, even
+// when nothing was typed.
+TEST_F(SaveTest, ASaveRightAfterLoadingWritesWhatTheRowsShow)
+{
+    struct Case {
+        const char* stored;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"UPDATE 積算2 SET 数量 = 1.0 / 3 WHERE ID = 3", "SELECT 数量 = 0.333333333333333 FROM 積算2 WHERE ID = 3"},
+        {"UPDATE 積算2 SET 分類_1 = 2 WHERE ID = 4", "SELECT 分類_1 = 1 FROM 積算2 WHERE ID = 4"},
+        {"UPDATE 積算2 SET ソートNO = 7 WHERE ID = 6", "SELECT ソートNO = 4 FROM 積算2 WHERE ID = 6"},
+        {"UPDATE 積算2 SET 原価 = NULL WHERE ID = 5", "SELECT 原価 = 0 FROM 積算2 WHERE ID = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        w->Main002_Tree_Click("s0_5");
+        sql(DB_Sekisan_Path, c.stored);
+        File1::Open_qdMitumori2_1();
+        w->Main002_Tree_Click("s");   // loads level 1 as stored now
+        ASSERT_EQ(Kaisou, 1);
+        ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+        EXPECT_EQ(q(c.written), 1);
+    }
+}

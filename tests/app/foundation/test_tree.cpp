@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Modu1::Tree_Line;
@@ -161,6 +162,93 @@ TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
     Declare1::Kaisou = 1;
     Modu1::Select_Tree_Node_RTN();
     EXPECT_EQ(tree.DropHighlightKey(), "k");
+}
+
+namespace {
+// Everything of a tree a user sees or the program asks: every node with its
+// parent, text, whether it is open and its colours, the current node, the
+// drop highlight, and the keys the program holds.
+QString treeState(const ob::forms::KeyedTree& t)
+{
+    QStringList out;
+    std::function<void(const QString&)> walk = [&](const QString& key) {
+        for (const QString& k : t.ChildKeys(key)) {
+            const QTreeWidgetItem* it = t.Item(k);
+            out << QStringLiteral("%1<%2:%3:%4:%5").arg(k, key, t.NodeText(k)).arg(t.IsExpanded(k))
+                       .arg(it->background(0).style());
+            walk(k);
+        }
+    };
+    walk(QString());
+    out << "current=" + t.SelectedKey() << "drop=" + t.DropHighlightKey();
+    QStringList keys;
+    for (auto it = Modu1::Tree_Node_Keys.cbegin(); it != Modu1::Tree_Node_Keys.cend(); ++it)
+        keys << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    keys.sort();
+    return (out + keys).join('\n');
+}
+} // namespace
+
+// A build asked for the nodes the tree already holds keeps them: the tree is
+// then exactly what a build from nothing makes, whatever was done to it
+// meanwhile; a build asked for other nodes makes them.
+TEST_F(TreeTest, ABuildOfTheSameLinesLeavesWhatAFreshBuildLeaves)
+{
+    struct Case {
+        const char* name;
+        int main002;
+        std::function<void(ob::forms::KeyedTree&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"nothing", 0, [](ob::forms::KeyedTree&) {}},
+        {"nothing, detail screen open", 1, [](ob::forms::KeyedTree&) {}},
+        {"a node selected and marked", 1,
+         [](ob::forms::KeyedTree& t) {
+             t.SetSelectedNode("s0_1_5");
+             t.SetDropHighlight("s0_1_5");
+         }},
+        {"nodes closed", 0,
+         [](ob::forms::KeyedTree& t) {
+             t.Item("s0_1")->setExpanded(false);
+             t.Item("s")->setExpanded(false);
+         }},
+        {"the program's keys emptied", 0, [](ob::forms::KeyedTree&) { Modu1::Tree_Node_Keys.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Declare1::Main002_FLG = c.main002;
+        ob::forms::KeyedTree fresh;
+        Modu1::TreeView1 = &fresh;
+        Modu1::Set_Tree_RTN(lines);
+        const QString want = treeState(fresh);
+        Modu1::TreeView1 = &tree;
+        tree.ClearNodes();
+        Modu1::Set_Tree_RTN(lines);
+        const QTreeWidgetItem* kept = tree.Item("s0_1");
+        c.meanwhile(tree);
+        Modu1::Set_Tree_RTN(lines);
+        EXPECT_EQ(tree.Item("s0_1"), kept);   // the nodes stayed
+        EXPECT_EQ(treeState(tree), want);
+    }
+    // Other lines, or a tree changed by a node added or removed, are built anew.
+    std::vector<Tree_Line> renamed = lines;
+    renamed[0].Meishou = QStringLiteral("改名");
+    Modu1::Set_Tree_RTN(renamed);
+    EXPECT_EQ(tree.NodeText("s0_1"), QStringLiteral("改名"));
+    Modu1::Set_Tree_RTN(lines);
+    EXPECT_EQ(tree.NodeText("s0_1"), line(lines, 1).Meishou);
+    tree.RemoveNode("s0_3");
+    Modu1::Set_Tree_RTN(lines);
+    EXPECT_TRUE(tree.Exists("s0_3_7"));
+    Modu1::Add_Tree_Node_RTN({42, "0", 1, "new", 0});
+    Modu1::Set_Tree_RTN(lines);
+    EXPECT_FALSE(tree.Exists("s0_42"));
+    // Another tree is built whole.
+    ob::forms::KeyedTree other;
+    Modu1::TreeView1 = &other;
+    Modu1::Set_Tree_RTN(lines);
+    EXPECT_EQ(other.NodeCount(), 8);
+    Modu1::TreeView1 = &tree;
 }
 
 TEST_F(TreeTest, AddedNodeIsFoundWhateverItsFlag)

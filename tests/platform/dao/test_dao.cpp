@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -508,6 +510,146 @@ TEST_F(DaoTest, CountersAreNeverHandedOutTwice)
     b.update();
     const qint32 last = add(db, 1, "0", 1, 1);
     EXPECT_GT(last, b.recordCount());
+}
+
+TEST_F(DaoTest, CountersTakenByAnotherConnectionAreNotHandedOut)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1);
+    Recordset rs = db.openRecordset("積算2");
+    rs.addNew();   // the counter is now known to this connection
+    rs.cancelUpdate();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO 積算2 (階層パス) VALUES ('0'), ('0'), ('0')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const qint64 taken = sqlite3_last_insert_rowid(raw);
+    sqlite3_close(raw);
+    rs.addNew();
+    EXPECT_GT(rs["ID"].toLong(), taken);
+    rs["階層パス"].setValue("0");
+    EXPECT_NO_THROW(rs.update());
+    EXPECT_EQ(db.openRecordset("積算2").recordCount(), 5);
+}
+
+// What a recordset shows while rows are added, changed and deleted through
+// other recordsets and looked up by their key: the rows it holds keep the
+// values stored, a row changed elsewhere is seen changed, a row deleted
+// elsewhere is not found, a row added elsewhere is not among its rows.
+TEST_F(DaoTest, HeldRowsFollowTheWritesOfOtherRecordsets)
+{
+    Database db = lines();
+    std::vector<qint32> ids;
+    for (int i = 1; i <= 4; ++i)
+        ids.push_back(add(db, 1, "0", 1, i, QString::number(i)));
+    Recordset held = db.openRecordset("積算2", "ソートNO");
+    Recordset other = db.openRecordset("積算2", "ソートNO");
+    for (int i = 0; i < 3; ++i) {
+        other.addNew();
+        other["階層パス"].setValue("0");
+        other["名称"].setValue("new");
+        other.update();
+    }
+    other.findFirst("ID", ids[1]);
+    ASSERT_FALSE(other.noMatch());
+    other.edit();
+    other["名称"].setValue("two");
+    other.update();
+    other.findFirst("ID", ids[2]);
+    other.deleteRecord();
+    QStringList seen;
+    for (held.moveFirst(); !held.eof(); held.moveNext())
+        seen << held["名称"].toText();
+    EXPECT_EQ(seen.join(','), "1,two,4");
+    struct Find { qint32 id; bool found; const char* name; };
+    const Find finds[] = {{ids[0], true, "1"}, {ids[1], true, "two"}, {ids[2], false, ""}, {ids[3], true, "4"},
+                          {ids[3] + 1, false, ""}, {0, false, ""}};
+    for (const Find& f : finds) {
+        held.findFirst("ID", f.id);
+        EXPECT_EQ(!held.noMatch(), f.found) << f.id;
+        if (f.found)
+            EXPECT_EQ(held["名称"].toText(), f.name) << f.id;
+    }
+    // The key found by its value as a number of another kind too.
+    held.findFirst("ID", double(ids[3]));
+    EXPECT_FALSE(held.noMatch());
+    held.findLast("ID", ids[0]);
+    EXPECT_EQ(held["名称"].toText(), "1");
+}
+
+// Fields read during an edit: a field set gives its new value, the others
+// the stored one; a cancelled edit leaves the stored values.
+TEST_F(DaoTest, AnEditShowsTheFieldsSetOverTheStoredRow)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1, "x");
+    Recordset rs = db.openRecordset("積算2");
+    rs.edit();
+    rs["名称"].setValue("y");
+    EXPECT_EQ(rs["名称"].toText(), "y");
+    EXPECT_EQ(rs["階層パス"].toText(), "0");
+    EXPECT_EQ(rs["ソートNO"].toLong(), 1);
+    rs.cancelUpdate();
+    EXPECT_EQ(rs["名称"].toText(), "x");
+    rs.edit();
+    rs["数量"].setValue(2.5);
+    EXPECT_EQ(rs["名称"].toText(), "x");
+    rs.update();
+    EXPECT_EQ(db.openRecordset("積算2")["数量"].toDouble(), 2.5);
+    EXPECT_EQ(db.openRecordset("積算2")["名称"].toText(), "x");
+}
+
+// The stable mark: kept while nothing is written, gone after any write to
+// the file, whichever recordset or connection made it; a new read has its own.
+TEST_F(DaoTest, TheStableMarkTellsWhetherRowsCanBeReadAgainUnchanged)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1, "x");
+    add(db, 2, "0", 1, 1, "y");
+    const std::function<void(Database&)> writes[] = {
+        [](Database& d) {   // a field changed through another recordset
+            Recordset w = d.openRecordset("積算2");
+            w.edit();
+            w["名称"].setValue("z");
+            w.update();
+        },
+        [](Database& d) { add(d, 3, "0", 1, 1); },   // a row added to another estimate
+        [](Database& d) {   // a row deleted
+            Recordset w = d.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 3");
+            w.deleteRecord();
+        },
+        [this](Database&) {   // another connection
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw, "UPDATE 積算2 SET 名称 = 'w' WHERE 見積NO = 2", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(raw);
+        },
+        [](Database& d) {   // a transaction rolled back
+            d.beginTrans();
+            add(d, 4, "0", 1, 1);
+            d.rollback();
+        },
+    };
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1");
+        const quint64 mark = rs.stableMark();
+        EXPECT_NE(mark, 0u) << i;
+        rs.moveFirst();
+        rs.edit();
+        rs["名称"].setValue(rs["名称"].toText());
+        rs.update();   // changes nothing, writes nothing
+        EXPECT_EQ(rs.stableMark(), mark) << i;
+        EXPECT_NE(db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1").stableMark(), mark) << i;
+        writes[i](db);
+        EXPECT_EQ(rs.stableMark(), 0u) << i;
+    }
+    // A write through the recordset itself.
+    Recordset rs = db.openRecordset("積算2");
+    rs.edit();
+    rs["名称"].setValue("own");
+    rs.update();
+    EXPECT_EQ(rs.stableMark(), 0u);
 }
 
 TEST_F(DaoTest, TransactionsCommitWholeOrNothing)

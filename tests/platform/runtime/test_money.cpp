@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 using ob::rt::Decimal;
 using ob::rt::Money;
 using ob::rt::RuntimeError;
@@ -142,4 +144,55 @@ TEST(Money, TravelsInAVariant)
     const QVariant v = QVariant::fromValue(Money::fromScaled(123456));
     ASSERT_TRUE(v.canConvert<Money>());
     EXPECT_EQ(v.value<Money>(), Money::fromScaled(123456));
+}
+
+// The texts of amounts and numbers, and the reading of amount texts, are
+// written and read in 64 bits where the value allows it; each must give
+// exactly what the exact decimal gives, at the edges of that shortcut too.
+TEST(Money, ShortTextsMatchTheExactDecimal)
+{
+    const std::int64_t scaled[] = {
+        0, 1, -1, 5, -5, 10, 9999, -9999, 10000, -10000, 10001, 12500000, 25000000, 12345678, -12345678,
+        5000, 2500, 1250, 100000000, 99999999999999, 100000000000000, 922337203685477580LL,
+        INT64_MAX, INT64_MIN, INT64_MIN + 1, INT64_MAX - 1, -922337203685477580LL,
+    };
+    for (std::int64_t v : scaled) {
+        const Money m = Money::fromScaled(v);
+        EXPECT_EQ(m.toString(), Decimal::fromMoney(m).toString()) << v;
+    }
+    EXPECT_EQ(Money::fromScaled(-5000).toString(), QStringLiteral("-.5"));
+    EXPECT_EQ(Money::fromScaled(INT64_MIN).toString(), QStringLiteral("-922337203685477.5808"));
+}
+
+TEST(Money, ShortParseMatchesTheExactDecimal)
+{
+    // Texts the 64-bit reader takes and texts it leaves to the exact one
+    // (more than four decimals, more than fourteen whole digits, not numbers).
+    const char* const texts[] = {
+        "0", "-0", "+0", "1", "-1", "12", ".5", "-.25", "+.25", "1234.5678", "1234.56785", "1234.56775",
+        "0001234", "00.1000", "  42  ", " -7", "99999999999999.9999", "100000000000000", "922337203685477.5807",
+        "922337203685477.5808", "-922337203685477.5808", "-922337203685477.5809", "1.", ".", "", " ", "-",
+        "1.2.3", "1,000", "1e5", "１２", "12a", "- 1", "0.00005", "0.00015", "123456789012345678901234567890",
+    };
+    // What a reading gives: the ten-thousandths, "no number" or "overflow".
+    const auto outcome = [](const std::function<bool(Money&)>& read) {
+        try {
+            Money m;
+            return read(m) ? QString::number(m.scaled()) : QStringLiteral("no number");
+        } catch (const RuntimeError&) {
+            return QStringLiteral("overflow");
+        }
+    };
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        const QString fast = outcome([&](Money& m) { return Money::parse(text, m); });
+        const QString exact = outcome([&](Money& m) {
+            Decimal d;
+            if (!Decimal::parse(text, d))
+                return false;
+            m = d.toMoney();
+            return true;
+        });
+        EXPECT_EQ(fast, exact) << t;
+    }
 }

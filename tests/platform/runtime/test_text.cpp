@@ -1,10 +1,13 @@
 // Val, Str, the general number text, Trim, Format and date parts.
 #include <gtest/gtest.h>
 
+#include "runtime/decimal.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 using namespace ob::rt;
 
@@ -137,4 +140,22 @@ TEST(Text, FormatDatesAndDateParts)
     EXPECT_EQ(Today(), QDate(2026, 12, 15));
     setTodayForTesting(QDate());
     EXPECT_EQ(Today(), QDate::currentDate());
+}
+
+// The number text is written in 64 bits where the digits allow it; it must
+// be exactly the exact decimal's text, on both sides of that shortcut.
+TEST(Text, NumTextMatchesTheExactDecimal)
+{
+    const double values[] = {
+        0.0, -0.0, 1, -1, 0.5, -0.25, 2, 20, 1e14, 1e15, 99999999999999.9, 999999999999999, 1e16, 123456789012345678.0,
+        1e35, 9.99999999999999e35, 0.1, 0.7, 1.0 / 3, -2.0 / 3, 1e-10, 1e-15, 1e-16, 1.5e-16, 1e-17,
+        1.23456789012345e-16, 9.99999999999999e-17, 4.9e-324, std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::epsilon(), 45 * 0.7, 12500000, 0.0001, 1234.5678, 3.14159265358979,
+        -1e-5, 100, 1e3, 0.30000000000000004, 1 - 1e-15, 123456.789e3,
+    };
+    for (double v : values)
+        EXPECT_EQ(NumText(v), Decimal::fromDouble(v).toString()) << v;
+    // Beyond what the decimal can hold both raise the overflow.
+    for (double v : {1e36, -1e300, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_THROW(NumText(v), RuntimeError) << v;
 }

@@ -563,9 +563,9 @@ bool Main002::storeLevel(bool timber)
                 added = storeRows(g, used, rs, Zaiseki_Save(), false, hook, before);
             else if (!asStored)
                 added = storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
-            else if (Main002Hooks::Row_Stored)
+            else if (Main002::Row_Stored)
                 for (int r : used)
-                    Main002Hooks::Row_Stored(r);
+                    Main002::Row_Stored(r);
 
             // The parent line.
             if (Kaisou <= 1)

@@ -28,11 +28,11 @@ bool Jikkou1::Cost_Shown() const { return Genka_Mode == QStringLiteral("原価")
 
 // The table is the print run's source: it stays while the print-document
 // selection is open, and then covers the client area.
-bool Jikkou1::Unload_Refused() const { return PFont1_Open_flg == 1; }
+bool Jikkou1::Unload_Refused() const { return Windows::Is_Shown(QStringLiteral("PFont1")); }
 
 void Jikkou1::Before_Resize()
 {
-    if (PFont1_Open_flg == 1)
+    if (Windows::Is_Shown(QStringLiteral("PFont1")))
         Main_Window::Current().Fill_Client_Area(*this);
 }
 

@@ -652,7 +652,7 @@ void Main001::UpDate_Kokyaku_TBL()
             *numbers[size_t(i)] = before[size_t(i)];
         Report_Database_Failure(QStringLiteral("顧客データを保存できませんでした。"), e.description());
     }
-    if (KKyaku1_FLG != 1)
+    if (!Windows::Is_Shown(QStringLiteral("KKyaku1")))
         File1::Close_Kokyaku_TBL();
 }
 

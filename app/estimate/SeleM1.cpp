@@ -297,7 +297,7 @@ void SeleM1::SeleM1_Command1_RTN(int Index)
     } catch (...) {
         // An action that failed after hiding the list brings it back, so that
         // the user goes on from it; the error itself is told by the caller.
-        if (Declare1::SeleM1_FLG == 2 && Declare1::Main001_FLG != 1 && Declare1::EditMast1_FLG != 1) {
+        if (Declare1::SeleM1_FLG == 2 && !Windows::Any_Shown({"Main001", "EditMast1"})) {
             try {
                 Open_List_RTN();
             } catch (...) {

@@ -6,6 +6,7 @@
 #include "CTLForm1.h"
 #include "Declare1.h"
 #include "EditMast1.h"
+#include "Windows.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -46,7 +47,7 @@ void Master_Editor_Target::Calculate(int row, int col) { w_.Zaiseki_Keisan_RTN(r
 
 EditMast1* Open_Master_Editor()
 {
-    if (Declare1::EditMast1_FLG != 1)
+    if (!Windows::Is_Shown(QStringLiteral("EditMast1")))
         return nullptr;
     return EditMast1::Instance();
 }

@@ -226,7 +226,7 @@ void EditMast1::Read_Mast_TBL(bool timber)
 
 void EditMast1::Form_Resize()
 {
-    if (Work4_FLG != 0 || Work5_FLG != 0)
+    if (Windows::Is_Open(QStringLiteral("Work4")) || Windows::Is_Open(QStringLiteral("Work5")))
         ob::forms::guarded(Name(), QStringLiteral("Form_Resize"), [] { CTLForm1::EditMast1_Size_RTN(); });
 }
 

@@ -46,7 +46,7 @@ SeleMast1::SeleMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("SeleMast
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i](bool) { Command1_Click(i); }));
     }
     connect(vsFlexGrid1, &FlexGrid::DblClick, this, guardedSlot(Name(), QStringLiteral("vsFlexGrid1_DblClick"), [this] {
-                if (Main002_FLG != 0)
+                if (Windows::Is_Open(QStringLiteral("Main002")))
                     Set_Mast_to_Main002();
             }));
     connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
@@ -191,7 +191,7 @@ void SeleMast1::Set_Mast_to_Main002()
 void SeleMast1::Command1_Click(int Index)
 {
     if (Index == 0) {
-        if (Main002_FLG == 1) {
+        if (Windows::Is_Shown(QStringLiteral("Main002"))) {
             Set_Mast_to_Main002();
             if (Detail().Move_Last_Row)
                 Detail().Move_Last_Row();

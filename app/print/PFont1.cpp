@@ -28,9 +28,9 @@ QPointer<PFont1> g_chooser;
 
 // The dialog a document button opens, made afresh: every loading starts
 // from the dialog's defaults.
-template <class Dialog> void Show_Dialog(QPointer<Dialog>& slot, int open_flag)
+template <class Dialog> void Show_Dialog(QPointer<Dialog>& slot, const char* window)
 {
-    if (open_flag != 0)
+    if (Windows::Is_Open(QString::fromLatin1(window)))
         return;
     if (slot) {
         QWidget* old = slot->MdiWindow() ? static_cast<QWidget*>(slot->MdiWindow()) : slot.data();
@@ -119,7 +119,7 @@ void PFont1::Form_Load()
             using namespace Declare1;
             if (!now || now == MdiWindow() || !IsLoaded())
                 return;
-            if (Print01_Open_flg == 1 || Print02_Open_flg == 1 || Print03_Open_flg == 1 || Print04_Open_flg == 1)
+            if (Windows::Any_Shown({"Print01", "Print02", "Print03", "Print04"}))
                 return;
             QTimer::singleShot(0, this, [this] { Print_Dialogs::Activate(this); });
         }, Qt::UniqueConnection);
@@ -196,13 +196,13 @@ void PFont1::Command1_Click(int Index)
     using namespace Declare1;
     switch (Index) {
     case 1:
-        Show_Dialog(g_print02, Print02_Open_flg);
+        Show_Dialog(g_print02, "Print02");
         break;
     case 2:
-        Show_Dialog(g_print04, Print04_Open_flg);
+        Show_Dialog(g_print04, "Print04");
         break;
     case 3:
-        Show_Dialog(g_print03, Print03_Open_flg);
+        Show_Dialog(g_print03, "Print03");
         break;
     case 4:
         Unload();
@@ -224,7 +224,7 @@ void PFont1::Form_Unload(int& Cancel)
         if (Form* dialog = Print_Dialogs::Find(QString::fromLatin1(name)); dialog && dialog->IsLoaded())
             dialog->Unload();
     PFont1_Open_flg = 0;
-    if (Jikkou1_Open_flg == 1)
+    if (Windows::Is_Shown(QStringLiteral("Jikkou1")))
         Windows::Unload(QStringLiteral("Jikkou1"));
 }
 

@@ -13,6 +13,7 @@
 #include "PrevWindow.h"
 #include "ReportModules.h"
 #include "SheetTable.h"
+#include "Windows.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -91,7 +92,7 @@ Print_Run::Print_Data Take_Data(const QString& document)
     using namespace Declare1;
     Print_Run::Print_Data d;
     d.Document = document;
-    if (Main001_FLG == 1) {
+    if (Windows::Is_Shown(QStringLiteral("Main001"))) {
         Main001* header = Main001::Instance();
         Copy_Texts(header->Text1, d.Main001_Text1);
         Copy_Texts(header->Text2, d.Main001_Text2);
@@ -153,12 +154,8 @@ void Activate(Form* window)
 
 void Focus_After_Progress()
 {
-    using namespace Declare1;
-    const std::pair<const char*, int*> order[] = {
-        {"Print01", &Print01_Open_flg}, {"Print02", &Print02_Open_flg},
-        {"Print04", &Print04_Open_flg}, {"Print03", &Print03_Open_flg}};
-    for (const auto& [name, flag] : order)
-        if (*flag == 1)
+    for (const char* name : {"Print01", "Print02", "Print04", "Print03"})
+        if (Windows::Is_Shown(QString::fromLatin1(name)))
             Activate(Find(QString::fromLatin1(name)));
 }
 
@@ -219,10 +216,10 @@ void Print_Dialog::Form_Load()
 
 void Print_Dialog::Keep_In_Front()
 {
-    if (Declare1::PProgress_Open_flg == 1 || View_flg == 1 || Print_Run::WR_Preview)
+    if (Windows::Is_Shown(QStringLiteral("PProgress")) || View_flg == 1 || Print_Run::WR_Preview)
         return;
     QTimer::singleShot(0, this, guardedSlot(Name(), QStringLiteral("Form_Deactivate"), [this] {
-        if (IsLoaded() && Declare1::PProgress_Open_flg != 1 && View_flg != 1 && !Print_Run::WR_Preview)
+        if (IsLoaded() && !Windows::Is_Shown(QStringLiteral("PProgress")) && View_flg != 1 && !Print_Run::WR_Preview)
             Activate(this);
     }));
 }

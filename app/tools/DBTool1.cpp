@@ -97,7 +97,7 @@ void Close_Editing_Windows()
 
 void Show_List()
 {
-    if (SeleM1_FLG == 0)
+    if (!Windows::Is_Open(QStringLiteral("SeleM1")))
         Routines::Call(Routine_Names::SeleM1_Open);
 }
 

@@ -5,6 +5,7 @@
 #include "MDIForm1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "grid/FlexGrid.h"
@@ -66,7 +67,7 @@ void Main003::Register_Routines()
     RegisterVoid(QStringLiteral("Main003_Move_First_Row"), [](Args) { onWorksheet([](Main003& w) { w.Main003_Move_First_Row(); }); });
     RegisterVoid(QStringLiteral("Main003_Move_Last_Row"), [](Args) { onWorksheet([](Main003& w) { w.Main003_Move_Last_Row(); }); });
     RegisterVoid(Routine_Names::SOption1_ShowModal, [](Args) {
-        if (Declare1::SOption1_FLG == 1)
+        if (Windows::Is_Shown(QStringLiteral("SOption1")))
             return;
         SOption1 dialog(MDIForm1::instance());
         dialog.ShowModal();

@@ -135,14 +135,39 @@ int Copy_Sekisan1_RTN(Recordset& rs)
 
 struct Added_Line {
     qint32 newId;
-    QString oldPath;   // empty: the old line had no path
+    QString oldPath;
 };
 
-// Copies every line of the old estimate into the table; the new lines keep
-// their old paths for now. Fills the map of line IDs when one is given.
+// The path with the IDs the map holds replaced, as Rewrite_Path() gives it;
+// `complete` is cleared when a component looks like an ID the map does not
+// (yet) hold.
+QString Rewrite_Known(const QString& Old_Path, const Id_Map& Map, bool& complete)
+{
+    QStringList parts = Old_Path.split(u'_');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        bool ok = false;
+        const QString id = parts[i].trimmed();
+        const qint32 old = id.toInt(&ok);
+        if (!ok || QString::number(old) != id)
+            continue;
+        auto it = Map.find(old);
+        if (it != Map.end())
+            parts[i] = QString::number(it->second);
+        else
+            complete = false;
+    }
+    return parts.join(u'_');
+}
+
+// Copies every line of the old estimate into the table. Fills the map of
+// line IDs when one is given, else `known` is the whole map. Lines come
+// levels first, so a line's ancestors are mapped before it is added and it
+// is stored with its new path at once; a line whose path names an ID not
+// mapped yet keeps its old path and is given back for Put_Paths().
 // `to` is left holding the new estimate's lines.
 std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo, int newNo,
-                                   const std::vector<Copied_Field>& fields, Id_Map* ids, Recordset& to)
+                                   const std::vector<Copied_Field>& fields, Id_Map* ids, const Id_Map& known,
+                                   Recordset& to)
 {
     std::vector<Added_Line> added;
     Recordset from = Open_Lines(db, table, oldNo);
@@ -161,26 +186,35 @@ std::vector<Added_Line> Copy_Lines(Database& db, const QString& table, int oldNo
         to.addNew();
         const qint32 newId = toId.toLong();
         toNo.setValue(qlonglong(newNo));
+        if (ids)
+            (*ids)[fromId.toLong()] = newId;
         const QString path = fromPath.toText();
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
+            // The old path is set first: it is checked as the stored one.
             toPath.setValue(path);
+            bool complete = true;
+            const QString rewritten = Rewrite_Known(path, known, complete);
+            if (complete) {
+                if (rewritten != path)
+                    toPath.setValue(rewritten);
+            } else {
+                added.push_back({newId, path});
+            }
+        }
         for (const Field_Copy& f : copies)
             Copy_Field(f);
         to.update();
-        if (ids)
-            (*ids)[fromId.toLong()] = newId;
-        added.push_back({newId, path});
     }
     return added;
 }
 
-// Gives each new line the path of its new ancestors; rs holds the new lines.
+// Gives each line left with its old path the path of its new ancestors;
+// rs holds the new lines.
 void Put_Paths(Recordset& rs, const std::vector<Added_Line>& added, const Id_Map& ids)
 {
     std::map<qint32, QString> paths;
     for (const Added_Line& a : added)
-        if (!a.oldPath.isEmpty())
-            paths[a.newId] = Rewrite_Path(a.oldPath, ids);
+        paths[a.newId] = Rewrite_Path(a.oldPath, ids);
     if (paths.empty() || rs.recordCount() == 0)
         return;
     const ob::dao::Field id = rs[QStringLiteral("ID")];
@@ -219,18 +253,8 @@ int Error_Number(const std::exception_ptr& error)
 
 QString Rewrite_Path(const QString& Old_Path, const Id_Map& Map)
 {
-    QStringList parts = Old_Path.split(u'_');
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        bool ok = false;
-        const QString id = parts[i].trimmed();
-        const qint32 old = id.toInt(&ok);
-        if (!ok || QString::number(old) != id)
-            continue;
-        auto it = Map.find(old);
-        if (it != Map.end())
-            parts[i] = QString::number(it->second);
-    }
-    return parts.join(u'_');
+    bool complete = true;
+    return Rewrite_Known(Old_Path, Map, complete);
 }
 
 bool Copy_Mitumori_RTN()
@@ -264,10 +288,12 @@ bool Copy_Mitumori_RTN()
 
         Id_Map ids;
         Recordset newLines;
-        const auto lines = Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids, newLines);
+        const auto lines =
+            Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids, ids, newLines);
         Put_Paths(newLines, lines, ids);
         // Timber lines hang under detail lines: their paths name detail IDs.
-        const auto timber = Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr, newLines);
+        const auto timber =
+            Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr, ids, newLines);
         Put_Paths(newLines, timber, ids);
 
         db.commitTrans();

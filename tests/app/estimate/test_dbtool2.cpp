@@ -173,6 +173,48 @@ TEST_F(CopyTest, NewEstimateHasEveryLineUnderItsNewAncestors)
     EXPECT_FALSE(db.hasTable("Temp_Z1"));
 }
 
+TEST_F(CopyTest, PathsNamingLinesCopiedLaterOrNotCopiedAreRewrittenAsTheOthers)
+{
+    // Lines are copied levels first: these name lines copied after them,
+    // a line of the other estimate, and no line at all.
+    const QString w = QString::number(oldId["木材"]), f = QString::number(oldId["型枠"]),
+                  b = QString::number(oldId["B0"]);
+    const struct {
+        const char* name;
+        QString path;
+        int level;
+    } odd[] = {
+        {"先行", "0_" + w, 1},                 // names a level-3 line
+        {"同階層", "0_" + f + "_" + w, 2},     // names a later line of its own level
+        {"他見積", "0_" + b, 2},               // a line of B: not copied, kept
+        {"混在", "0_" + b + "_" + w, 1},       // kept and rewritten parts
+        {"欠番", "0_9999", 1},                 // no such line
+    };
+    for (const auto& o : odd)
+        Add_Line(A, {o.path, o.level, 9, 0, 0, o.name, 0, 0});
+    // A timber line naming a detail line copied after the first detail lines.
+    Add(db, "材積1", {{"見積NO", A}, {"階層パス", "0_" + w + "_" + b}, {"階層", 4}, {"ソートNO", 3}, {"子", 0},
+                      {"材種", "松"}, {"材積", 1.0}, {"金額", qlonglong(1000)}});
+
+    ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());
+    const int N = DBTool2::New_Mitumori_No;
+    auto lines = Lines(N);
+    ASSERT_EQ(lines.size(), 10u);
+    const QString nw = QString::number(lines["木材"].first), nf = QString::number(lines["型枠"].first);
+    const std::map<QString, QString> expected = {
+        {"先行", "0_" + nw},
+        {"同階層", "0_" + nf + "_" + nw},
+        {"他見積", "0_" + b},
+        {"混在", "0_" + b + "_" + nw},
+        {"欠番", "0_9999"},
+    };
+    for (const auto& [name, path] : expected)
+        EXPECT_EQ(lines[name].second, path) << name.toStdString();
+    EXPECT_EQ(Lines(N, "材積1", "材種")["松"].second, "0_" + nw + "_" + b);
+    // The old estimate keeps its paths.
+    EXPECT_EQ(Lines(A)["先行"].second, "0_" + w);
+}
+
 TEST_F(CopyTest, HeaderKeepsTextsAndTotalsButNoCustomerOrDates)
 {
     ASSERT_TRUE(DBTool2::Copy_Mitumori_RTN());

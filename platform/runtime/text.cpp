@@ -111,7 +111,8 @@ QString NumText(double value)
     if (value == 0 || !std::isfinite(value))
         return Decimal::fromDouble(value).toString();
     char sci[32];
-    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const auto res = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14);
+    *res.ptr = '\0'; // the exponent is read up to here and no further
     const char* e = std::find(sci, res.ptr, 'e');
     const int exp = std::atoi(e + 1);
     if (exp > 14 || exp < -16)

@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "Main002.h"
+#include "SaveTarget.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -212,16 +213,12 @@ void CSV_Sheet::Offer_Save()
         const std::optional<QString> chosen = prompter().saveFile(request);
         if (!chosen || chosen->isEmpty())
             return;
-        QString path = *chosen;
         // The extension comes before the question about an existing file.
-        if (!QFileInfo(path).fileName().contains(u'.')) {
-            path += QStringLiteral(".CSV");
-            if (QFileInfo::exists(path)
-                && MsgBox(QFileInfo(path).fileName() + QStringLiteral(" は既に存在します。\r\n上書きしますか？"),
-                          Buttons::OKCancel, request.title, Icon::None, DefaultButton::Second)
-                       != Answer::OK)
-                continue;
-        }
+        const std::optional<QString> target =
+            Save_Target::With_Extension(*chosen, QStringLiteral(".CSV"), request.title);
+        if (!target)
+            continue;
+        const QString& path = *target;
         const CSV_Import::Save_Result saved =
             CSV_Import::Write_Saved_File(path, CSV_Import::Save_Text(cells_, declaration_));
         if (saved.error_number == 0) {

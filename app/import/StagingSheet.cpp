@@ -46,7 +46,8 @@ Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, const QStringLi
 void Staging_Sheet::Wire_Row_Events()
 {
     FlexGrid* g = vsFlexGrid1;
-    connect(g, &FlexGrid::BeforeEdit, this, [](int, int, bool& Cancel) { Cancel = true; });
+    connect(g, &FlexGrid::BeforeEdit, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int, bool& Cancel) { Cancel = true; }));
     connect(g, &FlexGrid::MouseDown, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
                 if (Button == 2)

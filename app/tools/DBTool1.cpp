@@ -12,6 +12,7 @@
 #include "RoutineNames.h"
 #include "Windows.h"
 #include "Routines.h"
+#include "SaveTarget.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -171,18 +172,7 @@ void Offer_Copies_Instead()
 // anything is overwritten; an existing file of that name is asked about.
 std::optional<QString> Backup_Target(const Family& f, const QString& chosen)
 {
-    const QString title = QFileInfo(chosen).fileName();
-    if (title.isEmpty())
-        return std::nullopt;
-    if (title.contains(u'.'))
-        return chosen;
-    const QString full = chosen + f.extension;
-    if (QFileInfo::exists(full)
-        && MsgBox(QFileInfo(full).fileName() + QStringLiteral(" は既に存在します。\r\n上書きしますか？"), Buttons::OKCancel,
-                  QStringLiteral("バックアップの作成"), Icon::None, DefaultButton::Second)
-               != Answer::OK)
-        return std::nullopt;
-    return full;
+    return Save_Target::With_Extension(chosen, f.extension, QStringLiteral("バックアップの作成"));
 }
 
 void BackUp(const Family& f)

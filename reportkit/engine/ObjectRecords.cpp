@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Engine.h"
 #include "EngineHelpers.h"
 #include "FileStorage.h"
 #include "Layers.h"
@@ -115,6 +116,9 @@ KTResult KTObjects30::WriteObjectRecords(KIStream* s, const std::vector<KTObject
 KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
 {
     ClearObjects();
+    // One entry for the whole read: the objects it creates enter the engine
+    // again and again, and nest inside this one.
+    EngineCall call(engine());
     const int n = layerNumber(owner_);
     KIStream* s = nullptr;
     KTResult r = storage->OpenStream(LayerStreamName(u"KTOBJECTS30", n).c_str(), 0, &s);
@@ -220,10 +224,11 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
         if (remaining < n || uint64_t(start) + n > uint64_t(INT_MAX))
             return -19001;
         KTObject30* object = nullptr;
-        r = NewObject(parent, clsid, rect, true, &object);
+        bool named = false;
+        r = CreateObject(parent, clsid, rect, true, &name, &object, &named);
         if (r != 0)
             return r;
-        if (RenameObject(object, name) != 0)
+        if (!named && RenameObject(object, name) != 0)
             return -19006;
         object->userValue = user;
         object->visible = visibleFlag ? 1 : 0;

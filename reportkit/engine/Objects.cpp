@@ -197,6 +197,20 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
     }
 }
 
+bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, std::u16string_view generated,
+                                 const std::u16string& wanted)
+{
+    Siblings& list = siblingsOf(parent);
+    // A generated name that is taken is passed over by the caller.
+    if (findName(list.byName, generated) != list.byName.end())
+        return false;
+    if (wanted != generated && findName(list.byName, wanted) != list.byName.end())
+        return false;
+    if (object->SetLibraryName(wanted) != 0)
+        return false;
+    return InsertObject(parent, object, false) == 0;
+}
+
 void KTObjects30::Discard(KTObject30* object)
 {
     live_.erase(static_cast<KIDispatch*>(object));
@@ -207,7 +221,21 @@ void KTObjects30::Discard(KTObject30* object)
 KTResult KTObjects30::NewObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
                                 bool eventsSuppressed, KTObject30** out)
 {
+    return CreateObject(parent, clsid, rect, eventsSuppressed, nullptr, out, nullptr);
+}
+
+// A `wanted` name (an object read from a file) is given at once instead of
+// the generated one when it is free among the siblings and the library
+// takes it: the same object as one created under the generated name and
+// renamed, and the same names generated after it. `named` tells whether it
+// was given; if not, the caller renames as for any new object.
+KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
+                                   bool eventsSuppressed, const std::u16string* wanted, KTObject30** out,
+                                   bool* named)
+{
     *out = nullptr;
+    if (named)
+        *named = false;
     EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     auto* object = new (std::nothrow) KTObject30(clsid);
@@ -234,6 +262,10 @@ KTResult KTObjects30::NewObject(KTObject30* parent, const KTClassId& clsid, cons
     while (!inserted) {
         std::u16string unique;
         r = MakeUniqueName(base, &unique);
+        if (r == 0 && wanted && TakeWantedName(parent, object, LastNameComponent(unique.c_str()), *wanted)) {
+            *named = true;
+            break;
+        }
         if (r == 0)
             r = object->SetLibraryName(LastNameComponent(unique.c_str()));
         if (r == 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -244,6 +245,11 @@ public:
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
+    KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
+                          const std::u16string* wanted, KTObject30** out, bool* named);
+    // Names the new object `wanted` and links it in, if that name is free.
+    bool TakeWantedName(KTObject30* parent, KTObject30* object, std::u16string_view generated,
+                        const std::u16string& wanted);
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
     void RemoveChildren(KTObject30* object);

@@ -197,18 +197,26 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
     }
 }
 
-bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, std::u16string_view generated,
+bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
                                  const std::u16string& wanted)
 {
     Siblings& list = siblingsOf(parent);
-    // A generated name that is taken is passed over by the caller.
-    if (findName(list.byName, generated) != list.byName.end())
+    const std::u16string_view key = LastNameComponent(generated.c_str());
+    // A generated name that is taken is passed over by the caller. A plain
+    // top-level one has just been looked for by the same search.
+    const bool searched = !parent && key.size() == generated.size();
+    if (!searched && findName(list.byName, key) != list.byName.end())
         return false;
-    if (wanted != generated && findName(list.byName, wanted) != list.byName.end())
+    auto at = std::lower_bound(list.byName.begin(), list.byName.end(), std::u16string_view(wanted), nameLess);
+    if (at != list.byName.end() && (*at)->name == wanted)
         return false;
     if (object->SetLibraryName(wanted) != 0)
         return false;
-    return InsertObject(parent, object, false) == 0;
+    // As InsertObject, at the place just found.
+    list.byName.insert(at, object);
+    list.stacking.push_back(object);
+    object->parent = parent;
+    return true;
 }
 
 void KTObjects30::Discard(KTObject30* object)
@@ -262,7 +270,7 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     while (!inserted) {
         std::u16string unique;
         r = MakeUniqueName(base, &unique);
-        if (r == 0 && wanted && TakeWantedName(parent, object, LastNameComponent(unique.c_str()), *wanted)) {
+        if (r == 0 && wanted && TakeWantedName(parent, object, unique, *wanted)) {
             *named = true;
             break;
         }

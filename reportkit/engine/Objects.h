@@ -248,7 +248,7 @@ private:
     KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
                           const std::u16string* wanted, KTObject30** out, bool* named);
     // Names the new object `wanted` and links it in, if that name is free.
-    bool TakeWantedName(KTObject30* parent, KTObject30* object, std::u16string_view generated,
+    bool TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
                         const std::u16string& wanted);
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
@@ -262,7 +262,10 @@ private:
     KTResult CopyTree(KTObject30* target, KTObject30* source, KTObject30** out);
     KTResult WriteObjectRecords(KIStream* stream, const std::vector<KTObject30*>& objects,
                                 uint16_t level, bool visibleOnly);
-    KTResult ReadObjectRecords(KIStream* stream, KTObject30* parent, uint16_t level, int depth);
+    // Records: the stream's records as read through it, or straight from a
+    // copy held in memory (ObjectRecords.cpp).
+    template <typename Records>
+    KTResult ReadObjectRecords(Records& in, KTObject30* parent, uint16_t level, int depth);
     KTResult parentArg(const KTVariant& v, KTObject30** out) const;
 
     mutable std::recursive_mutex lock_;

@@ -19,7 +19,27 @@ using namespace ob::automation;
 
 namespace {
 
-auto nameLess = [](const KTObject30* o, std::u16string_view name) { return std::u16string_view(o->name) < name; };
+// Names in the order of their UTF-16 units, unsigned (as u16string_view
+// compares them), four units at a time over the common start: sibling names
+// mostly share a long one ("Text12", "Text13").
+bool nameBefore(std::u16string_view a, std::u16string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return a.size() < b.size();
+}
+
+auto nameLess = [](const KTObject30* o, std::u16string_view name) { return nameBefore(o->name, name); };
 
 std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std::u16string_view name)
 {
@@ -174,8 +194,7 @@ void KTObjects30::Unlink(KTObject30* object)
 
 KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string* out)
 {
-    std::u16string candidate;
-    candidate.reserve(base.size() + 10);
+    std::u16string& candidate = *out;
     for (;;) {
         candidate.assign(base);
         char16_t digits[10];
@@ -190,10 +209,8 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
         KTObject30* found = nullptr;
         if (KTResult r = FindObjectByName(candidate, nullptr, &found))
             return r;
-        if (!found) {
-            *out = std::move(candidate);
+        if (!found)
             return 0;
-        }
     }
 }
 
@@ -249,26 +266,27 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     auto* object = new (std::nothrow) KTObject30(clsid);
     if (!object)
         return -10006;
-    KTResult r = object->Bind(this);
-    if (r != 0) {
+    // Nobody else knows the wrapper yet: its lock is taken once for the
+    // steps below instead of by each of them; given back before it goes.
+    std::unique_lock<std::recursive_mutex> hold = object->Hold();
+    auto abandon = [&](KTResult r) {
+        hold.unlock();
         delete object;
         return r;
-    }
-    if (parent && !parent->canHoldChildren()) {
-        delete object;
-        return -10305;
-    }
+    };
+    KTResult r = object->Bind(this);
+    if (r != 0)
+        return abandon(r);
+    if (parent && !parent->canHoldChildren())
+        return abandon(-10305);
     std::u16string base;
     r = object->GetName(&base);
-    if (r != 0) {
-        delete object;
-        return r;
-    }
+    if (r != 0)
+        return abandon(r);
     if (parent)
         base = GetObjectPath(parent) + u"." + base;
-    bool inserted = false;
-    while (!inserted) {
-        std::u16string unique;
+    std::u16string& unique = generatedName_;
+    for (;;) {
         r = MakeUniqueName(base, &unique);
         if (r == 0 && wanted && TakeWantedName(parent, object, unique, *wanted)) {
             *named = true;
@@ -281,11 +299,9 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
             if (r == -10304)
                 continue;
         }
-        if (r != 0) {
-            delete object;
-            return r;
-        }
-        inserted = true;
+        if (r != 0)
+            return abandon(r);
+        break;
     }
     live_.insert(static_cast<KIDispatch*>(object));
     object->linked = true;

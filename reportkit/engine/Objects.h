@@ -110,6 +110,9 @@ public:
     KTResult GetName(std::u16string* out);
     KTResult SetLibraryName(const std::u16string& name);
     KTResult Repaint();
+    // The wrapper's lock, for a caller that runs several of the calls above
+    // in a row; it must be given back before the wrapper is deleted.
+    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock<std::recursive_mutex>(lock_); }
 
     // A deleted wrapper stays as a tombstone (signature erased, self
     // reference cleared) until its collection goes, so that a call on it
@@ -256,6 +259,7 @@ private:
     // Discards the live objects of a list and their children; the list
     // itself is left for the caller to empty.
     void DiscardAll(const std::vector<KTObject30*>& list);
+    // Builds the name in *out (its room reused), which must not be `base`.
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
     void Discard(KTObject30* object);
     void PurgeGraveyard();
@@ -278,6 +282,7 @@ private:
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;
     uint32_t nameCounter_ = 0;
+    std::u16string generatedName_; // room for the name a new object is given
     std::vector<ClassFacts> classes_; // forgotten with the objects
 };
 

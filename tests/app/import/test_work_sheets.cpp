@@ -338,8 +338,9 @@ TEST_F(Sheets, EachSheetsOpenStateIsTheWindowTables)
             (main.get()->*other.read)();
             QApplication::processEvents();
             EXPECT_EQ(c.instance(), sheet) << c.window;
-            if (&other != &c)
+            if (&other != &c) {
                 EXPECT_FALSE(Windows::Is_Open(QString::fromLatin1(other.window))) << other.window;
+            }
             prompter.files.clear();
         }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/errors.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -198,6 +199,14 @@ bool identical(const QVariant& a, const QVariant& b)
     }
 }
 
+// Marks of reads, unique in the process: a read of a database opened anew
+// (whose own counter starts again) never takes the mark of an earlier read.
+quint64 nextReadMark()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 void RsCore::ensureOpen() const
@@ -269,7 +278,7 @@ void RsCore::load()
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
     const quint64 g = q.simple ? gen() : 0;
-    readMark = ++db->counter;
+    readMark = nextReadMark();
     readWrites = db->writes;
     readVersion = db->dataVersion();
     rows.clear();

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -650,6 +651,25 @@ TEST_F(DaoTest, TheStableMarkTellsWhetherRowsCanBeReadAgainUnchanged)
     rs["名称"].setValue("own");
     rs.update();
     EXPECT_EQ(rs.stableMark(), 0u);
+}
+
+// Reads of a database opened anew (another file, or the same one after
+// another program wrote it) never take the mark of an earlier read, whose
+// holder would take its rows for the ones stored now.
+TEST_F(DaoTest, StableMarksOfDatabasesOpenedAnewAreNew)
+{
+    lines().close();
+    std::set<quint64> marks;
+    std::vector<Recordset> held;
+    for (int i = 0; i < 3; ++i) {
+        Database db = Database::open(file("lines.db"));
+        add(db, 1, "0", 1, i + 1, "x");
+        Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1");
+        ASSERT_NE(rs.stableMark(), 0u);
+        EXPECT_TRUE(marks.insert(rs.stableMark()).second) << i;
+        held.push_back(rs);
+        db.close();
+    }
 }
 
 TEST_F(DaoTest, TransactionsCommitWholeOrNothing)

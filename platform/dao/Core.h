@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -88,8 +90,37 @@ struct DbCore {
     jet::QueryLookup lookup();
 };
 
+// The values of a recordset's rows, one per column, held in blocks of rows:
+// a few allocations for a whole read instead of one per row, and a row's
+// values stay where they are while rows are added.
+class Row_Values {
+public:
+    void clear(size_t width)
+    {
+        m_blocks.clear();
+        m_rows = 0;
+        m_width = width;
+    }
+    // A new row of Null values; returns its number.
+    size_t append()
+    {
+        if (m_rows == m_blocks.size() * Block_Rows)
+            m_blocks.push_back(std::make_unique<QVariant[]>(Block_Rows * std::max<size_t>(m_width, 1)));
+        return m_rows++;
+    }
+    QVariant* row(size_t n) { return m_blocks[n / Block_Rows].get() + (n % Block_Rows) * m_width; }
+    const QVariant* row(size_t n) const { return m_blocks[n / Block_Rows].get() + (n % Block_Rows) * m_width; }
+
+private:
+    static constexpr size_t Block_Rows = 64;
+    std::vector<std::unique_ptr<QVariant[]>> m_blocks;
+    size_t m_rows = 0;
+    size_t m_width = 0;
+};
+
+// A row of a recordset; its values are row number at of the recordset's values.
 struct Row {
-    std::vector<QVariant> v;
+    size_t at = 0;
     qint64 rowid = 0;
     quint64 stamp = 0;
     bool deleted = false;
@@ -114,6 +145,11 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     sqlite3_stmt* statement(Cached& c);
     int pkCol = -1;
     std::vector<Row> rows;
+    Row_Values values;
+    QVariant* valuesOf(const Row& r) { return values.row(r.at); }
+    const QVariant* valuesOf(const Row& r) const { return values.row(r.at); }
+    // Appends a row's values (moved from first ... first + cols.size()).
+    size_t appendValues(QVariant* first);
     int pos = -1;
     int live = 0;
     bool noMatch = false;
@@ -149,7 +185,7 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     void load();
     // The rows of the other open recordsets on the same table whose values
     // are the stored ones, by rowid.
-    QHash<qint64, const Row*> storedRows();
+    QHash<qint64, const QVariant*> storedRows();
     void ensureOpen() const;
     bool fresh(const Row& r);
     // Reads the row again when another recordset has written to the table.

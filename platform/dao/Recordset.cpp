@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -291,13 +292,13 @@ void RsCore::load()
         Row r;
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
-        r.at = values.append();
-        QVariant* v = values.row(r.at);
         if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
-            std::copy(it.value(), it.value() + n, v);
+            r.at = values.append([&](QVariant* v) { std::uninitialized_copy_n(it.value(), n, v); });
         } else {
-            for (int i = 0; i < n; ++i)
-                v[i] = columnValue(st, i + first);
+            r.at = values.append([&](QVariant* v) {
+                for (int i = 0; i < n; ++i)
+                    new (v + i) QVariant(columnValue(st, i + first));
+            });
         }
         r.stamp = g;
         rows.push_back(r);
@@ -428,9 +429,7 @@ sqlite3_stmt* RsCore::statement(Cached& c)
 
 size_t RsCore::appendValues(QVariant* first)
 {
-    const size_t at = values.append();
-    std::move(first, first + cols.size(), values.row(at));
-    return at;
+    return values.append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); });
 }
 
 void RsCore::afterOwnWrite(quint64 before)

@@ -1,10 +1,11 @@
 // What the windows and routines of the program need of the main window, in
 // one place: the totals panel, the status bar's panels, the tree, the menu
 // check marks, the popup menus, the client area, where the main window
-// stands and the window table's word on which windows are open. The main window installs its services
-// while it exists; tests install fakes of their own the same way. With none
-// installed every service does nothing (a text read gives an empty text, no
-// window is open, there is no client area and no place).
+// stands and the window table's word on which windows are open. The main
+// window installs its services while it exists; tests install fakes of
+// their own the same way. With none installed every service does nothing (a
+// text read gives an empty text, no window is open, there is no client area
+// and no place on the screen).
 #pragma once
 
 #include <QRect>

@@ -1,12 +1,18 @@
 // What the windows and routines of the program need of the main window, in
 // one place: the totals panel, the status bar's panels, the tree, the menu
-// check marks, the popup menus and the client area. The main window
-// installs its services while it exists; tests install fakes of their own
-// the same way. With none installed every service does nothing (a text
-// read gives an empty text).
+// check marks, the popup menus, the client area, where the main window
+// stands and the window table's word on which windows are open. The main
+// window installs its services while it exists; tests install fakes of
+// their own the same way. With none installed every service does nothing (a
+// text read gives an empty text, no window is open, there is no client area
+// and no place on the screen).
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QPoint;
 
@@ -45,6 +51,22 @@ public:
     virtual void Popup_Genka_Menu(const QPoint& globalPos, const QString& genkaMode) {}
     // Makes a child window fill the client area (unless it is maximized).
     virtual void Fill_Client_Area(ob::forms::Form& window) {}
+    // What the window table says of a window by its name ("Main002"):
+    // shown while its open flag is 1, open while the flag is not 0 (the
+    // estimate list kept loaded but hidden is open, not shown).
+    virtual bool Is_Window_Shown(const QString& name) { return false; }
+    virtual bool Is_Window_Open(const QString& name) { return false; }
+    // The size in pixels of the client area the child windows are placed in
+    // (the main window's ScaleWidth and ScaleHeight).
+    virtual std::optional<QSize> Client_Area_Size() { return std::nullopt; }
+    // Where the main window stands on the screen, for a window placed over
+    // it: its own area in screen coordinates and the size of its frame
+    // (title bar and borders included).
+    struct Screen_Place {
+        QRect area;
+        QSize frame;
+    };
+    virtual std::optional<Screen_Place> Window_Place() { return std::nullopt; }
 };
 
 // The services installed last that are still there, or ones that do nothing.

@@ -1,6 +1,7 @@
 #include "Modu1Color.h"
 
 #include "Declare1.h"
+#include "MainWindowServices.h"
 #include "forms/Controls.h"
 
 #include <QHash>
@@ -14,19 +15,11 @@ QHash<QString, Set_Color_Fn>& registry()
     return r;
 }
 
-struct Themed_Window {
-    const char* name;
-    const int* openFlag;
-};
-
 // The windows that take the theme, in the order they are coloured.
-const Themed_Window Themed_Windows[] = {
-    {"SeleM1", &Declare1::SeleM1_FLG},     {"Main001", &Declare1::Main001_FLG},
-    {"Main002", &Declare1::Main002_FLG},   {"Mitumori1", &Declare1::Mitumori1_FLG},
-    {"SeleMast1", &Declare1::SeleMast1_FLG}, {"EditMast1", &Declare1::EditMast1_FLG},
-    {"Jikkou1", &Declare1::Jikkou1_Open_flg}, {"KKyaku1", &Declare1::KKyaku1_FLG},
-    {"Work1", &Declare1::Work1_FLG},
-};
+const char* const Themed_Windows[] = {"SeleM1",    "Main001", "Main002", "Mitumori1", "SeleMast1",
+                                      "EditMast1", "Jikkou1", "KKyaku1", "Work1"};
+
+bool isShown(const QString& window) { return Main_Window::Current().Is_Window_Shown(window); }
 
 void call(const QString& name, const Color_Theme& t)
 {
@@ -79,20 +72,22 @@ void Set_Color_All_RTN(const QString& FormName, short R1, short G1, short B1, sh
     const Color_Theme t{R1, G1, B1, R2, G2, B2, SysColor};
     call(QStringLiteral("MDIForm1"), t);
     if (FormName == u"Main003") {
-        if (Declare1::Main003_FLG == 1)
+        if (isShown(FormName))
             call(FormName, t);
         return;
     }
-    for (const Themed_Window& w : Themed_Windows) {
-        if (FormName == QLatin1String(w.name)) {
-            if (*w.openFlag == 1)
+    for (const char* w : Themed_Windows) {
+        if (FormName == QLatin1String(w)) {
+            if (isShown(FormName))
                 call(FormName, t);
             return;
         }
     }
-    for (const Themed_Window& w : Themed_Windows)
-        if (*w.openFlag == 1)
-            call(QLatin1String(w.name), t);
+    for (const char* w : Themed_Windows) {
+        const QString name = QString::fromLatin1(w);
+        if (isShown(name))
+            call(name, t);
+    }
 }
 
 } // namespace Modu1

@@ -1,6 +1,7 @@
 #include "Modu1Tree.h"
 
 #include "Declare1.h"
+#include "MainWindowServices.h"
 #include "forms/KeyedTree.h"
 #include "forms/Runtime.h"
 #include "runtime/text.h"
@@ -12,6 +13,12 @@ namespace Modu1 {
 namespace {
 const QString Key_Gaiyou = QStringLiteral("k");
 const QString Key_Uchiwake = QStringLiteral("s");
+
+// The tree belongs to the estimate screens: it is built while the estimate
+// is open and highlights the summary while the detail entry is not.
+bool isOpen(const QString& window) { return Main_Window::Current().Is_Window_Open(window); }
+bool estimateOpen() { return isOpen(QStringLiteral("Main001")); }
+bool detailOpen() { return isOpen(QStringLiteral("Main002")); }
 
 QString trimmedPath(const Tree_Line& line) { return ob::rt::Trim(line.Kaisou_Path); }
 
@@ -71,7 +78,7 @@ void keepNodes()
             if (!p->isExpanded())
                 p->setExpanded(true);
     TreeView1->SetDropHighlight(QString());
-    if (Built.withLines && Declare1::Main002_FLG == 0)
+    if (Built.withLines && !detailOpen())
         TreeView1->SetDropHighlight(Key_Gaiyou);
 }
 
@@ -123,7 +130,7 @@ QString Tree_Node_Key(const Tree_Line& line)
 
 void Set_Tree_RTN()
 {
-    if (Declare1::Main001_FLG == 0 || !TreeView1) {
+    if (!estimateOpen() || !TreeView1) {
         Tree_Node_Keys.clear();
         return;
     }
@@ -151,7 +158,7 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
 {
     Tree_Node_Keys.clear();
     Built.linesMark = 0;
-    if (Declare1::Main001_FLG == 0 || !TreeView1)
+    if (!estimateOpen() || !TreeView1)
         return;
     const bool withLines = Declare1::Mitumori_No != 0 && !lines.empty();
     std::vector<Line_Node> nodes = withLines ? lineNodes(lines) : std::vector<Line_Node>();
@@ -177,7 +184,7 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
                 Built.parents << node.parent;
             }
         }
-        if (Declare1::Main002_FLG == 0) {
+        if (!detailOpen()) {
             TreeView1->SetDropHighlight(QString());
             TreeView1->SetDropHighlight(Key_Gaiyou);
         }
@@ -219,7 +226,7 @@ void Del_Tree_Node_RTN(int Mode, const Tree_Line& line)
 
 void Select_Tree_Node_RTN()
 {
-    if (Declare1::Main001_FLG == 0 || !TreeView1)
+    if (!estimateOpen() || !TreeView1)
         return;
     // The node of the level shown is the tree's current node too, so that
     // one node stands out.

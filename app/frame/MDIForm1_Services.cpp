@@ -3,6 +3,7 @@
 #include "MDIForm1.h"
 
 #include "MainWindowServices.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "forms/KeyedTree.h"
@@ -73,6 +74,18 @@ public:
         if (!m.mdiArea() || !sub || sub->isMaximized())
             return;
         sub->setGeometry(QRect(QPoint(0, 0), m.mdiArea()->viewport()->size()));
+    }
+    bool Is_Window_Shown(const QString& name) override { return Windows::Is_Shown(name); }
+    bool Is_Window_Open(const QString& name) override { return Windows::Is_Open(name); }
+    std::optional<QSize> Client_Area_Size() override
+    {
+        if (!m.mdiArea())
+            return std::nullopt;
+        return m.mdiArea()->viewport()->size();
+    }
+    std::optional<Screen_Place> Window_Place() override
+    {
+        return Screen_Place{QRect(m.mapToGlobal(QPoint(0, 0)), m.size()), m.frameGeometry().size()};
     }
 
 private:

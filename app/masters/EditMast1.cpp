@@ -5,7 +5,6 @@
 #include "File1.h"
 #include "MastColumns.h"
 #include "MastRows.h"
-#include "MDIForm1.h"
 #include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
@@ -363,15 +362,15 @@ void EditMast1::Zaiseki_Keisan_RTN(int Row, int Col)
 
 void EditMast1::EditMast1_Resize(const QString& From_S)
 {
-    MDIForm1* main = MDIForm1::instance();
+    const std::optional<QSize> area = Main_Window::Current().Client_Area_Size();
     QWidget* frame = FrameWindow();
-    if (!main || !frame)
+    if (!area || !frame)
         return;
     frame->showNormal();
     const double height = From_S == QLatin1String("Work4") || From_S == QLatin1String("Work5")
-        ? main->ScaleHeight() / 2
+        ? ob::forms::pixelsToTwips(area->height()) / 2
         : ob::forms::pixelsToTwips(frame->height());
-    ob::forms::placeTwips(frame, 0, 0, main->ScaleWidth(), height);
+    ob::forms::placeTwips(frame, 0, 0, ob::forms::pixelsToTwips(area->width()), height);
 }
 
 // ---- Grid-window routines ---------------------------------------------------------------
@@ -536,7 +535,7 @@ void EditMast1::Register_Routines()
         // A window whose last opening stopped is closed first, so that it opens afresh.
         if (Instance()->IsLoaded() && EditMast1_FLG == 0)
             Instance()->Unload();
-        MDIForm1::Show_Child(*Instance());
+        Windows::Show_Child(*Instance());
     });
     Routines::RegisterVoid(Routine_Names::EditMast1_Unload, [](Args) { Instance()->Unload(); });
     Routines::RegisterVoid(Routine_Names::EditMast1_EditMast1_OutPut_CSV, [](Args) { Instance()->EditMast1_OutPut_CSV(); });

@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "File1.h"
+#include "MainWindowServices.h"
 #include "MastDB.h"
 #include "MDIForm1.h"
 #include "RoutineNames.h"
@@ -59,12 +60,12 @@ void Fill_Codes(QComboBox& box)
 // The window in the middle of the main window, when both places are positive.
 void Centre(ob::forms::Form& f)
 {
-    MDIForm1* m = MDIForm1::instance();
-    if (!m)
+    const auto main = Main_Window::Current().Window_Place();
+    if (!main)
         return;
-    const int left = (m->width() - f.width()) / 2, top = (m->height() - f.height()) / 2;
+    const int left = (main->area.width() - f.width()) / 2, top = (main->area.height() - f.height()) / 2;
     if (left > 0 && top > 0)
-        f.move(m->mapToGlobal(QPoint(left, top)));
+        f.move(main->area.topLeft() + QPoint(left, top));
 }
 
 void Recaption_Master_Buttons()

@@ -7,7 +7,7 @@
 #include "MastColumns.h"
 #include "MastPick.h"
 #include "MastRows.h"
-#include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "Modu1Color.h"
 #include "RoutineNames.h"
 #include "Routines.h"
@@ -102,20 +102,20 @@ void SeleMast1::Form_Load()
 
 void SeleMast1::Set_Init_Size_RTN()
 {
-    MDIForm1* main = MDIForm1::instance();
+    const std::optional<QSize> area = Main_Window::Current().Client_Area_Size();
     QWidget* frame = FrameWindow();
-    if (!main || !frame)
+    if (!area || !frame)
         return;
-    const double h = main->ScaleHeight();
-    ob::forms::placeTwips(frame, 0, 2 * (h / 3), main->ScaleWidth(), h / 3);
+    const double h = ob::forms::pixelsToTwips(area->height());
+    ob::forms::placeTwips(frame, 0, 2 * (h / 3), ob::forms::pixelsToTwips(area->width()), h / 3);
 }
 
 void SeleMast1::SeleMast1_Resize2(double Top_si, double Height_si)
 {
-    MDIForm1* main = MDIForm1::instance();
+    const std::optional<QSize> area = Main_Window::Current().Client_Area_Size();
     QWidget* frame = FrameWindow();
-    if (main && frame)
-        ob::forms::placeTwips(frame, 0, Top_si, main->ScaleWidth(), Height_si);
+    if (area && frame)
+        ob::forms::placeTwips(frame, 0, Top_si, ob::forms::pixelsToTwips(area->width()), Height_si);
     CTLForm1::SeleMast1_Size_RTN();
 }
 
@@ -228,7 +228,7 @@ SeleMast1* SeleMast1::Instance() { return Windows::Single<SeleMast1>(); }
 void SeleMast1::Register_Routines()
 {
     using Args = const QVariantList&;
-    Routines::RegisterVoid(Routine_Names::SeleMast1_Show, [](Args) { MDIForm1::Show_Child(*Instance()); });
+    Routines::RegisterVoid(Routine_Names::SeleMast1_Show, [](Args) { Windows::Show_Child(*Instance()); });
     Routines::RegisterVoid(Routine_Names::SeleMast1_Unload, [](Args) { Instance()->Unload(); });
     Routines::RegisterVoid(Routine_Names::SeleMast1_SeleMast1_Set_vsF1, [](Args) { Instance()->SeleMast1_Set_vsF1(); });
     Routines::RegisterVoid(Routine_Names::SeleMast1_SeleMast1_Resize2, [](Args a) {

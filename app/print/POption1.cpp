@@ -1,9 +1,10 @@
 #include "POption1.h"
 
 #include "Declare1.h"
-#include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -63,11 +64,11 @@ POption1::POption1(QWidget* parent) : Form(QStringLiteral("POption1"), parent)
 
 void POption1::Form_Load()
 {
-    if (MDIForm1* main = MDIForm1::instance()) {
-        const double left = std::round(pixelsToTwips(main->width()) / 2 - pixelsToTwips(width()) / 2);
-        const double top = std::round(pixelsToTwips(main->height()) / 2 - pixelsToTwips(height()) / 2);
+    if (const auto main = Main_Window::Current().Window_Place()) {
+        const double left = std::round(pixelsToTwips(main->area.width()) / 2 - pixelsToTwips(width()) / 2);
+        const double top = std::round(pixelsToTwips(main->area.height()) / 2 - pixelsToTwips(height()) / 2);
         if (left > 0 && top > 0)
-            move(main->mapToGlobal(QPoint(twipsToPixels(left), twipsToPixels(top))));
+            move(main->area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top)));
     }
     Text1(0).setText(Declare1::POption_Data[0]);
     Text1(1).setText(Declare1::POption_Data[1]);
@@ -128,7 +129,7 @@ void POption1::UpDate_RTN()
 void POption1::Register_Routines()
 {
     Routines::RegisterVoid(Routine_Names::POption1_ShowModal, [](const QVariantList&) {
-        POption1 dialog(MDIForm1::instance());
+        POption1 dialog(Windows::Main_Parent());
         dialog.ShowModal();
     });
 }

@@ -2,8 +2,9 @@
 
 #include "Declare1.h"
 #include "Hooks.h"
-#include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "PrintDialogs.h"
+#include "Windows.h"
 
 #include "forms/Units.h"
 
@@ -48,9 +49,8 @@ PProgress* PProgress::Instance() { return g_window; }
 void PProgress::Form_Load()
 {
     // The lower right corner, not the centre, at half the main window's size.
-    if (MDIForm1* main = MDIForm1::instance()) {
-        const QRect outer = main->frameGeometry();
-        const QPoint corner = main->mapToGlobal(QPoint(outer.width() / 2, outer.height() / 2));
+    if (const auto main = Main_Window::Current().Window_Place()) {
+        const QPoint corner = main->area.topLeft() + QPoint(main->frame.width() / 2, main->frame.height() / 2);
         move(corner - QPoint(width(), height()));
     }
     Declare1::PProgress_Open_flg = 1;
@@ -65,7 +65,7 @@ void PProgress::Form_Unload(int&)
 void PProgress::Show_Window(const QString& caption, const QString& message)
 {
     if (!g_window) {
-        g_window = new PProgress(MDIForm1::instance());
+        g_window = new PProgress(Windows::Main_Parent());
         g_window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         g_window->setAttribute(Qt::WA_DeleteOnClose);
     }

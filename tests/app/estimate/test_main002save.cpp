@@ -8,6 +8,7 @@
 
 #include "File2.h"
 #include "../../support/main_window_fake.h"
+#include "../../support/window_table_answers.h"
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
 #include "Modu1Tree.h"
@@ -62,6 +63,7 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
+        ob::testsupport::Answer_From_Window_Table(mainWindow);
         makeDatabases();
         sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '新築');");
         sql(DB_Sekisan_Path, Lines);

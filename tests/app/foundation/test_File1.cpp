@@ -6,6 +6,7 @@
 
 #include "forms/KeyedTree.h"
 
+#include "../../support/main_window_fake.h"
 #include "../../support/ordinary_user.h"
 
 #include <QFile>
@@ -288,7 +289,8 @@ TEST_F(File1Test, DeletingALineTakesExactlyItsSubtree)
     openEstimate(1);
     ob::forms::KeyedTree tree;
     Modu1::TreeView1 = &tree;
-    Main001_FLG = 1;
+    ob::testsupport::Main_Window_Fake mainWindow;
+    mainWindow.windowFlags["Main001"] = 1;
     Modu1::Set_Tree_RTN();
     EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_12"));
     KaisouPath = "0";
@@ -335,7 +337,6 @@ TEST_F(File1Test, DeletingALineTakesExactlyItsSubtree)
     EXPECT_EQ(Deleted, 0);
     EXPECT_EQ(ids(DB_Sekisan_Path, "積算2"), "40,60,123");
     Modu1::TreeView1 = nullptr;
-    Main001_FLG = 0;
 }
 
 TEST_F(File1Test, TimberLineResetsItsParentOnlyWhenTheLastGoes)

@@ -1,3 +1,4 @@
+#include "../../support/main_window_fake.h"
 #include "Color.h"
 #include "Declare1.h"
 #include "Modu1Color.h"
@@ -12,17 +13,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A themed window: its button takes colour 1, its label colour 2.
+// A themed window, shown while it lives (its open flag 1 as the main
+// window's services give it): its button takes colour 1, its label colour 2.
 struct ThemedWindow {
+    std::map<QString, int>& flags;
     QString name;
-    int* flag;
     QPushButton button;
     QLabel label;
     int calls = 0;
 
-    ThemedWindow(const QString& n, int* f) : name(n), flag(f)
+    ThemedWindow(ob::testsupport::Main_Window_Fake& main, const QString& n) : flags(main.windowFlags), name(n)
     {
-        *flag = 1;
+        flags[name] = 1;
         Modu1::Register_Set_Color_RTN(name, [this](short R1_i, short G1_i, short B1_i, short R2_i, short G2_i,
                                                    short B2_i, short Sys_Color_i) {
             ++calls;
@@ -32,7 +34,7 @@ struct ThemedWindow {
     }
     ~ThemedWindow()
     {
-        *flag = 0;
+        flags.erase(name);
         Modu1::Unregister_Set_Color_RTN(name);
     }
     QColor buttonColor() const { return ob::forms::BackColor(&button); }
@@ -40,6 +42,7 @@ struct ThemedWindow {
 };
 
 struct ColorTest : ::testing::Test {
+    ob::testsupport::Main_Window_Fake mainWindow;
     DataFolder folder{"color"};
     ob::forms::ScriptedPrompter prompter;
     QStringList order;
@@ -66,7 +69,7 @@ struct ColorTest : ::testing::Test {
 TEST_F(ColorTest, ThemeTwoStoredAndAppliedToOpenWindows)
 {
     folder.write("COption.dat", "\"1\"\r\n");
-    ThemedWindow list("SeleM1", &Declare1::SeleM1_FLG);
+    ThemedWindow list(mainWindow, "SeleM1");
     Color dlg;
     dlg.Show();
     EXPECT_EQ(dlg.Sele_Color_No, 1);
@@ -88,7 +91,7 @@ TEST_F(ColorTest, ThemeTwoStoredAndAppliedToOpenWindows)
 
 TEST_F(ColorTest, ApplyThenCancelKeepsTheme)
 {
-    ThemedWindow detail("Main002", &Declare1::Main002_FLG);
+    ThemedWindow detail(mainWindow, "Main002");
     Color dlg;
     dlg.Show();
     choose(dlg, QStringLiteral("Windows標準"));
@@ -105,7 +108,7 @@ TEST_F(ColorTest, ApplyThenCancelKeepsTheme)
 TEST_F(ColorTest, NoThemeOpensEmptyAndStoresZero)
 {
     Declare1::Color_No = "7";
-    ThemedWindow list("SeleM1", &Declare1::SeleM1_FLG);
+    ThemedWindow list(mainWindow, "SeleM1");
     const QColor before = list.buttonColor();
     Color dlg;
     dlg.Show();
@@ -150,12 +153,12 @@ TEST_F(ColorTest, FailedStoreReportsAndKeepsOldValue)
 
 TEST_F(ColorTest, WhichWindowsTakeTheTheme)
 {
-    ThemedWindow list("SeleM1", &Declare1::SeleM1_FLG);
-    ThemedWindow detail("Main002", &Declare1::Main002_FLG);
-    ThemedWindow table("Jikkou1", &Declare1::Jikkou1_Open_flg);
-    ThemedWindow sheet("Main003", &Declare1::Main003_FLG);
-    ThemedWindow master("EditMast1", &Declare1::EditMast1_FLG);
-    Declare1::EditMast1_FLG = 0;   // closed
+    ThemedWindow list(mainWindow, "SeleM1");
+    ThemedWindow detail(mainWindow, "Main002");
+    ThemedWindow table(mainWindow, "Jikkou1");
+    ThemedWindow sheet(mainWindow, "Main003");
+    ThemedWindow master(mainWindow, "EditMast1");
+    mainWindow.windowFlags["EditMast1"] = 0;   // closed
 
     Declare1::Color_No = "3";
     Modu1::Set_Color_Theme_RTN("Main002");
@@ -180,4 +183,36 @@ TEST_F(ColorTest, WhichWindowsTakeTheTheme)
     Declare1::Color_No = "0";
     Modu1::Set_Color_Theme_RTN("");
     EXPECT_EQ(order.size(), 4);
+}
+
+TEST_F(ColorTest, AWindowTakesTheThemeOnlyWhileShown)
+{
+    ThemedWindow list(mainWindow, "SeleM1");
+    const struct {
+        int flag;
+        int calls;
+    } cases[] = {{1, 2}, {2, 0}, {0, 0}};   // shown; loaded but hidden; closed
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        list.calls = 0;
+        mainWindow.windowFlags["SeleM1"] = c.flag;
+        Modu1::Set_Color_Theme_RTN("SeleM1");
+        Modu1::Set_Color_Theme_RTN("");
+        EXPECT_EQ(list.calls, c.calls);
+    }
+}
+
+TEST(ColorWithoutMainWindow, NoWindowIsOpenToTakeTheTheme)
+{
+    // The window table answers through the main window: with none, the
+    // flags the windows keep are not read.
+    Declare1::SeleM1_FLG = 1;
+    int calls = 0;
+    Modu1::Register_Set_Color_RTN("SeleM1", [&](short, short, short, short, short, short, short) { ++calls; });
+    Declare1::Color_No = "2";
+    Modu1::Set_Color_Theme_RTN("SeleM1");
+    Modu1::Set_Color_Theme_RTN("");
+    EXPECT_EQ(calls, 0);
+    Modu1::Unregister_Set_Color_RTN("SeleM1");
+    Declare1::SeleM1_FLG = 0;
 }

@@ -1,3 +1,4 @@
+#include "../../support/main_window_fake.h"
 #include "Declare1.h"
 #include "File1.h"
 #include "db_fixture.h"
@@ -41,14 +42,15 @@ Tree_Line line(const std::vector<Tree_Line>& lines, long long id)
 }
 
 struct TreeTest : ::testing::Test {
+    ob::testsupport::Main_Window_Fake mainWindow;   // the open windows as the window table gives them
     ob::forms::KeyedTree tree;
     std::vector<Tree_Line> lines = fixture();
 
     void SetUp() override
     {
         Modu1::TreeView1 = &tree;
-        Declare1::Main001_FLG = 1;
-        Declare1::Main002_FLG = 0;
+        mainWindow.windowFlags["Main001"] = 1;
+        mainWindow.windowFlags["Main002"] = 0;
         Declare1::Mitumori_No = 12;
         Declare1::Kaisou = 0;
         Declare1::KaisouPath.clear();
@@ -56,7 +58,6 @@ struct TreeTest : ::testing::Test {
     void TearDown() override
     {
         Modu1::TreeView1 = nullptr;
-        Declare1::Main001_FLG = 0;
         Declare1::Mitumori_No = 0;
     }
 };
@@ -121,11 +122,11 @@ TEST_F(TreeTest, NewEstimateAndNoLinesShowRootsOnly)
 TEST_F(TreeTest, NoOpenEstimateEmptiesKeysAndKeepsTree)
 {
     Modu1::Set_Tree_RTN(lines);
-    Declare1::Main001_FLG = 0;
+    mainWindow.windowFlags["Main001"] = 0;
     Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.NodeCount(), 8);
     EXPECT_TRUE(Modu1::Tree_Node_Keys.isEmpty());
-    Declare1::Main001_FLG = 1;
+    mainWindow.windowFlags["Main001"] = 1;
     Declare1::Kaisou = 2;
     Declare1::KaisouPath = "0_1";
     Modu1::Select_Tree_Node_RTN();
@@ -134,7 +135,7 @@ TEST_F(TreeTest, NoOpenEstimateEmptiesKeysAndKeepsTree)
 
 TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
 {
-    Declare1::Main002_FLG = 1;
+    mainWindow.windowFlags["Main002"] = 1;
     Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(tree.DropHighlightKey(), "");   // left to the detail screen
     Declare1::Kaisou = 1;
@@ -158,7 +159,7 @@ TEST_F(TreeTest, SelectMarksNodeOfLevelShown)
     Modu1::Select_Tree_Node_RTN();
     EXPECT_EQ(tree.DropHighlightKey(), "k");
     EXPECT_EQ(tree.SelectedKey(), "k");
-    Declare1::Main001_FLG = 0;
+    mainWindow.windowFlags["Main001"] = 0;
     Declare1::Kaisou = 1;
     Modu1::Select_Tree_Node_RTN();
     EXPECT_EQ(tree.DropHighlightKey(), "k");
@@ -216,7 +217,7 @@ TEST_F(TreeTest, ABuildOfTheSameLinesLeavesWhatAFreshBuildLeaves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Declare1::Main002_FLG = c.main002;
+        mainWindow.windowFlags["Main002"] = c.main002;
         ob::forms::KeyedTree fresh;
         Modu1::TreeView1 = &fresh;
         Modu1::Set_Tree_RTN(lines);
@@ -251,6 +252,45 @@ TEST_F(TreeTest, ABuildOfTheSameLinesLeavesWhatAFreshBuildLeaves)
     Modu1::TreeView1 = &tree;
 }
 
+TEST_F(TreeTest, BuiltWhileTheEstimateIsOpenMarkedWhileTheDetailIsNot)
+{
+    // An open flag that is not 0 counts as open, whether shown (1) or
+    // loaded but hidden (2).
+    const struct {
+        int main001, main002;
+        int nodes;   // the program's keys after the build
+        const char* marked;
+    } cases[] = {
+        {0, 0, 0, ""}, {1, 0, 8, "k"}, {2, 0, 8, "k"}, {1, 1, 8, ""}, {1, 2, 8, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.main001 << "/" << c.main002);
+        ob::forms::KeyedTree fresh;
+        Modu1::TreeView1 = &fresh;
+        mainWindow.windowFlags = {{"Main001", c.main001}, {"Main002", c.main002}};
+        Modu1::Set_Tree_RTN(lines);
+        EXPECT_EQ(Modu1::Tree_Node_Keys.size(), c.nodes);
+        EXPECT_EQ(fresh.DropHighlightKey(), c.marked);
+    }
+    Modu1::TreeView1 = &tree;
+}
+
+TEST(TreeWithoutMainWindow, NoEstimateIsOpenToBuildTheTreeOf)
+{
+    // The window table answers through the main window: with none, the
+    // flags the windows keep are not read.
+    ob::forms::KeyedTree tree;
+    Modu1::TreeView1 = &tree;
+    Declare1::Main001_FLG = 1;
+    Declare1::Mitumori_No = 12;
+    Modu1::Set_Tree_RTN(fixture());
+    EXPECT_EQ(tree.NodeCount(), 0);
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.isEmpty());
+    Modu1::TreeView1 = nullptr;
+    Declare1::Main001_FLG = 0;
+    Declare1::Mitumori_No = 0;
+}
+
 TEST_F(TreeTest, AddedNodeIsFoundWhateverItsFlag)
 {
     Modu1::Set_Tree_RTN(lines);
@@ -275,6 +315,7 @@ TEST(TreeKeys, KeyOfALine)
 // The tree read from the detail-lines query of an estimate in the database.
 class TreeDbTest : public DbFixture {
 protected:
+    ob::testsupport::Main_Window_Fake mainWindow;
     ob::forms::KeyedTree tree;
     void SetUp() override
     {
@@ -286,15 +327,14 @@ protected:
             "(8, 3, '0_1_4', 3, 1, 0, 'D'), (9, 4, '0', 1, 1, 0, 'other estimate')");
         File1::DB_Open_RTN();
         Declare1::Mitumori_No = 3;
-        Declare1::Main001_FLG = 1;
-        Declare1::Main002_FLG = 0;
+        mainWindow.windowFlags["Main001"] = 1;
+        mainWindow.windowFlags["Main002"] = 0;
         File1::Open_qdMitumori2_1();
         Modu1::TreeView1 = &tree;
     }
     void TearDown() override
     {
         Modu1::TreeView1 = nullptr;
-        Declare1::Main001_FLG = 0;
         DbFixture::TearDown();
     }
 };

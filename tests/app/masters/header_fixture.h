@@ -6,6 +6,7 @@
 #include "../foundation/db_fixture.h"
 
 #include "../../support/main_window_fake.h"
+#include "../../support/window_table_answers.h"
 
 #include "File2.h"
 #include "KKyaku1.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
+        ob::testsupport::Answer_From_Window_Table(mainWindow);
         using namespace Declare1;
         makeDatabases();
         MOption_File = Data_Path + QStringLiteral("MOption.dat");

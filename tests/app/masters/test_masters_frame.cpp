@@ -2,22 +2,28 @@
 // live once the windows are registered, the master buttons open and close
 // the editor (closing stores the master), the main window's edit commands
 // reach the editor, deleting a master re-captions the buttons, and the
-// picker and the editor are made again for a later main window.
+// picker and the editor are made again for a later main window, the
+// window table answers for the open windows through the main window, and
+// the picker and the editor are placed in the main window's client area.
 #include "../frame/FrameTestSupport.h"
 
 #include "EditMast1.h"
+#include "MainWindowServices.h"
 #include "MastColumns.h"
 #include "MastDB.h"
 #include "MastDialogs.h"
 #include "Mast_Routines.h"
+#include "Modu1Color.h"
 #include "RoutineNames.h"
 #include "SeleMast1.h"
 #include "Windows.h"
 
+#include "forms/Units.h"
 #include "grid/FlexGrid.h"
 
 #include <QPointer>
 
+#include <cmath>
 #include <functional>
 
 using namespace frametest;
@@ -184,4 +190,120 @@ TEST_F(MastersInFrame, ThePickerAndTheEditorAreMadeAgainAfterTheMainWindowTookTh
         EXPECT_EQ(again->MdiWindow()->mdiArea(), main->mdiArea()) << w.name.toStdString();
     }
     Routines::Call(Routine_Names::SeleMast1_Unload);
+}
+
+namespace {
+
+// A main window of a known size, shown, with its layout settled.
+MDIForm1& Sized(MDIForm1& m, QSize size)
+{
+    m.resize(size);
+    m.show();
+    QApplication::processEvents();
+    return m;
+}
+
+QSize Client_Area(MDIForm1& m) { return m.mdiArea()->viewport()->size(); }
+
+int Half(int pixels) { return int(std::lround(pixels / 2.0)); }
+
+// Opens the editor of a new master by its button, as a user does.
+EditMast1& Open_Editor(MDIForm1& m, ScriptedPrompter& p)
+{
+    MastDB::Create_Master(Declare1::DB_Tanka, Declare1::RS_Index, QStringLiteral("内装"), false, 0, 3);
+    m.Set_Caption_To_Command4();
+    Declare1::SeleM1_FLG = 0;
+    p.answers = {Answer::OK};
+    m.Command4_Click(0);
+    EXPECT_EQ(Declare1::EditMast1_FLG, 1);
+    return *EditMast1::Instance();
+}
+
+} // namespace
+
+TEST_F(MastersInFrame, TheMainWindowAnswersForTheOpenWindowsFromTheWindowTable)
+{
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    Main_Window::Services& services = Main_Window::Current();
+    EXPECT_FALSE(services.Is_Window_Shown(QStringLiteral("EditMast1")));
+    EXPECT_FALSE(services.Is_Window_Open(QStringLiteral("EditMast1")));
+    EditMast1& editor = Open_Editor(m, p);
+    EXPECT_TRUE(services.Is_Window_Shown(QStringLiteral("EditMast1")));
+    EXPECT_TRUE(services.Is_Window_Open(QStringLiteral("EditMast1")));
+    // The theme reaches the editor because the table has it shown.
+    Declare1::Color_No = QStringLiteral("2");
+    Modu1::Set_Color_Theme_RTN(QString());
+    EXPECT_EQ(editor.vsFlexGrid1->BackColorFixed(), QColor(206, 206, 255));
+    // The estimate list kept loaded but hidden is open, not shown.
+    Windows::Mark_Kept_Hidden(QStringLiteral("SeleM1"));
+    EXPECT_FALSE(services.Is_Window_Shown(QStringLiteral("SeleM1")));
+    EXPECT_TRUE(services.Is_Window_Open(QStringLiteral("SeleM1")));
+    Declare1::SeleM1_FLG = 0;
+    m.Command4_Click(0);   // the button again closes the editor
+    EXPECT_FALSE(services.Is_Window_Shown(QStringLiteral("EditMast1")));
+    EXPECT_FALSE(services.Is_Window_Open(QStringLiteral("EditMast1")));
+}
+
+TEST_F(MastersInFrame, TheEditorMakesRoomInTheMainWindowsClientArea)
+{
+    MDIForm1& m = Sized(Start(), QSize(1000, 720));
+    ScriptedPrompter p;
+    EditMast1& editor = Open_Editor(m, p);
+    QWidget* frame = editor.MdiWindow();
+    ASSERT_NE(frame, nullptr);
+    const QSize area = Client_Area(m);
+    ASSERT_GT(area.height(), 100);
+    // Above a staging grid of the master imports: the upper half.
+    editor.EditMast1_Resize(QStringLiteral("Work4"));
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, area.width(), Half(area.height())));
+    // Otherwise the whole width at the height it has.
+    frame->resize(200, 300);
+    editor.EditMast1_Resize(QStringLiteral("Work1"));
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, area.width(), 300));
+    // A larger main window gives a larger client area.
+    Sized(m, QSize(1200, 900));
+    const QSize larger = Client_Area(m);
+    ASSERT_GT(larger.width(), area.width());
+    editor.EditMast1_Resize(QStringLiteral("Work5"));
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, larger.width(), Half(larger.height())));
+    m.Command4_Click(0);
+}
+
+TEST_F(MastersInFrame, ThePickerTakesTheLowerThirdOfTheClientArea)
+{
+    MDIForm1& m = Sized(Start(), QSize(1000, 720));
+    ScriptedPrompter p;
+    create(QStringLiteral("内装"), false);
+    Declare1::Mast_TBL = QStringLiteral("内装");
+    Routines::Call(Routine_Names::SeleMast1_Show);
+    SeleMast1* picker = Windows::Existing<SeleMast1>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->MdiWindow(), nullptr);
+    const QSize area = Client_Area(m);
+    const QRect third = picker->MdiWindow()->geometry();
+    EXPECT_EQ(third.left(), 0);
+    EXPECT_EQ(third.width(), area.width());
+    EXPECT_NEAR(third.top(), 2 * area.height() / 3.0, 1);
+    EXPECT_NEAR(third.height(), area.height() / 3.0, 1);
+    // Placed below another window: the width still the client area's.
+    Windows::Resize2(QStringLiteral("SeleMast1"), ob::forms::pixelsToTwips(100), ob::forms::pixelsToTwips(200));
+    EXPECT_EQ(picker->MdiWindow()->geometry(), QRect(0, 100, area.width(), 200));
+    Routines::Call(Routine_Names::SeleMast1_Unload);
+}
+
+TEST_F(MastersInFrame, AMasterDialogStandsInTheMiddleOfTheMainWindow)
+{
+    MDIForm1& m = Sized(Start(), QSize(1000, 720));
+    m.move(40, 30);
+    QApplication::processEvents();
+    ScriptedPrompter p;
+    DelMast1 d(&m);
+    d.Load();
+    const QPoint middle((m.width() - d.width()) / 2, (m.height() - d.height()) / 2);
+    ASSERT_GT(middle.x(), 0);
+    ASSERT_GT(middle.y(), 0);
+    EXPECT_EQ(d.pos(), m.mapToGlobal(middle));
+    d.Unload();
 }

@@ -1,6 +1,8 @@
 // The print offsets dialog: what "更　新" writes into "POption.dat" (bytes),
 // Enter's rounding, cancelling, a missing file, and a folder that cannot be
-// written, whose old file stays as it was.
+// written, whose old file stays as it was; where it opens over the main
+// window.
+#include "../../support/main_window_fake.h"
 #include "POption1.h"
 
 #include "Declare1.h"
@@ -129,4 +131,14 @@ TEST_F(POption1Test, AFolderThatCannotBeWrittenKeepsTheOldFile)
         GTEST_SKIP() << "no ordinary user to check permissions with";
     EXPECT_TRUE(*answered);
     EXPECT_EQ(File_Bytes(), old);
+}
+
+TEST_F(POption1Test, OpensInTheMiddleOfTheMainWindow)
+{
+    ob::testsupport::Main_Window_Fake mainWindow;
+    mainWindow.place = {QRect(200, 100, 1000, 700), QSize(1004, 730)};
+    Open();
+    EXPECT_NEAR(dialog->x(), 200 + (1000 - dialog->width()) / 2.0, 1);
+    EXPECT_NEAR(dialog->y(), 100 + (700 - dialog->height()) / 2.0, 1);
+    dialog->Unload();
 }

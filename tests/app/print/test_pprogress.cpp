@@ -1,6 +1,8 @@
 // The progress and preview host windows: the progress window's flag, texts
 // and bar, where the focus goes when it closes, and the preview host's
-// caption and its first resize that never reaches a preview.
+// caption and its first resize that never reaches a preview; the progress
+// window's place over the main window.
+#include "../../support/main_window_fake.h"
 #include "PProgress.h"
 #include "PrevWindow.h"
 #include "Print02.h"
@@ -59,6 +61,18 @@ TEST_F(WindowsTest, TheProgressWindowOfALongRun)
     // A later window starts afresh.
     Hooks::call(Hooks::PProgress_Show, QStringLiteral("印刷中"), QStringLiteral("請求書　印刷中"));
     EXPECT_EQ(PProgress::Instance()->ProgressBar1->value(), 0);
+}
+
+TEST_F(WindowsTest, TheProgressWindowEndsAtTheMiddleOfTheMainWindowsFrame)
+{
+    // Where its frame stands, its size away from the point at half the main
+    // window's frame from the main window's top left.
+    ob::testsupport::Main_Window_Fake mainWindow;
+    mainWindow.place = {QRect(100, 50, 800, 600), QSize(810, 640)};
+    Hooks::call(Hooks::PProgress_Show, QStringLiteral("印刷中"), QStringLiteral("見積書　印刷中"));
+    PProgress* w = PProgress::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pos() + QPoint(w->width(), w->height()), QPoint(100 + 405, 50 + 320));
 }
 
 TEST_F(WindowsTest, ClosingTheProgressWindowHandsTheFocusToTheLastDialogInOrder)

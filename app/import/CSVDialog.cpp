@@ -100,10 +100,10 @@ CSV_Dialog* CSV_Dialog::Open(const CSV_Import::Dialog_Declaration& declaration)
         return nullptr;
     }
     Open_Dialogs()[declaration.name] = dialog;
-    connect(dialog, &Form::unloaded, dialog, [dialog] {
+    connect(dialog, &Form::unloaded, dialog, guardedSlot(dialog->Name(), QStringLiteral("Form_Unload"), [dialog] {
         Open_Dialogs().remove(dialog->Name());
         dialog->deleteLater();
-    });
+    }));
     dialog->Show();
     dialog->Command1(0).setFocus();
     return dialog;

@@ -195,10 +195,11 @@ PreviewWindow::PreviewWindow(KTDisplay30* preview, QWidget* parent, bool child)
     splitter_->addWidget(pane);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({treeWidth_, 1000});
-    connect(splitter_, &QSplitter::splitterMoved, this, [this](int pos, int) {
-        if (tree_->isVisible())
-            treeWidth_ = pos;
-    });
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            ob::forms::guardedSlot(kForm, QStringLiteral("SplitterMoved"), [this](int pos, int) {
+                if (tree_->isVisible())
+                    treeWidth_ = pos;
+            }));
     layout->addWidget(splitter_, 1);
 
     statusBar_ = new QWidget(this);
@@ -487,7 +488,8 @@ PageRangeDialog::PageRangeDialog(const PageRange& range, QWidget* owner) : QDial
     layout->addLayout(buttons);
     (range.choice == 0 ? all_ : range.choice == 1 ? current_ : given_)->setChecked(true);
     for (QRadioButton* b : {all_, current_, given_})
-        connect(b, &QRadioButton::toggled, this, [this] { follow(); });
+        connect(b, &QRadioButton::toggled, this,
+                ob::forms::guardedSlot(QStringLiteral("KTDsp30PrevPrtDlg"), QStringLiteral("Range_Click"), [this] { follow(); }));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

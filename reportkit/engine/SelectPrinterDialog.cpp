@@ -14,11 +14,21 @@
 
 #include <algorithm>
 
+#include "forms/EventGuard.h"
 #include "spooler/Papers.h"
 
 namespace kt::engine {
 
 using namespace ob::spooler;
+
+namespace {
+// Every control of the dialog reports through the event guard.
+template <class F>
+auto Guarded(const char* routine, F entry)
+{
+    return ob::forms::guardedSlot(QStringLiteral("SelectPrinterDialog"), QString::fromLatin1(routine), std::move(entry));
+}
+} // namespace
 
 QString PrinterStatusText(uint32_t status)
 {
@@ -159,44 +169,44 @@ SelectPrinterDialog::SelectPrinterDialog(QWidget* parent, uint32_t options) : QD
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(printers_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(printers_, &QComboBox::currentIndexChanged, this, Guarded("Printer_Change", [this] {
         if (!filling_)
             printerChanged();
-    });
-    connect(papers_, &QComboBox::currentIndexChanged, this, [this] {
+    }));
+    connect(papers_, &QComboBox::currentIndexChanged, this, Guarded("Paper_Change", [this] {
         if (!filling_)
             paperChanged();
-    });
-    connect(bins_, &QComboBox::currentIndexChanged, this, [this] {
+    }));
+    connect(bins_, &QComboBox::currentIndexChanged, this, Guarded("Bin_Change", [this] {
         if (!filling_)
             binChanged();
-    });
-    connect(portrait_, &QRadioButton::clicked, this, [this] {
+    }));
+    connect(portrait_, &QRadioButton::clicked, this, Guarded("Portrait_Click", [this] {
         work_.fixed.dmOrientation = 1;
         showOrientation();
-    });
-    connect(landscape_, &QRadioButton::clicked, this, [this] {
+    }));
+    connect(landscape_, &QRadioButton::clicked, this, Guarded("Landscape_Click", [this] {
         work_.fixed.dmOrientation = 2;
         showOrientation();
-    });
-    connect(copies_, &QSpinBox::valueChanged, this, [this](int n) {
+    }));
+    connect(copies_, &QSpinBox::valueChanged, this, Guarded("Copies_Change", [this](int n) {
         if (!filling_)
             work_.fixed.dmCopies = int16_t(std::max(1, n));
-    });
-    connect(outputBox_, &QCheckBox::clicked, this, [this] {
+    }));
+    connect(outputBox_, &QCheckBox::clicked, this, Guarded("Output_Click", [this] {
         outputPaper_ = outputBox_->isChecked();
         applyEnabling();
         if (outputPaper_)
             showLayout();
-    });
+    }));
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{multi_, scaleOn_, scaleOff_, topLeft_, centre_,
                                                                        centreLine_, fit_, given_, vertical_,
                                                                        horizontal_})
-        connect(b, &QAbstractButton::clicked, this, [this] { readLayoutBack(); });
-    connect(scaleBox_, &QSpinBox::valueChanged, this, [this](int n) {
+        connect(b, &QAbstractButton::clicked, this, Guarded("Layout_Click", [this] { readLayoutBack(); }));
+    connect(scaleBox_, &QSpinBox::valueChanged, this, Guarded("Scale_Change", [this](int n) {
         if (!filling_)
             layout_.scale = uint16_t(n);
-    });
+    }));
     // The driver's own settings dialog has no counterpart on this platform.
     properties_->setEnabled(false);
 }

@@ -25,10 +25,11 @@ void Form::Load()
 {
     if (m_loaded || m_inLoad)
         return;
-    m_inLoad = true;
     m_loaded = true;
-    Form_Load();
-    m_inLoad = false;
+    {
+        const ScopedFlag inLoad(m_inLoad, true);
+        Form_Load();
+    }
     Q_EMIT loaded();
 }
 

@@ -383,12 +383,11 @@ void PreviewWindow::insertTreeEntry(int32_t parentValue, const QString& text, in
 
 void PreviewWindow::selectTreeEntry(int32_t page)
 {
-    selecting_ = true;
+    const ob::forms::ScopedFlag selecting(selecting_, true);
     QTreeWidgetItem* item = findEntry(page);
     tree_->setCurrentItem(item);
     if (item)
         tree_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-    selecting_ = false;
 }
 
 void PreviewWindow::treeSelectionChanged()

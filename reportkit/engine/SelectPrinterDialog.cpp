@@ -219,28 +219,30 @@ bool SelectPrinterDialog::prepare(const QString& printer, const DeviceSettings& 
     work_ = record;
     layout_ = layout;
     maxCopies_ = maxCopies > 0 ? maxCopies : 99;
-    filling_ = true;
-    QStringList names;
-    for (const auto& d : DeviceSummaries())
-        names.push_back(d.name);
-    names.sort();
-    printers_->clear();
-    printers_->addItems(names);
-    printers_->setCurrentIndex(int(names.indexOf(printer)));
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        QStringList names;
+        for (const auto& d : DeviceSummaries())
+            names.push_back(d.name);
+        names.sort();
+        printers_->clear();
+        printers_->addItems(names);
+        printers_->setCurrentIndex(int(names.indexOf(printer)));
+    }
     // The chosen printer's details and lists, without a new work record.
     device_ = QueryDevice(printer);
     status_->setText(PrinterStatusText(StatusOf(*device_)));
     driver_->setText(device_->driver);
     port_->setText(device_->port);
-    filling_ = true;
-    papers_->clear();
-    for (const auto& p : device_->papers)
-        papers_->addItem(p.name);
-    bins_->clear();
-    for (const auto& b : device_->bins)
-        bins_->addItem(b.name);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        papers_->clear();
+        for (const auto& p : device_->papers)
+            papers_->addItem(p.name);
+        bins_->clear();
+        for (const auto& b : device_->bins)
+            bins_->addItem(b.name);
+    }
     driverDefaultPaper_ = 0;
     if (selectPaperAndSource() < 0)
         failure_ = -1;
@@ -265,14 +267,15 @@ void SelectPrinterDialog::printerChanged()
     status_->setText(PrinterStatusText(StatusOf(*device_)));
     driver_->setText(device_->driver);
     port_->setText(device_->port);
-    filling_ = true;
-    papers_->clear();
-    for (const auto& p : device_->papers)
-        papers_->addItem(p.name);
-    bins_->clear();
-    for (const auto& b : device_->bins)
-        bins_->addItem(b.name);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        papers_->clear();
+        for (const auto& p : device_->papers)
+            papers_->addItem(p.name);
+        bins_->clear();
+        for (const auto& b : device_->bins)
+            bins_->addItem(b.name);
+    }
     // A fresh record of the new printer, keeping paper and orientation.
     DeviceSettings fresh = DefaultSettings(*device_);
     driverDefaultPaper_ = fresh.fixed.dmPaperSize;
@@ -317,26 +320,27 @@ int SelectPrinterDialog::selectPaperAndSource()
                     break;
                 }
         if (i >= 0) {
-            filling_ = true;
-            papers_->setCurrentIndex(i);
-            if (f.dmPaperSize != kUserDefinedPaper) {
-                f.dmPaperWidth = int16_t(papers[i].tenthsMm.width());
-                f.dmPaperLength = int16_t(papers[i].tenthsMm.height());
+            {
+                const ob::forms::ScopedFlag filling(filling_, true);
+                papers_->setCurrentIndex(i);
+                if (f.dmPaperSize != kUserDefinedPaper) {
+                    f.dmPaperWidth = int16_t(papers[i].tenthsMm.width());
+                    f.dmPaperLength = int16_t(papers[i].tenthsMm.height());
+                }
+                const auto binIndex = [&]() {
+                    for (int k = 0; k < device_->bins.size(); ++k)
+                        if (device_->bins[k].code == f.dmDefaultSource)
+                            return k;
+                    return -1;
+                };
+                int j = binIndex();
+                if (j < 0) {
+                    f.dmDefaultSource = driverDefaultBin_;
+                    j = binIndex();
+                }
+                if (j >= 0)
+                    bins_->setCurrentIndex(j);
             }
-            const auto binIndex = [&]() {
-                for (int k = 0; k < device_->bins.size(); ++k)
-                    if (device_->bins[k].code == f.dmDefaultSource)
-                        return k;
-                return -1;
-            };
-            int j = binIndex();
-            if (j < 0) {
-                f.dmDefaultSource = driverDefaultBin_;
-                j = binIndex();
-            }
-            if (j >= 0)
-                bins_->setCurrentIndex(j);
-            filling_ = false;
             return 0;
         }
         if (fallback)
@@ -379,12 +383,13 @@ void SelectPrinterDialog::showOrientation()
 
 void SelectPrinterDialog::showCopies()
 {
-    filling_ = true;
-    const bool enabled = work_.fixed.dmFields & DM_COPIES;
-    copies_->setEnabled(enabled);
-    copies_->setRange(1, enabled ? maxCopies_ : 1);
-    copies_->setValue(enabled ? std::max<int>(1, work_.fixed.dmCopies) : 1);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        const bool enabled = work_.fixed.dmFields & DM_COPIES;
+        copies_->setEnabled(enabled);
+        copies_->setRange(1, enabled ? maxCopies_ : 1);
+        copies_->setValue(enabled ? std::max<int>(1, work_.fixed.dmCopies) : 1);
+    }
 }
 
 void SelectPrinterDialog::readLayoutBack()
@@ -400,16 +405,17 @@ void SelectPrinterDialog::readLayoutBack()
 
 void SelectPrinterDialog::showLayout()
 {
-    filling_ = true;
-    (layout_.scalePrint ? scaleOn_ : scaleOff_)->setChecked(true);
-    (layout_.scalePrintLayout == 1 ? topLeft_ : layout_.scalePrintLayout == 2 ? centre_ : centreLine_)
-        ->setChecked(true);
-    (layout_.scalePaperFit ? fit_ : given_)->setChecked(true);
-    scaleBox_->setValue(std::clamp<int>(layout_.scale, 5, 1000));
-    layout_.scale = uint16_t(scaleBox_->value());
-    multi_->setChecked(layout_.multiPrint != 0);
-    (layout_.multiPrintLayout == 2 ? vertical_ : horizontal_)->setChecked(true);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        (layout_.scalePrint ? scaleOn_ : scaleOff_)->setChecked(true);
+        (layout_.scalePrintLayout == 1 ? topLeft_ : layout_.scalePrintLayout == 2 ? centre_ : centreLine_)
+            ->setChecked(true);
+        (layout_.scalePaperFit ? fit_ : given_)->setChecked(true);
+        scaleBox_->setValue(std::clamp<int>(layout_.scale, 5, 1000));
+        layout_.scale = uint16_t(scaleBox_->value());
+        multi_->setChecked(layout_.multiPrint != 0);
+        (layout_.multiPrintLayout == 2 ? vertical_ : horizontal_)->setChecked(true);
+    }
 }
 
 void SelectPrinterDialog::applyEnabling()

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using namespace ob::forms;
 
@@ -423,6 +424,34 @@ TEST(FormEvents, FailingEventsAreShownAndGoNoFurther)
     f->failUnload = false;
     EXPECT_TRUE(f->Unload());
     EXPECT_FALSE(f->IsLoaded());
+}
+
+// A load event that fails leaves the window able to resize, unload and load again.
+TEST(FormEvents, FailedLoadLeavesNoBusyLoad)
+{
+    class FailingLoad : public ProbeForm {
+    public:
+        using ProbeForm::ProbeForm;
+        bool fail = true;
+    protected:
+        void Form_Load() override
+        {
+            ProbeForm::Form_Load();
+            if (std::exchange(fail, false))
+                throw std::runtime_error("load");
+        }
+    } f("SeleM1");
+    EXPECT_THROW(f.Load(), std::runtime_error);
+    f.show();
+    QApplication::processEvents();
+    const int before = f.resizes;
+    f.resize(320, 240);
+    EXPECT_EQ(f.resizes, before + 1);
+    EXPECT_TRUE(f.Unload());
+    f.Load();
+    EXPECT_EQ(f.loads, 2);
+    EXPECT_TRUE(f.IsLoaded());
+    f.Unload();
 }
 
 TEST(ControlArrays, IndexedAccessAndLookup)

@@ -501,9 +501,9 @@ void KKyaku1::UpDate_Kokyaku_TBL()
                         .setValue(g.TextMatrix(i, Col_Of_Field(f)).left(Kokyaku_Fields[size_t(f)].size));
                 }
                 RS_Kokyaku.update();
-                ob::forms::DoEvents();
             }
         });
+        ob::forms::DoEvents();
     } catch (const ob::dao::DaoError& e) {
         if (RS_Kokyaku.isOpen() && RS_Kokyaku.editMode() != ob::dao::Recordset::EditMode::None)
             RS_Kokyaku.cancelUpdate();

@@ -611,8 +611,8 @@ void Main001::Set_Kokyaku_Fields_RTN(int Slot)
 
 void Main001::UpDate_Kokyaku_TBL()
 {
-    // The yields below let no user input through, but a second save must
-    // still never start on the shared recordset while one runs.
+    // No event is processed while the transaction is open; a second save
+    // must still never start on the shared recordset while one runs.
     if (m_customerSaveRunning)
         return;
     const ob::forms::ScopedFlag<bool> running(m_customerSaveRunning, true);
@@ -635,16 +635,15 @@ void Main001::UpDate_Kokyaku_TBL()
                     RS_Kokyaku.addNew();
                     const int newNo = RS_Kokyaku.field(QStringLiteral("顧客NO")).toLong();
                     RS_Kokyaku.update();
-                    Yield();
                     File1::Find_Kokyaku_No(newNo, found);
                     no = newNo;
                 }
                 RS_Kokyaku.edit();
                 Set_Kokyaku_Fields_RTN(slot);
                 RS_Kokyaku.update();
-                Yield();
             }
         });
+        Yield();
     } catch (const ob::dao::DaoError& e) {
         Cancel_Pending_Edit(RS_Kokyaku);
         // Nothing of this save stays, so the slots keep the numbers they had.
@@ -698,7 +697,6 @@ void Main001::UpDate_Sekisan1_TBL()
                 rs.addNew();
                 const int newNo = rs.field(QStringLiteral("見積NO")).toLong();
                 rs.update();
-                Yield();
                 File1::Find_Sekisan1_No(newNo, found);
                 rs.edit();
                 Mitumori_No = newNo;
@@ -742,7 +740,6 @@ void Main001::UpDate_Sekisan1_TBL()
             const QString amountText = Main_Window::Current().Total_Box_Text(0);
             if (!ob::rt::Trim(amountText).isEmpty()) {
                 rs.field(QStringLiteral("見積金額")).setMoney(Modu1::Yen_Amount(amountText));
-                Yield();
             }
             auto mode = [](const QString& v) {
                 try {

@@ -5,6 +5,7 @@
 #include "MDIForm1.h"
 #include "Routines.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Form.h"
 
 #include <QHash>
@@ -159,11 +160,12 @@ QWidget* Main_Parent() { return MDIForm1::instance(); }
 
 void Show_Child_Once(ob::forms::Form* window, bool maximized)
 {
-    QObject::connect(window, &ob::forms::Form::unloaded, window, [window] {
-        if (QMdiSubWindow* sub = window->MdiWindow())
-            sub->deleteLater();
-        window->deleteLater();
-    });
+    QObject::connect(window, &ob::forms::Form::unloaded, window,
+                     ob::forms::guardedSlot(window->Name(), QStringLiteral("Form_Unload"), [window] {
+                         if (QMdiSubWindow* sub = window->MdiWindow())
+                             sub->deleteLater();
+                         window->deleteLater();
+                     }));
     MDIForm1* main = MDIForm1::instance();
     if (main && main->mdiArea()) {
         window->ShowInMdi(main->mdiArea());

@@ -93,10 +93,10 @@ CSV_Dialog* CSV_Dialog::Open(const CSV_Import::Dialog_Declaration& declaration)
         return nullptr;
     }
     Windows::Set_Current(declaration.name, dialog);
-    connect(dialog, &Form::unloaded, dialog, [dialog] {
+    connect(dialog, &Form::unloaded, dialog, guardedSlot(dialog->Name(), QStringLiteral("Form_Unload"), [dialog] {
         Windows::Set_Current(dialog->Name(), nullptr);
         dialog->deleteLater();
-    });
+    }));
     dialog->Show();
     dialog->Command1(0).setFocus();
     return dialog;

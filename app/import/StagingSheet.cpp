@@ -229,11 +229,11 @@ void Staging_Sheet::Finish()
 
 void Staging_Sheet::Show_In_Main_Window(Staging_Sheet* sheet)
 {
-    connect(sheet, &Form::unloaded, sheet, [sheet] {
+    connect(sheet, &Form::unloaded, sheet, guardedSlot(sheet->Name(), QStringLiteral("Form_Unload"), [sheet] {
         if (QMdiSubWindow* sub = sheet->MdiWindow())
             sub->deleteLater();
         sheet->deleteLater();
-    });
+    }));
     MDIForm1* main = MDIForm1::instance();
     if (!main || !main->mdiArea()) {
         sheet->Show();
@@ -252,7 +252,7 @@ void Staging_Sheet::showEvent(QShowEvent* e)
 {
     Form::showEvent(e);
     if (IsLoaded())
-        Form_Resize();
+        guarded(Name(), QStringLiteral("Form_Resize"), [this] { Form_Resize(); });
 }
 
 void Staging_Sheet::Form_Resize()

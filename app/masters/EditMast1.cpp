@@ -242,8 +242,8 @@ void EditMast1::Form_Unload(int& Cancel)
             return;
         }
     }
-    Unload_FLG = 1;
-    Event_Stop_FLG = 1;
+    const ob::forms::ScopedFlag closing(Unload_FLG);
+    const ob::forms::ScopedFlag stopped(Event_Stop_FLG);
     if (RS_Mast.isOpen())
         RS_Mast.close();
     Mast_TBL.clear();
@@ -255,8 +255,6 @@ void EditMast1::Form_Unload(int& Cancel)
     EditMast1_FLG = 0;
     Modu1::Set_Color_Theme_RTN(QStringLiteral("EditMast1"));
     ob::forms::DoEvents();
-    Event_Stop_FLG = 0;
-    Unload_FLG = 0;
 }
 
 bool EditMast1::UpDate_Mast_TBL()

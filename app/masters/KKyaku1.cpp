@@ -104,10 +104,11 @@ KKyaku1::KKyaku1(QWidget* parent)
                     vsFlexGrid1->EditCell();
             }));
     // The customer number is the table's own: never typed over.
-    connect(vsFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this, [](int, int Col, bool& Cancel) {
-        if (Col <= Key_Col)
-            Cancel = true;
-    });
+    connect(vsFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int Col, bool& Cancel) {
+                if (Col <= Key_Col)
+                    Cancel = true;
+            }));
     connect(vsFlexGrid1, &ob::grid::FlexGrid::AfterUserResize, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"),
                         [this](int Row, int Col) { After_User_Resize(Row, Col); }));
@@ -500,9 +501,9 @@ void KKyaku1::UpDate_Kokyaku_TBL()
                         .setValue(g.TextMatrix(i, Col_Of_Field(f)).left(Kokyaku_Fields[size_t(f)].size));
                 }
                 RS_Kokyaku.update();
-                ob::forms::DoEvents();
             }
         });
+        ob::forms::DoEvents();
     } catch (const ob::dao::DaoError& e) {
         if (RS_Kokyaku.isOpen() && RS_Kokyaku.editMode() != ob::dao::Recordset::EditMode::None)
             RS_Kokyaku.cancelUpdate();

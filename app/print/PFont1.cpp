@@ -115,14 +115,16 @@ void PFont1::Form_Load()
     if (QMdiSubWindow* sub = MdiWindow(); sub && sub->mdiArea()) {
         // Back in front whenever another window takes the focus while no
         // print dialog is open.
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-            using namespace Declare1;
-            if (!now || now == MdiWindow() || !IsLoaded())
-                return;
-            if (Windows::Any_Shown({"Print01", "Print02", "Print03", "Print04"}))
-                return;
-            QTimer::singleShot(0, this, [this] { Print_Dialogs::Activate(this); });
-        }, Qt::UniqueConnection);
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this,
+                ob::forms::guardedSlot(Name(), QStringLiteral("Form_Deactivate"), [this](QMdiSubWindow* now) {
+                    using namespace Declare1;
+                    if (!now || now == MdiWindow() || !IsLoaded())
+                        return;
+                    if (Windows::Any_Shown({"Print01", "Print02", "Print03", "Print04"}))
+                        return;
+                    QTimer::singleShot(0, this, ob::forms::guardedSlot(Name(), QStringLiteral("Form_Deactivate"),
+                                                                       [this] { Print_Dialogs::Activate(this); }));
+                }), Qt::UniqueConnection);
     }
 }
 

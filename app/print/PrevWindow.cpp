@@ -4,6 +4,7 @@
 #include "MDIForm1.h"
 #include "PrintRun.h"
 
+#include "forms/EventGuard.h"
 #include "window/WindowHandles.h"
 
 #include <QApplication>
@@ -73,10 +74,10 @@ void PrevWindow::Form_Unload(int&)
 bool PrevWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowDeactivate && IsLoaded()) {
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, ob::forms::guardedSlot(Name(), QStringLiteral("Form_Deactivate"), [this] {
             if (IsLoaded() && QApplication::activeWindow() == MDIForm1::instance() && MDIForm1::instance())
                 activateWindow();
-        });
+        }));
     }
     return Form::event(e);
 }

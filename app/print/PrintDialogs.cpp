@@ -207,10 +207,11 @@ void Print_Dialog::Form_Load()
     Busy_flg = 0;
     View_flg = 0;
     if (QMdiSubWindow* sub = MdiWindow(); sub && sub->mdiArea()) {
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-            if (now && now != MdiWindow() && IsLoaded() && !Is_Print_Window(now->widget()))
-                Keep_In_Front();
-        }, Qt::UniqueConnection);
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this,
+                guardedSlot(Name(), QStringLiteral("Form_Deactivate"), [this](QMdiSubWindow* now) {
+                    if (now && now != MdiWindow() && IsLoaded() && !Is_Print_Window(now->widget()))
+                        Keep_In_Front();
+                }), Qt::UniqueConnection);
     }
 }
 
@@ -308,7 +309,8 @@ void Print_Dialog::Form_Unload(int& Cancel)
     PrevWindow::Unload_Window();
     m_open_flag = 0;
     if (PFont1* chooser = PFont1::Instance(); chooser && chooser->IsLoaded())
-        QTimer::singleShot(0, chooser, [chooser] { Activate(chooser); });
+        QTimer::singleShot(0, chooser,
+                           guardedSlot(chooser->Name(), QStringLiteral("Form_Activate"), [chooser] { Activate(chooser); }));
 }
 
 namespace {

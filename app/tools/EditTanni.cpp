@@ -72,10 +72,11 @@ EditTanni::EditTanni(QWidget* parent) : Form(QStringLiteral("EditTanni"), parent
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
-    connect(VSFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this, [](int, int Col, bool& Cancel) {
-        if (Col != 1)
-            Cancel = true;
-    });
+    connect(VSFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this,
+            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_BeforeEdit"), [](int, int Col, bool& Cancel) {
+                if (Col != 1)
+                    Cancel = true;
+            }));
 }
 
 void EditTanni::Form_Load()

@@ -8,6 +8,7 @@
 #include "Windows.h"
 
 #include "forms/Controls.h"
+#include "forms/EventGuard.h"
 #include "grid/FlexGrid.h"
 
 #include <QMdiSubWindow>
@@ -29,11 +30,12 @@ void showMain003()
         return;
     MDIForm1* main = MDIForm1::instance();
     auto* w = new Main003(main);
-    QObject::connect(w, &ob::forms::Form::unloaded, w, [w] {
-        if (QMdiSubWindow* sub = w->MdiWindow())
-            sub->deleteLater();
-        w->deleteLater();
-    });
+    QObject::connect(w, &ob::forms::Form::unloaded, w,
+                     ob::forms::guardedSlot(w->Name(), QStringLiteral("Form_Unload"), [w] {
+                         if (QMdiSubWindow* sub = w->MdiWindow())
+                             sub->deleteLater();
+                         w->deleteLater();
+                     }));
     if (main && main->mdiArea()) {
         w->ShowInMdi(main->mdiArea());
         if (QMdiSubWindow* sub = w->MdiWindow())

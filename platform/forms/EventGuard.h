@@ -41,20 +41,31 @@ QString guardMessage(const QString& form, const QString& routine, const CaughtEr
 bool guarded(const QString& form, const QString& routine, const std::function<void()>& entry,
              const QString& ownText = QString());
 
+// Calls a guarded slot's entry with the signal's arguments when it takes
+// them, else with none.
+template <class F, class... A>
+void callEntry(const F& entry, A&&... args)
+{
+    if constexpr (std::is_invocable_v<const F&, A...>)
+        entry(std::forward<A>(args)...);
+    else
+        entry();
+}
+
 // A slot that runs `entry` inside the guard: connect(button, &QPushButton::clicked,
 // guardedSlot("SeleM1", "Command1_Click", [&] { ... })).
 // The entry takes the signal's arguments when it accepts them, else none
-// (a click handler without the checked state).
+// (a click handler without the checked state). The slot states which
+// argument lists it takes, so that Qt counts them without compiling a call
+// the entry does not take (which some compilers refuse).
 template <class F>
 auto guardedSlot(QString form, QString routine, F entry)
 {
-    return [form = std::move(form), routine = std::move(routine), entry = std::move(entry)](auto&&... args) {
-        guarded(form, routine, [&] {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                entry(std::forward<decltype(args)>(args)...);
-            else
-                entry();
-        });
+    return [form = std::move(form), routine = std::move(routine),
+            entry = std::move(entry)]<class... A>(A&&... args)
+        requires(std::is_invocable_v<const F&, A...> || std::is_invocable_v<const F&>)
+    {
+        guarded(form, routine, [&] { callEntry(entry, std::forward<A>(args)...); });
     };
 }
 

@@ -1,5 +1,6 @@
 #include "forms/Form.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Units.h"
 
 #include <QCloseEvent>
@@ -24,10 +25,11 @@ void Form::Load()
 {
     if (m_loaded || m_inLoad)
         return;
-    m_inLoad = true;
     m_loaded = true;
-    Form_Load();
-    m_inLoad = false;
+    {
+        const ScopedFlag inLoad(m_inLoad, true);
+        Form_Load();
+    }
     Q_EMIT loaded();
 }
 
@@ -65,8 +67,10 @@ void Form::ShowInMdi(QMdiArea* area)
         m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
         area->addSubWindow(m_sub);
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-            if (w && w == m_sub && m_loaded)
-                Form_Activate(), Q_EMIT activated();
+            if (w && w == m_sub && m_loaded) {
+                guarded(Name(), QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+                Q_EMIT activated();
+            }
         });
     }
     Load();
@@ -131,8 +135,11 @@ void Form::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    // An unload that fails keeps the window open: what it did not store is
+    // still on the screen.
     int cancel = 0;
-    Form_Unload(cancel);
+    if (!guarded(Name(), QStringLiteral("Form_Unload"), [&] { Form_Unload(cancel); }))
+        cancel = 1;
     if (cancel) {
         e->ignore();
         return;
@@ -148,13 +155,13 @@ void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     if (m_loaded && !m_inLoad)
-        Form_Resize();
+        guarded(Name(), QStringLiteral("Form_Resize"), [this] { Form_Resize(); });
 }
 
 bool Form::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && !m_sub && m_loaded) {
-        Form_Activate();
+        guarded(Name(), QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
         Q_EMIT activated();
     }
     if (e->type() == QEvent::Hide && m_modal && !m_sub)

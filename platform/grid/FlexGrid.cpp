@@ -1,5 +1,6 @@
 #include "grid/FlexGrid.h"
 
+#include "forms/EventGuard.h"
 #include "forms/Units.h"
 #include "grid/CellFormat.h"
 #include "grid/GridModel.h"
@@ -581,7 +582,7 @@ CellRange FlexGrid::Selection() const
 
 void FlexGrid::applyCursorToView()
 {
-    m_syncing = true;
+    const ob::forms::ScopedFlag syncing(m_syncing, true);
     const QModelIndex cur = modelIndex(m_row, m_col);
     if (cur.isValid()) {
         selectionModel()->setCurrentIndex(cur, QItemSelectionModel::NoUpdate);
@@ -595,7 +596,6 @@ void FlexGrid::applyCursorToView()
     } else {
         selectionModel()->clear();
     }
-    m_syncing = false;
 }
 
 void FlexGrid::setCursor4(int r, int c, int rs, int cs)
@@ -766,9 +766,8 @@ void FlexGrid::EditCell()
     const QModelIndex idx = modelIndex(m_row, m_col);
     if (!idx.isValid() || IsEditing())
         return;
-    m_forceEdit = true;
+    const ob::forms::ScopedFlag forced(m_forceEdit, true);
     edit(idx, AllEditTriggers, nullptr);
-    m_forceEdit = false;
 }
 
 bool FlexGrid::IsEditing() const { return state() == EditingState || (m_frozen && m_frozen->editing()); }

@@ -1,5 +1,6 @@
 #include "CancelDialog.h"
 #include "WindowHandles.h"
+#include "forms/EventGuard.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -42,7 +43,8 @@ CancelDialog::CancelDialog(KTPrinter30* printer, QWidget* parent) : QDialog(pare
     button_ = new QPushButton(QStringLiteral("印刷中止(&C)"), this);
     button_->setGeometry(DialogUnits(89, 44, 50, 18));
     button_->setDefault(true);
-    connect(button_, &QPushButton::clicked, this, [this] { pressed(); });
+    connect(button_, &QPushButton::clicked, this,
+            ob::forms::guardedSlot(QStringLiteral("CancelDialog"), QStringLiteral("Cancel_Click"), [this] { pressed(); }));
 }
 
 void CancelDialog::setCaption(const QString& text) { setWindowTitle(text); }

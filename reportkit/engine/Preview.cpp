@@ -19,6 +19,7 @@
 #include "Report.h"
 #include "TypeInfo.h"
 #include "WindowHandles.h"
+#include "forms/EventGuard.h"
 #include "gdi/DeviceContext.h"
 
 namespace kt::engine {
@@ -575,19 +576,21 @@ KTResult KTDisplay30::ClosePreview()
 {
     if (closing_)
         return 0;
-    closing_ = true;
-    state_ = PreviewIdle;
-    if (window_) {
-        // The frame may be inside its own close event: it goes once the event is over.
-        window_->detach();
-        window_->hide();
-        window_.release()->deleteLater();
+    KTResult r = 0;
+    {
+        const ob::forms::ScopedFlag closing(closing_, true);
+        state_ = PreviewIdle;
+        if (window_) {
+            // The frame may be inside its own close event: it goes once the event is over.
+            window_->detach();
+            window_->hide();
+            window_.release()->deleteLater();
+        }
+        currentPage_ = 0;
+        ReleaseEntry(current_);
+        ReleaseEntry(next_);
+        r = store_.Clear();
     }
-    currentPage_ = 0;
-    ReleaseEntry(current_);
-    ReleaseEntry(next_);
-    const KTResult r = store_.Clear();
-    closing_ = false;
     std::weak_ptr<bool> alive = alive_;
     Fire(22009, {});
     if (alive.expired())

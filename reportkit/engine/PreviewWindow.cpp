@@ -195,10 +195,11 @@ PreviewWindow::PreviewWindow(KTDisplay30* preview, QWidget* parent, bool child)
     splitter_->addWidget(pane);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({treeWidth_, 1000});
-    connect(splitter_, &QSplitter::splitterMoved, this, [this](int pos, int) {
-        if (tree_->isVisible())
-            treeWidth_ = pos;
-    });
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            ob::forms::guardedSlot(kForm, QStringLiteral("SplitterMoved"), [this](int pos, int) {
+                if (tree_->isVisible())
+                    treeWidth_ = pos;
+            }));
     layout->addWidget(splitter_, 1);
 
     statusBar_ = new QWidget(this);
@@ -382,12 +383,11 @@ void PreviewWindow::insertTreeEntry(int32_t parentValue, const QString& text, in
 
 void PreviewWindow::selectTreeEntry(int32_t page)
 {
-    selecting_ = true;
+    const ob::forms::ScopedFlag selecting(selecting_, true);
     QTreeWidgetItem* item = findEntry(page);
     tree_->setCurrentItem(item);
     if (item)
         tree_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-    selecting_ = false;
 }
 
 void PreviewWindow::treeSelectionChanged()
@@ -487,7 +487,8 @@ PageRangeDialog::PageRangeDialog(const PageRange& range, QWidget* owner) : QDial
     layout->addLayout(buttons);
     (range.choice == 0 ? all_ : range.choice == 1 ? current_ : given_)->setChecked(true);
     for (QRadioButton* b : {all_, current_, given_})
-        connect(b, &QRadioButton::toggled, this, [this] { follow(); });
+        connect(b, &QRadioButton::toggled, this,
+                ob::forms::guardedSlot(QStringLiteral("KTDsp30PrevPrtDlg"), QStringLiteral("Range_Click"), [this] { follow(); }));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -14,11 +14,21 @@
 
 #include <algorithm>
 
+#include "forms/EventGuard.h"
 #include "spooler/Papers.h"
 
 namespace kt::engine {
 
 using namespace ob::spooler;
+
+namespace {
+// Every control of the dialog reports through the event guard.
+template <class F>
+auto Guarded(const char* routine, F entry)
+{
+    return ob::forms::guardedSlot(QStringLiteral("SelectPrinterDialog"), QString::fromLatin1(routine), std::move(entry));
+}
+} // namespace
 
 QString PrinterStatusText(uint32_t status)
 {
@@ -159,44 +169,44 @@ SelectPrinterDialog::SelectPrinterDialog(QWidget* parent, uint32_t options) : QD
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(printers_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(printers_, &QComboBox::currentIndexChanged, this, Guarded("Printer_Change", [this] {
         if (!filling_)
             printerChanged();
-    });
-    connect(papers_, &QComboBox::currentIndexChanged, this, [this] {
+    }));
+    connect(papers_, &QComboBox::currentIndexChanged, this, Guarded("Paper_Change", [this] {
         if (!filling_)
             paperChanged();
-    });
-    connect(bins_, &QComboBox::currentIndexChanged, this, [this] {
+    }));
+    connect(bins_, &QComboBox::currentIndexChanged, this, Guarded("Bin_Change", [this] {
         if (!filling_)
             binChanged();
-    });
-    connect(portrait_, &QRadioButton::clicked, this, [this] {
+    }));
+    connect(portrait_, &QRadioButton::clicked, this, Guarded("Portrait_Click", [this] {
         work_.fixed.dmOrientation = 1;
         showOrientation();
-    });
-    connect(landscape_, &QRadioButton::clicked, this, [this] {
+    }));
+    connect(landscape_, &QRadioButton::clicked, this, Guarded("Landscape_Click", [this] {
         work_.fixed.dmOrientation = 2;
         showOrientation();
-    });
-    connect(copies_, &QSpinBox::valueChanged, this, [this](int n) {
+    }));
+    connect(copies_, &QSpinBox::valueChanged, this, Guarded("Copies_Change", [this](int n) {
         if (!filling_)
             work_.fixed.dmCopies = int16_t(std::max(1, n));
-    });
-    connect(outputBox_, &QCheckBox::clicked, this, [this] {
+    }));
+    connect(outputBox_, &QCheckBox::clicked, this, Guarded("Output_Click", [this] {
         outputPaper_ = outputBox_->isChecked();
         applyEnabling();
         if (outputPaper_)
             showLayout();
-    });
+    }));
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{multi_, scaleOn_, scaleOff_, topLeft_, centre_,
                                                                        centreLine_, fit_, given_, vertical_,
                                                                        horizontal_})
-        connect(b, &QAbstractButton::clicked, this, [this] { readLayoutBack(); });
-    connect(scaleBox_, &QSpinBox::valueChanged, this, [this](int n) {
+        connect(b, &QAbstractButton::clicked, this, Guarded("Layout_Click", [this] { readLayoutBack(); }));
+    connect(scaleBox_, &QSpinBox::valueChanged, this, Guarded("Scale_Change", [this](int n) {
         if (!filling_)
             layout_.scale = uint16_t(n);
-    });
+    }));
     // The driver's own settings dialog has no counterpart on this platform.
     properties_->setEnabled(false);
 }
@@ -209,28 +219,30 @@ bool SelectPrinterDialog::prepare(const QString& printer, const DeviceSettings& 
     work_ = record;
     layout_ = layout;
     maxCopies_ = maxCopies > 0 ? maxCopies : 99;
-    filling_ = true;
-    QStringList names;
-    for (const auto& d : DeviceSummaries())
-        names.push_back(d.name);
-    names.sort();
-    printers_->clear();
-    printers_->addItems(names);
-    printers_->setCurrentIndex(int(names.indexOf(printer)));
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        QStringList names;
+        for (const auto& d : DeviceSummaries())
+            names.push_back(d.name);
+        names.sort();
+        printers_->clear();
+        printers_->addItems(names);
+        printers_->setCurrentIndex(int(names.indexOf(printer)));
+    }
     // The chosen printer's details and lists, without a new work record.
     device_ = QueryDevice(printer);
     status_->setText(PrinterStatusText(StatusOf(*device_)));
     driver_->setText(device_->driver);
     port_->setText(device_->port);
-    filling_ = true;
-    papers_->clear();
-    for (const auto& p : device_->papers)
-        papers_->addItem(p.name);
-    bins_->clear();
-    for (const auto& b : device_->bins)
-        bins_->addItem(b.name);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        papers_->clear();
+        for (const auto& p : device_->papers)
+            papers_->addItem(p.name);
+        bins_->clear();
+        for (const auto& b : device_->bins)
+            bins_->addItem(b.name);
+    }
     driverDefaultPaper_ = 0;
     if (selectPaperAndSource() < 0)
         failure_ = -1;
@@ -255,14 +267,15 @@ void SelectPrinterDialog::printerChanged()
     status_->setText(PrinterStatusText(StatusOf(*device_)));
     driver_->setText(device_->driver);
     port_->setText(device_->port);
-    filling_ = true;
-    papers_->clear();
-    for (const auto& p : device_->papers)
-        papers_->addItem(p.name);
-    bins_->clear();
-    for (const auto& b : device_->bins)
-        bins_->addItem(b.name);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        papers_->clear();
+        for (const auto& p : device_->papers)
+            papers_->addItem(p.name);
+        bins_->clear();
+        for (const auto& b : device_->bins)
+            bins_->addItem(b.name);
+    }
     // A fresh record of the new printer, keeping paper and orientation.
     DeviceSettings fresh = DefaultSettings(*device_);
     driverDefaultPaper_ = fresh.fixed.dmPaperSize;
@@ -307,26 +320,27 @@ int SelectPrinterDialog::selectPaperAndSource()
                     break;
                 }
         if (i >= 0) {
-            filling_ = true;
-            papers_->setCurrentIndex(i);
-            if (f.dmPaperSize != kUserDefinedPaper) {
-                f.dmPaperWidth = int16_t(papers[i].tenthsMm.width());
-                f.dmPaperLength = int16_t(papers[i].tenthsMm.height());
+            {
+                const ob::forms::ScopedFlag filling(filling_, true);
+                papers_->setCurrentIndex(i);
+                if (f.dmPaperSize != kUserDefinedPaper) {
+                    f.dmPaperWidth = int16_t(papers[i].tenthsMm.width());
+                    f.dmPaperLength = int16_t(papers[i].tenthsMm.height());
+                }
+                const auto binIndex = [&]() {
+                    for (int k = 0; k < device_->bins.size(); ++k)
+                        if (device_->bins[k].code == f.dmDefaultSource)
+                            return k;
+                    return -1;
+                };
+                int j = binIndex();
+                if (j < 0) {
+                    f.dmDefaultSource = driverDefaultBin_;
+                    j = binIndex();
+                }
+                if (j >= 0)
+                    bins_->setCurrentIndex(j);
             }
-            const auto binIndex = [&]() {
-                for (int k = 0; k < device_->bins.size(); ++k)
-                    if (device_->bins[k].code == f.dmDefaultSource)
-                        return k;
-                return -1;
-            };
-            int j = binIndex();
-            if (j < 0) {
-                f.dmDefaultSource = driverDefaultBin_;
-                j = binIndex();
-            }
-            if (j >= 0)
-                bins_->setCurrentIndex(j);
-            filling_ = false;
             return 0;
         }
         if (fallback)
@@ -369,12 +383,13 @@ void SelectPrinterDialog::showOrientation()
 
 void SelectPrinterDialog::showCopies()
 {
-    filling_ = true;
-    const bool enabled = work_.fixed.dmFields & DM_COPIES;
-    copies_->setEnabled(enabled);
-    copies_->setRange(1, enabled ? maxCopies_ : 1);
-    copies_->setValue(enabled ? std::max<int>(1, work_.fixed.dmCopies) : 1);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        const bool enabled = work_.fixed.dmFields & DM_COPIES;
+        copies_->setEnabled(enabled);
+        copies_->setRange(1, enabled ? maxCopies_ : 1);
+        copies_->setValue(enabled ? std::max<int>(1, work_.fixed.dmCopies) : 1);
+    }
 }
 
 void SelectPrinterDialog::readLayoutBack()
@@ -390,16 +405,17 @@ void SelectPrinterDialog::readLayoutBack()
 
 void SelectPrinterDialog::showLayout()
 {
-    filling_ = true;
-    (layout_.scalePrint ? scaleOn_ : scaleOff_)->setChecked(true);
-    (layout_.scalePrintLayout == 1 ? topLeft_ : layout_.scalePrintLayout == 2 ? centre_ : centreLine_)
-        ->setChecked(true);
-    (layout_.scalePaperFit ? fit_ : given_)->setChecked(true);
-    scaleBox_->setValue(std::clamp<int>(layout_.scale, 5, 1000));
-    layout_.scale = uint16_t(scaleBox_->value());
-    multi_->setChecked(layout_.multiPrint != 0);
-    (layout_.multiPrintLayout == 2 ? vertical_ : horizontal_)->setChecked(true);
-    filling_ = false;
+    {
+        const ob::forms::ScopedFlag filling(filling_, true);
+        (layout_.scalePrint ? scaleOn_ : scaleOff_)->setChecked(true);
+        (layout_.scalePrintLayout == 1 ? topLeft_ : layout_.scalePrintLayout == 2 ? centre_ : centreLine_)
+            ->setChecked(true);
+        (layout_.scalePaperFit ? fit_ : given_)->setChecked(true);
+        scaleBox_->setValue(std::clamp<int>(layout_.scale, 5, 1000));
+        layout_.scale = uint16_t(scaleBox_->value());
+        multi_->setChecked(layout_.multiPrint != 0);
+        (layout_.multiPrintLayout == 2 ? vertical_ : horizontal_)->setChecked(true);
+    }
 }
 
 void SelectPrinterDialog::applyEnabling()

@@ -1,6 +1,7 @@
 #include "WRHandleWindow.h"
 
 #include "WindowHandles.h"
+#include "forms/EventGuard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,8 +85,10 @@ void WRHandleWindow::paintEvent(QPaintEvent*)
 
 void WRHandleWindow::pass(uint32_t msg, uintptr_t wparam, QPoint at)
 {
+    // Keys and the mouse on a handle come from the event loop.
     if (object_)
-        object_->OnHandleMessage(handle_, msg, wparam, PointParam(at));
+        ob::forms::guarded(objectName(), QStringLiteral("HandleMessage"),
+                           [&] { object_->OnHandleMessage(handle_, msg, wparam, PointParam(at)); });
 }
 
 void WRHandleWindow::keyPressEvent(QKeyEvent* e) { pass(kMsgKeyDown, uintptr_t(e->key()), QPoint()); }

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 using namespace Declare1;
 using ob::rt::Money;
@@ -451,6 +452,30 @@ TEST_F(Main001Test, SlotSaveAddsEditsAndDropsCustomers)
               QStringLiteral("新しい人"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
     EXPECT_EQ(m.Text4(5).text(), QStringLiteral("住所だけ"));
+}
+
+// The customer and header saves process no event while their transactions
+// are open: a deferred call posted before each runs after its commit.
+TEST_F(Main001Test, NoEventRunsWhileASaveIsOpen)
+{
+    openNew();
+    QApplication::processEvents();
+    Main001& m = *main001;
+    m.Text2(1).setText(QStringLiteral("新規会社"));
+    m.Text3(3).setText(QStringLiteral("新しい人"));
+    int customersSeen = -1;
+    QTimer::singleShot(0, [&] { customersSeen = count("SELECT COUNT(*) FROM 顧客"); });
+    m.UpDate_Kokyaku_TBL();
+    QApplication::processEvents();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 2);
+    EXPECT_EQ(customersSeen, 2);
+
+    int headersSeen = -1;
+    QTimer::singleShot(0, [&] { headersSeen = count("SELECT COUNT(*) FROM 積算1"); });
+    m.UpDate_Sekisan1_TBL();
+    QApplication::processEvents();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1"), 1);
+    EXPECT_EQ(headersSeen, 1);
 }
 
 TEST_F(Main001Test, SelectButtonStoresTheSlotsAndOpensTheMaster)

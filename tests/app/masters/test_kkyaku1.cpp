@@ -13,7 +13,9 @@
 
 #include "forms/Runtime.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 using namespace Declare1;
 using namespace KKyaku1Columns;
@@ -130,6 +132,22 @@ TEST_F(KKyaku1Test, LoadsInSortOrderAndStoresRowOrderAtClosing)
     EXPECT_EQ(text("SELECT 備考 FROM 顧客 WHERE 顧客NO = 10"), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 備考 IS NULL"), 0);
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The save at closing processes no event while its transaction is open: a
+// deferred call posted before it runs after the commit and reads the rows stored.
+TEST_F(KKyaku1Test, NoEventRunsWhileTheSaveAtClosingIsOpen)
+{
+    threeCustomers();
+    openMaster();
+    grid().SetTextMatrix(2, Col_Juusho, QStringLiteral("大阪府"));
+    grid().SetTextMatrix(3, Col_Juusho, QStringLiteral("京都府"));
+    QString seen = QStringLiteral("(not run)");
+    QTimer::singleShot(0, [&] { seen = text("SELECT 住所 FROM 顧客 WHERE 顧客NO = 11"); });
+    kkyaku1->Unload();
+    QApplication::processEvents();
+    EXPECT_EQ(seen, QStringLiteral("京都府"));
+    EXPECT_EQ(text("SELECT 住所 FROM 顧客 WHERE 顧客NO = 10"), QStringLiteral("大阪府"));
 }
 
 TEST_F(KKyaku1Test, ChoosingACustomerForSlotTwoThenDeletingIt)

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,18 @@ TEST(EventGuard, GuardedSlotTakesTheSignalsArgumentsOrNone)
     EXPECT_EQ(plain, 1);
     EXPECT_TRUE(checkedSeen);
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("エラーが発生しました。(F:Command1_Click)\nlate")});
+}
+
+// An entry that takes the first of the signal's arguments gets just that one.
+TEST(EventGuard, GuardedSlotTakesTheLeadingArgumentsItAccepts)
+{
+    QSplitter splitter;
+    int seen = -1;
+    QObject::connect(&splitter, &QSplitter::splitterMoved,
+                     ob::forms::guardedSlot(QStringLiteral("F"), QStringLiteral("Splitter_Moved"),
+                                            [&](int pos) { seen = pos; }));
+    Q_EMIT splitter.splitterMoved(42, 1);
+    EXPECT_EQ(seen, 42);
 }
 
 // A handler nobody guarded: a click on the button throws out of its slot.

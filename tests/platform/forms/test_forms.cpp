@@ -24,6 +24,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
 using namespace ob::forms;
 
 namespace {
@@ -377,6 +381,77 @@ TEST(FormEvents, MdiChildRefusesClose)
     f->ShowInMdi(&area);
     EXPECT_EQ(f->loads, 2);
     EXPECT_GE(f->resizes, 1);
+}
+
+namespace {
+// A window whose load-time events fail: each throws a runtime error of its own.
+class FailingForm : public Form {
+public:
+    using Form::Form;
+    bool failUnload = true;
+protected:
+    void Form_Activate() override { throw std::runtime_error("activate"); }
+    void Form_Resize() override { throw std::runtime_error("resize"); }
+    void Form_Unload(int&) override
+    {
+        if (failUnload)
+            throw std::runtime_error("unload");
+    }
+};
+} // namespace
+
+// The activate, resize and unload events come from the event loop: what they
+// throw is shown with the window's name and goes no further; an unload that
+// failed keeps the window open.
+TEST(FormEvents, FailingEventsAreShownAndGoNoFurther)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto* f = new FailingForm(QStringLiteral("KKyaku1"));
+    ScriptedPrompter p;
+    p.answers.assign(8, Answer::OK);
+    ASSERT_NO_THROW(f->ShowInMdi(&area));
+    ASSERT_NO_THROW(f->resize(420, 300));
+    ASSERT_NO_THROW(f->MdiWindow()->close());
+    EXPECT_TRUE(f->IsLoaded());
+    EXPECT_TRUE(f->MdiWindow()->isVisible());
+    const QStringList shown = p.texts();
+    for (const char* routine : {"Form_Activate", "Form_Resize", "Form_Unload"})
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& t) {
+            return t.startsWith(QStringLiteral("エラーが発生しました。(KKyaku1:%1)").arg(QLatin1String(routine)));
+        })) << routine << "\n" << shown.join(u'|').toStdString();
+    f->failUnload = false;
+    EXPECT_TRUE(f->Unload());
+    EXPECT_FALSE(f->IsLoaded());
+}
+
+// A load event that fails leaves the window able to resize, unload and load again.
+TEST(FormEvents, FailedLoadLeavesNoBusyLoad)
+{
+    class FailingLoad : public ProbeForm {
+    public:
+        using ProbeForm::ProbeForm;
+        bool fail = true;
+    protected:
+        void Form_Load() override
+        {
+            ProbeForm::Form_Load();
+            if (std::exchange(fail, false))
+                throw std::runtime_error("load");
+        }
+    } f("SeleM1");
+    EXPECT_THROW(f.Load(), std::runtime_error);
+    f.show();
+    QApplication::processEvents();
+    const int before = f.resizes;
+    f.resize(320, 240);
+    EXPECT_EQ(f.resizes, before + 1);
+    EXPECT_TRUE(f.Unload());
+    f.Load();
+    EXPECT_EQ(f.loads, 2);
+    EXPECT_TRUE(f.IsLoaded());
+    f.Unload();
 }
 
 TEST(ControlArrays, IndexedAccessAndLookup)

@@ -4,10 +4,12 @@
 // other estimates of 500 lines each. Both files are worked in turn in every
 // iteration; the figure is ratio_full_to_alone (1 is flat).
 //
-// Listing the estimates is other work in the two files (501 rows against
-// one), so it is measured against plain SQLite listing the same rows of the
-// same file: ratio_to_plain_sqlite; per_row_full_to_alone beside it is the
-// cost of a listed row in the full file over that in the lone one.
+// Listing the estimates is other work in those two files (501 rows against
+// one), so its flatness is measured against a third file holding the same
+// 501 estimate headers and customer without any line: ratio_full_to_alone.
+// Beside it, ratio_to_plain_sqlite is plain SQLite listing the same rows of
+// the full file, and per_row_full_to_alone the cost of a listed row in the
+// full file over that in the lone one.
 #include "DBSchema.h"
 #include "DBTool2.h"
 #include "Declare1.h"
@@ -114,7 +116,7 @@ struct Folder {
     int target = 0;
     QString level2Path; // a second-level node of the measured estimate
 
-    explicit Folder(int others)
+    explicit Folder(int others, int lines = kLines)
     {
         App();
         QDir::setCurrent(dir.path());
@@ -126,8 +128,8 @@ struct Folder {
             auto tanka = ob::dao::Database::create(DB_Tanka_Path);
             DBSchema::Create_Table(tanka, DBSchema::Index_Table());
         }
-        Fill(DB_Sekisan_Path, others, kLines);
-        Fill(DB_Sekisan_Path, 1, kLines);
+        Fill(DB_Sekisan_Path, others, lines);
+        Fill(DB_Sekisan_Path, 1, lines);
         target = others + 1;
         sqlite3* db = nullptr;
         db = plainsqlite::open(DB_Sekisan_Path);
@@ -163,6 +165,13 @@ Folder& Alone()
 Folder& Full()
 {
     static Folder f(kOthers);
+    return f;
+}
+
+// The estimate headers of the full folder, without their lines.
+Folder& Headers()
+{
+    static Folder f(kOthers, 0);
     return f;
 }
 
@@ -274,12 +283,13 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// In every iteration: the program lists the lone file, then the full one,
-// then plain SQLite lists the full one. The benchmark's time is the
-// program's in the full file.
+// In every iteration: the program lists the lone file, the headers-only
+// file, then the full one, then plain SQLite lists the full one. The
+// benchmark's time is the program's in the full file.
 void BM_Scale_ListEstimates(benchmark::State& state)
 {
     Folder& alone = Alone();
+    Folder& headers = Headers();
     Folder& full = Full();
     static SeleM1* list = new SeleM1;
     const auto listIn = [&](Folder& folder) {
@@ -294,9 +304,12 @@ void BM_Scale_ListEstimates(benchmark::State& state)
     sqlite3* plain = plainsqlite::open(full.dir.filePath(QFileInfo(DB_Sekisan_Path).fileName()));
     std::vector<QString> cells;
     const size_t rowsFull = Plain_List(plain, cells);
-    double aloneSeconds = 0, fullSeconds = 0, plainSeconds = 0;
+    double aloneSeconds = 0, headersSeconds = 0, fullSeconds = 0, plainSeconds = 0;
+    size_t rowsHeaders = 0;
     for (auto _ : state) {
         aloneSeconds += listIn(alone);
+        headersSeconds += listIn(headers);
+        rowsHeaders = size_t(list->vsFlexGrid1->Rows() - 1);
         const double f = listIn(full);
         fullSeconds += f;
         // Untimed as the program's first listing: opening the file for the
@@ -311,14 +324,16 @@ void BM_Scale_ListEstimates(benchmark::State& state)
     }
     plainsqlite::check(plain, sqlite3_close(plain), "close");
     File1::DB_Close_RTN();
-    if (list->vsFlexGrid1->Rows() != int(rowsFull) + 1)
+    if (list->vsFlexGrid1->Rows() != int(rowsFull) + 1 || rowsHeaders != rowsFull)
         std::abort();
     const double n = double(state.iterations());
+    state.counters["ratio_full_to_alone"] = headersSeconds > 0 ? fullSeconds / headersSeconds : 0;
     state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? fullSeconds / plainSeconds : 0;
     state.counters["per_row_full_to_alone"] = aloneSeconds > 0 ? (fullSeconds / double(rowsFull)) / aloneSeconds : 0;
     state.counters["rows_full"] = double(rowsFull);
     state.counters["plain_ms"] = plainSeconds * 1000 / n;
     state.counters["alone_ms"] = aloneSeconds * 1000 / n;
+    state.counters["headers_ms"] = headersSeconds * 1000 / n;
 }
 BENCHMARK(BM_Scale_ListEstimates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

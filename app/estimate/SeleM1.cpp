@@ -148,16 +148,16 @@ void SeleM1::SeleM1_Set_vsF1()
     FlexGrid& g = *vsFlexGrid1;
     // A refill of the shown list starts from empty cells, so that no text of
     // an earlier row order stays behind. A grid already of the list's columns
-    // keeps them (their widths and captions are set again below): taking
+    // keeps them in the view (their widths are all set again below): taking
     // them away and back would have the view measure its header anew.
-    g.SetRows(1);
     if (g.Cols() == Cols) {
-        g.Clear();
+        g.ClearAll(n + 1);
     } else {
+        g.SetRows(1);
         g.SetCols(1);
+        g.SetRows(n + 1);
+        g.SetCols(Cols);
     }
-    g.SetRows(n + 1);
-    g.SetCols(Cols);
     g.SetBackColorAlternate(bgr(RGB(192, 255, 255)));
     g.SetEditable(true);
     g.SetColWidth(0, Row_Number_Width);

@@ -93,6 +93,7 @@ public:
     void Reset_LineNo();
 
     // The same commands as the main window runs them.
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role) const override { return true; }
     void AddItem() override { Main002_AddItem(); }
     void RemoveItem() override { Main002_RemoveItem(); }

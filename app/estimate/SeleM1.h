@@ -42,6 +42,7 @@ public:
     void SeleM1_Move_Last_Row();
 
     // The commands the main window runs on the list: sorting and the moves.
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role role) const override
     {
         using GridWindow::Role;

@@ -69,6 +69,7 @@ public:
     void Move_First_Row() override;
     void Move_Last_Row() override;
     // Of the main window's edit commands only the moves reach the tables.
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role role) const override;
 
     // The save dialog, then the file; a cancelled dialog does nothing.

@@ -184,7 +184,8 @@ private:
     bool Table_Allowed(const QString& otherTable, const QString& refusal);
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
     QWidget* Child_Window(const QString& name) const;
-    ob::grid::FlexGrid* Child_Grid(const QString& window) const;   // its vsFlexGrid1
+    // The grid the child window of that name answers (GridWindow::Commands::Grid).
+    ob::grid::FlexGrid* Child_Grid(const QString& window) const;
 
     QMdiArea* m_mdi = nullptr;
     std::map<QString, QAction*> m_items;

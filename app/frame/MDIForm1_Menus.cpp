@@ -1011,8 +1011,7 @@ QWidget* MDIForm1::Child_Window(const QString& name) const
 
 ob::grid::FlexGrid* MDIForm1::Child_Grid(const QString& window) const
 {
-    QWidget* w = Child_Window(window);
-    return w ? w->findChild<ob::grid::FlexGrid*>(QStringLiteral("vsFlexGrid1")) : nullptr;
+    return GridWindow::Grid_Of(Child_Window(window));
 }
 
 void MDIForm1::Settle_View_Menu()

@@ -7,6 +7,7 @@
 
 #include "forms/Form.h"
 
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -133,6 +134,24 @@ void Mark_Kept_Hidden(const QString& name)
     if (int* flag = Open_Flag(name))
         *flag = 2;
 }
+
+namespace {
+QHash<QString, QPointer<ob::forms::Form>>& Current_Windows()
+{
+    static QHash<QString, QPointer<ob::forms::Form>> windows;
+    return windows;
+}
+} // namespace
+
+void Set_Current(const QString& name, ob::forms::Form* window)
+{
+    if (window)
+        Current_Windows().insert(name, window);
+    else
+        Current_Windows().remove(name);
+}
+
+ob::forms::Form* Current(const QString& name) { return Current_Windows().value(name).data(); }
 
 void Show_Child(ob::forms::Form& window) { MDIForm1::Show_Child(window); }
 

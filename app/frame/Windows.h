@@ -91,6 +91,20 @@ T* Existing()
     return detail::Held<T>().data();
 }
 
+// ---- The window of a name made for one showing ----------------------------
+
+// A window made anew for each showing (a staging sheet, a mapping dialog) is
+// held under its name while it is the current one: from Set_Current until
+// it is deleted or another (nullptr: none) is set. Current gives it, as T
+// when it is one.
+void Set_Current(const QString& name, ob::forms::Form* window);
+ob::forms::Form* Current(const QString& name);
+template <class T>
+T* Current(const QString& name)
+{
+    return qobject_cast<T*>(Current(name));
+}
+
 // Shows a window as a child of the main window (alone when there is none).
 void Show_Child(ob::forms::Form& window);
 // The main window as the parent of dialogs (nullptr while there is none).

@@ -52,6 +52,7 @@ public:
     // slot of the rows written.
     std::vector<ob::rt::Money> Save(ob::dao::Database& db);
 
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(Role) const override { return true; }
     void AddItem() override { m_contract->AddItem(); }
     void RemoveItem() override { m_contract->RemoveItem(); }

@@ -22,6 +22,12 @@ QString Role_Name(Role role)
 
 Commands* Commands_Of(QWidget* window) { return dynamic_cast<Commands*>(window); }
 
+ob::grid::FlexGrid* Grid_Of(QWidget* window)
+{
+    Commands* c = Commands_Of(window);
+    return c ? c->Grid() : nullptr;
+}
+
 void Run(Commands& c, Role role, const QVariant& arg1, const QVariant& arg2)
 {
     switch (role) {

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace ob::grid {
+class FlexGrid;
+}
+
 namespace GridWindow {
 
 enum class Role {
@@ -45,10 +49,17 @@ public:
     virtual void Move_First_Row() {}
     virtual void Move_Last_Row() {}
     virtual int Search_Last_Row() const { return 1; }
+
+    // The window's grid, for the commands that work on its cursor cell or its
+    // cells directly (fixing the columns up to the cursor, the calculator's
+    // value, the six-key sort); nullptr for a window without one.
+    virtual ob::grid::FlexGrid* Grid() const { return nullptr; }
 };
 
 // The commands of a window widget, or nullptr when it offers none.
 Commands* Commands_Of(QWidget* window);
+// The grid the window answers, or nullptr (no window, no commands, no grid).
+ob::grid::FlexGrid* Grid_Of(QWidget* window);
 
 // Runs one command with the arguments its routine takes (Set_Clipboard: 1
 // copy or 2 cut; Sort_RTN: the order and the key); Search_Last_Row's row is

@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -13,9 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace ob::forms;
@@ -25,12 +24,6 @@ namespace {
 constexpr int Row_Top = 330, Row_Step = 420, Row_Height = 300;
 constexpr int Label_Left = 210, Label_Width = 1605, Combo_Left = 1800;
 constexpr int Button_Width = 1575, Button_Height = 525;
-
-QHash<QString, QPointer<CSV_Dialog>>& Open_Dialogs()
-{
-    static QHash<QString, QPointer<CSV_Dialog>> dialogs;
-    return dialogs;
-}
 
 int comboTop(const CSV_Import::Target& t, int i) { return t.combo_top >= 0 ? t.combo_top : Row_Top + i * Row_Step; }
 
@@ -86,7 +79,7 @@ CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
     }
 }
 
-CSV_Dialog* CSV_Dialog::Find(const QString& name) { return Open_Dialogs().value(name).data(); }
+CSV_Dialog* CSV_Dialog::Find(const QString& name) { return Windows::Current<CSV_Dialog>(name); }
 
 CSV_Dialog* CSV_Dialog::Open(const CSV_Import::Dialog_Declaration& declaration)
 {
@@ -99,9 +92,9 @@ CSV_Dialog* CSV_Dialog::Open(const CSV_Import::Dialog_Declaration& declaration)
         delete dialog;
         return nullptr;
     }
-    Open_Dialogs()[declaration.name] = dialog;
+    Windows::Set_Current(declaration.name, dialog);
     connect(dialog, &Form::unloaded, dialog, [dialog] {
-        Open_Dialogs().remove(dialog->Name());
+        Windows::Set_Current(dialog->Name(), nullptr);
         dialog->deleteLater();
     });
     dialog->Show();

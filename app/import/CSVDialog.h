@@ -26,7 +26,7 @@ public:
     // first line is told ("データが有りません") and no dialog stays; a file
     // that cannot be read ends the command with its message.
     static CSV_Dialog* Open(const CSV_Import::Dialog_Declaration& declaration);
-    // The open dialog of that name, or nullptr.
+    // The open dialog of that name (the window table's current one), or nullptr.
     static CSV_Dialog* Find(const QString& name);
     // Registers "<name>.Show" (the frame's CSV command) to open it.
     static void Register(const QString& show, const CSV_Import::Dialog_Declaration& (*declaration)());

@@ -106,7 +106,6 @@ Target_Window Detail_Screen();
 
 struct Staging_Declaration {
     QString name;                // "Work2"
-    int* open_flag = nullptr;    // Declare1::Work2_FLG
     Target_Window target;
     // Columns 1 onward (column 1 "RecNo"), read when the grid is laid out, so
     // captions and widths may follow the options.

@@ -4,25 +4,18 @@
 #include "MDIForm1.h"
 #include "Main002.h"
 #include "SaveTarget.h"
+#include "Windows.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 using namespace ob::forms;
 using ob::grid::FlexGrid;
 
 namespace {
-
-QHash<QString, QPointer<CSV_Sheet>>& Open_Sheets()
-{
-    static QHash<QString, QPointer<CSV_Sheet>> sheets;
-    return sheets;
-}
 
 // The cells of the row a line is read into.
 class Grid_Row final : public CSV_Import::Row_Writer {
@@ -56,14 +49,12 @@ Target_Window Detail_Screen()
 } // namespace CSV_Import
 
 CSV_Sheet::CSV_Sheet(const CSV_Import::Staging_Declaration& declaration, QWidget* parent)
-    : Staging_Sheet(declaration.name, declaration.open_flag, {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, 0,
-                    parent),
+    : Staging_Sheet(declaration.name, {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, 0, parent),
       declaration_(declaration), cells_(*vsFlexGrid1)
 {
-    Open_Sheets()[declaration.name] = this;
 }
 
-CSV_Sheet* CSV_Sheet::Find(const QString& name) { return Open_Sheets().value(name).data(); }
+CSV_Sheet* CSV_Sheet::Find(const QString& name) { return Windows::Current<CSV_Sheet>(name); }
 
 CSV_Sheet* CSV_Sheet::Open(const CSV_Import::Staging_Declaration& declaration, const CSV_Import::Mapping& mapping)
 {
@@ -195,10 +186,10 @@ void CSV_Sheet::Command1_Click(int Index)
 
 void CSV_Sheet::Form_Unload(int&)
 {
-    *Open_Flag() = 0;
+    Set_Open_Flag(0);
     if (filled_)
         Offer_Save();
-    Open_Sheets().remove(Name());
+    Windows::Set_Current(Name(), nullptr);
 }
 
 void CSV_Sheet::Offer_Save()

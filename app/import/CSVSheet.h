@@ -22,7 +22,7 @@ public:
     // Nothing when a sheet of that name is open already; a file that can no
     // longer be read is told and no sheet stays open.
     static CSV_Sheet* Open(const CSV_Import::Staging_Declaration& declaration, const CSV_Import::Mapping& mapping);
-    // The open sheet of that name, or nullptr.
+    // The open sheet of that name (the window table's current one), or nullptr.
     static CSV_Sheet* Find(const QString& name);
     // Registers the sheet's Unload and Resize2 routines under the names given.
     static void Register(const QString& name, const CSV_Import::Staging_Routines& routines);

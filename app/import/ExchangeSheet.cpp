@@ -15,9 +15,9 @@ using namespace ob::forms;
 using ob::grid::FlexGrid;
 
 
-Exchange_Sheet::Exchange_Sheet(const QString& name, int* openFlag, Exchange_File::Contents contents,
-                               const QStringList& buttons, QWidget* parent)
-    : Staging_Sheet(name, openFlag, buttons, 1, parent), file_(Declare1::Read_File), contents_(std::move(contents))
+Exchange_Sheet::Exchange_Sheet(const QString& name, Exchange_File::Contents contents, const QStringList& buttons,
+                               QWidget* parent)
+    : Staging_Sheet(name, buttons, 1, parent), file_(Declare1::Read_File), contents_(std::move(contents))
 {
 }
 
@@ -97,7 +97,7 @@ void Exchange_Sheet::Move(const Move_Function& move)
 
 void Exchange_Sheet::Form_Unload(int&)
 {
-    *Open_Flag() = 0;
+    Set_Open_Flag(0);
     QString message;
     if (!Exchange_File::Rewrite(file_, Rows_In_Order(), contents_.tail, &message))
         MsgBox(message, Buttons::OK, QStringLiteral("注　意"));

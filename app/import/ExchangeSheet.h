@@ -8,8 +8,7 @@
 #include "ExchangeFile.h"
 #include "StagingMoves.h"
 #include "StagingSheet.h"
-
-#include <QPointer>
+#include "Windows.h"
 
 #include <functional>
 
@@ -31,25 +30,24 @@ public:
     static void Open(Exchange_File::Kind kind,
                      const std::function<Exchange_Sheet*(Exchange_File::Contents, QWidget* parent)>& make);
 
-    // Registers the Show, Unload and Resize2 routines of a sheet class whose
-    // open sheet is kept in current: show reads a file of the kind and makes
-    // the sheet unless one is open.
+    // Registers the Show, Unload and Resize2 routines of the sheet class of
+    // that window name, its sheet the window table's current one: show reads
+    // a file of the kind and makes the sheet unless one is there.
     template <class Sheet>
-    static void Register_Sheet_Of(const QPointer<Sheet>& current, Exchange_File::Kind kind, const QString& show,
+    static void Register_Sheet_Of(const QString& name, Exchange_File::Kind kind, const QString& show,
                                   const QString& unload, const QString& resize2)
     {
         Register_Sheet(
             show, unload, resize2,
-            [&current, kind] {
-                if (!current)
+            [name, kind] {
+                if (!Windows::Current<Sheet>(name))
                     Open(kind, [](Exchange_File::Contents c, QWidget* p) { return new Sheet(std::move(c), p); });
             },
-            [&current] { return static_cast<Staging_Sheet*>(current.data()); });
+            [name] { return static_cast<Staging_Sheet*>(Windows::Current<Sheet>(name)); });
     }
 
 protected:
-    Exchange_Sheet(const QString& name, int* openFlag, Exchange_File::Contents contents, const QStringList& buttons,
-                   QWidget* parent);
+    Exchange_Sheet(const QString& name, Exchange_File::Contents contents, const QStringList& buttons, QWidget* parent);
 
     // The visible columns after the row numbers, then six hidden sort keys.
     virtual std::vector<Column> Layout() const = 0;

@@ -6,6 +6,7 @@
 #include "MainWindowServices.h"
 #include "Modu1Color.h"
 #include "Routines.h"
+#include "Windows.h"
 
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
@@ -27,10 +28,10 @@ constexpr int Button_Height = 525;
 constexpr int Least_Row_Height = 300;
 } // namespace
 
-Staging_Sheet::Staging_Sheet(const QString& name, int* openFlag, const QStringList& buttons, int hiddenAfterSort,
-                             QWidget* parent)
-    : Form(name, parent), openFlag_(openFlag), hiddenAfterSort_(hiddenAfterSort)
+Staging_Sheet::Staging_Sheet(const QString& name, const QStringList& buttons, int hiddenAfterSort, QWidget* parent)
+    : Form(name, parent), hiddenAfterSort_(hiddenAfterSort)
 {
+    Windows::Set_Current(name, this);
     SetCaption(name);
     vsFlexGrid1 = new FlexGrid(this);
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
@@ -86,8 +87,14 @@ void Staging_Sheet::Form_Load()
 {
     Make_Room();
     Sheet_Resize();
-    *openFlag_ = 1;
+    Set_Open_Flag(1);
     Loaded();
+}
+
+void Staging_Sheet::Set_Open_Flag(int value) const
+{
+    if (int* flag = Windows::Open_Flag(Name()))
+        *flag = value;
 }
 
 void Staging_Sheet::Lay_Out_Grid(int rows, const std::vector<Staging_Column>& columns, const QString& sortHeader)

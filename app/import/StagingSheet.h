@@ -43,6 +43,7 @@ public:
     int Search_Last_Row() const override;   // the grid's row count
 
     // The main window's sort and first/last-row commands.
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role role) const override;
     // "a"/"d": on the cursor column; "aa"/"dd": on the first Sort_Key hidden
     // sort columns, then the cursor to row 1, column 1.
@@ -73,8 +74,10 @@ public:
 
 protected:
     // hiddenAfterSort: columns the sheet keeps after the six sort columns.
-    Staging_Sheet(const QString& name, int* openFlag, const QStringList& buttons, int hiddenAfterSort,
-                  QWidget* parent);
+    // The sheet is the current window of its name in the window table from
+    // its making until it is deleted (or a sheet lets go of it sooner); its
+    // open flag is the table's.
+    Staging_Sheet(const QString& name, const QStringList& buttons, int hiddenAfterSort, QWidget* parent);
 
     virtual void Command1_Click(int Index) = 0;
     // The load event: the target window makes room above the sheet.
@@ -101,7 +104,9 @@ protected:
     void Form_Resize() override;
     void showEvent(QShowEvent* e) override;
 
-    int* Open_Flag() const { return openFlag_; }
+    // The sheet's open flag in the window table: 1 from its load, 0 from
+    // its unload.
+    void Set_Open_Flag(int value) const;
 
 private:
     // The grid events: right button shows PopM3, the grid getting the focus
@@ -110,7 +115,6 @@ private:
     // row the header row's height, every edit refused.
     void Wire_Row_Events();
 
-    int* openFlag_;
     int hiddenAfterSort_;
 };
 

@@ -7,20 +7,17 @@
 #include "forms/Prompter.h"
 #include "runtime/text.h"
 
-#include <QPointer>
-
 namespace {
-QPointer<Work1> current;
+const QString Sheet_Name = QStringLiteral("Work1");
 }
 
 Work1::Work1(Exchange_File::Contents contents, QWidget* parent)
-    : Exchange_Sheet(QStringLiteral("Work1"), &Declare1::Work1_FLG, std::move(contents),
-                    {QStringLiteral("移　　動"), QStringLiteral("移　　動　（材　積）"), QStringLiteral("終　　了")}, parent)
+    : Exchange_Sheet(Sheet_Name, std::move(contents),
+                     {QStringLiteral("移　　動"), QStringLiteral("移　　動　（材　積）"), QStringLiteral("終　　了")}, parent)
 {
-    current = this;
 }
 
-Work1* Work1::Instance() { return current.data(); }
+Work1* Work1::Instance() { return Windows::Current<Work1>(Sheet_Name); }
 
 std::vector<Exchange_Sheet::Column> Work1::Layout() const
 {
@@ -64,6 +61,6 @@ void Work1::Command1_Click(int Index)
 
 void Work1::Register_Routines()
 {
-    Register_Sheet_Of(current, Exchange_File::Kind::Structure, Routine_Names::Work1_Show, Routine_Names::Work1_Unload,
-                      Routine_Names::Work1_Work1_Resize2);
+    Register_Sheet_Of<Work1>(Sheet_Name, Exchange_File::Kind::Structure, Routine_Names::Work1_Show,
+                             Routine_Names::Work1_Unload, Routine_Names::Work1_Work1_Resize2);
 }

@@ -7,24 +7,22 @@
 
 #include "forms/Prompter.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
-QPointer<Work12> current;
+const QString Sheet_Name = QStringLiteral("Work12");
 QString unlessZero(int v) { return v != 0 ? QString::number(v) : QString(); }
 } // namespace
 
 Work12::Work12(Exchange_File::Contents contents, QWidget* parent)
-    : Exchange_Sheet(QStringLiteral("Work12"), &Declare1::Work12_FLG, std::move(contents),
-                    {QStringLiteral("移　　動"), QStringLiteral("移動条件設定"), QStringLiteral("終　　了")}, parent)
+    : Exchange_Sheet(Sheet_Name, std::move(contents),
+                     {QStringLiteral("移　　動"), QStringLiteral("移動条件設定"), QStringLiteral("終　　了")}, parent)
 {
-    current = this;
     // The move-conditions dialog is offered once it is built.
     Command1(1).setEnabled(Routines::Has(Routine_Names::Q3Option1_ShowModal));
 }
 
-Work12* Work12::Instance() { return current.data(); }
+Work12* Work12::Instance() { return Windows::Current<Work12>(Sheet_Name); }
 
 std::vector<Exchange_Sheet::Column> Work12::Layout() const
 {
@@ -72,6 +70,6 @@ void Work12::Command1_Click(int Index)
 
 void Work12::Register_Routines()
 {
-    Register_Sheet_Of(current, Exchange_File::Kind::Fittings, Routine_Names::Work12_Show, Routine_Names::Work12_Unload,
-                      Routine_Names::Work12_Work12_Resize2);
+    Register_Sheet_Of<Work12>(Sheet_Name, Exchange_File::Kind::Fittings, Routine_Names::Work12_Show,
+                             Routine_Names::Work12_Unload, Routine_Names::Work12_Work12_Resize2);
 }

@@ -6,20 +6,17 @@
 
 #include "forms/Prompter.h"
 
-#include <QPointer>
-
 namespace {
-QPointer<Work13> current;
+const QString Sheet_Name = QStringLiteral("Work13");
 }
 
 Work13::Work13(Exchange_File::Contents contents, QWidget* parent)
-    : Exchange_Sheet(QStringLiteral("Work13"), &Declare1::Work13_FLG, std::move(contents),
-                    {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, parent)
+    : Exchange_Sheet(Sheet_Name, std::move(contents),
+                     {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, parent)
 {
-    current = this;
 }
 
-Work13* Work13::Instance() { return current.data(); }
+Work13* Work13::Instance() { return Windows::Current<Work13>(Sheet_Name); }
 
 std::vector<Exchange_Sheet::Column> Work13::Layout() const
 {
@@ -49,6 +46,6 @@ void Work13::Command1_Click(int Index)
 
 void Work13::Register_Routines()
 {
-    Register_Sheet_Of(current, Exchange_File::Kind::Room_Area, Routine_Names::Work13_Show, Routine_Names::Work13_Unload,
-                      Routine_Names::Work13_Work13_Resize2);
+    Register_Sheet_Of<Work13>(Sheet_Name, Exchange_File::Kind::Room_Area, Routine_Names::Work13_Show,
+                             Routine_Names::Work13_Unload, Routine_Names::Work13_Work13_Resize2);
 }

@@ -52,7 +52,6 @@ const CSV_Import::Staging_Declaration& Declaration()
     static const CSV_Import::Staging_Declaration d = [] {
         CSV_Import::Staging_Declaration d;
         d.name = QStringLiteral("Work2");
-        d.open_flag = &Declare1::Work2_FLG;
         d.target = CSV_Import::Detail_Screen();
         d.columns = Columns;
         d.target_columns = {W::Col_Meishou, W::Col_Kikaku,      W::Col_Tanni,         W::Col_Suuryou,

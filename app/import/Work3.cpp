@@ -44,7 +44,6 @@ const CSV_Import::Staging_Declaration& Declaration()
     static const CSV_Import::Staging_Declaration d = [] {
         CSV_Import::Staging_Declaration d;
         d.name = QStringLiteral("Work3");
-        d.open_flag = &Declare1::Work3_FLG;
         d.target = CSV_Import::Detail_Screen();
         d.columns = Columns;
         d.target_columns = Target_Columns;

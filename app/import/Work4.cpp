@@ -35,7 +35,6 @@ const CSV_Import::Staging_Declaration& Declaration()
     static const CSV_Import::Staging_Declaration d = [] {
         CSV_Import::Staging_Declaration d;
         d.name = QStringLiteral("Work4");
-        d.open_flag = &Declare1::Work4_FLG;
         d.target = CSV_Paths::Master_Editor();
         d.columns = Columns;
         d.sort_header = QStringLiteral("Sort_%1");

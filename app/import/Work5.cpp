@@ -42,7 +42,6 @@ const CSV_Import::Staging_Declaration& Declaration()
     static const CSV_Import::Staging_Declaration d = [] {
         CSV_Import::Staging_Declaration d;
         d.name = QStringLiteral("Work5");
-        d.open_flag = &Declare1::Work5_FLG;
         d.target = CSV_Paths::Master_Editor();
         d.columns = Columns;
         d.target_columns = Target_Columns;

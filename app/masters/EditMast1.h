@@ -60,6 +60,7 @@ public:
     // no line or the file could not be written (an existing file then stays).
     bool Write_CSV(const QString& Path);
 
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role) const override { return Mast_Open(); }
     void AddItem() override { EditMast1_AddItem(); }
     void RemoveItem() override { EditMast1_RemoveItem(); }

@@ -65,6 +65,7 @@ public:
 
     // The commands the main window runs on this grid: no line insert and no
     // moves to the first or last line.
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role role) const override
     {
         using GridWindow::Role;

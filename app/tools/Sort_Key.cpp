@@ -38,8 +38,8 @@ void Sort_Key::Sort_RTN(const QString& Shori_flg)
     if (!window || window->objectName() != Active_Form)
         return;
     GridWindow::Commands* target = GridWindow::Commands_Of(window);
-    auto* grid = window->findChild<ob::grid::FlexGrid*>(QStringLiteral("vsFlexGrid1"));
-    if (!target || !grid)
+    ob::grid::FlexGrid* grid = target ? target->Grid() : nullptr;
+    if (!grid)
         return;
     target->Array();
     const int Last_Row = target->Search_Last_Row();

@@ -71,6 +71,7 @@ public:
     void Sekisan_Keisan_RTN(int Row, int Col);
     void Zaiseki_Keisan_RTN(int Row, int Col);
 
+    ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role) const override { return true; }
     void AddItem() override { Main003_AddItem(); }
     void RemoveItem() override { Main003_RemoveItem(); }

@@ -16,6 +16,7 @@
 #include "dao/Dao.h"
 #include "forms/Form.h"
 #include "forms/Prompter.h"
+#include "grid/FlexGrid.h"
 
 #include <QMdiSubWindow>
 
@@ -77,7 +78,8 @@ inline void MakeTanka(const QString& path, const QStringList& names)
 
 // A child window whose grid offers the given commands; each one runs the
 // routine "<window>_<role>" registered by the test, so that the tests see
-// which ones the commands reach.
+// which ones the commands reach. Its grid is the one a test placed on it
+// (none until then).
 class Recording_Window : public ob::forms::Form, public GridWindow::Commands {
 public:
     Recording_Window(const QString& name, GridWindow::Roles offered) : ob::forms::Form(name), m_offered(offered) {}
@@ -91,6 +93,7 @@ public:
     void Sort_RTN(const QString& Shori_flg, int Sort_Key) override { run(GridWindow::Role::Sort_RTN, {Shori_flg, Sort_Key}); }
     void Move_First_Row() override { run(GridWindow::Role::Move_First_Row); }
     void Move_Last_Row() override { run(GridWindow::Role::Move_Last_Row); }
+    ob::grid::FlexGrid* Grid() const override { return findChild<ob::grid::FlexGrid*>(); }
 
 private:
     void run(GridWindow::Role role, const QVariantList& args = {})

@@ -253,6 +253,40 @@ TEST_F(Options, CalculatorValueGoesIntoTheMasterGridButNotItsKeyColumns)
     }
 }
 
+// Fixing the columns and the calculator's value work on the grid the active
+// window answers; a window that answers none is left alone.
+TEST_F(Options, FixingAndTheCalculatorIgnoreAWindowWithoutAGrid)
+{
+    Track({"Main002.Set_FixedCols"});
+    Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
+        Declare1::Dentaku_Value = 42;
+        Declare1::Dentaku_FLG = 1;
+    });
+    Declare1::Main002_FLG = 1;
+    Declare1::EditMast1_FLG = 1;
+    Activate(QStringLiteral("Main002"));
+    main->mnuVFix_Click();
+    EXPECT_TRUE(calls.isEmpty());
+    Activate(QStringLiteral("EditMast1"));
+    main->mnuTDentaku_Click();   // nothing to write into, nothing thrown
+
+    // The same windows once they answer a grid.
+    std::vector<ob::grid::FlexGrid*> grids;
+    for (const auto& form : forms) {
+        auto* g = new ob::grid::FlexGrid(form.get());
+        g->SetRows(4);
+        g->SetCols(8);
+        grids.push_back(g);
+    }
+    grids[0]->Select(2, 3);
+    main->mnuVFix_Click();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("Main002.Set_FixedCols(4)")});
+    grids[1]->Select(1, 6);
+    main->mnuTDentaku_Click();
+    EXPECT_EQ(grids[1]->TextMatrix(1, 6), QStringLiteral("42"));
+    EXPECT_TRUE(grids[0]->TextMatrix(1, 6).isEmpty());
+}
+
 // The columns themselves are the detail screen's (test_main002columns).
 TEST_F(Options, PurchaseCostCommandsRunTheDetailScreensSwitch)
 {

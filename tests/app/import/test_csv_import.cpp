@@ -14,6 +14,7 @@
 
 #include "Main002Columns.h"
 #include "RoutineNames.h"
+#include "Windows.h"
 
 #include "codepage/codepage.h"
 
@@ -212,6 +213,46 @@ TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
     w->Command1_Click(0);
     EXPECT_EQ(g.Rows(), 1);
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QString());
+}
+
+// The mapping dialog and the staging grid opened from the File menu are the
+// window table's current windows of their names while they are there; the
+// grid's open state is the table's, and unloaded through the table (its
+// save declined) it is gone from it.
+TEST_F(CSVImport, TheDialogAndTheGridAreTheWindowTables)
+{
+    const QString path = file("table.csv", QStringLiteral("名称,数量\r\n釘,3\r\n"));
+    CSV_Dialog* d = openDialog(path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Windows::Current<CSV_Dialog>(QStringLiteral("GetCSV")), d);
+    EXPECT_EQ(Windows::Current(QStringLiteral("Work2")), nullptr);
+    EXPECT_FALSE(Windows::Is_Open(QStringLiteral("Work2")));
+    d->Command1_Click(1);   // キャンセル
+    QApplication::processEvents();
+    EXPECT_EQ(Windows::Current(QStringLiteral("GetCSV")), nullptr);
+
+    d = openDialog(path);
+    ASSERT_NE(d, nullptr);
+    CSV_Sheet* w = convert(*d, {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")}}, true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(Windows::Current(QStringLiteral("GetCSV")), nullptr);   // the dialog closed on converting
+    EXPECT_EQ(Windows::Current<CSV_Sheet>(QStringLiteral("Work2")), w);
+    EXPECT_TRUE(Windows::Is_Shown(QStringLiteral("Work2")));
+    EXPECT_EQ(Work2_FLG, 1);
+    // While the grid is shown the File menu opens no other dialog.
+    prompter.files.push_back(path);
+    main->mnuFRead2_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(Windows::Current(QStringLiteral("GetCSV")), nullptr);
+    prompter.files.clear();
+
+    prompter.answers.push_back(Answer::Cancel);   // "CSVファイルを保存しますか？"
+    ASSERT_TRUE(Windows::Unload(QStringLiteral("Work2")));
+    QApplication::processEvents();
+    EXPECT_FALSE(Windows::Is_Open(QStringLiteral("Work2")));
+    EXPECT_EQ(Work2_FLG, 0);
+    EXPECT_EQ(Windows::Current(QStringLiteral("Work2")), nullptr);
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("CSVファイルを保存しますか？"));
 }
 
 TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)

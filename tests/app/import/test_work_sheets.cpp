@@ -11,6 +11,7 @@
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
+#include "Windows.h"
 
 #include "Main002Columns.h"
 
@@ -19,6 +20,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <functional>
 
 using namespace detailtest;
 using sortkeytest::Answer_Next;
@@ -286,6 +289,77 @@ TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
     EXPECT_EQ(Column(*w13->vsFlexGrid1, 6), (QStringList{"100", "12.5", "9"}));
     w13->Command1_Click(1);
     QApplication::processEvents();
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
+}
+
+// Each sheet opened from the File menu is the window table's: shown while
+// it is open (and then the File menu reads no other file), its window the
+// table's current one until it is gone; unloaded through the table it is
+// closed and a new one opens from the menu.
+TEST_F(Sheets, EachSheetsOpenStateIsTheWindowTables)
+{
+    Work1::Register_Routines();
+    Work12::Register_Routines();
+    Work13::Register_Routines();
+    const QString dir = QDir::currentPath();
+    struct Case {
+        const char* window;
+        void (MDIForm1::*read)();
+        const char* file;
+        const char16_t* text;
+        std::function<Staging_Sheet*()> instance;
+    };
+    const Case cases[] = {
+        {"Work1", &MDIForm1::mnuFRead1_Click, "house.Q2", u"7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n",
+         [] { return Work1::Instance(); }},
+        {"Work12", &MDIForm1::mnuFRead12_Click, "house.Q3", u"2,5,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"\"\r\n",
+         [] { return Work12::Instance(); }},
+        {"Work13", &MDIForm1::mnuFRead13_Click, "house.Q4", u"1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n",
+         [] { return Work13::Instance(); }},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.window);
+        const QString path = dir + u'/' + QString::fromLatin1(c.file);
+        writeAll(path, cp932(QString::fromUtf16(c.text)));
+        EXPECT_FALSE(Windows::Is_Open(name)) << c.window;
+        EXPECT_EQ(Windows::Current(name), nullptr) << c.window;
+        prompter.files.push_back(path);
+        (main.get()->*c.read)();
+        QApplication::processEvents();
+        ASSERT_TRUE(Windows::Is_Shown(name)) << c.window << prompter.texts().join(u'|').toStdString();
+        Staging_Sheet* sheet = c.instance();
+        ASSERT_NE(sheet, nullptr) << c.window;
+        EXPECT_EQ(Windows::Current<Staging_Sheet>(name), sheet) << c.window;
+        EXPECT_EQ(*Windows::Open_Flag(name), 1) << c.window;
+
+        // While it is shown the File menu opens no sheet, not even another one.
+        for (const Case& other : cases) {
+            prompter.files.push_back(path);
+            (main.get()->*other.read)();
+            QApplication::processEvents();
+            EXPECT_EQ(c.instance(), sheet) << c.window;
+            if (&other != &c) {
+                EXPECT_FALSE(Windows::Is_Open(QString::fromLatin1(other.window))) << other.window;
+            }
+            prompter.files.clear();
+        }
+
+        ASSERT_TRUE(Windows::Unload(name)) << c.window;
+        EXPECT_FALSE(Windows::Is_Open(name)) << c.window;
+        QApplication::processEvents();
+        EXPECT_EQ(Windows::Current(name), nullptr) << c.window;
+        EXPECT_EQ(c.instance(), nullptr) << c.window;
+
+        // Once closed, the menu opens a new one.
+        prompter.files.push_back(path);
+        (main.get()->*c.read)();
+        QApplication::processEvents();
+        ASSERT_TRUE(Windows::Is_Shown(name)) << c.window;
+        ASSERT_NE(c.instance(), nullptr) << c.window;
+        c.instance()->Unload();
+        QApplication::processEvents();
+        EXPECT_FALSE(Windows::Is_Open(name)) << c.window;
+    }
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "../frame/FrameTestSupport.h"
 
 #include "EditMast1.h"
+#include "MastColumns.h"
 #include "MastDB.h"
 #include "MastDialogs.h"
 #include "Mast_Routines.h"
@@ -86,6 +87,39 @@ TEST_F(MastersInFrame, AMasterButtonOpensTheEditorAndClosingStoresTheMaster)
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs[QStringLiteral("ソート")].toLong(), 2);
     EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("石膏ボード"));
+}
+
+// The calculator's value goes into the cursor cell of the editor's own grid,
+// but not into the row numbers, the key or the unit.
+TEST_F(MastersInFrame, TheCalculatorWritesIntoTheEditorsGrid)
+{
+    namespace E = MastColumns::Edit_Sekisan;
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    create(QStringLiteral("内装"), false);
+    m.Set_Caption_To_Command4();
+    Declare1::SeleM1_FLG = 0;
+    p.answers = {Answer::OK};
+    m.Command4_Click(0);
+    ASSERT_EQ(Declare1::EditMast1_FLG, 1);
+    EditMast1& editor = *EditMast1::Instance();
+    m.mdiArea()->setActiveSubWindow(editor.MdiWindow());
+    Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
+        Declare1::Dentaku_Value = 1500;
+        Declare1::Dentaku_FLG = 1;
+    });
+    ob::grid::FlexGrid& g = *editor.vsFlexGrid1;
+    struct Case {
+        int col;
+        const char* written;
+    };
+    for (const Case& c : {Case{E::Col_Shiire, "1500"}, Case{E::Col_Genka1, "1500"}, Case{E::Col_Tanni, ""},
+                          Case{E::Col_ID, ""}, Case{0, "1"}}) {
+        g.Select(1, c.col);
+        m.mnuTDentaku_Click();
+        EXPECT_EQ(g.TextMatrix(1, c.col), QString::fromLatin1(c.written)) << c.col;
+    }
+    EXPECT_EQ(p.texts().size(), 1);   // only the question of the master button
 }
 
 TEST_F(MastersInFrame, DeletingTheOnlyMasterOfThePageLeavesItsButtonsUnset)

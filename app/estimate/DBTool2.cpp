@@ -269,7 +269,8 @@ bool Copy_Mitumori_RTN()
     try {
         int found = 0;
         if (oldNo != 0 && db.isOpen()) {
-            File1::Open_Sekisan1_TBL();
+            // The one header copied, not every estimate's.
+            File1::Open_Sekisan1_Header(oldNo);
             File1::Find_Sekisan1_No(oldNo, found);
         }
         if (found == 0) {

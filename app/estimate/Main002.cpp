@@ -836,7 +836,7 @@ void Main002::Set_Data_RTN2_Sekisan()
         Calc.Show_Level_Totals();
     }
     Reset_LineNo();
-    noteLoaded(rs, totals);
+    noteLoaded(rs, false, totals);
 }
 
 void Main002::Set_Data_RTN2_Zaiseki()
@@ -845,15 +845,18 @@ void Main002::Set_Data_RTN2_Zaiseki()
     ob::dao::Recordset& rs = RS_qdZaiseki1_2;
     if (!beginLoad(rs))
         return;
+    std::array<Money, 5> totals{};
     {
         ScopedFlag<int> busy(Grid_Busy_FLG, 1);
         int lastLog = 0;
-        Calc.Set_Level_Totals(copyLines(*vsFlexGrid1, rs, Zaiseki_Fields(), &lastLog));
+        totals = copyLines(*vsFlexGrid1, rs, Zaiseki_Fields(), &lastLog);
+        Calc.Set_Level_Totals(totals);
         if (lastLog > 0)
             vsFlexGrid1->Select(lastLog, Z::Col_Maruta);   // the log line's box, as the loader leaves it
         Calc.Show_Level_Totals();
     }
     Reset_LineNo();
+    noteLoaded(rs, true, totals);
 }
 
 // ---- Line calculations -------------------------------------------------------------

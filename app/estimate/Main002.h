@@ -176,22 +176,23 @@ private:
     bool lineHasLowerLevel(int r) const;
     void writeRowNumber(int r);
 
-    // The detail level as loaded. While neither the grid nor the file has
-    // been written since, and every stored line equals what its row would
-    // write (checked at the first save that asks), a save has no line to
-    // write and the level totals are these.
+    // The level as loaded, detail lines or a timber list. While neither the
+    // grid nor the file has been written since, and every stored line equals
+    // what its row would write (checked at the first save that asks), a save
+    // has no line to write and the level totals are these.
     struct Shown_As_Stored {
         quint64 gridStamp = 0;
         quint64 linesMark = 0;
         int mitumoriNo = 0, kaisou = 0, group = 0;
+        bool timber = false;
         QString path;
         std::array<ob::rt::Money, 5> totals{};
         bool checked = false;
     };
-    void noteLoaded(ob::dao::Recordset& rs, const std::array<ob::rt::Money, 5>& totals);
+    void noteLoaded(ob::dao::Recordset& rs, bool timber, const std::array<ob::rt::Money, 5>& totals);
     // Whether the rows show the recordset's lines as stored.
-    bool linesShownAsStored(ob::dao::Recordset& rs);
-    bool stillAsStored();
+    bool linesShownAsStored(ob::dao::Recordset& rs, bool timber);
+    bool stillAsStored(bool timber);
     std::optional<Shown_As_Stored> m_asStored;
 
     GridWindow::FlexCells m_cells;

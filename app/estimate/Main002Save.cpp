@@ -317,11 +317,31 @@ QString failureReason(const std::exception_ptr& error)
 
 namespace {
 
+// A number cell read as the save reads it, the last text read kept: the
+// lines of a level mostly repeat their quantities and rates.
+class Cell_Reader {
+public:
+    double read(const QString& text)
+    {
+        if (!m_read || text != m_text) {
+            m_text = text;
+            m_value = Main002Keisan::Cell_Double(text);
+            m_read = true;
+        }
+        return m_value;
+    }
+
+private:
+    QString m_text;
+    double m_value = 0;
+    bool m_read = false;
+};
+
 // Whether the stored value reads back from the cell the load made of it as
 // exactly what the save would compare it with (see Recordset::update): a text
-// as text within its length, a number whose cell text reads as the same
-// double, an amount that is not Null, a check box stored as 0 or 1.
-bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
+// as text within its length, a number that the cell's text reads as to the
+// bit, an amount that is not Null, a check box stored as 0 or 1.
+bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length, const QString& cell, Cell_Reader& number)
 {
     if (f.kind == 'm')
         return !fd.isNull();
@@ -332,8 +352,7 @@ bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
     case 'd': {
         if (v.typeId() != QMetaType::Double)
             return false;
-        const double d = v.toDouble();
-        const double shown = d == 0 ? 0.0 : Main002Keisan::Cell_Double(ob::rt::NumText(d));
+        const double d = v.toDouble(), shown = number.read(cell);
         return std::memcmp(&shown, &d, sizeof d) == 0;
     }
     case 'c':
@@ -344,27 +363,30 @@ bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length)
 
 } // namespace
 
-void Main002::noteLoaded(ob::dao::Recordset& rs, const std::array<Money, 5>& totals)
+void Main002::noteLoaded(ob::dao::Recordset& rs, bool timber, const std::array<Money, 5>& totals)
 {
     m_asStored.reset();
     if (!rs.isOpen() || rs.recordCount() > Max_Lines)
         return;
     if (const quint64 mark = rs.stableMark())
-        m_asStored = Shown_As_Stored{vsFlexGrid1->DataStamp(), mark, Mitumori_No, Kaisou, Group_FLG, KaisouPath, totals};
+        m_asStored = Shown_As_Stored{vsFlexGrid1->DataStamp(), mark, Mitumori_No, Kaisou, Group_FLG, timber, KaisouPath,
+                                     totals};
 }
 
-bool Main002::linesShownAsStored(ob::dao::Recordset& rs)
+bool Main002::linesShownAsStored(ob::dao::Recordset& rs, bool timber)
 {
-    const std::vector<Save_Field>& fields = Sekisan_Save();
+    const std::vector<Save_Field>& fields = timber ? Zaiseki_Save() : Sekisan_Save();
     std::vector<ob::dao::Field> fd;
     std::vector<int> lengths;
     for (const Save_Field& f : fields) {
         fd.push_back(rs[f.field]);
-        lengths.push_back(Text_Length(false, f.col));
+        lengths.push_back(Text_Length(timber, f.col));
     }
     const ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")];
     const qint64 grouped = Group_FLG == 1 ? 1 : 0;
-    const std::vector<int> empty = Main002Keisan::Empty_Columns(false);
+    const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
+    const ob::grid::FlexGrid& g = *vsFlexGrid1;
+    std::vector<Cell_Reader> numbers(fields.size());
     int r = 1;
     const auto linesAsStored = [&] {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
@@ -375,7 +397,7 @@ bool Main002::linesShownAsStored(ob::dao::Recordset& rs)
                 || gr.toLongLong() != grouped)
                 return false;
             for (size_t i = 0; i < fields.size(); ++i)
-                if (!Reads_Back(fields[i], fd[i], lengths[i]))
+                if (!Reads_Back(fields[i], fd[i], lengths[i], g.TextRef(r, fields[i].col), numbers[i]))
                     return false;
         }
         return true;
@@ -389,25 +411,26 @@ bool Main002::linesShownAsStored(ob::dao::Recordset& rs)
     if (!stored)
         return false;
     // The rows behind the lines hold nothing a save would store or delete.
-    const ob::grid::FlexGrid& g = *vsFlexGrid1;
     for (; r < g.Rows(); ++r)
         if (!g.TextRef(r, Key_Col).isEmpty() || !GridWindow::Row_Is_Empty(m_cells, r, empty))
             return false;
     return true;
 }
 
-bool Main002::stillAsStored()
+bool Main002::stillAsStored(bool timber)
 {
-    const bool untouched = m_asStored && m_asStored->gridStamp == vsFlexGrid1->DataStamp()
-                           && RS_qdMitumori2_2_FLG == 1 && RS_qdMitumori2_2.isOpen()
-                           && RS_qdMitumori2_2.stableMark() == m_asStored->linesMark
-                           && m_asStored->mitumoriNo == Mitumori_No && m_asStored->kaisou == Kaisou
-                           && m_asStored->path == KaisouPath && m_asStored->group == Group_FLG;
+    ob::dao::Recordset& rs = timber ? RS_qdZaiseki1_2 : RS_qdMitumori2_2;
+    const int flag = timber ? RS_qdZaiseki1_2_FLG : RS_qdMitumori2_2_FLG;
+    const bool untouched = m_asStored && m_asStored->timber == timber
+                           && m_asStored->gridStamp == vsFlexGrid1->DataStamp() && flag == 1 && rs.isOpen()
+                           && rs.stableMark() == m_asStored->linesMark && m_asStored->mitumoriNo == Mitumori_No
+                           && m_asStored->kaisou == Kaisou && m_asStored->path == KaisouPath
+                           && m_asStored->group == Group_FLG;
     if (!untouched)
         return false;
     if (!m_asStored->checked) {
         m_asStored->checked = true;
-        if (!linesShownAsStored(RS_qdMitumori2_2)) {
+        if (!linesShownAsStored(rs, timber)) {
             m_asStored.reset();
             return false;
         }
@@ -454,7 +477,7 @@ bool Main002::storeLevel(bool timber)
     }
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     // Rows that show their lines as stored, untouched since: nothing to write.
-    const bool asStored = !timber && stillAsStored();
+    const bool asStored = stillAsStored(timber);
     const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
     // The used rows, and behind them any row that still holds a stored
     // line's key: a line emptied on screen is deleted, wherever it stood.
@@ -559,10 +582,8 @@ bool Main002::storeLevel(bool timber)
                     Main002::Row_Stored(r);
             };
             const auto before = [&rowInWork](int r) { rowInWork = r; };
-            if (timber)
-                added = storeRows(g, used, rs, Zaiseki_Save(), false, hook, before);
-            else if (!asStored)
-                added = storeRows(g, used, rs, Sekisan_Save(), true, hook, before);
+            if (!asStored)
+                added = storeRows(g, used, rs, timber ? Zaiseki_Save() : Sekisan_Save(), !timber, hook, before);
             else if (Main002::Row_Stored)
                 for (int r : used)
                     Main002::Row_Stored(r);
@@ -625,7 +646,7 @@ bool Main002::storeLevel(bool timber)
     // grouped level that the estimate leaves out).
     File1::Reopen_qdMitumori2_1();
     if (timber)
-        File2::Open_qdZaiseki1_1();
+        File2::Reopen_qdZaiseki1_1();
     if (!ok || added || deletedCount > 0) {
         if (timber)
             File2::Open_qdZaiseki1_2();

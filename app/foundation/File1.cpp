@@ -327,6 +327,13 @@ void DB_Close_RTN()
 // ---- Table recordsets -----------------------------------------------------
 
 void Open_Sekisan1_TBL() { Open_Table(DB_Sekisan, Sekisan1_TBL, QStringLiteral("見積NO"), RS_Sekisan1, &RS_Sekisan1_FLG); }
+void Open_Sekisan1_Header(int No)
+{
+    if (RS_Sekisan1_FLG == 1)
+        RS_Sekisan1.close();
+    RS_Sekisan1 = Open_Estimate_Lines(DB_Sekisan, Sekisan1_TBL, No, QStringLiteral("見積NO"));
+    RS_Sekisan1_FLG = 1;
+}
 void Open_Sekisan2_TBL() { Open_Table(DB_Sekisan, Sekisan2_TBL, QStringLiteral("見積NO"), RS_Sekisan2, &RS_Sekisan2_FLG); }
 void Open_Zaiseki1_TBL() { Open_Table(DB_Sekisan, Zaiseki1_TBL, QStringLiteral("見積NO"), RS_Zaiseki1, &RS_Zaiseki1_FLG); }
 void Open_Kokyaku_TBL() { Open_Table(DB_Sekisan, Kokyaku_TBL, QStringLiteral("ソートNO"), RS_Kokyaku, &RS_Kokyaku_FLG); }
@@ -463,7 +470,6 @@ void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mi
                       forms::Buttons::OKCancel, Title_Chuui)
         == forms::Answer::Cancel)
         return;
-    Open_Sekisan1_TBL();
     Hooks::call(Hooks::PProgress_Show, QStringLiteral("削除"), QStringLiteral("しばらくお待ち下さい。"));
     forms::DoEvents();
     // A failure still takes the progress window away; the estimates deleted
@@ -484,21 +490,14 @@ void Delete_Mitumori_RTN(int F, int L, const std::function<int(int row)>& Row_Mi
         forms::DoEvents();
         const int no = Row_Mitumori_No(r);
         In_Transaction(DB_Sekisan, [&] {
-            // Only this estimate's lines are read, whatever else the file holds.
-            for (const QString& table : {Zaiseki1_TBL, Sekisan2_TBL}) {
+            // Only this estimate's lines and header are read, whatever else
+            // the file holds.
+            for (const QString& table : {Zaiseki1_TBL, Sekisan2_TBL, Sekisan1_TBL}) {
                 Recordset rs = Open_Estimate_Lines(DB_Sekisan, table, no);
                 if (rs.recordCount() == 0)
                     continue;
                 for (rs.moveLast(); !rs.bof(); rs.movePrevious())
                     rs.deleteRecord();
-            }
-            if (RS_Sekisan1.recordCount() > 0) {
-                for (RS_Sekisan1.moveLast(); !RS_Sekisan1.bof(); RS_Sekisan1.movePrevious()) {
-                    if (RS_Sekisan1[QStringLiteral("見積NO")].toLong() == no) {
-                        RS_Sekisan1.deleteRecord();
-                        break;
-                    }
-                }
             }
         });
     }

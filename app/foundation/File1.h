@@ -12,8 +12,8 @@
 
 namespace File1 {
 
-// The lines of estimate `no` in a line table (積算2 or 材積1) of `db`, in
-// `sort` order; only that estimate's rows are read.
+// The lines of estimate `no` in a line table (積算2 or 材積1) of `db`, or its
+// header in 積算1, in `sort` order; only that estimate's rows are read.
 ob::dao::Recordset Open_Estimate_Lines(ob::dao::Database& db, const QString& table, int no,
                                        const QString& sort = {});
 
@@ -36,6 +36,10 @@ void Close_qdMitumori2_1();
 void Close_qdMitumori2_2();
 
 void Open_Sekisan1_TBL();
+// RS_Sekisan1 on the header of estimate `No` alone (no row when there is
+// none), however many estimates the file holds; rows added through it are
+// stored as through the whole table.
+void Open_Sekisan1_Header(int No);
 void Open_Sekisan2_TBL();
 void Open_Zaiseki1_TBL();
 void Open_Kokyaku_TBL();

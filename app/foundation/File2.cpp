@@ -11,10 +11,27 @@ using namespace Declare1;
 
 namespace File2 {
 
+namespace {
+int Timber_Mitumori_No = 0;   // the estimate whose timber lines qdZaiseki1_1 was opened on
+}
+
 void Open_qdZaiseki1_1()
 {
     File1::Open_Para_Query(File1::Estimate_Lines_Query(QStringLiteral("qdZaiseki1_1"), QStringLiteral("材積1")),
                            RS_qdZaiseki1_1, RS_qdZaiseki1_1_FLG);
+    Timber_Mitumori_No = Mitumori_No;
+}
+
+void Reopen_qdZaiseki1_1()
+{
+    ob::dao::Recordset& rs = RS_qdZaiseki1_1;
+    if (RS_qdZaiseki1_1_FLG == 1 && rs.isOpen() && Timber_Mitumori_No == Mitumori_No && rs.stableMark() != 0) {
+        File1::Open_Error.clear();
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+        return;
+    }
+    Open_qdZaiseki1_1();
 }
 
 void Open_qdZaiseki1_2()

@@ -5,6 +5,10 @@
 namespace File2 {
 
 void Open_qdZaiseki1_1();
+// Opens qdZaiseki1_1 again unless it already holds the open estimate's
+// timber lines as they are stored (nothing written since they were read);
+// either way it then stands on its first line.
+void Reopen_qdZaiseki1_1();
 void Open_qdZaiseki1_2();
 void Close_qdZaiseki1_1();
 void Close_qdZaiseki1_2();

@@ -40,12 +40,34 @@ struct Sum_Fields {
     }
 };
 
-}  // namespace
+// The read a recordset's rows come from while nothing has been written
+// since (0 for a closed one, or one written to or read before a write).
+quint64 Read_Mark(const Recordset& rs)
+{
+    return rs.isOpen() ? rs.stableMark() : 0;
+}
 
-void Goukei_Keisan()
+// The sums of the last count and the reads they were counted from: lines
+// not written since give the same sums to the yen.
+struct Counted {
+    quint64 linesMark = 0, timberMark = 0;
+    bool purchase = false;
+    std::array<Money, 5> sums{};
+};
+Counted Last_Count;
+
+// Leaves a recordset after its last line, as counting its lines leaves it.
+void Past_Last(Recordset& rs)
+{
+    if (Count(rs) > 0) {
+        rs.moveLast();
+        rs.moveNext();
+    }
+}
+
+std::array<Money, 5> Count_Lines()
 {
     std::array<Money, 5> sums{};
-    Goukei_Array = sums;
     const int lines = Count(RS_qdMitumori2_1), timber = Count(RS_qdZaiseki1_1);
     if (lines > 0) {
         const Sum_Fields add(RS_qdMitumori2_1);
@@ -67,6 +89,28 @@ void Goukei_Keisan()
                 continue;
             add.add(sums);
         }
+    }
+    return sums;
+}
+
+}  // namespace
+
+void Goukei_Keisan()
+{
+    Goukei_Array = {};
+    const quint64 linesMark = Read_Mark(RS_qdMitumori2_1), timberMark = Read_Mark(RS_qdZaiseki1_1);
+    const bool purchase = MOption_Data[8] == QStringLiteral("1");
+    const bool counted = linesMark != 0 && linesMark == Last_Count.linesMark && timberMark == Last_Count.timberMark
+                         && (timberMark != 0 || Count(RS_qdZaiseki1_1) == 0) && purchase == Last_Count.purchase;
+    std::array<Money, 5> sums{};
+    if (counted) {
+        sums = Last_Count.sums;
+        Past_Last(RS_qdMitumori2_1);
+        Past_Last(RS_qdZaiseki1_1);
+    } else {
+        Last_Count = Counted{};
+        sums = Count_Lines();
+        Last_Count = Counted{linesMark, timberMark, purchase, sums};
     }
     Goukei_Array = sums;
     for (int k = 0; k < 5; ++k)

@@ -1,8 +1,9 @@
 // Plain SQLite for the anchors of the benchmarks: a connection opened with
 // exactly the settings of the program's own (platform/dao/Database.cpp:
 // read-write, no mutex, extended result codes, double-quoted strings off,
-// a 2 s busy timeout, the rollback journal), and calls whose failure stops
-// the run at once instead of timing work that did not happen.
+// a 2 s busy timeout, a 64 MiB page cache, the rollback journal), and calls
+// whose failure stops the run at once instead of timing work that did not
+// happen.
 #pragma once
 
 #include <QFile>
@@ -40,6 +41,7 @@ inline sqlite3* open(const QString& path, bool create = false)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db, 2000);
+    check(db, sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr), "cache size");
     if (create)
         check(db, sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA application_id = 1329746757", nullptr,
                                nullptr, nullptr),

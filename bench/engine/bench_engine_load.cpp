@@ -1,5 +1,6 @@
 // Time to load a template of 220 text objects (the report modules reload
-// their template every 101 pages).
+// their template every 101 pages). Built twice: with the test object library
+// and, as bench_engine_load_real, with the object library the program loads.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -23,7 +24,11 @@ namespace {
 KTEngine30* Engine()
 {
     static KTEngine30* engine = [] {
+#ifdef BENCH_OBJECT_LIBRARY
+        SetControlLibraryFileForTesting(OB_BIN_DIR "/" BENCH_OBJECT_LIBRARY);
+#else
         SetControlLibraryFileForTesting(OB_BIN_DIR "/libKTTestCtrl.so");
+#endif
         void* out = nullptr;
         if (KCreateObject(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out) != 0)
             std::abort();
@@ -41,18 +46,21 @@ std::u16string MakeTemplate()
     for (int i = 0; i < 220; ++i) {
         KTObject30* o = nullptr;
         const int32_t top = 1000 + (i / 4) * 450, left = 1000 + (i % 4) * 4500;
-        objects.NewObject(nullptr, kt::CLSID_WRText30, KTRect{left, top, left + 4000, top + 400}, false, &o);
+        if (objects.NewObject(nullptr, kt::CLSID_WRText30, KTRect{left, top, left + 4000, top + 400}, false, &o) != 0)
+            std::abort();
         const std::u16string text = u"品名・規格 " + QString::number(i).toStdU16String();
         Variant arg = Variant::str(allocString(text));
         Variant result{};
         ArgList list{&arg, 1};
-        o->libraryObject()->Invoke(300, INVOKE_PROPERTYPUT, &list, &result);
+        if (o->libraryObject()->Invoke(300, INVOKE_PROPERTYPUT, &list, &result) != 0)
+            std::abort();
         freeString(arg.bstrVal);
     }
     // A folder of its own, so that two runs at once do not share the file.
     static QTemporaryDir folder;
     const std::u16string path = (folder.path() + "/bench_engine_220.v30").toStdU16String();
-    report->SaveToFile(path.c_str(), true, 0);
+    if (report->SaveToFile(path.c_str(), true, 0) != 0)
+        std::abort();
     engine->ForgetReport(report);
     delete report;
     return path;

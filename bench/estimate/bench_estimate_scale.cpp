@@ -1,8 +1,12 @@
 // Whether the estimate road stays flat as the database fills: the same
-// estimate of 500 lines opened, read level by level, copied as new and the
-// copy deleted, in a file holding only it and in a file that also holds 500
-// other estimates of 500 lines each. Both files are worked in turn in every
-// iteration; the figure is ratio_full_to_alone (1 is flat).
+// estimate of 500 lines opened, read level by level, saved level by level
+// from the detail screen, copied as new and the copy deleted, in a file
+// holding only it and in a file that also holds 500 other estimates of 500
+// lines each. Both files are worked in turn in every iteration; the figure
+// is ratio_full_to_alone (1 is flat), the median of the iterations' ratios,
+// so that a moment of load on the machine during one of them does not move
+// it. cpu_ratio_full_to_alone beside it is the same of the thread's CPU
+// time: the work done, without the waits for the disk and the processor.
 //
 // Listing the estimates is other work in those two files (501 rows against
 // one), so its flatness is measured against a third file holding the same
@@ -14,9 +18,15 @@
 #include "DBTool2.h"
 #include "Declare1.h"
 #include "File1.h"
+#include "File2.h"
+#include "Main002.h"
+#include "Main002Columns.h"
+#include "Modu1Tree.h"
 #include "SeleM1.h"
 #include "SeleM1Columns.h"
+#include "forms/KeyedTree.h"
 #include "forms/Prompter.h"
+#include "grid/FlexGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,8 +38,10 @@
 #include "../common/PlainSqlite.h"
 #include "PlainList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -143,9 +155,17 @@ struct Folder {
         plainsqlite::check(db, sqlite3_close(db), "close");
     }
 
+    // The folder Activate() made the program's data folder last.
+    static Folder*& Active()
+    {
+        static Folder* active = nullptr;
+        return active;
+    }
+
     // Makes this folder the program's data folder with its databases open.
     void Activate()
     {
+        Active() = this;
         File1::DB_Close_RTN();
         QDir::setCurrent(dir.path());
         Load_Option_RTN();
@@ -176,34 +196,93 @@ Folder& Headers()
     return f;
 }
 
+// The processor time of this thread, in seconds.
+double Thread_Seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The times of one piece of work in the two files, iteration by iteration.
+struct Paired_Times {
+    std::vector<double> ratios, cpuRatios;
+    double aloneSeconds = 0, fullSeconds = 0;
+
+    void add(double alone, double full, double aloneCpu, double fullCpu)
+    {
+        aloneSeconds += alone;
+        fullSeconds += full;
+        ratios.push_back(alone > 0 ? full / alone : 0);
+        cpuRatios.push_back(aloneCpu > 0 ? fullCpu / aloneCpu : 0);
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["ratio_full_to_alone"] = Median(ratios);
+        state.counters["cpu_ratio_full_to_alone"] = Median(cpuRatios);
+        state.counters["ratio_of_totals"] = aloneSeconds > 0 ? fullSeconds / aloneSeconds : 0;
+        state.counters["alone_ms"] = aloneSeconds * 1000 / double(std::max<size_t>(ratios.size(), 1));
+    }
+};
+
+// Times the parts of a piece of work it is given, on the clock and in
+// processor time.
+struct Stopwatch {
+    double wall = 0, cpu = 0;
+
+    template <typename Fn>
+    void time(Fn&& fn)
+    {
+        const double c0 = Thread_Seconds();
+        const auto t0 = Clock::now();
+        fn();
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        cpu += Thread_Seconds() - c0;
+    }
+};
+
 // Runs `work` on both folders in turn; the time in the full one is the
-// benchmark's time, the ratio to the lone one its figure.
-void Alternate(benchmark::State& state, const std::function<void()>& work)
+// benchmark's time, the ratio to the lone one its figure. `prepare` runs
+// untimed before each `work`, in the folder at hand; `work` times what is
+// measured of it on the stopwatch it is given.
+void Alternate(benchmark::State& state, const std::function<void(Stopwatch&)>& work,
+               const std::function<void()>& prepare)
 {
     Folder& alone = Alone();
     Folder& full = Full();
+    const auto run = [&](Folder& f) {
+        f.Activate();
+        prepare();
+        Stopwatch watch;
+        work(watch);
+        return watch;
+    };
     // One untimed round first: the stored queries are made on first use.
-    alone.Activate();
-    work();
-    full.Activate();
-    work();
-    double aloneSeconds = 0, fullSeconds = 0;
+    run(alone);
+    run(full);
+    Paired_Times times;
     for (auto _ : state) {
-        alone.Activate();
-        const auto a0 = Clock::now();
-        work();
-        const auto a1 = Clock::now();
-        full.Activate();
-        const auto f0 = Clock::now();
-        work();
-        const auto f1 = Clock::now();
-        aloneSeconds += std::chrono::duration<double>(a1 - a0).count();
-        fullSeconds += std::chrono::duration<double>(f1 - f0).count();
-        state.SetIterationTime(std::chrono::duration<double>(f1 - f0).count());
+        const Stopwatch a = run(alone);
+        const Stopwatch f = run(full);
+        times.add(a.wall, f.wall, a.cpu, f.cpu);
+        state.SetIterationTime(f.wall);
     }
     File1::DB_Close_RTN();
-    state.counters["ratio_full_to_alone"] = aloneSeconds > 0 ? fullSeconds / aloneSeconds : 0;
-    state.counters["alone_ms"] = aloneSeconds * 1000 / double(state.iterations());
+    times.report(state);
+}
+
+void Alternate(benchmark::State& state, const std::function<void()>& work)
+{
+    Alternate(state, [&](Stopwatch& watch) { watch.time(work); }, [] {});
 }
 
 void BM_Scale_OpenEstimate(benchmark::State& state)
@@ -214,24 +293,168 @@ void BM_Scale_OpenEstimate(benchmark::State& state)
             std::abort();
     });
 }
-BENCHMARK(BM_Scale_OpenEstimate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_Scale_OpenEstimate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_Scale_LoadLevels(benchmark::State& state)
 {
     Alternate(state, [] {
         File1::Open_qdMitumori2_1();
-        // The top level and one level below it, as opening a node does.
-        for (const auto& [path, level] : {std::pair{QStringLiteral("0"), 1}, std::pair{Alone().level2Path, 2}}) {
+        // The top level and one level below it (in this file's own path), as
+        // opening a node does.
+        for (const auto& [path, level] :
+             {std::pair{QStringLiteral("0"), 1}, std::pair{Folder::Active()->level2Path, 2}}) {
             KaisouPath = path;
             Kaisou = level;
             File1::Open_qdMitumori2_2();
-            if (RS_qdMitumori2_2_FLG != 1)
+            if (RS_qdMitumori2_2_FLG != 1 || RS_qdMitumori2_2.recordCount() == 0)
                 std::abort();
             benchmark::DoNotOptimize(RS_qdMitumori2_2.recordCount());
         }
     });
 }
-BENCHMARK(BM_Scale_LoadLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_Scale_LoadLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The detail screen as the program shows it on the measured estimate: the
+// estimate list open behind it, with the main window's tree that a save of
+// the top level rebuilds. Made in the first folder worked; it goes at exit.
+struct Detail_Screen {
+    ob::forms::KeyedTree tree;
+    Main002 screen;
+    int stored = 0; // rows the saves stored since it was last cleared
+
+    Detail_Screen()
+    {
+        Modu1::TreeView1 = &tree;
+        Main001_FLG = 1;
+        Sekisan_Mode = QStringLiteral("sekisan");
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+        Open_Estimate();
+        screen.resize(1200, 700);
+        screen.Load();
+        Main002::Row_Stored = [this](int row) {
+            if (row > 0)
+                ++stored;
+        };
+    }
+    ~Detail_Screen()
+    {
+        Main002::Row_Stored = nullptr;
+        Modu1::TreeView1 = nullptr;
+    }
+
+    // What opening the estimate's details reads: its lines, its timber
+    // lines, the tree.
+    static void Open_Estimate()
+    {
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        Modu1::Set_Tree_RTN();
+    }
+
+    // The top level shown afresh, as opening the details shows it.
+    void Show_Top_Level()
+    {
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+        screen.Main002_Set_Data_RTN();
+        if (Kaisou != 1 || RS_qdMitumori2_2_FLG != 1)
+            std::abort();
+    }
+
+    // From the top level down to the level below the line of `path` (a
+    // path of the second level), as the command for the lower level does it
+    // on that line: the level left is saved first.
+    void Move_Down_To(const QString& path)
+    {
+        const QString id = path.section(u'_', 1, 1);
+        ob::grid::FlexGrid& g = *screen.vsFlexGrid1;
+        int row = 1;
+        while (row < g.Rows() && g.TextMatrix(row, Main002Columns::Sekisan::Col_ID) != id)
+            ++row;
+        if (row >= g.Rows())
+            std::abort();
+        g.Select(row, Main002Columns::Sekisan::Col_Meishou);
+        Kaisou_Move = 1;
+        screen.Main002_Set_Data_RTN();
+        Kaisou_Move = 0;
+        if (Kaisou != 2 || KaisouPath != path || RS_qdMitumori2_2_FLG != 1)
+            std::abort();
+    }
+
+    // Every line of the level shown given `remark`, as typing it would;
+    // the number of lines.
+    int Mark_Lines(const QString& remark)
+    {
+        const int lines = RS_qdMitumori2_2.recordCount();
+        for (int r = 1; r <= lines; ++r)
+            screen.vsFlexGrid1->SetTextMatrix(r, Main002Columns::Sekisan::Col_Bikou, remark);
+        return lines;
+    }
+
+    // The level shown saved, timed on the watch; aborts unless it stored
+    // all `lines`.
+    void Save(Stopwatch& watch, int lines)
+    {
+        stored = 0;
+        bool saved = false;
+        watch.time([&] { saved = screen.UpDate_Sekisan2_TBL(); });
+        if (!saved || lines == 0 || stored != lines)
+            std::abort();
+    }
+};
+
+Detail_Screen& Detail()
+{
+    static Detail_Screen d;
+    return d;
+}
+
+// The lines of the measured estimate whose remark is `remark`, read from the
+// file on a connection of its own.
+int Lines_With_Remark(const QString& remark)
+{
+    sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
+    sqlite3_stmt* st = plainsqlite::prepare(db, "SELECT COUNT(*) FROM 積算2 WHERE 見積NO = ?1 AND 備考 = ?2");
+    const QByteArray text = remark.toUtf8();
+    plainsqlite::bindCheck(db, sqlite3_bind_int(st, 1, Mitumori_No));
+    plainsqlite::bindCheck(db, sqlite3_bind_text(st, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+    if (sqlite3_step(st) != SQLITE_ROW)
+        plainsqlite::fail(db, sqlite3_errcode(db), "step (remarks)");
+    const int n = sqlite3_column_int(st, 0);
+    plainsqlite::check(db, sqlite3_finalize(st), "finalize");
+    plainsqlite::check(db, sqlite3_close(db), "close");
+    return n;
+}
+
+// The top level and one level below it, each shown, every line's remark
+// changed and the level saved as leaving it on the detail screen saves it.
+// The saves are timed with everything the program does after them (the
+// estimate's lines read anew, the tree rebuilt after the top level, the
+// estimate's totals); showing the levels and the typing are not. Each save
+// must have stored every line of its level, and the file must hold them.
+void BM_Scale_SaveLevels(benchmark::State& state)
+{
+    int round = 0;
+    Alternate(
+        state,
+        [&](Stopwatch& watch) {
+            Detail_Screen& d = Detail();
+            const QString remark = QStringLiteral("備考%1").arg(++round);
+            const int top = d.Mark_Lines(remark);
+            d.Save(watch, top);
+            d.Move_Down_To(Folder::Active()->level2Path);
+            const int below = d.Mark_Lines(remark);
+            d.Save(watch, below);
+            if (Lines_With_Remark(remark) != top + below)
+                std::abort();
+        },
+        [] {
+            Detail_Screen::Open_Estimate();
+            Detail().Show_Top_Level();
+        });
+}
+BENCHMARK(BM_Scale_SaveLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 using plainlist::Plain_List;
 
@@ -316,6 +539,6 @@ void BM_Scale_CopyAndDelete(benchmark::State& state)
         Mitumori_No = source;
     });
 }
-BENCHMARK(BM_Scale_CopyAndDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Scale_CopyAndDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace

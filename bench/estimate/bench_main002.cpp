@@ -6,7 +6,7 @@
 // from them) and printed as "ratio_to_plain_sqlite" against plain SQLite doing
 // the same writes and the same re-read on a connection opened as the
 // program's is; the save of a level where nothing changed against the same
-// anchor. The level load from a cold start (no lines held) is printed against
+// anchor; the same for a timber list. The level load from a cold start (no lines held) is printed against
 // plain SQLite reading the same rows and formatting them with snprintf.
 #include "DBSchema.h"
 #include "Declare1.h"
@@ -95,7 +95,16 @@ struct Screen {
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
                      "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
                      "利益率, 単価, 売単価, 金額, 利益) SELECT 1, '0', 1, i, '名称' || i, '規格' || i, 'm', 2, "
-                     "10000000, 20000000, 20, 12500000, 12500000, 25000000, 5000000 FROM n;");
+                     "10000000, 20000000, 20, 12500000, 12500000, 25000000, 5000000 FROM n;"
+                     // Estimate 2: one line whose lower level is a timber list of 8,000 lines.
+                     "INSERT INTO 積算1 (見積NO) VALUES (2);"
+                     "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様) "
+                     "VALUES (9001, 2, '0', 1, 1, 1, 1, 0, '構造材', '****  小計  ****');"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+                     "INSERT INTO 材積1 (見積NO, 階層パス, 階層, ソートNO, グループ, 材種, 等級, 丸太, 厚, 幅, 長, 材積, 数量, "
+                     "材積合計, 原価, 原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益, 備考) "
+                     "SELECT 2, '0_9001', 2, i, 0, '杉' || i, '特1', 0, 105, 105, 3, 0.0331, 2, 0.0662, 10000000, 3310000, "
+                     "20, 12500000, 12500000, 4140000, 830000, 0, 0, 0, 0, '' FROM n;");
         plainsqlite::check(db, sqlite3_close(db), "close");
         MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0"};
         File1::DB_Open_RTN();
@@ -364,6 +373,87 @@ void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
 }
 BENCHMARK(BM_SaveUnchangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Plain SQLite doing what a save of a changed timber list of 8,000 lines
+// amounts to: one prepared UPDATE of the fields a timber line stores, for
+// every line, in one transaction, then the estimate's timber lines and its
+// detail lines read anew.
+struct PlainTimberSave {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* update = nullptr;
+    std::array<sqlite3_stmt*, 2> reads{};
+    std::vector<qint64> ids;
+
+    PlainTimberSave()
+    {
+        db = plainsqlite::open(DB_Sekisan_Path);
+        update = plainsqlite::prepare(
+            db, "UPDATE 材積1 SET ソートNO = ?1, 材種 = ?2, 等級 = ?3, 丸太 = ?4, 厚 = ?5, 幅 = ?6, 長 = ?7, 材積 = ?8, "
+                "数量 = ?9, 材積合計 = ?10, 原価 = ?11, 原価金額 = ?12, 利益率 = ?13, 単価 = ?14, 売単価 = ?15, 金額 = ?16, "
+                "利益 = ?17, 仕入原価 = ?18, 仕入原価金額 = ?19, 最終利益率 = ?20, 最終利益 = ?21, 備考 = ?22, "
+                "グループ = ?23 WHERE ID = ?24");
+        reads = {plainsqlite::prepare(db, "SELECT * FROM 材積1 WHERE 見積NO = 2"),
+                 plainsqlite::prepare(db, "SELECT * FROM 積算2 WHERE 見積NO = 2 ORDER BY 階層, ソートNO")};
+        sqlite3_stmt* st = plainsqlite::prepare(db, "SELECT ID FROM 材積1 WHERE 見積NO = 2 ORDER BY ソートNO");
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE)
+            plainsqlite::fail(db, rc, "read timber keys");
+        sqlite3_finalize(st);
+    }
+    ~PlainTimberSave()
+    {
+        sqlite3_finalize(update);
+        for (sqlite3_stmt* st : reads)
+            sqlite3_finalize(st);
+        plainsqlite::check(db, sqlite3_close(db), "close");
+    }
+
+    // One save; returns the timber lines read back.
+    int run(int n)
+    {
+        using plainsqlite::bindCheck;
+        plainsqlite::exec(db, "BEGIN");
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const QByteArray kind = QStringLiteral("杉%1").arg(i + 1).toUtf8();
+            bindCheck(db, sqlite3_bind_int(update, 1, int(i + 1)));
+            bindCheck(db, sqlite3_bind_text(update, 2, kind.constData(), int(kind.size()), SQLITE_TRANSIENT));
+            bindCheck(db, sqlite3_bind_text(update, 3, "特1", -1, SQLITE_STATIC));
+            bindCheck(db, sqlite3_bind_int(update, 4, 0));
+            for (auto [k, v] : {std::pair{5, 105.0}, {6, 105.0}, {7, 3.0}, {8, 0.0331}, {9, 2.0}, {10, 0.0662}, {13, 20.0},
+                                {20, 0.0}})
+                bindCheck(db, sqlite3_bind_double(update, k, v));
+            for (auto [k, v] : {std::pair{11, 10000000LL}, {12, 3310000LL}, {14, 12500000LL}, {15, 12500000LL},
+                                {17, 830000LL}, {18, 0LL}, {19, 0LL}, {21, 0LL}})
+                bindCheck(db, sqlite3_bind_int64(update, k, v));
+            bindCheck(db, sqlite3_bind_int64(update, 16, (414 + n) * 10000LL));
+            bindCheck(db, sqlite3_bind_text(update, 22, "", 0, SQLITE_STATIC));
+            bindCheck(db, sqlite3_bind_int(update, 23, 0));
+            bindCheck(db, sqlite3_bind_int64(update, 24, ids[i]));
+            plainsqlite::stepDone(db, update);
+            if (sqlite3_changes(db) != 1)
+                plainsqlite::fail(db, SQLITE_ERROR, "update found no timber line");
+        }
+        plainsqlite::exec(db, "COMMIT");
+        int timber = 0;
+        long long bytes = 0;
+        for (size_t k = 0; k < reads.size(); ++k) {
+            int rc;
+            while ((rc = sqlite3_step(reads[k])) == SQLITE_ROW) {
+                timber += k == 0 ? 1 : 0;
+                for (int c = 0, m = sqlite3_column_count(reads[k]); c < m; ++c)
+                    bytes += sqlite3_column_bytes(reads[k], c);
+            }
+            if (rc != SQLITE_DONE)
+                plainsqlite::fail(db, rc, "read lines");
+            plainsqlite::check(db, sqlite3_reset(reads[k]), "reset");
+        }
+        benchmark::DoNotOptimize(bytes);
+        return timber;
+    }
+};
+
+
 // Plain SQLite loading the level: the same rows read in the same order, each
 // shown field of a line formatted as the grid holds it (a text as it is, a
 // number that is not 0 with %.15g, an amount that is not 0 from its scaled
@@ -493,5 +583,62 @@ void BM_PlainSqlite_8000Rows(benchmark::State& state)
         benchmark::DoNotOptimize(plain.run(n++));
 }
 BENCHMARK(BM_PlainSqlite_8000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The save of a timber list of 8,000 lines just loaded, where nothing
+// changed, against the plain save of the changed list above. The screen
+// moves to estimate 2 for it and back to estimate 1 afterwards.
+void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
+{
+    Screen& s = screen();
+    double anchorSeconds = 0;
+    int anchorRuns = 0;
+    {
+        PlainTimberSave plain;
+        for (; anchorRuns < 5; ++anchorRuns) {
+            const auto a0 = Clock::now();
+            if (plain.run(anchorRuns) != 8000)
+                state.SkipWithError("the plain read found other than 8,000 timber lines");
+            anchorSeconds += seconds(a0, Clock::now());
+        }
+    }
+    Mitumori_No = 2;
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    Modu1::Set_Tree_RTN();
+    s.w->Main002_Tree_Click("s0_9001");
+    if (Sekisan_Mode != "zaiseki" || RS_qdZaiseki1_2_FLG != 1 || RS_qdZaiseki1_2.recordCount() != 8000)
+        state.SkipWithError("the timber list did not open");
+    // The plain writes came through another connection: one save settles them.
+    else if (!s.w->UpDate_Zaiseki1_TBL())
+        state.SkipWithError("the save failed");
+    double saveSeconds = 0;
+    for (auto _ : state) {
+        File2::Open_qdZaiseki1_2();
+        s.w->Set_Data_RTN2_Zaiseki();
+        const auto t0 = Clock::now();
+        const bool ok = s.w->UpDate_Zaiseki1_TBL();
+        const auto t1 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        if (RS_qdZaiseki1_1_FLG != 1 || RS_qdZaiseki1_1.recordCount() != 8000) {
+            state.SkipWithError("the estimate's timber lines were lost");
+            break;
+        }
+        saveSeconds += seconds(t0, t1);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    Mitumori_No = 1;
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    Modu1::Set_Tree_RTN();
+    s.w->Main002_Tree_Click("s");
+    const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
+    const double anchor = anchorSeconds / anchorRuns;
+    state.counters["plain_sqlite_ms"] = anchor * 1000;
+    state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
+}
+BENCHMARK(BM_SaveUnchangedTimberList_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

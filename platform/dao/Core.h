@@ -6,6 +6,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -99,8 +103,77 @@ struct DbCore {
     QHash<QString, Translation> translations;
 };
 
+// The values of a recordset's rows, one per column, held in blocks of rows:
+// a few allocations for a whole read instead of one per row, and a row's
+// values stay where they are while rows are added. The blocks hold 1, 2, 4,
+// ... 64 rows, then 64 each, so that a recordset of a few rows stays small.
+class Row_Values {
+public:
+    Row_Values() = default;
+    Row_Values(const Row_Values&) = delete;
+    Row_Values& operator=(const Row_Values&) = delete;
+    ~Row_Values() { clear(1); }
+
+    void clear(size_t width)
+    {
+        for (size_t n = 0; n < m_rows; ++n)
+            std::destroy_n(row(n), m_values);
+        m_blocks.clear();
+        m_rows = 0;
+        m_values = width;
+        m_width = std::max<size_t>(width, 1);
+    }
+    // Adds a row, its values made by make(first): each of the width values
+    // from first on constructed in place (make must not throw). Returns the
+    // row's number.
+    template <class Make>
+    size_t append(Make&& make)
+    {
+        size_t offset = 0;
+        const size_t block = blockOf(m_rows, offset);
+        if (block == m_blocks.size())
+            m_blocks.emplace_back(std::allocator<QVariant>().allocate(rowsIn(block) * m_width), Free{rowsIn(block) * m_width});
+        make(m_blocks[block].get() + offset * m_width);
+        return m_rows++;
+    }
+    QVariant* row(size_t n) { return const_cast<QVariant*>(std::as_const(*this).row(n)); }
+    const QVariant* row(size_t n) const
+    {
+        size_t offset = 0;
+        const size_t block = blockOf(n, offset);
+        return m_blocks[block].get() + offset * m_width;
+    }
+
+private:
+    static constexpr size_t Small_Blocks = 7;                        // 1 ... 64 rows
+    static constexpr size_t Block_Rows = size_t(1) << (Small_Blocks - 1);
+    static constexpr size_t Small_Rows = 2 * Block_Rows - 1;         // rows in the small blocks
+    static size_t rowsIn(size_t block) { return block < Small_Blocks ? size_t(1) << block : Block_Rows; }
+    static size_t blockOf(size_t n, size_t& offset)
+    {
+        if (n < Small_Rows) {
+            const size_t block = size_t(std::bit_width(n + 1)) - 1;
+            offset = n + 1 - (size_t(1) << block);
+            return block;
+        }
+        offset = (n - Small_Rows) % Block_Rows;
+        return Small_Blocks + (n - Small_Rows) / Block_Rows;
+    }
+    // Frees a block's storage; its values are destroyed by clear().
+    struct Free {
+        size_t count;
+        void operator()(QVariant* p) const { std::allocator<QVariant>().deallocate(p, count); }
+    };
+
+    std::vector<std::unique_ptr<QVariant[], Free>> m_blocks;
+    size_t m_rows = 0;
+    size_t m_values = 0;   // per row
+    size_t m_width = 1;    // the place a row takes
+};
+
+// A row of a recordset; its values are row number at of the recordset's values.
 struct Row {
-    std::vector<QVariant> v;
+    size_t at = 0;
     qint64 rowid = 0;
     quint64 stamp = 0;
     bool deleted = false;
@@ -125,6 +198,11 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     sqlite3_stmt* statement(Cached& c);
     int pkCol = -1;
     std::vector<Row> rows;
+    Row_Values values;
+    QVariant* valuesOf(const Row& r) { return values.row(r.at); }
+    const QVariant* valuesOf(const Row& r) const { return values.row(r.at); }
+    // Appends a row's values, moved from first ... first + cols.size().
+    size_t appendValues(QVariant* first);
     int pos = -1;
     int live = 0;
     bool noMatch = false;
@@ -160,7 +238,7 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     void load();
     // The rows of the other open recordsets on the same table whose values
     // are the stored ones, by rowid.
-    QHash<qint64, const Row*> storedRows();
+    QHash<qint64, const QVariant*> storedRows();
     void ensureOpen() const;
     bool fresh(const Row& r);
     // Reads the row again when another recordset has written to the table.

@@ -321,6 +321,12 @@ std::shared_ptr<DbCore> openCore(const QString& path, int flags)
     sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(core->db, 2000);
+    // A page cache large enough for a database of many years' estimates
+    // (64 MiB at most, taken only as pages are read): the check at opening
+    // reads every page, and what is read afterwards is then served from
+    // memory however much else the file holds. Setting it reads the schema:
+    // a file that fails there is told by the opening's own check.
+    sqlite3_exec(core->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return core;
 }
 

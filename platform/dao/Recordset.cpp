@@ -2,6 +2,9 @@
 
 #include "runtime/errors.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -198,6 +201,14 @@ bool identical(const QVariant& a, const QVariant& b)
     }
 }
 
+// Marks of reads, unique in the process: a read of a database opened anew
+// (whose own counter starts again) never takes the mark of an earlier read.
+quint64 nextReadMark()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 void RsCore::ensureOpen() const
@@ -269,11 +280,12 @@ void RsCore::load()
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
     const quint64 g = q.simple ? gen() : 0;
-    readMark = ++db->counter;
+    readMark = nextReadMark();
     readWrites = db->writes;
     readVersion = db->dataVersion();
     rows.clear();
-    const QHash<qint64, const Row*> known = q.simple ? storedRows() : QHash<qint64, const Row*>();
+    values.clear(cols.size());
+    const QHash<qint64, const QVariant*> known = q.simple ? storedRows() : QHash<qint64, const QVariant*>();
     const int n = int(cols.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -281,14 +293,15 @@ void RsCore::load()
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
         if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
-            r.v = it.value()->v;
+            r.at = values.append([&](QVariant* v) { std::uninitialized_copy_n(it.value(), n, v); });
         } else {
-            r.v.reserve(size_t(n));
-            for (int i = 0; i < n; ++i)
-                r.v.push_back(columnValue(st, i + first));
+            r.at = values.append([&](QVariant* v) {
+                for (int i = 0; i < n; ++i)
+                    new (v + i) QVariant(columnValue(st, i + first));
+            });
         }
         r.stamp = g;
-        rows.push_back(std::move(r));
+        rows.push_back(r);
     }
     if (rc != SQLITE_DONE)
         raiseSqlite(db->db, rc);
@@ -298,9 +311,9 @@ void RsCore::load()
     mode = Recordset::EditMode::None;
 }
 
-QHash<qint64, const Row*> RsCore::storedRows()
+QHash<qint64, const QVariant*> RsCore::storedRows()
 {
-    QHash<qint64, const Row*> out;
+    QHash<qint64, const QVariant*> out;
     // Rows read before another connection wrote to the file are not taken.
     dataVersion = db->dataVersion();
     auto& all = db->recordsets;
@@ -322,7 +335,7 @@ QHash<qint64, const Row*> RsCore::storedRows()
             continue;
         for (Row& r : o->rows)
             if (!r.deleted && o->fresh(r))
-                out.insert(r.rowid, &r);
+                out.insert(r.rowid, o->valuesOf(r));
     }
     if (!listed)
         all.push_back(weak_from_this());
@@ -344,8 +357,9 @@ bool RsCore::refresh(Row& r)
     sqlite3_bind_int64(st, 1, r.rowid);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        for (int i = 0; i < int(r.v.size()); ++i)
-            r.v[size_t(i)] = columnValue(st, i + 1);
+        QVariant* v = valuesOf(r);
+        for (int i = 0; i < int(cols.size()); ++i)
+            v[i] = columnValue(st, i + 1);
         r.stamp = gen();
         return true;
     }
@@ -374,7 +388,7 @@ const QVariant& RsCore::valueAt(int col)
     ensureOpen();
     if (mode == Recordset::EditMode::AddNew || (mode == Recordset::EditMode::Edit && dirty[size_t(col)]))
         return buf[size_t(col)];
-    return current().v[size_t(col)];
+    return valuesOf(current())[col];
 }
 
 int RsCore::findFrom(int start, int step, int col, const QVariant& v)
@@ -389,7 +403,7 @@ int RsCore::findFrom(int start, int step, int col, const QVariant& v)
             Row& r = rows[size_t(i)];
             if (r.rowid != key || r.deleted || (!fresh(r) && !refresh(r)))
                 continue;
-            if (sameValue(cols[size_t(col)], r.v[size_t(col)], v))
+            if (sameValue(cols[size_t(col)], valuesOf(r)[col], v))
                 return i;
         }
         return -1;
@@ -398,7 +412,7 @@ int RsCore::findFrom(int start, int step, int col, const QVariant& v)
         Row& r = rows[size_t(i)];
         if (r.deleted || (!fresh(r) && !refresh(r)))
             continue;
-        if (sameValue(cols[size_t(col)], r.v[size_t(col)], v))
+        if (sameValue(cols[size_t(col)], valuesOf(r)[col], v))
             return i;
     }
     return -1;
@@ -411,6 +425,11 @@ sqlite3_stmt* RsCore::statement(Cached& c)
         c.epoch = db->epoch;
     }
     return c.st;
+}
+
+size_t RsCore::appendValues(QVariant* first)
+{
+    return values.append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); });
 }
 
 void RsCore::afterOwnWrite(quint64 before)
@@ -438,6 +457,7 @@ void Recordset::close()
     if (d_) {
         d_->open = false;
         d_->rows.clear();
+        d_->values.clear(0);
         d_->live = 0;
     }
 }
@@ -672,7 +692,7 @@ void Recordset::update()
         edited = &c.current();
         bool any = false;
         for (size_t i = 0; i < c.cols.size(); ++i) {
-            if (c.dirty[i] && identical(edited->v[i], c.buf[i]))
+            if (c.dirty[i] && identical(c.valuesOf(*edited)[i], c.buf[i]))
                 c.dirty[i] = 0;
             any = any || c.dirty[i];
         }
@@ -727,9 +747,9 @@ void Recordset::update()
         // The stored row is the buffer: defaults and the values set.
         Row r;
         r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
-        r.v = std::move(c.buf);
+        r.at = c.appendValues(c.buf.data());
         if (c.pkCol >= 0)
-            r.v[size_t(c.pkCol)] = QVariant(qlonglong(r.rowid));
+            c.valuesOf(r)[c.pkCol] = QVariant(qlonglong(r.rowid));
         r.stamp = c.gen();
         c.rows.push_back(std::move(r));
         ++c.live;
@@ -757,9 +777,10 @@ void Recordset::update()
         --c.live;
         raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
     }
+    QVariant* stored = c.valuesOf(r);
     for (size_t i = 0; i < c.cols.size(); ++i)
         if (c.dirty[i])
-            r.v[i] = c.buf[i];
+            stored[i] = c.buf[i];
     r.stamp = c.gen();
 }
 

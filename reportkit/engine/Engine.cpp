@@ -158,16 +158,33 @@ KTEngine30::~KTEngine30()
 
 // ------------------------------------------------------------------ entries
 
+namespace {
+// The engine of the outermost call this thread holds (the engine is alive
+// while it is set: that call holds a reference).
+thread_local KTEngine30* t_heldEngine = nullptr;
+} // namespace
+
 EngineCall::EngineCall(KTEngine30* engine) : engine_(engine)
 {
-    if (engine_)
-        held_ = engine_->enterCall();
+    if (!engine_)
+        return;
+    if (engine_ == t_heldEngine) {
+        nested_ = true;
+        return;
+    }
+    held_ = engine_->enterCall();
+    outer_ = t_heldEngine;
+    if (held_)
+        t_heldEngine = engine_;
 }
 
 EngineCall::~EngineCall()
 {
-    if (engine_)
-        engine_->leaveCall(held_);
+    if (!engine_ || nested_)
+        return;
+    if (held_)
+        t_heldEngine = outer_;
+    engine_->leaveCall(held_);
 }
 
 bool KTEngine30::enterCall()

@@ -34,6 +34,10 @@ public:
 private:
     KTEngine30* engine_;
     bool held_ = false;
+    // A call nested in one that this thread already holds on the same
+    // engine changes nothing the outer one has not settled: it takes no lock.
+    bool nested_ = false;
+    KTEngine30* outer_ = nullptr;
 };
 class KTPrinter30;
 

@@ -79,6 +79,13 @@ public:
     KTResult SetSize(uint32_t size) override;
     KTResult CopyTo(KIStream* target, uint32_t n, uint32_t* copied) override;
 
+    // The held bytes, for a reader that walks them itself; it moves the
+    // position with moveTo, as Read and Seek would.
+    const uint8_t* bytes() const { return bytes_.data(); }
+    uint32_t size() const { return length(); }
+    uint32_t position() const { return position_; }
+    void moveTo(uint32_t position) { position_ = position; }
+
 private:
     HeldStream(std::vector<uint8_t> bytes, uint32_t position) : bytes_(std::move(bytes)), position_(position) {}
     ~HeldStream() = default;

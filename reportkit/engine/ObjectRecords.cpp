@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Engine.h"
 #include "EngineHelpers.h"
 #include "FileStorage.h"
 #include "Layers.h"
@@ -36,6 +37,107 @@ int layerNumber(const KTLayer30* layer)
 {
     return layer ? layer->GetIndex() + 1 : 1;
 }
+
+// The records of an object stream, read through the stream.
+class StreamRecords {
+public:
+    explicit StreamRecords(KIStream* stream) : s_(stream) {}
+    KIStream* stream() const { return s_; }
+    KTResult data(void* destination, uint32_t n) { return ReadRecordData(s_, destination, n); }
+    KTResult field(void* field, uint32_t width, uint32_t n) { return ReadRecordField(s_, field, width, n); }
+    KTResult text(uint32_t n, std::u16string* out) { return ReadRecordString(s_, n, out); }
+    KTResult skip(uint32_t n) { return SkipRecordData(s_, n); }
+    KTResult back(uint32_t n) { return s_->Seek(-int32_t(n), 1, nullptr); }
+    KTResult remaining(uint32_t* out) { return StreamRemaining(s_, out); }
+    KTResult tell(uint32_t* out) { return s_->Seek(0, 1, out); }
+    KTResult moveTo(uint32_t position) { return s_->Seek(int32_t(position), 0, nullptr); }
+
+private:
+    KIStream* s_;
+};
+
+// The same records walked in the bytes of a held stream, with the results
+// reading them through it gives (its end -100, a record cut short -19001).
+// The position is the held stream's own, so that an object's library reads
+// its part through the stream from where the walk stands.
+class HeldRecords {
+public:
+    explicit HeldRecords(HeldStream* held) : h_(held) {}
+    KIStream* stream() const { return h_; }
+
+    KTResult data(void* destination, uint32_t n)
+    {
+        const uint32_t at = h_->position(), size = h_->size();
+        if (uint64_t(at) + n > size) {
+            if (at >= size)
+                return -100;
+            h_->moveTo(size);
+            return -19001;
+        }
+        if (n)
+            std::memcpy(destination, h_->bytes() + at, n);
+        h_->moveTo(at + n);
+        return 0;
+    }
+    KTResult field(void* field, uint32_t width, uint32_t n)
+    {
+        if (n <= width)
+            return data(field, n);
+        if (left() < n)
+            return -19001;
+        std::memcpy(field, h_->bytes() + h_->position(), width);
+        h_->moveTo(h_->position() + n);
+        return 0;
+    }
+    // A NUL-ended UTF-16LE text of n bytes (an odd last byte is no unit).
+    KTResult text(uint32_t n, std::u16string* out)
+    {
+        if (left() < n)
+            return -19001;
+        const uint8_t* p = h_->bytes() + h_->position();
+        const uint32_t units = n / 2;
+        uint32_t end = 0;
+        while (end < units && ReadLE<uint16_t>(p + 2 * end) != 0)
+            ++end;
+        h_->moveTo(h_->position() + n);
+        if (end == units)
+            return -19001; // a string without its NUL
+        out->resize(end);
+        std::memcpy(out->data(), p, size_t(end) * 2);
+        return 0;
+    }
+    KTResult skip(uint32_t n)
+    {
+        if (left() < n)
+            return -19001;
+        h_->moveTo(h_->position() + n);
+        return 0;
+    }
+    KTResult back(uint32_t n)
+    {
+        h_->moveTo(h_->position() > n ? h_->position() - n : 0);
+        return 0;
+    }
+    KTResult remaining(uint32_t* out)
+    {
+        *out = left();
+        return 0;
+    }
+    KTResult tell(uint32_t* out)
+    {
+        *out = h_->position();
+        return 0;
+    }
+    KTResult moveTo(uint32_t position)
+    {
+        h_->moveTo(position);
+        return 0;
+    }
+
+private:
+    uint32_t left() const { return h_->size() > h_->position() ? h_->size() - h_->position() : 0; }
+    HeldStream* h_;
+};
 
 } // namespace
 
@@ -115,6 +217,9 @@ KTResult KTObjects30::WriteObjectRecords(KIStream* s, const std::vector<KTObject
 KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
 {
     ClearObjects();
+    // One entry for the whole read: the objects it creates enter the engine
+    // again and again, and nest inside this one.
+    EngineCall call(engine());
     const int n = layerNumber(owner_);
     KIStream* s = nullptr;
     KTResult r = storage->OpenStream(LayerStreamName(u"KTOBJECTS30", n).c_str(), 0, &s);
@@ -127,10 +232,12 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
         // The records are many and small: they are read from a copy of the
         // stream in memory, not through the container one field at a time.
         if (HeldStream* held = HeldStream::Take(s, kHeldObjectStreamLimit)) {
-            r = ReadObjectRecords(held, nullptr, 0, 0);
+            HeldRecords records(held);
+            r = ReadObjectRecords(records, nullptr, 0, 0);
             held->Release();
         } else {
-            r = ReadObjectRecords(s, nullptr, 0, 0);
+            StreamRecords records(s);
+            r = ReadObjectRecords(records, nullptr, 0, 0);
         }
         s->Release();
     }
@@ -139,7 +246,8 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
     return r;
 }
 
-KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_t level, int depth)
+template <typename Records>
+KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_t level, int depth)
 {
     // Nesting is bounded: a deeper file is damaged.
     if (depth >= kMaxDepth)
@@ -155,7 +263,7 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
     KTResult r;
     for (;;) {
         uint8_t h[12];
-        r = ReadRecordData(s, h, 12);
+        r = in.data(h, 12);
         if (r != 0)
             break;
         const uint16_t lvl = ReadLE<uint16_t>(h);
@@ -165,14 +273,14 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
             return -19001;
         const uint32_t n = uint32_t(length);
         if (count == 0 && lvl != level) {
-            if ((r = s->Seek(-12, 1, nullptr)) != 0)
+            if ((r = in.back(12)) != 0)
                 return r;
             if (lvl < level)
                 return deferred;
             // Children need the object they belong to.
             if (!last)
                 return -19001;
-            r = ReadObjectRecords(s, last, lvl, depth + 1);
+            r = ReadObjectRecords(in, last, lvl, depth + 1);
             if (r == -120) {
                 deferred = -120;
                 continue;
@@ -194,19 +302,19 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
         default: break;
         }
         if (field) {
-            if (n && (r = ReadRecordField(s, field, width, n)) != 0)
+            if (n && (r = in.field(field, width, n)) != 0)
                 return r;
             ++count;
             continue;
         }
         if (tag == 9002) {
-            if (n && (r = ReadRecordString(s, n, &name)) != 0)
+            if (n && (r = in.text(n, &name)) != 0)
                 return r;
             ++count;
             continue;
         }
         if (tag != 0) {
-            if ((r = SkipRecordData(s, n)) != 0)
+            if ((r = in.skip(n)) != 0)
                 return r;
             continue;
         }
@@ -215,15 +323,16 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
             return -19001;
         uint32_t remaining = 0;
         uint32_t start = 0;
-        if ((r = StreamRemaining(s, &remaining)) != 0 || (r = s->Seek(0, 1, &start)) != 0)
+        if ((r = in.remaining(&remaining)) != 0 || (r = in.tell(&start)) != 0)
             return r;
         if (remaining < n || uint64_t(start) + n > uint64_t(INT_MAX))
             return -19001;
         KTObject30* object = nullptr;
-        r = NewObject(parent, clsid, rect, true, &object);
+        bool named = false;
+        r = CreateObject(parent, clsid, rect, true, &name, &object, &named);
         if (r != 0)
             return r;
-        if (RenameObject(object, name) != 0)
+        if (!named && RenameObject(object, name) != 0)
             return -19006;
         object->userValue = user;
         object->visible = visibleFlag ? 1 : 0;
@@ -232,13 +341,13 @@ KTResult KTObjects30::ReadObjectRecords(KIStream* s, KTObject30* parent, uint16_
             object->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) != 0 || !p)
             return -19006;
         auto* persist = static_cast<WIPersistStream*>(p);
-        KTResult loaded = persist->Load(s);
+        KTResult loaded = persist->Load(in.stream());
         persist->Release();
         if (loaded == -120) {
             deferred = -120;
             loaded = 0;
         }
-        if ((r = s->Seek(int32_t(start + n), 0, nullptr)) != 0)
+        if ((r = in.moveTo(start + n)) != 0)
             return r;
         object->eventsSuppressed = 0;
         last = object;

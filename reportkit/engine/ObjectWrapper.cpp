@@ -33,21 +33,22 @@ template <typename T> T* ask(KIUnknown* from, const KTClassId& iid)
 
 // ------------------------------------------------------------------ site
 
+// The site's engine, report and layer are the ones the wrapper's interface
+// chain answers (collection, layer, layers, report, engine, each asked of
+// its owner); they are taken from the owners directly. The chain answers
+// nothing when any owner on the way is missing, and neither does this.
 KTResult KTObj30Container::Bind()
 {
-    void* p = nullptr;
-    if (object_->QueryInterface(&kt::CLSID_KTEngine30, &p) != 0 || !p)
+    KTObjects30* collection = object_->owner();
+    KTLayer30* layer = collection ? collection->owner() : nullptr;
+    KTLayers30* layers = layer ? layer->owner() : nullptr;
+    KTReport30* report = layers ? layers->owner() : nullptr;
+    KTEngine30* engine = report ? report->engine() : nullptr;
+    if (!engine)
         return -9;
-    engine_ = static_cast<KTEngine30*>(static_cast<KIDispatch*>(p));
-    engine_->Release(); // the site holds its engine without a counted reference
-    p = nullptr;
-    if (object_->QueryInterface(&kt::CLSID_KTReport30, &p) != 0 || !p)
-        return -9;
-    report_ = static_cast<KTReport30*>(static_cast<KIDispatch*>(p));
-    p = nullptr;
-    if (object_->QueryInterface(&kt::CLSID_KTLayer30, &p) != 0 || !p)
-        return -9;
-    layer_ = static_cast<KTLayer30*>(static_cast<KIDispatch*>(p));
+    engine_ = engine; // held without a counted reference
+    report_ = report;
+    layer_ = layer;
     return 0;
 }
 

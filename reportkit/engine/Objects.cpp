@@ -19,7 +19,27 @@ using namespace ob::automation;
 
 namespace {
 
-auto nameLess = [](const KTObject30* o, std::u16string_view name) { return std::u16string_view(o->name) < name; };
+// Names in the order of their UTF-16 units, unsigned (as u16string_view
+// compares them), four units at a time over the common start: sibling names
+// mostly share a long one ("Text12", "Text13").
+bool nameBefore(std::u16string_view a, std::u16string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return a.size() < b.size();
+}
+
+auto nameLess = [](const KTObject30* o, std::u16string_view name) { return nameBefore(o->name, name); };
 
 std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std::u16string_view name)
 {
@@ -174,8 +194,7 @@ void KTObjects30::Unlink(KTObject30* object)
 
 KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string* out)
 {
-    std::u16string candidate;
-    candidate.reserve(base.size() + 10);
+    std::u16string& candidate = *out;
     for (;;) {
         candidate.assign(base);
         char16_t digits[10];
@@ -190,11 +209,31 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
         KTObject30* found = nullptr;
         if (KTResult r = FindObjectByName(candidate, nullptr, &found))
             return r;
-        if (!found) {
-            *out = std::move(candidate);
+        if (!found)
             return 0;
-        }
     }
+}
+
+bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
+                                 const std::u16string& wanted)
+{
+    Siblings& list = siblingsOf(parent);
+    const std::u16string_view key = LastNameComponent(generated.c_str());
+    // A generated name that is taken is passed over by the caller. A plain
+    // top-level one has just been looked for by the same search.
+    const bool searched = !parent && key.size() == generated.size();
+    if (!searched && findName(list.byName, key) != list.byName.end())
+        return false;
+    auto at = std::lower_bound(list.byName.begin(), list.byName.end(), std::u16string_view(wanted), nameLess);
+    if (at != list.byName.end() && (*at)->name == wanted)
+        return false;
+    if (object->SetLibraryName(wanted) != 0)
+        return false;
+    // As InsertObject, at the place just found.
+    list.byName.insert(at, object);
+    list.stacking.push_back(object);
+    object->parent = parent;
+    return true;
 }
 
 void KTObjects30::Discard(KTObject30* object)
@@ -207,33 +246,52 @@ void KTObjects30::Discard(KTObject30* object)
 KTResult KTObjects30::NewObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
                                 bool eventsSuppressed, KTObject30** out)
 {
+    return CreateObject(parent, clsid, rect, eventsSuppressed, nullptr, out, nullptr);
+}
+
+// A `wanted` name (an object read from a file) is given at once instead of
+// the generated one when it is free among the siblings and the library
+// takes it: the same object as one created under the generated name and
+// renamed, and the same names generated after it. `named` tells whether it
+// was given; if not, the caller renames as for any new object.
+KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
+                                   bool eventsSuppressed, const std::u16string* wanted, KTObject30** out,
+                                   bool* named)
+{
     *out = nullptr;
+    if (named)
+        *named = false;
     EngineCall call(engine());
     std::lock_guard<std::recursive_mutex> guard(lock_);
     auto* object = new (std::nothrow) KTObject30(clsid);
     if (!object)
         return -10006;
-    KTResult r = object->Bind(this);
-    if (r != 0) {
+    // Nobody else knows the wrapper yet: its lock is taken once for the
+    // steps below instead of by each of them; given back before it goes.
+    std::unique_lock<std::recursive_mutex> hold = object->Hold();
+    auto abandon = [&](KTResult r) {
+        hold.unlock();
         delete object;
         return r;
-    }
-    if (parent && !parent->canHoldChildren()) {
-        delete object;
-        return -10305;
-    }
+    };
+    KTResult r = object->Bind(this);
+    if (r != 0)
+        return abandon(r);
+    if (parent && !parent->canHoldChildren())
+        return abandon(-10305);
     std::u16string base;
     r = object->GetName(&base);
-    if (r != 0) {
-        delete object;
-        return r;
-    }
+    if (r != 0)
+        return abandon(r);
     if (parent)
         base = GetObjectPath(parent) + u"." + base;
-    bool inserted = false;
-    while (!inserted) {
-        std::u16string unique;
+    std::u16string& unique = generatedName_;
+    for (;;) {
         r = MakeUniqueName(base, &unique);
+        if (r == 0 && wanted && TakeWantedName(parent, object, unique, *wanted)) {
+            *named = true;
+            break;
+        }
         if (r == 0)
             r = object->SetLibraryName(LastNameComponent(unique.c_str()));
         if (r == 0) {
@@ -241,11 +299,9 @@ KTResult KTObjects30::NewObject(KTObject30* parent, const KTClassId& clsid, cons
             if (r == -10304)
                 continue;
         }
-        if (r != 0) {
-            delete object;
-            return r;
-        }
-        inserted = true;
+        if (r != 0)
+            return abandon(r);
+        break;
     }
     live_.insert(static_cast<KIDispatch*>(object));
     object->linked = true;

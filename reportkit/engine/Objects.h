@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -109,6 +110,9 @@ public:
     KTResult GetName(std::u16string* out);
     KTResult SetLibraryName(const std::u16string& name);
     KTResult Repaint();
+    // The wrapper's lock, for a caller that runs several of the calls above
+    // in a row; it must be given back before the wrapper is deleted.
+    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock<std::recursive_mutex>(lock_); }
 
     // A deleted wrapper stays as a tombstone (signature erased, self
     // reference cleared) until its collection goes, so that a call on it
@@ -244,19 +248,28 @@ public:
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
+    KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
+                          const std::u16string* wanted, KTObject30** out, bool* named);
+    // Names the new object `wanted` and links it in, if that name is free.
+    bool TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
+                        const std::u16string& wanted);
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
     void RemoveChildren(KTObject30* object);
     // Discards the live objects of a list and their children; the list
     // itself is left for the caller to empty.
     void DiscardAll(const std::vector<KTObject30*>& list);
+    // Builds the name in *out (its room reused), which must not be `base`.
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
     void Discard(KTObject30* object);
     void PurgeGraveyard();
     KTResult CopyTree(KTObject30* target, KTObject30* source, KTObject30** out);
     KTResult WriteObjectRecords(KIStream* stream, const std::vector<KTObject30*>& objects,
                                 uint16_t level, bool visibleOnly);
-    KTResult ReadObjectRecords(KIStream* stream, KTObject30* parent, uint16_t level, int depth);
+    // Records: the stream's records as read through it, or straight from a
+    // copy held in memory (ObjectRecords.cpp).
+    template <typename Records>
+    KTResult ReadObjectRecords(Records& in, KTObject30* parent, uint16_t level, int depth);
     KTResult parentArg(const KTVariant& v, KTObject30** out) const;
 
     mutable std::recursive_mutex lock_;
@@ -269,6 +282,7 @@ private:
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;
     uint32_t nameCounter_ = 0;
+    std::u16string generatedName_; // room for the name a new object is given
     std::vector<ClassFacts> classes_; // forgotten with the objects
 };
 

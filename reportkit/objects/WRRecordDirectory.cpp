@@ -38,16 +38,18 @@ WRResult ReadPartString(ByteView record, const WRDirectoryEntry& part, std::u16s
 {
     if (!record.contains(part.offset, part.size))
         return WR_E_INTERNAL;
-    std::u16string text;
-    for (std::int64_t o = part.offset; o + 2 <= std::int64_t(part.offset) + part.size; o += 2) {
-        const char16_t c = record.u16(std::size_t(o));
-        if (c == 0) {
-            out = std::move(text);
-            return WR_OK;
-        }
-        text.push_back(c);
-    }
-    return WR_E_INTERNAL;
+    // The text ends at its first NUL unit; the units are copied in one go.
+    const std::size_t first = std::size_t(part.offset);
+    const std::size_t units = std::size_t(part.size) / 2;
+    std::size_t n = 0;
+    while (n < units && record.u16(first + 2 * n) != 0)
+        ++n;
+    if (n == units)
+        return WR_E_INTERNAL;
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = char16_t(record.u16(first + 2 * i));
+    return WR_OK;
 }
 
 void WritePartString(Bytes& record, std::size_t offset, std::u16string_view text)

@@ -344,17 +344,33 @@ KTResult WRTypeInfoBase::FollowRef(WRTypeId type, WITypeInfo** out)
     return r;
 }
 
-WRTypeInfo30::WRTypeInfo30()
+WRTypeInfo30::WRTypeInfo30() = default;
+
+const std::vector<std::unique_ptr<WRTypeInfoBase>>& WRTypeInfo30::tables()
 {
-    for (const ClassEntry& c : kClasses) {
-        tables_.push_back(std::make_unique<ClassTable>(this, c));
-        tables_.push_back(std::make_unique<ObjectTable>(this, c));
-    }
-    for (const WREnumeration& e : Enumerations())
-        tables_.push_back(std::make_unique<EnumTable>(this, e));
-    tables_.push_back(std::make_unique<FontTable>(this));
-    tables_.push_back(std::make_unique<TypedValueTable>(this, TYPE_Color, kColorClassId, 19));
-    tables_.push_back(std::make_unique<TypedValueTable>(this, TYPE_FileName, kFileNameClassId, 8));
+    std::call_once(made_, [this] {
+        // A failure leaves no half-made list for the next attempt.
+        struct Undo {
+            std::vector<std::unique_ptr<WRTypeInfoBase>>& list;
+            bool done = false;
+            ~Undo()
+            {
+                if (!done)
+                    list.clear();
+            }
+        } undo{tables_};
+        for (const ClassEntry& c : kClasses) {
+            tables_.push_back(std::make_unique<ClassTable>(this, c));
+            tables_.push_back(std::make_unique<ObjectTable>(this, c));
+        }
+        for (const WREnumeration& e : Enumerations())
+            tables_.push_back(std::make_unique<EnumTable>(this, e));
+        tables_.push_back(std::make_unique<FontTable>(this));
+        tables_.push_back(std::make_unique<TypedValueTable>(this, TYPE_Color, kColorClassId, 19));
+        tables_.push_back(std::make_unique<TypedValueTable>(this, TYPE_FileName, kFileNameClassId, 8));
+        undo.done = true;
+    });
+    return tables_;
 }
 
 WRTypeInfo30::~WRTypeInfo30() = default;
@@ -389,7 +405,7 @@ KTResult WRTypeInfo30::FindTypeInfo(WRTypeId type, WITypeInfo** out)
 {
     if (!out)
         return -4;
-    for (const auto& t : tables_)
+    for (const auto& t : tables())
         if (t->typeId() == type) {
             *out = t.get();
             return 0;

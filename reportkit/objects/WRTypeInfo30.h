@@ -6,6 +6,7 @@
 #include "kt/WRObjectLibrary.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace wr {
@@ -58,7 +59,12 @@ public:
     KTResult FindTypeInfo(WRTypeId type, WITypeInfo** out);
 
 private:
+    // The tables are made when first asked for: most objects (those of a
+    // template loaded to print) never are.
+    const std::vector<std::unique_ptr<WRTypeInfoBase>>& tables();
+
     WIUnknown* owner_ = nullptr;
+    std::once_flag made_;
     std::vector<std::unique_ptr<WRTypeInfoBase>> tables_;
 };
 

@@ -9,6 +9,7 @@
 #include "File2.h"
 #include "../../support/main_window_fake.h"
 #include "Keisan_Goukei.h"
+#include "Modu1.h"
 #include "Modu1Tree.h"
 
 #include "forms/KeyedTree.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <functional>
 
 using namespace Declare1;
 using ob::forms::Answer;
@@ -785,13 +787,13 @@ TEST_F(SaveTest, AnErrorInsideAGridEditHandlerIsShownAndTheProgramGoesOn)
 namespace {
 
 // A stored line as text, field by field, leaving one field out.
-QString storedLine(const QString& path, int id, const QString& except = {})
+QString storedLine(const QString& path, int id, const QString& except = {}, const QString& table = QStringLiteral("積算2"))
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("SELECT * FROM 積算2 WHERE ID = %1").arg(id).toUtf8().constData(), -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table).arg(id).toUtf8().constData(), -1,
+                       &st, nullptr);
     QStringList out;
     if (st && sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
@@ -921,6 +923,247 @@ TEST_F(SaveTest, ASaveRightAfterLoadingWritesWhatTheRowsShow)
         w->Main002_Tree_Click("s");   // loads level 1 as stored now
         ASSERT_EQ(Kaisou, 1);
         ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+        EXPECT_EQ(q(c.written), 1);
+    }
+}
+
+namespace {
+
+// A list of timber lines that is not grouped, under the subtotal line 12 of
+// level 1 (timber lines 2 and 3), and another under line 13 (timber line 4):
+// their amounts count in the estimate totals.
+const char* const Timber_Lists =
+    "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様, 数量, 売単価, 単価, 金額) VALUES "
+    "(12, 1, '0', 1, 5, 1, 1, 0, '構造材', '****  小計  ****', 0, 0, 0, 3000000),"
+    "(13, 1, '0', 1, 6, 1, 1, 0, '造作材', '****  小計  ****', 0, 0, 0, 3000000);"
+    "INSERT INTO 材積1 (ID, 見積NO, 階層パス, 階層, ソートNO, グループ, 材種, 等級, 厚, 幅, 長, 材積, 数量, 材積合計, 原価, "
+    "原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益, 備考) VALUES "
+    "(2, 1, '0_12', 2, 1, 0, '桧', '特1', 105, 105, 3, 0.0331, 2, 0.0662, 10000000, 1000000, 10, 11000000, 11000000, "
+    "1000000, 0, 9000000, 900000, 10, 100000, '土台'),"
+    "(3, 1, '0_12', 2, 2, 0, '杉', '一等', 120, 120, 4, 0.0576, 1, 0.0576, 20000000, 2000000, 10, 22000000, 22000000, "
+    "2000000, 0, 18000000, 1800000, 10, 200000, ''),"
+    "(4, 1, '0_13', 2, 1, 0, '松', '', 90, 90, 2, 0.0162, 1, 0.0162, 30000000, 3000000, 0, 30000000, 30000000, "
+    "3000000, 0, 0, 0, 0, 0, '');";
+
+// The estimate totals counted afresh from the file, in the order of
+// Goukei_Array (金額, 原価金額, 利益, then 仕入原価金額 and 最終利益 when
+// the purchase cost is in use, else 原価金額 and 利益 again): every detail
+// line but subtotals and the lines of grouped levels, every timber line of a
+// list that is not grouped.
+std::array<ob::rt::Money, 5> countedTotals(const QString& path, bool purchase)
+{
+    const QStringList fields = {"金額", "原価金額", "利益", purchase ? "仕入原価金額" : "原価金額", purchase ? "最終利益" : "利益"};
+    std::array<ob::rt::Money, 5> out{};
+    for (int k = 0; k < 5; ++k) {
+        const QString f = fields[k];
+        const QString sql = QStringLiteral(
+            "SELECT (SELECT IFNULL(SUM(%1), 0) FROM 積算2 WHERE 見積NO = 1 AND NOT (IFNULL(子, 0) = 1 OR (IFNULL(子, 0) = 0 "
+            "AND IFNULL(グループ, 0) = 1))) + (SELECT IFNULL(SUM(%1), 0) FROM 材積1 WHERE 見積NO = 1 AND IFNULL(グループ, 0) <> 1)").arg(f);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            out[size_t(k)] = ob::rt::Money::fromScaled(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    return out;
+}
+
+namespace Z = Main002Columns::Zaiseki;
+
+} // namespace
+
+// The same for a timber list: one cell changed at a time, in every column the
+// save stores, reaches its field, and the line's other fields and the other
+// timber lines stay as they were.
+TEST_F(SaveTest, EachStoredColumnOfATimberLineChangedAloneIsWritten)
+{
+    sql(DB_Sekisan_Path, Timber_Lists);
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    w->Main002_Tree_Click("s0_12");
+    ASSERT_EQ(Sekisan_Mode, "zaiseki");
+    ASSERT_EQ(g().TextMatrix(1, Z::Col_Zaishu), QStringLiteral("桧"));
+    ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+    const QString others = storedLine(DB_Sekisan_Path, 3, {}, "材積1") + storedLine(DB_Sekisan_Path, 4, {}, "材積1")
+                           + storedLine(DB_Sekisan_Path, 1, {}, "材積1");
+    int n = 0;
+    for (const GridWindow::Column* c : Main002Columns::Zaiseki_Table().Saved_Columns()) {
+        SCOPED_TRACE(c->field.toStdString());
+        ++n;
+        const QString before = storedLine(DB_Sekisan_Path, 2, c->field, "材積1");
+        QString expected;
+        switch (c->kind) {
+        case GridWindow::Kind::Number:
+            g().SetTextMatrix(1, c->col, QStringLiteral("%1.25").arg(n));
+            expected = QStringLiteral("SELECT %1 = %2.25 FROM 材積1 WHERE ID = 2").arg(c->field).arg(n);
+            break;
+        case GridWindow::Kind::Money:
+            g().SetTextMatrix(1, c->col, QStringLiteral("%1.5").arg(1000 + n));
+            expected = QStringLiteral("SELECT %1 = %2 FROM 材積1 WHERE ID = 2").arg(c->field).arg((1000 + n) * 10000 + 5000);
+            break;
+        case GridWindow::Kind::Check:
+            g().SetCellCheckedRange(1, c->col, 1, c->col, ob::grid::Check::Checked);
+            expected = QStringLiteral("SELECT %1 = 1 FROM 材積1 WHERE ID = 2").arg(c->field);
+            break;
+        default:
+            g().SetTextMatrix(1, c->col, QStringLiteral("変更%1").arg(n));
+            expected = QStringLiteral("SELECT %1 = '変更%2' FROM 材積1 WHERE ID = 2").arg(c->field).arg(n);
+            break;
+        }
+        ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+        EXPECT_EQ(q(expected), 1);
+        EXPECT_EQ(storedLine(DB_Sekisan_Path, 2, c->field, "材積1"), before);
+    }
+    EXPECT_GE(n, 21);
+    EXPECT_EQ(storedLine(DB_Sekisan_Path, 3, {}, "材積1") + storedLine(DB_Sekisan_Path, 4, {}, "材積1")
+                  + storedLine(DB_Sekisan_Path, 1, {}, "材積1"),
+              others);
+}
+
+// A save of a timber list where nothing changed writes nothing to the file
+// and keeps the level totals, the parent's roll-up and the estimate totals;
+// what another program wrote meanwhile is shown by the next save.
+TEST_F(SaveTest, ASaveOfAnUnchangedTimberListWritesNothing)
+{
+    sql(DB_Sekisan_Path, Timber_Lists);
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    w->Main002_Tree_Click("s0_12");
+    ASSERT_EQ(Sekisan_Mode, "zaiseki");
+    ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+    const auto levelTotals = w->Calc.Level_Totals();
+    EXPECT_EQ(levelTotals[1], ob::rt::Money::fromInt(300));   // 売金額 of the list's two lines
+    EXPECT_EQ(yen("金額", 12), 300);
+    const auto totals = Goukei_Array;
+    EXPECT_EQ(totals, countedTotals(DB_Sekisan_Path, true));
+    const QString parent = storedLine(DB_Sekisan_Path, 12);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &raw), SQLITE_OK);
+    const qint64 version = dataVersion(raw);
+    int stored = 0;
+    Main002::Row_Stored = [&stored](int r) { stored += r > 0 ? 1 : 0; };
+    for (int i = 0; i < 2; ++i) {
+        stored = 0;
+        ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+        EXPECT_EQ(stored, 2);   // each row told as stored
+        EXPECT_EQ(dataVersion(raw), version);
+        EXPECT_EQ(w->Calc.Level_Totals(), levelTotals);
+        EXPECT_EQ(Goukei_Array, totals);
+        EXPECT_EQ(storedLine(DB_Sekisan_Path, 12), parent);
+        EXPECT_EQ(RS_qdZaiseki1_1_FLG, 1);
+        EXPECT_EQ(RS_qdZaiseki1_1.recordCount(), 4);
+        EXPECT_EQ(RS_qdZaiseki1_2.recordCount(), 2);
+    }
+    // Another program changes the other timber list and a detail line.
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE 材積1 SET 金額 = 5000000 WHERE ID = 4; UPDATE 積算2 SET 金額 = 7000000 WHERE ID = 11",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+    EXPECT_EQ(Goukei_Array[0], totals[0] + ob::rt::Money::fromInt(200 + 200));
+    EXPECT_EQ(Goukei_Array, countedTotals(DB_Sekisan_Path, true));
+    int found = 0;
+    File2::Find_Zaiseki1_ID(4, found);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(RS_qdZaiseki1_1[QStringLiteral("金額")].money(), ob::rt::Money::fromInt(500));
+    // A change typed into the list is written as before.
+    g().SetTextMatrix(2, Z::Col_Kingaku, "250");
+    ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+    EXPECT_EQ(yen("金額", 12), 350);
+    EXPECT_EQ(Goukei_Array, countedTotals(DB_Sekisan_Path, true));
+}
+
+// The estimate totals after each save of a sequence (detail levels, grouped
+// and timber levels, saves that change nothing, another program's writes, a
+// change of the cost basis) are what counting every stored line gives, and
+// so are the totals panel's tax and profit.
+TEST_F(SaveTest, EstimateTotalsAfterEachSaveAreThoseOfAllStoredLines)
+{
+    sql(DB_Sekisan_Path, Timber_Lists);
+    const auto settings = Loaded_Settings;
+    Tax_Rate = 0.1;
+    Tax_Keta = -1;      // whole yen,
+    Tax_Marume = "1";   // cut off
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    auto purchase = [] { return MOption_Data[8] == "1"; };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"level 1 unchanged", [&] { w->Main002_Tree_Click("s"); ASSERT_TRUE(w->UpDate_Sekisan2_TBL()); }},
+        {"level 1 amount", [&] { row(1, "基礎工事", "1234.5"); ASSERT_TRUE(w->UpDate_Sekisan2_TBL()); }},
+        {"level 3", [&] {
+             w->Main002_Tree_Click("s0_6_10");
+             g().SetTextMatrix(1, S::Col_Kingaku, "800");
+             g().SetTextMatrix(1, S::Col_Genka_Kingaku, "600");
+             g().SetTextMatrix(1, S::Col_Rieki, "200");
+             ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+         }},
+        {"level 3 unchanged", [&] { ASSERT_TRUE(w->UpDate_Sekisan2_TBL()); }},
+        {"grouped level", [&] {
+             w->Main002_Tree_Click("s0_5");
+             row(2, "門柱", "300");
+             ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+         }},
+        {"timber list", [&] {
+             w->Main002_Tree_Click("s0_12");
+             g().SetTextMatrix(1, Z::Col_Kingaku, "150");
+             g().SetTextMatrix(1, Z::Col_Shiire_Kingaku, "120");
+             g().SetTextMatrix(1, Z::Col_Saishuu_Rieki, "30");
+             ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+         }},
+        {"timber list unchanged", [&] { ASSERT_TRUE(w->UpDate_Zaiseki1_TBL()); }},
+        {"grouped timber list", [&] { w->Main002_Tree_Click("s0_4"); ASSERT_TRUE(w->UpDate_Zaiseki1_TBL()); }},
+        {"another program", [&] {
+             sql(DB_Sekisan_Path, "UPDATE 積算2 SET 金額 = 9990000 WHERE ID = 3; UPDATE 材積1 SET 仕入原価金額 = 10000 WHERE ID = 4");
+             ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
+         }},
+        {"cost basis", [&] { MOption_Data[8] = "0"; ASSERT_TRUE(w->UpDate_Zaiseki1_TBL()); }},
+        {"cost basis back", [&] { MOption_Data[8] = "1"; w->Main002_Tree_Click("s"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        const auto expected = countedTotals(DB_Sekisan_Path, purchase());
+        EXPECT_EQ(Goukei_Array, expected);
+        EXPECT_EQ(panels[2], Modu1::Yen_Text(expected[0]));
+        const auto boxes = Keisan::Goukei_Box_Texts(expected[0]);
+        EXPECT_EQ(boxes[1], Modu1::Yen_Text(ob::rt::Money::fromInt(expected[0].scaled() / 100000)));
+        EXPECT_EQ(boxes[3], Modu1::Yen_Text(expected[0] - expected[3]));
+    }
+    Loaded_Settings = settings;
+}
+
+// Timber lines whose stored values the grid does not show as they are are
+// written as their rows read by a save right after loading, as detail lines are.
+TEST_F(SaveTest, ASaveOfATimberListRightAfterLoadingWritesWhatTheRowsShow)
+{
+    sql(DB_Sekisan_Path, Timber_Lists);
+    struct Case {
+        const char* stored;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"UPDATE 材積1 SET 材積 = 1.0 / 3 WHERE ID = 2", "SELECT 材積 = 0.333333333333333 FROM 材積1 WHERE ID = 2"},
+        {"UPDATE 材積1 SET 丸太 = 2 WHERE ID = 3", "SELECT 丸太 = 1 FROM 材積1 WHERE ID = 3"},
+        {"UPDATE 材積1 SET ソートNO = 7 WHERE ID = 3", "SELECT ソートNO = 2 FROM 材積1 WHERE ID = 3"},
+        {"UPDATE 材積1 SET 仕入原価 = NULL WHERE ID = 2", "SELECT 仕入原価 = 0 FROM 材積1 WHERE ID = 2"},
+        {"UPDATE 材積1 SET グループ = NULL WHERE ID = 2", "SELECT グループ = 0 FROM 材積1 WHERE ID = 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        w->Main002_Tree_Click("s");
+        sql(DB_Sekisan_Path, c.stored);
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        w->Main002_Tree_Click("s0_12");   // loads the list as stored now
+        ASSERT_EQ(Sekisan_Mode, "zaiseki");
+        ASSERT_TRUE(w->UpDate_Zaiseki1_TBL());
         EXPECT_EQ(q(c.written), 1);
     }
 }

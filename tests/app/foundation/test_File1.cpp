@@ -381,6 +381,39 @@ TEST_F(File1Test, DeletingACustomerClearsItsReferences)
     EXPECT_EQ(Deleted, 0);
 }
 
+// The header recordset of one estimate holds that header alone, among
+// others, and a header added through it is stored beside them.
+TEST_F(File1Test, HeaderOfOneEstimateAmongOthers)
+{
+    sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '一'), (2, '二'), (7, '七')");
+    File1::DB_Open_RTN();
+    struct Case {
+        int no;
+        int rows;
+        const char* name;
+    };
+    for (const Case& c : {Case{2, 1, "二"}, Case{7, 1, "七"}, Case{5, 0, ""}}) {
+        File1::Open_Sekisan1_Header(c.no);
+        ASSERT_EQ(RS_Sekisan1_FLG, 1);
+        ASSERT_EQ(RS_Sekisan1.recordCount(), c.rows) << c.no;
+        int found = 0;
+        File1::Find_Sekisan1_No(c.no, found);
+        EXPECT_EQ(found, c.rows) << c.no;
+        if (c.rows) {
+            EXPECT_EQ(RS_Sekisan1[QStringLiteral("工事名称")].toText(), QString::fromUtf8(c.name));
+        }
+    }
+    File1::Open_Sekisan1_Header(2);
+    RS_Sekisan1.addNew();
+    const int added = RS_Sekisan1[QStringLiteral("見積NO")].toLong();
+    RS_Sekisan1[QStringLiteral("工事名称")].setValue(QStringLiteral("八"));
+    RS_Sekisan1.update();
+    File1::Close_Sekisan1_TBL();
+    EXPECT_EQ(added, 8) << "the next number after every header of the file";
+    EXPECT_EQ(ids(DB_Sekisan_Path, "積算1", "見積NO"), "1,2,7,8");
+    EXPECT_EQ(RS_Sekisan1_FLG, 0);
+}
+
 TEST_F(File1Test, DeletingEstimatesShowsSteadyProgress)
 {
     QString rows;

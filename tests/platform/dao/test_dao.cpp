@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -696,6 +697,25 @@ TEST_F(DaoTest, TheStableMarkTellsWhetherRowsCanBeReadAgainUnchanged)
     EXPECT_EQ(rs.stableMark(), 0u);
 }
 
+// Reads of a database opened anew (another file, or the same one after
+// another program wrote it) never take the mark of an earlier read, whose
+// holder would take its rows for the ones stored now.
+TEST_F(DaoTest, StableMarksOfDatabasesOpenedAnewAreNew)
+{
+    lines().close();
+    std::set<quint64> marks;
+    std::vector<Recordset> held;
+    for (int i = 0; i < 3; ++i) {
+        Database db = Database::open(file("lines.db"));
+        add(db, 1, "0", 1, i + 1, "x");
+        Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1");
+        ASSERT_NE(rs.stableMark(), 0u);
+        EXPECT_TRUE(marks.insert(rs.stableMark()).second) << i;
+        held.push_back(rs);
+        db.close();
+    }
+}
+
 TEST_F(DaoTest, TransactionsCommitWholeOrNothing)
 {
     Database db = lines();
@@ -781,3 +801,49 @@ TEST_F(DaoTest, TableNamesMatchWithoutRegardToCaseInEveryScript)
 }
 
 }  // namespace
+
+// Rows are held in blocks of growing size: every row keeps its own values
+// across the block edges, while rows are added, edited and found, and a
+// recordset opened beside it takes the same values.
+TEST_F(DaoTest, ManyRowsKeepTheirValuesAcrossAddsEditsAndFinds)
+{
+    Database db = lines();
+    {
+        Recordset rs = db.openRecordset("積算2");
+        for (int i = 1; i <= 300; ++i) {
+            rs.addNew();
+            rs["見積NO"].setValue(1);
+            rs["階層パス"].setValue(QStringLiteral("0"));
+            rs["ソートNO"].setValue(i);
+            rs["名称"].setValue(QStringLiteral("n%1").arg(i));
+            rs["金額"].setValue(i * 10);
+            rs.update();
+            // The rows added before stay as they were stored.
+            if (i % 61 == 0) {
+                rs.moveFirst();
+                for (int k = 1; k <= i; ++k, rs.moveNext())
+                    ASSERT_EQ(rs["名称"].toText(), QStringLiteral("n%1").arg(k)) << i;
+            }
+        }
+    }
+    Recordset rs = db.openRecordset("積算2", "ソートNO");
+    ASSERT_EQ(rs.recordCount(), 300);
+    for (int k : {127, 128, 191, 192, 256}) {
+        rs.findFirst("ソートNO", k);
+        ASSERT_FALSE(rs.noMatch());
+        rs.edit();
+        rs["名称"].setValue(QStringLiteral("e%1").arg(k));
+        rs.update();
+    }
+    Recordset beside = db.openRecordset("積算2", "ソートNO");
+    for (Recordset* r : {&rs, &beside}) {
+        int k = 1;
+        for (r->moveFirst(); !r->eof(); r->moveNext(), ++k) {
+            const bool edited = k == 127 || k == 128 || k == 191 || k == 192 || k == 256;
+            EXPECT_EQ((*r)["名称"].toText(), QStringLiteral("%1%2").arg(edited ? "e" : "n").arg(k));
+            EXPECT_EQ((*r)["金額"].money(), ob::rt::Money::fromInt(k * 10));
+            EXPECT_EQ((*r)["ソートNO"].toLong(), k);
+        }
+        EXPECT_EQ(k, 301);
+    }
+}

@@ -1,5 +1,8 @@
 // Object collections: names, paths, positions, renaming, stacking, copies,
 // the wrapper's members and its site.
+#include <algorithm>
+#include <string_view>
+
 #include "EngineTestSupport.h"
 
 using namespace kttest;
@@ -83,6 +86,40 @@ TEST_F(ObjectsFixture, NamesSortByUnitsAndCaseMatters)
         names.push_back(o->name);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"B", u"Text", u"TextA", u"text"}));
     EXPECT_EQ(objects.GetObjectList(nullptr, 3, &list), -7);
+}
+
+// Names are kept and searched in the order of their units, unsigned,
+// wherever in the name they differ and whatever their lengths.
+TEST_F(ObjectsFixture, NameOrderHoldsForLongAndWideNames)
+{
+    auto& objects = layer(1);
+    const std::vector<std::u16string> names = {
+        u"KtText10", u"KtText1", u"KtText100", u"KtTextA", u"KtText\xFF01", u"KtTexu", u"Kt",
+        u"KtText1\x0001", u"ABCDEFGH", u"ABCDEFGI", u"ABCDEFG", u"ABCDEFGHIJKLMNOQ", u"ABCDEFGHIJKLMNOP",
+        u"\xD842\xDFB7", u"\x9053\x8DEF", u"a"};
+    for (const auto& n : names) {
+        KTObject30* o = NewText(objects, nullptr, kRect);
+        ASSERT_EQ(objects.RenameObject(o, n), 0);
+    }
+    std::vector<std::u16string> expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::u16string& a, const std::u16string& b) { return std::u16string_view(a) < b; });
+    std::vector<KTObject30*> list;
+    ASSERT_EQ(objects.GetObjectList(nullptr, 1, &list), 0);
+    std::vector<std::u16string> got;
+    for (auto* o : list)
+        got.push_back(o->name);
+    EXPECT_EQ(got, expected);
+    for (const auto& n : names) {
+        KTObject30* found = nullptr;
+        EXPECT_EQ(objects.FindObjectByName(n, nullptr, &found), 0);
+        EXPECT_TRUE(found && found->name == n);
+    }
+    for (const std::u16string missing : {u"ABCDEFGHIJKLMNO", u"KtText", u"KtText1\x0002", u"ABCDEFGHI"}) {
+        KTObject30* found = nullptr;
+        EXPECT_EQ(objects.FindObjectByName(missing, nullptr, &found), 0);
+        EXPECT_EQ(found, nullptr);
+    }
 }
 
 TEST_F(ObjectsFixture, ItemCountsFromTheBottomOfTheStack)

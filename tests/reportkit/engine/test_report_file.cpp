@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "EngineHelpers.h"
@@ -372,6 +374,73 @@ TEST_F(FileFixture, ObjectRecordsAreCheckedAndBounded)
     for (const auto& c : cases) {
         KTReport30* r = nullptr;
         EXPECT_EQ(LoadBytes(WithObjects(empty, c.objects.data), &r), c.expected) << c.what;
+    }
+}
+
+// A loaded object keeps the name of its file, and the names generated after
+// the load run on as if each object had first been given a generated name
+// and then renamed: a generated name already taken is passed over.
+TEST_F(FileFixture, LoadedNamesAndTheGeneratedNamesAfterThem)
+{
+    KTReport30* report = NewReport();
+    ASSERT_EQ(report->SaveToFile(u"empty.v30", false, 0), 0);
+    const auto empty = ReadFile(folder + "/empty.v30");
+
+    struct Object { uint16_t level; bool frame; std::u16string name; };
+    struct Case {
+        const char* what;
+        std::vector<Object> objects;
+        KTResult expected;
+        std::vector<std::u16string> topNames;   // by stacking
+        std::u16string nextTop;                 // the next text's name at the top
+        std::u16string nextInFirstFrame;        // then inside the first frame
+    };
+    const std::u16string tooLong(65, u'N');
+    const std::vector<Case> cases = {
+        {"names of generated form, out of order",
+         {{0, false, u"KtText1"}, {0, false, u"KtText0"}}, 0, {u"KtText1", u"KtText0"}, u"KtText3", u""},
+        {"the generated names themselves",
+         {{0, false, u"KtText0"}, {0, false, u"KtText1"}, {0, false, u"KtText2"}}, 0,
+         {u"KtText0", u"KtText1", u"KtText2"}, u"KtText3", u""},
+        {"a file name taken later by a generated one",
+         {{0, false, u"KtText2"}, {0, false, u"KtText1"}}, 0, {u"KtText2", u"KtText1"}, u"KtText3", u""},
+        {"a generated name passed over inside the load",
+         {{0, false, u"KtText1"}, {0, false, u"KtText2"}, {0, false, u"X"}}, 0,
+         {u"KtText1", u"KtText2", u"X"}, u"KtText4", u""},
+        {"plain names",
+         {{0, false, u"A"}, {0, false, u"B"}}, 0, {u"A", u"B"}, u"KtText2", u""},
+        {"children of a frame share the counter",
+         {{0, true, u"F1"}, {1, false, u"KtText0"}, {1, false, u"KtText5"}}, 0, {u"F1"}, u"KtText3",
+         u"KtText4"},
+        {"a name the library refuses", {{0, false, tooLong}}, -19006, {}, u"", u""},
+        {"an empty name", {{0, false, u""}}, -19006, {}, u"", u""},
+    };
+    for (const auto& c : cases) {
+        Bytes records;
+        for (const Object& o : c.objects)
+            Block(records, o.level, o.frame ? kt::CLSID_WRFrame30 : kt::CLSID_WRText30, o.name);
+        KTReport30* r = nullptr;
+        ASSERT_EQ(LoadBytes(WithObjects(empty, records.data), &r), c.expected) << c.what;
+        if (c.expected != 0)
+            continue;
+        auto& objects = LayerObjects(r, 1);
+        EXPECT_EQ(Names(objects.top().stacking), c.topNames) << c.what;
+        // every loaded name is found, and the list by name is in order
+        for (const Object& o : c.objects)
+            if (o.level == 0) {
+                KTObject30* found = nullptr;
+                EXPECT_EQ(objects.FindObjectByName(o.name, nullptr, &found), 0);
+                EXPECT_TRUE(found && found->name == o.name) << c.what;
+            }
+        std::vector<std::u16string> sorted = Names(objects.top().byName);
+        EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << c.what;
+        EXPECT_EQ(NewText(objects, nullptr, KTRect{0, 0, 100, 100})->name, c.nextTop) << c.what;
+        if (!c.nextInFirstFrame.empty()) {
+            KTObject30* frame = objects.top().stacking.front();
+            EXPECT_EQ(NewText(objects, frame, KTRect{0, 0, 100, 100})->name, c.nextInFirstFrame) << c.what;
+        }
+        h.engine->ForgetReport(r);
+        delete r;
     }
 }
 

@@ -147,11 +147,17 @@ void SeleM1::SeleM1_Set_vsF1()
     }
     FlexGrid& g = *vsFlexGrid1;
     // A refill of the shown list starts from empty cells, so that no text of
-    // an earlier row order stays behind.
-    g.SetRows(1);
-    g.SetCols(1);
-    g.SetRows(n + 1);
-    g.SetCols(Cols);
+    // an earlier row order stays behind. A grid already of the list's columns
+    // keeps them in the view (their widths are all set again below): taking
+    // them away and back would have the view measure its header anew.
+    if (g.Cols() == Cols) {
+        g.ClearAll(n + 1);
+    } else {
+        g.SetRows(1);
+        g.SetCols(1);
+        g.SetRows(n + 1);
+        g.SetCols(Cols);
+    }
     g.SetBackColorAlternate(bgr(RGB(192, 255, 255)));
     g.SetEditable(true);
     g.SetColWidth(0, Row_Number_Width);
@@ -177,18 +183,27 @@ void SeleM1::SeleM1_Set_Data_to_vsF1()
     if (!RS_Main001.isOpen() || RS_Main001.recordCount() == 0)
         return;
     FlexGrid& g = *vsFlexGrid1;
+    // The fields are looked up by name once, not in every row.
+    const ob::dao::Field key = RS_Main001[QStringLiteral("見積NO")];
+    const ob::dao::Field kouji = RS_Main001[QStringLiteral("工事NO")];
+    struct Text_Field {
+        int col;
+        ob::dao::Field field;
+    };
+    std::vector<Text_Field> texts;
+    for (const GridWindow::Column& c : Table().Columns()) {
+        if (c.col >= First_Text_Col)
+            texts.push_back({c.col, RS_Main001[c.field]});
+    }
     int r = 1;
     for (RS_Main001.moveFirst(); !RS_Main001.eof() && r < g.Rows(); RS_Main001.moveNext(), ++r) {
-        g.SetTextMatrix(r, Key_Col, QString::number(RS_Main001[QStringLiteral("見積NO")].toLong()));
-        const auto kouji = RS_Main001[QStringLiteral("工事NO")];
+        g.SetTextMatrix(r, Key_Col, QString::number(key.toLong()));
         if (!kouji.isNull() && kouji.toLong() > 0)
             g.SetTextMatrix(r, Col_Kouji_No, QString::number(kouji.toLong()));
-        for (const GridWindow::Column& c : Table().Columns()) {
-            if (c.col < First_Text_Col)
-                continue;
-            const QString text = RS_Main001[c.field].toText();
+        for (const Text_Field& t : texts) {
+            const QString text = t.field.toText();
             if (!text.isEmpty())
-                g.SetTextMatrix(r, c.col, text);
+                g.SetTextMatrix(r, t.col, text);
         }
     }
 }

@@ -1,7 +1,8 @@
 // Copy as new of a large estimate (lines over three levels, a timber list
 // under every third-level line), printed as "ratio_to_plain_sqlite" against
 // plain SQLite doing the same work on a connection opened as the program's,
-// and the refill of the estimate list.
+// and the refill of the estimate list against plain SQLite listing the same
+// rows.
 #include "DBSchema.h"
 #include "DBTool2.h"
 #include "Declare1.h"
@@ -10,6 +11,7 @@
 #include "forms/Prompter.h"
 
 #include "../common/PlainSqlite.h"
+#include "PlainList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -259,17 +261,39 @@ void BM_Copy_Mitumori(benchmark::State& state)
 }
 BENCHMARK(BM_Copy_Mitumori)->Arg(1000)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The list window's refill against plain SQLite listing the same rows of the
+// same file into cell texts (plainlist::Plain_List), alternating.
 void BM_List_Refill(benchmark::State& state)
 {
     Big_Estimate big(0, int(state.range(0)));
     SeleM1 list;
     list.Load();
+    sqlite3* plain = plainsqlite::open(DB_Sekisan_Path);
+    std::vector<QString> cells;
+    // Once each untimed: the stored query's statement is made, the plain
+    // connection reads the schema the program's opening rewrote.
+    list.SeleM1_Set_vsF1();
+    list.SeleM1_Set_Data_to_vsF1();
+    const size_t rows = plainlist::Plain_List(plain, cells);
+    double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         list.SeleM1_Set_vsF1();
         list.SeleM1_Set_Data_to_vsF1();
+        const auto t1 = Clock::now();
+        if (plainlist::Plain_List(plain, cells) != rows || list.vsFlexGrid1->Rows() != int(rows) + 1) {
+            state.SkipWithError("the two listings differ in rows");
+            break;
+        }
+        plainSeconds += Seconds(t1, Clock::now());
+        programSeconds += Seconds(t0, t1);
+        state.SetIterationTime(Seconds(t0, t1));
     }
+    plainsqlite::check(plain, sqlite3_close(plain), "close");
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["plain_sqlite_ms"] = plainSeconds * 1000 / double(state.iterations());
+    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
 }
-BENCHMARK(BM_List_Refill)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List_Refill)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,10 +8,12 @@
 // it. cpu_ratio_full_to_alone beside it is the same of the thread's CPU
 // time: the work done, without the waits for the disk and the processor.
 //
-// Listing the estimates is other work in the two files (501 rows against
-// one), so it is measured against plain SQLite listing the same rows of the
-// same file: ratio_to_plain_sqlite; per_row_full_to_alone beside it is the
-// cost of a listed row in the full file over that in the lone one.
+// Listing the estimates is other work in those two files (501 rows against
+// one), so its flatness is measured against a third file holding the same
+// 501 estimate headers and customer without any line: ratio_full_to_alone.
+// Beside it, ratio_to_plain_sqlite is plain SQLite listing the same rows of
+// the full file, and per_row_full_to_alone the cost of a listed row in the
+// full file over that in the lone one.
 #include "DBSchema.h"
 #include "DBTool2.h"
 #include "Declare1.h"
@@ -34,6 +36,7 @@
 #include <sqlite3.h>
 
 #include "../common/PlainSqlite.h"
+#include "PlainList.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,7 +129,7 @@ struct Folder {
     int target = 0;
     QString level2Path; // a second-level node of the measured estimate
 
-    explicit Folder(int others)
+    explicit Folder(int others, int lines = kLines)
     {
         App();
         QDir::setCurrent(dir.path());
@@ -138,8 +141,8 @@ struct Folder {
             auto tanka = ob::dao::Database::create(DB_Tanka_Path);
             DBSchema::Create_Table(tanka, DBSchema::Index_Table());
         }
-        Fill(DB_Sekisan_Path, others, kLines);
-        Fill(DB_Sekisan_Path, 1, kLines);
+        Fill(DB_Sekisan_Path, others, lines);
+        Fill(DB_Sekisan_Path, 1, lines);
         target = others + 1;
         sqlite3* db = nullptr;
         db = plainsqlite::open(DB_Sekisan_Path);
@@ -183,6 +186,13 @@ Folder& Alone()
 Folder& Full()
 {
     static Folder f(kOthers);
+    return f;
+}
+
+// The estimate headers of the full folder, without their lines.
+Folder& Headers()
+{
+    static Folder f(kOthers, 0);
     return f;
 }
 
@@ -446,42 +456,7 @@ void BM_Scale_SaveLevels(benchmark::State& state)
 }
 BENCHMARK(BM_Scale_SaveLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// The plain-SQLite listing: the list query's rows in number order, each
-// shown field turned into the text its cell gets (numbers as digits, the
-// key always, 工事NO when above 0, texts when not empty) and a row number,
-// stored in a table of cells (kept between listings, as the grid is, so
-// that its memory is not fetched from the system again every time).
-size_t Plain_List(sqlite3* db, std::vector<QString>& cells)
-{
-    using namespace SeleM1Columns;
-    sqlite3_stmt* st = plainsqlite::prepare(db,
-        "SELECT 積算1.見積NO, 積算1.工事NO, 積算1.見積作成日, 積算1.工事名称, 積算1.現場地番, 顧客.会社名, "
-        "顧客.顧客名, 顧客.住所, 顧客.電話, 積算1.工事概要 "
-        "FROM 積算1 LEFT JOIN 顧客 ON 積算1.顧客NO1 = 顧客.顧客NO ORDER BY 積算1.見積NO");
-    cells.clear();
-    int rc;
-    int row = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++row;
-        cells.resize(size_t(row + 1) * Cols);
-        QString* cell = cells.data() + size_t(row) * Cols;
-        cell[0] = QString::number(row);
-        cell[Col_Mitumori_No] = QString::number(sqlite3_column_int64(st, 0));
-        if (sqlite3_column_type(st, 1) != SQLITE_NULL && sqlite3_column_int64(st, 1) > 0)
-            cell[Col_Kouji_No] = QString::number(sqlite3_column_int64(st, 1));
-        for (int c = Col_Sakusei_Bi; c < Cols; ++c) {
-            const int i = c - 1;
-            const int bytes = sqlite3_column_bytes(st, i);
-            if (bytes > 0)
-                cell[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), bytes);
-        }
-    }
-    if (rc != SQLITE_DONE)
-        plainsqlite::fail(db, rc, "step (list)");
-    plainsqlite::check(db, sqlite3_finalize(st), "finalize");
-    benchmark::DoNotOptimize(cells.data());
-    return size_t(row);
-}
+using plainlist::Plain_List;
 
 // The program's listing: the list window's refill (the list query opened in
 // number order, the grid laid out, every row's cells filled).
@@ -497,12 +472,13 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// In every iteration: the program lists the lone file, then the full one,
-// then plain SQLite lists the full one. The benchmark's time is the
-// program's in the full file.
+// In every iteration: the program lists the lone file, the headers-only
+// file, then the full one, then plain SQLite lists the full one. The
+// benchmark's time is the program's in the full file.
 void BM_Scale_ListEstimates(benchmark::State& state)
 {
     Folder& alone = Alone();
+    Folder& headers = Headers();
     Folder& full = Full();
     static SeleM1* list = new SeleM1;
     const auto listIn = [&](Folder& folder) {
@@ -517,9 +493,12 @@ void BM_Scale_ListEstimates(benchmark::State& state)
     sqlite3* plain = plainsqlite::open(full.dir.filePath(QFileInfo(DB_Sekisan_Path).fileName()));
     std::vector<QString> cells;
     const size_t rowsFull = Plain_List(plain, cells);
-    double aloneSeconds = 0, fullSeconds = 0, plainSeconds = 0;
+    double aloneSeconds = 0, headersSeconds = 0, fullSeconds = 0, plainSeconds = 0;
+    size_t rowsHeaders = 0;
     for (auto _ : state) {
         aloneSeconds += listIn(alone);
+        headersSeconds += listIn(headers);
+        rowsHeaders = size_t(list->vsFlexGrid1->Rows() - 1);
         const double f = listIn(full);
         fullSeconds += f;
         // Untimed as the program's first listing: opening the file for the
@@ -534,14 +513,16 @@ void BM_Scale_ListEstimates(benchmark::State& state)
     }
     plainsqlite::check(plain, sqlite3_close(plain), "close");
     File1::DB_Close_RTN();
-    if (list->vsFlexGrid1->Rows() != int(rowsFull) + 1)
+    if (list->vsFlexGrid1->Rows() != int(rowsFull) + 1 || rowsHeaders != rowsFull)
         std::abort();
     const double n = double(state.iterations());
+    state.counters["ratio_full_to_alone"] = headersSeconds > 0 ? fullSeconds / headersSeconds : 0;
     state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? fullSeconds / plainSeconds : 0;
     state.counters["per_row_full_to_alone"] = aloneSeconds > 0 ? (fullSeconds / double(rowsFull)) / aloneSeconds : 0;
     state.counters["rows_full"] = double(rowsFull);
     state.counters["plain_ms"] = plainSeconds * 1000 / n;
     state.counters["alone_ms"] = aloneSeconds * 1000 / n;
+    state.counters["headers_ms"] = headersSeconds * 1000 / n;
 }
 BENCHMARK(BM_Scale_ListEstimates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -90,6 +90,17 @@ struct DbCore {
     std::optional<QString> querySql(const QString& name);
     std::vector<FieldDef> tableFields(const QString& table);
     jet::QueryLookup lookup();
+    // translateSelect of `sql` with the stored queries as they are now; a
+    // translation is kept while no write of this connection or another one
+    // can have changed a stored query it reads.
+    jet::Translated translate(const QString& sql);
+
+    struct Translation {
+        jet::Translated q;
+        quint64 epoch = 0, writes = 0;
+        qint64 version = -1;
+    };
+    QHash<QString, Translation> translations;
 };
 
 // The values of a recordset's rows, one per column, held in blocks of rows:

@@ -285,6 +285,21 @@ jet::QueryLookup DbCore::lookup()
     return [this](const QString& name) { return querySql(name); };
 }
 
+jet::Translated DbCore::translate(const QString& sql)
+{
+    const qint64 version = dataVersion();
+    if (const auto it = translations.constFind(sql); it != translations.constEnd()) {
+        const Translation& t = it.value();
+        if (t.epoch == epoch && t.writes == writes && t.version == version)
+            return t.q;
+    }
+    jet::Translated q = jet::translateSelect(sql, lookup());
+    if (translations.size() > 64)
+        translations.clear();
+    translations.insert(sql, {q, epoch, writes, version});
+    return q;
+}
+
 namespace {
 
 std::shared_ptr<DbCore> openCore(const QString& path, int flags)
@@ -504,7 +519,7 @@ Recordset Database::openRecordset(const QString& source, const QString& sort) co
     if (s.startsWith(u"SELECT", Qt::CaseInsensitive) || s.startsWith(u"PARAMETERS", Qt::CaseInsensitive)) {
         rs->q = jet::translateSelect(s, c.lookup());
     } else if (auto sql = c.querySql(s)) {
-        rs->q = jet::translateSelect(*sql, c.lookup());
+        rs->q = c.translate(*sql);
     } else {
         const QString table = c.tableName(s);
         if (table.isEmpty())
@@ -545,7 +560,7 @@ QueryDef Database::queryDef(const QString& name) const
     q.db_ = d_;
     q.name_ = name;
     q.sql_ = *sql;
-    for (const jet::Param& p : jet::translateSelect(*sql, c.lookup()).params)
+    for (const jet::Param& p : c.translate(*sql).params)
         q.params_.push_back({p.name, p.type, QVariant(), false});
     return q;
 }
@@ -615,7 +630,7 @@ Recordset QueryDef::openRecordset(const QString& sort) const
     auto rs = std::make_shared<RsCore>();
     rs->db = db_;
     rs->sort = sort;
-    rs->q = jet::translateSelect(sql_, db_->lookup());
+    rs->q = db_->translate(sql_);
     int missing = 0;
     for (const jet::Param& p : rs->q.params) {
         auto it = std::find_if(params_.begin(), params_.end(),

@@ -335,6 +335,26 @@ void FlexGrid::SetCols(int n)
     scheduleRepaint();
 }
 
+void FlexGrid::ClearAll(int rows)
+{
+    abandonEdit();
+    {
+        Quiet q(m_syncing);
+        m_model->setRows(1);
+        m_data.clear(ClearWhere::Everywhere, ClearWhat::Everything, Selection(), FixedRows(), 1);
+        m_data.resetColumns();
+    }
+    // The cursor moves as the four size changes would move it.
+    setCursor4(std::min(m_row, 0), m_col, std::min(m_rowSel, 0), m_colSel);
+    setCursor4(m_row, 0, m_rowSel, 0);
+    {
+        Quiet q(m_syncing);
+        m_model->setRows(std::max(rows, 1));
+    }
+    syncFrozenColumns();
+    scheduleRepaint();
+}
+
 // ---- cells ----
 
 void FlexGrid::SetTextMatrix(int r, int c, const QString& text)

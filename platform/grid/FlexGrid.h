@@ -33,6 +33,12 @@ public:
     int Cols() const { return m_data.Cols(); }
     void SetRows(int n);
     void SetCols(int n);
+    // The grid as SetRows(1), SetCols(1), SetRows(rows), SetCols(Cols()) leave
+    // it (every cell, cell format and column setting discarded, the cursor on
+    // the first cell), except that the columns keep their widths and stay
+    // shown or hidden: they are not taken out of the view and back, which
+    // has the view measure them all again.
+    void ClearAll(int rows);
     int FixedRows() const { return 1; }
     // Columns fixed at the left edge, the row-number column included: with
     // more than 1 the columns left of the edge stay in place while the grid

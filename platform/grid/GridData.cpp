@@ -44,6 +44,16 @@ void GridData::SetCols(int n)
     }
 }
 
+void GridData::resetColumns()
+{
+    touch();
+    for (ColumnProps& p : m_cols) {
+        ColumnProps fresh;
+        fresh.widthTwips = p.widthTwips;
+        p = fresh;
+    }
+}
+
 const QString& GridData::textRef(int r, int c) const
 {
     static const QString empty;

@@ -54,6 +54,8 @@ public:
     int Cols() const { return int(m_cols.size()); }
     void SetRows(int n);
     void SetCols(int n);
+    // Every column's settings but its width back to those of a new column.
+    void resetColumns();
 
     QString text(int r, int c) const { return textRef(r, c); }
     // The cell's text where it is held; valid until the cell is written.

@@ -19,6 +19,7 @@
 #include "forms/Prompter.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -138,6 +139,127 @@ TEST_F(ListTest, ShowsEveryEstimateInNumberOrderWithEmptyCellsForNoCustomer)
     EXPECT_EQ(g.TextMatrix(3, Columns::Col_Kouji_No), "");
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(List().Command1(i).isVisible(), true);
+}
+
+// The list as it was filled before the refill kept the grid's columns and
+// looked its fields up once: every row, cell, width and column setting of a
+// refill must come out the same, however the grid was left before.
+void Reference_Fill(ob::grid::FlexGrid& g, Recordset& rs)
+{
+    using namespace Columns;
+    const int n = rs.isOpen() ? rs.recordCount() : 0;
+    g.SetRows(1);
+    g.SetCols(1);
+    g.SetRows(n + 1);
+    g.SetCols(Cols);
+    g.SetColWidth(0, Row_Number_Width);
+    for (const GridWindow::Column& c : Table().Columns())
+        g.SetColWidth(c.col, c.width);
+    for (int r = 1; r <= n; ++r)
+        g.SetTextMatrix(r, 0, QString::number(r));
+    for (const GridWindow::Column& c : Table().Columns()) {
+        g.SetTextMatrix(0, c.col, c.caption);
+        g.SetFixedAlignment(c.col, ob::grid::AlignCenterCenter);
+    }
+    if (n == 0)
+        return;
+    int r = 1;
+    for (rs.moveFirst(); !rs.eof() && r < g.Rows(); rs.moveNext(), ++r) {
+        g.SetTextMatrix(r, Col_Mitumori_No, QString::number(rs["見積NO"].toLong()));
+        const auto kouji = rs["工事NO"];
+        if (!kouji.isNull() && kouji.toLong() > 0)
+            g.SetTextMatrix(r, Col_Kouji_No, QString::number(kouji.toLong()));
+        for (const GridWindow::Column& c : Table().Columns()) {
+            if (c.col < First_Text_Col)
+                continue;
+            const QString text = rs[c.field].toText();
+            if (!text.isEmpty())
+                g.SetTextMatrix(r, c.col, text);
+        }
+    }
+}
+
+// Every difference between two grids, one line each.
+QStringList Differences(const ob::grid::FlexGrid& got, const ob::grid::FlexGrid& want)
+{
+    QStringList out;
+    if (got.Row() != want.Row() || got.Col() != want.Col() || got.RowSel() != want.RowSel()
+        || got.ColSel() != want.ColSel())
+        out << QString("cursor %1,%2 to %3,%4").arg(got.Row()).arg(got.Col()).arg(got.RowSel()).arg(got.ColSel());
+    if (got.Rows() != want.Rows() || got.Cols() != want.Cols())
+        return {QString("size %1x%2, want %3x%4").arg(got.Rows()).arg(got.Cols()).arg(want.Rows()).arg(want.Cols())};
+    for (int c = 0; c < want.Cols(); ++c) {
+        const auto& a = got.Data().column(c);
+        const auto& b = want.Data().column(c);
+        const bool gotHidden = c == 0 ? got.verticalHeader()->isHidden() : got.isColumnHidden(c - 1);
+        const bool wantHidden = c == 0 ? want.verticalHeader()->isHidden() : want.isColumnHidden(c - 1);
+        if (a.widthTwips != b.widthTwips || gotHidden != wantHidden || a.type != b.type || a.format != b.format || a.align != b.align || a.fixedAlign != b.fixedAlign)
+            out << QString("column %1").arg(c);
+        for (int r = 0; r < want.Rows(); ++r) {
+            if (got.TextMatrix(r, c) != want.TextMatrix(r, c))
+                out << QString("(%1,%2) '%3', want '%4'").arg(r).arg(c).arg(got.TextMatrix(r, c), want.TextMatrix(r, c));
+            if (!got.Data().extra(r, c).empty())
+                out << QString("(%1,%2) has a cell format").arg(r).arg(c);
+        }
+    }
+    return out;
+}
+
+TEST_F(ListTest, RefillsComeOutCellForCellAsTheFullFill)
+{
+    Database& db = DB_Sekisan;
+    const qint32 customer = Add(db, "顧客", {{"会社名", "山田工務店"}, {"顧客名", "山田太郎"},
+                                              {"住所", QString(120, QChar(u'東'))}, {"電話", "03-1234-5678"}});
+    const qint32 bare = Add(db, "顧客", {{"会社名", QVariant()}, {"顧客名", ""}, {"住所", QVariant()}});
+    const Values cases[] = {
+        {{"工事NO", 101}, {"顧客NO1", customer}, {"工事名称", "山田邸"}, {"見積作成日", "05/04/01"}, {"工事概要", "概要"}},
+        {{"工事NO", 0}, {"顧客NO1", 0}, {"工事名称", ""}, {"現場地番", QString(200, QChar(u'地'))}},
+        {{"工事NO", QVariant()}, {"顧客NO1", 999}, {"工事名称", QVariant()}, {"見積作成日", QVariant()}},
+        {{"工事NO", -3}, {"顧客NO1", bare}, {"工事名称", QString(100, QChar(u'長'))}, {"工事概要", QVariant()}},
+        {{"工事NO", 2147483647}, {"顧客NO1", customer}, {"工事名称", " 前後に空白 "}, {"工事概要", "0"}},
+    };
+    for (const Values& v : cases)
+        keys.push_back(Add(db, "積算1", v));
+    SeleM1::Open_List_RTN();
+    ob::grid::FlexGrid want;
+    const auto compare = [&](const char* when) {
+        Reference_Fill(want, RS_Main001);
+        const QStringList d = Differences(Grid(), want);
+        EXPECT_TRUE(d.isEmpty()) << when << ":\n" << d.join(u'\n').toStdString();
+    };
+    const auto remove = [&](int key) {
+        Recordset rs = db.openRecordset("積算1");
+        rs.findFirst("見積NO", key);
+        ASSERT_FALSE(rs.noMatch());
+        rs.deleteRecord();
+    };
+    compare("first fill");
+
+    // Refilled over a grid whose rows were sorted, written into and
+    // formatted, with one estimate gone and one added.
+    Grid().Select(1, Columns::Col_Kouji_Meishou);
+    List().SeleM1_Sort_RTN("d", 0);
+    Grid().SetTextMatrix(2, Columns::Col_Gaiyou, "残ってはならない");
+    Grid().SetTextMatrix(0, 0, "x");
+    Grid().Select(3, Columns::Col_Genba);
+    Grid().SetCellBackColor(Qt::red);
+    Grid().SetColAlignment(Columns::Col_Genba, ob::grid::AlignCenterCenter);
+    remove(keys[0]);
+    keys.push_back(Add(db, "積算1", {{"工事NO", 7}, {"顧客NO1", customer}, {"工事名称", "後から"}}));
+    List().SeleM1_Set_vsF1();
+    List().SeleM1_Set_Data_to_vsF1();
+    compare("refill of a sorted, written grid");
+
+    // After the hidden list was emptied, and with no estimate left.
+    List().Clear_Grid();
+    List().SeleM1_Set_vsF1();
+    List().SeleM1_Set_Data_to_vsF1();
+    compare("refill after emptying");
+    for (size_t i = 1; i < keys.size(); ++i)
+        remove(keys[i]);
+    List().SeleM1_Set_vsF1();
+    List().SeleM1_Set_Data_to_vsF1();
+    compare("refill of an empty list");
 }
 
 TEST_F(ListTest, DoubleClickOpensTheEstimateWithItsTreeAndTotals)

@@ -302,6 +302,50 @@ TEST_F(DaoTest, StoredQueriesWithParametersOverQueries)
     EXPECT_FALSE(db.tableDefNames().contains("ob.querydefs"));
 }
 
+// A query held open reads the stored queries under it as they are at every
+// opening, whoever replaced them meanwhile: this connection, this one in a
+// transaction it then rolls back, or another connection.
+TEST_F(DaoTest, AHeldQueryReadsTheStoredQueriesUnderItAsTheyAreNow)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1, "a");
+    add(db, 2, "0", 1, 1, "b");
+    add(db, 3, "0", 1, 1, "c");
+    db.createQueryDef("下位", "SELECT * FROM 積算2 WHERE 見積NO = 1");
+    QueryDef outer = db.createQueryDef("上位", "SELECT * FROM 下位");
+    const auto names = [&] {
+        QStringList out;
+        Recordset rs = outer.openRecordset("ID");
+        for (; !rs.eof(); rs.moveNext())
+            out << rs["名称"].toText();
+        return out;
+    };
+    const auto replaceInner = [&](const char* where) {
+        db.execute("DROP TABLE 下位");
+        db.createQueryDef("下位", QString("SELECT * FROM 積算2 WHERE ") + where);
+    };
+    EXPECT_EQ(names(), QStringList{"a"});
+    EXPECT_EQ(names(), QStringList{"a"});
+
+    replaceInner("見積NO = 2");
+    EXPECT_EQ(names(), QStringList{"b"});
+
+    db.beginTrans();
+    replaceInner("見積NO >= 2");
+    EXPECT_EQ(names(), QStringList({"b", "c"}));
+    db.rollback();
+    EXPECT_EQ(names(), QStringList{"b"});
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE \"ob.querydefs\" SET sql = 'SELECT * FROM 積算2 WHERE 見積NO = 3' "
+                                "WHERE name = '下位'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(names(), QStringList{"c"});
+}
+
 TEST_F(DaoTest, LeftJoinListsRowsWithoutPartner)
 {
     Database db = Database::create(file("est.db"));

@@ -651,3 +651,73 @@ TEST_F(Fixture, EditorTakesAtMostTheEditLength)
     typeInto(2, 2, "abcdef");
     EXPECT_EQ(g.TextMatrix(2, 2), "abc");
 }
+
+namespace {
+// A grid written, formatted and moved about, as a window leaves it.
+void Scribble(FlexGrid& g)
+{
+    g.resize(600, 300);
+    g.SetRows(1);
+    g.SetCols(1);
+    g.SetRows(21);
+    g.SetCols(6);
+    g.SetColWidth(0, 600);
+    g.SetColWidth(2, 0);
+    g.SetColWidth(3, 2400);
+    g.SetColDataType(4, DataType::Currency);
+    g.SetColFormat(4, "#,##0");
+    g.SetColAlignment(5, AlignCenterCenter);
+    g.SetFixedAlignment(3, AlignRightCenter);
+    for (int r = 0; r < 21; ++r)
+        for (int c = 0; c < 6; ++c)
+            g.SetTextMatrix(r, c, QString("%1/%2").arg(r).arg(c));
+    g.SetCellCheckedRange(3, 5, 9, 5, Check::Checked);
+    g.Select(12, 3, 15, 4);
+    g.SetCellBackColor(Qt::red);
+}
+
+// Everything but the columns' widths and shown state.
+QStringList Shape(const FlexGrid& g)
+{
+    QStringList out{QString("size %1x%2 cursor %3,%4-%5,%6")
+                        .arg(g.Rows()).arg(g.Cols()).arg(g.Row()).arg(g.Col()).arg(g.RowSel()).arg(g.ColSel())};
+    for (int c = 0; c < g.Cols(); ++c) {
+        const ColumnProps& p = g.Data().column(c);
+        out << QString("col %1: %2 %3 %4 %5").arg(c).arg(int(p.type)).arg(p.format).arg(p.align).arg(p.fixedAlign);
+        for (int r = 0; r < g.Rows(); ++r)
+            if (!g.TextMatrix(r, c).isEmpty() || !g.Data().extra(r, c).empty())
+                out << QString("cell %1,%2 '%3'").arg(r).arg(c).arg(g.TextMatrix(r, c));
+    }
+    return out;
+}
+} // namespace
+
+// Emptying a grid of the same columns in one step leaves what the four size
+// changes leave, with the same cursor events, for fewer, as many and more
+// rows; only the widths stay as they were.
+TEST(ClearAll, LeavesTheGridAsTheFourSizeChangesDoButKeepsTheWidths)
+{
+    for (int rows : {1, 8, 21, 40}) {
+        FlexGrid once, four;
+        QStringList onceLog, fourLog;
+        for (auto [g, log] : {std::pair{&once, &onceLog}, std::pair{&four, &fourLog}}) {
+            Scribble(*g);
+            g->show();
+            QObject::connect(g, &FlexGrid::RowColChange, [log, g] { *log << QString("move %1,%2").arg(g->Row()).arg(g->Col()); });
+            QObject::connect(g, &FlexGrid::SelChange, [log] { *log << "sel"; });
+        }
+        once.ClearAll(rows);
+        four.SetRows(1);
+        four.SetCols(1);
+        four.SetRows(rows);
+        four.SetCols(6);
+        EXPECT_EQ(Shape(once), Shape(four)) << rows;
+        EXPECT_EQ(onceLog, fourLog) << rows;
+        EXPECT_EQ(once.model()->rowCount(), rows - 1);
+        EXPECT_EQ(once.model()->columnCount(), 5);
+        EXPECT_EQ(once.ColWidth(2), 0);
+        EXPECT_TRUE(once.isColumnHidden(1));
+        EXPECT_EQ(once.ColWidth(3), 2400);
+        EXPECT_FALSE(once.isColumnHidden(2));
+    }
+}

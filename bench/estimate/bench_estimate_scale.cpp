@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
 #include "PlainList.h"
 
@@ -318,6 +319,7 @@ BENCHMARK(BM_Scale_LoadLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // estimate list open behind it, with the main window's tree that a save of
 // the top level rebuilds. Made in the first folder worked; it goes at exit.
 struct Detail_Screen {
+    benchsupport::Open_Windows openWindows;
     ob::forms::KeyedTree tree;
     Main002 screen;
     int stored = 0; // rows the saves stored since it was last cleared

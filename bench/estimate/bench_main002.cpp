@@ -20,6 +20,7 @@
 #include "Modu1Tree.h"
 #include "forms/KeyedTree.h"
 
+#include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ QApplication& app()
 // The databases live in a temporary folder removed at the end of the run;
 // the screen and the tree go before it, their recordsets closed.
 struct Screen {
+    benchsupport::Open_Windows openWindows;
     QTemporaryDir dir;
     ob::forms::ScriptedPrompter prompter;
     std::unique_ptr<ob::forms::KeyedTree> tree;

@@ -1,7 +1,6 @@
 #include "StagingSheet.h"
 
 #include "Declare1.h"
-#include "MDIForm1.h"
 #include "Main002.h"
 #include "MainWindowServices.h"
 #include "Modu1Color.h"
@@ -229,17 +228,7 @@ void Staging_Sheet::Finish()
 
 void Staging_Sheet::Show_In_Main_Window(Staging_Sheet* sheet)
 {
-    connect(sheet, &Form::unloaded, sheet, guardedSlot(sheet->Name(), QStringLiteral("Form_Unload"), [sheet] {
-        if (QMdiSubWindow* sub = sheet->MdiWindow())
-            sub->deleteLater();
-        sheet->deleteLater();
-    }));
-    MDIForm1* main = MDIForm1::instance();
-    if (!main || !main->mdiArea()) {
-        sheet->Show();
-        return;
-    }
-    sheet->ShowInMdi(main->mdiArea());
+    Windows::Show_Child_Once(sheet, false);
     if (QMdiSubWindow* sub = sheet->MdiWindow(); sub && sheet->IsLoaded()) {
         const QRect placed = sub->geometry();
         sub->setWindowFlags(Qt::FramelessWindowHint);

@@ -1,6 +1,6 @@
 #include "SortKeyDialog.h"
 
-#include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "SortKeyTable.h"
 
 #include "forms/EventGuard.h"
@@ -51,8 +51,8 @@ Sort_Key_Dialog::Sort_Key_Dialog(const QString& name, const Geometry& place, QWi
 
 void Sort_Key_Dialog::Form_Load()
 {
-    if (MDIForm1* main = MDIForm1::instance()) {
-        const QRect m = main->frameGeometry();
+    if (const auto main = Main_Window::Current().Window_Place()) {
+        const QSize m = main->frame;
         const double left = std::round(pixelsToTwips(m.width()) / 2 - pixelsToTwips(frameGeometry().width()) / 2);
         const double top = std::round(pixelsToTwips(m.height()) / 2 - pixelsToTwips(frameGeometry().height()) / 2);
         if (left > 0 && top > 0)

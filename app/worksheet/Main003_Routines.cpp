@@ -2,7 +2,6 @@
 #include "SOption1.h"
 
 #include "Declare1.h"
-#include "MDIForm1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Windows.h"
@@ -28,21 +27,7 @@ void showMain003()
 {
     if (Main003::Instance())
         return;
-    MDIForm1* main = MDIForm1::instance();
-    auto* w = new Main003(main);
-    QObject::connect(w, &ob::forms::Form::unloaded, w,
-                     ob::forms::guardedSlot(w->Name(), QStringLiteral("Form_Unload"), [w] {
-                         if (QMdiSubWindow* sub = w->MdiWindow())
-                             sub->deleteLater();
-                         w->deleteLater();
-                     }));
-    if (main && main->mdiArea()) {
-        w->ShowInMdi(main->mdiArea());
-        if (QMdiSubWindow* sub = w->MdiWindow())
-            sub->showMaximized();
-    } else {
-        w->Show();
-    }
+    Windows::Show_Child_Once(new Main003(Windows::Main_Parent()), true);
 }
 
 } // namespace
@@ -71,7 +56,7 @@ void Main003::Register_Routines()
     RegisterVoid(Routine_Names::SOption1_ShowModal, [](Args) {
         if (Windows::Is_Shown(QStringLiteral("SOption1")))
             return;
-        SOption1 dialog(MDIForm1::instance());
+        SOption1 dialog(Windows::Main_Parent());
         dialog.ShowModal();
     });
     SOption1::Open_Worksheet = [] {

@@ -6,22 +6,12 @@
 # one well-formed file of each kind and fails on any crash, leak or hang.
 set -euo pipefail
 seconds=${1:-600}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build="$root/build-fuzz"
-flags="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer -g -O1"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" >/dev/null
-cmake --build "$build" -j3 --target fuzz_exchange_files
-work="$build/fuzz-exchange-corpus"
-mkdir -p "$work"
+NAME=exchange
+. "$(dirname "$0")/asan-fuzz.sh"
+asan_fuzz_build fuzz_exchange_files
 # First byte: the kind (0 structure, 1 fittings, 2 room areas); the rest the
 # file in CP932 ("柱" 92 8C, "本" 96 7B, "洋室" 97 6D 8E BA).
 printf '\x00''7,"\x92\x8c","a","105\x81\x7e105\x81\x7e3",12,"\x96\x7b"\r\n0,"b","","",0,""\r\n' > "$work/q2.bin"
 printf '\x01''2,5,"a","b","c",780,2000,0,"d"\r\n0,0,"","","",0,0,0,""\r\n' > "$work/q3.bin"
 printf '\x02''1,"\x97\x6d\x8e\xba",1,"",12.5,"m"\r\n\r\n' > "$work/q4.bin"
-cd "$build/bin"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-exec ./fuzz_exchange_files -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=8192 -print_final_stats=1 "$work"
+asan_fuzz_run fuzz_exchange_files "$seconds" 8192

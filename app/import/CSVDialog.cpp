@@ -111,9 +111,8 @@ bool CSV_Dialog::Load_First_Line()
 {
     const CSV_Reader::Lines file = CSV_Reader::Read_Lines(Declare1::CSV_File);
     if (!file.ok) {
-        MsgBox(QStringLiteral("CSVファイルを読み込めません。\r\n") + QFileInfo(Declare1::CSV_File).fileName()
-                   + QStringLiteral("\r\n") + file.error_text,
-               Buttons::OK, QStringLiteral("注　意"));
+        MsgBox(CSV_Import::Unreadable_File_Message(Declare1::CSV_File, file.error_text), Buttons::OK,
+               QStringLiteral("注　意"));
         return false;
     }
     const QString first = file.lines.value(0);

@@ -88,4 +88,10 @@ Save_Message Save_Failure_Message(const QString& path, const Save_Result& result
     }
 }
 
+QString Unreadable_File_Message(const QString& path, const QString& error_text)
+{
+    return QStringLiteral("CSVファイルを読み込めません。\r\n") + QFileInfo(path).fileName() + QStringLiteral("\r\n")
+           + error_text;
+}
+
 } // namespace CSV_Import

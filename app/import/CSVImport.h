@@ -140,6 +140,8 @@ struct Save_Message {
     QString text, title;
 };
 Save_Message Save_Failure_Message(const QString& path, const Save_Result& result);
+// The message of a chosen file that can't be read (title "注　意").
+QString Unreadable_File_Message(const QString& path, const QString& error_text);
 
 // Routine names of a staging grid: "<Work>.Unload" and "<Work>.<Work>_Resize2"
 // (or the path's own), registered by CSV_Sheet::Register.

@@ -231,6 +231,20 @@ bool SelectPrinterDialog::prepare(const QString& printer, const DeviceSettings& 
     }
     // The chosen printer's details and lists, without a new work record.
     device_ = QueryDevice(printer);
+    showDevice();
+    driverDefaultPaper_ = 0;
+    if (selectPaperAndSource() < 0)
+        failure_ = -1;
+    showOrientation();
+    showCopies();
+    applyEnabling();
+    showLayout();
+    return true;
+}
+
+// The chosen printer's status, driver and port, and its paper and bin lists.
+void SelectPrinterDialog::showDevice()
+{
     status_->setText(PrinterStatusText(StatusOf(*device_)));
     driver_->setText(device_->driver);
     port_->setText(device_->port);
@@ -243,14 +257,6 @@ bool SelectPrinterDialog::prepare(const QString& printer, const DeviceSettings& 
         for (const auto& b : device_->bins)
             bins_->addItem(b.name);
     }
-    driverDefaultPaper_ = 0;
-    if (selectPaperAndSource() < 0)
-        failure_ = -1;
-    showOrientation();
-    showCopies();
-    applyEnabling();
-    showLayout();
-    return true;
 }
 
 QString SelectPrinterDialog::chosenPrinter() const { return device_ ? device_->name : QString(); }
@@ -264,18 +270,7 @@ void SelectPrinterDialog::printerChanged()
         return;
     }
     device_ = next;
-    status_->setText(PrinterStatusText(StatusOf(*device_)));
-    driver_->setText(device_->driver);
-    port_->setText(device_->port);
-    {
-        const ob::forms::ScopedFlag filling(filling_, true);
-        papers_->clear();
-        for (const auto& p : device_->papers)
-            papers_->addItem(p.name);
-        bins_->clear();
-        for (const auto& b : device_->bins)
-            bins_->addItem(b.name);
-    }
+    showDevice();
     // A fresh record of the new printer, keeping paper and orientation.
     DeviceSettings fresh = DefaultSettings(*device_);
     driverDefaultPaper_ = fresh.fixed.dmPaperSize;

@@ -62,6 +62,7 @@ public:
     QLabel* statusLabel() const { return status_; }
 
 private:
+    void showDevice();
     void printerChanged();
     void paperChanged();
     void binChanged();

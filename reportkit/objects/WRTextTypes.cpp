@@ -8,6 +8,55 @@ const char16_t kDefaultProhibitCharsTop[] =
     u"!%),.:;?]}\uFFE0°’”‰′″℃、。々〉》」』】〕゛゜ゝゞ・ヽヾ！％），．：；？］｝｡｣､･ﾞﾟ\uFFE0";
 const char16_t kDefaultProhibitCharsBottom[] = u"$([\\{\uFFE1‘“〈《「『【〔＄（［｛｢\uFFE1￥";
 
+const std::optional<std::u16string>& DefaultProhibitCharsTop()
+{
+    static const std::optional<std::u16string> set{kDefaultProhibitCharsTop};
+    return set;
+}
+
+const std::optional<std::u16string>& DefaultProhibitCharsBottom()
+{
+    static const std::optional<std::u16string> set{kDefaultProhibitCharsBottom};
+    return set;
+}
+
+void WRProhibitSet::assign(std::u16string_view text)
+{
+    if (text == std::u16string_view(**builtIn_)) {
+        useDefault();
+        return;
+    }
+    isDefault_ = false;
+    if (own_)
+        own_->assign(text);
+    else
+        own_.emplace(text);
+}
+
+void WRProhibitSet::assign(std::u16string&& text)
+{
+    if (text == **builtIn_) {
+        useDefault();
+        return;
+    }
+    isDefault_ = false;
+    own_ = std::move(text);
+}
+
+void WRProhibitSet::assignStored(const std::uint8_t* bytes, std::size_t units)
+{
+    const std::u16string& builtIn = **builtIn_;
+    if (units == builtIn.size() && StoredUnitsEqual(bytes, units, builtIn.data())) {
+        useDefault();
+        return;
+    }
+    isDefault_ = false;
+    if (!own_)
+        own_.emplace();
+    own_->resize(units);
+    CopyStoredUnits(bytes, units, own_->data());
+}
+
 std::int32_t ToLayoutUnits(std::int64_t x)
 {
     const std::int64_t v = x / 100 * 300 / 2540;
@@ -97,8 +146,12 @@ bool WRTextMetrics::plausible() const
 
 void WRTextPropertyBlock::setDefaults()
 {
-    *this = WRTextPropertyBlock{};
-    border.setBoxDefaults();
+    static const WRTextPropertyBlock defaults = [] {
+        WRTextPropertyBlock b;
+        b.border.setBoxDefaults();
+        return b;
+    }();
+    *this = defaults;
 }
 
 namespace {

@@ -54,10 +54,10 @@ std::u16string Truncated(std::u16string s, std::uint32_t maxLength)
 
 WRText30::WRText30() : WRText30(kText, WRTextRecordLayout{}) {}
 
+// The property defaults come with Setup, which every creation runs.
 WRText30::WRText30(const Identity& id, WRTextRecordLayout layout) : WRControlDispatch(id), layout_(layout)
 {
     font_.ResetFont(static_cast<WIDispatch*>(this), &typeInfo());
-    block_.setDefaults();
 }
 
 KTResult WRText30::QueryInterface(const KTClassId* iid, void** out)

@@ -257,11 +257,15 @@ KTResult WRControlObject::SetName(const char16_t* name)
     const std::u16string_view n(name);
     if (n.empty() || n.size() > kMaxName)
         return WR_E_TYPE;
-    n.copy(name_, n.size());
-    name_[n.size()] = 0;
-    nameLength_ = n.size();
-    hasName_ = true;
+    storeName(n);
     return WR_OK;
+}
+
+void WRControlObject::storeName(std::u16string_view name)
+{
+    nameLength_ = name.copy(name_, kMaxName);
+    name_[nameLength_] = 0;
+    hasName_ = true;
 }
 
 KTResult WRControlObject::GetName(KTBstr* out)
@@ -375,11 +379,7 @@ KTResult WRControlObject::HideHandles()
 void WRControlObject::reset(const char16_t* name)
 {
     DestroyHandles();
-    const std::u16string_view n = std::u16string_view(name).substr(0, kMaxName);
-    n.copy(name_, n.size());
-    name_[n.size()] = 0;
-    nameLength_ = n.size();
-    hasName_ = true;
+    storeName(name);
     rect_ = {};
     selected_ = false;
     lastHandle_ = -1;

@@ -113,7 +113,8 @@ private:
     WRHandleWindow* HandleWindowOf(int32_t handle) const;
 
     static constexpr std::size_t kMaxName = 64;
-    std::u16string_view name() const { return {name_, nameLength_}; }
+    // Stores a name of at most kMaxName units.
+    void storeName(std::u16string_view name);
 
     WRControlDispatch* owner_;
     char16_t name_[kMaxName + 1] = {};   // held in place: every object has one

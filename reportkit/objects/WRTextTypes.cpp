@@ -21,19 +21,6 @@ const std::optional<std::u16string>& DefaultProhibitCharsBottom()
     return set;
 }
 
-void WRProhibitSet::assign(std::u16string_view text)
-{
-    if (text == std::u16string_view(**builtIn_)) {
-        useDefault();
-        return;
-    }
-    isDefault_ = false;
-    if (own_)
-        own_->assign(text);
-    else
-        own_.emplace(text);
-}
-
 void WRProhibitSet::assign(std::u16string&& text)
 {
     if (text == **builtIn_) {

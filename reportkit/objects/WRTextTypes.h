@@ -151,7 +151,6 @@ public:
         isDefault_ = false;
     }
     // A set equal to the default is kept as the default.
-    void assign(std::u16string_view text);
     void assign(std::u16string&& text);
     // A set stored as UTF-16LE units (a record's part), `units` long.
     void assignStored(const std::uint8_t* bytes, std::size_t units);

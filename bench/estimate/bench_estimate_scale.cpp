@@ -7,6 +7,9 @@
 // so that a moment of load on the machine during one of them does not move
 // it. cpu_ratio_full_to_alone beside it is the same of the thread's CPU
 // time: the work done, without the waits for the disk and the processor.
+// Each folder's files are opened once, as the program opens them at start,
+// and stay open: the rounds measure the work on an open file, not the
+// aftermath of opening it.
 //
 // Listing the estimates is other work in those two files (501 rows against
 // one), so its flatness is measured against a third file holding the same

@@ -306,7 +306,7 @@ void DB_Open_RTN()
     }
 }
 
-void DB_Close_RTN()
+void Close_Estimate_Recordsets()
 {
     Close_qdMitumori2_1();
     File2::Close_qdZaiseki1_1();
@@ -314,6 +314,11 @@ void DB_Close_RTN()
     Close_Sekisan2_TBL();
     Close_Kokyaku_TBL();
     Close_Zaiseki1_TBL();
+}
+
+void DB_Close_RTN()
+{
+    Close_Estimate_Recordsets();
     if (DB_Sekisan_FLG == 1) {
         DB_Sekisan.close();
         DB_Sekisan_FLG = 0;

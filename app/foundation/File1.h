@@ -24,6 +24,9 @@ void DB_Open_RTN();
 // What the user is told of a database that cannot be written.
 QString Read_Only_Message(const QString& file);
 void DB_Close_RTN();
+// The recordsets of the estimate database that the program keeps open, closed;
+// the database itself stays open.
+void Close_Estimate_Recordsets();
 
 void Open_Main001_QD();
 void Open_qdMitumori2_1();

@@ -7,6 +7,9 @@
 // so that a moment of load on the machine during one of them does not move
 // it. cpu_ratio_full_to_alone beside it is the same of the thread's CPU
 // time: the work done, without the waits for the disk and the processor.
+// Each folder's files are opened once, as the program opens them at start,
+// and stay open: the rounds measure the work on an open file, not the
+// aftermath of opening it.
 //
 // Listing the estimates is other work in those two files (501 rows against
 // one), so its flatness is measured against a third file holding the same
@@ -124,11 +127,16 @@ void Fill(const QString& path, int estimates, int lines)
 }
 
 // A data folder whose estimate database holds `others` estimates and then
-// the measured one of kLines lines, made the way the program makes it.
+// the measured one of kLines lines, made the way the program makes it. Its
+// files are opened once, as the program opens them at start, and stay open
+// for the whole run: the program is switched between the open folders.
 struct Folder {
     QTemporaryDir dir;
     int target = 0;
     QString level2Path; // a second-level node of the measured estimate
+    // The folder's files as the program opened them (closed before the
+    // folder's files go).
+    ob::dao::Database sekisan, tanka;
 
     explicit Folder(int others, int lines = kLines)
     {
@@ -156,6 +164,14 @@ struct Folder {
         plainsqlite::check(db, sqlite3_close(db), "close");
     }
 
+    ~Folder()
+    {
+        if (Active() == this)
+            Leave();
+        sekisan.close();
+        tanka.close();
+    }
+
     // The folder Activate() made the program's data folder last.
     static Folder*& Active()
     {
@@ -163,17 +179,48 @@ struct Folder {
         return active;
     }
 
-    // Makes this folder the program's data folder with its databases open.
+    // Makes this folder the program's data folder with its databases open:
+    // opened as the program opens them the first time, afterwards the
+    // program takes the folder's open files again. Reopening a file in
+    // every round would put the check of every page that opening makes (a
+    // few milliseconds for the lone file, over a hundred for the full one)
+    // just before the work measured, and the full file's check leaves the
+    // processor's caches and the heap cold for the work after it.
     void Activate()
     {
+        if (Active() && Active() != this)
+            Active()->Leave();
         Active() = this;
-        File1::DB_Close_RTN();
         QDir::setCurrent(dir.path());
         Load_Option_RTN();
-        File1::DB_Open_RTN();
-        if (DB_Sekisan_FLG != 1)
-            std::abort();
+        if (!sekisan.isOpen() || !tanka.isOpen()) {
+            File1::DB_Open_RTN();
+            if (DB_Sekisan_FLG != 1 || DB_Tanka_FLG != 1)
+                std::abort();
+            sekisan = DB_Sekisan;
+            tanka = DB_Tanka;
+        } else if (DB_Sekisan_FLG != 1) {
+            // What opening does after the files are open.
+            DB_Sekisan = sekisan;
+            DB_Sekisan_FLG = 1;
+            DB_Tanka = tanka;
+            DB_Tanka_FLG = 1;
+            File1::Open_Main001_QD();
+            File1::Open_Index_TBL();
+        }
         Mitumori_No = target;
+    }
+
+    // The program lets go of this folder's files without closing them.
+    void Leave()
+    {
+        File1::Close_Estimate_Recordsets();
+        Declare1::RS_Main001.close();
+        DB_Sekisan = ob::dao::Database();
+        DB_Sekisan_FLG = 0;
+        DB_Tanka = ob::dao::Database();
+        DB_Tanka_FLG = 0;
+        Active() = nullptr;
     }
 };
 
@@ -277,7 +324,7 @@ void Alternate(benchmark::State& state, const std::function<void(Stopwatch&)>& w
         times.add(a.wall, f.wall, a.cpu, f.cpu);
         state.SetIterationTime(f.wall);
     }
-    File1::DB_Close_RTN();
+    Folder::Active()->Leave();
     times.report(state);
 }
 
@@ -514,7 +561,7 @@ void BM_Scale_ListEstimates(benchmark::State& state)
         state.SetIterationTime(f);
     }
     plainsqlite::check(plain, sqlite3_close(plain), "close");
-    File1::DB_Close_RTN();
+    Folder::Active()->Leave();
     if (list->vsFlexGrid1->Rows() != int(rowsFull) + 1 || rowsHeaders != rowsFull)
         std::abort();
     const double n = double(state.iterations());

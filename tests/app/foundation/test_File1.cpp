@@ -284,6 +284,35 @@ TEST_F(File1Test, QueriesOfTheOpenEstimate)
     EXPECT_TRUE(prompter.asked.empty());
 }
 
+// Letting go of the open estimate closes every recordset the program keeps
+// on the estimate database, and only those: the database stays open and
+// the estimate opens again on it.
+TEST_F(File1Test, ClosingTheEstimateRecordsetsKeepsTheDatabaseOpen)
+{
+    openEstimate(1);
+    KaisouPath = "0";
+    Kaisou = 1;
+    File1::Open_qdMitumori2_2();
+    File1::Open_Sekisan1_TBL();
+    File1::Open_Sekisan2_TBL();
+    File1::Open_Zaiseki1_TBL();
+    File1::Open_Kokyaku_TBL();
+    const std::vector<ob::dao::Recordset> held{RS_qdMitumori2_1, RS_qdMitumori2_2, RS_qdZaiseki1_1, RS_Sekisan1,
+                                               RS_Sekisan2,      RS_Zaiseki1,      RS_Kokyaku};
+    File1::Close_Estimate_Recordsets();
+    for (const ob::dao::Recordset& rs : held)
+        EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(RS_qdMitumori2_1_FLG + RS_qdMitumori2_2_FLG + RS_qdZaiseki1_1_FLG + RS_Sekisan1_FLG + RS_Sekisan2_FLG
+                  + RS_Zaiseki1_FLG + RS_Kokyaku_FLG,
+              0);
+    EXPECT_EQ(DB_Sekisan_FLG, 1);
+    ASSERT_TRUE(DB_Sekisan.isOpen());
+    EXPECT_TRUE(RS_Index.isOpen());
+    File1::Open_qdMitumori2_1();
+    EXPECT_EQ(walk(RS_qdMitumori2_1), "123,12,5,20,40,50,21,30,41");
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
 TEST_F(File1Test, DeletingALineTakesExactlyItsSubtree)
 {
     openEstimate(1);

@@ -28,18 +28,18 @@ void putHeader(uint8_t* header, const std::u16string& name, uint32_t length)
     std::memcpy(header + 44, &length, 4);
 }
 
-// NUL-terminated UTF-16 text of a fixed header field (at most units - 1
-// characters are taken when no NUL is present).
-std::u16string fieldText(const uint8_t* p, int units)
+// Whether a fixed header field holds `text`: its UTF-16 units up to the
+// first NUL, or all `units` of them when there is none.
+bool fieldIs(const uint8_t* p, int units, std::u16string_view text)
 {
-    std::u16string s;
     for (int i = 0; i < units; ++i) {
         const char16_t c = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
         if (!c)
-            break;
-        s.push_back(c);
+            return size_t(i) == text.size();
+        if (size_t(i) >= text.size() || text[size_t(i)] != c)
+            return false;
     }
-    return s;
+    return text.size() == size_t(units);
 }
 
 size_t nameLength(const char16_t* name)
@@ -251,7 +251,7 @@ void KTFileStrg::streamGone()
     position_ = 0;
 }
 
-KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offset,
+KTResult KTFileStrg::FindStreamHeader(std::u16string_view name, uint64_t* offset,
                                       uint32_t* length)
 {
     *offset = 0;
@@ -270,11 +270,11 @@ KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offs
         uint8_t header[kStreamHeaderSize];
         if (!backing_->readAt(pos, header, kStreamHeaderSize))
             return -111;
-        if (fieldText(header, 5) != u"KT30")
+        if (!fieldIs(header, 5, kMagic))
             return first ? -111 : -19001;
         first = false;
         const uint32_t len = ReadLE<uint32_t>(header + 44);
-        if (fieldText(header + 10, 17) == name) {
+        if (fieldIs(header + 10, 17, name)) {
             // The stream's data must lie within the file.
             if (pos + kStreamHeaderSize + uint64_t(len) > size)
                 return -19001;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kt/KTInterfaces.h"
@@ -134,7 +135,7 @@ public:
 
 private:
     friend class KTFileStm;
-    KTResult FindStreamHeader(const std::u16string& name, uint64_t* offset, uint32_t* length);
+    KTResult FindStreamHeader(std::u16string_view name, uint64_t* offset, uint32_t* length);
     KTResult lookup(const char16_t* name, KIStream** out, uint64_t* offset, uint32_t* length);
     KTResult openAt(const char16_t* name, uint64_t offset, uint32_t length, int mode, KIStream** out);
     void streamGone();

@@ -336,13 +336,10 @@ KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_
             return -19006;
         object->userValue = user;
         object->visible = visibleFlag ? 1 : 0;
-        void* p = nullptr;
-        if (!object->geometry() ||
-            object->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) != 0 || !p)
+        WIPersistStream* persist = object->geometry() ? object->persist() : nullptr;
+        if (!persist)
             return -19006;
-        auto* persist = static_cast<WIPersistStream*>(p);
         KTResult loaded = persist->Load(in.stream());
-        persist->Release();
         if (loaded == -120) {
             deferred = -120;
             loaded = 0;

@@ -206,6 +206,13 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
         }
         candidate.append(first, std::end(digits));
         ++nameCounter_;
+        // A plain name is looked for among the top-level objects straight
+        // away; a path (a child's name) is walked.
+        if (base.find(u'.') == std::u16string::npos) {
+            if (live_.empty() || findName(top_.byName, candidate) == top_.byName.end())
+                return 0;
+            continue;
+        }
         KTObject30* found = nullptr;
         if (KTResult r = FindObjectByName(candidate, nullptr, &found))
             return r;
@@ -214,8 +221,8 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
     }
 }
 
-bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
-                                 const std::u16string& wanted)
+bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
+                                 const std::u16string& generated, const std::u16string& wanted)
 {
     Siblings& list = siblingsOf(parent);
     const std::u16string_view key = LastNameComponent(generated.c_str());
@@ -227,7 +234,7 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const s
     auto at = std::lower_bound(list.byName.begin(), list.byName.end(), std::u16string_view(wanted), nameLess);
     if (at != list.byName.end() && (*at)->name == wanted)
         return false;
-    if (object->SetLibraryName(wanted) != 0)
+    if (object->SetLibraryName(wanted, held) != 0)
         return false;
     // As InsertObject, at the place just found.
     list.byName.insert(at, object);
@@ -268,19 +275,19 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
         return -10006;
     // Nobody else knows the wrapper yet: its lock is taken once for the
     // steps below instead of by each of them; given back before it goes.
-    std::unique_lock<std::recursive_mutex> hold = object->Hold();
+    KTObject30::Held hold = object->Hold();
     auto abandon = [&](KTResult r) {
         hold.unlock();
         delete object;
         return r;
     };
-    KTResult r = object->Bind(this);
+    KTResult r = object->Bind(this, hold);
     if (r != 0)
         return abandon(r);
     if (parent && !parent->canHoldChildren())
         return abandon(-10305);
     std::u16string base;
-    r = object->GetName(&base);
+    r = object->GetName(&base, hold);
     if (r != 0)
         return abandon(r);
     if (parent)
@@ -288,12 +295,12 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     std::u16string& unique = generatedName_;
     for (;;) {
         r = MakeUniqueName(base, &unique);
-        if (r == 0 && wanted && TakeWantedName(parent, object, unique, *wanted)) {
+        if (r == 0 && wanted && TakeWantedName(parent, object, hold, unique, *wanted)) {
             *named = true;
             break;
         }
         if (r == 0)
-            r = object->SetLibraryName(LastNameComponent(unique.c_str()));
+            r = object->SetLibraryName(LastNameComponent(unique.c_str()), hold);
         if (r == 0) {
             r = InsertObject(parent, object, false);
             if (r == -10304)
@@ -306,7 +313,7 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     live_.insert(static_cast<KIDispatch*>(object));
     object->linked = true;
     object->eventsSuppressed = eventsSuppressed ? 1 : 0;
-    r = object->SetRect(rect);
+    r = object->SetRect(rect, hold);
     if (r != 0) {
         Unlink(object);
         Discard(object);

@@ -102,17 +102,25 @@ public:
     KTResult GetMemberId(const char16_t* name, int32_t* out) override;
     KTResult Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result) override;
 
-    // Creates and binds the library object for the class id.
-    KTResult Bind(KTObjects30* collection);
+    // The wrapper's lock, for a caller that runs several of the calls below
+    // in a row; it must be given back before the wrapper is deleted.
+    using Held = std::unique_lock<std::recursive_mutex>;
+    Held Hold() { return Held(lock_); }
+
+    // Creates and binds the library object for the class id, under the
+    // wrapper's lock held by the caller.
+    KTResult Bind(KTObjects30* collection, const Held& held);
 
     KTResult GetRect(KTRect* out);
     KTResult SetRect(const KTRect& rect);   // range-checked
     KTResult GetName(std::u16string* out);
     KTResult SetLibraryName(const std::u16string& name);
+    // The same, for a caller that holds the wrapper's lock and an engine
+    // call: they take neither again.
+    KTResult SetRect(const KTRect& rect, const Held& held);
+    KTResult GetName(std::u16string* out, const Held& held);
+    KTResult SetLibraryName(const std::u16string& name, const Held& held);
     KTResult Repaint();
-    // The wrapper's lock, for a caller that runs several of the calls above
-    // in a row; it must be given back before the wrapper is deleted.
-    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock<std::recursive_mutex>(lock_); }
 
     // A deleted wrapper stays as a tombstone (signature erased, self
     // reference cleared) until its collection goes, so that a call on it
@@ -133,6 +141,7 @@ public:
     WIObject* geometry() const { return geometry_; }
     KIDispatch* libraryObject() const { return library_; }
     WIObjectView* view() const { return view_; }
+    WIPersistStream* persist() const { return persist_; }  // may be null
     // Selection among its siblings (select with a non-zero flag).
     KTResult Select(bool select);
     bool IsSelected() const;
@@ -156,6 +165,7 @@ private:
     KTClassId clsid_;
     KIDispatch* library_ = nullptr;
     WIObjectView* view_ = nullptr;
+    WIPersistStream* persist_ = nullptr;
     WIObject* geometry_ = nullptr;
     KTObj30Container site_{this};
     KTObj30FrameContainer frameSite_{this};
@@ -251,8 +261,8 @@ private:
     KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
                           const std::u16string* wanted, KTObject30** out, bool* named);
     // Names the new object `wanted` and links it in, if that name is free.
-    bool TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
-                        const std::u16string& wanted);
+    bool TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
+                        const std::u16string& generated, const std::u16string& wanted);
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
     void RemoveChildren(KTObject30* object);

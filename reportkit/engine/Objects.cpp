@@ -47,6 +47,34 @@ std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std:
     return (it != list.end() && (*it)->name == name) ? it : list.end();
 }
 
+// Where `name` goes in a list ordered by name. Names read from a file often
+// come in order: the end is tried first.
+std::vector<KTObject30*>::iterator placeOf(std::vector<KTObject30*>& list, std::u16string_view name)
+{
+    if (list.empty() || nameBefore(list.back()->name, name))
+        return list.end();
+    return std::lower_bound(list.begin(), list.end(), name, nameLess);
+}
+
+// One more than the value of the digits a name ends in (0 for none; the
+// largest value for a run too long to hold).
+uint64_t digitsCeiling(std::u16string_view name)
+{
+    constexpr size_t kMaxDigits = 19;
+    size_t first = name.size();
+    while (first > 0 && name[first - 1] >= u'0' && name[first - 1] <= u'9')
+        --first;
+    const size_t digits = name.size() - first;
+    if (digits == 0)
+        return 0;
+    if (digits > kMaxDigits)
+        return UINT64_MAX;
+    uint64_t value = 0;
+    for (size_t i = first; i < name.size(); ++i)
+        value = value * 10 + uint64_t(name[i] - u'0');
+    return value + 1;
+}
+
 void erase(std::vector<KTObject30*>& list, KTObject30* o)
 {
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
@@ -170,12 +198,19 @@ KTResult KTObjects30::FindObjectByName(const std::u16string& path, KTObject30* p
     }
 }
 
+void KTObjects30::NoteTopLevelName(std::u16string_view name)
+{
+    topDigitsCeiling_ = std::max(topDigitsCeiling_, digitsCeiling(name));
+}
+
 KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking)
 {
     Siblings& list = siblingsOf(parent);
-    auto it = std::lower_bound(list.byName.begin(), list.byName.end(), object->name, nameLess);
+    auto it = placeOf(list.byName, object->name);
     if (it != list.byName.end() && (*it)->name == object->name)
         return -10304;
+    if (!parent)
+        NoteTopLevelName(object->name);
     list.byName.insert(it, object);
     if (!keepStacking)
         list.stacking.push_back(object);
@@ -196,20 +231,23 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
 {
     std::u16string& candidate = *out;
     for (;;) {
+        const uint32_t number = nameCounter_++;
         candidate.assign(base);
         char16_t digits[10];
         char16_t* first = std::end(digits);
-        for (uint32_t v = nameCounter_;; v /= 10) {
+        for (uint32_t v = number;; v /= 10) {
             *--first = char16_t(u'0' + v % 10);
             if (v < 10)
                 break;
         }
         candidate.append(first, std::end(digits));
-        ++nameCounter_;
         // A plain name is looked for among the top-level objects straight
-        // away; a path (a child's name) is walked.
+        // away, unless it numbers above every top-level name ending in
+        // digits (the name it would have to equal ends in digits of at
+        // least its number); a path (a child's name) is walked.
         if (base.find(u'.') == std::u16string::npos) {
-            if (live_.empty() || findName(top_.byName, candidate) == top_.byName.end())
+            if (number >= topDigitsCeiling_ || live_.empty() ||
+                findName(top_.byName, candidate) == top_.byName.end())
                 return 0;
             continue;
         }
@@ -231,11 +269,13 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const K
     const bool searched = !parent && key.size() == generated.size();
     if (!searched && findName(list.byName, key) != list.byName.end())
         return false;
-    auto at = std::lower_bound(list.byName.begin(), list.byName.end(), std::u16string_view(wanted), nameLess);
+    auto at = placeOf(list.byName, wanted);
     if (at != list.byName.end() && (*at)->name == wanted)
         return false;
     if (object->SetLibraryName(wanted, held) != 0)
         return false;
+    if (!parent)
+        NoteTopLevelName(wanted);
     // As InsertObject, at the place just found.
     list.byName.insert(at, object);
     list.stacking.push_back(object);
@@ -382,6 +422,7 @@ KTResult KTObjects30::ClearObjects()
     std::lock_guard<std::recursive_mutex> guard(lock_);
     DiscardAll(top_.byName);
     top_ = Siblings{};
+    topDigitsCeiling_ = 0;
     classes_.clear();
     return 0;
 }

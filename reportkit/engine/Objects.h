@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "PointerSet.h"
 #include "kt/KTInterfaces.h"
 
 namespace kt::engine {
@@ -263,6 +263,9 @@ private:
     // Names the new object `wanted` and links it in, if that name is free.
     bool TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
                         const std::u16string& generated, const std::u16string& wanted);
+    // Raises the bound below which generated names are looked for among
+    // the top-level objects.
+    void NoteTopLevelName(std::u16string_view name);
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
     void RemoveChildren(KTObject30* object);
@@ -286,12 +289,15 @@ private:
     char signature_[11] = {'K', 'T', 'O', 'b', 'j', 'e', 'c', 't', 's', '3', '0'};
     KTLayer30* owner_ = nullptr;
     Siblings top_;
-    std::unordered_set<const void*> live_;
+    PointerSet live_;
     std::vector<KTObject30*> graveyard_; // deleted wrappers of this layer
     uint16_t unit_ = 1;
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;
     uint32_t nameCounter_ = 0;
+    // Above every value of the digits a top-level name has ended in since
+    // the top level was last empty (names that went are not taken out).
+    uint64_t topDigitsCeiling_ = 0;
     std::u16string generatedName_; // room for the name a new object is given
     std::vector<ClassFacts> classes_; // forgotten with the objects
 };

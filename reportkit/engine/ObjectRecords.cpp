@@ -30,6 +30,10 @@ template <typename T> KTResult writeValue(KIStream* s, uint16_t level, int32_t t
     return writeHeader(s, level, tag, sizeof(T), &v);
 }
 
+// The fewest bytes one object takes in an object stream: its nine record
+// headers, class id, edges, visibility and user value.
+constexpr uint32_t kSmallestObjectBytes = 9 * 12 + 8 + 4 * 4 + 4 + 4;
+
 // Object streams up to this size are read from a copy in memory.
 constexpr uint32_t kHeldObjectStreamLimit = 64u << 20;
 
@@ -232,6 +236,7 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
         // The records are many and small: they are read from a copy of the
         // stream in memory, not through the container one field at a time.
         if (HeldStream* held = HeldStream::Take(s, kHeldObjectStreamLimit)) {
+            ReserveForObjects(held->size() / kSmallestObjectBytes);
             HeldRecords records(held);
             r = ReadObjectRecords(records, nullptr, 0, 0);
             held->Release();

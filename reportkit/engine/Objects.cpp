@@ -47,13 +47,10 @@ std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std:
     return (it != list.end() && (*it)->name == name) ? it : list.end();
 }
 
-// Where `name` goes in a list ordered by name. Names read from a file often
-// come in order: the end is tried first.
-std::vector<KTObject30*>::iterator placeOf(std::vector<KTObject30*>& list, std::u16string_view name)
+// Whether `name` goes straight after the list's entry `at`.
+bool fitsAfter(const std::vector<KTObject30*>& list, size_t at, std::u16string_view name)
 {
-    if (list.empty() || nameBefore(list.back()->name, name))
-        return list.end();
-    return std::lower_bound(list.begin(), list.end(), name, nameLess);
+    return nameBefore(list[at]->name, name) && (at + 1 == list.size() || nameBefore(name, list[at + 1]->name));
 }
 
 // One more than the value of the digits a name ends in (0 for none; the
@@ -203,15 +200,36 @@ void KTObjects30::NoteTopLevelName(std::u16string_view name)
     topDigitsCeiling_ = std::max(topDigitsCeiling_, digitsCeiling(name));
 }
 
+// Names read from a file mostly come in order, or each close after the one
+// before ("Text9", "Text10", "Text11"): the place after the last name placed
+// in the same list is tried first, then the end. The place is checked on
+// both sides, so a hint the list has moved on from only costs the check.
+std::vector<KTObject30*>::iterator KTObjects30::PlaceOf(std::vector<KTObject30*>& list, std::u16string_view name)
+{
+    if (lastPlaced_.list == &list && lastPlaced_.at < list.size() && fitsAfter(list, lastPlaced_.at, name))
+        return list.begin() + std::ptrdiff_t(lastPlaced_.at + 1);
+    if (list.empty() || nameBefore(list.back()->name, name))
+        return list.end();
+    return std::lower_bound(list.begin(), list.end(), name, nameLess);
+}
+
+void KTObjects30::PlaceByName(std::vector<KTObject30*>& list, std::vector<KTObject30*>::iterator at,
+                              KTObject30* object)
+{
+    const size_t index = size_t(at - list.begin());
+    list.insert(at, object);
+    lastPlaced_ = {&list, index};
+}
+
 KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking)
 {
     Siblings& list = siblingsOf(parent);
-    auto it = placeOf(list.byName, object->name);
+    auto it = PlaceOf(list.byName, object->name);
     if (it != list.byName.end() && (*it)->name == object->name)
         return -10304;
     if (!parent)
         NoteTopLevelName(object->name);
-    list.byName.insert(it, object);
+    PlaceByName(list.byName, it, object);
     if (!keepStacking)
         list.stacking.push_back(object);
     object->parent = parent;
@@ -269,7 +287,7 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const K
     const bool searched = !parent && key.size() == generated.size();
     if (!searched && findName(list.byName, key) != list.byName.end())
         return false;
-    auto at = placeOf(list.byName, wanted);
+    auto at = PlaceOf(list.byName, wanted);
     if (at != list.byName.end() && (*at)->name == wanted)
         return false;
     if (object->SetLibraryName(wanted, held) != 0)
@@ -277,7 +295,7 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const K
     if (!parent)
         NoteTopLevelName(wanted);
     // As InsertObject, at the place just found.
-    list.byName.insert(at, object);
+    PlaceByName(list.byName, at, object);
     list.stacking.push_back(object);
     object->parent = parent;
     return true;
@@ -425,6 +443,19 @@ KTResult KTObjects30::ClearObjects()
     topDigitsCeiling_ = 0;
     classes_.clear();
     return 0;
+}
+
+void KTObjects30::ReserveForObjects(size_t count)
+{
+    constexpr size_t kMostReserved = 4096;
+    count = std::min(count, kMostReserved);
+    try {
+        top_.byName.reserve(count);
+        top_.stacking.reserve(count);
+        live_.reserve(count);
+    } catch (...) {
+        // the lists grow as they fill instead
+    }
 }
 
 const KTObjects30::ClassFacts* KTObjects30::KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const

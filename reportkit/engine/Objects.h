@@ -257,7 +257,12 @@ public:
 
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
+    // Room for about `count` objects read at the top level.
+    void ReserveForObjects(size_t count);
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
+    // Where `name` goes in a list of siblings by name, and its insertion.
+    std::vector<KTObject30*>::iterator PlaceOf(std::vector<KTObject30*>& list, std::u16string_view name);
+    void PlaceByName(std::vector<KTObject30*>& list, std::vector<KTObject30*>::iterator at, KTObject30* object);
     KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
                           const std::u16string* wanted, KTObject30** out, bool* named);
     // Names the new object `wanted` and links it in, if that name is free.
@@ -298,6 +303,12 @@ private:
     // Above every value of the digits a top-level name has ended in since
     // the top level was last empty (names that went are not taken out).
     uint64_t topDigitsCeiling_ = 0;
+    // The list an object was last placed in by name, and where: a hint,
+    // checked before use (the list may have changed since).
+    struct Placed {
+        const std::vector<KTObject30*>* list = nullptr;
+        size_t at = 0;
+    } lastPlaced_;
     std::u16string generatedName_; // room for the name a new object is given
     std::vector<ClassFacts> classes_; // forgotten with the objects
 };

@@ -52,6 +52,16 @@ public:
         }
     }
 
+    // Room for `n` members without growing.
+    void reserve(size_t n)
+    {
+        size_t capacity = slots_.empty() ? 16 : slots_.size();
+        while (n * 4 > capacity * 3)
+            capacity *= 2;
+        if (capacity > slots_.size())
+            rehash(capacity);
+    }
+
     void clear()
     {
         slots_.assign(slots_.size(), nullptr);
@@ -80,11 +90,12 @@ private:
         return kNone;
     }
 
-    void grow()
+    void grow() { rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+
+    void rehash(size_t capacity)
     {
         std::vector<const void*> old;
         old.swap(slots_);
-        const size_t capacity = old.empty() ? 16 : old.size() * 2;
         slots_.assign(capacity, nullptr);
         shift_ = 64;
         for (size_t c = capacity; c > 1; c /= 2)

@@ -399,3 +399,53 @@ TEST_F(ObjectsFixture, NamesReadFromAFileMoveTheNumberingOnAsWhenRenamed)
     ASSERT_EQ(read.FindObjectByName(u"Total", nullptr, &total), 0);
     EXPECT_NE(total, nullptr);
 }
+
+// Names given in any order, by renaming and by reading them back from a
+// file, end up in name order and are each found again.
+TEST_F(ObjectsFixture, NamesGivenInAnyOrderStayInNameOrder)
+{
+    auto numbered = [](const char16_t* stem, std::initializer_list<int> numbers) {
+        std::vector<std::u16string> out;
+        for (int n : numbers)
+            out.push_back(stem + QString::number(n).toStdU16String());
+        return out;
+    };
+    struct Case {
+        const char* label;
+        std::vector<std::u16string> names;
+    };
+    const Case cases[] = {
+        {"ascending", {u"A", u"B", u"BB", u"C", u"見積"}},
+        {"descending", {u"見積", u"C", u"BB", u"B", u"A"}},
+        {"numbered", numbered(u"Text", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20, 21, 100, 13})},
+        {"interleaved", {u"M", u"A", u"N", u"B", u"O", u"C", u"MA", u"AM"}},
+        {"prefixes", {u"Text1", u"Text", u"Text10", u"Tex", u"Text2", u"Text12"}},
+    };
+    const QString folder = Scratch("name-order");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KTReport30* fresh = nullptr;
+        ASSERT_EQ(h.engine->CreateReport(&fresh), 0);
+        auto& objects = LayerObjects(fresh, 1);
+        for (const std::u16string& name : c.names)
+            ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), name), 0);
+        const QString file = folder + "/" + c.label + ".v30";
+        ASSERT_EQ(fresh->SaveToFile(U16(file).c_str(), false, 0), 0);
+        KTReport30* loaded = nullptr;
+        ASSERT_EQ(h.engine->LoadReport(U16(file).c_str(), &loaded), 0);
+        std::vector<std::u16string> sorted = c.names;
+        std::sort(sorted.begin(), sorted.end());
+        for (KTObjects30* list : {&objects, &LayerObjects(loaded, 1)}) {
+            std::vector<std::u16string> inOrder;
+            for (KTObject30* o : list->top().byName)
+                inOrder.push_back(o->name);
+            EXPECT_EQ(inOrder, sorted);
+            for (const std::u16string& name : c.names) {
+                KTObject30* found = nullptr;
+                ASSERT_EQ(list->FindObjectByName(name, nullptr, &found), 0);
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(found->name, name);
+            }
+        }
+    }
+}

@@ -40,12 +40,14 @@ TEST(PointerSet, FollowsANodeSetThroughMixedInsertsAndErases)
         size_t count;
         size_t stride;
         unsigned seed;
+        size_t reserved;
     };
     const Case cases[] = {
-        {3, 8, 1},       // fewer than the first table holds
-        {220, 168, 2},   // a template's wrappers
-        {5000, 16, 3},   // many growths, dense addresses
-        {2000, 4096, 4}, // addresses that differ only in high bits
+        {3, 8, 1, 0},       // fewer than the first table holds
+        {220, 168, 2, 0},   // a template's wrappers
+        {220, 168, 5, 300}, // the same with room made first
+        {5000, 16, 3, 0},   // many growths, dense addresses
+        {2000, 4096, 4, 0}, // addresses that differ only in high bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -53,6 +55,7 @@ TEST(PointerSet, FollowsANodeSetThroughMixedInsertsAndErases)
         PointerSet set;
         std::unordered_set<const void*> reference;
         std::mt19937 random(c.seed);
+        set.reserve(c.reserved);
         for (int round = 0; round < 4; ++round) {
             for (const void* p : all)
                 if (random() % 3 != 0)

@@ -488,6 +488,23 @@ HeldStream* HeldStream::Take(KIStream* stream, uint32_t limit)
     return new (std::nothrow) HeldStream(std::move(bytes), here);
 }
 
+HeldStream* HeldStream::View(const uint8_t* bytes, uint32_t length, uint32_t position)
+{
+    return new (std::nothrow) HeldStream(bytes, length, position);
+}
+
+HeldStream* KTFileStrg::HoldOpenStream(KIStream* stream, uint32_t limit)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        const uint8_t* bytes = backing_->readOnlyBytes();
+        const uint32_t length = ReadLE<uint32_t>(header_ + 44);
+        if (bytes && stream && stream == static_cast<KIStream*>(open_) && mode_ == 1 && length <= limit)
+            return HeldStream::View(bytes + headerOffset_ + kStreamHeaderSize, length, position_);
+    }
+    return HeldStream::Take(stream, limit);
+}
+
 KTResult HeldStream::QueryInterface(const KTClassId*, void** out)
 {
     if (out)
@@ -517,7 +534,7 @@ KTResult HeldStream::Read(void* buffer, uint32_t n, uint32_t* read)
     if (n && !buffer)
         return -4;
     if (n)
-        std::memcpy(buffer, bytes_.data() + position_, n);
+        std::memcpy(buffer, data_ + position_, n);
     position_ += n;
     if (read)
         *read = n;

@@ -24,6 +24,9 @@ public:
     virtual bool size(uint64_t* out) = 0;
     virtual bool readAt(uint64_t offset, void* buffer, uint32_t n) = 0;   // all or nothing
     virtual bool writeAt(uint64_t offset, const void* buffer, uint32_t n) = 0;
+    // The whole container when it is held in memory for reading only (it
+    // stays as it is while the backing lives), else null.
+    virtual const uint8_t* readOnlyBytes() const { return nullptr; }
 };
 
 class FileBacking : public StorageBacking {
@@ -38,6 +41,7 @@ public:
     // The descriptor and its lock stay held. False: the file is larger than
     // `limit` or could not be read, and reads go to the file as before.
     bool holdInMemory(uint64_t limit);
+    const uint8_t* readOnlyBytes() const override { return held_ ? bytes_.data() : nullptr; }
 
 private:
     int fd_;
@@ -70,6 +74,9 @@ public:
     // left there too. Null when the stream is longer than `limit`, cannot be
     // read or memory is short: then read the stream itself.
     static HeldStream* Take(KIStream* stream, uint32_t limit);
+    // The same over bytes that stay as they are while the held stream is
+    // used (a container held in memory): they are not copied.
+    static HeldStream* View(const uint8_t* bytes, uint32_t length, uint32_t position);
 
     KTResult QueryInterface(const KTClassId*, void** out) override;
     int32_t AddRef() override;
@@ -82,17 +89,26 @@ public:
 
     // The held bytes, for a reader that walks them itself; it moves the
     // position with moveTo, as Read and Seek would.
-    const uint8_t* bytes() const { return bytes_.data(); }
+    const uint8_t* bytes() const { return data_; }
     uint32_t size() const { return length(); }
     uint32_t position() const { return position_; }
     void moveTo(uint32_t position) { position_ = position; }
 
 private:
-    HeldStream(std::vector<uint8_t> bytes, uint32_t position) : bytes_(std::move(bytes)), position_(position) {}
+    HeldStream(std::vector<uint8_t> bytes, uint32_t position)
+        : copy_(std::move(bytes)), data_(copy_.data()), length_(uint32_t(copy_.size())), position_(position)
+    {
+    }
+    HeldStream(const uint8_t* bytes, uint32_t length, uint32_t position)
+        : data_(bytes), length_(length), position_(position)
+    {
+    }
     ~HeldStream() = default;
-    uint32_t length() const { return uint32_t(bytes_.size()); }
+    uint32_t length() const { return length_; }
 
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> copy_; // empty for a view
+    const uint8_t* data_;
+    uint32_t length_;
     uint32_t position_;
     int32_t refs_ = 0;
 };
@@ -130,6 +146,10 @@ public:
     KTResult CreateStream(const char16_t* name, uint32_t, uint32_t, KIStream** out);
     // Opens an existing stream for reading.
     KTResult OpenStream(const char16_t* name, uint32_t, KIStream** out);
+    // The stream open for reading in this container held in memory (see
+    // HeldStream): straight over the container's bytes when it is held
+    // itself, else a copy. Used while the stream stays open.
+    HeldStream* HoldOpenStream(KIStream* stream, uint32_t limit);
 
     StorageBacking* backing() { return backing_.get(); }
 

@@ -235,7 +235,7 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
     if (r == 0) {
         // The records are many and small: they are read from a copy of the
         // stream in memory, not through the container one field at a time.
-        if (HeldStream* held = HeldStream::Take(s, kHeldObjectStreamLimit)) {
+        if (HeldStream* held = storage->HoldOpenStream(s, kHeldObjectStreamLimit)) {
             ReserveForObjects(held->size() / kSmallestObjectBytes);
             HeldRecords records(held);
             r = ReadObjectRecords(records, nullptr, 0, 0);

@@ -229,14 +229,7 @@ KTResult KTObj30Container::ConvertRect(const KTRect* in, KTRect* out, int32_t mo
     const int unit = owner ? owner->unit() : 1;
     const int lpi = owner ? owner->lpi() : 0;
     const int cpi = owner ? owner->cpi() : 0;
-    const KTRect src = *in;
-    KTRect dst = src;
-    auto conv = mode == kt::CONVERT_TO_SITE ? ToUserUnits : ToInternalUnits;
-    conv(unit, 1, lpi, cpi, src.left, &dst.left);
-    conv(unit, 1, lpi, cpi, src.right, &dst.right);
-    conv(unit, 0, lpi, cpi, src.top, &dst.top);
-    conv(unit, 0, lpi, cpi, src.bottom, &dst.bottom);
-    *out = dst;
+    ConvertRectUnits(mode == kt::CONVERT_TO_SITE, unit, lpi, cpi, *in, out);
     return 0;
 }
 

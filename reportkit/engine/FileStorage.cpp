@@ -118,7 +118,7 @@ FileBacking::~FileBacking()
 bool FileBacking::size(uint64_t* out)
 {
     if (held_) {
-        *out = bytes_.size();
+        *out = heldSize_;
         return true;
     }
     struct stat st;
@@ -147,10 +147,10 @@ template <typename Io, typename Buffer> bool fullIo(Io io, int fd, Buffer* p, ui
 bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
 {
     if (held_) {
-        if (offset > bytes_.size() || bytes_.size() - offset < n)
+        if (offset > heldSize_ || heldSize_ - offset < n)
             return false;
         if (n)
-            std::memcpy(buffer, bytes_.data() + offset, n);
+            std::memcpy(buffer, held_.get() + offset, n);
         return true;
     }
     return fullIo(::pread, fd_, static_cast<char*>(buffer), n, offset);
@@ -163,21 +163,18 @@ bool FileBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
     return fullIo(::pwrite, fd_, static_cast<const char*>(buffer), n, offset);
 }
 
-bool FileBacking::holdInMemory(uint64_t limit)
+bool FileBacking::holdInMemory(uint64_t limit, uint64_t size)
 {
-    uint64_t n = 0;
-    if (held_ || !size(&n) || n > limit)
-        return held_;
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(size_t(n));
-    } catch (const std::bad_alloc&) {
+    if (held_ || size > limit)
+        return bool(held_);
+    // Not zero-filled: every byte is read over.
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(size ? size : 1)]);
+    if (!bytes)
         return false;
-    }
-    if (n && !fullIo(::pread, fd_, reinterpret_cast<char*>(bytes.data()), uint32_t(n), 0))
+    if (size && !fullIo(::pread, fd_, reinterpret_cast<char*>(bytes.get()), uint32_t(size), 0))
         return false;
-    bytes_ = std::move(bytes);
-    held_ = true;
+    held_ = std::move(bytes);
+    heldSize_ = size;
     return true;
 }
 
@@ -634,7 +631,7 @@ KTResult openFile(const char16_t* path, int flags, uint8_t access, bool creating
     // A container opened for reading is read in one go: loading a template
     // reads it a record field at a time.
     if (rw == O_RDONLY)
-        backing->holdInMemory(kHeldFileLimit);
+        backing->holdInMemory(kHeldFileLimit, uint64_t(st.st_size));
     auto* storage = new (std::nothrow) KTFileStrg(std::move(backing));
     if (!storage)
         return -5;

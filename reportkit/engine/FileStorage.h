@@ -38,15 +38,16 @@ public:
     bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override;
     // Reads the whole file once and serves every later read from memory; for
     // a file opened only for reading (a template is read field by field).
-    // The descriptor and its lock stay held. False: the file is larger than
-    // `limit` or could not be read, and reads go to the file as before.
-    bool holdInMemory(uint64_t limit);
-    const uint8_t* readOnlyBytes() const override { return held_ ? bytes_.data() : nullptr; }
+    // The descriptor and its lock stay held. `size` is the file's, as just
+    // found. False: the file is larger than `limit` or could not be read,
+    // and reads go to the file as before.
+    bool holdInMemory(uint64_t limit, uint64_t size);
+    const uint8_t* readOnlyBytes() const override { return held_.get(); }
 
 private:
     int fd_;
-    bool held_ = false;
-    std::vector<uint8_t> bytes_;
+    std::unique_ptr<uint8_t[]> held_; // the whole file, once held
+    uint64_t heldSize_ = 0;
 };
 
 class MemoryBacking : public StorageBacking {

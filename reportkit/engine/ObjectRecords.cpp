@@ -220,10 +220,12 @@ KTResult KTObjects30::WriteObjectRecords(KIStream* s, const std::vector<KTObject
 
 KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
 {
-    ClearObjects();
     // One entry for the whole read: the objects it creates enter the engine
-    // again and again, and nest inside this one.
+    // again and again, and nest inside this one; so does the collection's
+    // lock, which every object's creation takes.
     EngineCall call(engine());
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    ClearObjects();
     const int n = layerNumber(owner_);
     KIStream* s = nullptr;
     KTResult r = storage->OpenStream(LayerStreamName(u"KTOBJECTS30", n).c_str(), 0, &s);

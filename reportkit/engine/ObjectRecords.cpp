@@ -235,8 +235,8 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
         r = storage->OpenStream(LayerStreamName(u"KTOBJECT30", n).c_str(), 0, &s);
     }
     if (r == 0) {
-        // The records are many and small: they are read from a copy of the
-        // stream in memory, not through the container one field at a time.
+        // The records are many and small: they are read from the stream's
+        // bytes in memory, not through the container one field at a time.
         if (HeldStream* held = storage->HoldOpenStream(s, kHeldObjectStreamLimit)) {
             ReserveForObjects(held->size() / kSmallestObjectBytes);
             HeldRecords records(held);
@@ -343,6 +343,8 @@ KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_
             return -19006;
         object->userValue = user;
         object->visible = visibleFlag ? 1 : 0;
+        // The wrapper's own reference keeps the interface: a release of the
+        // library object waits for the end of this engine call.
         WIPersistStream* persist = object->geometry() ? object->persist() : nullptr;
         if (!persist)
             return -19006;

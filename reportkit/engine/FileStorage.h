@@ -111,7 +111,7 @@ private:
     const uint8_t* data_;
     uint32_t length_;
     uint32_t position_;
-    int32_t refs_ = 0;
+    int32_t refs_ = 1; // the creator's
 };
 
 // The stream that is open in a container.
@@ -131,7 +131,7 @@ private:
     ~KTFileStm() = default;
     friend class KTFileStrg;
     KTFileStrg* storage_;
-    int32_t refs_ = 0;
+    int32_t refs_ = 1; // the opener's
 };
 
 // An open container (KIStorage).

@@ -395,6 +395,38 @@ TEST_P(HeldStreamKinds, AStreamLongerThanTheLimitIsNotHeld)
     ReleaseStorage(s);
 }
 
+// A reader that takes a reference of its own while it reads (as an object
+// library may, handed the stream) and gives it back leaves the stream open
+// for the one who opened it.
+TEST_P(HeldStreamKinds, AReferenceTakenAndGivenBackLeavesTheStreamOpen)
+{
+    const bool view = GetParam();
+    KTFileStrg* s = nullptr;
+    if (view) {
+        const QString path = Scratch("held-reference") + "/held.v30";
+        WriteFile(path, Block(u"A", {1, 2, 3, 4}));
+        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
+    } else {
+        s = Memory(Block(u"A", {1, 2, 3, 4}));
+    }
+    KIStream* file = nullptr;
+    ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
+    KIStream* held = view ? s->HoldOpenStream(file, 1 << 20) : HeldStream::Take(file, 1 << 20);
+    ASSERT_NE(held, nullptr);
+    for (KIStream* stream : {file, held}) {
+        EXPECT_EQ(stream->AddRef(), 2);
+        EXPECT_EQ(stream->Release(), 1) << "the opener's reference is still held";
+        uint8_t got[4] = {};
+        uint32_t read = 0;
+        ASSERT_EQ(stream->Read(got, 4, &read), 0);
+        EXPECT_EQ(read, 4u);
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
+    EXPECT_EQ(held->Release(), 0);
+    EXPECT_EQ(file->Release(), 0);
+    ReleaseStorage(s);
+}
+
 TEST(Container, AStringRecordOfAnOddLengthEndsAtItsNul)
 {
     struct Case { const char* what; std::vector<uint8_t> data; KTResult r; std::u16string text; };

@@ -20,7 +20,8 @@ BStr allocStringLen(const char16_t* text, uint32_t len)
     if (len > 0x3FFFFFF0u)
         return nullptr;
     const size_t bytes = sizeof(uint32_t) + (size_t(len) + 1) * sizeof(char16_t);
-    auto* block = static_cast<char*>(std::calloc(1, bytes));
+    // Zero-filled only where no text is copied in.
+    auto* block = static_cast<char*>(text ? std::malloc(bytes) : std::calloc(1, bytes));
     if (!block)
         return nullptr;
     *reinterpret_cast<uint32_t*>(block) = len * uint32_t(sizeof(char16_t));

@@ -217,11 +217,8 @@ KTResult KTObjects30::DrawOneObject(KTObject30* object, KTDC dcHandle, KTDC refe
     KTRect units{};
     if (KTResult g = object->GetRect(&units))
         return g;
-    KTRect internal = units;
-    ToInternalUnits(unit_, 1, lpi_, cpi_, units.left, &internal.left);
-    ToInternalUnits(unit_, 1, lpi_, cpi_, units.right, &internal.right);
-    ToInternalUnits(unit_, 0, lpi_, cpi_, units.top, &internal.top);
-    ToInternalUnits(unit_, 0, lpi_, cpi_, units.bottom, &internal.bottom);
+    KTRect internal{};
+    ConvertRectUnits(false, unit_, lpi_, cpi_, units, &internal);
     const QPoint corners[5] = {
         dc->LPtoDP(QPoint(ToPixels(internal.left, ref->DpiX()), ToPixels(internal.top, ref->DpiY()))),
         dc->LPtoDP(QPoint(ToPixels(internal.right, ref->DpiX()), ToPixels(internal.top, ref->DpiY()))),

@@ -136,6 +136,16 @@ int ToInternalUnits(int unit, int axis, int lpi, int cpi, int32_t u, int32_t* ou
     return 0;
 }
 
+void ConvertRectUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out)
+{
+    KTRect r = in;
+    convertLength(toUser, unit, 1, lpi, cpi, in.left, &r.left);
+    convertLength(toUser, unit, 1, lpi, cpi, in.right, &r.right);
+    convertLength(toUser, unit, 0, lpi, cpi, in.top, &r.top);
+    convertLength(toUser, unit, 0, lpi, cpi, in.bottom, &r.bottom);
+    *out = r;
+}
+
 const char16_t* LastNameComponent(const char16_t* name)
 {
     if (!name)

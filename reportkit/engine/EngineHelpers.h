@@ -36,6 +36,8 @@ int IsValidPaperSize(int16_t code);
 // unchanged.
 int ToUserUnits(int unit, int axis, int lpi, int cpi, int32_t value, int32_t* out);
 int ToInternalUnits(int unit, int axis, int lpi, int cpi, int32_t value, int32_t* out);
+// The four edges at once (left and right on the column axis), either way.
+void ConvertRectUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out);
 
 // Text after the last "." of a dotted name (the whole name without one).
 const char16_t* LastNameComponent(const char16_t* name);

@@ -28,18 +28,18 @@ void putHeader(uint8_t* header, const std::u16string& name, uint32_t length)
     std::memcpy(header + 44, &length, 4);
 }
 
-// NUL-terminated UTF-16 text of a fixed header field (at most units - 1
-// characters are taken when no NUL is present).
-std::u16string fieldText(const uint8_t* p, int units)
+// Whether a fixed header field holds `text`: its UTF-16 units up to the
+// first NUL, or all `units` of them when there is none.
+bool fieldIs(const uint8_t* p, int units, std::u16string_view text)
 {
-    std::u16string s;
     for (int i = 0; i < units; ++i) {
         const char16_t c = char16_t(p[2 * i] | (p[2 * i + 1] << 8));
         if (!c)
-            break;
-        s.push_back(c);
+            return size_t(i) == text.size();
+        if (size_t(i) >= text.size() || text[size_t(i)] != c)
+            return false;
     }
-    return s;
+    return text.size() == size_t(units);
 }
 
 size_t nameLength(const char16_t* name)
@@ -118,7 +118,7 @@ FileBacking::~FileBacking()
 bool FileBacking::size(uint64_t* out)
 {
     if (held_) {
-        *out = bytes_.size();
+        *out = heldSize_;
         return true;
     }
     struct stat st;
@@ -147,10 +147,10 @@ template <typename Io, typename Buffer> bool fullIo(Io io, int fd, Buffer* p, ui
 bool FileBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
 {
     if (held_) {
-        if (offset > bytes_.size() || bytes_.size() - offset < n)
+        if (offset > heldSize_ || heldSize_ - offset < n)
             return false;
         if (n)
-            std::memcpy(buffer, bytes_.data() + offset, n);
+            std::memcpy(buffer, held_.get() + offset, n);
         return true;
     }
     return fullIo(::pread, fd_, static_cast<char*>(buffer), n, offset);
@@ -163,21 +163,18 @@ bool FileBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
     return fullIo(::pwrite, fd_, static_cast<const char*>(buffer), n, offset);
 }
 
-bool FileBacking::holdInMemory(uint64_t limit)
+bool FileBacking::holdInMemory(uint64_t limit, uint64_t size)
 {
-    uint64_t n = 0;
-    if (held_ || !size(&n) || n > limit)
-        return held_;
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(size_t(n));
-    } catch (const std::bad_alloc&) {
+    if (held_ || size > limit)
+        return bool(held_);
+    // Not zero-filled: every byte is read over.
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(size ? size : 1)]);
+    if (!bytes)
         return false;
-    }
-    if (n && !fullIo(::pread, fd_, reinterpret_cast<char*>(bytes.data()), uint32_t(n), 0))
+    if (size && !fullIo(::pread, fd_, reinterpret_cast<char*>(bytes.get()), uint32_t(size), 0))
         return false;
-    bytes_ = std::move(bytes);
-    held_ = true;
+    held_ = std::move(bytes);
+    heldSize_ = size;
     return true;
 }
 
@@ -251,7 +248,7 @@ void KTFileStrg::streamGone()
     position_ = 0;
 }
 
-KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offset,
+KTResult KTFileStrg::FindStreamHeader(std::u16string_view name, uint64_t* offset,
                                       uint32_t* length)
 {
     *offset = 0;
@@ -270,11 +267,11 @@ KTResult KTFileStrg::FindStreamHeader(const std::u16string& name, uint64_t* offs
         uint8_t header[kStreamHeaderSize];
         if (!backing_->readAt(pos, header, kStreamHeaderSize))
             return -111;
-        if (fieldText(header, 5) != u"KT30")
+        if (!fieldIs(header, 5, kMagic))
             return first ? -111 : -19001;
         first = false;
         const uint32_t len = ReadLE<uint32_t>(header + 44);
-        if (fieldText(header + 10, 17) == name) {
+        if (fieldIs(header + 10, 17, name)) {
             // The stream's data must lie within the file.
             if (pos + kStreamHeaderSize + uint64_t(len) > size)
                 return -19001;
@@ -488,6 +485,23 @@ HeldStream* HeldStream::Take(KIStream* stream, uint32_t limit)
     return new (std::nothrow) HeldStream(std::move(bytes), here);
 }
 
+HeldStream* HeldStream::View(const uint8_t* bytes, uint32_t length, uint32_t position)
+{
+    return new (std::nothrow) HeldStream(bytes, length, position);
+}
+
+HeldStream* KTFileStrg::HoldOpenStream(KIStream* stream, uint32_t limit)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        const uint8_t* bytes = backing_->readOnlyBytes();
+        const uint32_t length = ReadLE<uint32_t>(header_ + 44);
+        if (bytes && stream && stream == static_cast<KIStream*>(open_) && mode_ == 1 && length <= limit)
+            return HeldStream::View(bytes + headerOffset_ + kStreamHeaderSize, length, position_);
+    }
+    return HeldStream::Take(stream, limit);
+}
+
 KTResult HeldStream::QueryInterface(const KTClassId*, void** out)
 {
     if (out)
@@ -517,7 +531,7 @@ KTResult HeldStream::Read(void* buffer, uint32_t n, uint32_t* read)
     if (n && !buffer)
         return -4;
     if (n)
-        std::memcpy(buffer, bytes_.data() + position_, n);
+        std::memcpy(buffer, data_ + position_, n);
     position_ += n;
     if (read)
         *read = n;
@@ -617,7 +631,7 @@ KTResult openFile(const char16_t* path, int flags, uint8_t access, bool creating
     // A container opened for reading is read in one go: loading a template
     // reads it a record field at a time.
     if (rw == O_RDONLY)
-        backing->holdInMemory(kHeldFileLimit);
+        backing->holdInMemory(kHeldFileLimit, uint64_t(st.st_size));
     auto* storage = new (std::nothrow) KTFileStrg(std::move(backing));
     if (!storage)
         return -5;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kt/KTInterfaces.h"
@@ -23,6 +24,9 @@ public:
     virtual bool size(uint64_t* out) = 0;
     virtual bool readAt(uint64_t offset, void* buffer, uint32_t n) = 0;   // all or nothing
     virtual bool writeAt(uint64_t offset, const void* buffer, uint32_t n) = 0;
+    // The whole container when it is held in memory for reading only (it
+    // stays as it is while the backing lives), else null.
+    virtual const uint8_t* readOnlyBytes() const { return nullptr; }
 };
 
 class FileBacking : public StorageBacking {
@@ -34,14 +38,16 @@ public:
     bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override;
     // Reads the whole file once and serves every later read from memory; for
     // a file opened only for reading (a template is read field by field).
-    // The descriptor and its lock stay held. False: the file is larger than
-    // `limit` or could not be read, and reads go to the file as before.
-    bool holdInMemory(uint64_t limit);
+    // The descriptor and its lock stay held. `size` is the file's, as just
+    // found. False: the file is larger than `limit` or could not be read,
+    // and reads go to the file as before.
+    bool holdInMemory(uint64_t limit, uint64_t size);
+    const uint8_t* readOnlyBytes() const override { return held_.get(); }
 
 private:
     int fd_;
-    bool held_ = false;
-    std::vector<uint8_t> bytes_;
+    std::unique_ptr<uint8_t[]> held_; // the whole file, once held
+    uint64_t heldSize_ = 0;
 };
 
 class MemoryBacking : public StorageBacking {
@@ -69,6 +75,9 @@ public:
     // left there too. Null when the stream is longer than `limit`, cannot be
     // read or memory is short: then read the stream itself.
     static HeldStream* Take(KIStream* stream, uint32_t limit);
+    // The same over bytes that stay as they are while the held stream is
+    // used (a container held in memory): they are not copied.
+    static HeldStream* View(const uint8_t* bytes, uint32_t length, uint32_t position);
 
     KTResult QueryInterface(const KTClassId*, void** out) override;
     int32_t AddRef() override;
@@ -81,19 +90,28 @@ public:
 
     // The held bytes, for a reader that walks them itself; it moves the
     // position with moveTo, as Read and Seek would.
-    const uint8_t* bytes() const { return bytes_.data(); }
+    const uint8_t* bytes() const { return data_; }
     uint32_t size() const { return length(); }
     uint32_t position() const { return position_; }
     void moveTo(uint32_t position) { position_ = position; }
 
 private:
-    HeldStream(std::vector<uint8_t> bytes, uint32_t position) : bytes_(std::move(bytes)), position_(position) {}
+    HeldStream(std::vector<uint8_t> bytes, uint32_t position)
+        : copy_(std::move(bytes)), data_(copy_.data()), length_(uint32_t(copy_.size())), position_(position)
+    {
+    }
+    HeldStream(const uint8_t* bytes, uint32_t length, uint32_t position)
+        : data_(bytes), length_(length), position_(position)
+    {
+    }
     ~HeldStream() = default;
-    uint32_t length() const { return uint32_t(bytes_.size()); }
+    uint32_t length() const { return length_; }
 
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> copy_; // empty for a view
+    const uint8_t* data_;
+    uint32_t length_;
     uint32_t position_;
-    int32_t refs_ = 0;
+    int32_t refs_ = 1; // the creator's
 };
 
 // The stream that is open in a container.
@@ -113,7 +131,7 @@ private:
     ~KTFileStm() = default;
     friend class KTFileStrg;
     KTFileStrg* storage_;
-    int32_t refs_ = 0;
+    int32_t refs_ = 1; // the opener's
 };
 
 // An open container (KIStorage).
@@ -129,12 +147,16 @@ public:
     KTResult CreateStream(const char16_t* name, uint32_t, uint32_t, KIStream** out);
     // Opens an existing stream for reading.
     KTResult OpenStream(const char16_t* name, uint32_t, KIStream** out);
+    // The stream open for reading in this container held in memory (see
+    // HeldStream): straight over the container's bytes when it is held
+    // itself, else a copy. Used while the stream stays open.
+    HeldStream* HoldOpenStream(KIStream* stream, uint32_t limit);
 
     StorageBacking* backing() { return backing_.get(); }
 
 private:
     friend class KTFileStm;
-    KTResult FindStreamHeader(const std::u16string& name, uint64_t* offset, uint32_t* length);
+    KTResult FindStreamHeader(std::u16string_view name, uint64_t* offset, uint32_t* length);
     KTResult lookup(const char16_t* name, KIStream** out, uint64_t* offset, uint32_t* length);
     KTResult openAt(const char16_t* name, uint64_t offset, uint32_t length, int mode, KIStream** out);
     void streamGone();

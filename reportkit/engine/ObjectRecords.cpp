@@ -30,6 +30,10 @@ template <typename T> KTResult writeValue(KIStream* s, uint16_t level, int32_t t
     return writeHeader(s, level, tag, sizeof(T), &v);
 }
 
+// The fewest bytes one object takes in an object stream: its nine record
+// headers, class id, edges, visibility and user value.
+constexpr uint32_t kSmallestObjectBytes = 9 * 12 + 8 + 4 * 4 + 4 + 4;
+
 // Object streams up to this size are read from a copy in memory.
 constexpr uint32_t kHeldObjectStreamLimit = 64u << 20;
 
@@ -216,10 +220,12 @@ KTResult KTObjects30::WriteObjectRecords(KIStream* s, const std::vector<KTObject
 
 KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
 {
-    ClearObjects();
     // One entry for the whole read: the objects it creates enter the engine
-    // again and again, and nest inside this one.
+    // again and again, and nest inside this one; so does the collection's
+    // lock, which every object's creation takes.
     EngineCall call(engine());
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    ClearObjects();
     const int n = layerNumber(owner_);
     KIStream* s = nullptr;
     KTResult r = storage->OpenStream(LayerStreamName(u"KTOBJECTS30", n).c_str(), 0, &s);
@@ -229,9 +235,10 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
         r = storage->OpenStream(LayerStreamName(u"KTOBJECT30", n).c_str(), 0, &s);
     }
     if (r == 0) {
-        // The records are many and small: they are read from a copy of the
-        // stream in memory, not through the container one field at a time.
-        if (HeldStream* held = HeldStream::Take(s, kHeldObjectStreamLimit)) {
+        // The records are many and small: they are read from the stream's
+        // bytes in memory, not through the container one field at a time.
+        if (HeldStream* held = storage->HoldOpenStream(s, kHeldObjectStreamLimit)) {
+            ReserveForObjects(held->size() / kSmallestObjectBytes);
             HeldRecords records(held);
             r = ReadObjectRecords(records, nullptr, 0, 0);
             held->Release();
@@ -336,13 +343,12 @@ KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_
             return -19006;
         object->userValue = user;
         object->visible = visibleFlag ? 1 : 0;
-        void* p = nullptr;
-        if (!object->geometry() ||
-            object->geometry()->QueryInterface(&kt::IID_KIPersistStream, &p) != 0 || !p)
+        // The wrapper's own reference keeps the interface: a release of the
+        // library object waits for the end of this engine call.
+        WIPersistStream* persist = object->geometry() ? object->persist() : nullptr;
+        if (!persist)
             return -19006;
-        auto* persist = static_cast<WIPersistStream*>(p);
         KTResult loaded = persist->Load(in.stream());
-        persist->Release();
         if (loaded == -120) {
             deferred = -120;
             loaded = 0;

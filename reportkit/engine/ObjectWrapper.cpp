@@ -229,14 +229,7 @@ KTResult KTObj30Container::ConvertRect(const KTRect* in, KTRect* out, int32_t mo
     const int unit = owner ? owner->unit() : 1;
     const int lpi = owner ? owner->lpi() : 0;
     const int cpi = owner ? owner->cpi() : 0;
-    const KTRect src = *in;
-    KTRect dst = src;
-    auto conv = mode == kt::CONVERT_TO_SITE ? ToUserUnits : ToInternalUnits;
-    conv(unit, 1, lpi, cpi, src.left, &dst.left);
-    conv(unit, 1, lpi, cpi, src.right, &dst.right);
-    conv(unit, 0, lpi, cpi, src.top, &dst.top);
-    conv(unit, 0, lpi, cpi, src.bottom, &dst.bottom);
-    *out = dst;
+    ConvertRectUnits(mode == kt::CONVERT_TO_SITE, unit, lpi, cpi, *in, out);
     return 0;
 }
 
@@ -292,7 +285,7 @@ void KTObject30::Kill()
         ReleaseLibrary();
 }
 
-// Only the wrapper's own three references are given back: a library object
+// Only the wrapper's own four references are given back: a library object
 // that is still running one of its operations (it holds itself meanwhile)
 // finishes it without a site and goes when that operation returns.
 void KTObject30::ReleaseLibrary()
@@ -302,20 +295,22 @@ void KTObject30::ReleaseLibrary()
         geometry_->SetSite(nullptr);
     WIObjectView* view = std::exchange(view_, nullptr);
     KIDispatch* library = std::exchange(library_, nullptr);
+    WIPersistStream* persist = std::exchange(persist_, nullptr);
     WIObject* geometry = std::exchange(geometry_, nullptr);
     if (view)
         view->Release();
     if (library)
         library->Release();
+    if (persist)
+        persist->Release();
     if (geometry)
         geometry->Release();
 }
 
-KTResult KTObject30::Bind(KTObjects30* collection)
+KTResult KTObject30::Bind(KTObjects30* collection, const Held&)
 {
     if (!collection)
         return -4;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     owner_ = collection;
     if (KTResult r = site_.Bind())
         return r;
@@ -337,6 +332,9 @@ KTResult KTObject30::Bind(KTObjects30* collection)
         if (library_)
             library_->Release();
         library_ = nullptr;
+        if (persist_)
+            persist_->Release();
+        persist_ = nullptr;
         while (geometry_->Release() > 0) {
         }
         geometry_ = nullptr;
@@ -346,9 +344,10 @@ KTResult KTObject30::Bind(KTObjects30* collection)
     library_ = ask<KIDispatch>(geometry_, clsid_);
     if (!library_)
         return fail(-9);
-    if (auto* persist = ask<WIPersistStream>(geometry_, kt::IID_KIPersistStream)) {
-        r = persist->InitNew();
-        persist->Release();
+    // Kept for the object's record when it is read from a file.
+    persist_ = ask<WIPersistStream>(geometry_, kt::IID_KIPersistStream);
+    if (persist_) {
+        r = persist_->InitNew();
         if (r != 0)
             return fail(r);
     }
@@ -414,7 +413,12 @@ KTResult KTObject30::GetRect(KTRect* out)
 KTResult KTObject30::SetRect(const KTRect& rect)
 {
     EngineCall call(engine());
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const Held held = Hold();
+    return SetRect(rect, held);
+}
+
+KTResult KTObject30::SetRect(const KTRect& rect, const Held&)
+{
     if (!geometry_)
         return -9;
     // Range check in double precision, so that no conversion wraps.
@@ -436,21 +440,34 @@ KTResult KTObject30::SetRect(const KTRect& rect)
 
 KTResult KTObject30::GetName(std::u16string* out)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const Held held = Hold();
+    return GetName(out, held);
+}
+
+KTResult KTObject30::GetName(std::u16string* out, const Held&)
+{
     if (!geometry_)
         return -9;
     KTBstr s = nullptr;
     const KTResult r = geometry_->GetName(&s);
     if (r != 0)
         return r;
-    *out = toU16(s);
+    if (s)
+        out->assign(s, stringLen(s));
+    else
+        out->clear();
     freeString(s);
     return 0;
 }
 
 KTResult KTObject30::SetLibraryName(const std::u16string& text)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const Held held = Hold();
+    return SetLibraryName(text, held);
+}
+
+KTResult KTObject30::SetLibraryName(const std::u16string& text, const Held&)
+{
     if (!geometry_)
         return -9;
     const KTResult r = geometry_->SetName(text.c_str());

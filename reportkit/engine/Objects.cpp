@@ -47,6 +47,31 @@ std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std:
     return (it != list.end() && (*it)->name == name) ? it : list.end();
 }
 
+// Whether `name` goes straight after the list's entry `at`.
+bool fitsAfter(const std::vector<KTObject30*>& list, size_t at, std::u16string_view name)
+{
+    return nameBefore(list[at]->name, name) && (at + 1 == list.size() || nameBefore(name, list[at + 1]->name));
+}
+
+// One more than the value of the digits a name ends in (0 for none; the
+// largest value for a run too long to hold).
+uint64_t digitsCeiling(std::u16string_view name)
+{
+    constexpr size_t kMaxDigits = 19;
+    size_t first = name.size();
+    while (first > 0 && name[first - 1] >= u'0' && name[first - 1] <= u'9')
+        --first;
+    const size_t digits = name.size() - first;
+    if (digits == 0)
+        return 0;
+    if (digits > kMaxDigits)
+        return UINT64_MAX;
+    uint64_t value = 0;
+    for (size_t i = first; i < name.size(); ++i)
+        value = value * 10 + uint64_t(name[i] - u'0');
+    return value + 1;
+}
+
 void erase(std::vector<KTObject30*>& list, KTObject30* o)
 {
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
@@ -170,13 +195,41 @@ KTResult KTObjects30::FindObjectByName(const std::u16string& path, KTObject30* p
     }
 }
 
+void KTObjects30::NoteTopLevelName(std::u16string_view name)
+{
+    topDigitsCeiling_ = std::max(topDigitsCeiling_, digitsCeiling(name));
+}
+
+// Names read from a file mostly come in order, or each close after the one
+// before ("Text9", "Text10", "Text11"): the place after the last name placed
+// in the same list is tried first, then the end. The place is checked on
+// both sides, so a hint the list has moved on from only costs the check.
+std::vector<KTObject30*>::iterator KTObjects30::PlaceOf(std::vector<KTObject30*>& list, std::u16string_view name)
+{
+    if (lastPlaced_.list == &list && lastPlaced_.at < list.size() && fitsAfter(list, lastPlaced_.at, name))
+        return list.begin() + std::ptrdiff_t(lastPlaced_.at + 1);
+    if (list.empty() || nameBefore(list.back()->name, name))
+        return list.end();
+    return std::lower_bound(list.begin(), list.end(), name, nameLess);
+}
+
+void KTObjects30::PlaceByName(std::vector<KTObject30*>& list, std::vector<KTObject30*>::iterator at,
+                              KTObject30* object)
+{
+    const size_t index = size_t(at - list.begin());
+    list.insert(at, object);
+    lastPlaced_ = {&list, index};
+}
+
 KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking)
 {
     Siblings& list = siblingsOf(parent);
-    auto it = std::lower_bound(list.byName.begin(), list.byName.end(), object->name, nameLess);
+    auto it = PlaceOf(list.byName, object->name);
     if (it != list.byName.end() && (*it)->name == object->name)
         return -10304;
-    list.byName.insert(it, object);
+    if (!parent)
+        NoteTopLevelName(object->name);
+    PlaceByName(list.byName, it, object);
     if (!keepStacking)
         list.stacking.push_back(object);
     object->parent = parent;
@@ -196,16 +249,26 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
 {
     std::u16string& candidate = *out;
     for (;;) {
+        const uint32_t number = nameCounter_++;
         candidate.assign(base);
         char16_t digits[10];
         char16_t* first = std::end(digits);
-        for (uint32_t v = nameCounter_;; v /= 10) {
+        for (uint32_t v = number;; v /= 10) {
             *--first = char16_t(u'0' + v % 10);
             if (v < 10)
                 break;
         }
         candidate.append(first, std::end(digits));
-        ++nameCounter_;
+        // A plain name is looked for among the top-level objects straight
+        // away, unless it numbers above every top-level name ending in
+        // digits (the name it would have to equal ends in digits of at
+        // least its number); a path (a child's name) is walked.
+        if (base.find(u'.') == std::u16string::npos) {
+            if (number >= topDigitsCeiling_ || live_.empty() ||
+                findName(top_.byName, candidate) == top_.byName.end())
+                return 0;
+            continue;
+        }
         KTObject30* found = nullptr;
         if (KTResult r = FindObjectByName(candidate, nullptr, &found))
             return r;
@@ -214,8 +277,8 @@ KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string*
     }
 }
 
-bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
-                                 const std::u16string& wanted)
+bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
+                                 const std::u16string& generated, const std::u16string& wanted)
 {
     Siblings& list = siblingsOf(parent);
     const std::u16string_view key = LastNameComponent(generated.c_str());
@@ -224,13 +287,15 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const s
     const bool searched = !parent && key.size() == generated.size();
     if (!searched && findName(list.byName, key) != list.byName.end())
         return false;
-    auto at = std::lower_bound(list.byName.begin(), list.byName.end(), std::u16string_view(wanted), nameLess);
+    auto at = PlaceOf(list.byName, wanted);
     if (at != list.byName.end() && (*at)->name == wanted)
         return false;
-    if (object->SetLibraryName(wanted) != 0)
+    if (object->SetLibraryName(wanted, held) != 0)
         return false;
+    if (!parent)
+        NoteTopLevelName(wanted);
     // As InsertObject, at the place just found.
-    list.byName.insert(at, object);
+    PlaceByName(list.byName, at, object);
     list.stacking.push_back(object);
     object->parent = parent;
     return true;
@@ -268,19 +333,19 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
         return -10006;
     // Nobody else knows the wrapper yet: its lock is taken once for the
     // steps below instead of by each of them; given back before it goes.
-    std::unique_lock<std::recursive_mutex> hold = object->Hold();
+    KTObject30::Held hold = object->Hold();
     auto abandon = [&](KTResult r) {
         hold.unlock();
         delete object;
         return r;
     };
-    KTResult r = object->Bind(this);
+    KTResult r = object->Bind(this, hold);
     if (r != 0)
         return abandon(r);
     if (parent && !parent->canHoldChildren())
         return abandon(-10305);
     std::u16string base;
-    r = object->GetName(&base);
+    r = object->GetName(&base, hold);
     if (r != 0)
         return abandon(r);
     if (parent)
@@ -288,12 +353,12 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     std::u16string& unique = generatedName_;
     for (;;) {
         r = MakeUniqueName(base, &unique);
-        if (r == 0 && wanted && TakeWantedName(parent, object, unique, *wanted)) {
+        if (r == 0 && wanted && TakeWantedName(parent, object, hold, unique, *wanted)) {
             *named = true;
             break;
         }
         if (r == 0)
-            r = object->SetLibraryName(LastNameComponent(unique.c_str()));
+            r = object->SetLibraryName(LastNameComponent(unique.c_str()), hold);
         if (r == 0) {
             r = InsertObject(parent, object, false);
             if (r == -10304)
@@ -306,7 +371,7 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     live_.insert(static_cast<KIDispatch*>(object));
     object->linked = true;
     object->eventsSuppressed = eventsSuppressed ? 1 : 0;
-    r = object->SetRect(rect);
+    r = object->SetRect(rect, hold);
     if (r != 0) {
         Unlink(object);
         Discard(object);
@@ -375,8 +440,22 @@ KTResult KTObjects30::ClearObjects()
     std::lock_guard<std::recursive_mutex> guard(lock_);
     DiscardAll(top_.byName);
     top_ = Siblings{};
+    topDigitsCeiling_ = 0;
     classes_.clear();
     return 0;
+}
+
+void KTObjects30::ReserveForObjects(size_t count)
+{
+    constexpr size_t kMostReserved = 4096;
+    count = std::min(count, kMostReserved);
+    try {
+        top_.byName.reserve(count);
+        top_.stacking.reserve(count);
+        live_.reserve(count);
+    } catch (...) {
+        // the lists grow as they fill instead
+    }
 }
 
 const KTObjects30::ClassFacts* KTObjects30::KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const

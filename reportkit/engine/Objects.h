@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "PointerSet.h"
 #include "kt/KTInterfaces.h"
 
 namespace kt::engine {
@@ -102,17 +102,25 @@ public:
     KTResult GetMemberId(const char16_t* name, int32_t* out) override;
     KTResult Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result) override;
 
-    // Creates and binds the library object for the class id.
-    KTResult Bind(KTObjects30* collection);
+    // The wrapper's lock, for a caller that runs several of the calls below
+    // in a row; it must be given back before the wrapper is deleted.
+    using Held = std::unique_lock<std::recursive_mutex>;
+    Held Hold() { return Held(lock_); }
+
+    // Creates and binds the library object for the class id, under the
+    // wrapper's lock held by the caller.
+    KTResult Bind(KTObjects30* collection, const Held& held);
 
     KTResult GetRect(KTRect* out);
     KTResult SetRect(const KTRect& rect);   // range-checked
     KTResult GetName(std::u16string* out);
     KTResult SetLibraryName(const std::u16string& name);
+    // The same, for a caller that holds the wrapper's lock and an engine
+    // call: they take neither again.
+    KTResult SetRect(const KTRect& rect, const Held& held);
+    KTResult GetName(std::u16string* out, const Held& held);
+    KTResult SetLibraryName(const std::u16string& name, const Held& held);
     KTResult Repaint();
-    // The wrapper's lock, for a caller that runs several of the calls above
-    // in a row; it must be given back before the wrapper is deleted.
-    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock<std::recursive_mutex>(lock_); }
 
     // A deleted wrapper stays as a tombstone (signature erased, self
     // reference cleared) until its collection goes, so that a call on it
@@ -133,6 +141,7 @@ public:
     WIObject* geometry() const { return geometry_; }
     KIDispatch* libraryObject() const { return library_; }
     WIObjectView* view() const { return view_; }
+    WIPersistStream* persist() const { return persist_; }  // may be null
     // Selection among its siblings (select with a non-zero flag).
     KTResult Select(bool select);
     bool IsSelected() const;
@@ -156,6 +165,7 @@ private:
     KTClassId clsid_;
     KIDispatch* library_ = nullptr;
     WIObjectView* view_ = nullptr;
+    WIPersistStream* persist_ = nullptr;
     WIObject* geometry_ = nullptr;
     KTObj30Container site_{this};
     KTObj30FrameContainer frameSite_{this};
@@ -247,12 +257,20 @@ public:
 
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
+    // Room for about `count` objects read at the top level.
+    void ReserveForObjects(size_t count);
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
+    // Where `name` goes in a list of siblings by name, and its insertion.
+    std::vector<KTObject30*>::iterator PlaceOf(std::vector<KTObject30*>& list, std::u16string_view name);
+    void PlaceByName(std::vector<KTObject30*>& list, std::vector<KTObject30*>::iterator at, KTObject30* object);
     KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
                           const std::u16string* wanted, KTObject30** out, bool* named);
     // Names the new object `wanted` and links it in, if that name is free.
-    bool TakeWantedName(KTObject30* parent, KTObject30* object, const std::u16string& generated,
-                        const std::u16string& wanted);
+    bool TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
+                        const std::u16string& generated, const std::u16string& wanted);
+    // Raises the bound below which generated names are looked for among
+    // the top-level objects.
+    void NoteTopLevelName(std::u16string_view name);
     void Unlink(KTObject30* object);
     // Removes the object's children, depth first, and empties its lists.
     void RemoveChildren(KTObject30* object);
@@ -276,12 +294,21 @@ private:
     char signature_[11] = {'K', 'T', 'O', 'b', 'j', 'e', 'c', 't', 's', '3', '0'};
     KTLayer30* owner_ = nullptr;
     Siblings top_;
-    std::unordered_set<const void*> live_;
+    PointerSet live_;
     std::vector<KTObject30*> graveyard_; // deleted wrappers of this layer
     uint16_t unit_ = 1;
     uint16_t lpi_ = 0;
     uint16_t cpi_ = 0;
     uint32_t nameCounter_ = 0;
+    // Above every value of the digits a top-level name has ended in since
+    // the top level was last empty (names that went are not taken out).
+    uint64_t topDigitsCeiling_ = 0;
+    // The list an object was last placed in by name, and where: a hint,
+    // checked before use (the list may have changed since).
+    struct Placed {
+        const std::vector<KTObject30*>* list = nullptr;
+        size_t at = 0;
+    } lastPlaced_;
     std::u16string generatedName_; // room for the name a new object is given
     std::vector<ClassFacts> classes_; // forgotten with the objects
 };

@@ -283,15 +283,32 @@ TEST(MemoryStream, BehavesLikeAStreamInMemory)
     EXPECT_EQ(copied, 0u);
 }
 
-// The copy in memory that object records are read from answers every call
-// as the container's own stream does, from where that stream stood.
-TEST(HeldStream, AnswersAsTheContainerStreamDoes)
+// The stream in memory that object records are read from answers every call
+// as the container's own stream does, from where that stream stood: a copy
+// of a stream, and a stream read straight from a container file held in
+// memory (the stream sits between two others there).
+class HeldStreamKinds : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(CopyAndView, HeldStreamKinds, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ViewOfAHeldFile" : "Copy"; });
+
+TEST_P(HeldStreamKinds, AnswersAsTheContainerStreamDoes)
 {
-    KTFileStrg* s = Memory(Block(u"A", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    const bool view = GetParam();
+    const std::vector<uint8_t> bytes = Block(u"Z", {77, 78}) + Block(u"A", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) +
+                                       Block(u"B", {99, 98, 97});
+    KTFileStrg* s = nullptr;
+    if (view) {
+        const QString path = Scratch("held-stream") + "/held.v30";
+        WriteFile(path, bytes);
+        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
+        ASSERT_NE(s->backing()->readOnlyBytes(), nullptr);
+    } else {
+        s = Memory(bytes);
+    }
     KIStream* file = nullptr;
     ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
     ASSERT_EQ(file->Seek(3, 0, nullptr), 0);
-    KIStream* held = HeldStream::Take(file, 1 << 20);
+    KIStream* held = view ? s->HoldOpenStream(file, 1 << 20) : HeldStream::Take(file, 1 << 20);
     ASSERT_NE(held, nullptr);
     uint32_t at = 0;
     ASSERT_EQ(file->Seek(0, 1, &at), 0);
@@ -356,16 +373,57 @@ TEST(HeldStream, AnswersAsTheContainerStreamDoes)
     ReleaseStorage(s);
 }
 
-TEST(HeldStream, AStreamLongerThanTheLimitIsNotCopied)
+TEST_P(HeldStreamKinds, AStreamLongerThanTheLimitIsNotHeld)
 {
-    KTFileStrg* s = Memory(Block(u"A", {1, 2, 3, 4}));
+    const bool view = GetParam();
+    KTFileStrg* s = nullptr;
+    if (view) {
+        const QString path = Scratch("held-limit") + "/held.v30";
+        WriteFile(path, Block(u"A", {1, 2, 3, 4}));
+        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
+    } else {
+        s = Memory(Block(u"A", {1, 2, 3, 4}));
+    }
     KIStream* file = nullptr;
     ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
-    EXPECT_EQ(HeldStream::Take(file, 3), nullptr);
-    KIStream* held = HeldStream::Take(file, 4);
+    auto hold = [&](uint32_t limit) { return view ? s->HoldOpenStream(file, limit) : HeldStream::Take(file, limit); };
+    EXPECT_EQ(hold(3), nullptr);
+    KIStream* held = hold(4);
     ASSERT_NE(held, nullptr);
     held->Release();
     file->Release();
+    ReleaseStorage(s);
+}
+
+// A reader that takes a reference of its own while it reads (as an object
+// library may, handed the stream) and gives it back leaves the stream open
+// for the one who opened it.
+TEST_P(HeldStreamKinds, AReferenceTakenAndGivenBackLeavesTheStreamOpen)
+{
+    const bool view = GetParam();
+    KTFileStrg* s = nullptr;
+    if (view) {
+        const QString path = Scratch("held-reference") + "/held.v30";
+        WriteFile(path, Block(u"A", {1, 2, 3, 4}));
+        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
+    } else {
+        s = Memory(Block(u"A", {1, 2, 3, 4}));
+    }
+    KIStream* file = nullptr;
+    ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
+    KIStream* held = view ? s->HoldOpenStream(file, 1 << 20) : HeldStream::Take(file, 1 << 20);
+    ASSERT_NE(held, nullptr);
+    for (KIStream* stream : {file, held}) {
+        EXPECT_EQ(stream->AddRef(), 2);
+        EXPECT_EQ(stream->Release(), 1) << "the opener's reference is still held";
+        uint8_t got[4] = {};
+        uint32_t read = 0;
+        ASSERT_EQ(stream->Read(got, 4, &read), 0);
+        EXPECT_EQ(read, 4u);
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
+    EXPECT_EQ(held->Release(), 0);
+    EXPECT_EQ(file->Release(), 0);
     ReleaseStorage(s);
 }
 

@@ -1,6 +1,9 @@
 // Object lifetime: deleted objects and reports answer -10, nothing is
 // destroyed while an event is being delivered or an engine call is running,
 // and the copies, loads and flags that the review found faulty.
+#include <algorithm>
+#include <cstring>
+
 #include "EngineTestSupport.h"
 
 using namespace kttest;
@@ -218,4 +221,43 @@ TEST_F(Lifetime, AnEmptyFileNameIsNotFound)
     QDir(folder).mkdir("sub");
     EXPECT_EQ(Call(h.engine, 10010, {Str(u"sub")}, &v), -115) << "a folder is no template";
     EXPECT_EQ(h.engine->reportCount(), 1);
+}
+
+// The library objects of a report read from a file go with the report, and
+// a read that fails part way (an object of a class the library does not
+// know) keeps none of those it had made before.
+TEST_F(Lifetime, ObjectsReadFromAFileGoWithTheirReportOrWithAFailedRead)
+{
+    auto& objects = layer(1);
+    KTObject30* frame = NewFrame(objects, nullptr, kRect);
+    NewText(objects, frame, kRect);
+    NewText(objects, nullptr, kRect);
+    KTObject30* box = nullptr;
+    ASSERT_EQ(objects.NewObject(nullptr, kt::CLSID_WRBox30, kRect, false, &box), 0);
+    const QString folder = Scratch("lifetime-read");
+    const QString good = folder + "/good.v30", bad = folder + "/bad.v30";
+    ASSERT_EQ(report->SaveToFile(U16(good).c_str(), false, 0), 0);
+    const int made = LibraryLiveObjects();
+    ASSERT_EQ(made, 4);
+
+    // The box's class id, as the file holds it, changed to one nobody knows.
+    std::vector<uint8_t> bytes = ReadFile(good);
+    const KTClassId unknown{0x7fff0000, 0x00000100};
+    const auto* id = reinterpret_cast<const uint8_t*>(&kt::CLSID_WRBox30);
+    auto at = std::search(bytes.begin(), bytes.end(), id, id + sizeof(KTClassId));
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(&*at, &unknown, sizeof unknown);
+    WriteFile(bad, bytes);
+
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(h.engine->LoadReport(U16(good).c_str(), &loaded), 0);
+    EXPECT_EQ(LibraryLiveObjects(), 2 * made);
+    ASSERT_EQ(Call(loaded, 15005, {}), 0);
+    EXPECT_EQ(LibraryLiveObjects(), made) << "the read objects went with their report";
+
+    KTReport30* failed = nullptr;
+    EXPECT_NE(h.engine->LoadReport(U16(bad).c_str(), &failed), 0);
+    if (failed)
+        Call(failed, 15005, {});
+    EXPECT_EQ(LibraryLiveObjects(), made) << "the objects read before the unknown one are given back";
 }

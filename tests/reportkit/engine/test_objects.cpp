@@ -331,3 +331,121 @@ TEST_F(ObjectsFixture, SiteEventsAreHeldBackWhileAnObjectLoads)
     ASSERT_EQ(Put(total->libraryObject(), 300, Str(u"x")), 0);
     EXPECT_EQ(sink.members, std::vector<int32_t>{300});
 }
+
+// Generated names pass over every name taken among the top-level objects,
+// however that name came: renamed to, read from a file, or left by objects
+// of another class; a name that only looks alike ("KtText04") is no clash.
+TEST_F(ObjectsFixture, GeneratedNamesPassOverNamesTakenByRenamingOrLoading)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::u16string> taken; // the names the first objects are given
+        std::vector<std::u16string> next;  // names generated after them
+    };
+    const std::u16string longDigits = u"Box" + std::u16string(25, u'9');
+    const Case cases[] = {
+        {"ahead", {u"KtText4"}, {u"KtText1", u"KtText2", u"KtText3", u"KtText5"}},
+        {"behind and ahead", {u"KtText0", u"KtText2"}, {u"KtText3", u"KtText4"}},
+        {"look-alike", {u"KtText04", u"KtBox3"}, {u"KtText2", u"KtText3", u"KtText4"}},
+        {"long digits", {longDigits, u"KtText3"}, {u"KtText2", u"KtText4"}},
+        {"wide name", {u"見積3", u"KtText2"}, {u"KtText3"}},
+    };
+    const QString folder = Scratch("generated-names");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KTReport30* fresh = nullptr;
+        ASSERT_EQ(h.engine->CreateReport(&fresh), 0);
+        auto& objects = LayerObjects(fresh, 1);
+        for (const std::u16string& name : c.taken)
+            ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), name), 0);
+        std::vector<std::u16string> made;
+        for (size_t i = 0; i < c.next.size(); ++i)
+            made.push_back(NewText(objects, nullptr, kRect)->name);
+        EXPECT_EQ(made, c.next);
+
+        // The same objects read back from a file generate the same names
+        // after them as the objects created one by one under generated
+        // names and then renamed.
+        const QString file = folder + "/" + c.label + ".v30";
+        KTReport30* saved = nullptr;
+        ASSERT_EQ(h.engine->CreateReport(&saved), 0);
+        auto& original = LayerObjects(saved, 1);
+        for (const std::u16string& name : c.taken)
+            ASSERT_EQ(original.RenameObject(NewText(original, nullptr, kRect), name), 0);
+        ASSERT_EQ(saved->SaveToFile(U16(file).c_str(), false, 0), 0);
+        KTReport30* loaded = nullptr;
+        ASSERT_EQ(h.engine->LoadReport(U16(file).c_str(), &loaded), 0);
+        auto& read = LayerObjects(loaded, 1);
+        for (size_t i = 0; i < c.next.size(); ++i)
+            EXPECT_EQ(NewText(read, nullptr, kRect)->name, NewText(original, nullptr, kRect)->name);
+    }
+}
+
+// A name read from a file that an earlier object's generated name had to
+// pass over moves the numbering on: "KtText1" is read first, so the second
+// object, "Total", is numbered past it and the next new one is KtText3.
+TEST_F(ObjectsFixture, NamesReadFromAFileMoveTheNumberingOnAsWhenRenamed)
+{
+    auto& objects = layer(1);
+    ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), u"KtText1"), 0);
+    ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), u"Total"), 0);
+    const QString file = Scratch("numbering") + "/n.v30";
+    ASSERT_EQ(report->SaveToFile(U16(file).c_str(), false, 0), 0);
+    KTReport30* loaded = nullptr;
+    ASSERT_EQ(h.engine->LoadReport(U16(file).c_str(), &loaded), 0);
+    auto& read = LayerObjects(loaded, 1);
+    EXPECT_EQ(NewText(read, nullptr, kRect)->name, u"KtText3");
+    KTObject30* total = nullptr;
+    ASSERT_EQ(read.FindObjectByName(u"Total", nullptr, &total), 0);
+    EXPECT_NE(total, nullptr);
+}
+
+// Names given in any order, by renaming and by reading them back from a
+// file, end up in name order and are each found again.
+TEST_F(ObjectsFixture, NamesGivenInAnyOrderStayInNameOrder)
+{
+    auto numbered = [](const char16_t* stem, std::initializer_list<int> numbers) {
+        std::vector<std::u16string> out;
+        for (int n : numbers)
+            out.push_back(stem + QString::number(n).toStdU16String());
+        return out;
+    };
+    struct Case {
+        const char* label;
+        std::vector<std::u16string> names;
+    };
+    const Case cases[] = {
+        {"ascending", {u"A", u"B", u"BB", u"C", u"見積"}},
+        {"descending", {u"見積", u"C", u"BB", u"B", u"A"}},
+        {"numbered", numbered(u"Text", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20, 21, 100, 13})},
+        {"interleaved", {u"M", u"A", u"N", u"B", u"O", u"C", u"MA", u"AM"}},
+        {"prefixes", {u"Text1", u"Text", u"Text10", u"Tex", u"Text2", u"Text12"}},
+    };
+    const QString folder = Scratch("name-order");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KTReport30* fresh = nullptr;
+        ASSERT_EQ(h.engine->CreateReport(&fresh), 0);
+        auto& objects = LayerObjects(fresh, 1);
+        for (const std::u16string& name : c.names)
+            ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), name), 0);
+        const QString file = folder + "/" + c.label + ".v30";
+        ASSERT_EQ(fresh->SaveToFile(U16(file).c_str(), false, 0), 0);
+        KTReport30* loaded = nullptr;
+        ASSERT_EQ(h.engine->LoadReport(U16(file).c_str(), &loaded), 0);
+        std::vector<std::u16string> sorted = c.names;
+        std::sort(sorted.begin(), sorted.end());
+        for (KTObjects30* list : {&objects, &LayerObjects(loaded, 1)}) {
+            std::vector<std::u16string> inOrder;
+            for (KTObject30* o : list->top().byName)
+                inOrder.push_back(o->name);
+            EXPECT_EQ(inOrder, sorted);
+            for (const std::u16string& name : c.names) {
+                KTObject30* found = nullptr;
+                ASSERT_EQ(list->FindObjectByName(name, nullptr, &found), 0);
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(found->name, name);
+            }
+        }
+    }
+}

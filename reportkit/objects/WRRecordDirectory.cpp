@@ -67,6 +67,15 @@ WRResult PartStringUnits(ByteView record, const WRDirectoryEntry& part, std::siz
     return WR_OK;
 }
 
+bool PartHoldsString(ByteView record, const WRDirectoryEntry& part, std::u16string_view text)
+{
+    const std::int64_t bytes = 2 * (std::int64_t(text.size()) + 1);
+    if (!record.contains(part.offset, part.size) || part.size < bytes)
+        return false;
+    const std::size_t first = std::size_t(part.offset);
+    return record.u16(first + 2 * text.size()) == 0 && StoredUnitsEqual(record.data() + first, text.size(), text.data());
+}
+
 WRResult ReadPartString(ByteView record, const WRDirectoryEntry& part, std::u16string& out)
 {
     std::size_t n = 0;

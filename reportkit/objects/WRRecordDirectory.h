@@ -38,6 +38,9 @@ inline constexpr std::size_t kMaxDirectoryEntries = 8;
 WRResult ReadPartString(ByteView record, const WRDirectoryEntry& part, std::u16string& out);
 // The units of a part's string before its zero, under the same checks.
 WRResult PartStringUnits(ByteView record, const WRDirectoryEntry& part, std::size_t& units);
+// True when the part lies inside the record and its string is `text` (a
+// text without zero units).
+bool PartHoldsString(ByteView record, const WRDirectoryEntry& part, std::u16string_view text);
 
 // Writes a string and its zero (2 x length + 2 bytes) at offset.
 void WritePartString(Bytes& record, std::size_t offset, std::u16string_view text);

@@ -746,6 +746,11 @@ KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, std::s
         }
         if (e.offset == 0)
             return WR_E_NOOWNER;
+        // Most templates keep the default sets.
+        if (PartHoldsString(rec, e, field.defaultSet())) {
+            field.useDefault();
+            return WR_OK;
+        }
         std::size_t units = 0;
         if (KTResult r = PartStringUnits(rec, e, units))
             return r;

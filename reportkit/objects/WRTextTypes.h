@@ -155,6 +155,8 @@ public:
     // A set stored as UTF-16LE units (a record's part), `units` long.
     void assignStored(const std::uint8_t* bytes, std::size_t units);
 
+    std::u16string_view defaultSet() const { return **builtIn_; }
+
     explicit operator bool() const { return isDefault_ || own_.has_value(); }
     std::u16string_view view() const { return *value() ? std::u16string_view(**value()) : std::u16string_view(); }
     const std::optional<std::u16string>& get() const { return *value(); }

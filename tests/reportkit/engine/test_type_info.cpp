@@ -76,13 +76,13 @@ TEST_F(TypeInfoFixture, EveryClassDescribesItselfWithItsCounts)
         KITypeInfo* t = TableOf(c.object);
         ASSERT_NE(t, nullptr);
         const KTTypeAttr a = Attr(t);
-        EXPECT_EQ(a.size, 24);
-        EXPECT_EQ(a.classId[0], c.id.word1);
-        EXPECT_EQ(a.classId[1], c.id.word2);
-        EXPECT_EQ(a.kind, 3);
-        EXPECT_EQ(a.functionCount, c.functions);
-        EXPECT_EQ(a.variableCount, c.variables);
-        EXPECT_EQ(a.implTypeCount, 0);
+        EXPECT_EQ(+a.size, 24);
+        EXPECT_EQ(+a.classId[0], c.id.word1);
+        EXPECT_EQ(+a.classId[1], c.id.word2);
+        EXPECT_EQ(+a.kind, 3);
+        EXPECT_EQ(+a.functionCount, c.functions);
+        EXPECT_EQ(+a.variableCount, c.variables);
+        EXPECT_EQ(+a.implTypeCount, 0);
         t->Release();
     }
 }
@@ -99,8 +99,8 @@ TEST_F(TypeInfoFixture, TablesWithoutALiveClassHaveTheirCountsToo)
         KITypeInfo* t = nullptr;
         ASSERT_EQ(engine->GetRefTypeInfo(c.handle, &t), 0);
         const KTTypeAttr a = Attr(t);
-        EXPECT_EQ(a.functionCount, c.functions);
-        EXPECT_EQ(a.variableCount, c.variables);
+        EXPECT_EQ(+a.functionCount, c.functions);
+        EXPECT_EQ(+a.variableCount, c.variables);
         t->Release();
     }
     engine->Release();
@@ -221,9 +221,9 @@ TEST_F(TypeInfoFixture, TheClassTableNamesTheEngineAndItsEvents)
 {
     KITypeInfo* t = ClassTable();
     const KTTypeAttr a = Attr(t);
-    EXPECT_EQ(a.kind, 0);
-    EXPECT_EQ(a.classId[0], 0u);
-    EXPECT_EQ(a.implTypeCount, 2);
+    EXPECT_EQ(+a.kind, 0);
+    EXPECT_EQ(+a.classId[0], 0u);
+    EXPECT_EQ(+a.implTypeCount, 2);
     int32_t flags = 0;
     KTTypeHandle handle = 0;
     EXPECT_EQ(t->GetImplTypeFlags(0, &flags), 0);

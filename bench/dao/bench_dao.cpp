@@ -5,9 +5,9 @@
 // (bench/common/PlainSqlite.h), on the same file, alternating in every
 // iteration. The plain read prepares the same query (the estimate's lines
 // in level and sort order) and copies every field of every row into a
-// QVariant, as a recordset holds it; the plain write inserts the same ten
-// fields of the same 8,000 lines with one prepared statement in one
-// transaction. Each side's result is checked: the same count of non-null
+// QVariant, as a recordset holds it (plainsqlite::readRows); the plain
+// write inserts the same ten fields of the same 8,000 lines with one
+// prepared statement in one transaction. Each side's result is checked: the same count of non-null
 // fields read, 8,000 lines in the file after each write.
 #include "DBSchema.h"
 
@@ -100,38 +100,17 @@ qint64 readDao(Database& db)
     return sum;
 }
 
-// The same lines read with plain statements into rows of QVariants.
+// The same lines read with plain statements, every field into a QVariant.
 qint64 readSqlite(sqlite3* db)
 {
-    sqlite3_stmt* st = nullptr;
-    plainsqlite::check(db, sqlite3_prepare_v2(db, SelectSql, -1, &st, nullptr), "prepare");
+    sqlite3_stmt* st = plainsqlite::prepare(db, SelectSql);
     plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 1, 1));
-    const int n = sqlite3_column_count(st);
-    std::vector<std::vector<QVariant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(n));
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: row.emplace_back(qlonglong(sqlite3_column_int64(st, c))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, c)); break;
-            case SQLITE_TEXT:
-                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                   sqlite3_column_bytes(st, c)));
-                break;
-            default: row.emplace_back(); break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        plainsqlite::fail(db, rc, "read lines");
+    std::vector<QVariant> values;
+    plainsqlite::readRows(db, st, values);
     sqlite3_finalize(st);
     qint64 sum = 0;
-    for (const auto& row : rows)
-        for (const QVariant& v : row)
-            sum += v.isNull() ? 0 : 1;
+    for (const QVariant& v : values)
+        sum += v.isNull() ? 0 : 1;
     return sum;
 }
 

@@ -30,9 +30,22 @@ public:
     ByteView sub(std::size_t offset, std::size_t count) const { return ByteView(data_ + offset, count); }
 
     // Callers check contains() first; these assume the field is inside.
-    std::uint16_t u16(std::size_t o) const { return std::uint16_t(data_[o] | (data_[o + 1] << 8)); }
+    std::uint16_t u16(std::size_t o) const
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint16_t v;
+            std::memcpy(&v, data_ + o, 2);
+            return v;
+        }
+        return std::uint16_t(data_[o] | (data_[o + 1] << 8));
+    }
     std::uint32_t u32(std::size_t o) const
     {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t v;
+            std::memcpy(&v, data_ + o, 4);
+            return v;
+        }
         return std::uint32_t(data_[o]) | (std::uint32_t(data_[o + 1]) << 8) | (std::uint32_t(data_[o + 2]) << 16)
             | (std::uint32_t(data_[o + 3]) << 24);
     }
@@ -43,6 +56,28 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// UTF-16LE units stored in a record image: copied out, and compared with a string.
+inline void CopyStoredUnits(const std::uint8_t* bytes, std::size_t units, char16_t* out)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units)
+            std::memcpy(out, bytes, 2 * units);
+        return;
+    }
+    for (std::size_t i = 0; i < units; ++i)
+        out[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+}
+
+inline bool StoredUnitsEqual(const std::uint8_t* bytes, std::size_t units, const char16_t* text)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return units == 0 || std::memcmp(bytes, text, 2 * units) == 0;
+    for (std::size_t i = 0; i < units; ++i)
+        if (char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)) != text[i])
+            return false;
+    return true;
+}
 
 // Writes fields into a zero-filled record image of fixed size.
 class ByteWriter {

@@ -7,6 +7,7 @@
 #include "WRNumber30.h"
 #include "WRText30.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,6 +32,7 @@ void WRLiveObjectTable::unload()
         std::lock_guard g(lock_);
         unloading_ = true;
         objects.swap(entries_);
+        firstFree_ = 0;
     }
     for (WRControlDispatch* o : objects)
         if (o)
@@ -50,9 +52,11 @@ int32_t WRLiveObjectTable::add(WRControlDispatch* object)
     std::lock_guard g(lock_);
     if (unloading_)
         return -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    // The lowest free entry; none below firstFree_ is free.
+    for (std::size_t i = firstFree_; i < entries_.size(); ++i)
         if (!entries_[i]) {
             entries_[i] = object;
+            firstFree_ = i + 1;
             return int32_t(i);
         }
     const std::size_t first = entries_.size();
@@ -62,6 +66,7 @@ int32_t WRLiveObjectTable::add(WRControlDispatch* object)
         return -1;
     }
     entries_[first] = object;
+    firstFree_ = first + 1;
     return int32_t(first);
 }
 
@@ -71,6 +76,7 @@ void WRLiveObjectTable::remove(int32_t index)
     if (unloading_ || index < 0 || std::size_t(index) >= entries_.size())
         return;
     entries_[std::size_t(index)] = nullptr;
+    firstFree_ = std::min(firstFree_, std::size_t(index));
 }
 
 int WRLiveObjectTable::pageCount() const

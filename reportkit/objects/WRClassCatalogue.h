@@ -35,6 +35,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<WRControlDispatch*> entries_;
+    std::size_t firstFree_ = 0;   // no entry below it is free
     bool unloading_ = false;
 };
 

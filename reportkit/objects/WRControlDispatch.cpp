@@ -8,6 +8,7 @@
 #include "DeviceContext.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace wr {
 
@@ -254,11 +255,17 @@ KTResult WRControlObject::SetName(const char16_t* name)
     if (!name)
         return WR_E_TYPE;
     const std::u16string_view n(name);
-    if (n.empty() || n.size() > 64)
+    if (n.empty() || n.size() > kMaxName)
         return WR_E_TYPE;
-    name_ = n;
-    hasName_ = true;
+    storeName(n);
     return WR_OK;
+}
+
+void WRControlObject::storeName(std::u16string_view name)
+{
+    nameLength_ = name.copy(name_, kMaxName);
+    name_[nameLength_] = 0;
+    hasName_ = true;
 }
 
 KTResult WRControlObject::GetName(KTBstr* out)
@@ -266,7 +273,7 @@ KTResult WRControlObject::GetName(KTBstr* out)
     std::lock_guard g(owner_->lock());
     if (!out)
         return WR_E_TYPE;
-    *out = hasName_ ? allocString(name_) : nullptr;
+    *out = hasName_ ? av::allocStringLen(name_, uint32_t(nameLength_)) : nullptr;
     return *out ? WR_OK : WR_E_OUTOFMEMORY;
 }
 
@@ -276,7 +283,7 @@ KTResult WRControlObject::GetNameSize(int32_t* out)
         return WR_E_POINTER;
     if (!hasName_)
         return WR_E_NOSITE;
-    *out = int32_t(2 * (name_.size() + 1));
+    *out = int32_t(2 * (nameLength_ + 1));
     return WR_OK;
 }
 
@@ -348,13 +355,16 @@ KTResult WRControlObject::ShowHandles()
 
 void WRControlObject::DestroyHandles()
 {
-    delete track_.overlay.data();
-    track_.overlay = nullptr;
-    track_.drawn = false;
-    for (auto& h : handles_) {
-        delete h.data();
-        h = nullptr;
+    if (track_.overlay) {
+        delete track_.overlay.data();
+        track_.overlay = nullptr;
     }
+    track_.drawn = false;
+    for (auto& h : handles_)
+        if (h) {
+            delete h.data();
+            h = nullptr;
+        }
 }
 
 KTResult WRControlObject::HideHandles()
@@ -369,8 +379,7 @@ KTResult WRControlObject::HideHandles()
 void WRControlObject::reset(const char16_t* name)
 {
     DestroyHandles();
-    name_ = name;
-    hasName_ = true;
+    storeName(name);
     rect_ = {};
     selected_ = false;
     lastHandle_ = -1;
@@ -389,8 +398,21 @@ void WRControlObject::RecordMapping(const ob::gdi::DeviceContext& dc)
     viewportExtY_ = dc.ViewportExt().height();
 }
 
-int32_t WRControlObject::handleMarginX() const { return MulDiv(MulDiv(windowExtX_, 6, viewportExtX_), kUnitsPerInch, 110); }
-int32_t WRControlObject::handleMarginY() const { return MulDiv(MulDiv(windowExtY_, 6, viewportExtY_), kUnitsPerInch, 110); }
+namespace {
+
+// Six device pixels in report units under a mapping of windowExt to viewportExt.
+int32_t HandleMargin(int32_t windowExt, int32_t viewportExt)
+{
+    static const int32_t oneToOne = MulDiv(6, kUnitsPerInch, 110);
+    if (windowExt == viewportExt && windowExt != 0)
+        return oneToOne;
+    return MulDiv(MulDiv(windowExt, 6, viewportExt), kUnitsPerInch, 110);
+}
+
+} // namespace
+
+int32_t WRControlObject::handleMarginX() const { return HandleMargin(windowExtX_, viewportExtX_); }
+int32_t WRControlObject::handleMarginY() const { return HandleMargin(windowExtY_, viewportExtY_); }
 
 // ------------------------------------------------------------------ view, in-place, connections
 
@@ -610,32 +632,53 @@ KTResult WRControlPersistStream::InitNew()
 
 KTResult ReadRecord(KIStream* stream, bool checkPlausible, Bytes& record)
 {
-    record.assign(std::size_t(kPersistHeaderSize), 0);
+    ByteView view;
+    return ReadRecord(stream, checkPlausible, {}, record, view);
+}
+
+KTResult ReadRecord(KIStream* stream, bool checkPlausible, std::span<std::uint8_t> room, Bytes& large, ByteView& out)
+{
+    std::uint8_t header[kPersistHeaderSize];
     uint32_t got = 0;
-    if (KTResult r = stream->Read(record.data(), uint32_t(kPersistHeaderSize), &got))
+    if (KTResult r = stream->Read(header, uint32_t(kPersistHeaderSize), &got))
         return r;
     if (got != uint32_t(kPersistHeaderSize))
         return WR_E_NOOWNER;
-    const WRPersistHeader h = WRPersistHeader::read(ByteView(record));
+    const WRPersistHeader h = WRPersistHeader::read(ByteView(header, sizeof header));
     if (checkPlausible && !h.plausible())
         return WR_E_INTERNAL;
     const int64_t total = h.totalSize();
     if (total < kPersistHeaderSize)
         return WR_E_INTERNAL;
+    if (total <= int64_t(room.size())) {
+        std::memcpy(room.data(), header, sizeof header);
+        const uint32_t rest = uint32_t(total - kPersistHeaderSize);
+        got = 0;
+        if (rest) {
+            if (KTResult r = stream->Read(room.data() + kPersistHeaderSize, rest, &got))
+                return r;
+            if (got != rest)
+                return WR_E_NOOWNER;
+        }
+        out = ByteView(room.data(), std::size_t(total));
+        return WR_OK;
+    }
+    large.assign(header, header + sizeof header);
     // Read the rest in slices, so a size no stream can fill is found out by
     // a short read rather than by one allocation of that size.
     constexpr int64_t kSlice = 1 << 20;
     int64_t have = kPersistHeaderSize;
     while (have < total) {
         const int64_t n = std::min(kSlice, total - have);
-        record.resize(std::size_t(have + n));
+        large.resize(std::size_t(have + n));
         got = 0;
-        if (KTResult r = stream->Read(record.data() + have, uint32_t(n), &got))
+        if (KTResult r = stream->Read(large.data() + have, uint32_t(n), &got))
             return r;
         if (got != uint32_t(n))
             return WR_E_NOOWNER;
         have += n;
     }
+    out = ByteView(large);
     return WR_OK;
 }
 
@@ -645,11 +688,14 @@ KTResult WRControlPersistStream::Load(KIStream* stream)
         return WR_E_POINTER;
     if (!owner_)
         return WR_E_INTERNAL;
-    Bytes record;
-    if (KTResult r = ReadRecord(stream, owner_->checksHeaderOnLoad(), record))
+    // Most records (a text's with its parts) fit on the stack.
+    std::uint8_t room[4096];
+    Bytes large;
+    ByteView record;
+    if (KTResult r = ReadRecord(stream, owner_->checksHeaderOnLoad(), room, large, record))
         return r;
     std::lock_guard g(owner_->lock());
-    return owner_->loadRecord(ByteView(record));
+    return owner_->loadRecord(record);
 }
 
 KTResult WRControlPersistStream::Save(KIStream* stream)
@@ -726,20 +772,15 @@ KTResult WRControlDispatch::QueryInterface(const KTClassId* iid, void** out)
     return WR_OK;
 }
 
-int32_t WRControlDispatch::AddRef()
-{
-    std::lock_guard g(lock_);
-    return ++refCount_;
-}
+int32_t WRControlDispatch::AddRef() { return refCount_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 int32_t WRControlDispatch::Release()
 {
-    {
-        std::lock_guard g(lock_);
-        if (refCount_ >= 2)
-            return --refCount_;
-        refCount_ = 0;
-    }
+    // The last reference (or one too many) frees the object.
+    const int32_t before = refCount_.fetch_sub(1, std::memory_order_acq_rel);
+    if (before >= 2)
+        return before - 1;
+    refCount_.store(0, std::memory_order_relaxed);
     WRLiveObjectTable::instance().remove(liveIndex_);
     delete this;
     return 0;

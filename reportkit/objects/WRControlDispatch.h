@@ -18,7 +18,9 @@
 #include <QPoint>
 
 #include <array>
+#include <atomic>
 #include <mutex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,8 +112,13 @@ private:
     void EraseTracker();
     WRHandleWindow* HandleWindowOf(int32_t handle) const;
 
+    static constexpr std::size_t kMaxName = 64;
+    // Stores a name of at most kMaxName units.
+    void storeName(std::u16string_view name);
+
     WRControlDispatch* owner_;
-    std::u16string name_;
+    char16_t name_[kMaxName + 1] = {};   // held in place: every object has one
+    std::size_t nameLength_ = 0;
     bool hasName_ = false;
     KTRect rect_{};
     int32_t mapMode_ = 1;
@@ -353,7 +360,7 @@ private:
 
     Identity id_;
     std::recursive_mutex lock_;
-    int32_t refCount_ = 0;
+    std::atomic<int32_t> refCount_{0};
     int32_t liveIndex_ = -1;
     WRControlObject object_;
     WRControlView view_;
@@ -385,5 +392,8 @@ private:
 // Reads one object record from a stream: the 54-byte header, the plausibility
 // check when asked, then the rest of the declared size.
 KTResult ReadRecord(KIStream* stream, bool checkPlausible, Bytes& record);
+// The same into `room` when the record fits there, else into `large`; `out`
+// shows the record read.
+KTResult ReadRecord(KIStream* stream, bool checkPlausible, std::span<std::uint8_t> room, Bytes& large, ByteView& out);
 
 } // namespace wr

@@ -279,20 +279,18 @@ KTResult WRFont::ReadFontBlock(ByteView block)
     const int64_t at = block.i32(8);
     if (!block.contains(at, 2))
         return WR_E_INTERNAL;
-    std::u16string name;
-    int64_t o = at;
-    for (;; o += 2) {
+    std::size_t units = 0;
+    for (int64_t o = at;; o += 2, ++units) {
         if (!block.contains(o, 2))
             return WR_E_INTERNAL;
-        const char16_t c = block.u16(std::size_t(o));
-        if (c == 0)
+        if (block.u16(std::size_t(o)) == 0)
             break;
-        name.push_back(c);
     }
-    if (block.size() < 2 * name.size() + 46)
+    if (block.size() < 2 * units + 46)
         return WR_E_INTERNAL;
-    name_ = name;
-    hasName_ = !name.empty();
+    name_.resize(units);
+    CopyStoredUnits(block.data() + at, units, name_.data());
+    hasName_ = units != 0;
     size_ = block.f32(16);
     bold_ = block.i32(20);
     italic_ = block.i32(24);

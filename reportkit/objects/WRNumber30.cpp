@@ -236,14 +236,15 @@ std::vector<WRText30::VariablePart> WRNumber30::variableParts() const
 
 void WRNumber30::writeOwnFields(Bytes& record) const { WriteDouble(record, kNumberAt, number_); }
 
-KTResult WRNumber30::LoadProperties(ByteView rec, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir)
+KTResult WRNumber30::LoadProperties(ByteView rec, const WRPersistHeader& h, std::span<const WRDirectoryEntry> dir)
 {
     // The text's loading without the sets (a number keeps none) and without
     // the text, which is set below.
-    std::vector<WRDirectoryEntry> textParts = dir;
+    WRDirectoryEntry textParts[kMaxDirectoryEntries];
+    std::copy(dir.begin(), dir.end(), textParts);
     textParts[SlotProhibitBottom] = textParts[SlotProhibitTop] = WRDirectoryEntry{};
     textParts[SlotText] = WRDirectoryEntry{};
-    if (KTResult r = WRText30::LoadProperties(rec, h, textParts))
+    if (KTResult r = WRText30::LoadProperties(rec, h, std::span<const WRDirectoryEntry>(textParts, dir.size())))
         return r;
     top_.reset();
     bottom_.reset();
@@ -269,7 +270,7 @@ KTResult WRNumber30::LoadProperties(ByteView rec, const WRPersistHeader& h, cons
         const WRDirectoryEntry& table = dir[SlotCharTable];
         if (chars_ && std::int64_t(table.size) != (std::int64_t(s.size()) + 1) * std::int64_t(WRCharRecord::kSize))
             chars_.reset();
-        if (SetTextKeepLayout(s) == WR_OK)
+        if (SetTextKeepLayout(std::move(s)) == WR_OK)
             return WR_OK;
     }
     // No stored text, or it could not be set: the text follows the value.

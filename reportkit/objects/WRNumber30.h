@@ -37,7 +37,7 @@ protected:
     std::vector<VariablePart> variableParts() const override;
     void writeOwnFields(Bytes& record) const override;
     KTResult LoadProperties(ByteView record, const WRPersistHeader& h,
-                            const std::vector<WRDirectoryEntry>& dir) override;
+                            std::span<const WRDirectoryEntry> dir) override;
 
 private:
     // Formats `value` by `picture` into `text` (absent for an empty result).

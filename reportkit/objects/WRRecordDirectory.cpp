@@ -1,5 +1,7 @@
 #include "WRRecordDirectory.h"
 
+#include <algorithm>
+
 namespace wr {
 
 void WriteDirectory(Bytes& record, std::size_t offset, const std::vector<WRDirectoryEntry>& entries)
@@ -14,41 +16,74 @@ void WriteDirectory(Bytes& record, std::size_t offset, const std::vector<WRDirec
     }
 }
 
-WRResult ReadDirectory(ByteView record, const WRPersistHeader& h, std::size_t count, std::vector<WRDirectoryEntry>& out)
+WRResult ReadDirectory(ByteView record, const WRPersistHeader& h, std::span<WRDirectoryEntry> out)
 {
     const std::int64_t at = h.directoryOffset;
-    const std::int32_t size = DirectorySize(count);
+    const std::int32_t size = DirectorySize(out.size());
     if (!record.contains(at, size))
         return WR_E_INTERNAL;
     if (!WRStyleHeader::read(record, std::size_t(at)).current(size))
         return WR_E_NEWERVERSION;
-    std::vector<WRDirectoryEntry> entries(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    WRDirectoryEntry entries[kMaxDirectoryEntries];
+    std::vector<WRDirectoryEntry> more;
+    WRDirectoryEntry* read = entries;
+    if (out.size() > kMaxDirectoryEntries) {
+        more.resize(out.size());
+        read = more.data();
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
         const std::size_t o = std::size_t(at) + kStyleHeaderSize + 8 * i;
-        entries[i] = {record.i32(o), record.i32(o + 4)};
-        const bool absent = entries[i].offset == 0 && entries[i].size == 0;
-        if (!absent && !record.contains(entries[i].offset, entries[i].size))
+        read[i] = {record.i32(o), record.i32(o + 4)};
+        const bool absent = read[i].offset == 0 && read[i].size == 0;
+        if (!absent && !record.contains(read[i].offset, read[i].size))
             return WR_E_INTERNAL;
     }
+    std::copy(read, read + out.size(), out.begin());
+    return WR_OK;
+}
+
+WRResult ReadDirectory(ByteView record, const WRPersistHeader& h, std::size_t count, std::vector<WRDirectoryEntry>& out)
+{
+    std::vector<WRDirectoryEntry> entries(count);
+    if (WRResult r = ReadDirectory(record, h, std::span<WRDirectoryEntry>(entries)))
+        return r;
     out = std::move(entries);
     return WR_OK;
 }
 
-WRResult ReadPartString(ByteView record, const WRDirectoryEntry& part, std::u16string& out)
+WRResult PartStringUnits(ByteView record, const WRDirectoryEntry& part, std::size_t& units)
 {
     if (!record.contains(part.offset, part.size))
         return WR_E_INTERNAL;
-    // The text ends at its first NUL unit; the units are copied in one go.
+    // The text ends at its first NUL unit.
     const std::size_t first = std::size_t(part.offset);
-    const std::size_t units = std::size_t(part.size) / 2;
+    const std::size_t room = std::size_t(part.size) / 2;
     std::size_t n = 0;
-    while (n < units && record.u16(first + 2 * n) != 0)
+    while (n < room && record.u16(first + 2 * n) != 0)
         ++n;
-    if (n == units)
+    if (n == room)
         return WR_E_INTERNAL;
+    units = n;
+    return WR_OK;
+}
+
+bool PartHoldsString(ByteView record, const WRDirectoryEntry& part, std::u16string_view text)
+{
+    const std::int64_t bytes = 2 * (std::int64_t(text.size()) + 1);
+    if (!record.contains(part.offset, part.size) || part.size < bytes)
+        return false;
+    const std::size_t first = std::size_t(part.offset);
+    return record.u16(first + 2 * text.size()) == 0 && StoredUnitsEqual(record.data() + first, text.size(), text.data());
+}
+
+WRResult ReadPartString(ByteView record, const WRDirectoryEntry& part, std::u16string& out)
+{
+    std::size_t n = 0;
+    if (WRResult r = PartStringUnits(record, part, n))
+        return r;
+    // The units are copied in one go.
     out.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = char16_t(record.u16(first + 2 * i));
+    CopyStoredUnits(record.data() + part.offset, n, out.data());
     return WR_OK;
 }
 

@@ -54,10 +54,10 @@ std::u16string Truncated(std::u16string s, std::uint32_t maxLength)
 
 WRText30::WRText30() : WRText30(kText, WRTextRecordLayout{}) {}
 
+// The property defaults come with Setup, which every creation runs.
 WRText30::WRText30(const Identity& id, WRTextRecordLayout layout) : WRControlDispatch(id), layout_(layout)
 {
     font_.ResetFont(static_cast<WIDispatch*>(this), &typeInfo());
-    block_.setDefaults();
 }
 
 KTResult WRText30::QueryInterface(const KTClassId* iid, void** out)
@@ -91,8 +91,8 @@ KTResult WRText30::ResetProperties()
     block_.setDefaults();
     block_.metrics = keepMetrics;
     block_.reqWidth = block_.reqHeight = 0;
-    top_ = std::u16string(kDefaultProhibitCharsTop);
-    bottom_ = std::u16string(kDefaultProhibitCharsBottom);
+    top_.useDefault();
+    bottom_.useDefault();
     return WR_OK;
 }
 
@@ -105,7 +105,7 @@ KTResult WRText30::SetText(const std::optional<std::u16string>& text)
         block_.reqWidth = block_.reqHeight = 0;
         return WR_OK;
     }
-    const std::u16string copy = Truncated(*text, block_.maxLength);
+    std::u16string copy = Truncated(*text, block_.maxLength);
     block_.metrics.valid = 0;
     std::optional<WRCharTable> table;
     std::optional<WRRowTable> rows;
@@ -113,28 +113,36 @@ KTResult WRText30::SetText(const std::optional<std::u16string>& text)
         return r;
     chars_ = std::move(table);
     rows_ = std::move(rows);
-    text_ = copy;
+    text_ = std::move(copy);
     return WR_OK;
 }
 
-KTResult WRText30::SetTextKeepLayout(const std::optional<std::u16string>& text)
+KTResult WRText30::SetTextKeepLayout(std::u16string text)
 {
-    if (!text || text->empty()) {
+    if (text.empty()) {
         text_.reset();
         chars_.reset();
         rows_.reset();
         block_.metrics.valid = 0;
-        if (!text)
-            return WR_E_OUTOFMEMORY;
     }
-    const std::u16string copy = Truncated(*text, block_.maxLength);
-    std::optional<WRCharTable> table = chars_;
+    if (block_.maxLength > 0 && text.size() > block_.maxLength)
+        text.resize(block_.maxLength);
+    // A table measured for this text is handed to the layout and comes back
+    // as it was when the layout fails (it is only read then); a table for
+    // another text would be dropped by the layout and is not copied for it.
+    const bool forThisText = chars_ && chars_->size() == text.size() + 1;
+    std::optional<WRCharTable> table;
+    if (forThisText)
+        table = std::move(chars_);
     std::optional<WRRowTable> rows;
-    if (KTResult r = LayoutText(nullptr, &copy, false, table, rows))
+    if (KTResult r = LayoutText(nullptr, &text, false, table, rows)) {
+        if (forThisText)
+            chars_ = std::move(table);
         return r;
+    }
     chars_ = std::move(table);
     rows_ = std::move(rows);
-    text_ = copy;
+    text_ = std::move(text);
     return WR_OK;
 }
 
@@ -189,8 +197,8 @@ KTResult WRText30::MeasureInto(DeviceContext& dc, const std::u16string& text, WR
     ++measureCount_;
     WRMeasureInput in;
     in.text = text;
-    in.prohibitTop = top_ ? std::u16string_view(*top_) : std::u16string_view();
-    in.prohibitBottom = bottom_ ? std::u16string_view(*bottom_) : std::u16string_view();
+    in.prohibitTop = top_.view();
+    in.prohibitBottom = bottom_.view();
     ob::gdi::TextMetric tm;
     ob::gdi::GetTextMetrics(dc, tm);
     in.font.maxCharWidth = tm.maxCharWidth;
@@ -542,8 +550,8 @@ KTResult WRText30::getProperty(WRPropertyId id, KTVariant* r)
     case 313: return ui4(b.charFeedMode);
     case 314: return boolean(b.multiLine);
     case 315: return ui4(b.allowWordWrap);
-    case 316: *r = StringVariant(top_); return WR_OK;
-    case 317: *r = StringVariant(bottom_); return WR_OK;
+    case 316: *r = StringVariant(top_.get()); return WR_OK;
+    case 317: *r = StringVariant(bottom_.get()); return WR_OK;
     case 318: return ui4(b.maxChars);
     case 319: return ui4(b.rowEndAdjust);
     case 320: return ui4(b.allowProhibitTop);
@@ -563,12 +571,12 @@ KTResult WRText30::putProperty(WRPropertyId id, const KTVariant* v, WRChangeList
     WRTextPropertyBlock& b = block_;
     KTResult r = WR_OK;
     auto ulong = [&](std::uint32_t* f, std::uint32_t max) { return PutULong(v, f, 0, max, false, false, &changed); };
-    auto set = [&](std::optional<std::u16string>& field) {
+    auto set = [&](WRProhibitSet& field) {
         std::u16string s;
         bool has = false;
         KTResult res = PutString(v, &s, &has, false, 0, 0, &changed);
         if (res == WR_OK)
-            field = std::move(s);
+            field.assign(std::move(s));
         return res;
     };
     switch (id) {
@@ -633,7 +641,7 @@ KTResult WRText30::putProperty(WRPropertyId id, const KTVariant* v, WRChangeList
 
 namespace {
 
-Bytes StringBytes(const std::u16string& s)
+Bytes StringBytes(std::u16string_view s)
 {
     Bytes b(2 * s.size() + 2, 0);
     WritePartString(b, 0, s);
@@ -656,8 +664,8 @@ std::vector<WRText30::VariablePart> WRText30::variableParts() const
     parts.push_back({SlotFont, std::move(font)});
     const bool hasText = text_ && !text_->empty();
     parts.push_back({SlotText, hasText ? StringBytes(*text_) : Bytes{}});
-    parts.push_back({SlotProhibitBottom, bottom_ ? StringBytes(*bottom_) : Bytes{}});
-    parts.push_back({SlotProhibitTop, top_ ? StringBytes(*top_) : Bytes{}});
+    parts.push_back({SlotProhibitBottom, bottom_ ? StringBytes(bottom_.view()) : Bytes{}});
+    parts.push_back({SlotProhibitTop, top_ ? StringBytes(top_.view()) : Bytes{}});
     Bytes table;
     if (hasText && chars_) {
         WRCharTable t = *chars_;
@@ -717,7 +725,7 @@ KTResult WRText30::CopyPropertyBlock(ByteView rec, std::size_t at)
     return WR_OK;
 }
 
-KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir)
+KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, std::span<const WRDirectoryEntry> dir)
 {
     std::size_t borderAt = 0;
     if (KTResult r = LocateStyleBlock(rec, h, WRBorderStyle::kSize, borderAt))
@@ -730,7 +738,7 @@ KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, const 
         return WR_E_INTERNAL;
     if (KTResult r = CopyPropertyBlock(rec, blockAt))
         return r;
-    auto readSet = [&](int slot, std::optional<std::u16string>& field) -> KTResult {
+    auto readSet = [&](int slot, WRProhibitSet& field) -> KTResult {
         const WRDirectoryEntry& e = dir[std::size_t(slot)];
         if (e.size == 0) {
             field.reset();
@@ -738,10 +746,15 @@ KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, const 
         }
         if (e.offset == 0)
             return WR_E_NOOWNER;
-        std::u16string s;
-        if (KTResult r = ReadPartString(rec, e, s))
+        // Most templates keep the default sets.
+        if (PartHoldsString(rec, e, field.defaultSet())) {
+            field.useDefault();
+            return WR_OK;
+        }
+        std::size_t units = 0;
+        if (KTResult r = PartStringUnits(rec, e, units))
             return r;
-        field = std::move(s);
+        field.assignStored(rec.data() + e.offset, units);
         return WR_OK;
     };
     if (KTResult r = readSet(SlotProhibitBottom, bottom_))
@@ -774,7 +787,7 @@ KTResult WRText30::LoadProperties(ByteView rec, const WRPersistHeader& h, const 
     // unit and one for the terminator; anything else is measured anew.
     if (chars_ && std::int64_t(table.size) != (std::int64_t(s.size()) + 1) * std::int64_t(WRCharRecord::kSize))
         chars_.reset();
-    return SetTextKeepLayout(s);
+    return SetTextKeepLayout(std::move(s));
 }
 
 KTResult WRText30::loadRecord(ByteView in)
@@ -788,8 +801,12 @@ KTResult WRText30::loadRecord(ByteView in)
     if (total < layout_.fixedSize || !in.contains(0, total))
         return WR_E_INTERNAL;
     const ByteView rec = in.sub(0, std::size_t(total));
-    std::vector<WRDirectoryEntry> dir;
-    if (KTResult r = ReadDirectory(rec, h, std::size_t(layout_.directoryEntries), dir))
+    const std::size_t entries = std::size_t(layout_.directoryEntries);
+    if (entries > kMaxDirectoryEntries)
+        return WR_E_INTERNAL;
+    WRDirectoryEntry read[kMaxDirectoryEntries];
+    const std::span<WRDirectoryEntry> dir(read, entries);
+    if (KTResult r = ReadDirectory(rec, h, dir))
         return r;
     const WRDirectoryEntry& font = dir[SlotFont];
     if (KTResult r = font_.ReadFontBlock(rec.sub(std::size_t(font.offset), std::size_t(font.size))))

@@ -18,6 +18,7 @@
 #include "WRTextTypes.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace ob::gdi {
@@ -63,7 +64,7 @@ public:
     std::int32_t PrepareMetrics(ob::gdi::DeviceContext* dc);
     KTResult SetText(const std::optional<std::u16string>& text);
     // Sets a loaded text and reuses the loaded character table and metrics.
-    KTResult SetTextKeepLayout(const std::optional<std::u16string>& text);
+    KTResult SetTextKeepLayout(std::u16string text);
     KTResult NotifyTextChanged();
     std::int32_t IsLaidOutForPrinter() const { return printerLayout_; }
     std::int32_t GetTextSize() const { return text_ && !text_->empty() ? std::int32_t(2 * text_->size() + 2) : 0; }
@@ -71,8 +72,8 @@ public:
     const WRTextPropertyBlock& GetPropertyBlock() const { return block_; }
     WRTextPropertyBlock& propertyBlock() { return block_; }
     const std::optional<std::u16string>& GetText() const { return text_; }
-    const std::optional<std::u16string>& GetProhibitCharsTop() const { return top_; }
-    const std::optional<std::u16string>& GetProhibitCharsBottom() const { return bottom_; }
+    const std::optional<std::u16string>& GetProhibitCharsTop() const { return top_.get(); }
+    const std::optional<std::u16string>& GetProhibitCharsBottom() const { return bottom_.get(); }
     const std::optional<WRCharTable>& GetCharTable() const { return chars_; }
     const std::optional<WRRowTable>& GetRowTable() const { return rows_; }
     const WRTextMetrics& GetTextMetrics() const { return block_.metrics; }
@@ -101,14 +102,15 @@ protected:
     // Writes the class's own fixed fields (none for the text).
     virtual void writeOwnFields(Bytes&) const {}
     // Reads the parts after the property block: sets, metrics, table, text.
-    virtual KTResult LoadProperties(ByteView record, const WRPersistHeader& h, const std::vector<WRDirectoryEntry>& dir);
+    virtual KTResult LoadProperties(ByteView record, const WRPersistHeader& h, std::span<const WRDirectoryEntry> dir);
     // Copies the stored property values of a block at `at`.
     KTResult CopyPropertyBlock(ByteView record, std::size_t at);
     const WRTextRecordLayout& recordLayout() const { return layout_; }
 
     WRTextPropertyBlock block_;
     WRFont font_;
-    std::optional<std::u16string> text_, top_, bottom_;
+    std::optional<std::u16string> text_;
+    WRProhibitSet top_{DefaultProhibitCharsTop()}, bottom_{DefaultProhibitCharsBottom()};
     std::optional<WRCharTable> chars_;
     std::optional<WRRowTable> rows_;
     std::int32_t printerLayout_ = 0;

@@ -1,12 +1,49 @@
 #include "WRTextTypes.h"
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace wr {
 
 const char16_t kDefaultProhibitCharsTop[] =
     u"!%),.:;?]}\uFFE0°’”‰′″℃、。々〉》」』】〕゛゜ゝゞ・ヽヾ！％），．：；？］｝｡｣､･ﾞﾟ\uFFE0";
 const char16_t kDefaultProhibitCharsBottom[] = u"$([\\{\uFFE1‘“〈《「『【〔＄（［｛｢\uFFE1￥";
+
+const std::optional<std::u16string>& DefaultProhibitCharsTop()
+{
+    static const std::optional<std::u16string> set{kDefaultProhibitCharsTop};
+    return set;
+}
+
+const std::optional<std::u16string>& DefaultProhibitCharsBottom()
+{
+    static const std::optional<std::u16string> set{kDefaultProhibitCharsBottom};
+    return set;
+}
+
+void WRProhibitSet::assign(std::u16string&& text)
+{
+    if (text == **builtIn_) {
+        useDefault();
+        return;
+    }
+    isDefault_ = false;
+    own_ = std::move(text);
+}
+
+void WRProhibitSet::assignStored(const std::uint8_t* bytes, std::size_t units)
+{
+    const std::u16string& builtIn = **builtIn_;
+    if (units == builtIn.size() && StoredUnitsEqual(bytes, units, builtIn.data())) {
+        useDefault();
+        return;
+    }
+    isDefault_ = false;
+    if (!own_)
+        own_.emplace();
+    own_->resize(units);
+    CopyStoredUnits(bytes, units, own_->data());
+}
 
 std::int32_t ToLayoutUnits(std::int64_t x)
 {
@@ -32,15 +69,27 @@ void WRFontMetrics::write(Bytes& b, std::size_t o) const
 WRFontMetrics WRFontMetrics::read(ByteView v, std::size_t o)
 {
     WRFontMetrics m;
-    std::int32_t* ints[] = {&m.height,       &m.ascent, &m.descent,  &m.internalLeading,  &m.externalLeading,
-                            &m.aveCharWidth, &m.maxCharWidth, &m.weight, &m.overhang, &m.digitizedAspectX,
-                            &m.digitizedAspectY};
-    for (std::size_t i = 0; i < 11; ++i)
-        *ints[i] = v.i32(o + 4 * i);
-    std::uint8_t* bytes[] = {&m.firstChar,  &m.lastChar,  &m.defaultChar,    &m.breakChar, &m.italic,
-                             &m.underlined, &m.struckOut, &m.pitchAndFamily, &m.charSet};
-    for (std::size_t i = 0; i < 9; ++i)
-        *bytes[i] = v.data()[o + 44 + i];
+    m.height = v.i32(o);
+    m.ascent = v.i32(o + 4);
+    m.descent = v.i32(o + 8);
+    m.internalLeading = v.i32(o + 12);
+    m.externalLeading = v.i32(o + 16);
+    m.aveCharWidth = v.i32(o + 20);
+    m.maxCharWidth = v.i32(o + 24);
+    m.weight = v.i32(o + 28);
+    m.overhang = v.i32(o + 32);
+    m.digitizedAspectX = v.i32(o + 36);
+    m.digitizedAspectY = v.i32(o + 40);
+    const std::uint8_t* bytes = v.data() + o + 44;
+    m.firstChar = bytes[0];
+    m.lastChar = bytes[1];
+    m.defaultChar = bytes[2];
+    m.breakChar = bytes[3];
+    m.italic = bytes[4];
+    m.underlined = bytes[5];
+    m.struckOut = bytes[6];
+    m.pitchAndFamily = bytes[7];
+    m.charSet = bytes[8];
     return m;
 }
 
@@ -66,14 +115,20 @@ WRTextMetrics WRTextMetrics::read(ByteView v, std::size_t o)
     WRTextMetrics m;
     m.valid = v.i32(o);
     m.font = WRFontMetrics::read(v, o + 4);
-    std::int32_t* ints[] = {&m.resX,         &m.resY,         &m.marginLeft,  &m.marginTop,   &m.marginRight,
-                            &m.marginBottom, &m.charInterval, &m.charPitch,   &m.rowInterval, &m.rowPitch,
-                            &m.maxCharWidth, &m.aveCharWidth15, &m.rect.left, &m.rect.top,    &m.rect.right,
-                            &m.rect.bottom};
-    for (std::size_t i = 0; i < 16; ++i)
-        *ints[i] = v.i32(o + 60 + 4 * i);
-    for (std::size_t i = 0; i < 16; ++i)
-        m.reserved[i] = v.data()[o + 124 + i];
+    m.resX = v.i32(o + 60);
+    m.resY = v.i32(o + 64);
+    m.marginLeft = v.i32(o + 68);
+    m.marginTop = v.i32(o + 72);
+    m.marginRight = v.i32(o + 76);
+    m.marginBottom = v.i32(o + 80);
+    m.charInterval = v.i32(o + 84);
+    m.charPitch = v.i32(o + 88);
+    m.rowInterval = v.i32(o + 92);
+    m.rowPitch = v.i32(o + 96);
+    m.maxCharWidth = v.i32(o + 100);
+    m.aveCharWidth15 = v.i32(o + 104);
+    m.rect = {v.i32(o + 108), v.i32(o + 112), v.i32(o + 116), v.i32(o + 120)};
+    std::memcpy(m.reserved, v.data() + o + 124, sizeof m.reserved);
     return m;
 }
 
@@ -97,8 +152,12 @@ bool WRTextMetrics::plausible() const
 
 void WRTextPropertyBlock::setDefaults()
 {
-    *this = WRTextPropertyBlock{};
-    border.setBoxDefaults();
+    static const WRTextPropertyBlock defaults = [] {
+        WRTextPropertyBlock b;
+        b.border.setBoxDefaults();
+        return b;
+    }();
+    *this = defaults;
 }
 
 namespace {

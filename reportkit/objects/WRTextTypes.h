@@ -11,7 +11,9 @@
 #include "kt/KTInterfaces.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wr {
@@ -126,6 +128,46 @@ struct WRTextPropertyBlock {
 // The default prohibited-character sets.
 extern const char16_t kDefaultProhibitCharsTop[];
 extern const char16_t kDefaultProhibitCharsBottom[];
+
+// The default sets as the getters hand them out, one copy each for every object.
+const std::optional<std::u16string>& DefaultProhibitCharsTop();
+const std::optional<std::u16string>& DefaultProhibitCharsBottom();
+
+// A prohibited-character set of a text: none, the default (the shared copy,
+// so that the many objects that keep it hold no string of their own) or a
+// set of its own.
+class WRProhibitSet {
+public:
+    explicit WRProhibitSet(const std::optional<std::u16string>& builtIn) : builtIn_(&builtIn) {}
+
+    void useDefault()
+    {
+        own_.reset();
+        isDefault_ = true;
+    }
+    void reset()
+    {
+        own_.reset();
+        isDefault_ = false;
+    }
+    // A set equal to the default is kept as the default.
+    void assign(std::u16string&& text);
+    // A set stored as UTF-16LE units (a record's part), `units` long.
+    void assignStored(const std::uint8_t* bytes, std::size_t units);
+
+    std::u16string_view defaultSet() const { return **builtIn_; }
+
+    explicit operator bool() const { return isDefault_ || own_.has_value(); }
+    std::u16string_view view() const { return *value() ? std::u16string_view(**value()) : std::u16string_view(); }
+    const std::optional<std::u16string>& get() const { return *value(); }
+
+private:
+    const std::optional<std::u16string>* value() const { return isDefault_ ? builtIn_ : &own_; }
+
+    const std::optional<std::u16string>* builtIn_;
+    bool isDefault_ = false;
+    std::optional<std::u16string> own_;
+};
 
 // ------------------------------------------------------------------ character table
 

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <thread>
+#include <vector>
 
 using namespace wr;
 namespace av = ob::automation;
@@ -156,6 +158,63 @@ TEST(Catalogue, LiveObjectTableGrowsByPagesAndReusesEntries)
     objects[5] = again;
     for (WIObject* o : objects)
         o->Release();
+}
+
+TEST(Catalogue, LiveObjectTableGivesTheLowestFreeEntry)
+{
+    auto index = [](WIObject* o) {
+        WIDispatch* d = nullptr;
+        o->QueryInterface(&kt::IID_WIDispatch, reinterpret_cast<void**>(&d));
+        const int32_t i = dynamic_cast<WRControlDispatch*>(d)->liveIndex();
+        d->Release();
+        return i;
+    };
+    auto make = [] {
+        WIObject* o = nullptr;
+        EXPECT_EQ(KCreateObject(&kt::CLSID_WRBox30, &kt::IID_WIObject, reinterpret_cast<void**>(&o)), 0);
+        return o;
+    };
+    std::vector<WIObject*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(make());
+    const int32_t third = index(objects[3]), seventh = index(objects[7]), tenth = index(objects[10]);
+    // Freed in the order 7, 10, 3: given again lowest first.
+    for (int k : {7, 10, 3})
+        objects[std::size_t(k)]->Release();
+    for (int32_t want : {third, seventh, tenth}) {
+        WIObject* o = make();
+        EXPECT_EQ(index(o), want);
+        objects.push_back(o);
+    }
+    for (int k : {7, 10, 3})
+        objects[std::size_t(k)] = nullptr;
+    for (WIObject* o : objects)
+        if (o)
+            o->Release();
+}
+
+TEST(Catalogue, ReferencesCountedFromManyThreadsAtOnce)
+{
+    WIObject* o = nullptr;
+    ASSERT_EQ(KCreateObject(&kt::CLSID_WRText30, &kt::IID_WIObject, reinterpret_cast<void**>(&o)), 0);
+    const int live = WRLiveObjectTable::instance().liveCount();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([o] {
+            for (int i = 0; i < 20000; ++i) {
+                o->AddRef();
+                o->AddRef();
+                o->Release();
+                o->Release();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(o->AddRef(), 2) << "every reference given back";
+    EXPECT_EQ(o->Release(), 1);
+    EXPECT_EQ(WRLiveObjectTable::instance().liveCount(), live);
+    EXPECT_EQ(o->Release(), 0);
+    EXPECT_EQ(WRLiveObjectTable::instance().liveCount(), live - 1);
 }
 
 TEST(Catalogue, ExportsResolveByNameFromTheLibraryFile)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace av = ob::automation;
 using wr::WRText30;
 
@@ -455,4 +457,91 @@ TEST_F(TextObject, CuttingTheTextDropsATableMeasuredForTheLongerText)
     ASSERT_TRUE(t.text->GetCharTable());
     EXPECT_EQ(t.text->GetCharTable()->size(), 4u);
     EXPECT_EQ(t.text->GetRowTable()->rowCount(), 1);
+}
+
+namespace {
+
+// The set a text answers for 316 (top) or 317 (bottom); "(none)" for no set.
+std::u16string SetValue(TextHolder& t, int32_t id)
+{
+    KTVariant v;
+    EXPECT_EQ(t.get(id, v), 0);
+    const std::u16string s = v.bstrVal ? Str(v) : u"(none)";
+    av::clearVariant(v);
+    return s;
+}
+
+KTResult PutString(TextHolder& t, int32_t id, const std::u16string& s)
+{
+    KTVariant v = KTVariant::str(av::allocString(s));
+    const KTResult r = t.put(id, v);
+    av::clearVariant(v);
+    return r;
+}
+
+} // namespace
+
+TEST_F(TextObject, ProhibitedSetsComeBackFromTheirRecordAndStayEachObjectsOwn)
+{
+    const std::u16string top(wr::kDefaultProhibitCharsTop), bottom(wr::kDefaultProhibitCharsBottom);
+    struct Case {
+        const char* what;
+        std::optional<std::u16string> putTop, putBottom;
+    } cases[] = {
+        {"the defaults", std::nullopt, std::nullopt},
+        {"sets of its own", u"、。", u"（「"},
+        {"a top set put equal to the default", top, std::nullopt},
+        {"the default minus its last character", top.substr(0, top.size() - 1), bottom.substr(1)},
+        {"empty sets", u"", u""},
+    };
+    for (const Case& c : cases) {
+        TextHolder a(site, kRect);
+        if (c.putTop)
+            ASSERT_EQ(PutString(a, 316, *c.putTop), 0) << c.what;
+        if (c.putBottom)
+            ASSERT_EQ(PutString(a, 317, *c.putBottom), 0) << c.what;
+        const std::u16string wantTop = c.putTop.value_or(top), wantBottom = c.putBottom.value_or(bottom);
+        EXPECT_EQ(SetValue(a, 316), wantTop) << c.what;
+        EXPECT_EQ(SetValue(a, 317), wantBottom) << c.what;
+        const std::vector<uint8_t> rec = Saved(a).data;
+
+        TextHolder b(site, kRect);
+        ASSERT_EQ(Load(b, rec), 0) << c.what;
+        EXPECT_EQ(SetValue(b, 316), wantTop) << c.what;
+        EXPECT_EQ(SetValue(b, 317), wantBottom) << c.what;
+        EXPECT_EQ(Saved(b).data, rec) << c.what;
+
+        // Changing one object's sets leaves every other object's alone.
+        ASSERT_EQ(PutString(b, 316, u"ー"), 0);
+        ASSERT_EQ(PutString(b, 317, u"＄"), 0);
+        EXPECT_EQ(SetValue(a, 316), wantTop) << c.what;
+        EXPECT_EQ(SetValue(a, 317), wantBottom) << c.what;
+        TextHolder fresh(site, kRect);
+        EXPECT_EQ(SetValue(fresh, 316), top) << c.what;
+        EXPECT_EQ(SetValue(fresh, 317), bottom) << c.what;
+        EXPECT_EQ(SetValue(b, 316), u"ー") << c.what;
+    }
+}
+
+TEST_F(TextObject, RecordsOfLongTextsLoadAsTheyWereSaved)
+{
+    // Records from under a page of bytes to several pages.
+    for (const std::size_t units : {1u, 1500u, 1800u, 2100u, 9000u}) {
+        std::u16string text;
+        for (std::size_t i = 0; i < units; ++i)
+            text.push_back(char16_t(u'あ' + i % 80));
+        TextHolder a(site, kRect);
+        ASSERT_EQ(a.putText(text), 0) << units;
+        const std::vector<uint8_t> rec = Saved(a).data;
+        ASSERT_GT(rec.size(), 2 * units) << units;
+
+        TextHolder b(site, kRect);
+        ASSERT_EQ(Load(b, rec), 0) << units;
+        EXPECT_EQ(b.textValue(), text) << units;
+        EXPECT_EQ(Saved(b).data, rec) << units;
+        // Cut short, the record is refused whatever its length.
+        std::vector<uint8_t> cut(rec.begin(), rec.end() - 1);
+        TextHolder c(site, kRect);
+        EXPECT_NE(Load(c, cut), 0) << units;
+    }
 }

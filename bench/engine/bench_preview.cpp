@@ -1,13 +1,22 @@
 // The preview with 100 pages of a 220-text report: the time from the last
 // ReportPrint to the first page drawn on screen, and paging forward through
-// every page. The anchors are the bare snapshot of one page (a save in
-// page-store mode), which each ReportPrint costs at least, and the bare load
-// of one page file, which each page visit costs at least.
+// every page.
+//
+// The anchors do the same storage and the same drawing the plainest way, in
+// the same run and alternating with the program: for the last ReportPrint,
+// the bare snapshot of the page (a save in page-store mode, which each
+// ReportPrint makes) and a plain QPainter drawing, on a QImage the size of
+// the preview's canvas, of a white page and the 220 objects' boxes; for each
+// page visit, the bare load of one page file into a fresh report and the
+// same plain drawing. Their figures are ratio_to_save_and_paint and
+// ratio_to_load_and_paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include "Engine.h"
@@ -15,6 +24,8 @@
 #include "Preview.h"
 #include "PreviewWindow.h"
 #include "Report.h"
+
+#include <chrono>
 
 using namespace kt::engine;
 using namespace ob::automation;
@@ -77,11 +88,40 @@ KTDisplay30* OpenPreview()
 
 constexpr int kPages = 100;
 
+// The anchors' drawing: the page white, then the 220 objects' boxes where the
+// report places them, scaled to the canvas.
+void PlainPaint(QImage& image)
+{
+    image.fill(Qt::lightGray);
+    QPainter painter(&image);
+    const double scale = image.width() / 21000.0;
+    painter.fillRect(QRectF(0, 0, 21000 * scale, 29700 * scale), Qt::white);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < 220; ++i) {
+        const int top = 1000 + (i / 4) * 450, left = 1000 + (i % 4) * 4500;
+        painter.drawRect(QRectF(left * scale, top * scale, 4000 * scale, 400 * scale));
+    }
+}
+
+bool PlainLoad(const std::u16string& path)
+{
+    KTReport30* loaded = nullptr;
+    Engine()->CreateReport(&loaded);
+    const bool ok = loaded->LoadFromFile(path.c_str(), 1) == 0;
+    Engine()->ForgetReport(loaded);
+    delete loaded;
+    return ok;
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
 void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
 {
     KTReport30* report = PageReport();
+    const std::u16string path = (QDir::tempPath() + "/bench_preview_save.k30").toStdU16String();
+    double programSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         KTDisplay30* preview = OpenPreview();
         for (int i = 0; i < kPages - 1; ++i)
             if (Call(preview, 12004, {Variant::dispatch(report)}) != 0) {
@@ -89,13 +129,27 @@ void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
                 return;
             }
         // The last page is stored and the page shown is painted.
-        state.ResumeTiming();
+        const auto t0 = Clock::now();
         Call(preview, 12004, {Variant::dispatch(report)});
         preview->window()->canvas()->grab();
-        state.PauseTiming();
+        const auto t1 = Clock::now();
+        QImage image(preview->window()->canvas()->size(), QImage::Format_RGB32);
+        const auto a0 = Clock::now();
+        const bool saved = report->SaveToFile(path.c_str(), true, 1) == 0;
+        PlainPaint(image);
+        const auto a1 = Clock::now();
         Call(preview, 12003, {});
-        state.ResumeTiming();
+        if (!saved) {
+            state.SkipWithError("the plain snapshot was not saved");
+            break;
+        }
+        programSeconds += Seconds(t0, t1);
+        anchorSeconds += Seconds(a0, a1);
+        state.SetIterationTime(Seconds(t0, t1));
     }
+    state.counters["save_and_paint_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    state.counters["ratio_to_save_and_paint"] = anchorSeconds > 0 ? programSeconds / anchorSeconds : 0;
+    QFile::remove(QString::fromStdU16String(path));
     Engine()->ForgetReport(report);
     delete report;
 }
@@ -103,50 +157,45 @@ void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
 void BM_PageForwardThroughAllPages(benchmark::State& state)
 {
     KTReport30* report = PageReport();
+    const std::u16string path = (QDir::tempPath() + "/bench_preview_page.k30").toStdU16String();
+    if (report->SaveToFile(path.c_str(), true, 1) != 0 || !PlainLoad(path)) {
+        state.SkipWithError("the plain page file cannot be saved and loaded");
+        return;
+    }
     KTDisplay30* preview = OpenPreview();
     for (int i = 0; i < kPages; ++i)
         if (Call(preview, 12004, {Variant::dispatch(report)}) != 0) {
             state.SkipWithError("the engine does not draw reports");
             return;
         }
+    QImage image(preview->window()->canvas()->size(), QImage::Format_RGB32);
+    double programSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         preview->GoToPage(1);
         for (int p = 2; p <= kPages; ++p) {
             preview->CommandNextPage();
             preview->window()->canvas()->grab();
         }
+        const auto t1 = Clock::now();
+        bool ok = true;
+        for (int p = 2; p <= kPages; ++p) {
+            ok &= PlainLoad(path);
+            PlainPaint(image);
+        }
+        const auto t2 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("the plain page load failed");
+            break;
+        }
+        programSeconds += Seconds(t0, t1);
+        anchorSeconds += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
     }
     state.SetItemsProcessed(state.iterations() * (kPages - 1));
+    state.counters["load_and_paint_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    state.counters["ratio_to_load_and_paint"] = anchorSeconds > 0 ? programSeconds / anchorSeconds : 0;
     Call(preview, 12003, {});
-    Engine()->ForgetReport(report);
-    delete report;
-}
-
-void BM_AnchorSnapshotSave(benchmark::State& state)
-{
-    KTReport30* report = PageReport();
-    const std::u16string path = (QDir::tempPath() + "/bench_preview_save.k30").toStdU16String();
-    for (auto _ : state)
-        report->SaveToFile(path.c_str(), true, 1);
-    state.SetItemsProcessed(state.iterations());
-    QFile::remove(QString::fromStdU16String(path));
-    Engine()->ForgetReport(report);
-    delete report;
-}
-
-void BM_AnchorSnapshotLoad(benchmark::State& state)
-{
-    KTReport30* report = PageReport();
-    const std::u16string path = (QDir::tempPath() + "/bench_preview_page.k30").toStdU16String();
-    report->SaveToFile(path.c_str(), true, 1);
-    for (auto _ : state) {
-        KTReport30* loaded = nullptr;
-        Engine()->CreateReport(&loaded);
-        loaded->LoadFromFile(path.c_str(), 1);
-        Engine()->ForgetReport(loaded);
-        delete loaded;
-    }
-    state.SetItemsProcessed(state.iterations());
     QFile::remove(QString::fromStdU16String(path));
     Engine()->ForgetReport(report);
     delete report;
@@ -154,7 +203,5 @@ void BM_AnchorSnapshotLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LastReportPrintToFirstPageShown)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageForwardThroughAllPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnchorSnapshotSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnchorSnapshotLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastReportPrintToFirstPageShown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageForwardThroughAllPages)->UseManualTime()->Unit(benchmark::kMillisecond);

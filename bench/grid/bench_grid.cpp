@@ -1,12 +1,30 @@
 // The detail grid's size: 8,001 rows of 30 columns, filled from code, then
 // painted in full, scrolled, sorted and given one row height; the figures
 // with the argument 6 have columns 0 to 5 fixed at the left edge.
+//
+// The anchor is the plainest Qt table doing the same: a QTableView of the
+// same size over a QStandardItemModel of the same 8,000 rows of 30 columns
+// (the header texts in the horizontal header), with the same column widths,
+// row height, alternate row colour and check boxes, the currency columns
+// shown with digit grouping by a small delegate, and the numbers held as
+// numbers so that the model's own sort orders them. A QTableView has no
+// frozen columns, so with the argument 6 the ratio also holds what the fixed
+// columns cost. Program and anchor alternate in every iteration; the
+// figure is ratio_to_plain_table, the anchor's own time beside it.
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
 
 using namespace ob::grid;
 
@@ -77,6 +95,115 @@ FlexGrid& shownGrid(int fixedCols = 1)
     static FlexGrid* fixed = makeShownGrid(6);
     return fixedCols > 1 ? *fixed : *plain;
 }
+
+// ------------------------------------------------------------------ anchor
+
+// "#,###": digits grouped by threes, nothing for zero.
+class GroupedNumber final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        const long long v = value.toLongLong();
+        if (v == 0)
+            return {};
+        std::string digits = std::to_string(v < 0 ? -v : v), out;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i && (digits.size() - i) % 3 == 0)
+                out += ',';
+            out += digits[i];
+        }
+        return QString::fromStdString(v < 0 ? "-" + out : out);
+    }
+};
+
+struct PlainTable {
+    QTableView view;
+    GroupedNumber grouped;
+    QStandardItemModel* model = nullptr;
+
+    PlainTable()
+    {
+        view.resize(1280, 900);
+        view.setAlternatingRowColors(true);
+        QPalette pal = view.palette();
+        pal.setColor(QPalette::AlternateBase, ob::forms::bgr(0xFFFFC0));
+        view.setPalette(pal);
+        view.verticalHeader()->hide();
+        view.horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        for (int c = 6; c <= 16; ++c)
+            view.setItemDelegateForColumn(c, &grouped);
+        view.show();
+    }
+
+    // A new model laid out and filled, then put under the view.
+    void layoutAndFill()
+    {
+        auto* m = new QStandardItemModel(Rows - 1, Cols);
+        for (int c = 1; c < Cols; ++c)
+            m->setHeaderData(c, Qt::Horizontal, QString("列%1").arg(c));
+        for (int r = 1; r < Rows; ++r) {
+            const int row = r - 1;
+            m->setData(m->index(row, 0), r);
+            m->setData(m->index(row, 1), 100000 + r);
+            m->setData(m->index(row, 2), QStringLiteral("杉　小割"));
+            m->setData(m->index(row, 3), QStringLiteral("３０×４０"));
+            m->setData(m->index(row, 4), QStringLiteral("本"));
+            m->setData(m->index(row, 5), r % 97);
+            for (int c = 6; c < Cols; ++c)
+                m->setData(m->index(row, c), (r * 37 + c * 1009) % 1000000);
+            for (int c = 19; c <= 21; ++c)
+                m->setData(m->index(row, c), Qt::Unchecked, Qt::CheckStateRole);
+        }
+        QAbstractItemModel* old = view.model();
+        view.setModel(m);
+        delete old;
+        model = m;
+        for (int c = 0; c < Cols; ++c)
+            view.setColumnWidth(c, c == 1 ? 0 : ob::forms::twipsToPixels(1400));
+        view.verticalHeader()->setMinimumSectionSize(ob::forms::twipsToPixels(300));
+        view.verticalHeader()->setDefaultSectionSize(ob::forms::twipsToPixels(300));
+    }
+
+    bool filled() const
+    {
+        return model && model->rowCount() == Rows - 1 && model->columnCount() == Cols
+            && model->index(Rows - 2, 29).data().toInt() == ((Rows - 1) * 37 + 29 * 1009) % 1000000;
+    }
+};
+
+PlainTable& shownTable()
+{
+    app();
+    static PlainTable* table = [] {
+        auto* t = new PlainTable;
+        t->layoutAndFill();
+        QApplication::processEvents();
+        return t;
+    }();
+    return *table;
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Sums both sides' times and prints the figure.
+struct Alternation {
+    benchmark::State& state;
+    double programSeconds = 0, plainSeconds = 0;
+    void add(Clock::time_point p0, Clock::time_point p1, Clock::time_point a0, Clock::time_point a1)
+    {
+        programSeconds += Seconds(p0, p1);
+        plainSeconds += Seconds(a0, a1);
+        state.SetIterationTime(Seconds(p0, p1));
+    }
+    ~Alternation()
+    {
+        const double n = state.iterations() ? double(state.iterations()) : 1;
+        state.counters["plain_table_ms"] = plainSeconds * 1000 / n;
+        state.counters["ratio_to_plain_table"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    }
+};
 } // namespace
 
 static void BM_LayoutAndFill8001x30(benchmark::State& state)
@@ -86,67 +213,140 @@ static void BM_LayoutAndFill8001x30(benchmark::State& state)
     g.resize(1280, 900);
     g.SetFixedCols(int(state.range(0)));
     g.show();
+    PlainTable plain;
+    Alternation figure{state};
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         layout(g);
         fill(g);
         QApplication::processEvents();   // the one coalesced repaint
+        const auto t1 = Clock::now();
+        plain.layoutAndFill();
+        QApplication::processEvents();
+        const auto t2 = Clock::now();
+        if (!plain.filled()) {
+            state.SkipWithError("the plain table was not filled");
+            break;
+        }
+        figure.add(t0, t1, t1, t2);
     }
     state.SetItemsProcessed(state.iterations() * (Rows - 1) * Cols);
 }
-BENCHMARK(BM_LayoutAndFill8001x30)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutAndFill8001x30)->Arg(1)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_FullRepaint(benchmark::State& state)
 {
     FlexGrid& g = shownGrid(int(state.range(0)));
+    PlainTable& plain = shownTable();
+    Alternation figure{state};
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         QPixmap p = g.grab();
         benchmark::DoNotOptimize(p);
+        const auto t1 = Clock::now();
+        QPixmap a = plain.view.grab();
+        benchmark::DoNotOptimize(a);
+        const auto t2 = Clock::now();
+        if (a.size() != p.size()) {
+            state.SkipWithError("the plain table is not the grid's size");
+            break;
+        }
+        figure.add(t0, t1, t1, t2);
     }
 }
-BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_ScrollPageAndRepaint(benchmark::State& state)
 {
     FlexGrid& g = shownGrid(int(state.range(0)));
+    PlainTable& plain = shownTable();
+    Alternation figure{state};
     int top = 1;
     for (auto _ : state) {
         top = top + 40 > Rows - 50 ? 1 : top + 40;
+        const auto t0 = Clock::now();
         g.SetTopRow(top);
         QPixmap p = g.grab();
         benchmark::DoNotOptimize(p);
+        const auto t1 = Clock::now();
+        plain.view.scrollTo(plain.model->index(top - 1, 0), QAbstractItemView::PositionAtTop);
+        QPixmap a = plain.view.grab();
+        benchmark::DoNotOptimize(a);
+        const auto t2 = Clock::now();
+        if (plain.view.rowAt(0) != top - 1) {
+            state.SkipWithError("the plain table did not scroll to the row");
+            break;
+        }
+        figure.add(t0, t1, t1, t2);
     }
 }
-BENCHMARK(BM_ScrollPageAndRepaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPageAndRepaint)->Arg(1)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_SortAllRowsByNumber(benchmark::State& state)
 {
     FlexGrid& g = shownGrid();
+    PlainTable& plain = shownTable();
+    Alternation figure{state};
     bool down = false;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         g.SortRows(1, Rows - 1, 7, 7, down ? SortSetting::GenericDescending : SortSetting::GenericAscending);
+        const auto t1 = Clock::now();
+        plain.model->sort(7, down ? Qt::DescendingOrder : Qt::AscendingOrder);
+        const auto t2 = Clock::now();
+        // Both sorts of the same column put the same number on top.
+        if (plain.model->index(0, 7).data().toInt() != g.TextMatrix(1, 7).toInt()) {
+            state.SkipWithError("the plain sort put another number on top");
+            break;
+        }
         down = !down;
+        figure.add(t0, t1, t1, t2);
     }
 }
-BENCHMARK(BM_SortAllRowsByNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAllRowsByNumber)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_AllRowHeights(benchmark::State& state)
 {
     FlexGrid& g = shownGrid(int(state.range(0)));
+    PlainTable& plain = shownTable();
+    Alternation figure{state};
     int h = 300;
     for (auto _ : state) {
         h = h == 300 ? 450 : 300;
+        const auto t0 = Clock::now();
         g.SetRowHeight(-1, h);
         QApplication::processEvents();
+        const auto t1 = Clock::now();
+        plain.view.verticalHeader()->setDefaultSectionSize(ob::forms::twipsToPixels(h));
+        QApplication::processEvents();
+        const auto t2 = Clock::now();
+        if (plain.view.rowHeight(Rows - 2) != ob::forms::twipsToPixels(h)) {
+            state.SkipWithError("the plain table's rows kept their height");
+            break;
+        }
+        figure.add(t0, t1, t1, t2);
     }
 }
-BENCHMARK(BM_AllRowHeights)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllRowHeights)->Arg(1)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_InsertAndRemoveRowAtTop(benchmark::State& state)
 {
     FlexGrid& g = shownGrid();
+    PlainTable& plain = shownTable();
+    Alternation figure{state};
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         g.AddItem("", 1);
         g.RemoveItem(1);
+        const auto t1 = Clock::now();
+        plain.model->insertRow(0);
+        plain.model->removeRow(0);
+        const auto t2 = Clock::now();
+        if (plain.model->rowCount() != Rows - 1) {
+            state.SkipWithError("the plain table lost or gained a row");
+            break;
+        }
+        figure.add(t0, t1, t1, t2);
     }
 }
-BENCHMARK(BM_InsertAndRemoveRowAtTop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertAndRemoveRowAtTop)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -258,6 +258,12 @@ KTResult KTFileStrg::FindStreamHeader(std::u16string_view name, uint64_t* offset
         return -111;
     if (size < kStreamHeaderSize)
         return size == 0 ? -114 : -19001;
+    if (const uint8_t* bytes = backing_->readOnlyBytes()) {
+        if (!indexed_)
+            IndexStreams(bytes, size);
+        if (indexed_)
+            return FindIndexedStream(bytes, name, offset, length);
+    }
     uint64_t pos = 0;
     bool first = true;
     for (;;) {
@@ -286,6 +292,59 @@ KTResult KTFileStrg::FindStreamHeader(std::u16string_view name, uint64_t* offset
             return -19001;
         pos = next;
     }
+}
+
+// The same walk as FindStreamHeader's, once, recording every header it
+// would pass. A header whose data runs past the end stops the walk as
+// damage whatever its name; so does one cut short or without the mark.
+void KTFileStrg::IndexStreams(const uint8_t* bytes, uint64_t size)
+{
+    std::vector<StreamEntry> found;
+    KTResult after = -114;
+    try {
+        for (uint64_t pos = 0;;) {
+            if (size - pos < kStreamHeaderSize) {
+                after = -19001;
+                break;
+            }
+            const uint8_t* header = bytes + pos;
+            if (!fieldIs(header, 5, kMagic)) {
+                after = pos == 0 ? -111 : -19001;
+                break;
+            }
+            const uint32_t len = ReadLE<uint32_t>(header + 44);
+            const uint64_t next = pos + kStreamHeaderSize + uint64_t(len);
+            if (next > size) {
+                after = -19001;
+                break;
+            }
+            uint32_t units = 0;
+            while (units < 17 && (header[10 + 2 * units] | header[11 + 2 * units]))
+                ++units;
+            found.push_back({pos, len, units});
+            if (next == size)
+                break;
+            pos = next;
+        }
+    } catch (...) {
+        return; // memory is short: the chain is walked per look-up instead
+    }
+    streams_ = std::move(found);
+    afterStreams_ = after;
+    indexed_ = true;
+}
+
+KTResult KTFileStrg::FindIndexedStream(const uint8_t* bytes, std::u16string_view name, uint64_t* offset,
+                                       uint32_t* length) const
+{
+    for (const StreamEntry& e : streams_) {
+        if (e.nameUnits == name.size() && fieldIs(bytes + e.offset + 10, 17, name)) {
+            *offset = e.offset;
+            *length = e.length;
+            return 0;
+        }
+    }
+    return afterStreams_;
 }
 
 KTResult KTFileStrg::lookup(const char16_t* name, KIStream** out, uint64_t* offset, uint32_t* length)

@@ -157,6 +157,16 @@ public:
 private:
     friend class KTFileStm;
     KTResult FindStreamHeader(std::u16string_view name, uint64_t* offset, uint32_t* length);
+    // A container held for reading only keeps its chain of headers once
+    // walked: each header's place and name length, and what the walk met
+    // after the last good one (-114 the end, else the damage found).
+    struct StreamEntry {
+        uint64_t offset;
+        uint32_t length;
+        uint32_t nameUnits;
+    };
+    void IndexStreams(const uint8_t* bytes, uint64_t size);
+    KTResult FindIndexedStream(const uint8_t* bytes, std::u16string_view name, uint64_t* offset, uint32_t* length) const;
     KTResult lookup(const char16_t* name, KIStream** out, uint64_t* offset, uint32_t* length);
     KTResult openAt(const char16_t* name, uint64_t offset, uint32_t length, int mode, KIStream** out);
     void streamGone();
@@ -169,6 +179,9 @@ private:
     uint32_t position_ = 0;
     int mode_ = 0; // 1 read, 2 write
     uint8_t header_[kStreamHeaderSize] = {};
+    bool indexed_ = false;
+    std::vector<StreamEntry> streams_;
+    KTResult afterStreams_ = 0;
 };
 
 // Factory for containers (KIStorageObject).

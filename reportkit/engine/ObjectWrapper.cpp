@@ -378,7 +378,7 @@ KTResult KTObject30::Bind(KTObjects30* collection, const Held&)
             outline_ = uint16_t(record.kind & 0xFFFF);
         break;
     }
-    collection->RememberClass({classes, clsid_, canHoldChildren_, outline_});
+    collection->RememberClass({classes, clsid_, canHoldChildren_, outline_, false, {}});
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Engine.h"
+#include "EngineModule.h"
 #include "EngineHelpers.h"
 #include "TypeInfo.h"
 #include "Layers.h"
@@ -345,7 +346,7 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
     if (parent && !parent->canHoldChildren())
         return abandon(-10305);
     std::u16string base;
-    r = object->GetName(&base, hold);
+    r = NewObjectName(object, hold, &base);
     if (r != 0)
         return abandon(r);
     if (parent)
@@ -458,12 +459,36 @@ void KTObjects30::ReserveForObjects(size_t count)
     }
 }
 
-const KTObjects30::ClassFacts* KTObjects30::KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const
+KTObjects30::ClassFacts* KTObjects30::FindClass(KTGetClassInfoProc catalogue, const KTClassId& id)
 {
-    for (const ClassFacts& c : classes_)
+    for (ClassFacts& c : classes_)
         if (c.catalogue == catalogue && IsSameId(&c.id, &id))
             return &c;
     return nullptr;
+}
+
+const KTObjects30::ClassFacts* KTObjects30::KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id)
+{
+    return FindClass(catalogue, id);
+}
+
+KTResult KTObjects30::NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out)
+{
+    ClassFacts* facts = FindClass(GetControlClassInfoProc(), object->classId());
+    if (facts && facts->nameKnown) {
+        out->assign(facts->newObjectName);
+        return 0;
+    }
+    const KTResult r = object->GetName(out, held);
+    if (r == 0 && facts) {
+        try {
+            facts->newObjectName = *out;
+            facts->nameKnown = true;
+        } catch (...) {
+            // asked again next time
+        }
+    }
+    return r;
 }
 
 void KTObjects30::RememberClass(const ClassFacts& facts)

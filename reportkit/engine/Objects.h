@@ -245,18 +245,23 @@ public:
 
     // What the object library's catalogue says of a class, as a wrapper of
     // this collection last read it: looked up once per class, not per object.
+    // The name a new object of the class has (the library gives every new
+    // object its class's name) is kept once the first one has been asked.
     struct ClassFacts {
         KTGetClassInfoProc catalogue;
         KTClassId id;
         bool canHoldChildren;
         uint16_t outline;
+        bool nameKnown = false;
+        std::u16string newObjectName;
     };
-    const ClassFacts* KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id) const;
+    const ClassFacts* KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id);
     void RememberClass(const ClassFacts& facts);
     size_t tombstoneCount() const { return graveyard_.size(); }
 
 private:
     Siblings& siblingsOf(KTObject30* parent) { return parent ? parent->children : top_; }
+    ClassFacts* FindClass(KTGetClassInfoProc catalogue, const KTClassId& id);
     // Room for about `count` objects read at the top level.
     void ReserveForObjects(size_t count);
     KTResult InsertObject(KTObject30* parent, KTObject30* object, bool keepStacking);
@@ -279,6 +284,8 @@ private:
     void DiscardAll(const std::vector<KTObject30*>& list);
     // Builds the name in *out (its room reused), which must not be `base`.
     KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
+    // The name `object` has as the library made it, before it is renamed.
+    KTResult NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out);
     void Discard(KTObject30* object);
     void PurgeGraveyard();
     KTResult CopyTree(KTObject30* target, KTObject30* source, KTObject30** out);

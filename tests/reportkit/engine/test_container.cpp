@@ -50,11 +50,19 @@ KTResult OpenIn(const std::vector<uint8_t>& bytes, const char16_t* name)
 
 } // namespace
 
-TEST(Container, TheWalkFindsStreamsAndReportsDamage)
+namespace {
+
+struct WalkCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char16_t* name;
+    KTResult expected;
+};
+
+std::vector<WalkCase> WalkCases()
 {
     const auto two = Block(u"KTREPORT30", {1, 2, 3}) + Block(u"KTLAYERS30", {4});
-    struct Case { const char* what; std::vector<uint8_t> bytes; const char16_t* name; KTResult expected; };
-    std::vector<Case> cases = {
+    std::vector<WalkCase> cases = {
         {"empty file", {}, u"KTREPORT30", -114},
         {"first stream", two, u"KTREPORT30", 0},
         {"second stream", two, u"KTLAYERS30", 0},
@@ -68,8 +76,77 @@ TEST(Container, TheWalkFindsStreamsAndReportsDamage)
     };
     for (size_t n = 1; n <= 47; ++n)
         cases.push_back({"file of 1 to 47 bytes", std::vector<uint8_t>(n, 0x4B), u"KTREPORT30", -19001});
-    for (const auto& c : cases)
+    return cases;
+}
+
+} // namespace
+
+TEST(Container, TheWalkFindsStreamsAndReportsDamage)
+{
+    for (const auto& c : WalkCases())
         EXPECT_EQ(OpenIn(c.bytes, c.name), c.expected) << c.what << " (" << c.bytes.size() << ")";
+}
+
+// A file opened for reading is held in memory and its chain of headers
+// walked once: every look-up after the first answers as the walk does,
+// including the damage met beyond the streams found before it, and a
+// stream found is the one read.
+TEST(Container, AHeldFileAnswersEveryLookUpAsTheWalk)
+{
+    const QString folder = Scratch("container-held-walk");
+    const std::u16string path = U16(folder + "/walk.v30");
+    auto cases = WalkCases();
+    // A stream before the damage is still found once the chain is known.
+    cases.push_back({"stream before damage", Block(u"A", {7}) + Header(u"B", 0, false), u"A", 0});
+    cases.push_back({"stream before a cut header", Block(u"A", {7, 8}) + std::vector<uint8_t>(20, 0x4B), u"A", 0});
+    cases.push_back({"same length other name", Block(u"KTLAYER30-1", {}) + Block(u"KTLAYER30-2", {9}), u"KTLAYER30-2", 0});
+    for (const auto& c : cases) {
+        QFile file(QString::fromStdU16String(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(c.bytes.data()), qint64(c.bytes.size()));
+        file.close();
+        KTFileStrgObj files;
+        KTFileStrg* s = nullptr;
+        ASSERT_EQ(files.OpenStorage(path.c_str(), 1, &s), 0) << c.what;
+        ASSERT_NE(s->backing()->readOnlyBytes(), nullptr) << c.what;
+        // Other names first, so that the case's own is looked up in a chain
+        // already walked; then the case's name twice.
+        for (const char16_t* other : {u"KTREPORT30", u"ZZ", u"A"}) {
+            KIStream* stream = nullptr;
+            s->OpenStream(other, 0, &stream);
+            if (stream)
+                stream->Release();
+        }
+        for (int twice = 0; twice < 2; ++twice) {
+            KIStream* stream = nullptr;
+            EXPECT_EQ(s->OpenStream(c.name, 0, &stream), c.expected) << c.what << " (" << c.bytes.size() << ")";
+            if (c.expected == 0 && stream) {
+                // The stream's data are the bytes after its own header.
+                const std::u16string_view wanted(c.name);
+                size_t at = 0;
+                for (;;) {
+                    uint32_t len = 0;
+                    std::memcpy(&len, c.bytes.data() + at + 44, 4);
+                    const std::u16string name(reinterpret_cast<const char16_t*>(c.bytes.data() + at + 10));
+                    if (name == wanted) {
+                        std::vector<uint8_t> got(len + 1, 0xEE);
+                        uint32_t read = 0;
+                        stream->Read(got.data(), len + 1, &read);
+                        ASSERT_EQ(read, len) << c.what;
+                        got.resize(read);
+                        EXPECT_EQ(got, std::vector<uint8_t>(c.bytes.begin() + std::ptrdiff_t(at + 48),
+                                                            c.bytes.begin() + std::ptrdiff_t(at + 48 + len)))
+                            << c.what;
+                        break;
+                    }
+                    at += 48 + len;
+                }
+            }
+            if (stream)
+                stream->Release();
+        }
+        ReleaseStorage(s);
+    }
 }
 
 TEST(Container, StreamsAreWrittenAtTheEndWithTheirLengthAlwaysCurrent)

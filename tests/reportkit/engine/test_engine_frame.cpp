@@ -161,6 +161,39 @@ TEST(EngineHelpers, UnitConversionsRoundAsSpecified)
     EXPECT_EQ(untouched, 7);
 }
 
+// A rectangle converts each edge as a single length of its own axis does:
+// left and right across, top and bottom down.
+TEST(EngineHelpers, RectanglesConvertEdgeByEdge)
+{
+    struct Case { int unit, lpi, cpi; };
+    const Case cases[] = {{1, 0, 0}, {2, 0, 0}, {3, 6, 10}, {3, 8, 0}, {9, 6, 10}};
+    const KTRect rects[] = {{149, -150, 150, -149}, {-20000000, 127, 42333, 25400}, {0, 1, -1, 2147483},
+                            {99, -99, 50, -50}};
+    for (const Case& c : cases)
+        for (const KTRect& in : rects)
+            for (const bool toUser : {true, false}) {
+                KTRect expected = in;
+                const auto convert = [&](int axis, int32_t v, int32_t* out) {
+                    if (toUser)
+                        ToUserUnits(c.unit, axis, c.lpi, c.cpi, v, out);
+                    else
+                        ToInternalUnits(c.unit, axis, c.lpi, c.cpi, v, out);
+                };
+                convert(1, in.left, &expected.left);
+                convert(0, in.top, &expected.top);
+                convert(1, in.right, &expected.right);
+                convert(0, in.bottom, &expected.bottom);
+                KTRect got{1, 2, 3, 4};
+                ConvertRectUnits(toUser, c.unit, c.lpi, c.cpi, in, &got);
+                const auto where = ::testing::Message() << "unit " << c.unit << (toUser ? " to user " : " to internal ")
+                                                        << in.left << "," << in.top << "," << in.right << "," << in.bottom;
+                EXPECT_EQ(got.left, expected.left) << where;
+                EXPECT_EQ(got.top, expected.top) << where;
+                EXPECT_EQ(got.right, expected.right) << where;
+                EXPECT_EQ(got.bottom, expected.bottom) << where;
+            }
+}
+
 TEST(EngineHelpers, NamesStringsRectanglesAndPaper)
 {
     EXPECT_EQ(std::u16string(LastNameComponent(u"L2F01.Text3")), u"Text3");

@@ -43,6 +43,41 @@ TEST_F(ObjectsFixture, GeneratedNamesRunOnAcrossDeletions)
     EXPECT_EQ(objects.topCount(), 3u);
 }
 
+// Each object is named after its own class, however the classes alternate,
+// at the top level and inside a frame, and again once the collection has
+// been emptied and is filled anew.
+TEST_F(ObjectsFixture, GeneratedNamesFollowEachObjectsClass)
+{
+    auto& objects = layer(1);
+    const auto className = [](const std::u16string& name) {
+        const size_t digits = name.find_last_not_of(u"0123456789");
+        EXPECT_LT(digits + 1, name.size()) << "no number in a generated name";
+        return name.substr(0, digits + 1);
+    };
+    for (int round = 0; round < 2; ++round) {
+        struct Made {
+            KTObject30* object;
+            const char16_t* expected;
+        };
+        KTObject30* frame = NewFrame(objects, nullptr, kRect);
+        const Made made[] = {
+            {frame, u"KtFrame"},
+            {NewText(objects, nullptr, kRect), u"KtText"},
+            {NewFrame(objects, nullptr, kRect), u"KtFrame"},
+            {NewText(objects, frame, kRect), u"KtText"},
+            {NewFrame(objects, frame, kRect), u"KtFrame"},
+            {NewText(objects, nullptr, kRect), u"KtText"},
+        };
+        for (const Made& m : made) {
+            ASSERT_NE(m.object, nullptr);
+            EXPECT_EQ(className(m.object->name), m.expected) << "round " << round;
+        }
+        EXPECT_EQ(objects.GetObjectPath(made[4].object), frame->name + u"." + made[4].object->name);
+        ASSERT_EQ(objects.ClearObjects(), 0);
+        ASSERT_EQ(objects.topCount(), 0u);
+    }
+}
+
 TEST_F(ObjectsFixture, PathsFindChildrenOfFrames)
 {
     auto& objects = layer(2);

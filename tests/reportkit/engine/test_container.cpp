@@ -368,24 +368,41 @@ class HeldStreamKinds : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(CopyAndView, HeldStreamKinds, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ViewOfAHeldFile" : "Copy"; });
 
+namespace {
+
+// The container a case reads: for the view a file of `bytes` opened for
+// reading (held in memory), for the copy the bytes in memory. Null when the
+// file cannot be opened.
+KTFileStrg* HeldKindStorage(bool view, const char* folder, const std::vector<uint8_t>& bytes)
+{
+    if (!view)
+        return Memory(bytes);
+    const QString path = Scratch(folder) + "/held.v30";
+    WriteFile(path, bytes);
+    KTFileStrg* s = nullptr;
+    return KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s) == 0 ? s : nullptr;
+}
+
+KIStream* Hold(bool view, KTFileStrg* s, KIStream* file, uint32_t limit)
+{
+    return view ? s->HoldOpenStream(file, limit) : HeldStream::Take(file, limit);
+}
+
+} // namespace
+
 TEST_P(HeldStreamKinds, AnswersAsTheContainerStreamDoes)
 {
     const bool view = GetParam();
     const std::vector<uint8_t> bytes = Block(u"Z", {77, 78}) + Block(u"A", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) +
                                        Block(u"B", {99, 98, 97});
-    KTFileStrg* s = nullptr;
-    if (view) {
-        const QString path = Scratch("held-stream") + "/held.v30";
-        WriteFile(path, bytes);
-        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
+    KTFileStrg* s = HeldKindStorage(view, "held-stream", bytes);
+    ASSERT_NE(s, nullptr);
+    if (view)
         ASSERT_NE(s->backing()->readOnlyBytes(), nullptr);
-    } else {
-        s = Memory(bytes);
-    }
     KIStream* file = nullptr;
     ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
     ASSERT_EQ(file->Seek(3, 0, nullptr), 0);
-    KIStream* held = view ? s->HoldOpenStream(file, 1 << 20) : HeldStream::Take(file, 1 << 20);
+    KIStream* held = Hold(view, s, file, 1 << 20);
     ASSERT_NE(held, nullptr);
     uint32_t at = 0;
     ASSERT_EQ(file->Seek(0, 1, &at), 0);
@@ -453,19 +470,12 @@ TEST_P(HeldStreamKinds, AnswersAsTheContainerStreamDoes)
 TEST_P(HeldStreamKinds, AStreamLongerThanTheLimitIsNotHeld)
 {
     const bool view = GetParam();
-    KTFileStrg* s = nullptr;
-    if (view) {
-        const QString path = Scratch("held-limit") + "/held.v30";
-        WriteFile(path, Block(u"A", {1, 2, 3, 4}));
-        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
-    } else {
-        s = Memory(Block(u"A", {1, 2, 3, 4}));
-    }
+    KTFileStrg* s = HeldKindStorage(view, "held-limit", Block(u"A", {1, 2, 3, 4}));
+    ASSERT_NE(s, nullptr);
     KIStream* file = nullptr;
     ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
-    auto hold = [&](uint32_t limit) { return view ? s->HoldOpenStream(file, limit) : HeldStream::Take(file, limit); };
-    EXPECT_EQ(hold(3), nullptr);
-    KIStream* held = hold(4);
+    EXPECT_EQ(Hold(view, s, file, 3), nullptr);
+    KIStream* held = Hold(view, s, file, 4);
     ASSERT_NE(held, nullptr);
     held->Release();
     file->Release();
@@ -478,17 +488,11 @@ TEST_P(HeldStreamKinds, AStreamLongerThanTheLimitIsNotHeld)
 TEST_P(HeldStreamKinds, AReferenceTakenAndGivenBackLeavesTheStreamOpen)
 {
     const bool view = GetParam();
-    KTFileStrg* s = nullptr;
-    if (view) {
-        const QString path = Scratch("held-reference") + "/held.v30";
-        WriteFile(path, Block(u"A", {1, 2, 3, 4}));
-        ASSERT_EQ(KTFileStrgObj().OpenStorage(U16(path).c_str(), 1, &s), 0);
-    } else {
-        s = Memory(Block(u"A", {1, 2, 3, 4}));
-    }
+    KTFileStrg* s = HeldKindStorage(view, "held-reference", Block(u"A", {1, 2, 3, 4}));
+    ASSERT_NE(s, nullptr);
     KIStream* file = nullptr;
     ASSERT_EQ(s->OpenStream(u"A", 0, &file), 0);
-    KIStream* held = view ? s->HoldOpenStream(file, 1 << 20) : HeldStream::Take(file, 1 << 20);
+    KIStream* held = Hold(view, s, file, 1 << 20);
     ASSERT_NE(held, nullptr);
     for (KIStream* stream : {file, held}) {
         EXPECT_EQ(stream->AddRef(), 2);

@@ -58,6 +58,16 @@ WITypeInfo* Table(WRTypeInfo30& h, WRTypeId id)
     return t;
 }
 
+// The object's entry in the live-object table.
+int32_t LiveIndex(WIObject* o)
+{
+    WIDispatch* d = nullptr;
+    o->QueryInterface(&kt::IID_WIDispatch, reinterpret_cast<void**>(&d));
+    const int32_t i = dynamic_cast<WRControlDispatch*>(d)->liveIndex();
+    d->Release();
+    return i;
+}
+
 } // namespace
 
 TEST(Catalogue, NineClassesWithTheirRecords)
@@ -143,18 +153,11 @@ TEST(Catalogue, LiveObjectTableGrowsByPagesAndReusesEntries)
         objects.push_back(o);
     }
     EXPECT_GE(table.pageCount(), 2);
-    auto index = [](WIObject* o) {
-        WIDispatch* d = nullptr;
-        o->QueryInterface(&kt::IID_WIDispatch, reinterpret_cast<void**>(&d));
-        const int32_t i = dynamic_cast<WRControlDispatch*>(d)->liveIndex();
-        d->Release();
-        return i;
-    };
-    const int32_t fifth = index(objects[5]);
+    const int32_t fifth = LiveIndex(objects[5]);
     EXPECT_EQ(objects[5]->Release(), 0);
     WIObject* again = nullptr;
     ASSERT_EQ(KCreateObject(&kt::CLSID_WRLine30, &kt::IID_WIObject, reinterpret_cast<void**>(&again)), 0);
-    EXPECT_EQ(index(again), fifth);
+    EXPECT_EQ(LiveIndex(again), fifth);
     objects[5] = again;
     for (WIObject* o : objects)
         o->Release();
@@ -162,13 +165,6 @@ TEST(Catalogue, LiveObjectTableGrowsByPagesAndReusesEntries)
 
 TEST(Catalogue, LiveObjectTableGivesTheLowestFreeEntry)
 {
-    auto index = [](WIObject* o) {
-        WIDispatch* d = nullptr;
-        o->QueryInterface(&kt::IID_WIDispatch, reinterpret_cast<void**>(&d));
-        const int32_t i = dynamic_cast<WRControlDispatch*>(d)->liveIndex();
-        d->Release();
-        return i;
-    };
     auto make = [] {
         WIObject* o = nullptr;
         EXPECT_EQ(KCreateObject(&kt::CLSID_WRBox30, &kt::IID_WIObject, reinterpret_cast<void**>(&o)), 0);
@@ -177,13 +173,13 @@ TEST(Catalogue, LiveObjectTableGivesTheLowestFreeEntry)
     std::vector<WIObject*> objects;
     for (int i = 0; i < 12; ++i)
         objects.push_back(make());
-    const int32_t third = index(objects[3]), seventh = index(objects[7]), tenth = index(objects[10]);
+    const int32_t third = LiveIndex(objects[3]), seventh = LiveIndex(objects[7]), tenth = LiveIndex(objects[10]);
     // Freed in the order 7, 10, 3: given again lowest first.
     for (int k : {7, 10, 3})
         objects[std::size_t(k)]->Release();
     for (int32_t want : {third, seventh, tenth}) {
         WIObject* o = make();
-        EXPECT_EQ(index(o), want);
+        EXPECT_EQ(LiveIndex(o), want);
         objects.push_back(o);
     }
     for (int k : {7, 10, 3})

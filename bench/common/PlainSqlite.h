@@ -8,10 +8,12 @@
 
 #include <QFile>
 #include <QString>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <vector>
 
 namespace plainsqlite {
 
@@ -78,6 +80,37 @@ inline void stepDone(sqlite3* db, sqlite3_stmt* st)
 inline void bindCheck(sqlite3* db, int rc)
 {
     check(db, rc, "bind");
+}
+
+// Steps a prepared statement to its end, every field of every row copied
+// into `values` as a QVariant (integers, doubles, texts, blobs, nulls), as a
+// recordset holds its rows; returns the rows read.
+inline size_t readRows(sqlite3* db, sqlite3_stmt* st, std::vector<QVariant>& values)
+{
+    const int n = sqlite3_column_count(st);
+    size_t rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: values.emplace_back(qlonglong(sqlite3_column_int64(st, c))); break;
+            case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT:
+                values.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                      sqlite3_column_bytes(st, c)));
+                break;
+            case SQLITE_BLOB:
+                values.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                               sqlite3_column_bytes(st, c)));
+                break;
+            default: values.emplace_back(); break;
+            }
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        fail(db, rc, "read rows");
+    return rows;
 }
 
 } // namespace plainsqlite

@@ -1,6 +1,8 @@
 // The detail-entry screen with a level of 8,000 lines loaded: one after-edit
 // recalculation of a line (what every keystroke-confirmed edit costs), the
-// used-row search behind it, the level recount, and loading the level.
+// used-row search behind it and the level recount, each printed as
+// "ratio_to_plain_grid" against a plain Qt table doing the same (PlainGrid
+// below), and loading the level.
 // The save of the changed level is timed with everything the program does
 // after it (the estimate's lines read anew and the main window's tree rebuilt
 // from them) and printed as "ratio_to_plain_sqlite" against plain SQLite doing
@@ -14,6 +16,7 @@
 #include "File2.h"
 #include "Main002.h"
 #include "Main002Columns.h"
+#include "Main002Keisan.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -24,10 +27,16 @@
 #include "../common/PlainSqlite.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -134,38 +143,224 @@ Screen& screen()
     return s;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The anchor of the after-edit recalculation, the used-row search and the
+// level recount: a plain QTableView over a QStandardItemModel holding the
+// same cell texts as the screen's grid, with five QLabels for the level
+// totals. The same work done the plainest way: the last used row found by
+// the same empty-row columns from the bottom; the recount summing the same
+// five amount columns over the used rows and showing the five totals with
+// separators; the after-edit putting in the quantity and working out the
+// line's cost amount, unit price, amount, profit, purchase amount, final
+// rate and final profit with doubles and std::round (the screen's options:
+// halves up, whole yen), writing them back as texts and moving the five
+// totals by the change. Each anchor's result is checked against the
+// program's: the same last row, the same totals, the same line figures.
+struct PlainGrid {
+    QStandardItemModel model;
+    QTableView view;
+    std::array<QLabel, 5> boxes;
+    std::array<qint64, 5> totals{};   // in ten-thousandths, like Money
+    std::vector<int> emptyColumns = Main002Keisan::Empty_Columns(false);
+    static constexpr std::array<int, 5> TotalColumns{S::Col_Genka_Kingaku, S::Col_Kingaku, S::Col_Rieki,
+                                                      S::Col_Shiire_Kingaku, S::Col_Saishuu_Rieki};
+    QLocale separators{QLocale::English};
+
+    explicit PlainGrid(ob::grid::FlexGrid& g) : model(g.Rows(), g.Cols())
+    {
+        for (int r = 0; r < g.Rows(); ++r)
+            for (int c = 0; c < g.Cols(); ++c)
+                model.setItem(r, c, new QStandardItem(g.TextMatrix(r, c)));
+        view.setModel(&model);
+        view.resize(1200, 700);
+    }
+
+    QString text(int r, int c) const { return model.item(r, c)->text(); }
+    double number(int r, int c) const { return text(r, c).toDouble(); }
+    qint64 scaled(int r, int c) const { return std::llround(number(r, c) * 10000); }
+    void set(int r, int c, double v) { model.item(r, c)->setText(QString::number(v, 'g', 15)); }
+
+    int lastRow() const
+    {
+        for (int r = model.rowCount() - 1; r >= 1; --r)
+            for (int c : emptyColumns)
+                if (!text(r, c).isEmpty())
+                    return r + 1;
+        return 1;
+    }
+
+    void showTotals()
+    {
+        for (size_t k = 0; k < boxes.size(); ++k)
+            boxes[k].setText(separators.toString(qlonglong(totals[k] / 10000)));
+    }
+
+    void recount()
+    {
+        const int last = lastRow() - 1;
+        totals = {};
+        for (int r = 1; r <= last; ++r)
+            for (size_t k = 0; k < TotalColumns.size(); ++k)
+                totals[k] += scaled(r, TotalColumns[k]);
+        showTotals();
+    }
+
+    // Sets a money cell, its total moved by the change.
+    void setMoney(int r, size_t k, double yen)
+    {
+        const int c = TotalColumns[k];
+        totals[k] += std::llround(yen * 10000) - scaled(r, c);
+        set(r, c, yen);
+    }
+
+    void afterEdit(int r, const QString& quantityText)
+    {
+        model.item(r, S::Col_Suuryou)->setText(quantityText);
+        const double quantity = number(r, S::Col_Suuryou), cost = number(r, S::Col_Genka);
+        const double rate = number(r, S::Col_Rieki_Ritu), purchase = number(r, S::Col_Shiire_Genka);
+        const double costAmount = std::round(cost * quantity);
+        setMoney(r, 0, costAmount);
+        const double price = std::round(cost * 100 / (100 - rate));
+        set(r, S::Col_Tanka, price);
+        set(r, S::Col_Uri_Tanka, price);
+        const double amount = std::round(price * quantity);
+        setMoney(r, 1, amount);
+        setMoney(r, 2, amount - costAmount);
+        const double purchaseAmount = std::round(purchase * quantity);
+        setMoney(r, 3, purchaseAmount);
+        const double finalRate = amount > 0 && purchaseAmount > 0
+                                     ? std::round((amount - purchaseAmount) * 100 / amount)
+                                     : (amount > 0 ? 100 : 0);
+        set(r, S::Col_Saishuu_Ritu, finalRate);
+        setMoney(r, 4, amount - purchaseAmount);
+        showTotals();
+    }
+};
+
+PlainGrid& plainGrid()
+{
+    static PlainGrid p(*screen().w->vsFlexGrid1);
+    return p;
+}
+
+// The plain grid's own time per iteration, in the benchmark's unit, beside
+// the ratio.
+void reportRatio(benchmark::State& state, double programSeconds, double plainSeconds, const char* name, double unit)
+{
+    state.counters[name] =
+        plainSeconds * unit / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ratio_to_plain_grid"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+}
+
+bool sameTotals(Screen& s, const PlainGrid& p)
+{
+    const auto t = s.w->Calc.Level_Totals();
+    for (size_t k = 0; k < t.size(); ++k)
+        if (t[k].scaled() != p.totals[k])
+            return false;
+    return true;
+}
+
 void BM_AfterEdit_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
+    PlainGrid& plain = plainGrid();
     int q = 3;
     g.Select(4000, S::Col_Suuryou);
+    s.w->Goukei_Saikeisan();
+    plain.recount();
+    double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
-        g.SetTextMatrix(4000, S::Col_Suuryou, QString::number(q++ % 7 + 1));
+        const QString quantity = QString::number(q++ % 7 + 1);
+        const auto t0 = Clock::now();
+        g.SetTextMatrix(4000, S::Col_Suuryou, quantity);
         s.w->vsFlexGrid1_AfterEdit(4000, S::Col_Suuryou);
+        const auto t1 = Clock::now();
+        plain.afterEdit(4000, quantity);
+        const auto t2 = Clock::now();
+        const bool sameLine = std::all_of(PlainGrid::TotalColumns.begin(), PlainGrid::TotalColumns.end(), [&](int c) {
+            return g.TextMatrix(4000, c).toDouble() == plain.number(4000, c);
+        });
+        if (!sameLine) {
+            state.SkipWithError("the plain grid worked out other line figures");
+            break;
+        }
+        if (!sameTotals(s, plain)) {
+            state.SkipWithError("the plain grid holds other level totals");
+            break;
+        }
+        programSeconds += seconds(t0, t1);
+        plainSeconds += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
     }
     state.counters["lines"] = 8000;
+    reportRatio(state, programSeconds, plainSeconds, "plain_grid_us", 1e6);
 }
-BENCHMARK(BM_AfterEdit_8000Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AfterEdit_8000Lines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A search that finds the last line at once takes nanoseconds: each
+// iteration times 1,000 searches of each side, the batches alternating (the
+// time shown is that of the program's 1,000).
 void BM_SearchLastRow_8000Lines(benchmark::State& state)
 {
+    constexpr int Batch = 1000;
     Screen& s = screen();
+    PlainGrid& plain = plainGrid();
+    double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
-        int last = 0;
-        s.w->Main002_Search_Last_Row(last);
-        benchmark::DoNotOptimize(last);
+        int last = 0, plainLast = 0;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < Batch; ++i) {
+            s.w->Main002_Search_Last_Row(last);
+            benchmark::DoNotOptimize(last);
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < Batch; ++i) {
+            plainLast = plain.lastRow();
+            benchmark::DoNotOptimize(plainLast);
+        }
+        const auto t2 = Clock::now();
+        if (plainLast != last || last != 8001) {
+            state.SkipWithError("the plain grid found another last row");
+            break;
+        }
+        programSeconds += seconds(t0, t1);
+        plainSeconds += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
     }
+    reportRatio(state, programSeconds, plainSeconds, "plain_grid_us", 1e6);
 }
-BENCHMARK(BM_SearchLastRow_8000Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchLastRow_8000Lines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LevelRecount_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
-    for (auto _ : state)
+    PlainGrid& plain = plainGrid();
+    double programSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
         s.w->Goukei_Saikeisan();
+        const auto t1 = Clock::now();
+        plain.recount();
+        const auto t2 = Clock::now();
+        if (!sameTotals(s, plain)) {
+            state.SkipWithError("the plain grid counted other level totals");
+            break;
+        }
+        programSeconds += seconds(t0, t1);
+        plainSeconds += seconds(t1, t2);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    reportRatio(state, programSeconds, plainSeconds, "plain_grid_ms", 1e3);
 }
-BENCHMARK(BM_LevelRecount_8000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelRecount_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevel_8000Lines(benchmark::State& state)
 {
@@ -260,13 +455,6 @@ struct PlainSave {
         return rows;
     }
 };
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // The save of a level whose 8,000 lines all changed, with everything around
 // it (deletion scan, roll-up, estimate totals) and after it as the program

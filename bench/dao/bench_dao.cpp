@@ -173,7 +173,7 @@ void writeSqlite(sqlite3* db)
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                        -1, &st, nullptr), "prepare");
     const QByteArray name = QStringLiteral("外壁サイディング張り").toUtf8();
-    const QByteArray spec = QStringLiteral("t=16 金具留め").toUtf8();
+    const QByteArray grade = QStringLiteral("t=16 金具留め").toUtf8();
     const QByteArray unit = QStringLiteral("㎡").toUtf8();
     for (int i = 0; i < Lines; ++i) {
         const QByteArray path = QStringLiteral("0_%1").arg(i / 40).toUtf8();
@@ -182,7 +182,7 @@ void writeSqlite(sqlite3* db)
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 3, 2));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 4, i % 40));
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 5, name.constData(), int(name.size()), SQLITE_STATIC));
-        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 6, spec.constData(), int(spec.size()), SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 6, grade.constData(), int(grade.size()), SQLITE_STATIC));
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 7, unit.constData(), int(unit.size()), SQLITE_STATIC));
         plainsqlite::bindCheck(db, sqlite3_bind_double(st, 8, 12.5));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 9, 42000000));

@@ -113,7 +113,7 @@ double Plain_Cycle(int n)
     plainsqlite::exec(db, "PRAGMA journal_mode = DELETE");
     struct Row {
         qint64 id;
-        QByteArray name, spec, unit, note;
+        QByteArray name, grade, unit, note;
         qint64 shiire, g2, g3;
     };
     std::vector<Row> rows;
@@ -136,7 +136,7 @@ double Plain_Cycle(int n)
         ++r;
         plainsqlite::bindCheck(db, sqlite3_bind_int(st, 1, r));
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 2, row.name.constData(), int(row.name.size()), SQLITE_STATIC));
-        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 3, row.spec.constData(), int(row.spec.size()), SQLITE_STATIC));
+        plainsqlite::bindCheck(db, sqlite3_bind_text(st, 3, row.grade.constData(), int(row.grade.size()), SQLITE_STATIC));
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 4, row.unit.constData(), int(row.unit.size()), SQLITE_STATIC));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 5, row.shiire));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 6, (1000 + n + r) * 10000LL));

@@ -349,8 +349,9 @@ TEST_F(TextObject, RecordsOfNewerWritersOrOtherSizesAreRefusedUnchanged)
         std::vector<uint8_t> bad = good;
         c.change(bad);
         EXPECT_EQ(Load(b, bad), c.result) << c.what;
-        if (c.result == -120)
+        if (c.result == -120) {
             EXPECT_EQ(b.textValue(), u"前") << c.what;
+        }
     }
 }
 
@@ -496,10 +497,12 @@ TEST_F(TextObject, ProhibitedSetsComeBackFromTheirRecordAndStayEachObjectsOwn)
     };
     for (const Case& c : cases) {
         TextHolder a(site, kRect);
-        if (c.putTop)
+        if (c.putTop) {
             ASSERT_EQ(PutString(a, 316, *c.putTop), 0) << c.what;
-        if (c.putBottom)
+        }
+        if (c.putBottom) {
             ASSERT_EQ(PutString(a, 317, *c.putBottom), 0) << c.what;
+        }
         const std::u16string wantTop = c.putTop.value_or(top), wantBottom = c.putBottom.value_or(bottom);
         EXPECT_EQ(SetValue(a, 316), wantTop) << c.what;
         EXPECT_EQ(SetValue(a, 317), wantBottom) << c.what;

@@ -53,6 +53,24 @@ function(ob_bench name)
     OB_FIXTURES_DIR="${OB_FIXTURES_DIR}" OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin" OB_DATA_DIR="${OB_DATA_DIR}")
 endfunction()
 
+# ob_fuzz(<name> SOURCES ... LIBS ... [DEPENDS targets...]): a libFuzzer
+# target over a reader of outside bytes, built only with clang and
+# -DOB_FUZZ=ON (the scripts under tools/fuzz/ do that); other builds skip it.
+option(OB_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+function(ob_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT OB_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  if(F_DEPENDS)
+    add_dependencies(${name} ${F_DEPENDS})
+  endif()
+endfunction()
+
 # ob_data_step(<name> COMMAND ... [DEPENDS targets...])
 # Adds one step to the `data` target, which prepares the ready data folder
 # ${OB_DATA_DIR}. Steps run in the order they are added.

@@ -4,18 +4,12 @@
 // the carriage returns before line feeds and a last TAB, which it drops.
 #include "GridWindow.h"
 
+#include "../FuzzCheck.h"
+
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,18 +8,12 @@
 #include "runtime/seqfile.h"
 #include "runtime/text.h"
 
+#include "../FuzzCheck.h"
+
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -227,16 +227,20 @@ void Open_qdMitumori2_1()
     Lines_Mitumori_No = Mitumori_No;
 }
 
+bool Keep_Lines_Query(Recordset& rs, int flag, int openedOn)
+{
+    if (flag != 1 || !rs.isOpen() || openedOn != Mitumori_No || rs.stableMark() == 0)
+        return false;
+    Open_Error.clear();
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    return true;
+}
+
 void Reopen_qdMitumori2_1()
 {
-    Recordset& rs = RS_qdMitumori2_1;
-    if (RS_qdMitumori2_1_FLG == 1 && rs.isOpen() && Lines_Mitumori_No == Mitumori_No && rs.stableMark() != 0) {
-        Open_Error.clear();
-        if (rs.recordCount() > 0)
-            rs.moveFirst();
-        return;
-    }
-    Open_qdMitumori2_1();
+    if (!Keep_Lines_Query(RS_qdMitumori2_1, RS_qdMitumori2_1_FLG, Lines_Mitumori_No))
+        Open_qdMitumori2_1();
 }
 
 void Open_qdMitumori2_2()

@@ -23,6 +23,11 @@ struct Query_Spec {
 void Open_Para_Query(const Query_Spec& spec, ob::dao::Recordset& rs, int& flag);
 extern QString Open_Error;
 void Close_Query(ob::dao::Recordset& rs, int& flag);
+// Keeps an estimate's lines query open when it was opened on the open
+// estimate and nothing has been written since it was read: it then stands on
+// its first line, Open_Error is empty and the answer is true. False: the
+// caller opens it anew.
+bool Keep_Lines_Query(ob::dao::Recordset& rs, int flag, int openedOn);
 
 // The two stored queries each line table has, with the current estimate,
 // level and path as their parameters: the lines of the estimate in `table`

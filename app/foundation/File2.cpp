@@ -24,14 +24,8 @@ void Open_qdZaiseki1_1()
 
 void Reopen_qdZaiseki1_1()
 {
-    ob::dao::Recordset& rs = RS_qdZaiseki1_1;
-    if (RS_qdZaiseki1_1_FLG == 1 && rs.isOpen() && Timber_Mitumori_No == Mitumori_No && rs.stableMark() != 0) {
-        File1::Open_Error.clear();
-        if (rs.recordCount() > 0)
-            rs.moveFirst();
-        return;
-    }
-    Open_qdZaiseki1_1();
+    if (!File1::Keep_Lines_Query(RS_qdZaiseki1_1, RS_qdZaiseki1_1_FLG, Timber_Mitumori_No))
+        Open_qdZaiseki1_1();
 }
 
 void Open_qdZaiseki1_2()

@@ -26,17 +26,6 @@ using ob::forms::twipsToPixels;
 
 namespace {
 constexpr int DefaultColWidthTwips = 960;
-
-// While the grid changes shape, the view moves its own current cell about;
-// the grid's logical cursor stays where it was and is put back afterwards.
-class Quiet {
-public:
-    explicit Quiet(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Quiet() { m_flag = m_old; }
-private:
-    bool& m_flag;
-    bool m_old;
-};
 } // namespace
 
 // Editors (text box or drop-down list by ComboList) and check boxes drawn at
@@ -309,7 +298,7 @@ void FlexGrid::SetRows(int n)
 {
     abandonEdit();
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         m_model->setRows(std::max(n, 1));
         if (Rows() == 1 && Cols() == 1)
             m_model->setCols(1);
@@ -322,7 +311,7 @@ void FlexGrid::SetCols(int n)
 {
     abandonEdit();
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         const int before = Cols();
         m_model->setCols(std::max(n, 1));
         for (int c = before; c < Cols(); ++c)
@@ -339,7 +328,7 @@ void FlexGrid::ClearAll(int rows)
 {
     abandonEdit();
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         m_model->setRows(1);
         m_data.clear(ClearWhere::Everywhere, ClearWhat::Everything, Selection(), FixedRows(), 1);
         m_data.resetColumns();
@@ -348,7 +337,7 @@ void FlexGrid::ClearAll(int rows)
     setCursor4(std::min(m_row, 0), m_col, std::min(m_rowSel, 0), m_colSel);
     setCursor4(m_row, 0, m_rowSel, 0);
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         m_model->setRows(std::max(rows, 1));
     }
     syncFrozenColumns();
@@ -505,7 +494,7 @@ void FlexGrid::SetRowHeight(int r, int twips)
     const int px = std::max(twipsToPixels(std::max(twips, m_rowHeightMin)), 1);
     if (r == -1) {
         {
-            Quiet q(m_allRowsResizing);
+            const ob::forms::ScopedFlag q(m_allRowsResizing, true);
             verticalHeader()->setDefaultSectionSize(px);
         }
         horizontalHeader()->setFixedHeight(px);
@@ -523,7 +512,7 @@ void FlexGrid::SetRowHeightMin(int twips)
     m_rowHeightMin = std::max(twips, 0);
     const int px = twipsToPixels(m_rowHeightMin);
     {
-        Quiet q(m_allRowsResizing);
+        const ob::forms::ScopedFlag q(m_allRowsResizing, true);
         verticalHeader()->setMinimumSectionSize(std::max(px, 1));
         if (verticalHeader()->defaultSectionSize() < px)
             verticalHeader()->setDefaultSectionSize(px);
@@ -847,7 +836,7 @@ void FlexGrid::finishEdit(QTableView* view, QWidget* editor, QAbstractItemDelega
     const bool move = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     const auto closeHint = move ? QAbstractItemDelegate::NoHint : hint;
     {
-        Quiet q(m_closingEditor);
+        const ob::forms::ScopedFlag q(m_closingEditor, true);
         if (view == this)
             QTableView::closeEditor(editor, closeHint);
         else
@@ -916,7 +905,7 @@ void FlexGrid::AddItem(const QString& item, int index)
     const int at = index < 0 ? Rows() : std::clamp(index, 1, Rows());
     abandonEdit();
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         m_model->insertRow(at);
     }
     const QStringList fields = item.split(u'\t');
@@ -933,7 +922,7 @@ void FlexGrid::RemoveItem(int index)
         return;
     abandonEdit();
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         m_model->removeRow(index);
     }
     setCursor4(std::min(m_row, Rows() - 1), m_col, std::min(m_rowSel, Rows() - 1), m_colSel);
@@ -963,7 +952,7 @@ void FlexGrid::SortRows(int r1, int r2, int c1, int c2, SortSetting s)
     r2 = std::max(r1, r2);
     abandonEdit();
     {
-        Quiet q(m_syncing);
+        const ob::forms::ScopedFlag q(m_syncing, true);
         m_model->aboutToRelayout();
         m_data.sortRows(r1, r2, std::min(c1, c2), std::max(c1, c2), s == SortSetting::GenericDescending);
         m_model->relayoutDone();
@@ -1019,7 +1008,7 @@ void FlexGrid::openDropDownOnClick(QMouseEvent* e)
         return;
     m_editRow = r, m_editCol = c;
     m_pendingAfterEdit = false;
-    Quiet q(m_popupOnOpen);
+    const ob::forms::ScopedFlag q(m_popupOnOpen, true);
     QTableView::edit(idx, AllEditTriggers, nullptr);
 }
 

@@ -228,13 +228,19 @@ KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool 
     auto it = PlaceOf(list.byName, object->name);
     if (it != list.byName.end() && (*it)->name == object->name)
         return -10304;
+    LinkAt(parent, list, it, object, keepStacking);
+    return 0;
+}
+
+void KTObjects30::LinkAt(KTObject30* parent, Siblings& list, std::vector<KTObject30*>::iterator at,
+                         KTObject30* object, bool keepStacking)
+{
     if (!parent)
         NoteTopLevelName(object->name);
-    PlaceByName(list.byName, it, object);
+    PlaceByName(list.byName, at, object);
     if (!keepStacking)
         list.stacking.push_back(object);
     object->parent = parent;
-    return 0;
 }
 
 void KTObjects30::Unlink(KTObject30* object)
@@ -293,12 +299,8 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const K
         return false;
     if (object->SetLibraryName(wanted, held) != 0)
         return false;
-    if (!parent)
-        NoteTopLevelName(wanted);
     // As InsertObject, at the place just found.
-    PlaceByName(list.byName, at, object);
-    list.stacking.push_back(object);
-    object->parent = parent;
+    LinkAt(parent, list, at, object, false);
     return true;
 }
 

@@ -268,6 +268,9 @@ private:
     // Where `name` goes in a list of siblings by name, and its insertion.
     std::vector<KTObject30*>::iterator PlaceOf(std::vector<KTObject30*>& list, std::u16string_view name);
     void PlaceByName(std::vector<KTObject30*>& list, std::vector<KTObject30*>::iterator at, KTObject30* object);
+    // Links `object` (named already) in among its siblings at `at` of their list by name.
+    void LinkAt(KTObject30* parent, Siblings& list, std::vector<KTObject30*>::iterator at, KTObject30* object,
+                bool keepStacking);
     KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
                           const std::u16string* wanted, KTObject30** out, bool* named);
     // Names the new object `wanted` and links it in, if that name is free.

@@ -1,7 +1,5 @@
 #include "WRRecordDirectory.h"
 
-#include <algorithm>
-
 namespace wr {
 
 void WriteDirectory(Bytes& record, std::size_t offset, const std::vector<WRDirectoryEntry>& entries)
@@ -24,21 +22,13 @@ WRResult ReadDirectory(ByteView record, const WRPersistHeader& h, std::span<WRDi
         return WR_E_INTERNAL;
     if (!WRStyleHeader::read(record, std::size_t(at)).current(size))
         return WR_E_NEWERVERSION;
-    WRDirectoryEntry entries[kMaxDirectoryEntries];
-    std::vector<WRDirectoryEntry> more;
-    WRDirectoryEntry* read = entries;
-    if (out.size() > kMaxDirectoryEntries) {
-        more.resize(out.size());
-        read = more.data();
-    }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::size_t o = std::size_t(at) + kStyleHeaderSize + 8 * i;
-        read[i] = {record.i32(o), record.i32(o + 4)};
-        const bool absent = read[i].offset == 0 && read[i].size == 0;
-        if (!absent && !record.contains(read[i].offset, read[i].size))
+        out[i] = {record.i32(o), record.i32(o + 4)};
+        const bool absent = out[i].offset == 0 && out[i].size == 0;
+        if (!absent && !record.contains(out[i].offset, out[i].size))
             return WR_E_INTERNAL;
     }
-    std::copy(read, read + out.size(), out.begin());
     return WR_OK;
 }
 

@@ -26,8 +26,8 @@ void WriteDirectory(Bytes& record, std::size_t offset, const std::vector<WRDirec
 // -9 when it or a present part lies outside the record, -120 when its head
 // is newer or of another size.
 WRResult ReadDirectory(ByteView record, const WRPersistHeader& h, std::size_t count, std::vector<WRDirectoryEntry>& out);
-// The same into `out.size()` entries the caller holds; `out` is left alone
-// on failure.
+// The same into `out.size()` entries the caller holds; on failure `out` may
+// be partly filled.
 WRResult ReadDirectory(ByteView record, const WRPersistHeader& h, std::span<WRDirectoryEntry> out);
 
 // The directory entries of a text-family record are few.

@@ -1,6 +1,7 @@
 // Object records of a layer: nine records per object, children depth first.
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "Engine.h"
 #include "EngineHelpers.h"
@@ -106,7 +107,11 @@ public:
         h_->moveTo(h_->position() + n);
         if (end == units)
             return -19001; // a string without its NUL
-        out->resize(end);
+        try {
+            out->resize(end);
+        } catch (const std::bad_alloc&) {
+            return -5; // as the stream's own string read answers
+        }
         std::memcpy(out->data(), p, size_t(end) * 2);
         return 0;
     }

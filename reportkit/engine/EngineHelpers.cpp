@@ -99,11 +99,6 @@ int IsValidPaperSize(int16_t code)
 
 namespace {
 
-int32_t hundredthsToUser(int32_t v)
-{
-    return v >= 0 ? int32_t((int64_t(v) + 50) / 100) : int32_t((int64_t(v) - 50) / 100);
-}
-
 // One conversion in either direction; other units leave out unchanged.
 void convertLength(bool toUser, int unit, int axis, int lpi, int cpi, int32_t v, int32_t* out)
 {
@@ -111,7 +106,7 @@ void convertLength(bool toUser, int unit, int axis, int lpi, int cpi, int32_t v,
     switch (unit) {
     case 1:
         if (toUser)
-            *out = hundredthsToUser(v);
+            *out = HundredthsToUser(v);
         else
             *out = int32_t(int64_t(v) * 100);
         break;
@@ -141,18 +136,8 @@ int ToInternalUnits(int unit, int axis, int lpi, int cpi, int32_t u, int32_t* ou
     return 0;
 }
 
-void ConvertRectUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out)
+void ConvertRectOtherUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out)
 {
-    // The default unit: four integer steps, as convertLength takes them.
-    if (unit == 1) {
-        if (toUser)
-            *out = KTRect{hundredthsToUser(in.left), hundredthsToUser(in.top), hundredthsToUser(in.right),
-                          hundredthsToUser(in.bottom)};
-        else
-            *out = KTRect{int32_t(int64_t(in.left) * 100), int32_t(int64_t(in.top) * 100),
-                          int32_t(int64_t(in.right) * 100), int32_t(int64_t(in.bottom) * 100)};
-        return;
-    }
     KTRect r = in;
     convertLength(toUser, unit, 1, lpi, cpi, in.left, &r.left);
     convertLength(toUser, unit, 1, lpi, cpi, in.right, &r.right);

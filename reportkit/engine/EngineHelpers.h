@@ -37,7 +37,27 @@ int IsValidPaperSize(int16_t code);
 int ToUserUnits(int unit, int axis, int lpi, int cpi, int32_t value, int32_t* out);
 int ToInternalUnits(int unit, int axis, int lpi, int cpi, int32_t value, int32_t* out);
 // The four edges at once (left and right on the column axis), either way.
-void ConvertRectUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out);
+// The default unit is converted here, in line (the object library asks for
+// it many times per object); the others by ConvertRectOtherUnits.
+void ConvertRectOtherUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out);
+// 0.0001 mm to 0.01 mm, halves away from zero.
+inline int32_t HundredthsToUser(int32_t v)
+{
+    return v >= 0 ? int32_t((int64_t(v) + 50) / 100) : int32_t((int64_t(v) - 50) / 100);
+}
+inline void ConvertRectUnits(bool toUser, int unit, int lpi, int cpi, const KTRect& in, KTRect* out)
+{
+    if (unit != 1) {
+        ConvertRectOtherUnits(toUser, unit, lpi, cpi, in, out);
+        return;
+    }
+    if (toUser)
+        *out = KTRect{HundredthsToUser(in.left), HundredthsToUser(in.top), HundredthsToUser(in.right),
+                      HundredthsToUser(in.bottom)};
+    else
+        *out = KTRect{int32_t(int64_t(in.left) * 100), int32_t(int64_t(in.top) * 100),
+                      int32_t(int64_t(in.right) * 100), int32_t(int64_t(in.bottom) * 100)};
+}
 
 // Text after the last "." of a dotted name (the whole name without one).
 const char16_t* LastNameComponent(const char16_t* name);

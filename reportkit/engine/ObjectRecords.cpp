@@ -86,6 +86,16 @@ public:
     }
     KTResult field(void* field, uint32_t width, uint32_t n)
     {
+        // The usual record holds just the field (four or eight bytes).
+        if (n == width && n <= left()) {
+            const uint8_t* p = h_->bytes() + h_->position();
+            if (width == 8)
+                std::memcpy(field, p, 8);
+            else
+                std::memcpy(field, p, 4);
+            h_->moveTo(h_->position() + n);
+            return 0;
+        }
         if (n <= width)
             return data(field, n);
         if (left() < n)
@@ -341,7 +351,8 @@ KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_
             return -19001;
         KTObject30* object = nullptr;
         bool named = false;
-        r = CreateObject(parent, clsid, rect, true, &name, &object, &named);
+        // LoadObjects holds the engine call and the collection's lock.
+        r = CreateObjectHeld(parent, clsid, rect, true, &name, &object, &named);
         if (r != 0)
             return r;
         if (!named && RenameObject(object, name) != 0)

@@ -252,47 +252,58 @@ void KTObjects30::Unlink(KTObject30* object)
     object->children.selected.clear();
 }
 
-KTResult KTObjects30::MakeUniqueName(const std::u16string& base, std::u16string* out)
+void KTObjects30::BuildName(const std::u16string& base, uint32_t number, std::u16string* out)
 {
-    std::u16string& candidate = *out;
+    out->assign(base);
+    char16_t digits[10];
+    char16_t* first = std::end(digits);
+    for (uint32_t v = number;; v /= 10) {
+        *--first = char16_t(u'0' + v % 10);
+        if (v < 10)
+            break;
+    }
+    out->append(first, std::end(digits));
+}
+
+KTResult KTObjects30::MakeUniqueName(const std::u16string& base, bool plain, bool mayDefer, std::u16string* out,
+                                     uint32_t* number, bool* built)
+{
     for (;;) {
-        const uint32_t number = nameCounter_++;
-        candidate.assign(base);
-        char16_t digits[10];
-        char16_t* first = std::end(digits);
-        for (uint32_t v = number;; v /= 10) {
-            *--first = char16_t(u'0' + v % 10);
-            if (v < 10)
-                break;
-        }
-        candidate.append(first, std::end(digits));
+        *number = nameCounter_++;
         // A plain name is looked for among the top-level objects straight
         // away, unless it numbers above every top-level name ending in
         // digits (the name it would have to equal ends in digits of at
         // least its number); a path (a child's name) is walked.
-        if (base.find(u'.') == std::u16string::npos) {
-            if (number >= topDigitsCeiling_ || live_.empty() ||
-                findName(top_.byName, candidate) == top_.byName.end())
+        if (plain && (*number >= topDigitsCeiling_ || live_.empty())) {
+            *built = !mayDefer;
+            if (!mayDefer)
+                BuildName(base, *number, out);
+            return 0;
+        }
+        BuildName(base, *number, out);
+        *built = true;
+        if (plain) {
+            if (findName(top_.byName, *out) == top_.byName.end())
                 return 0;
             continue;
         }
         KTObject30* found = nullptr;
-        if (KTResult r = FindObjectByName(candidate, nullptr, &found))
+        if (KTResult r = FindObjectByName(*out, nullptr, &found))
             return r;
         if (!found)
             return 0;
     }
 }
 
-bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
+bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held, bool whole,
                                  const std::u16string& generated, const std::u16string& wanted)
 {
     Siblings& list = siblingsOf(parent);
-    const std::u16string_view key = LastNameComponent(generated.c_str());
-    // A generated name that is taken is passed over by the caller. A plain
-    // top-level one has just been looked for by the same search.
-    const bool searched = !parent && key.size() == generated.size();
-    if (!searched && findName(list.byName, key) != list.byName.end())
+    // A generated name that is taken is passed over by the caller. A whole
+    // top-level one has just been looked for by the same search (or is
+    // known free by its number); another is looked for as the library
+    // would be given it, among the object's siblings.
+    if (!whole && findName(list.byName, LastNameComponent(generated.c_str())) != list.byName.end())
         return false;
     auto at = PlaceOf(list.byName, wanted);
     if (at != list.byName.end() && (*at)->name == wanted)
@@ -326,11 +337,18 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
                                    bool eventsSuppressed, const std::u16string* wanted, KTObject30** out,
                                    bool* named)
 {
+    EngineCall call(engine());
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return CreateObjectHeld(parent, clsid, rect, eventsSuppressed, wanted, out, named);
+}
+
+KTResult KTObjects30::CreateObjectHeld(KTObject30* parent, const KTClassId& clsid, const KTRect& rect,
+                                       bool eventsSuppressed, const std::u16string* wanted, KTObject30** out,
+                                       bool* named)
+{
     *out = nullptr;
     if (named)
         *named = false;
-    EngineCall call(engine());
-    std::lock_guard<std::recursive_mutex> guard(lock_);
     auto* object = new (std::nothrow) KTObject30(clsid);
     if (!object)
         return -10006;
@@ -353,15 +371,26 @@ KTResult KTObjects30::CreateObject(KTObject30* parent, const KTClassId& clsid, c
         return abandon(r);
     if (parent)
         base = GetObjectPath(parent) + u"." + base;
+    // A plain name (no path) is looked for among the top-level objects; a
+    // whole one (no NUL unit either) is the object's own name as it stands.
+    const bool plain = base.find(u'.') == std::u16string::npos;
+    const bool whole = plain && base.find(u'\0') == std::u16string::npos;
     std::u16string& unique = generatedName_;
     for (;;) {
-        r = MakeUniqueName(base, &unique);
-        if (r == 0 && wanted && TakeWantedName(parent, object, hold, unique, *wanted)) {
+        // With a wanted name the generated one is mostly not given: it is
+        // only built when it has to be looked for or given.
+        uint32_t number = 0;
+        bool built = false;
+        r = MakeUniqueName(base, plain, wanted && whole, &unique, &number, &built);
+        if (r == 0 && wanted && TakeWantedName(parent, object, hold, whole, unique, *wanted)) {
             *named = true;
             break;
         }
+        if (r == 0 && !built)
+            BuildName(base, number, &unique);
         if (r == 0)
-            r = object->SetLibraryName(LastNameComponent(unique.c_str()), hold);
+            r = whole ? object->SetLibraryName(unique, hold)
+                      : object->SetLibraryName(LastNameComponent(unique.c_str()), hold);
         if (r == 0) {
             r = InsertObject(parent, object, false);
             if (r == -10304)

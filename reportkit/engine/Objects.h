@@ -273,8 +273,14 @@ private:
                 bool keepStacking);
     KTResult CreateObject(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
                           const std::u16string* wanted, KTObject30** out, bool* named);
+    // The same, for a caller that holds an engine call and the collection's
+    // lock already (the read of a file): it takes neither again.
+    KTResult CreateObjectHeld(KTObject30* parent, const KTClassId& clsid, const KTRect& rect, bool eventsSuppressed,
+                              const std::u16string* wanted, KTObject30** out, bool* named);
     // Names the new object `wanted` and links it in, if that name is free.
-    bool TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held,
+    // `whole`: the generated name is a top-level one without a path (or a
+    // NUL unit), which has been looked for already (and may be unbuilt).
+    bool TakeWantedName(KTObject30* parent, KTObject30* object, const KTObject30::Held& held, bool whole,
                         const std::u16string& generated, const std::u16string& wanted);
     // Raises the bound below which generated names are looked for among
     // the top-level objects.
@@ -285,8 +291,14 @@ private:
     // Discards the live objects of a list and their children; the list
     // itself is left for the caller to empty.
     void DiscardAll(const std::vector<KTObject30*>& list);
-    // Builds the name in *out (its room reused), which must not be `base`.
-    KTResult MakeUniqueName(const std::u16string& base, std::u16string* out);
+    // The next name `base` and a number from the counter make that no
+    // object has: the number in *number, the name built in *out (its room
+    // reused; it must not be `base`). `plain`: base holds no "." (a
+    // top-level name). With `mayDefer`, a plain name known free by its
+    // number alone is left unbuilt (*built false) for BuildName to make.
+    KTResult MakeUniqueName(const std::u16string& base, bool plain, bool mayDefer, std::u16string* out,
+                            uint32_t* number, bool* built);
+    static void BuildName(const std::u16string& base, uint32_t number, std::u16string* out);
     // The name `object` has as the library made it, before it is renamed.
     KTResult NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out);
     void Discard(KTObject30* object);

@@ -421,8 +421,17 @@ KTResult KTObject30::SetRect(const KTRect& rect, const Held&)
 {
     if (!geometry_)
         return -9;
-    // Range check in double precision, so that no conversion wraps.
     const int unit = owner_ ? owner_->unit() : 1;
+    // The default unit is 0.01 mm: an edge is within the limit when it is
+    // within a hundredth of it (the same test the exact product makes).
+    if (unit == 1) {
+        constexpr int32_t kUserLimit = kEdgeLimit / 100;
+        const auto over = [](int32_t v) { return v > kUserLimit || v < -kUserLimit; };
+        if (over(rect.left) || over(rect.right) || over(rect.top) || over(rect.bottom))
+            return -8;
+        return geometry_->SetObjectRect(&rect);
+    }
+    // Range check in double precision, so that no conversion wraps.
     const double lpi = owner_ ? owner_->lpi() : 0, cpi = owner_ ? owner_->cpi() : 0;
     auto internal = [&](int32_t v, double grid) {
         switch (unit) {

@@ -366,15 +366,16 @@ KTResult KTObjects30::CreateObjectHeld(KTObject30* parent, const KTClassId& clsi
     if (parent && !parent->canHoldChildren())
         return abandon(-10305);
     std::u16string base;
-    r = NewObjectName(object, hold, &base);
-    if (r != 0)
-        return abandon(r);
-    if (parent)
-        base = GetObjectPath(parent) + u"." + base;
     // A plain name (no path) is looked for among the top-level objects; a
     // whole one (no NUL unit either) is the object's own name as it stands.
-    const bool plain = base.find(u'.') == std::u16string::npos;
-    const bool whole = plain && base.find(u'\0') == std::u16string::npos;
+    bool plain = true, whole = true;
+    r = NewObjectName(object, hold, &base, &plain, &whole);
+    if (r != 0)
+        return abandon(r);
+    if (parent) {
+        base = GetObjectPath(parent) + u"." + base;
+        plain = whole = false;
+    }
     std::u16string& unique = generatedName_;
     for (;;) {
         // With a wanted name the generated one is mostly not given: it is
@@ -503,23 +504,37 @@ const KTObjects30::ClassFacts* KTObjects30::KnownClass(KTGetClassInfoProc catalo
     return FindClass(catalogue, id);
 }
 
-KTResult KTObjects30::NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out)
+KTResult KTObjects30::NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out,
+                                    bool* plain, bool* whole)
 {
     ClassFacts* facts = FindClass(GetControlClassInfoProc(), object->classId());
     if (facts && facts->nameKnown) {
         out->assign(facts->newObjectName);
+        *plain = facts->namePlain;
+        *whole = facts->nameWhole;
         return 0;
     }
     const KTResult r = object->GetName(out, held);
-    if (r == 0 && facts) {
+    if (r != 0)
+        return r;
+    *plain = *whole = true;
+    for (const char16_t c : *out) {
+        if (c == u'.')
+            *plain = *whole = false;
+        else if (c == u'\0')
+            *whole = false;
+    }
+    if (facts) {
         try {
             facts->newObjectName = *out;
+            facts->namePlain = *plain;
+            facts->nameWhole = *whole;
             facts->nameKnown = true;
         } catch (...) {
             // asked again next time
         }
     }
-    return r;
+    return 0;
 }
 
 void KTObjects30::RememberClass(const ClassFacts& facts)

@@ -254,6 +254,8 @@ public:
         uint16_t outline;
         bool nameKnown = false;
         std::u16string newObjectName;
+        bool namePlain = true; // the name holds no "."
+        bool nameWhole = true; // nor a NUL unit
     };
     const ClassFacts* KnownClass(KTGetClassInfoProc catalogue, const KTClassId& id);
     void RememberClass(const ClassFacts& facts);
@@ -299,8 +301,10 @@ private:
     KTResult MakeUniqueName(const std::u16string& base, bool plain, bool mayDefer, std::u16string* out,
                             uint32_t* number, bool* built);
     static void BuildName(const std::u16string& base, uint32_t number, std::u16string* out);
-    // The name `object` has as the library made it, before it is renamed.
-    KTResult NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out);
+    // The name `object` has as the library made it, before it is renamed;
+    // whether it holds no "." (plain) and no NUL unit either (whole).
+    KTResult NewObjectName(KTObject30* object, const KTObject30::Held& held, std::u16string* out, bool* plain,
+                           bool* whole);
     void Discard(KTObject30* object);
     void PurgeGraveyard();
     KTResult CopyTree(KTObject30* target, KTObject30* source, KTObject30** out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "EngineHelpers.h"
 #include "EngineTestSupport.h"
 
 using namespace kttest;
@@ -214,6 +215,83 @@ TEST_F(ObjectsFixture, EdgesAreCheckedAgainstTwoMetres)
     const size_t before = objects.topCount();
     EXPECT_EQ(objects.NewObject(nullptr, kt::CLSID_WRText30, KTRect{0, 0, 300000, 10}, false, &none), -8);
     EXPECT_EQ(objects.topCount(), before);
+}
+
+// The two-metre limit holds in every unit of the report: an edge just
+// inside it is taken, one just past it refused, whichever edge it is.
+TEST_F(ObjectsFixture, EdgeLimitHoldsInEveryUnit)
+{
+    struct Case { const char* what; uint16_t unit, lpi, cpi; int32_t across, down; };
+    // across: the largest column edge inside the limit; down: the same for rows
+    const Case cases[] = {
+        {"0.01 mm", 1, 0, 0, 200000, 200000},
+        {"0.001 inch", 2, 0, 0, 78740, 78740},          // 78740 * 254 = 19 999 960
+        {"grid cells", 3, 6, 10, 787401, 472440},       // 25.4 and 42.33 per cell
+        {"no grid", 3, 0, 0, 20000000, 20000000},
+    };
+    auto& objects = layer(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        objects.SetUnit(c.unit);
+        objects.SetGrid(c.lpi, c.cpi);
+        const size_t before = objects.topCount();
+        struct Try { KTRect rect; KTResult expected; };
+        const Try tries[] = {
+            {{-c.across, -c.down, c.across, c.down}, 0},
+            {{c.across + 1, 0, 0, 0}, -8},
+            {{0, 0, -c.across - 1, 0}, -8},
+            {{0, c.down + 1, 0, 0}, -8},
+            {{0, 0, 0, -c.down - 1}, -8},
+            {{INT32_MIN, 0, 0, 0}, -8},
+            {{0, 0, 0, INT32_MAX}, -8},
+        };
+        size_t made = 0;
+        for (const Try& t : tries) {
+            KTObject30* o = nullptr;
+            EXPECT_EQ(objects.NewObject(nullptr, kt::CLSID_WRText30, t.rect, false, &o), t.expected)
+                << t.rect.left << "," << t.rect.top << "," << t.rect.right << "," << t.rect.bottom;
+            EXPECT_EQ(o != nullptr, t.expected == 0);
+            made += o ? 1 : 0;
+        }
+        EXPECT_EQ(objects.topCount(), before + made);
+    }
+}
+
+// The site converts a rectangle in place as well as into another one, in
+// the report's unit.
+TEST_F(ObjectsFixture, SiteConvertsRectanglesInPlace)
+{
+    auto& objects = layer(1);
+    KTObject30* a = NewText(objects, nullptr, kRect);
+    WIContainer* site = nullptr;
+    ASSERT_EQ(a->geometry()->GetSite(reinterpret_cast<void**>(&site)), 0);
+    struct Case { uint16_t unit, lpi, cpi; KTRect internal, user; };
+    const Case cases[] = {
+        {1, 0, 0, {149, 150, -150, -20000000}, {1, 2, -2, -200000}},
+        {2, 0, 0, {254, 127, -127, 126}, {1, 1, -1, 0}},
+        {3, 6, 10, {25400, 42333, 0, 0}, {1000, 1000, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        objects.SetUnit(c.unit);
+        objects.SetGrid(c.lpi, c.cpi);
+        KTRect r = c.internal, apart{};
+        ASSERT_EQ(site->ConvertRect(&r, &apart, kt::CONVERT_TO_SITE), 0);
+        ASSERT_EQ(site->ConvertRect(&r, &r, kt::CONVERT_TO_SITE), 0);
+        for (const KTRect& got : {r, apart}) {
+            EXPECT_EQ(got.left, c.user.left) << "unit " << c.unit;
+            EXPECT_EQ(got.top, c.user.top) << "unit " << c.unit;
+            EXPECT_EQ(got.right, c.user.right) << "unit " << c.unit;
+            EXPECT_EQ(got.bottom, c.user.bottom) << "unit " << c.unit;
+        }
+        KTRect back = c.user;
+        ASSERT_EQ(site->ConvertRect(&back, &back, kt::CONVERT_TO_INTERNAL), 0);
+        KTRect expected{};
+        kt::engine::ConvertRectUnits(false, c.unit, c.lpi, c.cpi, c.user, &expected);
+        EXPECT_EQ(back.left, expected.left) << "unit " << c.unit;
+        EXPECT_EQ(back.top, expected.top) << "unit " << c.unit;
+        EXPECT_EQ(back.right, expected.right) << "unit " << c.unit;
+        EXPECT_EQ(back.bottom, expected.bottom) << "unit " << c.unit;
+    }
 }
 
 TEST_F(ObjectsFixture, WrapperMembersAndTheLibraryObject)

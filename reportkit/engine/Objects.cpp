@@ -1,6 +1,7 @@
 // Object collection of a layer: names, paths, stacking, create, rename,
 // copy, move and delete.
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <cstring>
 #include <string_view>
@@ -31,8 +32,15 @@ bool nameBefore(std::u16string_view a, std::u16string_view b)
         uint64_t x, y;
         std::memcpy(&x, a.data() + i, 8);
         std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
+        if (x != y) {
+            // The first unit that differs is the lowest one set in x ^ y
+            // (units lie in the word in the order of memory here).
+            if constexpr (std::endian::native == std::endian::little) {
+                const size_t unit = size_t(std::countr_zero(x ^ y)) / 16;
+                return a[i + unit] < b[i + unit];
+            }
             break;
+        }
     }
     for (; i < n; ++i)
         if (a[i] != b[i])
@@ -59,18 +67,20 @@ bool fitsAfter(const std::vector<KTObject30*>& list, size_t at, std::u16string_v
 uint64_t digitsCeiling(std::u16string_view name)
 {
     constexpr size_t kMaxDigits = 19;
-    size_t first = name.size();
-    while (first > 0 && name[first - 1] >= u'0' && name[first - 1] <= u'9')
-        --first;
-    const size_t digits = name.size() - first;
-    if (digits == 0)
-        return 0;
-    if (digits > kMaxDigits)
-        return UINT64_MAX;
-    uint64_t value = 0;
-    for (size_t i = first; i < name.size(); ++i)
-        value = value * 10 + uint64_t(name[i] - u'0');
-    return value + 1;
+    // The digits are taken from the last one back in one pass; nineteen
+    // of them and their scale (up to 10^19) hold in 64 bits.
+    uint64_t value = 0, scale = 1;
+    size_t digits = 0;
+    for (size_t i = name.size(); i > 0; --i) {
+        const char16_t c = name[i - 1];
+        if (c < u'0' || c > u'9')
+            break;
+        if (++digits > kMaxDigits)
+            return UINT64_MAX;
+        value += uint64_t(c - u'0') * scale;
+        scale *= 10;
+    }
+    return digits == 0 ? 0 : value + 1;
 }
 
 void erase(std::vector<KTObject30*>& list, KTObject30* o)

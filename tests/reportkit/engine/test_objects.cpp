@@ -158,6 +158,33 @@ TEST_F(ObjectsFixture, NameOrderHoldsForLongAndWideNames)
     }
 }
 
+// Names that differ in one unit's high byte only, or in two units of the
+// same group of four at once, still sort by the first unit that differs.
+TEST_F(ObjectsFixture, NameOrderFollowsTheFirstDifferingUnit)
+{
+    auto& objects = layer(1);
+    const std::vector<std::u16string> names = {
+        u"Ab\x0141" u"cd", u"Ab\x0241" u"cd", u"Ab\x0142" u"cd", u"Ab\x0141" u"ce", u"Ab\x0140\xFFFF",
+        u"Ab\x0241\x0001", u"AbCDEFG\x8000", u"AbCDEFG\x0080", u"AbCDEFG\x8001" u"X", u"AbCD",
+        u"AbCDEFGH\x0100", u"AbCDEFGH\x0001"};
+    for (const auto& n : names)
+        ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), n), 0);
+    std::vector<std::u16string> expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::u16string& a, const std::u16string& b) { return std::u16string_view(a) < b; });
+    std::vector<KTObject30*> list;
+    ASSERT_EQ(objects.GetObjectList(nullptr, 1, &list), 0);
+    std::vector<std::u16string> got;
+    for (auto* o : list)
+        got.push_back(o->name);
+    EXPECT_EQ(got, expected);
+    for (const auto& n : names) {
+        KTObject30* found = nullptr;
+        EXPECT_EQ(objects.FindObjectByName(n, nullptr, &found), 0);
+        EXPECT_TRUE(found && found->name == n);
+    }
+}
+
 TEST_F(ObjectsFixture, ItemCountsFromTheBottomOfTheStack)
 {
     auto& objects = layer(1);

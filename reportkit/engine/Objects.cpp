@@ -48,12 +48,18 @@ bool nameBefore(std::u16string_view a, std::u16string_view b)
     return a.size() < b.size();
 }
 
+// Equal names hold the same units: compared as bytes in one go.
+bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 2) == 0);
+}
+
 auto nameLess = [](const KTObject30* o, std::u16string_view name) { return nameBefore(o->name, name); };
 
 std::vector<KTObject30*>::iterator findName(std::vector<KTObject30*>& list, std::u16string_view name)
 {
     auto it = std::lower_bound(list.begin(), list.end(), name, nameLess);
-    return (it != list.end() && (*it)->name == name) ? it : list.end();
+    return (it != list.end() && sameName((*it)->name, name)) ? it : list.end();
 }
 
 // Whether `name` goes straight after the list's entry `at`.
@@ -92,7 +98,7 @@ void erase(std::vector<KTObject30*>& list, KTObject30* o)
 void eraseByName(std::vector<KTObject30*>& list, KTObject30* o, std::u16string_view key)
 {
     for (auto it = std::lower_bound(list.begin(), list.end(), key, nameLess);
-         it != list.end() && (*it)->name == key; ++it)
+         it != list.end() && sameName((*it)->name, key); ++it)
         if (*it == o) {
             list.erase(it);
             return;
@@ -236,7 +242,7 @@ KTResult KTObjects30::InsertObject(KTObject30* parent, KTObject30* object, bool 
 {
     Siblings& list = siblingsOf(parent);
     auto it = PlaceOf(list.byName, object->name);
-    if (it != list.byName.end() && (*it)->name == object->name)
+    if (it != list.byName.end() && sameName((*it)->name, object->name))
         return -10304;
     LinkAt(parent, list, it, object, keepStacking);
     return 0;
@@ -316,7 +322,7 @@ bool KTObjects30::TakeWantedName(KTObject30* parent, KTObject30* object, const K
     if (!whole && findName(list.byName, LastNameComponent(generated.c_str())) != list.byName.end())
         return false;
     auto at = PlaceOf(list.byName, wanted);
-    if (at != list.byName.end() && (*at)->name == wanted)
+    if (at != list.byName.end() && sameName((*at)->name, wanted))
         return false;
     if (object->SetLibraryName(wanted, held) != 0)
         return false;

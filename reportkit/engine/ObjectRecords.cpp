@@ -1,4 +1,5 @@
 // Object records of a layer: nine records per object, children depth first.
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -112,6 +113,19 @@ public:
         const uint8_t* p = h_->bytes() + h_->position();
         const uint32_t units = n / 2;
         uint32_t end = 0;
+        // Four units at a time: a unit that is zero shows as the lowest
+        // flagged one of the word (units lie in memory order here).
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; end + 4 <= units; end += 4) {
+                uint64_t w;
+                std::memcpy(&w, p + 2 * end, 8);
+                const uint64_t zero = (w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull;
+                if (zero) {
+                    end += uint32_t(std::countr_zero(zero)) / 16;
+                    break;
+                }
+            }
+        }
         while (end < units && ReadLE<uint16_t>(p + 2 * end) != 0)
             ++end;
         h_->moveTo(h_->position() + n);
@@ -283,6 +297,10 @@ KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_
     KTObject30* last = nullptr;
     KTResult deferred = 0;
     KTResult r;
+    // The four-byte fields of a block by tag, from 9002 (the name, read
+    // apart) to 9009; 9008 is none of them.
+    int32_t* const fields[8] = {nullptr, &visibleFlag, &rect.top, &rect.left, &rect.bottom, &rect.right,
+                                nullptr, &user};
     for (;;) {
         uint8_t h[12];
         r = in.data(h, 12);
@@ -313,15 +331,11 @@ KTResult KTObjects30::ReadObjectRecords(Records& in, KTObject30* parent, uint16_
         }
         void* field = nullptr;
         uint32_t width = 4;
-        switch (tag) {
-        case -1: field = &clsid; width = 8; break;
-        case 9003: field = &visibleFlag; break;
-        case 9004: field = &rect.top; break;
-        case 9005: field = &rect.left; break;
-        case 9006: field = &rect.bottom; break;
-        case 9007: field = &rect.right; break;
-        case 9009: field = &user; break;
-        default: break;
+        if (const uint32_t slot = uint32_t(tag) - 9002u; slot < 8) {
+            field = fields[slot];
+        } else if (tag == -1) {
+            field = &clsid;
+            width = 8;
         }
         if (field) {
             if (n && (r = in.field(field, width, n)) != 0)

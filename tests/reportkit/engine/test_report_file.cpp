@@ -377,6 +377,56 @@ TEST_F(FileFixture, ObjectRecordsAreCheckedAndBounded)
     }
 }
 
+// A name record is read up to its first NUL unit, wherever that falls in
+// the record and whatever the other units' bytes are; a record with no NUL
+// unit within it is damaged (an odd last byte is no unit).
+TEST_F(FileFixture, NameRecordsEndAtTheirFirstNulUnit)
+{
+    KTReport30* report = NewReport();
+    ASSERT_EQ(report->SaveToFile(u"empty.v30", false, 0), 0);
+    const auto empty = ReadFile(folder + "/empty.v30");
+    struct Case {
+        const char* what;
+        std::u16string units;  // the record's units, NULs included
+        bool oddByte;          // one more byte after them
+        KTResult expected;
+        std::u16string name;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"one unit", u"A\0"s, false, 0, u"A"},
+        {"a NUL closing the first four", u"ABC\0"s, false, 0, u"ABC"},
+        {"a NUL after the first four", u"ABCD\0"s, false, 0, u"ABCD"},
+        {"a NUL closing the second four", u"ABCDEFG\0"s, false, 0, u"ABCDEFG"},
+        {"a NUL after the second four", u"ABCDEFGHI\0"s, false, 0, u"ABCDEFGHI"},
+        {"units after the NUL", u"AB\0CDEF\0XY"s, false, 0, u"AB"},
+        {"bytes of zero inside units", u"\x0100\x8000\x0001\x00FF\xFF00\x0080\0"s, false, 0,
+         u"\x0100\x8000\x0001\x00FF\xFF00\x0080"},
+        {"an odd byte after the NUL", u"AB\0"s, true, 0, u"AB"},
+        {"only an odd zero byte at the end", u"AB"s, true, -19001, u""},
+        {"eight units without a NUL", u"ABCDEFGH"s, false, -19001, u""},
+    };
+    for (const Case& c : cases) {
+        // A block as Block writes it, with these bytes for its name record:
+        // the class record takes 20 bytes, the name "X" 16 more.
+        Bytes model;
+        Block(model, 0, kt::CLSID_WRText30, u"X");
+        std::vector<uint8_t> bytes(c.units.size() * 2 + (c.oddByte ? 1 : 0), 0);
+        std::memcpy(bytes.data(), c.units.data(), c.units.size() * 2);
+        Bytes records;
+        records.put(model.data.data(), 20);
+        Rec(records, 0, 9002, bytes.data(), uint32_t(bytes.size()));
+        records.put(model.data.data() + 36, model.data.size() - 36);
+        KTReport30* r = nullptr;
+        ASSERT_EQ(LoadBytes(WithObjects(empty, records.data), &r), c.expected) << c.what;
+        if (c.expected != 0)
+            continue;
+        EXPECT_EQ(Names(LayerObjects(r, 1).top().stacking), std::vector<std::u16string>{c.name}) << c.what;
+        h.engine->ForgetReport(r);
+        delete r;
+    }
+}
+
 // A loaded object keeps the name of its file, and the names generated after
 // the load run on as if each object had first been given a generated name
 // and then renamed: a generated name already taken is passed over.

@@ -84,7 +84,7 @@ constexpr int kSyncSideOrder[4] = {SideTop, SideLeft, SideRight, SideBottom};
 
 // ------------------------------------------------------------------ object part
 
-WRControlObject::WRControlObject(WRControlDispatch* owner) : owner_(owner) {}
+WRControlObject::WRControlObject(WRControlDispatch* owner, const char16_t* name) : owner_(owner) { storeName(name); }
 
 std::vector<std::pair<int32_t, KTPoint>> HandlePoints(const KTRect& r, bool line)
 {
@@ -343,6 +343,7 @@ KTResult WRControlObject::ShowHandles()
         QWidget* window = SiteWindow(site_);
         if (!window)
             return WR_E_NOOWNER;
+        madeHandles_ = true;
         for (std::size_t i = 0; i < points.size(); ++i)
             handles_[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
         return WR_OK;
@@ -360,11 +361,15 @@ void WRControlObject::DestroyHandles()
         track_.overlay = nullptr;
     }
     track_.drawn = false;
+    // Most objects (every one of a template loaded to print) never had any.
+    if (!madeHandles_)
+        return;
     for (auto& h : handles_)
         if (h) {
             delete h.data();
             h = nullptr;
         }
+    madeHandles_ = false;
 }
 
 KTResult WRControlObject::HideHandles()
@@ -736,10 +741,10 @@ KTResult WRControlPersistStream::GetSizeMax(uint32_t* out)
 // ------------------------------------------------------------------ dispatch base
 
 WRControlDispatch::WRControlDispatch(const Identity& id)
-    : id_(id), object_(this), view_(this), inPlace_(&object_), cnctContainer_(this), cnct_(this), persist_(this)
+    : id_(&id), object_(this, id.defaultName), view_(this), inPlace_(&object_), cnctContainer_(this), cnct_(this),
+      persist_(this)
 {
     typeInfo_.setOwner(this);
-    object_.reset(id.defaultName);
 }
 
 WRControlDispatch::~WRControlDispatch() = default;
@@ -751,13 +756,13 @@ KTResult WRControlDispatch::QueryInterface(const KTClassId* iid, void** out)
     *out = nullptr;
     if (!iid)
         return WR_E_POINTER;
-    if (*iid == id_.classId || *iid == kt::IID_WIUnknown || *iid == kt::IID_WIDispatch)
+    if (*iid == id_->classId || *iid == kt::IID_WIUnknown || *iid == kt::IID_WIDispatch)
         *out = static_cast<WIDispatch*>(this);
     else if (*iid == kt::IID_WIConnectionPointContainer)
         *out = static_cast<KIConnectionPointContainer*>(&cnctContainer_);
     else if (*iid == kt::IID_WITypeInfo) {
         WITypeInfo* t = nullptr;
-        if (KTResult r = typeInfo_.FindTypeInfo(id_.classTable, &t))
+        if (KTResult r = typeInfo_.FindTypeInfo(id_->classTable, &t))
             return r;
         *out = t;
     } else if (*iid == kt::IID_WIObject)
@@ -797,20 +802,19 @@ KTResult WRControlDispatch::GetTypeInfo(KIUnknown** out)
     if (!out)
         return WR_E_POINTER;
     WITypeInfo* t = nullptr;
-    KTResult r = typeInfo_.FindClassTypeInfo(id_.classId, &t);
+    KTResult r = typeInfo_.FindClassTypeInfo(id_->classId, &t);
     *out = t;
     return r;
 }
 
 KTResult WRControlDispatch::GetMemberId(const char16_t* name, int32_t* out)
 {
-    return LookupMemberId(id_.kind, name, out);
+    return LookupMemberId(id_->kind, name, out);
 }
 
+// No lock: the object is not handed out yet.
 KTResult WRControlDispatch::Setup(int32_t index)
 {
-    std::lock_guard g(lock_);
-    setDefaults();
     liveIndex_ = index;
     return WR_OK;
 }

@@ -46,7 +46,8 @@ using WRChangeList = std::vector<WRChangeEntry>;
 // The object part: geometry, name, selection, and the site.
 class WRControlObject final : public WIObject {
 public:
-    explicit WRControlObject(WRControlDispatch* owner);
+    // A new object part with its class's default name; nothing else to reset.
+    WRControlObject(WRControlDispatch* owner, const char16_t* name);
     ~WRControlObject();
 
     KTResult QueryInterface(const KTClassId* iid, void** out) override;
@@ -128,6 +129,7 @@ private:
     int32_t lastHandle_ = -1;
     WIContainer* site_ = nullptr;
     std::array<QPointer<WRHandleWindow>, 8> handles_;
+    bool madeHandles_ = false;   // handle windows were made since the last DestroyHandles
     WRTrackState track_;
 };
 
@@ -243,6 +245,7 @@ public:
         std::int32_t recordSize;
     };
 
+    // `id` is one of the classes' constant identities; it is kept by address.
     explicit WRControlDispatch(const Identity& id);
     virtual ~WRControlDispatch();
 
@@ -256,12 +259,13 @@ public:
     // The rectangle that drawing and selecting can touch (report units).
     virtual KTResult GetDrawExtent(const KTRect* rect, KTRect* out) = 0;
 
-    // Set-up after creation: defaults and the live-object index.
+    // Set-up after creation: the live-object index. Every class's
+    // constructor has left its properties at their defaults already.
     KTResult Setup(int32_t index);
     // Library unload: frees the object without telling its site.
     void Abandon();
     int32_t liveIndex() const { return liveIndex_; }
-    const Identity& identity() const { return id_; }
+    const Identity& identity() const { return *id_; }
     std::recursive_mutex& lock() { return lock_; }
     WRControlObject& object() { return object_; }
     WRTypeInfo30& typeInfo() { return typeInfo_; }
@@ -279,7 +283,7 @@ public:
     virtual Bytes saveRecord() = 0;
     virtual KTResult loadRecord(ByteView record) = 0;
     // The size of the record saveRecord writes.
-    virtual std::int32_t recordSize() const { return id_.recordSize; }
+    virtual std::int32_t recordSize() const { return id_->recordSize; }
     // The object part's ClearData: a layout refresh that drops loaded data.
     virtual KTResult clearData() { return WR_OK; }
     // The stream loader's header plausibility check (the frame leaves it out).
@@ -358,7 +362,7 @@ private:
                            uint32_t (&fields)[4], uint32_t (*max)(const WRBorderStyle&, int), WRChangeList& list,
                            int32_t& changed);
 
-    Identity id_;
+    const Identity* id_;
     std::recursive_mutex lock_;
     std::atomic<int32_t> refCount_{0};
     int32_t liveIndex_ = -1;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace wr {
 
@@ -339,46 +340,67 @@ KTResult WRControlObject::ShowHandles()
     // Designer screen coordinates: 96 dots per inch.
     const auto points = HandlePoints(rect_, owner_->identity().kind == KindLine);
     auto pixel = [](const KTPoint& p) { return QPoint(UnitsToPixels(p.x, 96), UnitsToPixels(p.y, 96)); };
-    if (!handles_[0]) {
+    if (!designer_ || !designer_->handles[0]) {
         QWidget* window = SiteWindow(site_);
         if (!window)
             return WR_E_NOOWNER;
-        madeHandles_ = true;
+        Designer* d = designer();
+        if (!d)
+            return WR_E_OUTOFMEMORY;
         for (std::size_t i = 0; i < points.size(); ++i)
-            handles_[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
+            d->handles[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
         return WR_OK;
     }
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (handles_[i])
-            handles_[i]->moveTo(pixel(points[i].second));
+        if (designer_->handles[i])
+            designer_->handles[i]->moveTo(pixel(points[i].second));
     return WR_OK;
 }
 
 void WRControlObject::DestroyHandles()
 {
-    if (track_.overlay) {
-        delete track_.overlay.data();
-        track_.overlay = nullptr;
-    }
-    track_.drawn = false;
-    // Most objects (every one of a template loaded to print) never had any.
-    if (!madeHandles_)
+    // Without the designer state there is no window and no tracker drawn.
+    if (!designer_)
         return;
-    for (auto& h : handles_)
+    WRTrackState& track = designer_->track;
+    if (track.overlay) {
+        delete track.overlay.data();
+        track.overlay = nullptr;
+    }
+    track.drawn = false;
+    for (auto& h : designer_->handles)
         if (h) {
             delete h.data();
             h = nullptr;
         }
-    madeHandles_ = false;
 }
 
 KTResult WRControlObject::HideHandles()
 {
-    if (handles_[0])
-        for (auto& h : handles_)
+    if (designer_ && designer_->handles[0])
+        for (auto& h : designer_->handles)
             if (h)
                 h->hide();
     return WR_OK;
+}
+
+WRControlObject::Designer* WRControlObject::designer()
+{
+    if (!designer_)
+        designer_.reset(new (std::nothrow) Designer);
+    return designer_.get();
+}
+
+const std::array<QPointer<WRHandleWindow>, 8>& WRControlObject::handleWindows() const
+{
+    static const std::array<QPointer<WRHandleWindow>, 8> none;
+    return designer_ ? designer_->handles : none;
+}
+
+const WRTrackState& WRControlObject::trackState() const
+{
+    static const WRTrackState none;
+    return designer_ ? designer_->track : none;
 }
 
 void WRControlObject::reset(const char16_t* name)
@@ -387,7 +409,8 @@ void WRControlObject::reset(const char16_t* name)
     storeName(name);
     rect_ = {};
     selected_ = false;
-    lastHandle_ = -1;
+    if (designer_)
+        designer_->lastHandle = -1;
 }
 
 void WRControlObject::RecordMapping(const ob::gdi::DeviceContext& dc)

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -99,9 +100,9 @@ public:
     KTResult ShowHandles();
     void DestroyHandles();
     // The handle windows that exist (null entries for none).
-    const std::array<QPointer<WRHandleWindow>, 8>& handleWindows() const { return handles_; }
+    const std::array<QPointer<WRHandleWindow>, 8>& handleWindows() const;
     // The designer drag in progress.
-    const WRTrackState& trackState() const { return track_; }
+    const WRTrackState& trackState() const;
 
 private:
     // Designer dragging (the tracker): start, move, Shift, end.
@@ -126,11 +127,18 @@ private:
     int32_t viewportOrgX_ = 0, viewportOrgY_ = 0;
     int32_t windowExtX_ = 1, windowExtY_ = 1, viewportExtX_ = 1, viewportExtY_ = 1;
     bool selected_ = false;
-    int32_t lastHandle_ = -1;
     WIContainer* site_ = nullptr;
-    std::array<QPointer<WRHandleWindow>, 8> handles_;
-    bool madeHandles_ = false;   // handle windows were made since the last DestroyHandles
-    WRTrackState track_;
+    // What the designer's handles and drags keep: made the first time an
+    // object shows its handles or is dragged, which most objects (every
+    // one of a template loaded to print) never are.
+    struct Designer {
+        std::array<QPointer<WRHandleWindow>, 8> handles;
+        WRTrackState track;
+        int32_t lastHandle = -1;
+    };
+    // The designer state, made when first asked for; null without memory.
+    Designer* designer();
+    std::unique_ptr<Designer> designer_;
 };
 
 // The view part: drawing through the drawing layer.

@@ -54,6 +54,39 @@ std::u16string Truncated(std::u16string s, std::uint32_t maxLength)
 
 WRText30::WRText30() : WRText30(kText, WRTextRecordLayout{}) {}
 
+WRObjectBlocks& WRText30::blocks()
+{
+    // Never destroyed, like the table of live objects: an object released
+    // after the static destructors still gives its block back.
+    alignas(WRObjectBlocks) static unsigned char storage[sizeof(WRObjectBlocks)];
+    static WRObjectBlocks* kept = new (storage) WRObjectBlocks(sizeof(WRText30));
+    return *kept;
+}
+
+void* WRText30::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return size == sizeof(WRText30) ? blocks().take() : ::operator new(size, std::nothrow);
+}
+
+void* WRText30::operator new(std::size_t size)
+{
+    if (void* block = operator new(size, std::nothrow))
+        return block;
+    throw std::bad_alloc();
+}
+
+void WRText30::operator delete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(WRText30))
+        blocks().give(block);
+    else
+        ::operator delete(block);
+}
+
+// A constructor that throws from a nothrow new: every block, kept or not,
+// came from the allocator.
+void WRText30::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+
 // A new text object starts at the defaults ResetProperties gives: the
 // default block, no text, the default sets.
 WRText30::WRText30(const Identity& id, WRTextRecordLayout layout)

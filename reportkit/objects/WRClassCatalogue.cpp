@@ -261,6 +261,7 @@ bool KnownClass(const KTClassId& id)
 void wr::LibraryUnload()
 {
     WRLiveObjectTable::instance().unload();
+    WRText30::blocks().close();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace wr {
 
@@ -84,7 +85,7 @@ constexpr int kSyncSideOrder[4] = {SideTop, SideLeft, SideRight, SideBottom};
 
 // ------------------------------------------------------------------ object part
 
-WRControlObject::WRControlObject(WRControlDispatch* owner) : owner_(owner) {}
+WRControlObject::WRControlObject(WRControlDispatch* owner, const char16_t* name) : owner_(owner) { storeName(name); }
 
 std::vector<std::pair<int32_t, KTPoint>> HandlePoints(const KTRect& r, bool line)
 {
@@ -339,28 +340,35 @@ KTResult WRControlObject::ShowHandles()
     // Designer screen coordinates: 96 dots per inch.
     const auto points = HandlePoints(rect_, owner_->identity().kind == KindLine);
     auto pixel = [](const KTPoint& p) { return QPoint(UnitsToPixels(p.x, 96), UnitsToPixels(p.y, 96)); };
-    if (!handles_[0]) {
+    if (!designer_ || !designer_->handles[0]) {
         QWidget* window = SiteWindow(site_);
         if (!window)
             return WR_E_NOOWNER;
+        Designer* d = designer();
+        if (!d)
+            return WR_E_OUTOFMEMORY;
         for (std::size_t i = 0; i < points.size(); ++i)
-            handles_[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
+            d->handles[i] = new WRHandleWindow(window, this, points[i].first, pixel(points[i].second));
         return WR_OK;
     }
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (handles_[i])
-            handles_[i]->moveTo(pixel(points[i].second));
+        if (designer_->handles[i])
+            designer_->handles[i]->moveTo(pixel(points[i].second));
     return WR_OK;
 }
 
 void WRControlObject::DestroyHandles()
 {
-    if (track_.overlay) {
-        delete track_.overlay.data();
-        track_.overlay = nullptr;
+    // Without the designer state there is no window and no tracker drawn.
+    if (!designer_)
+        return;
+    WRTrackState& track = designer_->track;
+    if (track.overlay) {
+        delete track.overlay.data();
+        track.overlay = nullptr;
     }
-    track_.drawn = false;
-    for (auto& h : handles_)
+    track.drawn = false;
+    for (auto& h : designer_->handles)
         if (h) {
             delete h.data();
             h = nullptr;
@@ -369,11 +377,30 @@ void WRControlObject::DestroyHandles()
 
 KTResult WRControlObject::HideHandles()
 {
-    if (handles_[0])
-        for (auto& h : handles_)
+    if (designer_ && designer_->handles[0])
+        for (auto& h : designer_->handles)
             if (h)
                 h->hide();
     return WR_OK;
+}
+
+WRControlObject::Designer* WRControlObject::designer()
+{
+    if (!designer_)
+        designer_.reset(new (std::nothrow) Designer);
+    return designer_.get();
+}
+
+const std::array<QPointer<WRHandleWindow>, 8>& WRControlObject::handleWindows() const
+{
+    static const std::array<QPointer<WRHandleWindow>, 8> none;
+    return designer_ ? designer_->handles : none;
+}
+
+const WRTrackState& WRControlObject::trackState() const
+{
+    static const WRTrackState none;
+    return designer_ ? designer_->track : none;
 }
 
 void WRControlObject::reset(const char16_t* name)
@@ -382,7 +409,8 @@ void WRControlObject::reset(const char16_t* name)
     storeName(name);
     rect_ = {};
     selected_ = false;
-    lastHandle_ = -1;
+    if (designer_)
+        designer_->lastHandle = -1;
 }
 
 void WRControlObject::RecordMapping(const ob::gdi::DeviceContext& dc)
@@ -736,10 +764,10 @@ KTResult WRControlPersistStream::GetSizeMax(uint32_t* out)
 // ------------------------------------------------------------------ dispatch base
 
 WRControlDispatch::WRControlDispatch(const Identity& id)
-    : id_(id), object_(this), view_(this), inPlace_(&object_), cnctContainer_(this), cnct_(this), persist_(this)
+    : id_(&id), object_(this, id.defaultName), view_(this), inPlace_(&object_), cnctContainer_(this), cnct_(this),
+      persist_(this)
 {
     typeInfo_.setOwner(this);
-    object_.reset(id.defaultName);
 }
 
 WRControlDispatch::~WRControlDispatch() = default;
@@ -751,13 +779,13 @@ KTResult WRControlDispatch::QueryInterface(const KTClassId* iid, void** out)
     *out = nullptr;
     if (!iid)
         return WR_E_POINTER;
-    if (*iid == id_.classId || *iid == kt::IID_WIUnknown || *iid == kt::IID_WIDispatch)
+    if (*iid == id_->classId || *iid == kt::IID_WIUnknown || *iid == kt::IID_WIDispatch)
         *out = static_cast<WIDispatch*>(this);
     else if (*iid == kt::IID_WIConnectionPointContainer)
         *out = static_cast<KIConnectionPointContainer*>(&cnctContainer_);
     else if (*iid == kt::IID_WITypeInfo) {
         WITypeInfo* t = nullptr;
-        if (KTResult r = typeInfo_.FindTypeInfo(id_.classTable, &t))
+        if (KTResult r = typeInfo_.FindTypeInfo(id_->classTable, &t))
             return r;
         *out = t;
     } else if (*iid == kt::IID_WIObject)
@@ -797,20 +825,19 @@ KTResult WRControlDispatch::GetTypeInfo(KIUnknown** out)
     if (!out)
         return WR_E_POINTER;
     WITypeInfo* t = nullptr;
-    KTResult r = typeInfo_.FindClassTypeInfo(id_.classId, &t);
+    KTResult r = typeInfo_.FindClassTypeInfo(id_->classId, &t);
     *out = t;
     return r;
 }
 
 KTResult WRControlDispatch::GetMemberId(const char16_t* name, int32_t* out)
 {
-    return LookupMemberId(id_.kind, name, out);
+    return LookupMemberId(id_->kind, name, out);
 }
 
+// No lock: the object is not handed out yet.
 KTResult WRControlDispatch::Setup(int32_t index)
 {
-    std::lock_guard g(lock_);
-    setDefaults();
     liveIndex_ = index;
     return WR_OK;
 }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -46,7 +47,8 @@ using WRChangeList = std::vector<WRChangeEntry>;
 // The object part: geometry, name, selection, and the site.
 class WRControlObject final : public WIObject {
 public:
-    explicit WRControlObject(WRControlDispatch* owner);
+    // A new object part with its class's default name; nothing else to reset.
+    WRControlObject(WRControlDispatch* owner, const char16_t* name);
     ~WRControlObject();
 
     KTResult QueryInterface(const KTClassId* iid, void** out) override;
@@ -98,9 +100,9 @@ public:
     KTResult ShowHandles();
     void DestroyHandles();
     // The handle windows that exist (null entries for none).
-    const std::array<QPointer<WRHandleWindow>, 8>& handleWindows() const { return handles_; }
+    const std::array<QPointer<WRHandleWindow>, 8>& handleWindows() const;
     // The designer drag in progress.
-    const WRTrackState& trackState() const { return track_; }
+    const WRTrackState& trackState() const;
 
 private:
     // Designer dragging (the tracker): start, move, Shift, end.
@@ -125,10 +127,18 @@ private:
     int32_t viewportOrgX_ = 0, viewportOrgY_ = 0;
     int32_t windowExtX_ = 1, windowExtY_ = 1, viewportExtX_ = 1, viewportExtY_ = 1;
     bool selected_ = false;
-    int32_t lastHandle_ = -1;
     WIContainer* site_ = nullptr;
-    std::array<QPointer<WRHandleWindow>, 8> handles_;
-    WRTrackState track_;
+    // What the designer's handles and drags keep: made the first time an
+    // object shows its handles or is dragged, which most objects (every
+    // one of a template loaded to print) never are.
+    struct Designer {
+        std::array<QPointer<WRHandleWindow>, 8> handles;
+        WRTrackState track;
+        int32_t lastHandle = -1;
+    };
+    // The designer state, made when first asked for; null without memory.
+    Designer* designer();
+    std::unique_ptr<Designer> designer_;
 };
 
 // The view part: drawing through the drawing layer.
@@ -243,6 +253,7 @@ public:
         std::int32_t recordSize;
     };
 
+    // `id` is one of the classes' constant identities; it is kept by address.
     explicit WRControlDispatch(const Identity& id);
     virtual ~WRControlDispatch();
 
@@ -256,12 +267,13 @@ public:
     // The rectangle that drawing and selecting can touch (report units).
     virtual KTResult GetDrawExtent(const KTRect* rect, KTRect* out) = 0;
 
-    // Set-up after creation: defaults and the live-object index.
+    // Set-up after creation: the live-object index. Every class's
+    // constructor has left its properties at their defaults already.
     KTResult Setup(int32_t index);
     // Library unload: frees the object without telling its site.
     void Abandon();
     int32_t liveIndex() const { return liveIndex_; }
-    const Identity& identity() const { return id_; }
+    const Identity& identity() const { return *id_; }
     std::recursive_mutex& lock() { return lock_; }
     WRControlObject& object() { return object_; }
     WRTypeInfo30& typeInfo() { return typeInfo_; }
@@ -279,7 +291,7 @@ public:
     virtual Bytes saveRecord() = 0;
     virtual KTResult loadRecord(ByteView record) = 0;
     // The size of the record saveRecord writes.
-    virtual std::int32_t recordSize() const { return id_.recordSize; }
+    virtual std::int32_t recordSize() const { return id_->recordSize; }
     // The object part's ClearData: a layout refresh that drops loaded data.
     virtual KTResult clearData() { return WR_OK; }
     // The stream loader's header plausibility check (the frame leaves it out).
@@ -358,7 +370,7 @@ private:
                            uint32_t (&fields)[4], uint32_t (*max)(const WRBorderStyle&, int), WRChangeList& list,
                            int32_t& changed);
 
-    Identity id_;
+    const Identity* id_;
     std::recursive_mutex lock_;
     std::atomic<int32_t> refCount_{0};
     int32_t liveIndex_ = -1;

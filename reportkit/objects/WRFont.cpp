@@ -131,19 +131,6 @@ KTResult WRFont::get(int32_t id, KTVariant* r) const
     return WR_OK;
 }
 
-void WRFont::ResetFont(WIUnknown* owner, WRTypeInfo30* holder)
-{
-    owner_ = owner;
-    holder_ = holder;
-    name_ = u"ＭＳ 明朝";
-    hasName_ = true;
-    size_ = 10.0f;
-    bold_ = italic_ = strike_ = underline_ = 0;
-    charset_ = 128;
-    weight_ = 400;
-    DeleteFonts();
-}
-
 void WRFont::DeleteFonts()
 {
     deviceFont_.reset();

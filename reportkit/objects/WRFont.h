@@ -22,6 +22,9 @@ int32_t FontWidthScale(int32_t width, int32_t mode);
 class WRFont final : public WIDispatch {
 public:
     WRFont();
+    // A font at its defaults that counts on `owner` and answers type
+    // questions from `holder`.
+    WRFont(WIUnknown* owner, WRTypeInfo30* holder) : owner_(owner), holder_(holder) {}
 
     KTResult QueryInterface(const KTClassId* iid, void** out) override;
     int32_t AddRef() override;
@@ -29,9 +32,6 @@ public:
     KTResult GetTypeInfo(KIUnknown** out) override;
     KTResult GetMemberId(const char16_t*, int32_t*) override { return WR_E_NOTSUPPORTED; }
     KTResult Invoke(int32_t member, int32_t kind, KTArgList* args, KTVariant* result) override;
-
-    // Owner and type tables; every setting back to its default; no fonts cached.
-    void ResetFont(WIUnknown* owner, WRTypeInfo30* holder);
 
     // Makes the device font for a device of the given resolution and the
     // reference font at 300 dots per inch, and keeps both.

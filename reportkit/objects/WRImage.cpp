@@ -36,7 +36,10 @@ void WRImagePropertyBlock::setDefaults()
     style.setBoxDefaults();
 }
 
-WRImage30::WRImage30() : WRControlDispatch(kImage) {}
+WRImage30::WRImage30() : WRControlDispatch(kImage)
+{
+    WRImage30::setDefaults();
+}
 
 void WRImage30::setDefaults()
 {

@@ -78,7 +78,10 @@ KTResult ParseNumberText(std::u16string_view text, double* value)
     return WR_OK;
 }
 
-WRNumber30::WRNumber30() : WRText30(kNumber, kNumberRecord) {}
+WRNumber30::WRNumber30() : WRText30(kNumber, kNumberRecord)
+{
+    ResetProperties();
+}
 
 // ------------------------------------------------------------------ formatting
 

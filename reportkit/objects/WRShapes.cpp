@@ -32,7 +32,10 @@ KTVariant Float(float v)
 
 // ------------------------------------------------------------------ box and frame
 
-WRBox30::WRBox30(bool frame) : WRControlDispatch(frame ? kFrame : kBox), frame_(frame) {}
+WRBox30::WRBox30(bool frame) : WRControlDispatch(frame ? kFrame : kBox), frame_(frame)
+{
+    block_.setDefaults();
+}
 
 KTResult WRBox30::GetDrawExtent(const KTRect* rect, KTRect* out)
 {
@@ -63,7 +66,10 @@ KTResult WRBox30::DrawContent(const WRDrawContext& ctx) { return DrawBoxShape(ct
 
 KTResult WRCircle30::DrawContent(const WRDrawContext& ctx) { return DrawEllipseShape(ctx); }
 
-WRCircle30::WRCircle30() : WRControlDispatch(kCircle) {}
+WRCircle30::WRCircle30() : WRControlDispatch(kCircle)
+{
+    block_.setDefaults();
+}
 
 KTResult WRCircle30::GetDrawExtent(const KTRect* rect, KTRect* out)
 {
@@ -112,7 +118,10 @@ KTResult WRCircle30::putProperty(WRPropertyId id, const KTVariant* v, WRChangeLi
 
 KTResult WRLine30::DrawContent(const WRDrawContext& ctx) { return DrawLineShape(ctx); }
 
-WRLine30::WRLine30() : WRControlDispatch(kLine) {}
+WRLine30::WRLine30() : WRControlDispatch(kLine)
+{
+    block_.setDefaults();
+}
 
 KTResult WRLine30::GetDrawExtent(const KTRect* rect, KTRect* out)
 {

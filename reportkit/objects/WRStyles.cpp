@@ -80,6 +80,27 @@ void WRBorderStyle::takeLoaded(const WRBorderStyle& l)
     roundSync = l.roundSync;
 }
 
+void WRBorderStyle::takeLoaded(ByteView v, std::size_t o)
+{
+    backColor = v.u32(o + 14);
+    backTransparence = v.i32(o + 18);
+    for (int i = 0; i < 4; ++i) {
+        cap[i] = v.u32(o + 26 + 4 * i);
+        color[i] = v.u32(o + 46 + 4 * i);
+        roundSel[i] = v.u32(o + 62 + 4 * i);
+        type[i] = v.u32(o + 86 + 4 * i);
+        visible[i] = v.i32(o + 106 + 4 * i);
+        width[i] = v.f32(o + 126 + 4 * i);
+    }
+    borderSync = v.i32(o + 78);
+    reserved82 = v.i32(o + 82);
+    meshType = v.u32(o + 142);
+    meshColor = v.u32(o + 146);
+    for (int i = 0; i < 8; ++i)
+        round[i] = v.i32(o + 150 + 4 * i);
+    roundSync = v.i32(o + 182);
+}
+
 void WRBorderStyle::setBoxDefaults()
 {
     backColor = 0xFFFFFF;

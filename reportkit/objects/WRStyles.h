@@ -40,6 +40,8 @@ struct WRBorderStyle {
     // The values a class takes from a loaded block (everything but the header
     // and the reserved words other than the one at 82).
     void takeLoaded(const WRBorderStyle& loaded);
+    // The same values read straight from a stored block at `o`.
+    void takeLoaded(ByteView v, std::size_t o);
     void setBoxDefaults();
 };
 

@@ -54,10 +54,47 @@ std::u16string Truncated(std::u16string s, std::uint32_t maxLength)
 
 WRText30::WRText30() : WRText30(kText, WRTextRecordLayout{}) {}
 
-// The property defaults come with Setup, which every creation runs.
-WRText30::WRText30(const Identity& id, WRTextRecordLayout layout) : WRControlDispatch(id), layout_(layout)
+WRObjectBlocks& WRText30::blocks()
 {
-    font_.ResetFont(static_cast<WIDispatch*>(this), &typeInfo());
+    // Never destroyed, like the table of live objects: an object released
+    // after the static destructors still gives its block back.
+    alignas(WRObjectBlocks) static unsigned char storage[sizeof(WRObjectBlocks)];
+    static WRObjectBlocks* kept = new (storage) WRObjectBlocks(sizeof(WRText30));
+    return *kept;
+}
+
+void* WRText30::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return size == sizeof(WRText30) ? blocks().take() : ::operator new(size, std::nothrow);
+}
+
+void* WRText30::operator new(std::size_t size)
+{
+    if (void* block = operator new(size, std::nothrow))
+        return block;
+    throw std::bad_alloc();
+}
+
+void WRText30::operator delete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(WRText30))
+        blocks().give(block);
+    else
+        ::operator delete(block);
+}
+
+// A constructor that throws from a nothrow new: every block, kept or not,
+// came from the allocator.
+void WRText30::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+
+// A new text object starts at the defaults ResetProperties gives: the
+// default block, no text, the default sets.
+WRText30::WRText30(const Identity& id, WRTextRecordLayout layout)
+    : WRControlDispatch(id), block_(WRTextPropertyBlock::defaults()), font_(static_cast<WIDispatch*>(this), &typeInfo()),
+      layout_(layout)
+{
+    top_.useDefault();
+    bottom_.useDefault();
 }
 
 KTResult WRText30::QueryInterface(const KTClassId* iid, void** out)
@@ -87,9 +124,7 @@ KTResult WRText30::GetDrawExtent(const KTRect* rect, KTRect* out)
 KTResult WRText30::ResetProperties()
 {
     text_.reset();
-    const WRTextMetrics keepMetrics = block_.metrics;
-    block_.setDefaults();
-    block_.metrics = keepMetrics;
+    block_.setDefaultsKeepMetrics();
     block_.reqWidth = block_.reqHeight = 0;
     top_.useDefault();
     bottom_.useDefault();
@@ -720,7 +755,7 @@ KTResult WRText30::CopyPropertyBlock(ByteView rec, std::size_t at)
         return WR_OK;
     const std::int64_t border = std::int64_t(at) + rec.i32(at);
     if (rec.contains(border, WRBorderStyle::kSize))
-        block_.border.takeLoaded(WRBorderStyle::read(rec, std::size_t(border)));
+        block_.border.takeLoaded(rec, std::size_t(border));
     block_.takeTextValues(rec, at);
     return WR_OK;
 }

@@ -13,10 +13,12 @@
 
 #include "WRControlDispatch.h"
 #include "WRFont.h"
+#include "WRObjectBlocks.h"
 #include "WRRecordDirectory.h"
 #include "WRTextDraw.h"
 #include "WRTextTypes.h"
 
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +42,15 @@ enum WRTextRecordSlot { SlotFont = 0, SlotText = 1, SlotProhibitBottom = 2, Slot
 class WRText30 : public WRControlDispatch {
 public:
     WRText30();
+
+    // Text objects take their blocks from, and give them back to, the kept
+    // blocks of their size; the number object (larger) uses the allocator.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+    // The kept blocks of the text object's size.
+    static WRObjectBlocks& blocks();
 
     KTResult QueryInterface(const KTClassId* iid, void** out) override;
     KTResult GetDrawExtent(const KTRect* rect, KTRect* out) override;

@@ -1,7 +1,9 @@
 #include "WRTextTypes.h"
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace wr {
 
@@ -150,14 +152,23 @@ bool WRTextMetrics::plausible() const
 
 // ------------------------------------------------------------------ property block
 
-void WRTextPropertyBlock::setDefaults()
+const WRTextPropertyBlock& WRTextPropertyBlock::defaults()
 {
-    static const WRTextPropertyBlock defaults = [] {
+    static const WRTextPropertyBlock block = [] {
         WRTextPropertyBlock b;
         b.border.setBoxDefaults();
         return b;
     }();
-    *this = defaults;
+    return block;
+}
+
+// The metrics record is the block's last member: the values before it are
+// copied in one go, and the record is neither read nor written.
+void WRTextPropertyBlock::setDefaultsKeepMetrics()
+{
+    static_assert(std::is_trivially_copyable_v<WRTextPropertyBlock> && std::is_standard_layout_v<WRTextPropertyBlock>);
+    static_assert(offsetof(WRTextPropertyBlock, metrics) + sizeof(WRTextMetrics) == sizeof(WRTextPropertyBlock));
+    std::memcpy(static_cast<void*>(this), &defaults(), offsetof(WRTextPropertyBlock, metrics));
 }
 
 namespace {

@@ -114,8 +114,12 @@ struct WRTextPropertyBlock {
     WRBorderStyle border;
     WRTextMetrics metrics;
 
+    // The text object's defaults (metrics zeroed), made once.
+    static const WRTextPropertyBlock& defaults();
     // Every value back to the text object's defaults (metrics zeroed).
-    void setDefaults();
+    void setDefaults() { *this = defaults(); }
+    // Every value but the metrics record back to the defaults.
+    void setDefaultsKeepMetrics();
     // The block's 466 bytes at `o`, as saved: offset word 136, the border
     // block with the current head.
     void write(Bytes& b, std::size_t o) const;

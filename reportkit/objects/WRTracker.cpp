@@ -164,7 +164,9 @@ void WRTrackerOverlay::paintEvent(QPaintEvent*)
 
 WRHandleWindow* WRControlObject::HandleWindowOf(int32_t handle) const
 {
-    for (const auto& h : handles_)
+    if (!designer_)
+        return nullptr;
+    for (const auto& h : designer_->handles)
         if (h && h->handle() == handle)
             return h.data();
     return nullptr;
@@ -172,48 +174,55 @@ WRHandleWindow* WRControlObject::HandleWindowOf(int32_t handle) const
 
 KTResult WRControlObject::OnHandleMessage(int32_t handle, uint32_t msg, uintptr_t wparam, intptr_t lparam)
 {
+    Designer* d = designer();
+    if (!d)
+        return WR_OK;
+    WRTrackState& track = d->track;
     switch (msg) {
     case kMsgKeyDown:
-        if (IsShiftKey(wparam) && !track_.shift) {
-            track_.shift = true;
-            if (track_.tracking)
-                Retrack(lastHandle_ >= 0 ? lastHandle_ : handle, true);
+        if (IsShiftKey(wparam) && !track.shift) {
+            track.shift = true;
+            if (track.tracking)
+                Retrack(d->lastHandle >= 0 ? d->lastHandle : handle, true);
         }
         return WR_OK;
     case kMsgKeyUp:
-        if (IsShiftKey(wparam) && track_.shift) {
-            if (track_.tracking)
-                Retrack(lastHandle_ >= 0 ? lastHandle_ : handle, false);
-            track_.shift = false;
+        if (IsShiftKey(wparam) && track.shift) {
+            if (track.tracking)
+                Retrack(d->lastHandle >= 0 ? d->lastHandle : handle, false);
+            track.shift = false;
         }
         return WR_OK;
     case kMsgLButtonDown:
-        if (!track_.tracking)
+        if (!track.tracking)
             StartTrack(handle, wparam, PointOf(lparam));
         return WR_OK;
     case kMsgMouseMove:
-        if (track_.tracking && (wparam & kMkLButton))
+        if (track.tracking && (wparam & kMkLButton))
             return TrackMove(handle, (wparam & kMkShift) != 0, PointOf(lparam));
         return WR_OK;
     case kMsgLButtonUp:
-        if (track_.tracking)
+        if (track.tracking)
             EndTrack();
         return WR_OK;
     default: return WR_OK;
     }
 }
 
+// The tracker steps below run only with the designer state made (a handle
+// message or a nudge of a drag in progress).
 void WRControlObject::StartTrack(int32_t handle, uintptr_t keys, QPoint at)
 {
     if (keys & (kMkRButton | kMkMButton))
         return;
-    track_.pointer = at;
-    track_.tracking = true;
-    track_.unsnapped = track_.snapped = rect_;
-    track_.shift = (keys & kMkShift) != 0;
-    lastHandle_ = handle;
+    WRTrackState& track = designer_->track;
+    track.pointer = at;
+    track.tracking = true;
+    track.unsnapped = track.snapped = rect_;
+    track.shift = (keys & kMkShift) != 0;
+    designer_->lastHandle = handle;
     if (WRHandleWindow* w = HandleWindowOf(handle)) {
-        track_.focusBefore = QApplication::focusWidget();
+        track.focusBefore = QApplication::focusWidget();
         w->grabMouse();
         w->setFocus(Qt::MouseFocusReason);
     }
@@ -225,21 +234,22 @@ KTResult WRControlObject::TrackMove(int32_t handle, bool shift, QPoint to)
         return WR_E_NOSITE;
     if (!SiteWindow(site_))
         return WR_E_NOSITE;
+    WRTrackState& track = designer_->track;
     // The mapping the last drawing used.
     ob::gdi::DeviceContext dc(static_cast<QPaintDevice*>(nullptr));
     dc.SetMapMode(mapMode_);
     dc.SetViewportOrg({viewportOrgX_, viewportOrgY_});
     dc.SetWindowExt({windowExtX_, windowExtY_});
     dc.SetViewportExt({viewportExtX_, viewportExtY_});
-    const QPoint before = dc.DPtoLP(track_.pointer), after = dc.DPtoLP(to);
-    track_.pointer = to;
+    const QPoint before = dc.DPtoLP(track.pointer), after = dc.DPtoLP(to);
+    track.pointer = to;
     if (before == after)
         return WR_OK;
     const std::int32_t dx = PixelsToUnits(after.x() - before.x(), kDesignerDpi);
     const std::int32_t dy = PixelsToUnits(after.y() - before.y(), kDesignerDpi);
-    lastHandle_ = handle;
+    designer_->lastHandle = handle;
     const Edges e = EdgesOf(handle);
-    KTRect r = track_.unsnapped;
+    KTRect r = track.unsnapped;
     if (e.left)
         r.left += dx;
     if (e.right)
@@ -248,7 +258,7 @@ KTResult WRControlObject::TrackMove(int32_t handle, bool shift, QPoint to)
         r.top += dy;
     if (e.bottom)
         r.bottom += dy;
-    track_.unsnapped = r;
+    track.unsnapped = r;
     return Retrack(handle, shift);
 }
 
@@ -258,8 +268,9 @@ KTResult WRControlObject::Retrack(int32_t handle, bool shift)
 {
     if (!site_ || !SiteWindow(site_))
         return WR_E_NOSITE;
+    WRTrackState& track = designer_->track;
     const bool line = owner_->identity().kind == KindLine;
-    KTRect r = track_.unsnapped;
+    KTRect r = track.unsnapped;
     if (shift)
         r = line ? Slant(r, handle) : Square(r, handle);
     KTRect site = ToSite(site_, r);
@@ -270,7 +281,7 @@ KTResult WRControlObject::Retrack(int32_t handle, bool shift)
     std::uint32_t ignored = 0;
     if (site_->AdjustTrackRect(&ignored, &site, &siteExtent) == WR_OK)
         r = ToObject(site_, site);
-    track_.snapped = r;
+    track.snapped = r;
     ob::gdi::DeviceContext dc(static_cast<QPaintDevice*>(nullptr));
     dc.SetMapMode(mapMode_);
     dc.SetViewportOrg({viewportOrgX_, viewportOrgY_});
@@ -278,7 +289,7 @@ KTResult WRControlObject::Retrack(int32_t handle, bool shift)
     dc.SetViewportExt({viewportExtX_, viewportExtY_});
     const KTRect px = UnitsToPixels(r, kDesignerDpi, kDesignerDpi);
     const QPoint a = dc.LPtoDP(QPoint(px.left, px.top)), b = dc.LPtoDP(QPoint(px.right, px.bottom));
-    if (track_.drawn)
+    if (track.drawn)
         EraseTracker();
     DrawTracker({a.x(), a.y(), b.x(), b.y()});
     return WR_OK;
@@ -289,37 +300,43 @@ void WRControlObject::DrawTracker(const KTRect& px)
     QWidget* window = SiteWindow(site_);
     if (!window)
         return;
-    if (!track_.overlay)
-        track_.overlay = new WRTrackerOverlay(window);
+    WRTrackState& track = designer_->track;
+    if (!track.overlay)
+        track.overlay = new WRTrackerOverlay(window);
     const WRClassKind kind = owner_->identity().kind;
     const WRTrackerShape shape = kind == KindLine     ? WRTrackerShape::Line
                                  : kind == KindCircle ? WRTrackerShape::Ellipse
                                                       : WRTrackerShape::Rectangle;
-    track_.overlay->Toggle(shape, px, kTrackerColour);
-    track_.trackerPx = px;
-    track_.drawn = true;
+    track.overlay->Toggle(shape, px, kTrackerColour);
+    track.trackerPx = px;
+    track.drawn = true;
 }
 
 void WRControlObject::EraseTracker()
 {
-    if (track_.drawn && track_.overlay)
-        track_.overlay->Hide();
-    track_.drawn = false;
+    // Without the designer state no tracker was drawn.
+    if (!designer_)
+        return;
+    WRTrackState& track = designer_->track;
+    if (track.drawn && track.overlay)
+        track.overlay->Hide();
+    track.drawn = false;
 }
 
 void WRControlObject::EndTrack()
 {
-    track_.tracking = false;
-    track_.shift = false;
+    WRTrackState& track = designer_->track;
+    track.tracking = false;
+    track.shift = false;
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     EraseTracker();
-    if (track_.focusBefore)
-        track_.focusBefore->setFocus();
-    track_.focusBefore = nullptr;
+    if (track.focusBefore)
+        track.focusBefore->setFocus();
+    track.focusBefore = nullptr;
     const bool line = owner_->identity().kind == KindLine;
     std::lock_guard g(owner_->lock());
-    ApplyRect(track_.snapped, false, !line);
+    ApplyRect(track.snapped, false, !line);
 }
 
 KTResult WRControlObject::EndTracker()
@@ -332,9 +349,9 @@ KTResult WRControlObject::EndTracker()
 
 KTResult WRControlObject::NudgeTracker(int32_t dx, int32_t dy)
 {
-    if (!track_.tracking)
+    if (!designer_ || !designer_->track.tracking)
         return WR_OK;
-    return TrackMove(lastHandle_, track_.shift, track_.pointer + QPoint(dx, dy));
+    return TrackMove(designer_->lastHandle, designer_->track.shift, designer_->track.pointer + QPoint(dx, dy));
 }
 
 } // namespace wr

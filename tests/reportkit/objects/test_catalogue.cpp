@@ -5,12 +5,14 @@
 #include "WRControlDispatch.h"
 #include "WRHelpers.h"
 #include "WRHitTests.h"
+#include "WRObjectBlocks.h"
 #include "WRTypeInfo30.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
@@ -161,6 +163,78 @@ TEST(Catalogue, LiveObjectTableGrowsByPagesAndReusesEntries)
     objects[5] = again;
     for (WIObject* o : objects)
         o->Release();
+}
+
+TEST(ObjectBlocks, GivenBlocksComeBackLastFirstUpToTheLimitAndNotAfterClose)
+{
+    WRObjectBlocks blocks(64);
+    void* a = blocks.take();
+    void* b = blocks.take();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    std::memset(a, 0xAB, 64);   // a whole block is usable
+    blocks.give(a);
+    blocks.give(b);
+    blocks.give(nullptr);
+    if (!WRObjectBlocks::kKeeps) {
+        EXPECT_EQ(blocks.keptCount(), 0u);
+        return;
+    }
+    EXPECT_EQ(blocks.keptCount(), 2u);
+    EXPECT_EQ(blocks.take(), b);
+    EXPECT_EQ(blocks.take(), a);
+    EXPECT_EQ(blocks.keptCount(), 0u);
+
+    // Beyond the limit blocks go back to the allocator.
+    std::vector<void*> many;
+    for (std::size_t i = 0; i < WRObjectBlocks::kKept + 3; ++i)
+        many.push_back(blocks.take());
+    for (void* p : many)
+        blocks.give(p);
+    EXPECT_EQ(blocks.keptCount(), WRObjectBlocks::kKept);
+    blocks.give(a);
+    blocks.give(b);
+    EXPECT_EQ(blocks.keptCount(), WRObjectBlocks::kKept);
+
+    // After close nothing is kept; blocks are still given out.
+    blocks.close();
+    EXPECT_EQ(blocks.keptCount(), 0u);
+    void* c = blocks.take();
+    ASSERT_TRUE(c);
+    blocks.give(c);
+    EXPECT_EQ(blocks.keptCount(), 0u);
+}
+
+TEST(ObjectBlocks, ManyThreadsTakeAndGiveAtOnce)
+{
+    WRObjectBlocks blocks(sizeof(std::uint64_t) * 4);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&blocks, &wrong, t] {
+            std::vector<std::uint64_t*> held;
+            for (int i = 0; i < 4000; ++i) {
+                auto* p = static_cast<std::uint64_t*>(blocks.take());
+                // A block is never handed to two holders at once.
+                p[0] = std::uint64_t(t) << 32 | std::uint64_t(i);
+                held.push_back(p);
+                if (held.size() == 5 || i % 7 == 0) {
+                    for (std::uint64_t* h : held)
+                        if (h[0] >> 32 != std::uint64_t(t))
+                            ++wrong;
+                    for (std::uint64_t* h : held)
+                        blocks.give(h);
+                    held.clear();
+                }
+            }
+            for (std::uint64_t* h : held)
+                blocks.give(h);
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_LE(blocks.keptCount(), WRObjectBlocks::kKept);
+    blocks.close();
 }
 
 TEST(Catalogue, LiveObjectTableGivesTheLowestFreeEntry)

@@ -207,6 +207,51 @@ TEST_F(Designer, LineEndsFollowTheShiftRuleAndTheMiddleHandleMovesTheWholeLine)
     }
 }
 
+TEST_F(Designer, AnObjectThatNeverShowedHandlesAnswersEveryDesignerCall)
+{
+    // A loaded object keeps no designer state until it is selected or gets
+    // a handle's message; every call before that answers as for an object
+    // without handles, and the handles still come when it is selected.
+    KTClassId cls = kt::CLSID_WRBox30;
+    WIObject* o = nullptr;
+    ASSERT_EQ(KCreateObject(&cls, &kt::IID_WIObject, reinterpret_cast<void**>(&o)), 0);
+    objects.push_back(o);
+    o->SetSite(&site);
+    const KTRect r{0, 0, U(96), U(48)};
+    ASSERT_EQ(o->SetObjectRect(&r), 0);
+    auto* part = static_cast<WRControlObject*>(o);
+    for (const auto& h : part->handleWindows())
+        EXPECT_FALSE(h);
+    EXPECT_FALSE(part->trackState().tracking);
+    EXPECT_EQ(o->HideHandles(), 0);
+    EXPECT_EQ(o->NudgeTracker(10, 10), 0);
+    EXPECT_EQ(o->EndTracker(), 0);
+    EXPECT_EQ(o->DoVerb(-4), 0);
+    WIPersistStream* p = nullptr;
+    ASSERT_EQ(o->QueryInterface(&kt::IID_WIPersistStream, reinterpret_cast<void**>(&p)), 0);
+    EXPECT_EQ(p->InitNew(), 0);
+    p->Release();
+    ASSERT_EQ(o->SetObjectRect(&r), 0);
+    // A move without a press drags nothing; Shift is remembered.
+    EXPECT_EQ(o->OnHandleMessage(HandleBottomRight, kMsgMouseMove, 1, (30 << 16) | 40), 0);
+    EXPECT_FALSE(part->trackState().tracking);
+    EXPECT_EQ(o->OnHandleMessage(HandleBottomRight, kMsgKeyDown, uintptr_t(Qt::Key_Shift), 0), 0);
+    EXPECT_TRUE(part->trackState().shift);
+    EXPECT_EQ(o->OnHandleMessage(HandleBottomRight, kMsgKeyUp, uintptr_t(Qt::Key_Shift), 0), 0);
+    EXPECT_FALSE(part->trackState().shift);
+    EXPECT_TRUE(RectIs(RectOf(o), r));
+    EXPECT_FALSE(Handle(HandleBottomRight));
+
+    ASSERT_EQ(o->DoVerb(-3), 0);
+    DrawView(View(o), dc, nullptr, 1);
+    WRHandleWindow* h = Handle(HandleBottomRight);
+    ASSERT_TRUE(h);
+    Play(h, {{Step::Press, {3, 3}}, {Step::Move, {27, 27}}, {Step::Release, {27, 27}}});
+    EXPECT_TRUE(RectIs(RectOf(o), {0, 0, U(120), U(72)}));
+    ASSERT_EQ(o->DoVerb(-4), 0);
+    EXPECT_FALSE(Handle(HandleBottomRight)) << "deselecting takes the handles away";
+}
+
 TEST_F(Designer, TheTrackerFollowsTheDragOnAnOverlayAndNudgesOnlyWhileDragging)
 {
     WIObject* o = Selected(kt::CLSID_WRCircle30, {0, 0, U(96), U(48)});

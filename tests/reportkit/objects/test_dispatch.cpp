@@ -24,12 +24,17 @@ struct Made {
     WIDispatch* dispatch = nullptr;
     FakeSite site;
 
-    explicit Made(KTClassId clsid, bool withSite = true)
+    explicit Made(KTClassId clsid, bool withSite = true, bool initNew = true)
     {
         EXPECT_EQ(KCreateObject(&clsid, &kt::IID_WIObject, reinterpret_cast<void**>(&object)), 0);
         if (withSite)
             object->SetSite(&site);
         EXPECT_EQ(object->QueryInterface(&clsid, reinterpret_cast<void**>(&dispatch)), 0);
+        if (initNew)
+            this->initNew();
+    }
+    void initNew()
+    {
         WIPersistStream* p = persist();
         EXPECT_EQ(p->InitNew(), 0);
         p->Release();
@@ -124,6 +129,39 @@ TEST(ShapeDispatch, ShapesAnswerTheirDefaults)
     Made line(kt::CLSID_WRLine30);
     EXPECT_EQ(line.get(210).ulVal, 0u);
     EXPECT_EQ(line.save().size(), 92u);
+}
+
+TEST(ShapeDispatch, EveryClassIsCreatedAtTheDefaultsInitNewGivesBack)
+{
+    // A loaded template's objects are read straight over the state they are
+    // created in: it is the state InitNew gives, for every class, and a
+    // changed object comes back to it.
+    const struct {
+        const char* name;
+        KTClassId id;
+        int32_t property;
+        Variant value;
+    } classes[] = {
+        {"text", kt::CLSID_WRText30, 101, Variant::ui4(0x123456)},
+        {"number", kt::CLSID_WRNumber30, 101, Variant::ui4(0x123456)},
+        {"box", kt::CLSID_WRBox30, 100, Variant::ui4(0x123456)},
+        {"frame", kt::CLSID_WRFrame30, 100, Variant::ui4(0x123456)},
+        {"circle", kt::CLSID_WRCircle30, 100, Variant::ui4(0x123456)},
+        {"line", kt::CLSID_WRLine30, 210, Variant::ui4(0x123456)},
+        {"image", kt::CLSID_WRImage30, 100, Variant::ui4(0x123456)},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        Made o(c.id, true, false);
+        const std::vector<uint8_t> created = o.save();
+        ASSERT_FALSE(created.empty());
+        o.initNew();
+        EXPECT_EQ(o.save(), created);
+        ASSERT_EQ(o.put(c.property, c.value), 0);
+        EXPECT_NE(o.save(), created);
+        o.initNew();
+        EXPECT_EQ(o.save(), created);
+    }
 }
 
 TEST(ShapeDispatch, BorderSyncNotifiesEveryMemberInItsOrder)

@@ -247,6 +247,79 @@ TEST_F(TextObject, WithoutTextOrWindowNothingIsLaidOut)
     EXPECT_FALSE(t.text->GetRowTable()) << "no window: laid out when it is drawn";
 }
 
+TEST_F(TextObject, InitNewPutsEveryValueBackButKeepsTheMeasuredMetrics)
+{
+    GiveWindow();
+    TextHolder t(site, kRect);
+    ASSERT_EQ(t.putText(u"見積金額"), 0);
+    ASSERT_EQ(t.put(101, KTVariant::ui4(0x123456)), 0);        // colour
+    ASSERT_EQ(t.put(1, KTVariant::length(2000)), 0);           // top margin
+    ASSERT_EQ(t.put(261, KTVariant::boolean(0)), 0);           // a border side
+    ASSERT_EQ(t.put(306, KTVariant::ui4(40)), 0);              // max length
+    KTVariant set = KTVariant::str(av::allocString(u"ー"));
+    ASSERT_EQ(t.put(316, set), 0);
+    av::clearVariant(set);
+    const wr::WRTextMetrics measured = t.text->GetTextMetrics();
+    ASSERT_EQ(measured.valid, 1);
+
+    WIPersistStream* p = t.persist();
+    ASSERT_EQ(p->InitNew(), 0);
+    p->Release();
+
+    // Every stored byte of the block is the default's, the metrics record
+    // the one measured before.
+    wr::WRTextPropertyBlock expected = wr::WRTextPropertyBlock::defaults();
+    expected.metrics = measured;
+    wr::Bytes want(wr::WRTextPropertyBlock::kSize, 0), have(wr::WRTextPropertyBlock::kSize, 0);
+    expected.write(want, 0);
+    t.text->GetPropertyBlock().write(have, 0);
+    EXPECT_EQ(have, want);
+    EXPECT_FALSE(t.text->GetText());
+    EXPECT_EQ(t.text->GetProhibitCharsTop(), wr::DefaultProhibitCharsTop());
+    EXPECT_EQ(t.text->GetProhibitCharsBottom(), wr::DefaultProhibitCharsBottom());
+}
+
+TEST_F(TextObject, ATextObjectMadeInTheBlockOfAReleasedOneStartsAfresh)
+{
+    GiveWindow();
+    std::vector<uint8_t> fresh;
+    {
+        TextHolder t(site, kRect);
+        fresh = Saved(t).data;
+    }
+    const void* first = nullptr;
+    {
+        TextHolder t(site, kRect);
+        first = t.text;
+        ASSERT_EQ(t.putText(u"見積金額"), 0);
+        ASSERT_EQ(t.put(101, KTVariant::ui4(0x123456)), 0);
+        KTVariant set = KTVariant::str(av::allocString(u"ー"));
+        ASSERT_EQ(t.put(317, set), 0);
+        av::clearVariant(set);
+        EXPECT_EQ(t.object->DoVerb(-3), 0);
+        ASSERT_NE(Saved(t).data, fresh);
+    }
+    TextHolder again(site, kRect);
+    if (wr::WRObjectBlocks::kKeeps)
+        EXPECT_EQ(static_cast<const void*>(again.text), first) << "the released object's block is taken again";
+    EXPECT_EQ(Saved(again).data, fresh);
+    EXPECT_FALSE(again.text->GetText());
+    EXPECT_FALSE(again.text->GetCharTable());
+    EXPECT_FALSE(again.text->GetRowTable());
+    EXPECT_EQ(again.text->GetTextMetrics().valid, 0);
+    EXPECT_EQ(again.text->measureCount(), 0);
+    EXPECT_FALSE(again.text->object().selected());
+
+    // The number object, larger, takes no text block.
+    const std::size_t kept = wr::WRText30::blocks().keptCount();
+    KTClassId cls = kt::CLSID_WRNumber30;
+    WIObject* number = nullptr;
+    ASSERT_EQ(KCreateObject(&cls, &kt::IID_WIObject, reinterpret_cast<void**>(&number)), 0);
+    EXPECT_EQ(wr::WRText30::blocks().keptCount(), kept);
+    number->Release();
+    EXPECT_EQ(wr::WRText30::blocks().keptCount(), kept);
+}
+
 TEST_F(TextObject, ClearDataKeepsALabelsText)
 {
     TextHolder t(site, kRect);

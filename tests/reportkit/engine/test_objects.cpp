@@ -28,6 +28,26 @@ struct ObjectsFixture : ::testing::Test {
 
 const KTRect kRect{1000, 2000, 5000, 3000};
 
+// The top-level list of `objects` holds `names` in the order of their units,
+// unsigned, and each is found by its name.
+void ExpectTopLevelInUnitOrder(KTObjects30& objects, const std::vector<std::u16string>& names)
+{
+    std::vector<std::u16string> expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::u16string& a, const std::u16string& b) { return std::u16string_view(a) < b; });
+    std::vector<KTObject30*> list;
+    ASSERT_EQ(objects.GetObjectList(nullptr, 1, &list), 0);
+    std::vector<std::u16string> got;
+    for (auto* o : list)
+        got.push_back(o->name);
+    EXPECT_EQ(got, expected);
+    for (const auto& n : names) {
+        KTObject30* found = nullptr;
+        EXPECT_EQ(objects.FindObjectByName(n, nullptr, &found), 0);
+        EXPECT_TRUE(found && found->name == n);
+    }
+}
+
 } // namespace
 
 TEST_F(ObjectsFixture, GeneratedNamesRunOnAcrossDeletions)
@@ -137,20 +157,7 @@ TEST_F(ObjectsFixture, NameOrderHoldsForLongAndWideNames)
         KTObject30* o = NewText(objects, nullptr, kRect);
         ASSERT_EQ(objects.RenameObject(o, n), 0);
     }
-    std::vector<std::u16string> expected = names;
-    std::sort(expected.begin(), expected.end(),
-              [](const std::u16string& a, const std::u16string& b) { return std::u16string_view(a) < b; });
-    std::vector<KTObject30*> list;
-    ASSERT_EQ(objects.GetObjectList(nullptr, 1, &list), 0);
-    std::vector<std::u16string> got;
-    for (auto* o : list)
-        got.push_back(o->name);
-    EXPECT_EQ(got, expected);
-    for (const auto& n : names) {
-        KTObject30* found = nullptr;
-        EXPECT_EQ(objects.FindObjectByName(n, nullptr, &found), 0);
-        EXPECT_TRUE(found && found->name == n);
-    }
+    ExpectTopLevelInUnitOrder(objects, names);
     for (const std::u16string missing : {u"ABCDEFGHIJKLMNO", u"KtText", u"KtText1\x0002", u"ABCDEFGHI"}) {
         KTObject30* found = nullptr;
         EXPECT_EQ(objects.FindObjectByName(missing, nullptr, &found), 0);
@@ -169,20 +176,7 @@ TEST_F(ObjectsFixture, NameOrderFollowsTheFirstDifferingUnit)
         u"AbCDEFGH\x0100", u"AbCDEFGH\x0001"};
     for (const auto& n : names)
         ASSERT_EQ(objects.RenameObject(NewText(objects, nullptr, kRect), n), 0);
-    std::vector<std::u16string> expected = names;
-    std::sort(expected.begin(), expected.end(),
-              [](const std::u16string& a, const std::u16string& b) { return std::u16string_view(a) < b; });
-    std::vector<KTObject30*> list;
-    ASSERT_EQ(objects.GetObjectList(nullptr, 1, &list), 0);
-    std::vector<std::u16string> got;
-    for (auto* o : list)
-        got.push_back(o->name);
-    EXPECT_EQ(got, expected);
-    for (const auto& n : names) {
-        KTObject30* found = nullptr;
-        EXPECT_EQ(objects.FindObjectByName(n, nullptr, &found), 0);
-        EXPECT_TRUE(found && found->name == n);
-    }
+    ExpectTopLevelInUnitOrder(objects, names);
 }
 
 TEST_F(ObjectsFixture, ItemCountsFromTheBottomOfTheStack)

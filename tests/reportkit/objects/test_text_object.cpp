@@ -300,8 +300,9 @@ TEST_F(TextObject, ATextObjectMadeInTheBlockOfAReleasedOneStartsAfresh)
         ASSERT_NE(Saved(t).data, fresh);
     }
     TextHolder again(site, kRect);
-    if (wr::WRObjectBlocks::kKeeps)
+    if (wr::WRObjectBlocks::kKeeps) {
         EXPECT_EQ(static_cast<const void*>(again.text), first) << "the released object's block is taken again";
+    }
     EXPECT_EQ(Saved(again).data, fresh);
     EXPECT_FALSE(again.text->GetText());
     EXPECT_FALSE(again.text->GetCharTable());

@@ -428,12 +428,15 @@ void WRControlObject::RecordMapping(const ob::gdi::DeviceContext& dc)
 
 namespace {
 
+// Six device pixels in report units at one window unit per device unit:
+// MulDiv(6, kUnitsPerInch, 110), rounded to nearest, worked out once here.
+constexpr int32_t kOneToOneHandleMargin = (6 * kUnitsPerInch + 55) / 110;
+
 // Six device pixels in report units under a mapping of windowExt to viewportExt.
 int32_t HandleMargin(int32_t windowExt, int32_t viewportExt)
 {
-    static const int32_t oneToOne = MulDiv(6, kUnitsPerInch, 110);
     if (windowExt == viewportExt && windowExt != 0)
-        return oneToOne;
+        return kOneToOneHandleMargin;
     return MulDiv(MulDiv(windowExt, 6, viewportExt), kUnitsPerInch, 110);
 }
 
@@ -889,8 +892,10 @@ KTRect WRControlDispatch::HandleMarginExtent(const KTRect& r) const
 
 KTRect WRControlDispatch::LineWidthExtent(const KTRect& r, float width) const
 {
-    const KTRect e0 = HandleMarginExtent(r);
+    // The handle margin extent and the line width extent of one normalised rectangle.
     const KTRect n = NormalizeRect(r);
+    const int32_t mx = object_.handleMarginX(), my = object_.handleMarginY();
+    const KTRect e0{n.left - mx, n.top - my, n.right + mx, n.bottom + my};
     const double w = std::isnan(width) ? 0.0 : std::max(0.0, double(width));
     const int32_t d = int32_t(std::min(w * kUnitsPerInch / 72 + 0.5, 2.0e9));
     const KTRect e1{n.left - d, n.top - d, n.right + d, n.bottom + d};

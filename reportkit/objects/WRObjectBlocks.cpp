@@ -1,5 +1,6 @@
 #include "WRObjectBlocks.h"
 
+#include <mutex>
 #include <new>
 
 namespace wr {

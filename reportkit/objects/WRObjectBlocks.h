@@ -6,8 +6,9 @@
 // given back after close(), go back to the allocator.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
+#include <thread>
 
 namespace wr {
 
@@ -42,8 +43,25 @@ public:
     std::size_t keptCount() const;
 
 private:
+    // Held for a few loads and stores of the list only (never while the
+    // allocator runs): a flag taken by one atomic exchange, where a mutex
+    // would cost a call into the thread library both ways.
+    class Lock {
+    public:
+        void lock() const noexcept
+        {
+            while (held_.test_and_set(std::memory_order_acquire))
+                while (held_.test(std::memory_order_relaxed))
+                    std::this_thread::yield();
+        }
+        void unlock() const noexcept { held_.clear(std::memory_order_release); }
+
+    private:
+        mutable std::atomic_flag held_;
+    };
+
     const std::size_t size_;
-    mutable std::mutex lock_;
+    Lock lock_;
     bool closed_ = false;
     std::size_t count_ = 0;
     void* kept_[kKept > 0 ? kKept : 1] = {};

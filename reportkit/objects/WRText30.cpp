@@ -111,10 +111,11 @@ KTResult WRText30::GetDrawExtent(const KTRect* rect, KTRect* out)
 {
     if (!rect || !out)
         return WR_E_POINTER;
-    float w = 0;
-    for (float x : block_.border.width)
-        if (std::isfinite(x) && x > w)
-            w = x;
+    // The widest finite side, written out for the four sides (asked for
+    // twice whenever the rectangle changes).
+    const auto wider = [](float w, float x) { return std::isfinite(x) && x > w ? x : w; };
+    const float* sides = block_.border.width;
+    const float w = wider(wider(wider(wider(0.0f, sides[0]), sides[1]), sides[2]), sides[3]);
     *out = LineWidthExtent(*rect, std::min(w, 1000.0f));
     return WR_OK;
 }

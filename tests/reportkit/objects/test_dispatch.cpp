@@ -338,6 +338,41 @@ TEST(ShapeDispatch, DrawnExtentGrowsByTheWidestLine)
     EXPECT_LT(extent(box).left, -12347);
 }
 
+// The extent is the normalised rectangle grown by the handle margin (six
+// device pixels at one window unit per pixel) or, when that is wider, by the
+// widest line; both grow every side by the same amount.
+TEST(ShapeDispatch, DrawnExtentIsTheWiderOfTheHandleMarginAndTheLine)
+{
+    constexpr int32_t m = 13855;   // 6 x 254000 / 110, rounded
+    const KTRect r{0, 0, 1000000, 500000}, reversed{1000000, 500000, 0, 0}, lineAcross{0, 0, 40000, 0};
+    struct Case {
+        const char* what;
+        float width;
+        KTRect rect;
+        KTRect want;
+    };
+    const Case cases[] = {
+        {"a thin line keeps the margin", 0.5f, r, {-m, -m, 1000000 + m, 500000 + m}},
+        {"a reversed rectangle is normalised", 0.5f, reversed, {-m, -m, 1000000 + m, 500000 + m}},
+        {"just under the margin", 3.75f, r, {-m, -m, 1000000 + m, 500000 + m}},
+        {"just over the margin", 4.0f, r, {-14111, -14111, 1000000 + 14111, 500000 + 14111}},
+        {"a wide line", 10.0f, r, {-35278, -35278, 1000000 + 35278, 500000 + 35278}},
+        {"a flat rectangle grows both ways", 10.0f, lineAcross, {-35278, -35278, 40000 + 35278, 35278}},
+    };
+    for (const Case& c : cases) {
+        Made box(kt::CLSID_WRBox30);
+        ASSERT_EQ(box.put(271, R4(c.width)), 0) << c.what;
+        auto* d = dynamic_cast<wr::WRControlDispatch*>(box.dispatch);
+        ASSERT_NE(d, nullptr);
+        KTRect out{};
+        ASSERT_EQ(d->GetDrawExtent(&c.rect, &out), 0) << c.what;
+        EXPECT_EQ(out.left, c.want.left) << c.what;
+        EXPECT_EQ(out.top, c.want.top) << c.what;
+        EXPECT_EQ(out.right, c.want.right) << c.what;
+        EXPECT_EQ(out.bottom, c.want.bottom) << c.what;
+    }
+}
+
 TEST(ShapeDispatch, SelectionAsksTheSite)
 {
     Made box(kt::CLSID_WRBox30);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 namespace av = ob::automation;
@@ -300,8 +303,9 @@ TEST_F(TextObject, ATextObjectMadeInTheBlockOfAReleasedOneStartsAfresh)
         ASSERT_NE(Saved(t).data, fresh);
     }
     TextHolder again(site, kRect);
-    if (wr::WRObjectBlocks::kKeeps)
+    if (wr::WRObjectBlocks::kKeeps) {
         EXPECT_EQ(static_cast<const void*>(again.text), first) << "the released object's block is taken again";
+    }
     EXPECT_EQ(Saved(again).data, fresh);
     EXPECT_FALSE(again.text->GetText());
     EXPECT_FALSE(again.text->GetCharTable());
@@ -619,5 +623,41 @@ TEST_F(TextObject, RecordsOfLongTextsLoadAsTheyWereSaved)
         std::vector<uint8_t> cut(rec.begin(), rec.end() - 1);
         TextHolder c(site, kRect);
         EXPECT_NE(Load(c, cut), 0) << units;
+    }
+}
+
+// The drawn extent of a text grows by its widest finite border side (at most
+// 1000 points), or by the handle margin when that is wider; sides that are
+// not numbers, infinite or negative never count, whichever side they are on.
+TEST_F(TextObject, DrawnExtentTakesTheWidestFiniteSide)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    constexpr int32_t m = 13855;   // the handle margin at one window unit per pixel
+    struct Case {
+        const char* what;
+        float sides[4];
+        int32_t grow;
+    };
+    const Case cases[] = {
+        {"no border", {0, 0, 0, 0}, m},
+        {"thin sides keep the margin", {2, 1, 0.5f, 3.75f}, m},
+        {"the widest side counts, first", {20, 5, 0, 1}, 70556},
+        {"the widest side counts, last", {0, 0, 0, 12}, 42333},
+        {"not a number and infinities are passed over", {nan, 20, -inf, inf}, 70556},
+        {"only such sides and negatives: the margin", {inf, nan, -5, -1}, m},
+        {"wider than 1000 points counts as 1000", {5000, 0, 0, 0}, 3527778},
+    };
+    TextHolder t(site, kRect);
+    const KTRect reversed{kRect.right, kRect.bottom, kRect.left, kRect.top};
+    for (const Case& c : cases) {
+        std::copy(std::begin(c.sides), std::end(c.sides), t.text->propertyBlock().border.width);
+        for (const KTRect& r : {kRect, reversed}) {
+            KTRect out{};
+            ASSERT_EQ(t.text->GetDrawExtent(&r, &out), 0) << c.what;
+            EXPECT_EQ(out.left, kRect.left - c.grow) << c.what;
+            EXPECT_EQ(out.top, kRect.top - c.grow) << c.what;
+            EXPECT_EQ(out.right, kRect.right + c.grow) << c.what;
+            EXPECT_EQ(out.bottom, kRect.bottom + c.grow) << c.what;
+        }
     }
 }

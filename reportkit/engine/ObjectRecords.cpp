@@ -32,9 +32,14 @@ template <typename T> KTResult writeValue(KIStream* s, uint16_t level, int32_t t
     return writeHeader(s, level, tag, sizeof(T), &v);
 }
 
-// The fewest bytes one object takes in an object stream: its nine record
-// headers, class id, edges, visibility and user value.
-constexpr uint32_t kSmallestObjectBytes = 9 * 12 + 8 + 4 * 4 + 4 + 4;
+// The bytes per object the top-level lists are made room for before a
+// stream is read. The fewest one object takes (its nine record headers,
+// class id, edges, visibility and user value) is about 140, but a text
+// object, the commonest kind, takes several times that with its
+// properties: reckoning with the fewest made room for several times too many
+// objects (a table to clear for each). Streams of smaller objects grow the
+// lists as they fill.
+constexpr uint32_t kReservedObjectBytes = 512;
 
 // Object streams up to this size are read from a copy in memory.
 constexpr uint32_t kHeldObjectStreamLimit = 64u << 20;
@@ -267,7 +272,7 @@ KTResult KTObjects30::LoadObjects(KTFileStrg* storage, bool missingIsEmpty)
         // The records are many and small: they are read from the stream's
         // bytes in memory, not through the container one field at a time.
         if (HeldStream* held = storage->HoldOpenStream(s, kHeldObjectStreamLimit)) {
-            ReserveForObjects(held->size() / kSmallestObjectBytes);
+            ReserveForObjects(held->size() / kReservedObjectBytes);
             HeldRecords records(held);
             r = ReadObjectRecords(records, nullptr, 0, 0);
             held->Release();

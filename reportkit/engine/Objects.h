@@ -2,8 +2,10 @@
 // the object library, with the two sites the library object talks to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,12 @@ private:
 class KTObject30 final : public KIDispatch {
 public:
     explicit KTObject30(const KTClassId& clsid);
+    // Wrappers' blocks are kept for the next wrappers (see ObjectWrapper.cpp).
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // How many freed wrappers' blocks are kept now.
+    static std::size_t keptBlocksForTesting();
     ~KTObject30();
 
     KTResult QueryInterface(const KTClassId* iid, void** out) override;

@@ -583,3 +583,54 @@ TEST_F(ObjectsFixture, NamesGivenInAnyOrderStayInNameOrder)
         }
     }
 }
+
+// Freed wrappers' blocks are kept and given to the next wrappers: a block
+// handed out twice would make two objects share one wrapper, and a field
+// left from the block's last wrapper would show in the new one.
+TEST_F(ObjectsFixture, WrappersMadeInFreedBlocksStartAtDefaultsAndStayApart)
+{
+    constexpr int kObjects = 300; // more than the blocks kept
+    {
+        EngineHolder second; // its report and every wrapper go with it
+        KTReport30* other = nullptr;
+        ASSERT_EQ(second.engine->CreateReport(&other), 0);
+        auto& objects = LayerObjects(other, 1);
+        for (int i = 0; i < kObjects; ++i) {
+            KTObject30* o = NewText(objects, nullptr, kRect);
+            ASSERT_NE(o, nullptr);
+            ASSERT_EQ(Put(o, 9003, KTVariant::boolean(0)), 0);
+            ASSERT_EQ(Put(o, 9009, KTVariant::i4(-7)), 0);
+            ASSERT_EQ(o->Select(true), 0);
+        }
+    }
+    const size_t kept = KTObject30::keptBlocksForTesting();
+    EXPECT_LE(kept, 256u);
+
+    auto& objects = layer(1);
+    std::vector<KTObject30*> made;
+    for (int i = 0; i < kObjects; ++i) {
+        KTObject30* o = NewText(objects, nullptr, kRect);
+        ASSERT_NE(o, nullptr);
+        KTVariant v{};
+        ASSERT_EQ(Get(o, 9003, &v), 0);
+        EXPECT_EQ(v.boolVal, 1) << i;
+        ASSERT_EQ(Get(o, 9009, &v), 0);
+        EXPECT_EQ(v.lVal, 0) << i;
+        EXPECT_FALSE(o->IsSelected()) << i;
+        EXPECT_EQ(o->name, u"KtText" + U16(QString::number(i)));
+        ASSERT_EQ(Put(o, 9009, KTVariant::i4(i)), 0);
+        made.push_back(o);
+    }
+    EXPECT_LE(KTObject30::keptBlocksForTesting(), kept);
+    std::vector<KTObject30*> sorted = made;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (int i = 0; i < kObjects; ++i) {
+        KTVariant v{};
+        ASSERT_EQ(Get(made[size_t(i)], 9009, &v), 0);
+        EXPECT_EQ(v.lVal, i);
+        KTObject30* found = nullptr;
+        ASSERT_EQ(objects.FindObjectByName(u"KtText" + U16(QString::number(i)), nullptr, &found), 0);
+        EXPECT_EQ(found, made[size_t(i)]);
+    }
+}

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kt/KTInterfaces.h"
 
 namespace kt::engine {
@@ -51,10 +55,25 @@ inline void ConvertRectUnits(bool toUser, int unit, int lpi, int cpi, const KTRe
         ConvertRectOtherUnits(toUser, unit, lpi, cpi, in, out);
         return;
     }
-    if (toUser)
+    if (toUser) {
+#if defined(__SSE2__)
+        // The four edges at once, as HundredthsToUser does each: the size
+        // rounded half up, divided by 100 (a product by 2^37 / 100 rounded
+        // up, exact for every 32-bit size), the sign put back.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&in));
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        const __m128i size = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(v, sign), sign), _mm_set1_epi32(50));
+        const __m128i magic = _mm_set1_epi32(0x51EB851F);
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(size, magic), 37);
+        const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(size, 32), magic), 37);
+        const __m128i quotient = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+        const __m128i r = _mm_sub_epi32(_mm_xor_si128(quotient, sign), sign);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
+#else
         *out = KTRect{HundredthsToUser(in.left), HundredthsToUser(in.top), HundredthsToUser(in.right),
                       HundredthsToUser(in.bottom)};
-    else
+#endif
+    } else
         *out = KTRect{int32_t(int64_t(in.left) * 100), int32_t(int64_t(in.top) * 100),
                       int32_t(int64_t(in.right) * 100), int32_t(int64_t(in.bottom) * 100)};
 }

@@ -1,5 +1,7 @@
 // Library frame: exports, catalogue, loading the object library, the engine
 // list, the device-context registry and the shared helpers.
+#include <climits>
+
 #include "EngineHelpers.h"
 #include "EngineTestSupport.h"
 
@@ -192,6 +194,46 @@ TEST(EngineHelpers, RectanglesConvertEdgeByEdge)
                 EXPECT_EQ(got.right, expected.right) << where;
                 EXPECT_EQ(got.bottom, expected.bottom) << where;
             }
+}
+
+// The default unit's four edges are converted to report units together:
+// each must still round as one length does, at the ends of the range too,
+// and stay on its own edge.
+TEST(EngineHelpers, DefaultUnitRectanglesRoundEachEdgeAsOneLength)
+{
+    const auto at = [](KTRect& r, int e) -> int32_t& { return e == 0 ? r.left : e == 1 ? r.top : e == 2 ? r.right : r.bottom; };
+    const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    struct Pinned { int32_t internal, user; };
+    const Pinned pinned[] = {{0, 0}, {49, 0}, {50, 1}, {-49, 0}, {-50, -1}, {149, 1}, {150, 2},
+                             {-150, -2}, {99, 1}, {-100, -1}, {kMax, 21474836}, {kMin, -21474836},
+                             {kMin + 1, -21474836}, {kMax - 49, 21474836}, {2147483549, 21474835},
+                             {-2147483549, -21474835}};
+    for (const Pinned& p : pinned)
+        for (int edge = 0; edge < 4; ++edge) {
+            KTRect in{7, -7, 70, -70}; // the others keep their own results
+            at(in, edge) = p.internal;
+            KTRect got{};
+            ConvertRectUnits(true, 1, 0, 0, in, &got);
+            const int32_t others[] = {0, 0, 1, -1};
+            for (int e = 0; e < 4; ++e)
+                EXPECT_EQ(at(got, e), e == edge ? p.user : others[e]) << p.internal << " edge " << edge;
+        }
+    // A sweep over the whole range against the single-length conversion.
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        KTRect in{};
+        for (int e = 0; e < 4; ++e) {
+            x = x * 1664525u + 1013904223u;
+            at(in, e) = int32_t(i % 2 ? x : x % 4000u - 2000u);
+        }
+        KTRect got{};
+        ConvertRectUnits(true, 1, 0, 0, in, &got);
+        for (int e = 0; e < 4; ++e) {
+            int32_t one = 0;
+            ToUserUnits(1, e % 2 ? 0 : 1, 0, 0, at(in, e), &one);
+            ASSERT_EQ(at(got, e), one) << at(in, e);
+        }
+    }
 }
 
 TEST(EngineHelpers, NamesStringsRectanglesAndPaper)

@@ -1,10 +1,8 @@
 // The engine-side wrapper of a report object and the two sites the object
 // library's object talks to.
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "Engine.h"
@@ -14,6 +12,7 @@
 #include "Layers.h"
 #include "Objects.h"
 #include "Report.h"
+#include "kt/KeptBlocks.h"
 
 namespace kt::engine {
 
@@ -257,75 +256,13 @@ KTResult KTObj30FrameContainer::DrawChildren(KTDC dc, KTDC reference, const KTRe
 
 namespace {
 
-// Freed wrappers' blocks kept for the next wrappers: a loaded template's
-// wrappers are freed and made again by the hundred, and the general
-// allocator's search for a block of their size among the other freed blocks
-// around them cost more than the rest of the wrapper's making. At most
-// kKept blocks are kept; the rest go back to the allocator. Builds with the
-// address sanitizer keep nothing, so that it still sees every use of a freed
-// wrapper.
-class WrapperBlocks {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr std::size_t kKept = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr std::size_t kKept = 0;
-#else
-    static constexpr std::size_t kKept = 256;
-#endif
-#else
-    static constexpr std::size_t kKept = 256;
-#endif
-
-    void* take() noexcept
-    {
-        lock();
-        void* block = count_ > 0 ? kept_[--count_] : nullptr;
-        unlock();
-        return block ? block : ::operator new(sizeof(KTObject30), std::nothrow);
-    }
-    void give(void* block) noexcept
-    {
-        lock();
-        const bool kept = count_ < kKept;
-        if (kept)
-            kept_[count_++] = block;
-        unlock();
-        if (!kept)
-            ::operator delete(block);
-    }
-    std::size_t count() noexcept
-    {
-        lock();
-        const std::size_t n = count_;
-        unlock();
-        return n;
-    }
-
-private:
-    // Held for a few loads and stores of the list only, never while the
-    // allocator runs: one atomic exchange instead of a mutex's two calls
-    // into the thread library.
-    void lock() noexcept
-    {
-        while (held_.test_and_set(std::memory_order_acquire))
-            while (held_.test(std::memory_order_relaxed))
-                std::this_thread::yield();
-    }
-    void unlock() noexcept { held_.clear(std::memory_order_release); }
-
-    std::atomic_flag held_;
-    std::size_t count_ = 0;
-    void* kept_[kKept > 0 ? kKept : 1] = {};
-};
-
-// Never destroyed: a wrapper deleted after the static destructors (an engine
-// left over at exit) still gives its block back.
-WrapperBlocks& wrapperBlocks()
+// Freed wrappers' blocks kept for the next wrappers. Never destroyed: a
+// wrapper deleted after the static destructors (an engine left over at exit)
+// still gives its block back.
+kt::KeptBlocks& wrapperBlocks()
 {
-    alignas(WrapperBlocks) static unsigned char storage[sizeof(WrapperBlocks)];
-    static WrapperBlocks* blocks = new (storage) WrapperBlocks;
+    alignas(kt::KeptBlocks) static unsigned char storage[sizeof(kt::KeptBlocks)];
+    static kt::KeptBlocks* blocks = new (storage) kt::KeptBlocks(sizeof(KTObject30));
     return *blocks;
 }
 
@@ -355,7 +292,7 @@ void KTObject30::operator delete(void* block, std::size_t size) noexcept
 
 std::size_t KTObject30::keptBlocksForTesting()
 {
-    return wrapperBlocks().count();
+    return wrapperBlocks().keptCount();
 }
 
 KTObject30::KTObject30(const KTClassId& clsid) : clsid_(clsid) {}

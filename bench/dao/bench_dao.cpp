@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 
 using namespace ob::dao;
 
@@ -80,7 +81,7 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 void report(benchmark::State& state, double programSeconds, double plainSeconds)
 {
     state.counters["plain_sqlite_ms"] = plainSeconds * 1000 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", programSeconds, plainSeconds);
 }
 
 // Reads the lines through the layer; returns the count of non-null fields.

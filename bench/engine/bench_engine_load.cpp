@@ -15,6 +15,7 @@
 #include "Engine.h"
 #include "EngineModule.h"
 #include "Report.h"
+#include "../common/Ratio.h"
 
 using namespace kt::engine;
 using namespace ob::automation;
@@ -147,7 +148,7 @@ void BM_LoadTemplate220Texts(benchmark::State& state)
         loadSeconds += std::chrono::duration<double>(b1 - a1).count();
         state.SetIterationTime(std::chrono::duration<double>(b1 - a1).count());
     }
-    state.counters["ratio_to_read_and_walk"] = anchorSeconds > 0 ? loadSeconds / anchorSeconds : 0;
+    bench::SetRatio(state, "read_and_walk", loadSeconds, anchorSeconds);
     state.counters["read_and_walk_us"] = anchorSeconds * 1e6 / double(state.iterations());
     state.counters["records_walked"] = double(ReadAndWalk(name));
     // The other half of a module's fresh load: the report before it goes.

@@ -24,6 +24,7 @@
 #include "Preview.h"
 #include "PreviewWindow.h"
 #include "Report.h"
+#include "../common/Ratio.h"
 
 #include <chrono>
 
@@ -113,9 +114,8 @@ bool PlainLoad(const std::u16string& path)
     return ok;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
+using bench::Clock;
+using bench::Seconds;
 void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
 {
     KTReport30* report = PageReport();
@@ -148,7 +148,7 @@ void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
         state.SetIterationTime(Seconds(t0, t1));
     }
     state.counters["save_and_paint_ms"] = anchorSeconds * 1000 / double(state.iterations());
-    state.counters["ratio_to_save_and_paint"] = anchorSeconds > 0 ? programSeconds / anchorSeconds : 0;
+    bench::SetRatio(state, "save_and_paint", programSeconds, anchorSeconds);
     QFile::remove(QString::fromStdU16String(path));
     Engine()->ForgetReport(report);
     delete report;
@@ -194,7 +194,7 @@ void BM_PageForwardThroughAllPages(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (kPages - 1));
     state.counters["load_and_paint_ms"] = anchorSeconds * 1000 / double(state.iterations());
-    state.counters["ratio_to_load_and_paint"] = anchorSeconds > 0 ? programSeconds / anchorSeconds : 0;
+    bench::SetRatio(state, "load_and_paint", programSeconds, anchorSeconds);
     Call(preview, 12003, {});
     QFile::remove(QString::fromStdU16String(path));
     Engine()->ForgetReport(report);

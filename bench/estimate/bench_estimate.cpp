@@ -12,6 +12,7 @@
 
 #include "../common/PlainSqlite.h"
 #include "PlainList.h"
+#include "../common/Ratio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -218,9 +219,8 @@ struct PlainCopy {
     }
 };
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using bench::Clock;
+using bench::Seconds;
 
 // The program's copy and the plain copy alternate, each on the same source
 // estimate (the copies pile up in the file for both).
@@ -257,7 +257,7 @@ void BM_Copy_Mitumori(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
     state.counters["plain_sqlite_ms"] = plainSeconds * 1000 / double(state.iterations());
-    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", programSeconds, plainSeconds);
 }
 BENCHMARK(BM_Copy_Mitumori)->Arg(1000)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -292,7 +292,7 @@ void BM_List_Refill(benchmark::State& state)
     plainsqlite::check(plain, sqlite3_close(plain), "close");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["plain_sqlite_ms"] = plainSeconds * 1000 / double(state.iterations());
-    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", programSeconds, plainSeconds);
 }
 BENCHMARK(BM_List_Refill)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

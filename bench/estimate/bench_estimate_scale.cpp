@@ -40,6 +40,7 @@
 
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 #include "PlainList.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@
 namespace {
 
 using namespace Declare1;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
 constexpr int kLines = 500;
 constexpr int kOthers = 500;
@@ -516,11 +518,6 @@ void Program_List(SeleM1& list)
     benchmark::DoNotOptimize(list.vsFlexGrid1->Rows());
 }
 
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
 // In every iteration: the program lists the lone file, the headers-only
 // file, then the full one, then plain SQLite lists the full one. The
 // benchmark's time is the program's in the full file.
@@ -566,7 +563,7 @@ void BM_Scale_ListEstimates(benchmark::State& state)
         std::abort();
     const double n = double(state.iterations());
     state.counters["ratio_full_to_alone"] = headersSeconds > 0 ? fullSeconds / headersSeconds : 0;
-    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? fullSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", fullSeconds, plainSeconds);
     state.counters["per_row_full_to_alone"] = aloneSeconds > 0 ? (fullSeconds / double(rowsFull)) / aloneSeconds : 0;
     state.counters["rows_full"] = double(rowsFull);
     state.counters["plain_ms"] = plainSeconds * 1000 / n;

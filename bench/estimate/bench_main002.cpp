@@ -25,6 +25,7 @@
 
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -255,7 +256,7 @@ void reportRatio(benchmark::State& state, double programSeconds, double plainSec
 {
     state.counters[name] =
         plainSeconds * unit / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["ratio_to_plain_grid"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_grid", programSeconds, plainSeconds);
 }
 
 bool sameTotals(Screen& s, const PlainGrid& p)
@@ -511,7 +512,7 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
     const double anchor = anchorSeconds / anchorRuns;
     state.counters["tree_nodes"] = double(Modu1::Tree_Node_Keys.size());
     state.counters["plain_sqlite_ms"] = anchor * 1000;
-    state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
+    bench::SetRatio(state, "plain_sqlite", save, anchor);
 }
 BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -559,7 +560,7 @@ void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
     const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
     const double anchor = anchorSeconds / anchorRuns;
     state.counters["plain_sqlite_ms"] = anchor * 1000;
-    state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
+    bench::SetRatio(state, "plain_sqlite", save, anchor);
 }
 BENCHMARK(BM_SaveUnchangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -759,7 +760,7 @@ void BM_LoadLevelCold_8000Lines(benchmark::State& state)
     File1::Open_qdMitumori2_2();
     s.w->Set_Data_RTN2_Sekisan();
     state.counters["plain_sqlite_ms"] = plainSeconds * 1000 / double(std::max<int64_t>(1, state.iterations()));
-    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", programSeconds, plainSeconds);
 }
 BENCHMARK(BM_LoadLevelCold_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -827,7 +828,7 @@ void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
     const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
     const double anchor = anchorSeconds / anchorRuns;
     state.counters["plain_sqlite_ms"] = anchor * 1000;
-    state.counters["ratio_to_plain_sqlite"] = anchor > 0 ? save / anchor : 0;
+    bench::SetRatio(state, "plain_sqlite", save, anchor);
 }
 BENCHMARK(BM_SaveUnchangedTimberList_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 
 #include <chrono>
 
@@ -125,7 +126,7 @@ void BM_BuildBudgetTable_20000Lines(benchmark::State& state)
     }
     (void)e;
     state.counters["lines"] = lines;
-    state.counters["ratio_to_plain_sqlite"] = anchorSeconds > 0 ? buildSeconds / anchorSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", buildSeconds, anchorSeconds);
     state.counters["plain_sqlite_ms"] = anchorSeconds * 1000 / double(state.iterations());
 }
 BENCHMARK(BM_BuildBudgetTable_20000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,6 +21,7 @@
 #include "Declare1.h"
 #include "Keisan.h"
 #include "Modu1.h"
+#include "../common/Ratio.h"
 
 #include <QString>
 
@@ -31,11 +32,10 @@ using ob::rt::Money;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
 constexpr int Batch = 1000;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // Per-call times of both sides, the ratio and the anchor's own time.
 void Report(benchmark::State& state, const char* anchor, double programSeconds, double anchorSeconds)
@@ -43,7 +43,7 @@ void Report(benchmark::State& state, const char* anchor, double programSeconds, 
     const double calls = double(state.iterations()) * Batch;
     state.counters["program_ns"] = calls > 0 ? programSeconds * 1e9 / calls : 0;
     state.counters[std::string(anchor) + "_ns"] = calls > 0 ? anchorSeconds * 1e9 / calls : 0;
-    state.counters[std::string("ratio_to_") + anchor] = anchorSeconds > 0 ? programSeconds / anchorSeconds : 0;
+    bench::SetRatio(state, anchor, programSeconds, anchorSeconds);
 }
 
 void BM_Shishagonyu(benchmark::State& state)

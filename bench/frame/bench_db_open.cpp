@@ -20,6 +20,7 @@
 #include "File2.h"
 
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ void report(benchmark::State& state, double programSeconds, double plainSeconds)
 {
     state.counters["plain_sqlite_ms"] =
         plainSeconds * 1000 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["ratio_to_plain_sqlite"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_sqlite", programSeconds, plainSeconds);
 }
 
 // The stored text of a query, read as the program reads it before it

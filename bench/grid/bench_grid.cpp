@@ -13,6 +13,7 @@
 // figure is ratio_to_plain_table, the anchor's own time beside it.
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
+#include "../common/Ratio.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -184,9 +185,8 @@ PlainTable& shownTable()
     return *table;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
+using bench::Clock;
+using bench::Seconds;
 // Sums both sides' times and prints the figure.
 struct Alternation {
     benchmark::State& state;
@@ -201,7 +201,7 @@ struct Alternation {
     {
         const double n = state.iterations() ? double(state.iterations()) : 1;
         state.counters["plain_table_ms"] = plainSeconds * 1000 / n;
-        state.counters["ratio_to_plain_table"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+        bench::SetRatio(state, "plain_table", programSeconds, plainSeconds);
     }
 };
 } // namespace

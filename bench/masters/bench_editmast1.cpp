@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 
 #include <chrono>
 
@@ -164,7 +165,7 @@ void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
     }
     state.counters["editor_ms"] = editor / n * 1000;
     state.counters["plain_sqlite_ms"] = plain / n * 1000;
-    state.counters["ratio_to_plain_sqlite"] = plain > 0 ? editor / plain : 0;
+    bench::SetRatio(state, "plain_sqlite", editor, plain);
 }
 BENCHMARK(BM_EditMast1_OpenEditSave_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -12,6 +12,7 @@
 // so the clock is read far less often than the work it times.
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
+#include "../common/Ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,9 +131,8 @@ bool PlainSave(const PlainBox& box, KIStream& out)
     return out.Write(rec.data(), uint32_t(rec.size()), &written) == 0 && written == rec.size();
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
+using bench::Clock;
+using bench::Seconds;
 constexpr int kBatch = 200;
 
 void BM_CreateInitRelease(benchmark::State& state)
@@ -162,7 +162,7 @@ void BM_CreateInitRelease(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
     state.counters["plain_struct_us"] = plainSeconds * 1e6 / double(state.iterations());
-    state.counters["ratio_to_plain_struct"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_struct", programSeconds, plainSeconds);
 }
 BENCHMARK(BM_CreateInitRelease)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -217,7 +217,7 @@ void BM_LoadAndSaveBoxRecord(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
     state.counters["plain_parse_us"] = plainSeconds * 1e6 / double(state.iterations());
-    state.counters["ratio_to_plain_parse"] = plainSeconds > 0 ? programSeconds / plainSeconds : 0;
+    bench::SetRatio(state, "plain_parse", programSeconds, plainSeconds);
     p->Release();
     o->Release();
 }

@@ -270,25 +270,17 @@ kt::KeptBlocks& wrapperBlocks()
 
 void* KTObject30::operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return size == sizeof(KTObject30) ? wrapperBlocks().take() : ::operator new(size, std::nothrow);
+    return wrapperBlocks().allocate(size);
 }
 
 void* KTObject30::operator new(std::size_t size)
 {
-    if (void* block = operator new(size, std::nothrow))
+    if (void* block = wrapperBlocks().allocate(size))
         return block;
     throw std::bad_alloc();
 }
 
-void KTObject30::operator delete(void* block, std::size_t size) noexcept
-{
-    if (!block)
-        return;
-    if (size == sizeof(KTObject30))
-        wrapperBlocks().give(block);
-    else
-        ::operator delete(block);
-}
+void KTObject30::operator delete(void* block, std::size_t size) noexcept { wrapperBlocks().deallocate(block, size); }
 
 std::size_t KTObject30::keptBlocksForTesting()
 {

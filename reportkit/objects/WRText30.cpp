@@ -63,25 +63,16 @@ WRObjectBlocks& WRText30::blocks()
     return *kept;
 }
 
-void* WRText30::operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return size == sizeof(WRText30) ? blocks().take() : ::operator new(size, std::nothrow);
-}
+void* WRText30::operator new(std::size_t size, const std::nothrow_t&) noexcept { return blocks().allocate(size); }
 
 void* WRText30::operator new(std::size_t size)
 {
-    if (void* block = operator new(size, std::nothrow))
+    if (void* block = blocks().allocate(size))
         return block;
     throw std::bad_alloc();
 }
 
-void WRText30::operator delete(void* block, std::size_t size) noexcept
-{
-    if (size == sizeof(WRText30))
-        blocks().give(block);
-    else
-        ::operator delete(block);
-}
+void WRText30::operator delete(void* block, std::size_t size) noexcept { blocks().deallocate(block, size); }
 
 // A constructor that throws from a nothrow new: every block, kept or not,
 // came from the allocator.

@@ -59,6 +59,18 @@ public:
             ::operator delete(block);
     }
 
+    // For a class's operators new and delete: blocks of blockSize bytes are
+    // taken and given as above, others (a larger derived class) come from
+    // and go back to the allocator.
+    void* allocate(std::size_t size) noexcept { return size == size_ ? take() : ::operator new(size, std::nothrow); }
+    void deallocate(void* block, std::size_t size) noexcept
+    {
+        if (size == size_)
+            give(block);
+        else
+            ::operator delete(block);
+    }
+
     // Frees the kept blocks; every block given from now on is freed.
     void close() noexcept
     {

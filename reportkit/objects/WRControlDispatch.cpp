@@ -883,22 +883,29 @@ KTResult WRControlDispatch::Invoke(int32_t member, int32_t kind, KTArgList* args
     return WR_OK;
 }
 
+namespace {
+
+// `r` grown by dx on the left and right and by dy at the top and bottom.
+KTRect Grown(const KTRect& r, int32_t dx, int32_t dy)
+{
+    return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+}
+
+} // namespace
+
 KTRect WRControlDispatch::HandleMarginExtent(const KTRect& r) const
 {
-    const KTRect n = NormalizeRect(r);
-    const int32_t mx = object_.handleMarginX(), my = object_.handleMarginY();
-    return {n.left - mx, n.top - my, n.right + mx, n.bottom + my};
+    return Grown(NormalizeRect(r), object_.handleMarginX(), object_.handleMarginY());
 }
 
 KTRect WRControlDispatch::LineWidthExtent(const KTRect& r, float width) const
 {
     // The handle margin extent and the line width extent of one normalised rectangle.
     const KTRect n = NormalizeRect(r);
-    const int32_t mx = object_.handleMarginX(), my = object_.handleMarginY();
-    const KTRect e0{n.left - mx, n.top - my, n.right + mx, n.bottom + my};
+    const KTRect e0 = Grown(n, object_.handleMarginX(), object_.handleMarginY());
     const double w = std::isnan(width) ? 0.0 : std::max(0.0, double(width));
     const int32_t d = int32_t(std::min(w * kUnitsPerInch / 72 + 0.5, 2.0e9));
-    const KTRect e1{n.left - d, n.top - d, n.right + d, n.bottom + d};
+    const KTRect e1 = Grown(n, d, d);
     return (int64_t(e0.right) - e0.left > int64_t(e1.right) - e1.left) ? e0 : e1;
 }
 

@@ -34,27 +34,11 @@ WRBorderStyle WRBorderStyle::read(ByteView v, std::size_t o)
 {
     WRBorderStyle s;
     s.header = WRStyleHeader::read(v, o);
-    s.backColor = v.u32(o + 14);
-    s.backTransparence = v.i32(o + 18);
+    s.takeLoaded(v, o);
     s.reserved22 = v.i32(o + 22);
-    for (int i = 0; i < 4; ++i) {
-        s.cap[i] = v.u32(o + 26 + 4 * i);
-        s.color[i] = v.u32(o + 46 + 4 * i);
-        s.roundSel[i] = v.u32(o + 62 + 4 * i);
-        s.type[i] = v.u32(o + 86 + 4 * i);
-        s.visible[i] = v.i32(o + 106 + 4 * i);
-        s.width[i] = v.f32(o + 126 + 4 * i);
-    }
     s.reserved42 = v.i32(o + 42);
-    s.borderSync = v.i32(o + 78);
-    s.reserved82 = v.i32(o + 82);
     s.reserved102 = v.i32(o + 102);
     s.reserved122 = v.i32(o + 122);
-    s.meshType = v.u32(o + 142);
-    s.meshColor = v.u32(o + 146);
-    for (int i = 0; i < 8; ++i)
-        s.round[i] = v.i32(o + 150 + 4 * i);
-    s.roundSync = v.i32(o + 182);
     s.reserved186 = v.i32(o + 186);
     return s;
 }
@@ -80,6 +64,8 @@ void WRBorderStyle::takeLoaded(const WRBorderStyle& l)
     roundSync = l.roundSync;
 }
 
+// The values takeLoaded(const WRBorderStyle&) takes, read straight from the
+// stored block at `o` (read() reads the rest: the header and reserved words).
 void WRBorderStyle::takeLoaded(ByteView v, std::size_t o)
 {
     backColor = v.u32(o + 14);

@@ -7,6 +7,7 @@
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
+#include "runtime/errors.h"
 
 #include <QStringList>
 #include <vector>
@@ -265,7 +266,6 @@ bool Copy_Mitumori_RTN()
     Save_Mitumori_No = oldNo;
     New_Mitumori_No = 0;
 
-    bool inTrans = false;
     try {
         int found = 0;
         if (oldNo != 0 && db.isOpen()) {
@@ -282,42 +282,37 @@ bool Copy_Mitumori_RTN()
         }
         Recordset& header = Declare1::RS_Sekisan1;
 
-        db.beginTrans();
-        inTrans = true;
-        Drop_Old_Work_Tables(db);
-        const int newNo = Copy_Sekisan1_RTN(header);
+        int newNo = 0;
+        ob::dao::inTransaction(db, [&] {
+            Drop_Old_Work_Tables(db);
+            newNo = Copy_Sekisan1_RTN(header);
 
-        Id_Map ids;
-        Recordset newLines;
-        const auto lines =
-            Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids, ids, newLines);
-        Put_Paths(newLines, lines, ids);
-        // Timber lines hang under detail lines: their paths name detail IDs.
-        const auto timber =
-            Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr, ids, newLines);
-        Put_Paths(newLines, timber, ids);
-
-        db.commitTrans();
-        inTrans = false;
+            Id_Map ids;
+            Recordset newLines;
+            const auto lines =
+                Copy_Lines(db, Declare1::Sekisan2_TBL, oldNo, newNo, Sekisan2_Fields(), &ids, ids, newLines);
+            Put_Paths(newLines, lines, ids);
+            // Timber lines hang under detail lines: their paths name detail IDs.
+            const auto timber =
+                Copy_Lines(db, Declare1::Zaiseki1_TBL, oldNo, newNo, Zaiseki1_Fields(), nullptr, ids, newLines);
+            Put_Paths(newLines, timber, ids);
+        });
         File1::Close_Sekisan1_TBL();
         New_Mitumori_No = newNo;
         ob::forms::DoEvents();
         return true;
     } catch (...) {
+        // Nothing of the copy stays: the transaction took the header and
+        // the lines back out.
         const int errNo = Error_Number(std::current_exception());
-        // Nothing of the copy stays: the header and the lines go back out.
-        if (inTrans) {
-            try {
-                db.rollback();
-            } catch (const std::exception&) {
-            }
-        }
         File1::Close_Sekisan1_TBL();
-        // The error's own number, whichever layer raised it.
+        // The error's own number, whichever layer raised it; a full disk in
+        // the program's own words.
         const QString number = errNo != 0 ? QStringLiteral(" %1").arg(errNo) : QString();
-        ob::forms::MsgBox(QStringLiteral("データベースに異常があります。Err =") + number
-                              + QStringLiteral("\nコピー新規は行われませんでした。"),
-                          ob::forms::Buttons::OK, Warning_Title, ob::forms::Icon::Exclamation);
+        const QString cause = errNo == ob::dao::err::DiskFull ? ob::rt::diskFullText()
+                                                              : QStringLiteral("データベースに異常があります。Err =") + number;
+        ob::forms::MsgBox(cause + QStringLiteral("\nコピー新規は行われませんでした。"), ob::forms::Buttons::OK,
+                          Warning_Title, ob::forms::Icon::Exclamation);
         return false;
     }
 }

@@ -118,14 +118,7 @@ Table Master_Table(const QString& name, bool timber)
 void Create_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra)
 {
     // One transaction: the table is made whole or not at all.
-    db.beginTrans();
-    try {
-        Make_Table(db, table, extra);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    db.commitTrans();
+    ob::dao::inTransaction(db, [&] { Make_Table(db, table, extra); });
 }
 
 namespace {

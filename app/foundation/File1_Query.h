@@ -44,18 +44,12 @@ void Find_Field(ob::dao::Recordset& rs, const QString& field, const QVariant& va
 // field = value is found (and current).
 bool Find_For_Delete(ob::dao::Recordset& rs, const QString& field, const QVariant& value, int& Deleted);
 
-// Runs fn in one transaction of the estimate database: all or nothing.
+// Runs fn in one transaction of the database: all or nothing, whatever
+// ends fn (see ob::dao::Transaction).
 template <typename Fn>
 void In_Transaction(ob::dao::Database& db, Fn&& fn)
 {
-    db.beginTrans();
-    try {
-        fn();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    db.commitTrans();
+    ob::dao::inTransaction(db, std::forward<Fn>(fn));
 }
 
 } // namespace File1

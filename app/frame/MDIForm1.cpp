@@ -27,6 +27,7 @@
 #include "forms/Units.h"
 #include "help/HtmlHelp.h"
 #include "ime/Ime.h"
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <QApplication>
@@ -639,7 +640,9 @@ void MDIForm1::END_RTN(int& Cancel)
         if (err == 0)
             errText = caught.description.isEmpty() ? QStringLiteral("?") : caught.description;
     }
-    if (!END_RTN_Silent(err, errText)) {
+    if (err == ob::rt::ErrDiskFull) {
+        MsgBox(ob::rt::diskFullText(), Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
+    } else if (!END_RTN_Silent(err, errText)) {
         QString text = QStringLiteral("ErrNo = ") + ob::rt::Str(double(err));
         if (!errText.isEmpty())
             text += QStringLiteral("\r\n") + errText;   // an error that carries no number

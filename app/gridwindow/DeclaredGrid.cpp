@@ -129,8 +129,7 @@ std::vector<Money> Declared_Grid::Save(ob::dao::Database& db)
     std::vector<std::pair<int, qint64>> added;   // grid row, new key
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     const int end = m_contract->Search_Last_Row();
-    db.beginTrans();
-    try {
+    ob::dao::inTransaction(db, [&] {
         ob::dao::Recordset rs = db.openRecordset(m_declaration.table);
         for (qint64 key : m_removedKeys) {
             rs.findFirst(m_declaration.key, key);
@@ -161,11 +160,7 @@ std::vector<Money> Declared_Grid::Save(ob::dao::Database& db)
             rs.update();
         }
         rs.close();
-        db.commitTrans();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    });
     for (const auto& [r, key] : added)
         g.SetTextMatrix(r, 1, QString::number(key));
     m_removedKeys.clear();

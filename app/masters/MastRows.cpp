@@ -6,6 +6,7 @@
 #include "MastColumns.h"
 
 #include "dao/Dao.h"
+#include "forms/EventGuard.h"
 #include "runtime/money.h"
 #include "runtime/text.h"
 
@@ -143,50 +144,57 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
     std::vector<std::pair<int, int>> added;   // row, new key
     Save_Result result;
     int at = 0;
-    db.beginTrans();
     try {
-        ob::dao::Field key = rs[QStringLiteral("ID")], sort = rs[QStringLiteral("ソート")];
-        std::vector<ob::dao::Field> fields;
-        for (const Column* c : saved)
-            fields.push_back(rs[c->field]);
-        auto fill = [&](int r) {
-            at = r;
-            sort.setValue(r);
-            for (size_t i = 0; i < saved.size(); ++i)
-                Store(fields[i], *saved[i], cells, r);
-            rs.update();
-        };
-        QSet<int> done;
-        if (rs.recordCount() > 0) {
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                const int id = key.toLong();
-                if (emptied.contains(id)) {
-                    rs.deleteRecord();
-                    continue;
+        ob::dao::inTransaction(db, [&] {
+            ob::dao::Field key = rs[QStringLiteral("ID")], sort = rs[QStringLiteral("ソート")];
+            std::vector<ob::dao::Field> fields;
+            for (const Column* c : saved)
+                fields.push_back(rs[c->field]);
+            auto fill = [&](int r) {
+                at = r;
+                sort.setValue(r);
+                for (size_t i = 0; i < saved.size(); ++i)
+                    Store(fields[i], *saved[i], cells, r);
+                rs.update();
+            };
+            QSet<int> done;
+            if (rs.recordCount() > 0) {
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                    const int id = key.toLong();
+                    if (emptied.contains(id)) {
+                        rs.deleteRecord();
+                        continue;
+                    }
+                    const auto it = rowOfKey.constFind(id);
+                    if (it == rowOfKey.constEnd() || done.contains(it.value()))
+                        continue;
+                    done.insert(it.value());
+                    rs.edit();
+                    fill(it.value());
                 }
-                const auto it = rowOfKey.constFind(id);
-                if (it == rowOfKey.constEnd() || done.contains(it.value()))
-                    continue;
-                done.insert(it.value());
-                rs.edit();
-                fill(it.value());
             }
-        }
-        for (int r : lines) {
-            if (done.contains(r))
-                continue;
-            rs.addNew();
-            added.emplace_back(r, key.toLong());
-            fill(r);
-        }
-        db.commitTrans();
-    } catch (const ob::dao::DaoError& e) {
+            for (int r : lines) {
+                if (done.contains(r))
+                    continue;
+                rs.addNew();
+                added.emplace_back(r, key.toLong());
+                fill(r);
+            }
+        });
+    } catch (...) {
+        // Whatever stopped the save (the database, a price beyond the money
+        // range), the transaction has been rolled back.
         if (rs.editMode() != ob::dao::Recordset::EditMode::None)
             rs.cancelUpdate();
-        db.rollback();
         result.ok = false;
         result.row = at;
-        result.reason = e.description();
+        try {
+            throw;
+        } catch (const ob::dao::DaoError& e) {
+            result.reason = e.description();
+        } catch (...) {
+            result.reason = ob::forms::readCaughtError(std::current_exception()).description;
+        }
         return result;
     }
     for (const auto& [r, id] : added)

@@ -16,6 +16,7 @@
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
+#include "runtime/errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +107,7 @@ void Show_List()
 void Report_Copy_Error(int err)
 {
     if (err == 61)
-        MsgBox(QStringLiteral("ディスクの空き容量が不足しています。"), Buttons::OK, QStringLiteral("エラー"));
+        MsgBox(ob::rt::diskFullText(), Buttons::OK, QStringLiteral("エラー"));
     else if (err == 71)
         MsgBox(QStringLiteral("ディスクが準備されていません。"), Buttons::OK, QStringLiteral("エラー"));
     else if (err == 53)
@@ -145,6 +146,9 @@ QString Counts_Text(const Cleanup_Counts& c)
 
 QString Database_Error_Text(const ob::dao::DaoError& e)
 {
+    // A full disk is no fault of the database.
+    if (e.number() == ob::dao::err::DiskFull)
+        return ob::rt::diskFullText();
     return QStringLiteral("データベースに異常があります。Err = %1\r\n").arg(e.number()) + e.description();
 }
 

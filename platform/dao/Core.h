@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <unordered_map>
 
@@ -17,7 +18,8 @@
 namespace ob::dao::detail {
 
 [[noreturn]] void raise(int number, const QString& description);
-// Maps an SQLite failure to the error numbers of this layer.
+// An SQLite failure in the error numbers of this layer.
+DaoError sqliteError(sqlite3* db, int rc, const QString& context = {});
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& context = {});
 
 // Text is bound as UTF-8; with keep, the bytes stay in keep (which the caller
@@ -45,6 +47,10 @@ struct DbCore {
     std::unordered_map<QString, quint64> gens;
     quint64 counter = 1;
     int transDepth = 0;
+    // The error with which SQLite itself ended the open transaction (a full
+    // disk, a failed write): the levels still begun only unwind, and every
+    // write and transaction statement fails with that error until they have.
+    std::optional<DaoError> lost;
     // Counts the writes through this connection, of any table, rows added
     // included.
     quint64 writes = 0;
@@ -59,6 +65,13 @@ struct DbCore {
     int run(sqlite3_stmt* st, const std::vector<QVariant>& binds);
     void exec(const QString& sql);     // schema changes: cached statements are dropped
     void control(const QString& sql);  // transaction statements
+    // Raises an SQLite failure of this connection, noting when it ended the
+    // open transaction.
+    [[noreturn]] void fail(int rc);
+    // Ends transaction level `level` and every level inside it, writing
+    // nothing of them, whatever state SQLite left them in; every cached row
+    // is read again when next visited. A level already ended is left alone.
+    void unwind(int level) noexcept;
 
     quint64 floor = 0;  // every table is at least this generation
 

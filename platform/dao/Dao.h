@@ -21,6 +21,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ob::dao {
@@ -247,17 +248,55 @@ public:
     // Whether the table has an index of this name (made by CREATE INDEX).
     bool hasIndex(const QString& table, const QString& index) const;
 
+    // Transactions nest (savepoints); only the outermost commit writes.
+    // Prefer Transaction or inTransaction to calling these by hand.
     void beginTrans();
     void commitTrans();
+    // Ends the innermost level without writing it; never fails on a level
+    // that SQLite has already rolled back itself.
     void rollback();
+    // The levels begun and not yet ended.
+    int transactionDepth() const;
 
 private:
+    friend class Transaction;
     friend void compactDatabase(const QString& source, const QString& target);
     friend QString checkDatabase(const QString& path);
     explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
     detail::DbCore& core() const;
     std::shared_ptr<detail::DbCore> d_;
 };
+
+// One transaction level as a scope: begun when made, written by commit(),
+// and otherwise rolled back when the scope ends, whatever ended it (a
+// database error, a run-time error, any exception). Rolling back never fails
+// and never replaces the error being unwound: when SQLite has already rolled
+// the transaction back itself (a full disk), the levels are only counted
+// back, and the levels around this one fail on their next write or commit
+// with that first error. Either way every recordset reads its rows again
+// when they are next visited, so that a retry writes every field afresh.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Commits this level; it must be the innermost one open.
+    void commit();
+
+private:
+    Database db_;
+    int level_ = 0;
+};
+
+// Runs fn in one transaction of db: all of it is written, or nothing.
+template <class Fn>
+void inTransaction(Database& db, Fn&& fn)
+{
+    Transaction t(db);
+    std::forward<Fn>(fn)();
+    t.commit();
+}
 
 // Whether a database file can be written where it lies: the file itself and
 // its folder, where the journal of every write is made. Permissions and

@@ -1,5 +1,7 @@
 #include "dao/Core.h"
 
+#include "runtime/errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,35 +21,44 @@ void raise(int number, const QString& description)
     throw DaoError(number, description);
 }
 
-void raiseSqlite(sqlite3* db, int rc, const QString& context)
+DaoError sqliteError(sqlite3* db, int rc, const QString& context)
 {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString where = context.isEmpty() ? msg : context + QStringLiteral(": ") + msg;
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     switch (rc & 0xff) {
-    case SQLITE_FULL: raise(err::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。"));
+    case SQLITE_FULL: return DaoError(err::DiskFull, ob::rt::diskFullText());
     case SQLITE_READONLY:
-    case SQLITE_PERM: raise(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(where));
-    case SQLITE_CANTOPEN: raise(err::PathFileAccess, QStringLiteral("ファイルを開けません。(%1)").arg(where));
-    case SQLITE_NOTADB: raise(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。"));
-    case SQLITE_CORRUPT: raise(err::Corrupted, QStringLiteral("データベースが壊れています。"));
+    case SQLITE_PERM: return DaoError(err::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(where));
+    case SQLITE_CANTOPEN: return DaoError(err::PathFileAccess, QStringLiteral("ファイルを開けません。(%1)").arg(where));
+    case SQLITE_NOTADB: return DaoError(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。"));
+    case SQLITE_CORRUPT: return DaoError(err::Corrupted, QStringLiteral("データベースが壊れています。"));
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: raise(err::Locked, QStringLiteral("ロックされています。"));
+    case SQLITE_LOCKED: return DaoError(err::Locked, QStringLiteral("ロックされています。"));
     case SQLITE_CONSTRAINT:
         if (ext == SQLITE_CONSTRAINT_CHECK && msg.contains(u"ob.nonempty"))
-            raise(err::ZeroLength, QStringLiteral("長さ 0 の文字列は使用できません。"));
+            return DaoError(err::ZeroLength, QStringLiteral("長さ 0 の文字列は使用できません。"));
         if (ext == SQLITE_CONSTRAINT_CHECK && msg.contains(u"ob.size"))
-            raise(err::FieldTooSmall, QStringLiteral("フィールドが小さすぎます。"));
-        raise(err::DuplicateKey, QStringLiteral("重複する値です。(%1)").arg(where));
+            return DaoError(err::FieldTooSmall, QStringLiteral("フィールドが小さすぎます。"));
+        return DaoError(err::DuplicateKey, QStringLiteral("重複する値です。(%1)").arg(where));
     default: break;
     }
     if (msg.startsWith(u"no such table"))
-        raise(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリが見つかりません。(%1)").arg(where));
+        return DaoError(err::InputTableNotFound, QStringLiteral("入力テーブルまたはクエリが見つかりません。(%1)").arg(where));
     if (msg.startsWith(u"no such column"))
-        raise(err::TooFewParameters, QStringLiteral("パラメータが少なすぎます。(%1)").arg(where));
-    if ((rc & 0xff) == SQLITE_IOERR)
-        raise(err::PathFileAccess, QStringLiteral("ファイルの入出力に失敗しました。(%1)").arg(where));
-    raise(err::Unexpected, where);
+        return DaoError(err::TooFewParameters, QStringLiteral("パラメータが少なすぎます。(%1)").arg(where));
+    if ((rc & 0xff) == SQLITE_IOERR) {
+        // A write the file system refused for want of space.
+        if (db && sqlite3_system_errno(db) == ENOSPC)
+            return DaoError(err::DiskFull, ob::rt::diskFullText());
+        return DaoError(err::PathFileAccess, QStringLiteral("ファイルの入出力に失敗しました。(%1)").arg(where));
+    }
+    return DaoError(err::Unexpected, where);
+}
+
+void raiseSqlite(sqlite3* db, int rc, const QString& context)
+{
+    throw sqliteError(db, rc, context);
 }
 
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>* keep)
@@ -122,6 +133,7 @@ void DbCore::closeDb()
         db = nullptr;
     }
     transDepth = 0;
+    lost.reset();
 }
 
 void DbCore::ensureOpen() const
@@ -139,7 +151,7 @@ sqlite3_stmt* DbCore::prepare(const QString& sql)
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK)
-        raiseSqlite(db, rc);
+        fail(rc);
     if (stmts.size() > 200) {
         for (sqlite3_stmt* old : std::as_const(stmts))
             sqlite3_finalize(old);
@@ -157,6 +169,8 @@ int DbCore::run(const QString& sql, const std::vector<QVariant>& binds)
 
 int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
 {
+    if (lost)
+        throw *lost;
     std::vector<QByteArray>& texts = boundTexts;
     texts.clear();
     ++writes;
@@ -167,13 +181,15 @@ int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        raiseSqlite(db, rc);
+        fail(rc);
     return sqlite3_changes(db);
 }
 
 void DbCore::exec(const QString& sql)
 {
     ensureOpen();
+    if (lost)
+        throw *lost;
     // Schema changes make cached statements stale.
     for (sqlite3_stmt* st : std::as_const(stmts))
         sqlite3_finalize(st);
@@ -185,17 +201,57 @@ void DbCore::exec(const QString& sql)
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK)
-        raiseSqlite(db, rc);
+        fail(rc);
 }
 
 void DbCore::control(const QString& sql)
 {
     ensureOpen();
+    if (lost)
+        throw *lost;
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK)
-        raiseSqlite(db, rc);
+        fail(rc);
+}
+
+void DbCore::fail(int rc)
+{
+    DaoError e = sqliteError(db, rc);
+    // SQLite rolls a whole transaction back on some failures (a full disk
+    // among them): what it held is gone, and the levels still begun must
+    // not write outside a transaction.
+    if (transDepth > 0 && db && sqlite3_get_autocommit(db)) {
+        if (!lost)
+            lost = e;
+        bumpAll();
+    }
+    throw e;
+}
+
+void DbCore::unwind(int level) noexcept
+{
+    if (level < 1 || transDepth < level)
+        return;
+    if (db && !lost && !sqlite3_get_autocommit(db)) {
+        const QByteArray sql = QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(level).toUtf8();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // The level cannot be undone alone: the whole transaction goes,
+            // and the levels around it fail with the reason.
+            DaoError e = sqliteError(db, sqlite3_extended_errcode(db));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (level > 1)
+                lost = std::move(e);
+        }
+    }
+    // A transaction SQLite ended without this layer seeing the failure.
+    if (db && !lost && level > 1 && sqlite3_get_autocommit(db))
+        lost = DaoError(err::NoTransaction, QStringLiteral("トランザクションは既に取り消されています。"));
+    transDepth = level - 1;
+    if (transDepth == 0)
+        lost.reset();
+    bumpAll();
 }
 
 void DbCore::bumpAll()
@@ -243,7 +299,7 @@ qint64 DbCore::dataVersion()
     StmtUse use{st};
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW)
-        raiseSqlite(db, rc);
+        fail(rc);
     return sqlite3_column_int64(st, 0);
 }
 
@@ -598,9 +654,32 @@ void Database::rollback()
     DbCore& c = core();
     if (c.transDepth == 0)
         raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
-    c.control(QStringLiteral("ROLLBACK TO ob_t%1; RELEASE ob_t%1").arg(c.transDepth));
-    --c.transDepth;
-    c.bumpAll();
+    c.unwind(c.transDepth);
+}
+
+int Database::transactionDepth() const { return d_ ? d_->transDepth : 0; }
+
+Transaction::Transaction(Database& db) : db_(db)
+{
+    db_.beginTrans();
+    level_ = db_.core().transDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (level_ > 0 && db_.d_)
+        db_.d_->unwind(level_);
+}
+
+void Transaction::commit()
+{
+    DbCore& c = db_.core();
+    // A level begun inside this one and left open, or this one already
+    // rolled back, is no transaction to commit.
+    if (level_ == 0 || c.transDepth != level_)
+        raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
+    db_.commitTrans();
+    level_ = 0;
 }
 
 QStringList QueryDef::parameterNames() const

@@ -304,7 +304,7 @@ void RsCore::load()
         rows.push_back(r);
     }
     if (rc != SQLITE_DONE)
-        raiseSqlite(db->db, rc);
+        db->fail(rc);
     allValidAt = g;
     live = int(rows.size());
     pos = rows.empty() ? -1 : 0;
@@ -364,7 +364,7 @@ bool RsCore::refresh(Row& r)
         return true;
     }
     if (rc != SQLITE_DONE)
-        raiseSqlite(db->db, rc);
+        db->fail(rc);
     if (!r.deleted) {
         r.deleted = true;
         --live;
@@ -630,7 +630,7 @@ qint64 reserveCounter(DbCore& db, const QString& table, const QString& key)
         StmtUse use{st};
         bindValue(db.db, st, 1, table);
         if (sqlite3_step(st) != SQLITE_ROW)
-            raiseSqlite(db.db, sqlite3_errcode(db.db));
+            db.fail(sqlite3_errcode(db.db));
         it = db.counters.insert(key, std::max(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)));
     }
     return ++it.value();

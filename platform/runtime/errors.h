@@ -20,6 +20,13 @@ enum ErrorNumber : int {
     ErrPathNotFound = 76,
 };
 
+// The program's own text for a full disk (error 61), whichever layer found
+// it: the database engine, a file copy or a file write.
+inline QString diskFullText()
+{
+    return QStringLiteral("ディスクの空き容量が不足しています。");
+}
+
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int number, const QString& description)

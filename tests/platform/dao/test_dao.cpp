@@ -1,4 +1,6 @@
 #include "dao/Dao.h"
+#include "full_disk.h"
+#include "runtime/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -734,6 +736,140 @@ TEST_F(DaoTest, TransactionsCommitWholeOrNothing)
     db.commitTrans();
     EXPECT_EQ(db.openRecordset("積算2").recordCount(), 1);
     EXPECT_DAO_ERROR(db.commitTrans(), err::NoTransaction);
+}
+
+// ---- Transactions that end in a failure --------------------------------------------
+
+class TransactionFailure : public DaoTest {
+protected:
+    ob::testsupport::Full_Disk disk;   // before any database opens
+    Database db;
+
+    void SetUp() override
+    {
+        db = lines();
+        for (int i = 1; i <= 3; ++i)
+            add(db, 1, "0", 1, i, "old");
+    }
+    // The names stored, as another connection reads them.
+    QString stored() const
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file("lines.db").toUtf8().constData(), &raw);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT group_concat(名称, ',') FROM (SELECT 名称 FROM 積算2 ORDER BY ID)", -1, &st,
+                           nullptr);
+        QString out;
+        if (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        return out;
+    }
+    static void rename(Recordset& rs, const QString& name)
+    {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            rs.edit();
+            rs["名称"].setValue(name);
+            rs.update();
+        }
+    }
+    // Adds lines until the disk is full.
+    void fillUp()
+    {
+        disk.pages(file("lines.db"));
+        for (int i = 0; i < 100000; ++i)
+            add(db, 2, "0", 1, i, "filler");
+    }
+};
+
+// A full disk inside an inner level: SQLite rolls the whole transaction back
+// itself. Both levels unwind, the full disk is what is reported, and the
+// rows the recordset had written are read again, so that writing the same
+// values once more really stores them.
+TEST_F(TransactionFailure, AFullDiskInsideAnInnerLevelUnwindsEveryLevel)
+{
+    Recordset rs = db.openRecordset("積算2");
+    try {
+        Transaction outer(db);
+        rename(rs, "new");
+        Transaction inner(db);
+        EXPECT_EQ(db.transactionDepth(), 2);
+        fillUp();
+        ADD_FAILURE() << "the disk never filled";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), err::DiskFull) << e.what();
+        EXPECT_EQ(e.description(), "ディスクの空き容量が不足しています。");
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(stored(), "old,old,old");
+    rs.moveFirst();
+    EXPECT_EQ(rs["名称"].toText(), "old");
+
+    disk.free();
+    inTransaction(db, [&] { rename(rs, "new"); });
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(stored(), "new,new,new");
+}
+
+// What an inner level's failure leaves to the level around it, when the
+// caller catches it there and goes on: an error SQLite did not end the
+// transaction for undoes the inner level alone; after a full disk nothing
+// more is written, the outer level's writes and commit fail with the first
+// error, and rolling back by hand still works.
+TEST_F(TransactionFailure, AnInnerFailureCaughtInsideTheOuterLevel)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* storedAfter;
+        int outerError;   // 0: the outer level commits
+    };
+    const std::vector<Case> cases = {
+        {"run-time error",
+         [this] {
+             add(db, 3, "0", 1, 1, "inner");
+             throw ob::rt::RuntimeError(6, "オーバーフローしました。");
+         },
+         "old,old,old,outer", 0},
+        {"full disk", [this] { fillUp(); }, "old,old,old", err::DiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int outerError = 0;
+        try {
+            Transaction outer(db);
+            try {
+                Transaction inner(db);
+                c.fail();
+            } catch (const std::exception&) {
+            }
+            EXPECT_EQ(db.transactionDepth(), 1);
+            add(db, 1, "0", 1, 9, "outer");
+            outer.commit();
+        } catch (const DaoError& e) {
+            outerError = e.number();
+        }
+        EXPECT_EQ(outerError, c.outerError);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(stored(), c.storedAfter);
+        disk.free();
+        db.close();
+        QFile::remove(file("lines.db"));
+        SetUp();
+    }
+
+    // By hand: the rollback of a level SQLite already ended does not fail.
+    db.beginTrans();
+    EXPECT_THROW(fillUp(), DaoError);
+    EXPECT_DAO_ERROR(db.commitTrans(), err::DiskFull);
+    db.rollback();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    disk.free();
+    db.beginTrans();
+    add(db, 1, "0", 1, 4, "later");
+    db.commitTrans();
+    EXPECT_EQ(stored(), "old,old,old,later");
 }
 
 TEST_F(DaoTest, CompactionWritesANewFileOnly)

@@ -2,6 +2,7 @@
 // their question, the roll-up into the parent line, the tree and the
 // estimate totals; and the editing commands around them.
 #include "../foundation/db_fixture.h"
+#include "detail_state.h"
 
 #include "Main002.h"
 #include "Main002Columns.h"
@@ -71,17 +72,8 @@ protected:
         Color_No = "1";
         Goukei_Array = {};
         tree = std::make_unique<ob::forms::KeyedTree>();
-        Modu1::TreeView1 = tree.get();
-        Main001_FLG = 1;
         File1::DB_Open_RTN();
-        Mitumori_No = 1;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        Modu1::Set_Tree_RTN();
-        Sekisan_Mode = "sekisan";
-        Kaisou_Start_FLG = 1;
-        Kaisou_Move = 0;
-        Group_FLG = 0;
+        detail_state::Open_Estimate(1, *tree);
         w = std::make_unique<Main002>();
         w->resize(1200, 700);
         w->Load();

@@ -158,6 +158,41 @@ TEST_F(EditMast1Test, ASaveTheDatabaseRefusesKeepsTheEditorOpenAndNamesTheRow)
     EXPECT_EQ(rows(QStringLiteral("内装")), 2);
 }
 
+// A price beyond the money range stops the save like any other refusal: the
+// editor stays, nothing is stored, no transaction is left open. Mended, the
+// save is committed (another connection sees it), and so is what is saved
+// afterwards: a new master outlives the closing of the databases.
+TEST_F(EditMast1Test, APriceBeyondTheMoneyRangeLeavesNoTransactionOpen)
+{
+    create(QStringLiteral("内装"), false);
+    addRow(QStringLiteral("内装"), 1, {{QStringLiteral("名称"), QStringLiteral("既存")}});
+    open(QStringLiteral("内装"));
+    type(2, E::Col_Meishou, QStringLiteral("追加"));
+    type(2, E::Col_Shiire, QStringLiteral("999999999999999"));
+    EXPECT_FALSE(editor->Unload());
+    EXPECT_EQ(EditMast1_FLG, 1);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("マスターを保存できませんでした。\n2 行目：オーバーフローしました。"));
+    EXPECT_EQ(DB_Tanka.transactionDepth(), 0);
+    EXPECT_EQ(rows(QStringLiteral("内装")), 1);
+
+    type(2, E::Col_Shiire, QStringLiteral("1500"));
+    EXPECT_TRUE(editor->Unload());
+    EXPECT_EQ(DB_Tanka.transactionDepth(), 0);
+    EXPECT_EQ(count(DB_Tanka_Path, QStringLiteral("SELECT 仕入原価 / 10000 FROM 内装 WHERE 名称 = '追加'")), 1500);
+
+    NewMast1 d;
+    d.Load();
+    d.Text1->setText(QStringLiteral("杉材"));
+    d.Command1_Click(0);
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("マスター 杉材 を作成しました。"));
+    d.Unload();
+    File1::DB_Close_RTN();
+    EXPECT_EQ(rows(QStringLiteral("内装")), 2);
+    EXPECT_EQ(count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '杉材'")), 1);
+    EXPECT_EQ(count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM インデックス WHERE TBL名称 = '杉材'")), 1);
+}
+
 TEST_F(EditMast1Test, DeletingRowsDeletesTheirRecordsAtOnce)
 {
     create(QStringLiteral("内装"), false);

@@ -25,6 +25,16 @@ struct Decoded {
 // sequence cut short); -1 when there is none.
 qsizetype firstBadUtf8(QByteArrayView b)
 {
+    // The well-formed sequences by their first byte: how many bytes follow
+    // and the range of the second one (the others run from 80 to BF).
+    struct Lead {
+        uchar first, last;
+        int more;
+        uchar lo, hi;
+    };
+    static const Lead leads[] = {{0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+                                 {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+                                 {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F}};
     const qsizetype n = b.size();
     qsizetype i = 0;
     while (i < n) {
@@ -33,33 +43,16 @@ qsizetype firstBadUtf8(QByteArrayView b)
             ++i;
             continue;
         }
-        int more = 0;
-        uchar lo = 0x80, hi = 0xBF;   // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
+        const Lead* lead = std::find_if(std::begin(leads), std::end(leads),
+                                        [c](const Lead& l) { return c >= l.first && c <= l.last; });
+        if (lead == std::end(leads) || i + lead->more >= n)
             return i;
-        }
-        if (i + more >= n)
-            return i;
-        for (int k = 1; k <= more; ++k) {
+        for (int k = 1; k <= lead->more; ++k) {
             const uchar t = uchar(b[i + k]);
-            if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF))
+            if (k == 1 ? (t < lead->lo || t > lead->hi) : (t < 0x80 || t > 0xBF))
                 return i;
         }
-        i += more + 1;
+        i += lead->more + 1;
     }
     return -1;
 }

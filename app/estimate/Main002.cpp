@@ -249,7 +249,7 @@ Main002::Main002(QWidget* parent)
             field = *plain;
             return true;
         }
-        if (const int n = Text_Length(!sekisan(), c); n > 0 && field.size() > n)
+        if (const int n = Main002Columns::Text_Length(!sekisan(), c); n > 0 && field.size() > n)
             field.truncate(n);
         return true;
     };
@@ -1047,7 +1047,7 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
 {
     FlexGrid& g = *vsFlexGrid1;
     // A text cell takes at most its field's length.
-    g.SetEditMaxLength(Text_Length(!sekisan(), col));
+    g.SetEditMaxLength(Main002Columns::Text_Length(!sekisan(), col));
     auto editable = [&](const QString& list = QString()) {
         g.SetEditable(true);
         g.SetComboList(list);

@@ -128,9 +128,6 @@ public:
     // question); false (after a message) when it keeps lines.
     bool Zaiseki_Table_RTN();
 
-    // The most characters a text cell of the layout takes: its field's size
-    // (0 for a column that is not a text field).
-    static int Text_Length(bool timber, int col);
     // True while the level shown holds more lines than the grid: it is shown
     // in part and cannot be changed.
     bool Read_Only() const { return m_readOnly; }

@@ -1,5 +1,7 @@
 #include "Main002Columns.h"
 
+#include "DBSchema.h"
+
 namespace Main002Columns {
 
 using GridWindow::Column;
@@ -133,6 +135,22 @@ const Column_Table& Zaiseki_Table()
         hidden(27, "ソート_4"), hidden(28, "ソート_5"), hidden(29, "ソート_6"),
     });
     return table;
+}
+
+int Text_Length(bool timber, int col)
+{
+    // Looked up once per layout: the save checks every text cell.
+    auto lengths = [](bool timber) {
+        const DBSchema::Table& t = DBSchema::Table_Of(timber ? QStringLiteral("材積1") : QStringLiteral("積算2"));
+        const Column_Table& table = timber ? Zaiseki_Table() : Sekisan_Table();
+        std::vector<int> out(size_t(table.Cols()), 0);
+        for (int c = 0; c < table.Cols(); ++c)
+            out[size_t(c)] = table.Text_Length(c, t.Fields);
+        return out;
+    };
+    static const std::vector<int> sekisan = lengths(false), zaiseki = lengths(true);
+    const std::vector<int>& l = timber ? zaiseki : sekisan;
+    return col >= 0 && size_t(col) < l.size() ? l[size_t(col)] : 0;
 }
 
 } // namespace Main002Columns

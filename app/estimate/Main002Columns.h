@@ -35,4 +35,8 @@ enum : int { Sum_Genka_Kingaku = 0, Sum_Kingaku = 1, Sum_Rieki = 2, Sum_Shiire_K
 const GridWindow::Column_Table& Sekisan_Table();
 const GridWindow::Column_Table& Zaiseki_Table();
 
+// The most characters a text cell of the layout takes: its field's size in
+// 積算2 or 材積1 (0 for a column that is not a text field).
+int Text_Length(bool timber, int col);
+
 } // namespace Main002Columns

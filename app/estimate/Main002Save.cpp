@@ -267,39 +267,6 @@ bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
 namespace {
 
-// Per column of a layout, the length its text field takes (0: none).
-std::vector<int> Text_Lengths(bool timber)
-{
-    const DBSchema::Table& t = DBSchema::Table_Of(timber ? QStringLiteral("材積1") : QStringLiteral("積算2"));
-    auto sizeOf = [&](const QString& field) {
-        for (const ob::dao::FieldDef& f : t.Fields)
-            if (f.name == field)
-                return f.size;
-        return 0;
-    };
-    std::vector<int> out;
-    for (const Save_Field& f : timber ? Zaiseki_Save() : Sekisan_Save()) {
-        if (f.kind != 't')
-            continue;
-        if (out.size() <= size_t(f.col))
-            out.resize(size_t(f.col) + 1);
-        if (out[size_t(f.col)] == 0)
-            out[size_t(f.col)] = sizeOf(f.field);
-    }
-    return out;
-}
-
-} // namespace
-
-int Main002::Text_Length(bool timber, int col)
-{
-    static const std::vector<int> sekisan = Text_Lengths(false), zaiseki = Text_Lengths(true);
-    const std::vector<int>& lengths = timber ? zaiseki : sekisan;
-    return col >= 0 && size_t(col) < lengths.size() ? lengths[size_t(col)] : 0;
-}
-
-namespace {
-
 // Why a save failed, in the user's words.
 QString failureReason(const std::exception_ptr& error)
 {
@@ -380,7 +347,7 @@ bool Main002::linesShownAsStored(ob::dao::Recordset& rs, bool timber)
     std::vector<int> lengths;
     for (const Save_Field& f : fields) {
         fd.push_back(rs[f.field]);
-        lengths.push_back(Text_Length(timber, f.col));
+        lengths.push_back(Main002Columns::Text_Length(timber, f.col));
     }
     const ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")];
     const qint64 grouped = Group_FLG == 1 ? 1 : 0;
@@ -493,7 +460,7 @@ bool Main002::storeLevel(bool timber)
         if (GridWindow::Row_Is_Empty(m_cells, r, empty))
             continue;
         for (int c : timber ? std::vector<int>{2, 3, 22} : std::vector<int>{2, 3, 4, 17}) {
-            const int n = Text_Length(timber, c);
+            const int n = Main002Columns::Text_Length(timber, c);
             if (n > 0 && g.TextRef(r, c).size() > n) {
                 Report_Save_Failure(QStringLiteral("%1 は %2 文字までです。").arg(g.TextMatrix(0, c)).arg(n), r);
                 g.Select(r, c);

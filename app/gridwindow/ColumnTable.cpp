@@ -1,5 +1,6 @@
 #include "ColumnTable.h"
 
+#include "dao/Dao.h"
 #include "grid/FlexGrid.h"
 
 #include <algorithm>
@@ -142,6 +143,17 @@ std::vector<const Column*> Column_Table::Saved_Columns() const
         if (!c.field.isEmpty() && c.col != 1 && c.stored)
             out.push_back(&c);
     return out;
+}
+
+int Column_Table::Text_Length(int col, const std::vector<ob::dao::FieldDef>& fields) const
+{
+    const Column* c = At(col);
+    if (!c || c->field.isEmpty() || (c->kind != Kind::Text && c->kind != Kind::DropDown))
+        return 0;
+    for (const ob::dao::FieldDef& f : fields)
+        if (f.name == c->field)
+            return f.size;
+    return 0;
 }
 
 void Column_Table::Lay_Out(ob::grid::FlexGrid& grid, int rows) const

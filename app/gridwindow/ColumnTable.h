@@ -15,6 +15,9 @@
 namespace ob::grid {
 class FlexGrid;
 }
+namespace ob::dao {
+struct FieldDef;
+}
 
 namespace GridWindow {
 
@@ -75,6 +78,10 @@ public:
     // save writes (no key, only stored ones).
     std::vector<const Column*> Loaded_Columns() const;
     std::vector<const Column*> Saved_Columns() const;
+    // The most characters a text column (text or drop-down) takes: the size
+    // of its field among the stored table's fields; 0 for any other column.
+    // Typing, paste and every move into the grid keep to it.
+    int Text_Length(int col, const std::vector<ob::dao::FieldDef>& fields) const;
 
     // Columns, captions, widths, data types and formats on the grid.
     void Lay_Out(ob::grid::FlexGrid& grid, int rows) const;

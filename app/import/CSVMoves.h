@@ -23,7 +23,13 @@ enum Column : int {
 // passed over); 0 for an empty cell or a text that is no number.
 double Value(const GridWindow::Cells& staged, int row, int col);
 
-// Standard lines: 名称, 規格, 単位 when not empty; 原価, 単価 (into 単価 and
+// The message of a staged row that stays because a text of it is longer
+// than its field in the detail grid (the field's caption and length).
+QString Long_Text_Message(int line, const QString& field, int length);
+
+// Rows whose 名称, 規格, 単位 or 備考 is longer than the detail field it
+// moves into stay on the sheet, each told by its line and the field; the
+// others move. Standard lines: 名称, 規格, 単位 when not empty; 原価, 単価 (into 単価 and
 // 売単価), 仕入原価 when not 0; 備考 when not empty; last 数量 when not 0,
 // then the line calculated: a moved 単価 stays and the amounts follow from
 // it, as after a typed 単価; without one the line is calculated as after a

@@ -8,28 +8,193 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace CSV_Reader {
 
-QStringList Parse_Lines(const QByteArray& bytes)
+namespace {
+
+struct Decoded {
+    bool ok = true;
+    QString text;
+    int bad_line = 0;   // the line of the first byte that is no character
+};
+
+// The offset of the first byte that does not begin a well-formed UTF-8
+// character (no overlong form, no surrogate, nothing beyond U+10FFFF, no
+// sequence cut short); -1 when there is none.
+qsizetype firstBadUtf8(QByteArrayView b)
+{
+    // The well-formed sequences by their first byte: how many bytes follow
+    // and the range of the second one (the others run from 80 to BF).
+    struct Lead {
+        uchar first, last;
+        int more;
+        uchar lo, hi;
+    };
+    static const Lead leads[] = {{0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+                                 {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+                                 {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F}};
+    const qsizetype n = b.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar c = uchar(b[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const Lead* lead = std::find_if(std::begin(leads), std::end(leads),
+                                        [c](const Lead& l) { return c >= l.first && c <= l.last; });
+        if (lead == std::end(leads) || i + lead->more >= n)
+            return i;
+        for (int k = 1; k <= lead->more; ++k) {
+            const uchar t = uchar(b[i + k]);
+            if (k == 1 ? (t < lead->lo || t > lead->hi) : (t < 0x80 || t > 0xBF))
+                return i;
+        }
+        i += lead->more + 1;
+    }
+    return -1;
+}
+
+// The line (from 1) of a position: line ends before it counted as the
+// lines are (CR LF, lone CR, bare LF).
+template <class Text>
+int lineAt(const Text& text, qsizetype pos)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < pos && i < text.size(); ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+// A file with the byte-order mark is UTF-8. Otherwise CP932, unless the
+// bytes are UTF-8 (with characters beyond ASCII) and no plausible CP932:
+// not CP932 at all, or UTF-8 that holds kana, kanji or full-width forms
+// (CP932 text practically never reads as such). Bytes that are neither
+// are refused at their line.
+Decoded decodeFile(const QByteArray& bytes)
 {
     static const QByteArray Bom("\xEF\xBB\xBF", 3);
-    const QString text = bytes.startsWith(Bom) ? QString::fromUtf8(bytes.mid(Bom.size()))
-                                               : ob::codepage::decode(bytes);
-    QStringList lines;
-    qsizetype start = 0;
+    Decoded d;
+    if (bytes.startsWith(Bom)) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(Bom.size());
+        if (const qsizetype bad = firstBadUtf8(body); bad >= 0) {
+            d.ok = false;
+            d.bad_line = lineAt(body, bad);
+            return d;
+        }
+        d.text = QString::fromUtf8(body);
+        return d;
+    }
+    const QString cp932 = ob::codepage::decode(bytes);
+    const qsizetype bad = cp932.indexOf(QChar(0xFFFD));
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii && firstBadUtf8(bytes) < 0) {
+        const QString utf8 = QString::fromUtf8(bytes);
+        const bool wide = std::any_of(utf8.begin(), utf8.end(), [](QChar c) { return c.unicode() >= 0x0800; });
+        if (bad >= 0 || wide) {
+            d.text = utf8;
+            return d;
+        }
+    }
+    if (bad >= 0) {
+        d.ok = false;
+        d.bad_line = lineAt(cp932, bad);
+        return d;
+    }
+    d.text = cp932;
+    return d;
+}
+
+// Whether a quoted part open at position from (just after its opening
+// quote) closes before the end of the text: at a run of an odd number of
+// quotes, since inside quotes each pair reads as one quote of the text.
+std::vector<bool> quoteClosesFrom(const QString& text)
+{
     const qsizetype n = text.size();
+    std::vector<bool> closes(size_t(n) + 1, false);
+    qsizetype run = 0;    // quotes from i to the end of their run
+    bool after = false;   // closes just after that run
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        if (text[i] != u'"') {
+            run = 0;
+            closes[size_t(i)] = closes[size_t(i) + 1];
+            continue;
+        }
+        if (run++ == 0)
+            after = closes[size_t(i) + 1];
+        closes[size_t(i)] = run % 2 == 1 || after;
+    }
+    return closes;
+}
+
+// Splits the text into lines. A line end inside a field that opens with a
+// quote belongs to the field, as spreadsheets write a cell's line break,
+// when that quote closes later in the file; a quote that never closes, or
+// one that opens in the middle of a field, keeps no line end.
+QStringList splitLines(const QString& text)
+{
+    const std::vector<bool> closes = quoteClosesFrom(text);
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    bool fieldStart = true, inQuotes = false, quotedField = false;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
+        if (c == u'"') {
+            if (inQuotes && i + 1 < n && text[i + 1] == u'"') {
+                ++i;   // one quote of the text
+            } else if (inQuotes) {
+                inQuotes = false;
+            } else {
+                inQuotes = true;
+                quotedField = fieldStart;
+            }
+            fieldStart = false;
+            continue;
+        }
+        if (c == u',' && !inQuotes) {
+            fieldStart = true;
+            continue;
+        }
+        fieldStart = false;
         if (c != u'\r' && c != u'\n')
             continue;
+        const bool crlf = c == u'\r' && i + 1 < n && text[i + 1] == u'\n';
+        if (inQuotes && quotedField && closes[size_t(i)]) {
+            if (crlf)
+                ++i;
+            continue;
+        }
         lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        if (crlf)
             ++i;
         start = i + 1;
+        fieldStart = true;
+        inQuotes = quotedField = false;
     }
     if (start < n)
         lines << text.mid(start);
     return lines;
+}
+
+} // namespace
+
+Lines Parse_Lines(const QByteArray& bytes)
+{
+    Lines result;
+    const Decoded d = decodeFile(bytes);
+    if (!d.ok) {
+        result.ok = false;
+        result.error_number = Undecodable;
+        result.error_text = QStringLiteral("%1 行目に読み取れない文字があります。").arg(d.bad_line);
+        return result;
+    }
+    result.lines = splitLines(d.text);
+    return result;
 }
 
 Lines Read_Lines(const QString& path)
@@ -56,7 +221,7 @@ Lines Read_Lines(const QString& path)
         result.error_text = QStringLiteral("ファイルを読み込めません。") + f.errorString();
         return result;
     }
-    result.lines = Parse_Lines(bytes);
+    result = Parse_Lines(bytes);
     return result;
 }
 

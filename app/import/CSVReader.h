@@ -2,8 +2,12 @@
 // one line into its fields, by the rule the column-mapping dialogs and the
 // staging grids share, and the line form of the file a staging grid saves.
 //
-// Lines end at CR LF, at a lone CR or at a bare LF. A file that starts with
-// the UTF-8 byte-order mark is read as UTF-8, any other file in CP932.
+// Lines end at CR LF, at a lone CR or at a bare LF, except inside a field
+// that opens with a double quote: there a line end belongs to the field's
+// text (a cell with a line break), so long as the quote closes. A file that
+// starts with the UTF-8 byte-order mark is read as UTF-8; one without it in
+// CP932, unless its bytes are UTF-8 and no plausible CP932. Bytes that are
+// neither are refused with their line.
 //
 // The split: fields are separated by commas outside double quotes. A field's
 // opening quote and its closing quote (before a comma or at the line's end)
@@ -26,16 +30,19 @@ namespace CSV_Reader {
 // The text that stands for a field without any character in the dialog's lists.
 inline constexpr char16_t Empty_Field_Text[] = u"空欄";
 
+// The error number of bytes that are no text in either code page.
+inline constexpr int Undecodable = -1;
+
 struct Lines {
     bool ok = true;
-    int error_number = 0;   // 53 file not found, 75 cannot be read
-    QString error_text;
-    QStringList lines;      // without their line ends
+    int error_number = 0;   // 53 file not found, 75 cannot be read, Undecodable
+    QString error_text;     // for the user; names the line of undecodable bytes
+    QStringList lines;      // without their line ends (those inside a quoted field stay)
 };
 
 // Decodes the bytes of a file and splits them into lines. A file that ends
 // with a line end has no empty line after it; an empty file has no line.
-QStringList Parse_Lines(const QByteArray& bytes);
+Lines Parse_Lines(const QByteArray& bytes);
 Lines Read_Lines(const QString& path);
 
 // The number of entries of every line of a file: the commas of its first

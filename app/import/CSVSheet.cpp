@@ -149,7 +149,8 @@ bool CSV_Sheet::Move_Into(Staging_Moves::Detail_Target& target, const Block_Move
     const auto block = Selected_Rows();
     if (!block)
         return false;
-    const Staging_Moves::Result result = move(cells_, block->first, block->second, target);
+    const Staging_Moves::Result result = Staging_Moves::Move_Whole(
+        target, [&](Staging_Moves::Detail_Target& t) { return move(cells_, block->first, block->second, t); });
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());
     if (result.taken.empty())

@@ -42,6 +42,8 @@ public:
     qsizetype pos() const { return pos_; }
     int line() const { return line_; }
     bool atEnd() const { return pos_ >= b_.size(); }
+    // True once a quoted value was followed by more than blanks.
+    bool trailing() const { return trailing_; }
 
     // Skips line ends (and blanks on otherwise empty lines) before a record;
     // false when only such bytes remain.
@@ -85,8 +87,15 @@ public:
             while (pos_ < n && b_[pos_] != '"' && !lineEnd())
                 ++pos_;
             value = b_.mid(start, pos_ - start);
-            if (pos_ < n && b_[pos_] == '"')
+            if (pos_ < n && b_[pos_] == '"') {
                 ++pos_;
+                // Only blanks may follow the closing quote: anything else (a
+                // doubled quote, text) would be dropped unseen.
+                while (pos_ < n && (b_[pos_] == ' ' || b_[pos_] == '\t'))
+                    ++pos_;
+                if (pos_ < n && b_[pos_] != ',' && !lineEnd())
+                    trailing_ = true;
+            }
             while (pos_ < n && b_[pos_] != ',' && !lineEnd())
                 ++pos_;
         } else {
@@ -118,6 +127,7 @@ private:
     const QByteArray& b_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    bool trailing_ = false;
 };
 
 bool isNumber(const QString& t)
@@ -143,7 +153,11 @@ std::optional<int> int16Of(const QString& t)
     return int(v);
 }
 
-Contents failure(Contents c, const QString& fileName, int line, const QString& reason)
+} // namespace
+
+int Field_Count(Kind kind) { return int(Layout(kind).size()); }
+
+Contents Refused(Contents c, const QString& fileName, int line, const QString& reason)
 {
     c.records.clear();
     c.tail.clear();
@@ -155,10 +169,6 @@ Contents failure(Contents c, const QString& fileName, int line, const QString& r
                     .arg(reason);
     return c;
 }
-
-} // namespace
-
-int Field_Count(Kind kind) { return int(Layout(kind).size()); }
 
 Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName)
 {
@@ -173,16 +183,19 @@ Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName)
             const int line = f.line();
             const std::optional<QByteArray> raw = f.next();
             if (!raw)
-                return failure(std::move(c), fileName, r.line, QStringLiteral("データが途中で終わっています。"));
+                return Refused(std::move(c), fileName, r.line, QStringLiteral("データが途中で終わっています。"));
+            if (f.trailing())
+                return Refused(std::move(c), fileName, line,
+                               QStringLiteral("引用符で囲まれた文字の後に余分な文字があります。"));
             const QString value = ob::codepage::decode(*raw);
             if (value.contains(QChar(0xFFFD)))
-                return failure(std::move(c), fileName, line, QStringLiteral("読み取れない文字があります。"));
+                return Refused(std::move(c), fileName, line, QStringLiteral("読み取れない文字があります。"));
             if (type != Type::Text) {
                 if (!isNumber(value))
-                    return failure(std::move(c), fileName, line,
+                    return Refused(std::move(c), fileName, line,
                                    QStringLiteral("数値の欄に「%1」があります。").arg(value));
                 if (type == Type::Int16 && !int16Of(value))
-                    return failure(std::move(c), fileName, line,
+                    return Refused(std::move(c), fileName, line,
                                    QStringLiteral("数値「%1」が範囲を越えています。").arg(value));
             }
             r.fields << value;

@@ -36,6 +36,10 @@ struct Contents {
     QString message;      // for the user: names the file and the line
 };
 
+// The contents refused at a line: no record, the message naming the file
+// and the line, then the reason.
+Contents Refused(Contents c, const QString& fileName, int line, const QString& reason);
+
 // Parses the bytes of a file; fileName only goes into the message.
 Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName);
 // Reads and parses a file; a missing or unreadable file is a failure too.

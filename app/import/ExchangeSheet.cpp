@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "Main002.h"
+#include "StagingRows.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -15,9 +16,9 @@ using namespace ob::forms;
 using ob::grid::FlexGrid;
 
 
-Exchange_Sheet::Exchange_Sheet(const QString& name, Exchange_File::Contents contents, const QStringList& buttons,
-                               QWidget* parent)
-    : Staging_Sheet(name, buttons, 1, parent), file_(Declare1::Read_File), contents_(std::move(contents))
+Exchange_Sheet::Exchange_Sheet(const QString& name, Exchange_File::Kind kind, Exchange_File::Contents contents,
+                               const QStringList& buttons, QWidget* parent)
+    : Staging_Sheet(name, buttons, 1, parent), file_(Declare1::Read_File), kind_(kind), contents_(std::move(contents))
 {
 }
 
@@ -27,7 +28,8 @@ void Exchange_Sheet::Open(Exchange_File::Kind kind,
     Main002* detail = Main002::Instance();
     if (!detail)
         return;
-    Exchange_File::Contents c = Exchange_File::Read(kind, Declare1::Read_File);
+    Exchange_File::Contents c =
+        Staging_Rows::Shown_Whole(kind, Exchange_File::Read(kind, Declare1::Read_File), Declare1::Read_File);
     if (!c.ok) {
         MsgBox(c.message, Buttons::OK, QStringLiteral("注　意"));
         return;
@@ -53,11 +55,12 @@ void Exchange_Sheet::Set_vsF1_RTN()
     const int visible = int(columns.size());
     Lay_Out_Grid(int(contents_.records.size()) + 1, columns, QStringLiteral("ソート_%1"));
     for (int i = 0; i < int(contents_.records.size()); ++i) {
-        const QStringList cells = Cells(contents_.records[i]);
+        const QStringList cells = Staging_Rows::Sheet_Cells(kind_, contents_.records[i]);
         for (int c = 0; c < std::min<int>(visible, cells.size()); ++c)
             g.SetTextMatrix(i + 1, c + 1, cells[c]);
         g.SetTextMatrix(i + 1, recordColumn(), QString::number(i));
     }
+    complete_ = true;
     Set_LineNo_RTN();
 }
 
@@ -82,7 +85,8 @@ void Exchange_Sheet::Move(const Move_Function& move)
     for (const Exchange_File::Record* r : Rows_In_Order())
         shown.push_back(*r);
     Detail_Screen_Target target(*detail);
-    const Staging_Moves::Result result = move(shown, block->first - 1, block->second - 1, target);
+    const Staging_Moves::Result result = Staging_Moves::Move_Whole(
+        target, [&](Staging_Moves::Detail_Target& t) { return move(shown, block->first - 1, block->second - 1, t); });
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());
     for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
@@ -98,6 +102,8 @@ void Exchange_Sheet::Move(const Move_Function& move)
 void Exchange_Sheet::Form_Unload(int&)
 {
     Set_Open_Flag(0);
+    if (!complete_)
+        return;   // a sheet that was never filled whole leaves its file alone
     QString message;
     if (!Exchange_File::Rewrite(file_, Rows_In_Order(), contents_.tail, &message))
         MsgBox(message, Buttons::OK, QStringLiteral("注　意"));

@@ -26,7 +26,8 @@ public:
     std::vector<const Exchange_File::Record*> Rows_In_Order() const;
 
     // Reads Read_File and shows the sheet under the detail screen; a file
-    // that cannot be read is told (file and line) and no sheet opens.
+    // that cannot be read or shown whole is told (file and line) and no
+    // sheet opens.
     static void Open(Exchange_File::Kind kind,
                      const std::function<Exchange_Sheet*(Exchange_File::Contents, QWidget* parent)>& make);
 
@@ -47,15 +48,15 @@ public:
     }
 
 protected:
-    Exchange_Sheet(const QString& name, Exchange_File::Contents contents, const QStringList& buttons, QWidget* parent);
+    Exchange_Sheet(const QString& name, Exchange_File::Kind kind, Exchange_File::Contents contents,
+                   const QStringList& buttons, QWidget* parent);
 
     // The visible columns after the row numbers, then six hidden sort keys.
     virtual std::vector<Column> Layout() const = 0;
-    // Cell texts of a record, column 1 onwards.
-    virtual QStringList Cells(const Exchange_File::Record& r) const = 0;
 
-    // Moves the selected rows by the move given; shows its messages, takes
-    // the moved rows off the sheet and lets the detail screen catch up.
+    // Moves the selected rows by the move given, whole or not at all; shows
+    // its messages, takes the moved rows off the sheet and lets the detail
+    // screen catch up.
     using Move_Function = std::function<Staging_Moves::Result(const std::vector<Exchange_File::Record>& shown,
                                                               int first, int last, Staging_Moves::Detail_Target&)>;
     void Move(const Move_Function& move);
@@ -69,5 +70,8 @@ private:
     int recordColumn() const;
 
     QString file_;
+    Exchange_File::Kind kind_;
     Exchange_File::Contents contents_;
+    // Every record has its row: only then does closing rewrite the file.
+    bool complete_ = false;
 };

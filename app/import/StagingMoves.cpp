@@ -4,6 +4,7 @@
 
 #include "Main002Columns.h"
 
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <algorithm>
@@ -58,7 +59,46 @@ Result Move_Each(const std::vector<Record>& records, int first, int last, Detail
     return Move_Block(first, last, t, fill);
 }
 
+// The writes of a move, kept until the move has been worked out whole.
+class Planned_Target final : public Detail_Target {
+public:
+    explicit Planned_Target(Detail_Target& t) : t_(t) {}
+    bool Timber_Layout() const override { return t_.Timber_Layout(); }
+    int First_Free_Row() override { return t_.First_Free_Row(); }
+    int Last_Line_Row() const override { return t_.Last_Line_Row(); }
+    void Set_Text(int row, int col, const QString& text) override
+    {
+        writes_.push_back([=, this] { t_.Set_Text(row, col, text); });
+    }
+    void Set_Check(int row, int col) override { writes_.push_back([=, this] { t_.Set_Check(row, col); }); }
+    void Calculate(int row, int col) override { writes_.push_back([=, this] { t_.Calculate(row, col); }); }
+    void Commit()
+    {
+        for (const auto& w : writes_)
+            w();
+    }
+
+private:
+    Detail_Target& t_;
+    std::vector<std::function<void()>> writes_;
+};
+
 } // namespace
+
+Result Move_Whole(Detail_Target& t, const std::function<Result(Detail_Target&)>& move)
+{
+    Planned_Target plan(t);
+    Result r;
+    try {
+        r = move(plan);
+    } catch (const ob::rt::RuntimeError& e) {
+        Result refused;
+        refused.messages << QStringLiteral("移動できませんでした。\n") + e.description();
+        return refused;
+    }
+    plan.Commit();
+    return r;
+}
 
 Result Move_Block(int first, int last, Detail_Target& t, const std::function<void(int i, int row)>& fill,
                   const std::function<bool(int i)>& stays, const QString& noRoom)

@@ -58,4 +58,10 @@ Result Room_Areas(const std::vector<Exchange_File::Record>& records, int first, 
 // The message of a block that does not fit.
 QString No_Room_Message();
 
+// Runs a move against a plan of its writes and hands them to the target
+// only once the whole move has been worked out, in the order they were
+// made: a move that fails (a figure that cannot be written) writes nothing,
+// takes nothing and says why in its one message.
+Result Move_Whole(Detail_Target& t, const std::function<Result(Detail_Target&)>& move);
+
 } // namespace Staging_Moves

@@ -2,6 +2,7 @@
 
 #include "Keisan.h"
 
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <QStringList>
@@ -101,6 +102,45 @@ Timber_Line Timber_From_Spec(const QString& spec, double quantity)
     if (t.volume > 0)
         t.total = t.volume * t.quantity;
     return t;
+}
+
+namespace {
+QString unlessZero(int v) { return v != 0 ? QString::number(v) : QString(); }
+QString unlessZero(double v) { return v != 0 ? Number_Text(v) : QString(); }
+} // namespace
+
+QStringList Sheet_Cells(Exchange_File::Kind kind, const Exchange_File::Record& r)
+{
+    using Exchange_File::Kind;
+    switch (kind) {
+    case Kind::Structure: {
+        const auto s = Exchange_File::As_Structure(r);
+        return {Structure_Category_Name(s.category), s.name, s.grade, s.spec, s.unit, unlessZero(s.quantity)};
+    }
+    case Kind::Fittings: {
+        const auto f = Exchange_File::As_Fitting(r);
+        return {unlessZero(f.floor), unlessZero(f.no), f.kind, f.bunrui, f.name, Fitting_Size_Text(f.width, f.height),
+                unlessZero(f.uchinori), f.accessories};
+    }
+    case Kind::Room_Area: break;
+    }
+    const auto a = Exchange_File::As_Room_Area(r);
+    return {Room_Surface_Name(a.bunrui), unlessZero(a.floor), a.name, a.work, a.unit, unlessZero(a.area)};
+}
+
+Exchange_File::Contents Shown_Whole(Exchange_File::Kind kind, Exchange_File::Contents c, const QString& fileName)
+{
+    if (!c.ok)
+        return c;
+    for (const Exchange_File::Record& r : c.records) {
+        try {
+            (void)Sheet_Cells(kind, r);
+        } catch (const ob::rt::RuntimeError& e) {
+            const int line = r.line;
+            return Exchange_File::Refused(std::move(c), fileName, line, e.description());
+        }
+    }
+    return c;
 }
 
 } // namespace Staging_Rows

@@ -3,7 +3,10 @@
 // size text and move templates, the timber dimensions of a structure item.
 #pragma once
 
+#include "ExchangeFile.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,5 +47,14 @@ struct Timber_Line {
     double total = 0;    // volume × quantity when there is a volume
 };
 Timber_Line Timber_From_Spec(const QString& spec, double quantity);
+
+// The cell texts a staging sheet shows of a record of its kind, column 1
+// onwards: 分類 … 数量 (structure), 階 … 付属品 (fittings), 分類 … 面積
+// (room areas). Throws the runtime's error for a value that cannot be shown.
+QStringList Sheet_Cells(Exchange_File::Kind kind, const Exchange_File::Record& r);
+// The contents as read, or refused at the line of the first record whose
+// cells cannot be shown (a number beyond what the sheet can write): a sheet
+// opens only on a file it can show whole.
+Exchange_File::Contents Shown_Whole(Exchange_File::Kind kind, Exchange_File::Contents c, const QString& fileName);
 
 } // namespace Staging_Rows

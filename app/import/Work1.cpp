@@ -2,17 +2,15 @@
 
 #include "Declare1.h"
 #include "RoutineNames.h"
-#include "StagingRows.h"
 
 #include "forms/Prompter.h"
-#include "runtime/text.h"
 
 namespace {
 const QString Sheet_Name = QStringLiteral("Work1");
 }
 
 Work1::Work1(Exchange_File::Contents contents, QWidget* parent)
-    : Exchange_Sheet(Sheet_Name, std::move(contents),
+    : Exchange_Sheet(Sheet_Name, Exchange_File::Kind::Structure, std::move(contents),
                      {QStringLiteral("移　　動"), QStringLiteral("移　　動　（材　積）"), QStringLiteral("終　　了")}, parent)
 {
 }
@@ -23,13 +21,6 @@ std::vector<Exchange_Sheet::Column> Work1::Layout() const
 {
     return {{u"分類", 1500, false}, {u"名　称", 3000, false}, {u"等級", 1000, true},
             {u"規格・仕様", 3000, false}, {u"単位", 1000, true}, {u"数量", 1000, false}};
-}
-
-QStringList Work1::Cells(const Exchange_File::Record& r) const
-{
-    const auto s = Exchange_File::As_Structure(r);
-    return {Staging_Rows::Structure_Category_Name(s.category), s.name, s.grade, s.spec, s.unit,
-            s.quantity != 0 ? Staging_Rows::Number_Text(s.quantity) : QString()};
 }
 
 void Work1::Command1_Click(int Index)

@@ -3,7 +3,6 @@
 #include "Declare1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
-#include "StagingRows.h"
 
 #include "forms/Prompter.h"
 
@@ -11,11 +10,10 @@
 
 namespace {
 const QString Sheet_Name = QStringLiteral("Work12");
-QString unlessZero(int v) { return v != 0 ? QString::number(v) : QString(); }
-} // namespace
+}
 
 Work12::Work12(Exchange_File::Contents contents, QWidget* parent)
-    : Exchange_Sheet(Sheet_Name, std::move(contents),
+    : Exchange_Sheet(Sheet_Name, Exchange_File::Kind::Fittings, std::move(contents),
                      {QStringLiteral("移　　動"), QStringLiteral("移動条件設定"), QStringLiteral("終　　了")}, parent)
 {
     // The move-conditions dialog is offered once it is built.
@@ -28,13 +26,6 @@ std::vector<Exchange_Sheet::Column> Work12::Layout() const
 {
     return {{u"階", 600, true},     {u"No", 0, false},     {u"種　類", 2000, false}, {u"分類", 1000, true},
             {u"名称", 2000, false}, {u"幅×高", 1800, false}, {u"内法", 0, false},    {u"付属品", 3000, false}};
-}
-
-QStringList Work12::Cells(const Exchange_File::Record& r) const
-{
-    const auto f = Exchange_File::As_Fitting(r);
-    return {unlessZero(f.floor), unlessZero(f.no), f.kind, f.bunrui, f.name,
-            Staging_Rows::Fitting_Size_Text(f.width, f.height), unlessZero(f.uchinori), f.accessories};
 }
 
 void Work12::Command1_Click(int Index)

@@ -2,7 +2,6 @@
 
 #include "Declare1.h"
 #include "RoutineNames.h"
-#include "StagingRows.h"
 
 #include "forms/Prompter.h"
 
@@ -11,7 +10,7 @@ const QString Sheet_Name = QStringLiteral("Work13");
 }
 
 Work13::Work13(Exchange_File::Contents contents, QWidget* parent)
-    : Exchange_Sheet(Sheet_Name, std::move(contents),
+    : Exchange_Sheet(Sheet_Name, Exchange_File::Kind::Room_Area, std::move(contents),
                      {QStringLiteral("移　　動"), QStringLiteral("終　　了")}, parent)
 {
 }
@@ -22,13 +21,6 @@ std::vector<Exchange_Sheet::Column> Work13::Layout() const
 {
     return {{u"分類", 700, true}, {u"階", 500, true},   {u"名　称", 2500, false},
             {u"ワーク", 0, false}, {u"単位", 700, true}, {u"面積", 1500, false}};
-}
-
-QStringList Work13::Cells(const Exchange_File::Record& r) const
-{
-    const auto a = Exchange_File::As_Room_Area(r);
-    return {Staging_Rows::Room_Surface_Name(a.bunrui), a.floor != 0 ? QString::number(a.floor) : QString(), a.name,
-            a.work, a.unit, a.area != 0 ? Staging_Rows::Number_Text(a.area) : QString()};
 }
 
 void Work13::Command1_Click(int Index)

@@ -14,5 +14,4 @@ public:
 
 protected:
     std::vector<Column> Layout() const override;
-    QStringList Cells(const Exchange_File::Record& r) const override;
 };

@@ -121,13 +121,7 @@ const Column_Table& Pick_Table(bool timber)
 
 int Text_Length(bool timber, int c)
 {
-    const Column* column = Edit_Table(timber).At(c);
-    if (!column || column->field.isEmpty() || (column->kind != Kind::Text && column->kind != Kind::DropDown))
-        return 0;
-    for (const ob::dao::FieldDef& f : DBSchema::Master_Table(QString(), timber).Fields)
-        if (f.name == column->field)
-            return f.size;
-    return 0;
+    return Edit_Table(timber).Text_Length(c, DBSchema::Master_Table(QString(), timber).Fields);
 }
 
 int Ime_Switch(bool timber, int c)

@@ -480,28 +480,27 @@ void Lines_And_Timber(Run& run)
     File1::Close_Zaiseki1_TBL();
     RS_Zaiseki1 = DB_Sekisan.openRecordset(Zaiseki1_TBL, QStringLiteral("見積NO,ID"));
     RS_Zaiseki1_FLG = 1;
+    // Without detail lines both line tables stay as they are: timber lines
+    // are renumbered only together with the lines they hang under.
     run.Lines_Built = RS_Sekisan2.recordCount() > 0;
-    run.Timber_Built = RS_Zaiseki1.recordCount() > 0;
-    if (!run.Lines_Built && !run.Timber_Built)
+    run.Timber_Built = run.Lines_Built && RS_Zaiseki1.recordCount() > 0;
+    if (!run.Lines_Built)
         return;
-    if (run.Lines_Built)
-        Create_temp_s2(QStringLiteral("temp_s2"));
+    Create_temp_s2(QStringLiteral("temp_s2"));
     if (run.Timber_Built)
         Create_temp_z1(QStringLiteral("temp_z1"));
     Progress(15);
     const std::vector<Line_Ref> lines = Read_Lines(RS_Sekisan2);
     Placement placement(lines, run.Old_Headers);
     Number_Lines(run, lines, placement);
-    if (run.Lines_Built)
-        Copy_temp_s2(run, lines);
+    Copy_temp_s2(run, lines);
     Progress(70);
     if (run.Timber_Built)
         Copy_temp_z1(run, placement);
     Progress(90);
     if (run.Timber_Built)
         Replace_Table(QStringLiteral("材積1"), QStringLiteral("temp_z1"), {F_Old_Mitumori, F_Old_Path});
-    if (run.Lines_Built)
-        Replace_Table(QStringLiteral("積算2"), QStringLiteral("temp_s2"), {F_Old_ID, F_Old_Mitumori, F_Old_Path});
+    Replace_Table(QStringLiteral("積算2"), QStringLiteral("temp_s2"), {F_Old_ID, F_Old_Mitumori, F_Old_Path});
 }
 
 void Customers(Run& run)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the CSV reader of the CSV import (lines, code pages, the field
-# split and the saved line form) under AddressSanitizer (run by hand).
+# Fuzzes the CSV reader of the CSV import (code pages, lines with quoted
+# line breaks, the field split and the saved line form) under
+# AddressSanitizer (run by hand).
 #   tools/fuzz/run-csv-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
 # a few small files and fails on any crash, leak or hang.
@@ -14,4 +15,7 @@ asan_fuzz_build fuzz_csv_reader
 printf 'a,,"b,c", d \r\n\x93\x42,3,1500\r\n' > "$work/cp932.csv"
 printf '"12""x",y,\rz\n"open,\r\n' > "$work/ends.csv"
 printf '\xef\xbb\xbf\xe9\x87\x98,"\xe6\x9c\xac"\r\n' > "$work/utf8.csv"
+# Line breaks inside quoted cells; UTF-8 without the mark.
+printf '"a\r\nb",c\n"x""\ny",z\r\n' > "$work/multiline.csv"
+printf '\xe9\x87\x98,"\xe6\x9c\xac\n\xe6\x9c\xac"\r\n' > "$work/utf8-nomark.csv"
 asan_fuzz_run fuzz_csv_reader "$seconds" 8192

@@ -7,6 +7,7 @@
 #include "../tools/sort_key_dialogs.h"
 
 #include "CSVDialog.h"
+#include "CSVMoves.h"
 #include "CSVSheet.h"
 #include "GetCSV.h"
 #include "StagingSortKey.h"
@@ -213,6 +214,64 @@ TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
     w->Command1_Click(0);
     EXPECT_EQ(g.Rows(), 1);
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QString());
+}
+
+// Files as others save them, from the File menu: UTF-8 without the mark and
+// a cell with a line break stage as their lines; random bytes are refused
+// with the file and line before any dialog; a text longer than its field
+// stays on the sheet, told, and nothing of it reaches the detail grid.
+TEST_F(CSVImport, FilesFromOtherProgramsStageAsTheirLinesOrAreRefused)
+{
+    const QString utf8 = dir + QStringLiteral("/utf8.csv");
+    writeAll(utf8, QStringLiteral("名称,規格,単位,数量\r\n\"フローリング\",\"12mm\n（無垢）\",㎡,3\r\n"
+                                  "巾木,%1,m,2\r\n釘,N50,%2,1\r\n")
+                       .arg(QString(119, QChar(u'規'))).arg(QString(11, QChar(u'箱')))
+                       .toUtf8());
+    CSV_Sheet* w = stage(utf8, {{Meishou, QStringLiteral("名称")}, {Kikaku, QStringLiteral("規格")},
+                                {Tanni, QStringLiteral("単位")}, {Suuryou, QStringLiteral("数量")}},
+                         true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    ASSERT_EQ(g.Rows(), 5);   // three lines, the skipped header's row left empty
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("フローリング"));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("12mm\n（無垢）"));
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("㎡"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("巾木"));
+
+    const size_t asked = prompter.asked.size();
+    prompter.answers.push_back(Answer::OK);
+    prompter.answers.push_back(Answer::OK);
+    g.Select(1, 1, 3, 1);
+    w->Command1_Click(0);   // 移　　動
+    ASSERT_EQ(prompter.asked.size(), asked + 2) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.asked[asked].text, CSV_Moves::Long_Text_Message(2, QStringLiteral("規格・仕様"), 100));
+    EXPECT_EQ(prompter.asked[asked + 1].text, CSV_Moves::Long_Text_Message(3, QStringLiteral("単位"), 10));
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Kikaku), QStringLiteral("12mm\n（無垢）"));
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
+    EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QString());   // nothing of the lines that stayed
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("巾木"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("釘"));
+    prompter.answers.push_back(Answer::Cancel);   // no save of the rows left
+    w->Command1_Click(1);
+    QApplication::processEvents();
+
+    // 200 KB of random bytes: told, no dialog, no staging grid.
+    QByteArray noise(200 * 1024, '\0');
+    quint32 x = 7;
+    for (char& b : noise) {
+        x = x * 1664525u + 1013904223u;
+        b = char(x >> 24);
+    }
+    const QString junk = dir + QStringLiteral("/junk.csv");
+    writeAll(junk, noise);
+    prompter.answers.push_back(Answer::OK);
+    EXPECT_EQ(openDialog(junk), nullptr);
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("CSVファイルを読み込めません。\r\njunk.csv\r\n")))
+        << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("行目に読み取れない文字があります。"))) << lastMessage().toStdString();
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
 }
 
 // The mapping dialog and the staging grid opened from the File menu are the

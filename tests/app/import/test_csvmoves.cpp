@@ -128,6 +128,51 @@ TEST(CSVImportRows, ABlockWithoutRoomIsRefusedWholeAndTimberLevelsTakeNameAndRem
     EXPECT_TRUE(t.calculated.empty());
 }
 
+// A text longer than the detail field it moves into keeps its row on the
+// sheet, told by line and field, by the length typing and paste keep to;
+// nothing of that row reaches the grid, the other rows move.
+TEST(CSVImportRows, TextsLongerThanTheirFieldStayOnTheSheet)
+{
+    const QString spec119(119, QChar(u'規')), unit11(11, QChar(u'本'));
+    ASSERT_EQ(Main002Columns::Text_Length(false, S::Col_Kikaku), 100);
+    ASSERT_EQ(Main002Columns::Text_Length(false, S::Col_Tanni), 10);
+    struct Case {
+        const char* what;
+        QStringList row;
+        bool timber;
+        QString message;   // empty: the row moves
+    };
+    const Case cases[] = {
+        {"規格 of 119", {"床", spec119, "㎡", "1"}, false, CSV_Moves::Long_Text_Message(2, "規格・仕様", 100)},
+        {"単位 of 11", {"床", "", unit11, "1"}, false, CSV_Moves::Long_Text_Message(2, "単位", 10)},
+        {"名称 of 101", {QString(101, QChar(u'名'))}, false, CSV_Moves::Long_Text_Message(2, "名　称", 100)},
+        {"備考 of 101 into timber", {"杉", "", "", "", "", "", "", QString(101, QChar(u'備'))}, true,
+         CSV_Moves::Long_Text_Message(2, "備　考", 100)},
+        {"規格 of 100 exactly", {"床", QString(100, QChar(u'規')), QString(10, QChar(u'本'))}, false, {}},
+        // Only 名称 and 備考 move into timber lines: a long 規格 is no matter.
+        {"規格 of 119 into timber", {"杉", spec119}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid g;
+        const auto rows = staged({{"前"}, c.row, {"後"}});
+        const Result r = c.timber ? CSV_Moves::Standard_As_Timber(rows, 1, 3, g) : CSV_Moves::Standard_Lines(rows, 1, 3, g);
+        const int nameCol = c.timber ? Z::Col_Zaishu : S::Col_Meishou;
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(r.taken, (std::vector<int>{1, 2, 3}));
+            EXPECT_TRUE(r.messages.isEmpty());
+            EXPECT_EQ(g.at(2, nameCol), c.row[0]);
+            continue;
+        }
+        EXPECT_EQ(r.messages, QStringList{c.message});
+        EXPECT_EQ(r.taken, (std::vector<int>{1, 3}));
+        EXPECT_EQ(g.at(1, nameCol), "前");
+        EXPECT_EQ(g.at(2, nameCol), "後");   // the next row takes the place
+        for (const auto& [cell, text] : g.cells)
+            EXPECT_LT(cell.first, 3) << "nothing past the two rows that moved";
+    }
+}
+
 TEST(CSVImportRows, SavedTextAndFailureMessages)
 {
     CSV_Import::Staging_Declaration d;

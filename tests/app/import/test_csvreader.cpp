@@ -102,9 +102,65 @@ TEST(CSVReader, LinesEndAtCrLfLoneCrOrBareLf)
         {cp932(QStringLiteral("名称,数量,単価\r\n釘,3,1500\r\n")), {QStringLiteral("名称,数量,単価"), QStringLiteral("釘,3,1500")}},
         // UTF-8 with its byte-order mark; the mark is no part of the first field.
         {QByteArray("\xEF\xBB\xBF") + QStringLiteral("名称,単価\r\n").toUtf8(), {QStringLiteral("名称,単価")}},
+        // A line end inside a field that opens with a quote belongs to the field.
+        {cp932(QStringLiteral("\"フローリング\n（12mm）\",3\r\n釘,1\r\n")),
+         {QStringLiteral("\"フローリング\n（12mm）\",3"), QStringLiteral("釘,1")}},
+        {"a,\"x\r\ny\r\nz\",b\r\nc", {"a,\"x\r\ny\r\nz\",b", "c"}},
+        {"\"p\"\"\nq\",r\n", {"\"p\"\"\nq\",r"}},       // a doubled quote keeps the field open
+        {"\"\"\"\"\n\"\",r\n", {"\"\"\"\"", "\"\",r"}},  // four quotes: a field of one quote, closed
+        // A quote that never closes, or one in the middle of a field, keeps no line end.
+        {"\"open,a\nb,c\n", {"\"open,a", "b,c"}},
+        {"ab\"c,d\ne\"f\n", {"ab\"c,d", "e\"f"}},
+        {" \"x\ny\"\n", {" \"x", "y\""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Parse_Lines(c.bytes), c.lines) << c.bytes.toStdString();
+        EXPECT_EQ(Parse_Lines(c.bytes).lines, c.lines) << c.bytes.toStdString();
+}
+
+// A file without the byte-order mark is CP932, unless it is UTF-8 and no
+// plausible CP932; bytes that are neither are refused with their line.
+TEST(CSVReader, TheCodePageIsTakenFromTheBytes)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;   // empty: refused
+        int line;            // the line named when refused
+    };
+    const QString text = QStringLiteral("名称,規格,単位\r\nフローリング,12mm,㎡\r\n");
+    const QStringList lines{QStringLiteral("名称,規格,単位"), QStringLiteral("フローリング,12mm,㎡")};
+    const Case cases[] = {
+        {"UTF-8 without the mark", text.toUtf8(), lines, 0},
+        {"the same in CP932", cp932(text), lines, 0},
+        {"ASCII", "a,b\r\n", {"a,b"}, 0},
+        // Half-width katakana in CP932 can look like two-byte UTF-8 ("ﾂｱ" is C2 B1, "±"): CP932 stays.
+        {"CP932 that is also UTF-8", cp932(QStringLiteral("ﾂｱ,1\r\n")), {QStringLiteral("ﾂｱ,1")}, 0},
+        {"neither, on line 3", "a\r\nb\r\n\x81\x20x\r\n", {}, 3},
+        {"UTF-8 cut short after the mark", QByteArray("\xEF\xBB\xBF" "a\n\xE5\x90"), {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines got = Parse_Lines(c.bytes);
+        if (c.lines.isEmpty()) {
+            EXPECT_FALSE(got.ok);
+            EXPECT_TRUE(got.lines.isEmpty());
+            EXPECT_EQ(got.error_number, Undecodable);
+            EXPECT_EQ(got.error_text, QStringLiteral("%1 行目に読み取れない文字があります。").arg(c.line));
+        } else {
+            EXPECT_TRUE(got.ok) << got.error_text.toStdString();
+            EXPECT_EQ(got.lines, c.lines);
+        }
+    }
+    // Random bytes are no text: nothing to stage.
+    QByteArray noise(200 * 1024, '\0');
+    quint32 x = 12345;
+    for (char& b : noise) {
+        x = x * 1664525u + 1013904223u;
+        b = char(x >> 24);
+    }
+    const Lines junk = Parse_Lines(noise);
+    EXPECT_FALSE(junk.ok);
+    EXPECT_TRUE(junk.lines.isEmpty());
 }
 
 TEST(CSVReader, ReadsAFileOrTellsWhyNot)

@@ -148,6 +148,10 @@ TEST(ExchangeFile, BadFilesAreRefusedAtTheLineOfTheFault)
         {Kind::Fittings, "2,5,\"a\",\"b\",\"c\",780,2000,0\r\n", 1},
         {Kind::Fittings, "2,5,\"a\",\"b\",\"c\",78000,2000,0,\"\"\r\n", 1},
         {Kind::Room_Area, "1,\"a\",\"one\",\"\",12.5,\"m\"\r\n", 1},
+        // Text after a closing quote: a doubled quote is no escape in these files.
+        {Kind::Structure, good + cp932(QStringLiteral("7,\"柱 \"\"特\"\"\"\",\"b\",\"c\",12,\"d\"\r\n")), 2},
+        {Kind::Fittings, "2,5,\"a\" x,\"b\",\"c\",780,2000,0,\"\"\r\n", 1},
+        {Kind::Structure, good + "7,\"a\",\"b\",\"c\",\"12\"3,\"d\"\r\n", 2},
     };
     for (const Case& c : cases) {
         const Contents r = Parse(c.kind, c.bytes, QStringLiteral("/data/家.Q2"));
@@ -160,6 +164,42 @@ TEST(ExchangeFile, BadFilesAreRefusedAtTheLineOfTheFault)
     const Contents missing = Read(Kind::Structure, QStringLiteral("/nonexistent/a.Q2"));
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.message.isEmpty());
+}
+
+// A file whose record the sheet cannot show is refused at that record's
+// line, whole: no sheet opens on part of it.
+TEST(ExchangeFile, RecordsThatCannotBeShownRefuseTheFile)
+{
+    struct Case {
+        Kind kind;
+        QByteArray bytes;
+        int line;   // 0: shown
+    };
+    const QByteArray q2 = "0,\"b\",\"\",\"\",2,\"\"\r\n";
+    const Case cases[] = {
+        {Kind::Structure, "7,\"a\",\"\",\"\",1e308,\"\"\r\n" + q2 + q2, 1},
+        {Kind::Structure, q2 + q2 + "7,\"a\",\"\",\"\",-1e40,\"\"\r\n", 3},
+        {Kind::Room_Area, "1,\"a\",1,\"\",1e300,\"m\"\r\n", 1},
+        {Kind::Structure, "7,\"a\",\"\",\"\",123456789012345,\"\"\r\n" + q2, 0},
+        {Kind::Room_Area, "1,\"a\",1,\"\",1e-300,\"m\"\r\n", 0},
+        {Kind::Fittings, "2,5,\"a\",\"b\",\"c\",32767,-32768,0,\"\"\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const Contents parsed = Parse(c.kind, c.bytes, QStringLiteral("/data/家.Q2"));
+        ASSERT_TRUE(parsed.ok) << parsed.message.toStdString();
+        const Contents shown = Staging_Rows::Shown_Whole(c.kind, parsed, QStringLiteral("/data/家.Q2"));
+        if (c.line == 0) {
+            EXPECT_TRUE(shown.ok) << shown.message.toStdString();
+            EXPECT_EQ(shown.records.size(), parsed.records.size());
+            continue;
+        }
+        EXPECT_FALSE(shown.ok);
+        EXPECT_TRUE(shown.records.empty());
+        EXPECT_EQ(shown.fault_line, c.line);
+        EXPECT_TRUE(shown.message.startsWith(QStringLiteral("/data/家.Q2 の %1 行目を読み込めません。").arg(c.line)))
+            << shown.message.toStdString();
+    }
 }
 
 class Rewriting : public ::testing::Test {

@@ -108,6 +108,54 @@ TEST(StagingMoves, FittingsByTheirTemplatesAndRoomAreas)
     EXPECT_EQ(h.at(1, S::Col_Suuryou), QStringLiteral("12.5"));
 }
 
+// A move that cannot be worked out whole (a figure beyond what a cell can
+// be written) writes nothing and takes nothing; one that can writes exactly
+// what the move itself writes.
+TEST(StagingMoves, AMoveThatFailsMovesNothing)
+{
+    struct Case {
+        const char* what;
+        const char16_t* file;
+        bool timber;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a quantity of 1e308 after a good record", u"7,\"柱\",\"\",\"\",3,\"本\"\r\n7,\"梁\",\"\",\"\",1e308,\"本\"\r\n",
+         false, false},
+        {"sizes of 1e300 in a timber move", u"7,\"柱\",\"特一\",\"105×105×3\",1,\"本\"\r\n"
+                                            u"7,\"梁\",\"特一\",\"1e300×1e300×1e300\",1,\"本\"\r\n",
+         true, false},
+        {"a volume total beyond the cells", u"7,\"柱\",\"特一\",\"1000×1000×10\",9e35,\"本\"\r\n", true, false},
+        {"good records", u"7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = records(Kind::Structure, QString::fromUtf16(c.file));
+        const int last = int(r.size()) - 1;
+        auto move = [&](Detail_Target& t) {
+            return c.timber ? Structure_As_Timber(r, 0, last, t) : Structure_As_Details(r, 0, last, t);
+        };
+        Grid g;
+        g.timber = c.timber;
+        const Result m = Move_Whole(g, move);
+        if (!c.moves) {
+            EXPECT_TRUE(m.taken.empty());
+            EXPECT_TRUE(g.cells.empty());
+            EXPECT_TRUE(g.checks.empty());
+            ASSERT_EQ(m.messages.size(), 1);
+            EXPECT_TRUE(m.messages[0].startsWith(QStringLiteral("移動できませんでした。"))) << m.messages[0].toStdString();
+            continue;
+        }
+        Grid direct;
+        direct.timber = c.timber;
+        const Result d = move(direct);
+        EXPECT_EQ(m.taken, d.taken);
+        EXPECT_EQ(m.messages, d.messages);
+        EXPECT_EQ(g.cells, direct.cells);
+        EXPECT_EQ(g.checks, direct.checks);
+    }
+}
+
 TEST(StagingMoves, ABlockPastTheLastDetailRowIsRefusedWhole)
 {
     const auto r = records(Kind::Room_Area, QStringLiteral("1,\"a\",1,\"\",1,\"㎡\"\r\n2,\"b\",1,\"\",2,\"㎡\"\r\n"

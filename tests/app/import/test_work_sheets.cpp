@@ -16,6 +16,7 @@
 #include "Main002Columns.h"
 
 #include "codepage/codepage.h"
+#include "forms/EventGuard.h"
 
 #include <QMenu>
 #include <QRadioButton>
@@ -290,6 +291,75 @@ TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
     w13->Command1_Click(1);
     QApplication::processEvents();
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
+}
+
+// A file with a number no sheet cell can show is refused whole from the
+// File menu, with its name and line: no sheet opens, nothing reaches the
+// detail grid and the file is never rewritten.
+TEST_F(Sheets, AFileThatCannotBeShownOpensNoSheet)
+{
+    Work1::Register_Routines();
+    Work13::Register_Routines();
+    const QString dir = QDir::currentPath();
+    struct Case {
+        void (MDIForm1::*read)();
+        const char* file;
+        const char16_t* text;
+        int* flag;
+        int line;
+    };
+    const Case cases[] = {
+        {&MDIForm1::mnuFRead1_Click, "absurd.Q2",
+         u"7,\"柱\",\"特一\",\"105×105×3\",1e308,\"本\"\r\n7,\"梁\",\"\",\"\",2,\"本\"\r\n"
+         u"7,\"桁\",\"\",\"\",3,\"本\"\r\n",
+         &Work1_FLG, 1},
+        {&MDIForm1::mnuFRead13_Click, "absurd.Q4", u"1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n1,\"和室\",1,\"\",1e300,\"㎡\"\r\n",
+         &Work13_FLG, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir + u'/' + QString::fromLatin1(c.file);
+        const QByteArray bytes = cp932(QString::fromUtf16(c.text));
+        writeAll(path, bytes);
+        prompter.files.push_back(path);
+        prompter.answers.push_back(ob::forms::Answer::OK);
+        const size_t asked = prompter.asked.size();
+        (main.get()->*c.read)();
+        QApplication::processEvents();
+        EXPECT_EQ(*c.flag, 0);
+        EXPECT_EQ(Work1::Instance(), nullptr);
+        EXPECT_EQ(Work13::Instance(), nullptr);
+        ASSERT_EQ(prompter.asked.size(), asked + 1) << prompter.texts().join(u'|').toStdString();
+        const QString told = prompter.asked.back().text;
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.file))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("%1 行目").arg(c.line))) << told.toStdString();
+        EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QString());
+        EXPECT_EQ(readAll(path), bytes);
+        EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+    }
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
+}
+
+// A sheet whose rows could not all be filled (made past the File menu's
+// check) leaves its file as it is when it closes: no record is written in
+// the place of another.
+TEST_F(Sheets, ASheetNotFilledWholeNeverRewritesItsFile)
+{
+    const QString path = QDir::currentPath() + QStringLiteral("/half.Q2");
+    const QByteArray bytes = cp932(QStringLiteral("7,\"柱\",\"\",\"\",1e308,\"本\"\r\n7,\"梁\",\"\",\"\",2,\"本\"\r\n"
+                                                 "7,\"桁\",\"\",\"\",3,\"本\"\r\n"));
+    writeAll(path, bytes);
+    Read_File = path;
+    auto* sheet = new Work1(Exchange_File::Parse(Exchange_File::Kind::Structure, bytes, path), main.get());
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    EXPECT_FALSE(ob::forms::guarded(QStringLiteral("MDIForm1"), QStringLiteral("mnuFRead1_Click"),
+                                    [&] { Windows::Show_Child_Once(sheet, false); }));
+    QApplication::processEvents();
+    ASSERT_EQ(Work1::Instance(), sheet);
+    sheet->Unload();
+    QApplication::processEvents();
+    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
 }
 
 // Each sheet opened from the File menu is the window table's: shown while

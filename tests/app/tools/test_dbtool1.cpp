@@ -100,6 +100,22 @@ TEST_F(Optimise, LinesWithoutAPlaceAreRemovedAndCounted)
     EXPECT_EQ(Q("SELECT group_concat(ID) FROM 材積1"), "1,2");
 }
 
+// Without any detail line the timber lines are left exactly as they are:
+// neither renumbered nor removed as lines without a place.
+TEST_F(Optimise, WithoutDetailLinesTheTimberLinesStayUnchanged)
+{
+    File1::DB_Close_RTN();
+    sql(DB_Sekisan_Path, "DELETE FROM 積算2;");
+    const char* timber = "SELECT * FROM 材積1 ORDER BY ID";
+    const QString before = Q(timber);
+    ASSERT_EQ(Q("SELECT count(*) FROM 材積1"), "2");
+    File1::DB_Open_RTN();
+    Run_Optimisation();
+    EXPECT_EQ(Q(timber), before);
+    EXPECT_EQ(Q("SELECT 見積NO, 工事名称 FROM 積算1 ORDER BY 見積NO"), "1|三;2|七;3|十二");
+    EXPECT_EQ(prompter.texts().value(1), "データベースの最適化を終了しました。\r\n存在しない顧客への参照 1 件を解除しました。");
+}
+
 // A failure right after any step of the renumbering leaves the file as it was.
 TEST_F(Optimise, AFailureAfterAnyStepLeavesTheDatabaseUnchanged)
 {

@@ -2,6 +2,7 @@
 // code page and line ends, and a file that cannot be written.
 #include "Main003CSV.h"
 
+#include "CSVReader.h"
 #include "Declare1.h"
 
 #include "codepage/codepage.h"
@@ -110,6 +111,49 @@ TEST_F(Csv, QuotesAreDoubledAndTimberLinesCarryTheLogMark)
     Declare1::MOption_Data[8] = "1";
     for (const QString& line : lines(true))
         EXPECT_EQ(line.count("\",\"") + 1, 21);
+}
+
+// The file written is read back by the CSV import line for line: a cell
+// with a line break (as a spreadsheet keeps "フローリング" over "（12mm）"),
+// quotes, commas and blanks inside cells all stay in their own field.
+TEST_F(Csv, TheExportReadsBackByTheImportLineForLine)
+{
+    const QString texts[7][4] = {
+        {"フローリング", "フローリング\n（12mm）", "㎡", "床下地"},
+        {"巾木", "H=60\r\n 杉", "m", ""},
+        {"2\"×4\"材", "a,b", "本", "\"x\""},
+        {"", "", "", ""},
+        {"ドア", "\"片開き\",\n木製", "枚", "a\n\nb"},
+        {"釘", "N50", "箱", "最後,\""},
+        {"養生", "", "式", "\n"},
+    };
+    for (int r = 0; r < 7; ++r) {
+        cells.SetTextMatrix(r + 1, 2, texts[r][0]);
+        cells.SetTextMatrix(r + 1, 3, texts[r][1]);
+        cells.SetTextMatrix(r + 1, 4, texts[r][2]);
+        cells.SetTextMatrix(r + 1, 5, QString::number(r + 1));
+        cells.SetTextMatrix(r + 1, 17, texts[r][3]);
+    }
+    cells.SetTextMatrix(9, 3, "***** 小　計 *****");
+    cells.SetTextMatrix(9, 18, "99");
+    const ob::codepage::Encoded file = ob::codepage::encode(Main003CSV::CSV_Text(cells, false));
+    ASSERT_TRUE(file.ok);
+    const CSV_Reader::Lines read = CSV_Reader::Parse_Lines(file.bytes);
+    ASSERT_TRUE(read.ok) << read.error_text.toStdString();
+    ASSERT_EQ(read.lines.size(), 8);
+    const int n = CSV_Reader::Field_Count(read.lines[0]);
+    ASSERT_EQ(n, 11);
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r + 1);
+        const auto e = CSV_Reader::Split_Line(read.lines[r + 1], n, CSV_Reader::Blanks::Kept);
+        ASSERT_EQ(e.size(), 11u);
+        EXPECT_EQ(e[0].text, texts[r][0]);
+        EXPECT_EQ(e[1].text, texts[r][1]);
+        EXPECT_EQ(e[2].text, texts[r][2]);
+        EXPECT_EQ(e[3].text, QString::number(r + 1));
+        EXPECT_EQ(e[10].text, texts[r][3]);
+        EXPECT_EQ(e[10].number, "11");
+    }
 }
 
 TEST_F(Csv, TheFileIsCp932AndAFailureIsTold)

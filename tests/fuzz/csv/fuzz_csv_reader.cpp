@@ -1,12 +1,14 @@
-// The CSV reader over arbitrary bytes: the file's lines hold no line end;
-// every line splits into exactly as many entries as the first line counts,
-// both ways, with field numbers that run from 1 without a gap; and the
-// entries of a line, written back in the saved line form, read back the
-// same.
+// The CSV reader over arbitrary bytes: a file is refused with its line or
+// read into lines that hold a line end only inside a quoted field; every
+// line splits into exactly as many entries as the first line counts, both
+// ways, with field numbers that run from 1 without a gap; and the entries of
+// a line, written back in the saved line form, read back the same, also as
+// a file of that one line.
 #include "CSVReader.h"
 
 #include "../FuzzCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,13 +17,21 @@ using fuzz::check;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList lines = CSV_Reader::Parse_Lines(bytes);
+    const CSV_Reader::Lines file = CSV_Reader::Parse_Lines(bytes);
+    if (!file.ok) {
+        check(file.lines.isEmpty() && file.error_text.contains(QStringLiteral("行目")));
+        return 0;
+    }
+    const QStringList& lines = file.lines;
     if (lines.isEmpty())
         return 0;
     const int n = CSV_Reader::Field_Count(lines.front());
     check(n >= 1);
     for (const QString& line : lines) {
-        check(!line.contains(u'\r') && !line.contains(u'\n'));
+        // A line end inside a line stands in a field that opened with a quote.
+        const auto firstEnd = std::find_if(line.begin(), line.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+        const QString before = line.left(firstEnd - line.begin());
+        check(firstEnd == line.end() || before.startsWith(u'"') || before.contains(QStringLiteral(",\"")));
         for (const auto blanks : {CSV_Reader::Blanks::Trimmed, CSV_Reader::Blanks::Kept}) {
             const auto entries = CSV_Reader::Split_Line(line, n, blanks);
             check(int(entries.size()) == n);
@@ -45,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(reread.size() >= kept.size());
         for (size_t i = 0; i < kept.size(); ++i)
             check(reread[i].text == kept[i].text && reread[i].number == QString::number(int(i) + 1));
+        const CSV_Reader::Lines one = CSV_Reader::Parse_Lines(QByteArray("\xEF\xBB\xBF") + again.toUtf8());
+        check(one.ok && one.lines == QStringList{again});
     }
     return 0;
 }

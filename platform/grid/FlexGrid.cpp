@@ -991,8 +991,13 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier)
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointer<FlexGrid> self(this);
+    if (e->modifiers() == Qt::NoModifier)
         openDropDownOnClick(e);
+    if (self && indexAt(e->position().toPoint()).isValid())
+        Q_EMIT Click();
 }
 
 // One click on a cell that offers a drop-down list opens it.

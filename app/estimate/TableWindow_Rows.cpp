@@ -3,14 +3,11 @@
 #include "TableWindow.h"
 
 #include "GridWindow.h"
+#include "Windows.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Runtime.h"
-#include "forms/Units.h"
 #include "grid/FlexGrid.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -186,13 +183,4 @@ void Table_Window::Sort_RTN(const QString& Shori_flg, int Sort_Key)
     Reset_LineNo();
 }
 
-void Table_Window::Table_Resize()
-{
-    QMdiSubWindow* sub = MdiWindow();
-    if (!sub || !sub->mdiArea())
-        return;
-    const QSize area = sub->mdiArea()->viewport()->size();
-    const double height = ob::forms::pixelsToTwips(area.height());
-    sub->showNormal();
-    sub->setGeometry(0, 0, area.width(), ob::forms::twipsToPixels(height / 3 * 2));
-}
+void Table_Window::Table_Resize() { Windows::Place_Upper_Part(*this, 2, 3); }

@@ -143,6 +143,23 @@ protected:
         main->Command1_Click();
     }
 
+    // The table opened from the Options menu, its question answered OK.
+    void Open(const Table_Window* w)
+    {
+        prompter.answers = {ob::forms::Answer::OK};
+        if (w == budget.get())
+            main->mnuOJikkou1_Click();
+        else
+            main->mnuOMitumori1_Click();
+    }
+    // The fixture's estimate stored with an amount of 1,250,000, and the table opened.
+    void Open_Stored(const Table_Window* w)
+    {
+        Store_Estimate();
+        Set_Amount(QStringLiteral("1,250,000"));
+        Open(w);
+    }
+
     QStringList column(const Table_Window& w, int c, int from, int to) const
     {
         QStringList out;
@@ -253,11 +270,7 @@ TEST_F(TablesFrame, DiscountTypedIntoTheTableBecomesTheMainWindowsEstimateAmount
         for (const Case& c : cases) {
             SCOPED_TRACE(w->Name().toStdString() + " " + c.typed);
             Set_Amount(QStringLiteral("1300000"));
-            prompter.answers = {ob::forms::Answer::OK};
-            if (w == budget.get())
-                main->mnuOJikkou1_Click();
-            else
-                main->mnuOMitumori1_Click();
+            Open(w);
             ASSERT_TRUE(w->IsLoaded());
             const int L = w->Kei_Base_Row();
             ASSERT_EQ(L, 8);
@@ -510,10 +523,7 @@ void Call(const Table_Window& w, GridWindow::Role role, const QVariantList& args
 
 TEST_F(TablesFrame, EveryRowCommandOfTheFamilyIsOfferedButTheEditMenuStillReachesOnlyTheMoves)
 {
-    Store_Estimate();
-    Set_Amount(QStringLiteral("1,250,000"));
-    prompter.answers = {ob::forms::Answer::OK};
-    main->mnuOJikkou1_Click();
+    Open_Stored(budget.get());
     GridWindow::Commands* commands = GridWindow::Commands_Of(budget.get());
     ASSERT_NE(commands, nullptr);
     using GridWindow::Role;
@@ -534,11 +544,7 @@ TEST_F(TablesFrame, SortOrdersTheLineRowsByTheCursorColumnAndRenumbers)
     Set_Amount(QStringLiteral("1,250,000"));
     for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
         SCOPED_TRACE(w->Name().toStdString());
-        prompter.answers = {ob::forms::Answer::OK};
-        if (w == budget.get())
-            main->mnuOJikkou1_Click();
-        else
-            main->mnuOMitumori1_Click();
+        Open(w);
         ob::grid::FlexGrid& g = *w->vsFlexGrid1;
         const int c = SheetTable::Amount_Col(w->Table());
         const char* values[] = {"30", "4", "", "200", "1", "abc", "4"};
@@ -574,10 +580,7 @@ TEST_F(TablesFrame, SortOrdersTheLineRowsByTheCursorColumnAndRenumbers)
 
 TEST_F(TablesFrame, CopyLeavesTheKeyBehindCutTakesItAndPasteWritesUpToTheGridsEdges)
 {
-    Store_Estimate();
-    Set_Amount(QStringLiteral("1,250,000"));
-    prompter.answers = {ob::forms::Answer::OK};
-    main->mnuOMitumori1_Click();
+    Open_Stored(sheet.get());
     ob::grid::FlexGrid& g = *sheet->vsFlexGrid1;
     g.SetTextMatrix(2, 2, QStringLiteral(" a "));
     g.SetTextMatrix(2, 3, QStringLiteral("b"));
@@ -615,10 +618,7 @@ TEST_F(TablesFrame, CopyLeavesTheKeyBehindCutTakesItAndPasteWritesUpToTheGridsEd
 
 TEST_F(TablesFrame, InsertDeleteAndTidyKeepTheDiscountCellOnTheClosingRows)
 {
-    Store_Estimate();
-    Set_Amount(QStringLiteral("1,250,000"));
-    prompter.answers = {ob::forms::Answer::OK};
-    main->mnuOJikkou1_Click();
+    Open_Stored(budget.get());
     ob::grid::FlexGrid& g = *budget->vsFlexGrid1;
     const int rows = g.Rows();
     // Whether the amount cell of the row opens an editor.
@@ -663,10 +663,7 @@ TEST_F(TablesFrame, InsertDeleteAndTidyKeepTheDiscountCellOnTheClosingRows)
 
 TEST_F(TablesFrame, TidyRemovesEveryRowWithoutANumberedKey)
 {
-    Store_Estimate();
-    Set_Amount(QStringLiteral("1,250,000"));
-    prompter.answers = {ob::forms::Answer::OK};
-    main->mnuOMitumori1_Click();
+    Open_Stored(sheet.get());
     ob::grid::FlexGrid& g = *sheet->vsFlexGrid1;
     g.SetRows(30);
     g.SetTextMatrix(29, 1, QStringLiteral("9"));   // the tidy ends after twenty removals in a row
@@ -681,11 +678,8 @@ TEST_F(TablesFrame, TidyRemovesEveryRowWithoutANumberedKey)
 
 TEST_F(TablesFrame, ThePublicResizePutsTheTableIntoTheUpperTwoThirds)
 {
-    Store_Estimate();
-    Set_Amount(QStringLiteral("1,250,000"));
-    prompter.answers = {ob::forms::Answer::OK};
     main->show();
-    main->mnuOJikkou1_Click();
+    Open_Stored(budget.get());
     ASSERT_TRUE(budget->MdiWindow()->isMaximized());
     ASSERT_TRUE(Routines::Call(QStringLiteral("Jikkou1.Jikkou1_Resize")));
     QMdiSubWindow* sub = budget->MdiWindow();
@@ -704,11 +698,7 @@ TEST_F(TablesFrame, CsvOfTheFileMenuWritesTheActiveTablesLines)
     Set_Amount(QStringLiteral("1,250,000"));
     for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
         SCOPED_TRACE(w->Name().toStdString());
-        prompter.answers = {ob::forms::Answer::OK};
-        if (w == budget.get())
-            main->mnuOJikkou1_Click();
-        else
-            main->mnuOMitumori1_Click();
+        Open(w);
         main->mdiArea()->setActiveSubWindow(w->MdiWindow());
         const QString file = path("table.csv");
         QFile::remove(file);

@@ -805,6 +805,8 @@ void Main001::Form_Unload(int& Cancel)
         Main_Window::Current().Set_Panel_Text(p, QString());
     for (int i = 0; i <= 4; ++i)
         Main_Window::Current().Set_Total_Box(i, QString());
+    // With no estimate open there is no amount to type.
+    Main_Window::Current().Enable_Amount_Box(false);
     // 8.
     try {
         File1::Close_qdMitumori2_1();

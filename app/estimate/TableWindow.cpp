@@ -223,11 +223,7 @@ void Table_Window::Clear_Tints()
 
 int Table_Window::Search_Last_Row() const { return SheetTable::Search_Last_Row(m_cells); }
 
-bool Table_Window::Offers(GridWindow::Role role) const
-{
-    using GridWindow::Role;
-    return role == Role::Move_First_Row || role == Role::Move_Last_Row || role == Role::Search_Last_Row;
-}
+bool Table_Window::Offers(GridWindow::Role role) const { return GridWindow::Roles::All().Has(role); }
 
 void Table_Window::Move_First_Row()
 {
@@ -337,13 +333,22 @@ Table_Window::Routine_List Table_Window::Common_Routines(const QString& name,
                                                          const std::function<Table_Window*()>& window)
 {
     using Args = const QVariantList&;
-    return {
+    Routine_List list{
         {name + QStringLiteral(".Show"), [window](Args) { window()->Show_Maximized(); return QVariant(); }},
         {name + QStringLiteral(".Set_Data_RTN_Sekisan"),
          [window](Args) { return QVariant(window()->Set_Data_RTN_Sekisan()); }},
         {name + QStringLiteral(".Unload"), [window](Args) { return QVariant(window()->Unload()); }},
         {name + u'.' + name + QStringLiteral("_OutPut_CSV"), [window](Args) { window()->OutPut_CSV(); return QVariant(); }},
         {name + QStringLiteral("_Search_Last_Row"), [window](Args) { return QVariant(window()->Search_Last_Row()); }},
+        {name + u'.' + name + QStringLiteral("_Resize"), [window](Args) { window()->Table_Resize(); return QVariant(); }},
     };
+    using GridWindow::Role;
+    for (Role role : {Role::AddItem, Role::RemoveItem, Role::Set_Clipboard, Role::Get_Clipboard, Role::Array,
+                      Role::Sort_RTN, Role::Move_First_Row, Role::Move_Last_Row})
+        list.emplace_back(name + u'_' + GridWindow::Role_Name(role), [window, role](Args a) {
+            GridWindow::Run(*window(), role, a.value(0), a.value(1));
+            return QVariant();
+        });
+    return list;
 }
 

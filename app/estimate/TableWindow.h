@@ -68,7 +68,29 @@ public:
     int Search_Last_Row() const override;
     void Move_First_Row() override;
     void Move_Last_Row() override;
-    // Of the main window's edit commands only the moves reach the tables.
+    // Of the main window's edit commands only the moves reach the tables;
+    // the other row commands are offered by name and through the typed
+    // interface. They keep Kei_Base_Row on the closing rows as rows come
+    // and go above them; a command that cuts into the closing rows leaves
+    // the table without a discount cell (Kei_Base_Row 0).
+    // Insert as many rows as are selected, above the selection.
+    void AddItem() override;
+    // Remove the selected rows.
+    void RemoveItem() override;
+    // Shori_flg 1 copy (the key column's field left empty), 2 cut (keys
+    // included, the block emptied).
+    void Set_Clipboard(int Shori_flg) override;
+    // Writes the clipboard's cells from the selection's top left cell;
+    // what lies beyond the grid is dropped, no column is protected.
+    void Get_Clipboard() override;
+    // Removes every row whose key is not a number of at least 1, until 20
+    // such rows in a row were removed.
+    void Array() override;
+    // "a" or "d": the line rows (1 to Search_Last_Row() - 1) by the cursor
+    // column; a cursor in column 0 or 1 sorts nothing. Sort_Key is not used.
+    void Sort_RTN(const QString& Shori_flg, int Sort_Key) override;
+    // The window in the upper two thirds of the main window's client area.
+    void Table_Resize();
     ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role role) const override;
 
@@ -89,7 +111,8 @@ public:
 
     // The routines the main window reaches by name ("<window>.Show",
     // "<window>.Set_Data_RTN_Sekisan", "<window>.Unload",
-    // "<window>.<window>_OutPut_CSV", "<window>_Search_Last_Row"), each on the
+    // "<window>.<window>_OutPut_CSV", "<window>.<window>_Resize" and the row
+    // commands "<window>_AddItem" .. "<window>_Search_Last_Row"), each on the
     // window that `window` gives at each call.
     using Routine = std::function<QVariant(const QVariantList& args)>;
     using Routine_List = std::vector<std::pair<QString, Routine>>;
@@ -119,6 +142,10 @@ private:
     void Clear_Tints();
     void After_User_Resize(int Row, int Col);
     void Sel_Change();
+    void Reset_LineNo();
+    // Kei_Base_Row after rows first .. first + count - 1 were inserted
+    // (count > 0) or removed (count < 0).
+    void Rows_Moved(int first, int count);
 
     SheetTable::Table m_table;
     int& m_openFlag;

@@ -7,6 +7,7 @@
 
 #include "forms/EventGuard.h"
 #include "forms/Form.h"
+#include "forms/Units.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -155,6 +156,17 @@ void Set_Current(const QString& name, ob::forms::Form* window)
 ob::forms::Form* Current(const QString& name) { return Current_Windows().value(name).data(); }
 
 void Show_Child(ob::forms::Form& window) { MDIForm1::Show_Child(window); }
+
+void Place_Upper_Part(ob::forms::Form& window, int share, int parts)
+{
+    QMdiSubWindow* sub = window.MdiWindow();
+    if (!sub || !sub->mdiArea())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const float clientH = float(ob::forms::pixelsToTwips(area.height()));
+    sub->showNormal();
+    sub->setGeometry(0, 0, area.width(), ob::forms::twipsToPixels(clientH / float(parts) * float(share)));
+}
 
 QWidget* Main_Parent() { return MDIForm1::instance(); }
 

@@ -107,6 +107,11 @@ T* Current(const QString& name)
 
 // Shows a window as a child of the main window (alone when there is none).
 void Show_Child(ob::forms::Form& window);
+// Puts a child window into its normal state at the top left of its client
+// area, the area's width wide and the area's height / parts * share high
+// (twips, as the windows' own resize routines reckon). Nothing for a
+// window outside the client area.
+void Place_Upper_Part(ob::forms::Form& window, int share, int parts);
 // The main window as the parent of dialogs (nullptr while there is none).
 QWidget* Main_Parent();
 // Shows a window made for this one showing as a child of the main window,

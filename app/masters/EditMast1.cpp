@@ -247,9 +247,9 @@ void EditMast1::Form_Unload(int& Cancel)
     if (RS_Mast.isOpen())
         RS_Mast.close();
     Mast_TBL.clear();
-    // The staging grid of standard lines goes with the master; that of
-    // timber lines stays, so that its rows can go into another master.
+    // The master's CSV staging grid goes with it (standard or timber lines).
     Windows::Unload_If_Open(QStringLiteral("Work4"));
+    Windows::Unload_If_Open(QStringLiteral("Work5"));
     Mast_Mode.clear();
     vsFlexGrid1->SetRows(1);
     EditMast1_FLG = 0;

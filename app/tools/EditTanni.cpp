@@ -2,13 +2,16 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "Modu1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
+#include "forms/Controls.h"
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
+#include "ime/Ime.h"
 #include "runtime/seqfile.h"
 #include "runtime/text.h"
 
@@ -73,20 +76,70 @@ EditTanni::EditTanni(QWidget* parent) : Form(QStringLiteral("EditTanni"), parent
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
     connect(VSFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this,
-            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_BeforeEdit"), [](int, int Col, bool& Cancel) {
+            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_BeforeEdit"), [this](int, int Col, bool& Cancel) {
                 if (Col != 1)
                     Cancel = true;
+                else
+                    List_Column_RTN();
             }));
+    connect(VSFlexGrid1, &ob::grid::FlexGrid::Click, this,
+            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_Click"), [this] {
+                if (VSFlexGrid1->Col() == 1)
+                    VSFlexGrid1->EditCell();
+            }));
+    connect(VSFlexGrid1, &ob::grid::FlexGrid::GotFocus, this,
+            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_GotFocus"), [this] {
+                const int r = VSFlexGrid1->Row();
+                if (r != 0)
+                    VSFlexGrid1->SetTextMatrix(r, 0, QString::number(r));
+            }));
+    connect(VSFlexGrid1, &ob::grid::FlexGrid::RowColChange, this,
+            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_RowColChange"), [this] { VSFlexGrid1_RowColChange(); }));
+    // The whole list selected: every row takes the header row's height.
+    connect(VSFlexGrid1, &ob::grid::FlexGrid::SelChange, this,
+            guardedSlot(Name(), QStringLiteral("VSFlexGrid1_SelChange"), [this] {
+                ob::grid::FlexGrid& g = *VSFlexGrid1;
+                if (g.Row() == 1 && g.RowSel() == g.Rows() - 1)
+                    g.SetRowHeight(-1, g.RowHeight(0));
+            }));
+}
+
+// The list column takes typing, in the input method the first IME switch asks for.
+void EditTanni::List_Column_RTN()
+{
+    VSFlexGrid1->SetEditable(true);
+    ob::ime::ImeOpen(VSFlexGrid1, Declare1::IME_OFF_FLG1 == 0);
+}
+
+void EditTanni::VSFlexGrid1_RowColChange()
+{
+    if (unloadFlag_ == 1)
+        return;
+    ob::grid::FlexGrid& g = *VSFlexGrid1;
+    if (ob::ime::ImeIsOpen(&g))
+        ob::ime::ImeOpen(&g, false);
+    const int r = g.Row();
+    g.SetTextMatrix(r, 0, r == 0 ? QString() : QString::number(r));
+    if (g.Col() == 1)
+        List_Column_RTN();
 }
 
 void EditTanni::Form_Load()
 {
     VSFlexGrid1->SetRowHeightMin(300);
     Declare1::EditTanni_FLG = 1;
+    unloadFlag_ = 0;
     mode_.clear();
-    Declare1::IME_OFF_FLG1 = Declare1::IME_OFF_FLG2 = Declare1::IME_OFF_FLG3 = 0;
+    Modu1::IME_Flag_Clear_RTN();
     centreOverOwner(this);
     Set_vsF1_RTN();
+    // The window's own colours under every coloured theme; Windows colours keep the defaults.
+    if (Declare1::Color_No != QLatin1String("4")) {
+        const QColor c(156, 206, 206);
+        SetBackColor(Frame1, c);
+        Command1.ForEach([&](int, QPushButton& b) { SetBackColor(&b, c); });
+        Check1.ForEach([&](int, QCheckBox& b) { SetBackColor(&b, c); });
+    }
 }
 
 void EditTanni::Form_Resize()
@@ -95,7 +148,11 @@ void EditTanni::Form_Resize()
         placeTwips(VSFlexGrid1, 0, 0, pixelsToTwips(VSFlexGrid1->width()), ScaleHeight());
 }
 
-void EditTanni::Form_Unload(int&) { Declare1::EditTanni_FLG = 0; }
+void EditTanni::Form_Unload(int&)
+{
+    unloadFlag_ = 1;
+    Declare1::EditTanni_FLG = 0;
+}
 
 void EditTanni::Set_vsF1_RTN()
 {

@@ -50,6 +50,9 @@ private:
     void Set_vsF1_RTN();
     void Set_Data_RTN();
     void UpDate_RTN();
+    void List_Column_RTN();
+    void VSFlexGrid1_RowColChange();
     QString mode_;
     int checkFlag_ = 0;
+    int unloadFlag_ = 0;
 };

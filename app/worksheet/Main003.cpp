@@ -8,6 +8,7 @@
 #include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
+#include "Windows.h"
 
 #include "dao/Dao.h"
 #include "forms/EventGuard.h"
@@ -21,7 +22,6 @@
 
 #include <QCursor>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 using namespace Declare1;
@@ -185,16 +185,7 @@ void Main003::Form_Load2(const QString& Set_Data_flg)
     Reset_LineNo();
 }
 
-void Main003::Main003_Resize()
-{
-    QMdiSubWindow* sub = MdiWindow();
-    if (!sub || !sub->mdiArea())
-        return;
-    const QSize area = sub->mdiArea()->viewport()->size();
-    const float clientH = float(ob::forms::pixelsToTwips(area.height()));
-    sub->showNormal();
-    sub->setGeometry(0, 0, area.width(), ob::forms::twipsToPixels(clientH / 3 * 2));
-}
+void Main003::Main003_Resize() { Windows::Place_Upper_Part(*this, 2, 3); }
 
 void Main003::Form_Unload(int&)
 {

@@ -49,8 +49,13 @@ public:
             const bool typing = list.startsWith(u'|');
             cb->setEditable(typing);
             cb->addItems((typing ? list.mid(1) : list).split(u'|'));
-            if (cb->lineEdit())
+            if (cb->lineEdit()) {
+                // What is typed is taken as it stands: no item completes it
+                // and Enter adds nothing to the list.
+                cb->setCompleter(nullptr);
+                cb->setInsertPolicy(QComboBox::NoInsert);
                 cb->lineEdit()->setMaxLength(maxLength);
+            }
             if (m_grid->m_popupOnOpen)
                 QTimer::singleShot(0, cb, [cb] {
                     if (cb->isVisible())
@@ -81,10 +86,18 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         QString t;
-        if (auto* e = qobject_cast<QLineEdit*>(editor))
+        if (auto* e = qobject_cast<QLineEdit*>(editor)) {
             t = e->text();
-        else if (auto* cb = qobject_cast<QComboBox*>(editor))
-            t = cb->currentText();
+        } else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+            // A list without typing takes one of its items; with none
+            // chosen the cell keeps its text.
+            if (cb->lineEdit())
+                t = cb->lineEdit()->text();
+            else if (cb->currentIndex() >= 0)
+                t = cb->currentText();
+            else
+                return;
+        }
         model->setData(index, t, Qt::EditRole);
     }
 
@@ -991,8 +1004,13 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier)
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointer<FlexGrid> self(this);
+    if (e->modifiers() == Qt::NoModifier)
         openDropDownOnClick(e);
+    if (self && indexAt(e->position().toPoint()).isValid())
+        Q_EMIT Click();
 }
 
 // One click on a cell that offers a drop-down list opens it.

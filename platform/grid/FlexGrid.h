@@ -155,6 +155,8 @@ Q_SIGNALS:
     void RowColChange();
     void SelChange();
     void DblClick();
+    // A left-button click on a cell, after the cursor moved there.
+    void Click();
     // Button 1 left, 2 right, 4 middle; Shift 1, Ctrl 2, Alt 4; X, Y in twips.
     void MouseDown(int Button, int Shift, double X, double Y);
     void AfterUserResize(int Row, int Col);

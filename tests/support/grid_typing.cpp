@@ -24,4 +24,16 @@ void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
     QApplication::processEvents();
 }
 
+void typeKeys(ob::grid::FlexGrid& g, int r, int c, const QString& text)
+{
+    g.activateWindow();
+    g.setFocus();
+    g.Select(r, c);
+    QTest::keyClicks(&g, text.left(1));
+    for (QChar ch : text.mid(1))
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 } // namespace ob::testsupport

@@ -13,5 +13,8 @@ namespace ob::testsupport {
 // the rest goes into it) and presses Enter; a cell that opens no editor
 // gets only the first key.
 void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text);
+// The same with every key after the first, and Enter, sent to the widget
+// that has the focus then, as the keyboard sends them.
+void typeKeys(ob::grid::FlexGrid& g, int r, int c, const QString& text);
 
 } // namespace ob::testsupport

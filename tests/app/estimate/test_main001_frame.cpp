@@ -12,6 +12,7 @@
 #include "runtime/text.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 using namespace Declare1;
 
@@ -91,6 +92,33 @@ TEST_F(Main001Frame, StoredEstimateFillsTheMainWindow)
     ob::dao::Recordset rs = DB_Sekisan.openRecordset(QStringLiteral("積算1"));
     rs.moveFirst();
     EXPECT_EQ(rs[QStringLiteral("見積金額")].money(), ob::rt::Money::fromInt(1200000));
+}
+
+TEST_F(Main001Frame, TheEstimateAmountTakesTypingOnlyWhileAnEstimateIsOpen)
+{
+    main->show();
+    QLineEdit& amount = main->Text1(0);
+    auto type = [&](const char* keys) {
+        amount.clear();
+        QTest::keyClicks(&amount, QString::fromLatin1(keys));
+        QTest::keyClick(&amount, Qt::Key_Return);
+        return amount.text();
+    };
+    EXPECT_FALSE(amount.isEnabled());
+    EXPECT_EQ(type("1500"), QString()) << "before any estimate";
+
+    Mitumori_No = add(QStringLiteral("積算1"), QStringLiteral("見積NO"), {QStringLiteral("見積金額"), QStringLiteral("仕入原価")},
+                      {QVariant::fromValue(ob::rt::Money::fromInt(1000)), 0});
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+    EXPECT_TRUE(amount.isEnabled());
+    EXPECT_EQ(type("1500"), QStringLiteral("¥1,500"));
+
+    ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Unload")));
+    EXPECT_FALSE(amount.isEnabled());
+    EXPECT_EQ(type("1500"), QString()) << "after the estimate closed";
+    EXPECT_TRUE(main->Text1(1).text().isEmpty());
 }
 
 TEST_F(Main001Frame, EditCommandsReachTheCustomerMaster)

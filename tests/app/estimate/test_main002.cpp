@@ -455,6 +455,22 @@ TEST_F(Main002Test, TypedLineIsCalculatedAndRefusedCellsStayUnchanged)
     EXPECT_EQ(g().TextMatrix(3, S::Col_Kingaku), "3750");
 }
 
+TEST_F(Main002Test, ATypedUnitIsTakenOnEnterAsItStands)
+{
+    Tanni_List[0] = "m2";
+    Tanni_List[1] = "m";
+    Tanni_List[2] = "本";
+    Tanni_Count = 2;
+    w->show();
+    QApplication::processEvents();
+    const std::pair<const char*, const char*> cases[] = {{"m2", "m2"}, {"m", "m"}, {"M2", "M2"}, {"kg", "kg"}};
+    for (auto [typed, taken] : cases) {
+        ob::testsupport::typeKeys(g(), 3, S::Col_Tanni, QString::fromUtf8(typed));
+        EXPECT_FALSE(g().IsEditing()) << typed;
+        EXPECT_EQ(g().TextMatrix(3, S::Col_Tanni), QString::fromUtf8(taken)) << typed;
+    }
+}
+
 } // namespace
 
 #include "ime/Ime.h"

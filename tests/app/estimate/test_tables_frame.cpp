@@ -11,11 +11,15 @@
 #include "RoutineNames.h"
 #include "Windows.h"
 
+#include "GridCommands.h"
+#include "forms/Runtime.h"
+
 #include "grid/FlexGrid.h"
 #include "grid_typing.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 
@@ -139,6 +143,23 @@ protected:
         main->Command1_Click();
     }
 
+    // The table opened from the Options menu, its question answered OK.
+    void Open(const Table_Window* w)
+    {
+        prompter.answers = {ob::forms::Answer::OK};
+        if (w == budget.get())
+            main->mnuOJikkou1_Click();
+        else
+            main->mnuOMitumori1_Click();
+    }
+    // The fixture's estimate stored with an amount of 1,250,000, and the table opened.
+    void Open_Stored(const Table_Window* w)
+    {
+        Store_Estimate();
+        Set_Amount(QStringLiteral("1,250,000"));
+        Open(w);
+    }
+
     QStringList column(const Table_Window& w, int c, int from, int to) const
     {
         QStringList out;
@@ -249,11 +270,7 @@ TEST_F(TablesFrame, DiscountTypedIntoTheTableBecomesTheMainWindowsEstimateAmount
         for (const Case& c : cases) {
             SCOPED_TRACE(w->Name().toStdString() + " " + c.typed);
             Set_Amount(QStringLiteral("1300000"));
-            prompter.answers = {ob::forms::Answer::OK};
-            if (w == budget.get())
-                main->mnuOJikkou1_Click();
-            else
-                main->mnuOMitumori1_Click();
+            Open(w);
             ASSERT_TRUE(w->IsLoaded());
             const int L = w->Kei_Base_Row();
             ASSERT_EQ(L, 8);
@@ -492,6 +509,187 @@ TEST_F(TablesFrame, BudgetTableStaysWhileThePrintSelectionIsOpen)
     EXPECT_EQ(Jikkou1_FLG, 0);
 }
 
+// ---- Row commands offered by name and through the typed interface -----------------------------
+
+namespace {
+// Runs a row command of the table as the main window's routines are run.
+void Call(const Table_Window& w, GridWindow::Role role, const QVariantList& args = {})
+{
+    const QString name = w.Name() + u'_' + GridWindow::Role_Name(role);
+    ASSERT_TRUE(Routines::Has(name)) << name.toStdString();
+    ASSERT_TRUE(Routines::Call(name, args)) << name.toStdString();
+}
+} // namespace
+
+TEST_F(TablesFrame, EveryRowCommandOfTheFamilyIsOfferedButTheEditMenuStillReachesOnlyTheMoves)
+{
+    Open_Stored(budget.get());
+    GridWindow::Commands* commands = GridWindow::Commands_Of(budget.get());
+    ASSERT_NE(commands, nullptr);
+    using GridWindow::Role;
+    for (Role role : {Role::AddItem, Role::RemoveItem, Role::Set_Clipboard, Role::Get_Clipboard, Role::Array,
+                      Role::Sort_RTN, Role::Move_First_Row, Role::Move_Last_Row, Role::Search_Last_Row})
+        EXPECT_TRUE(commands->Offers(role)) << GridWindow::Role_Name(role).toStdString();
+    main->mdiArea()->setActiveSubWindow(budget->MdiWindow());
+    const QStringList before = allCells(*budget);
+    for (auto command : {MDIForm1::EditCommand::AddItem, MDIForm1::EditCommand::RemoveItem,
+                         MDIForm1::EditCommand::Array, MDIForm1::EditCommand::SortDesc, MDIForm1::EditCommand::Cut})
+        main->Edit_Command(command, MDIForm1::Route::Edit);
+    EXPECT_EQ(allCells(*budget), before);
+}
+
+TEST_F(TablesFrame, SortOrdersTheLineRowsByTheCursorColumnAndRenumbers)
+{
+    Store_Estimate();
+    Set_Amount(QStringLiteral("1,250,000"));
+    for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
+        SCOPED_TRACE(w->Name().toStdString());
+        Open(w);
+        ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+        const int c = SheetTable::Amount_Col(w->Table());
+        const char* values[] = {"30", "4", "", "200", "1", "abc", "4"};
+        for (int r = 1; r <= 7; ++r)
+            g.SetTextMatrix(r, c, QString::fromLatin1(values[r - 1]));
+        const QStringList closing = column(*w, c, 8, 11);
+        g.SetTextMatrix(2, 0, QStringLiteral("x"));
+
+        // The cursor on the key column or with another order: nothing sorted.
+        g.Select(3, 1);
+        Call(*w, GridWindow::Role::Sort_RTN, {QStringLiteral("a"), 0});
+        EXPECT_EQ(column(*w, 1, 1, 7), (QStringList{"1", "2", "3", "4", "z1", "5", "6"}));
+        EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("x")) << "no renumbering either";
+        g.Select(3, c);
+        Call(*w, GridWindow::Role::Sort_RTN, {QStringLiteral("aa"), 2});
+        EXPECT_EQ(column(*w, 1, 1, 7), (QStringList{"1", "2", "3", "4", "z1", "5", "6"}));
+        EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("2")) << "renumbered";
+
+        g.SetTextMatrix(2, 0, QStringLiteral("x"));
+        Call(*w, GridWindow::Role::Sort_RTN, {QStringLiteral("a"), 0});
+        // Empty first, numbers by value (ties in their order), then text.
+        EXPECT_EQ(column(*w, 1, 1, 7), (QStringList{"3", "z1", "2", "6", "1", "4", "5"}));
+        EXPECT_EQ(column(*w, c, 8, 11), closing) << "the closing rows stay";
+        EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("2"));
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.RowSel(), 7);
+        EXPECT_EQ(g.Col(), c);
+        Call(*w, GridWindow::Role::Sort_RTN, {QStringLiteral("d"), 0});
+        EXPECT_EQ(column(*w, 1, 1, 7), (QStringList{"5", "4", "1", "2", "6", "z1", "3"}));
+        ASSERT_TRUE(w->Unload());
+    }
+}
+
+TEST_F(TablesFrame, CopyLeavesTheKeyBehindCutTakesItAndPasteWritesUpToTheGridsEdges)
+{
+    Open_Stored(sheet.get());
+    ob::grid::FlexGrid& g = *sheet->vsFlexGrid1;
+    g.SetTextMatrix(2, 2, QStringLiteral(" a "));
+    g.SetTextMatrix(2, 3, QStringLiteral("b"));
+    g.SetTextMatrix(3, 2, QStringLiteral("c"));
+    g.SetTextMatrix(3, 3, QStringLiteral("　d "));
+    struct Case {
+        int flag;
+        const char* text;
+    };
+    const Case cases[] = {{0, ""}, {1, "\ta\tb\r\n\tc\t　d\r\n"}, {2, "2\ta\tb\r\n3\tc\t　d\r\n"}};
+    for (const Case& c : cases) {
+        g.Select(3, 3, 2, 1);   // made from the bottom right
+        Call(*sheet, GridWindow::Role::Set_Clipboard, {c.flag});
+        EXPECT_EQ(ob::forms::Clipboard::GetText(), QString::fromUtf8(c.text)) << c.flag;
+    }
+    EXPECT_EQ(column(*sheet, 1, 2, 3), (QStringList{"", ""})) << "cut empties the block";
+    EXPECT_EQ(column(*sheet, 3, 2, 3), (QStringList{"", ""}));
+
+    // The key column takes its field like any other; what lies past the
+    // last column and the last row is dropped.
+    ob::forms::Clipboard::SetText(QStringLiteral("k\tv\r\n"));
+    g.Select(2, 1);
+    Call(*sheet, GridWindow::Role::Get_Clipboard);
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("k"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("v"));
+    const int R = g.Rows() - 1, C = g.Cols() - 1;
+    ob::forms::Clipboard::SetText(QStringLiteral("p\tq\tr\r\ns\tt\r\n"));
+    g.Select(R, C - 1);
+    Call(*sheet, GridWindow::Role::Get_Clipboard);
+    EXPECT_EQ(g.TextMatrix(R, C - 1), QStringLiteral("p"));
+    EXPECT_EQ(g.TextMatrix(R, C), QStringLiteral("q"));
+    EXPECT_EQ(g.Rows(), R + 1);
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
+TEST_F(TablesFrame, InsertDeleteAndTidyKeepTheDiscountCellOnTheClosingRows)
+{
+    Open_Stored(budget.get());
+    ob::grid::FlexGrid& g = *budget->vsFlexGrid1;
+    const int rows = g.Rows();
+    // Whether the amount cell of the row opens an editor.
+    auto editable = [&](int r) {
+        g.Select(r, 14);
+        g.EditCell();
+        const bool editing = g.IsEditing();
+        if (editing)
+            QTest::keyClick(g.Editor(), Qt::Key_Escape);
+        return editing;
+    };
+
+    g.Select(3, 6, 2, 6);
+    Call(*budget, GridWindow::Role::AddItem);
+    EXPECT_EQ(g.Rows(), rows + 2);
+    EXPECT_EQ(column(*budget, 1, 1, 5), (QStringList{"1", "", "", "2", "3"}));
+    EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("3"));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 6);
+    EXPECT_EQ(budget->Kei_Base_Row(), 10);
+    EXPECT_EQ(budget->Jikkou1_Search_Last_Row(), 10);
+    EXPECT_EQ(g.TextMatrix(12, 14), QStringLiteral("50000"));
+    EXPECT_TRUE(editable(12));
+    EXPECT_FALSE(editable(10));
+
+    g.Select(2, 6, 3, 6);
+    Call(*budget, GridWindow::Role::RemoveItem);
+    EXPECT_EQ(column(*budget, 1, 1, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(budget->Kei_Base_Row(), 8);
+    EXPECT_TRUE(editable(10));
+    ob::testsupport::typeInto(g, 10, 14, QStringLiteral("100000"));
+    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("¥1,200,000"));
+
+    // A closing row removed: no row is taken for the discount any more.
+    g.Select(9, 6);
+    Call(*budget, GridWindow::Role::RemoveItem);
+    EXPECT_EQ(budget->Kei_Base_Row(), 0);
+    for (int r = 8; r <= 11; ++r)
+        EXPECT_FALSE(editable(r)) << r;
+    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("¥1,200,000"));
+}
+
+TEST_F(TablesFrame, TidyRemovesEveryRowWithoutANumberedKey)
+{
+    Open_Stored(sheet.get());
+    ob::grid::FlexGrid& g = *sheet->vsFlexGrid1;
+    g.SetRows(30);
+    g.SetTextMatrix(29, 1, QStringLiteral("9"));   // the tidy ends after twenty removals in a row
+    Call(*sheet, GridWindow::Role::Array);
+    EXPECT_EQ(column(*sheet, 1, 1, 7), (QStringList{"1", "2", "3", "4", "5", "6", ""}));
+    EXPECT_EQ(column(*sheet, 6, 5, 6), (QStringList{"諸経費", "　運搬費"}));
+    EXPECT_EQ(g.Rows(), 9) << "the timber row, then twenty of the empty rows and the closing rows";
+    EXPECT_EQ(g.TextMatrix(8, 1), QStringLiteral("9"));
+    EXPECT_EQ(g.TextMatrix(8, 0), QStringLiteral("8"));
+    EXPECT_EQ(sheet->Kei_Base_Row(), 0);
+}
+
+TEST_F(TablesFrame, ThePublicResizePutsTheTableIntoTheUpperTwoThirds)
+{
+    main->show();
+    Open_Stored(budget.get());
+    ASSERT_TRUE(budget->MdiWindow()->isMaximized());
+    ASSERT_TRUE(Routines::Call(QStringLiteral("Jikkou1.Jikkou1_Resize")));
+    QMdiSubWindow* sub = budget->MdiWindow();
+    const QSize area = main->mdiArea()->viewport()->size();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(sub->width(), area.width());
+    EXPECT_NEAR(sub->height(), area.height() * 2 / 3, 2);
+}
+
 // ---- CSV ----------------------------------------------------------------------------------------
 
 TEST_F(TablesFrame, CsvOfTheFileMenuWritesTheActiveTablesLines)
@@ -500,11 +698,7 @@ TEST_F(TablesFrame, CsvOfTheFileMenuWritesTheActiveTablesLines)
     Set_Amount(QStringLiteral("1,250,000"));
     for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
         SCOPED_TRACE(w->Name().toStdString());
-        prompter.answers = {ob::forms::Answer::OK};
-        if (w == budget.get())
-            main->mnuOJikkou1_Click();
-        else
-            main->mnuOMitumori1_Click();
+        Open(w);
         main->mdiArea()->setActiveSubWindow(w->MdiWindow());
         const QString file = path("table.csv");
         QFile::remove(file);

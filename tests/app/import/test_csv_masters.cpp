@@ -2,7 +2,7 @@
 // the master editor shows a master: GetCSV3/Work4 with standard lines and
 // GetCSV4/Work5 with timber lines, below the editor; moves into the
 // editor's grid by the layout of the master open, stored with the master
-// when the editor closes; Work5 staying open while another master opens.
+// when the editor closes, which closes either staging grid.
 #include "../frame/FrameTestSupport.h"
 #include "../tools/sort_key_dialogs.h"
 
@@ -204,7 +204,7 @@ TEST_F(CSVMasters, TheRowsLeftAreSavedWithTheMasterColumns)
                                    "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
 }
 
-TEST_F(CSVMasters, TimberLinesGoIntoATimberMasterAndStayForAStandardMaster)
+TEST_F(CSVMasters, TimberLinesGoIntoATimberMasterAndTheSheetClosesWithIt)
 {
     EditMast1& timber = openMaster(1);
     ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("zaiseki"));
@@ -228,41 +228,51 @@ TEST_F(CSVMasters, TimberLinesGoIntoATimberMasterAndStayForAStandardMaster)
     EXPECT_EQ(m.ValueMatrix(1, MZ::Col_Genka1), 10000);
     EXPECT_EQ(m.TextMatrix(1, MZ::Col_Genka2), QString());
 
-    // Another master: the timber master is stored, Work5 stays open.
-    EditMast1& standard = openMaster(0);
-    ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("sekisan"));
-    EXPECT_EQ(Declare1::Work5_FLG, 1);
-    ASSERT_EQ(CSV_Sheet::Find(QStringLiteral("Work5")), w);
-    {
-        ob::dao::Recordset rs = Declare1::DB_Tanka.openRecordset(QStringLiteral("木材"), QStringLiteral("ソート"));
-        ASSERT_EQ(rs.recordCount(), 1);
-        EXPECT_EQ(rs[QStringLiteral("材積")].toDouble(), 0.16);
-        EXPECT_EQ(rs[QStringLiteral("丸太")].toLong() != 0, true);
-    }
-    prompter.answers = {Answer::Cancel};
-    move(*w, 1, 1);
-    EXPECT_EQ(lastMessage(), Work5::Standard_Master_Question());
-    EXPECT_EQ(standard.vsFlexGrid1->TextMatrix(1, MS::Col_Meishou), QString());
-    prompter.answers = {Answer::OK};
-    move(*w, 1, 1);
-    ob::grid::FlexGrid& s = *standard.vsFlexGrid1;
-    EXPECT_EQ(s.TextMatrix(1, MS::Col_Meishou), QStringLiteral("杉"));
-    EXPECT_EQ(s.TextMatrix(1, MS::Col_Kikaku), QStringLiteral("一等　105 × 105 × 3"));
-    EXPECT_EQ(s.TextMatrix(1, MS::Col_Tanni), QStringLiteral("ｍ3"));
-    EXPECT_EQ(s.ValueMatrix(1, MS::Col_Genka1), 500);
-
-    // With the editor closed Work5 stays and its move does nothing.
+    // Another master: the timber master is stored, and Work5 closes with
+    // it, offering the rows left.
+    prompter.answers = {Answer::OK, Answer::Cancel};
+    const size_t asked = prompter.asked.size();
     main->Command4_Click(0);
     QApplication::processEvents();
-    EXPECT_EQ(Declare1::EditMast1_FLG, 0);
-    EXPECT_EQ(Declare1::Work5_FLG, 1);
-    const int rows = g.Rows();
-    move(*w, 1, 1);
-    EXPECT_EQ(g.Rows(), rows);
-    prompter.answers = {Answer::Cancel};
-    w->Command1_Click(1);
-    QApplication::processEvents();
+    ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("sekisan"));
     EXPECT_EQ(Declare1::Work5_FLG, 0);
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work5")), nullptr);
+    ASSERT_EQ(prompter.asked.size(), asked + 2);
+    EXPECT_EQ(prompter.asked[asked + 1].text, QStringLiteral("CSVファイルを保存しますか？"));
+    ob::dao::Recordset rs = Declare1::DB_Tanka.openRecordset(QStringLiteral("木材"), QStringLiteral("ソート"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs[QStringLiteral("材積")].toDouble(), 0.16);
+    EXPECT_EQ(rs[QStringLiteral("丸太")].toLong() != 0, true);
+}
+
+TEST_F(CSVMasters, ClosingTheEditorClosesEitherStagingGrid)
+{
+    struct Case {
+        int button;
+        const char* dialog;
+        const char* sheet;
+        const char* csv;
+        QStringList names;
+        int* flag;
+    };
+    const Case cases[] = {
+        {0, "GetCSV3", "Work4", "名称\r\n釘\r\n", {"名称"}, &Declare1::Work4_FLG},
+        {1, "GetCSV4", "Work5", "材種\r\n杉\r\n", {"材種"}, &Declare1::Work5_FLG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        openMaster(c.button);
+        CSV_Sheet* w = stage(c.dialog, c.sheet, file("close.csv", QString::fromUtf8(c.csv)), c.names);
+        ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+        ASSERT_EQ(*c.flag, 1);
+        prompter.answers = {Answer::Cancel};
+        EditMast1::Instance()->Unload();
+        QApplication::processEvents();
+        EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+        EXPECT_EQ(*c.flag, 0);
+        EXPECT_EQ(CSV_Sheet::Find(QString::fromLatin1(c.sheet)), nullptr);
+        EXPECT_EQ(lastMessage(), QStringLiteral("CSVファイルを保存しますか？"));
+    }
 }
 
 TEST_F(CSVMasters, AMoveThatDoesNotFitIntoTheMasterIsRefused)

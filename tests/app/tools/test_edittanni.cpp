@@ -1,17 +1,25 @@
 // The unit and grade list editor: the end of the list in the grid, the
 // refused saves (no entry, past 100, a double quote) that leave the file as
-// it was, and a save of 100 entries into file and program-wide list.
+// it was, a save of 100 entries into file and program-wide list, and the
+// window's load, click, focus, cursor and selection rules.
 #include "EditTanni.h"
 
 #include "Declare1.h"
+#include "Modu1.h"
 
 #include "codepage/codepage.h"
+#include "forms/Controls.h"
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
+#include "ime/Ime.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -155,6 +163,91 @@ TEST_F(ListEditor, SwitchingListsDiscardsEditsAndAGapIsSavedAsEmptyEntries)
               ob::codepage::encode(QStringLiteral("\"特一\"\r\n\"\"\r\n\"\"\r\n\"一等\"\r\n")).bytes);
     EXPECT_EQ(Declare1::Toukyu_Count, 3);
     EXPECT_EQ(readAll(Declare1::Tanni_File), original);
+}
+
+TEST_F(ListEditor, TheLoadClearsTheInputMethodSwitchesAndColoursTheControls)
+{
+    const QColor themed(156, 206, 206);
+    for (const char* colorNo : {"1", "4"}) {
+        SCOPED_TRACE(colorNo);
+        Declare1::Color_No = QString::fromLatin1(colorNo);
+        Declare1::IME_OFF_FLG1 = Declare1::IME_OFF_FLG2 = Declare1::IME_OFF_FLG3 = 1;
+        std::vector<int> unchecked;
+        Modu1::Uncheck_IME_Menu = [&](int i) { unchecked.push_back(i); };
+        QList<QWidget*> controls;
+        run([&](EditTanni& d) {
+            controls = {d.Frame1, &d.Command1(0), &d.Command1(1), &d.Check1(0), &d.Check1(1)};
+            for (QWidget* w : controls)
+                EXPECT_EQ(ob::forms::BackColor(w) == themed, Declare1::Color_No != u"4") << w->metaObject()->className();
+        });
+        Modu1::Uncheck_IME_Menu = nullptr;
+        EXPECT_EQ(unchecked, (std::vector<int>{0, 1, 2})) << "the main window's check marks go with the switches";
+        EXPECT_EQ(Declare1::IME_OFF_FLG1 + Declare1::IME_OFF_FLG2 + Declare1::IME_OFF_FLG3, 0);
+    }
+}
+
+TEST_F(ListEditor, AClickOnTheListColumnStartsTheEditAtOnce)
+{
+    run([](EditTanni& d) {
+        d.Check1(0).click();
+        ob::grid::FlexGrid& g = *d.VSFlexGrid1;
+        const QRect cell = g.visualRect(g.model()->index(2, 0));   // row 3, column 1
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(g.Row(), 3);
+        EXPECT_TRUE(g.IsEditing());
+    });
+}
+
+TEST_F(ListEditor, TheCursorAndTheFocusWriteTheRowNumberAndSetTheInputMethod)
+{
+    run([](EditTanni& d) {
+        d.Check1(0).click();
+        ob::grid::FlexGrid& g = *d.VSFlexGrid1;
+        struct Case {
+            int row, imeOff;
+            const char* number;
+        };
+        const Case cases[] = {{7, 0, "7"}, {12, 1, "12"}, {0, 0, ""}, {3, 1, "3"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.row);
+            Declare1::IME_OFF_FLG1 = c.imeOff;
+            g.SetTextMatrix(c.row, 0, QStringLiteral("x"));
+            g.Select(c.row, 1);
+            EXPECT_EQ(g.TextMatrix(c.row, 0), QString::fromLatin1(c.number));
+            EXPECT_EQ(ob::ime::ImeIsOpen(&g), c.imeOff == 0);
+        }
+        // An edit of the list column follows the switch as it is then.
+        Declare1::IME_OFF_FLG1 = 0;
+        g.Select(5, 1);
+        Declare1::IME_OFF_FLG1 = 1;
+        g.EditCell();
+        ASSERT_TRUE(g.IsEditing());
+        EXPECT_FALSE(ob::ime::ImeIsOpen(g.Editor()));
+        QTest::keyClick(g.Editor(), Qt::Key_Escape);
+        // The focus comes back to the grid: the cursor row gets its number.
+        d.Command1(1).setFocus();
+        g.SetTextMatrix(5, 0, QString());
+        g.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(g.TextMatrix(5, 0), QStringLiteral("5"));
+    });
+}
+
+TEST_F(ListEditor, SelectingTheWholeListGivesEveryRowTheHeadersHeight)
+{
+    run([](EditTanni& d) {
+        ob::grid::FlexGrid& g = *d.VSFlexGrid1;
+        g.SetRowHeight(0, 600);
+        const int before = g.RowHeight(40);
+        ASSERT_LT(before, g.RowHeight(0) - 100);
+        g.Select(2, 1, g.Rows() - 1, 1);
+        EXPECT_EQ(g.RowHeight(40), before) << "not from row 1";
+        g.Select(1, 1, g.Rows() - 2, 1);
+        EXPECT_EQ(g.RowHeight(40), before) << "not to the last row";
+        g.Select(1, 1, g.Rows() - 1, 1);
+        EXPECT_EQ(g.RowHeight(40), g.RowHeight(0));
+        EXPECT_EQ(g.RowHeight(g.Rows() - 1), g.RowHeight(0));
+    });
 }
 
 } // namespace

@@ -134,6 +134,33 @@ TEST_F(Fixture, ComboListWithLeadingBarAllowsTyping)
     EXPECT_EQ(g.TextMatrix(7, 4), "b");
 }
 
+TEST_F(Fixture, ATypedUnitIsTakenOnEnterFromTheListOrAsTyped)
+{
+    struct Case {
+        const char* list;
+        const char* typed;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"|m|m2|本", "m2", "m2"},
+        {"|m2|m", "m", "m"},        // no completion to the longer item
+        {"|m2|本", "kg", "kg"},     // a typing column takes any text
+        {"|m2|本", "M2", "M2"},     // as it stands
+        {"m|m2|本", "m2", "m2"},    // a list only takes its items
+        {"m|m2|本", "m", "m"},
+        {"m|m2|本", "M2", "m2"},
+        {"m|m2|本", "kg", "old"},   // no item: the cell keeps its text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.typed);
+        listForCol4 = QString::fromUtf8(c.list);
+        g.SetTextMatrix(5, 4, QStringLiteral("old"));
+        ob::testsupport::typeKeys(g, 5, 4, QString::fromUtf8(c.typed));
+        EXPECT_FALSE(g.IsEditing());
+        EXPECT_EQ(g.TextMatrix(5, 4), QString::fromUtf8(c.taken));
+    }
+}
+
 TEST_F(Fixture, SortRowsThreeToSevenByColumnTwoIsStable)
 {
     const char* keys[] = {"m", "m", "b", "10", "b", "2", "a", "m"};

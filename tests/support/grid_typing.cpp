@@ -12,9 +12,9 @@ namespace ob::testsupport {
 void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
 {
     g.Select(r, c);
-    // A first character no key of its own types (full-width digits, as an
+    // An empty text, or a first character no key of its own types (full-width digits, as an
     // input method gives them) goes in with the rest once the editor is open.
-    const bool wide = text[0].unicode() > 0x7E;
+    const bool wide = text.isEmpty() || text[0].unicode() > 0x7E;
     if (wide)
         g.EditCell();
     else
@@ -24,9 +24,11 @@ void typeInto(ob::grid::FlexGrid& g, int r, int c, const QString& text)
         if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
             target = cb->lineEdit();
         if (wide) {
-            if (auto* line = qobject_cast<QLineEdit*>(target))
+            // As an input method commits it: the whole text at once.
+            if (auto* line = qobject_cast<QLineEdit*>(target)) {
                 line->clear();
-            QTest::keyClicks(target, text);
+                line->insert(text);
+            }
         } else if (text.size() > 1) {
             QTest::keyClicks(target, text.mid(1));
         }

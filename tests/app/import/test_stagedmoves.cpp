@@ -221,7 +221,7 @@ TEST_F(Moves, TimberLinesIntoTheTimberListByTheRules)
     Detail d;
     const DataCells rows = staged({
         Line{{{W3::Col_Zaishu, "杉"}, {W3::Col_Atsu, "105"}, {W3::Col_Haba, "105"}, {W3::Col_Naga, "0"},
-             {W3::Col_Suuryou, "2"}, {W3::Col_Genka, "abc"}}},
+             {W3::Col_Suuryou, "2"}, {W3::Col_Genka, ""}}},
         Line{{}},                                                          // an empty row: a gap
         Line{{{W3::Col_Toukyu, "一等"}, {W3::Col_Atsu, "90"}}},             // no 材種: stays
         Line{{{W3::Col_Zaishu, "松"}, {W3::Col_Atsu, "120"}, {W3::Col_Haba, "120"}, {W3::Col_Naga, "3"}}},

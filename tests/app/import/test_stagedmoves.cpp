@@ -320,7 +320,7 @@ TEST_F(Moves, StandardLinesIntoAStandardMaster)
     Master m;
     m.cells.SetTextMatrix(3, MS::Col_Meishou, QStringLiteral("既存"));
     const DataCells rows = staged({
-        Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, "N50"}, {W4::Col_Tanni, "箱"}, {W4::Col_Shiire, "abc"},
+        Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, "N50"}, {W4::Col_Tanni, "箱"}, {W4::Col_Shiire, ""},
              {W4::Col_Genka1, "1,200"}, {W4::Col_Genka2, "0"}, {W4::Col_Genka3, "-50"}, {W4::Col_Bikou, "鉄"}}},
         Line{{{W4::Col_Kikaku, "名無し"}, {W4::Col_Genka1, "700"}}},   // no 名称: stays
         Line{{}},                                                        // an empty row: a gap

@@ -165,8 +165,9 @@ TEST(CSVImportRows, SavedTextAndFailureMessages)
     d.save_header = {QStringLiteral("名称"), QStringLiteral("数量")};
     d.save_fields = {{W::Col_Meishou, false}, {W::Col_Suuryou, true}};
     EXPECT_EQ(CSV_Import::Save_Text(staged({}), d), QStringLiteral("\r\n"));
-    EXPECT_EQ(CSV_Import::Save_Text(staged({{"a\"b", "", "", "12.5"}, {}, {"", "", "", "abc"}}), d),
-              QStringLiteral("\"名称\",\"数量\"\r\n\"a\"\"b\",12.5\r\n\"\",0\r\n\"\",0\r\n"));
+    // A figure that does not read keeps its text; full-width digits are a number.
+    EXPECT_EQ(CSV_Import::Save_Text(staged({{"a\"b", "", "", "12.5"}, {}, {"", "", "", "abc"}, {"", "", "", "１２"}}), d),
+              QStringLiteral("\"名称\",\"数量\"\r\n\"a\"\"b\",12.5\r\n\"\",0\r\n\"\",\"abc\"\r\n\"\",12\r\n"));
 
     struct Case {
         int number;

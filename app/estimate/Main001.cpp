@@ -684,12 +684,15 @@ void Main001::UpDate_Sekisan1_TBL()
     const int before = Mitumori_No;
     bool created = false;
     // The estimate amount box, read before the transaction: a text that is
-    // no amount is told, and the stored amount stays as it was.
-    const QString amountText = Main_Window::Current().Total_Box_Text(0);
+    // no amount is told by the totals panel, which shows the amount it had
+    // again (so that the recount inside the transaction has nothing to tell);
+    // without one the stored amount stays as it was.
+    QString amountText = Main_Window::Current().Total_Box_Text(0);
+    if (!Modu1::Yen_Amount(amountText)) {
+        Main_Window::Current().Recompute_Totals();
+        amountText = Main_Window::Current().Total_Box_Text(0);
+    }
     const std::optional<Money> amount = Modu1::Yen_Amount(amountText);
-    if (!amount)
-        ob::forms::MsgBox(Number_Input::Cell_Message(Modu1::Yen_Reading(amountText), QStringLiteral("見積金額")),
-                          ob::forms::Buttons::OK, QStringLiteral("注　意"));
     try {
         // 1. to 4.
         File1::Open_Sekisan1_TBL();

@@ -61,8 +61,7 @@ std::optional<QString> Plain_Text(const QString& typed, Exponent exponent)
 {
     QString t = halfWidth(typed);
     QString sign = takeSign(t);
-    const bool yen = yenSign(t);
-    if (yen)
+    if (yenSign(t))
         t.remove(0, 1);
     if (sign.isEmpty())   // "¥-3,000"
         sign = takeSign(t);
@@ -89,8 +88,8 @@ std::optional<QString> Plain_Text(const QString& typed, Exponent exponent)
     QString plainWhole = whole;
     plainWhole.remove(u',');
     if (plainWhole.isEmpty() && fraction.isEmpty()) {
-        if (point >= 0 || !sign.isEmpty() || !power.isEmpty() || yen)
-            return std::nullopt;   // ".", "-" or "¥" alone
+        if (point >= 0 || !sign.isEmpty() || !power.isEmpty())
+            return std::nullopt;   // "." or "-" alone; a yen sign alone is the empty cell
         return QString();
     }
     QString out = sign == QLatin1String("-") ? QStringLiteral("-") : QString();

@@ -7,7 +7,7 @@
 // groups of three digits of the whole part ("¥3,000" is 3000, "－１２．５"
 // is -12.5). An exponent ("1e3", "1D3") is read only where the field reads
 // its figures as the runtime's Val does; elsewhere it is no number. The
-// empty text is 0. A text that is no number, or a value beyond what the
+// empty text (or a yen sign alone) is 0. A text that is no number, or a value beyond what the
 // field can store (money ±922,337,203,685,477.5807, the double range), is
 // refused: the caller tells the user (Cell_Message, Line_Message) and keeps
 // what it held before.

@@ -78,7 +78,7 @@ TEST(NumberInput, OneTableForEveryField)
         {"12abc", no, no, no, no},
         {"-", no, no, no, no},
         {".", no, no, no, no},
-        {"¥", no, no, no, no},
+        {"¥", empty, empty, empty, empty},   // the sign alone: an empty cell
         {"1,50", no, no, no, no},
         {"1.2.3", no, no, no, no},
         {"--3", no, no, no, no},

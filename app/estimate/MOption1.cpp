@@ -1,5 +1,7 @@
 #include "MOption1.h"
 
+#include "NumberInput.h"
+
 #include "Declare1.h"
 
 #include "forms/EventGuard.h"
@@ -255,6 +257,7 @@ void MOption1::Read_MOption_Data()
     if (v[1] == QLatin1String("1")) {
         Check1(1).setChecked(true);
         Text1->setText(QStringLiteral("   ") + numberForm(ob::rt::Val(v[2])));
+        m_rateShown = Text1->text();
     } else {
         Check1(0).setChecked(true);
     }
@@ -287,10 +290,18 @@ void MOption1::Teiritu_Check_RTN()
     // A number too large for a double ("1e999") is as much over the limit
     // as 100; one too large below zero is no rate at all: the box is emptied
     // and the overflow told.
+    // Read as typed numbers are (full-width digits, an exponent as Val reads
+    // it); a text that is no number is told and the box shows its rate again.
+    const Number_Input::Reading typed = Number_Input::Read(t, Number_Input::Range::Double, Number_Input::Exponent::Read);
+    if (typed.status == Number_Input::Status::Not_A_Number) {
+        MsgBox(Number_Input::Cell_Message(typed, QStringLiteral("定率")), Buttons::OK, Title);
+        Text1->setText(m_rateShown);
+        return;
+    }
     double n = 0;
     bool overflow = false;
     try {
-        n = t.isEmpty() ? 0 : ob::rt::Val(t);
+        n = t.isEmpty() ? 0 : ob::rt::Val(typed.ok() ? typed.text : t);
     } catch (const ob::rt::RuntimeError& e) {
         if (e.number() != ob::rt::ErrOverflow)
             throw;
@@ -309,6 +320,7 @@ void MOption1::Teiritu_Check_RTN()
         Text1->setText(QStringLiteral("     0"));
     else
         Text1->setText(QStringLiteral("   ") + numberForm(n));
+    m_rateShown = Text1->text();
 }
 
 bool MOption1::eventFilter(QObject* o, QEvent* e)

@@ -37,6 +37,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QString m_rateShown;   // the rate box as last shown by the dialog
     void Read_MOption_Data();
     void Teiritu_Check_RTN();
     void groupRule(int group, int index, bool checked);

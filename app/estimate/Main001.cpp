@@ -683,6 +683,16 @@ void Main001::UpDate_Sekisan1_TBL()
         Settle_Entry(qobject_cast<QLineEdit*>(focused), false);
     const int before = Mitumori_No;
     bool created = false;
+    // The estimate amount box, read before the transaction: a text that is
+    // no amount is told by the totals panel, which shows the amount it had
+    // again (so that the recount inside the transaction has nothing to tell);
+    // without one the stored amount stays as it was.
+    QString amountText = Main_Window::Current().Total_Box_Text(0);
+    if (!Modu1::Yen_Amount(amountText)) {
+        Main_Window::Current().Recompute_Totals();
+        amountText = Main_Window::Current().Total_Box_Text(0);
+    }
+    const std::optional<Money> amount = Modu1::Yen_Amount(amountText);
     try {
         // 1. to 4.
         File1::Open_Sekisan1_TBL();
@@ -737,10 +747,8 @@ void Main001::UpDate_Sekisan1_TBL()
                 .setMoney(MOption_Data[8] == QStringLiteral("1") ? Goukei_Array[3] : Goukei_Array[1]);
 
             // 7.
-            const QString amountText = Main_Window::Current().Total_Box_Text(0);
-            if (!ob::rt::Trim(amountText).isEmpty()) {
-                rs.field(QStringLiteral("見積金額")).setMoney(Modu1::Yen_Amount(amountText));
-            }
+            if (!ob::rt::Trim(amountText).isEmpty() && amount)
+                rs.field(QStringLiteral("見積金額")).setMoney(*amount);
             auto mode = [](const QString& v) {
                 try {
                     const double d = ob::rt::Val(v);

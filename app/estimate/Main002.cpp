@@ -41,6 +41,15 @@ using ob::rt::Trim;
 
 namespace {
 
+// A figure of a double column beyond the double range (a quantity of 400
+// digits) would read as 0; amounts beyond the money range are the
+// calculation's overflow, told and taken out there.
+bool Beyond_Double(const FlexGrid& g, int c, const QString& plain)
+{
+    return g.ColDataType(c) == DataType::Double
+        && Number_Input::Read(plain, Number_Input::Range::Double).status == Number_Input::Status::Too_Large;
+}
+
 const QString Title = QStringLiteral("注　意");
 const QString Form_Name = QStringLiteral("Main002");
 Main002* g_instance = nullptr;
@@ -242,7 +251,7 @@ Main002::Main002(QWidget* parent)
     h.pasteField = [this](int, int c, QString& field) {
         if (vsFlexGrid1->ColDataType(c) != DataType::Text) {
             const auto plain = Main002Keisan::Number_Text(field);
-            if (!plain) {
+            if (!plain || Beyond_Double(*vsFlexGrid1, c, *plain)) {
                 m_pasteRefused = true;
                 return false;
             }
@@ -1151,14 +1160,17 @@ bool Main002::acceptNumberCell(int r, int c, const QString& oldText, bool quiet)
     if (g.ColDataType(c) == DataType::Text)
         return true;
     const auto plain = Main002Keisan::Number_Text(g.TextMatrix(r, c));
-    if (plain) {
+    const bool tooLarge = plain && Beyond_Double(g, c, *plain);
+    if (plain && !tooLarge) {
         if (*plain != g.TextMatrix(r, c))
             g.SetTextMatrix(r, c, *plain);
         return true;
     }
     g.SetTextMatrix(r, c, oldText);
     if (!quiet)
-        MsgBox(QStringLiteral("数値を入力して下さい。"), Buttons::OK, Title);
+        MsgBox(tooLarge ? Number_Input::Cell_Message({Number_Input::Status::Too_Large}, ob::rt::Trim(g.TextMatrix(0, c)))
+                        : QStringLiteral("数値を入力して下さい。"),
+               Buttons::OK, Title);
     return false;
 }
 

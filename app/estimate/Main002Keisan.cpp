@@ -6,6 +6,7 @@
 #include "GridWindow.h"
 #include "MainWindowServices.h"
 #include "Modu1.h"
+#include "NumberInput.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -115,58 +116,7 @@ void Main002Keisan::Uritanka_Marume_RTN(Money Price, Money& Result)
 
 // ---- number cells ----
 
-std::optional<QString> Main002Keisan::Number_Text(const QString& typed)
-{
-    QString t;
-    t.reserve(typed.size());
-    for (QChar c : typed) {
-        const char16_t u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19)
-            t += QChar(u'0' + (u - 0xFF10));
-        else if (u == 0xFF0D || u == 0x2212)
-            t += u'-';
-        else if (u == 0xFF0B)
-            t += u'+';
-        else if (u == 0xFF0C)
-            t += u',';
-        else if (u == 0xFF0E)
-            t += u'.';
-        else if (u == 0x3000 || u == u' ')
-            continue;
-        else
-            t += c;
-    }
-    QString sign;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        sign = t.left(1);
-        t.remove(0, 1);
-    }
-    if (t.startsWith(u'\\') || t.startsWith(QChar(0x00A5)) || t.startsWith(QChar(0xFFE5)))
-        t.remove(0, 1);
-    if (sign.isEmpty() && (t.startsWith(u'-') || t.startsWith(u'+'))) {   // "¥-3,000"
-        sign = t.left(1);
-        t.remove(0, 1);
-    }
-    // Thousands separators stand between digits of the whole part only.
-    const qsizetype point = t.indexOf(u'.');
-    const QString whole = point < 0 ? t : t.left(point), fraction = point < 0 ? QString() : t.mid(point + 1);
-    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})*$|^[0-9]*$"));
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    if (!grouped.match(whole).hasMatch() || !digits.match(fraction).hasMatch())
-        return std::nullopt;
-    QString plainWhole = whole;
-    plainWhole.remove(u',');
-    if (plainWhole.isEmpty() && fraction.isEmpty()) {
-        if (point >= 0 || !sign.isEmpty())
-            return std::nullopt;   // "." or "-" alone
-        return QString();
-    }
-    QString out = sign == QLatin1String("-") ? QStringLiteral("-") : QString();
-    out += plainWhole;
-    if (point >= 0)
-        out += u'.' + fraction;
-    return out;
-}
+std::optional<QString> Main002Keisan::Number_Text(const QString& typed) { return Number_Input::Plain_Text(typed); }
 
 // ---- running totals ---------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
+#include "runtime/errors.h"
 
 #include <QCursor>
 #include <QLineEdit>
@@ -172,6 +173,13 @@ bool Table_Window::Set_Data_RTN_Sekisan()
 
 bool Table_Window::Build(SheetTable::Node_Reader& reader, bool hasLines, int lineCount)
 {
+    // The estimate amount box as the user may have left it: an amount, or told.
+    const Number_Input::Reading amount = Modu1::Yen_Reading(Main_Window::Current().Total_Box_Text(0));
+    if (!amount.ok()) {
+        ob::forms::MsgBox(Number_Input::Cell_Message(amount, QStringLiteral("見積金額")), ob::forms::Buttons::OK, Title,
+                          ob::forms::Icon::Exclamation);
+        return false;
+    }
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     m_sums = {};
     m_baseRow = 0;
@@ -182,7 +190,7 @@ bool Table_Window::Build(SheetTable::Node_Reader& reader, bool hasLines, int lin
     SheetTable::Build_Input input;
     input.table = m_table;
     input.groupHide = m_groupHide == 1;
-    input.estimateAmount = Modu1::Yen_Amount(Main_Window::Current().Total_Box_Text(0));
+    input.estimateAmount = amount.money;
     input.hasLines = hasLines;
     SheetTable::Build_Result result;
     {
@@ -254,26 +262,32 @@ void Table_Window::Discount_Edited(int Row, int Col)
     if (m_baseRow < 1 || Row != m_baseRow + 2 || Col != SheetTable::Amount_Col(m_table))
         return;
     ob::grid::FlexGrid& g = *vsFlexGrid1;
-    // The cell takes the discount as a plain number; "¥" and "," as the
-    // screen shows amounts are dropped ("-¥5,000" is -5000), an empty cell
-    // is no discount.
-    QString typed = g.TextMatrix(Row, Col).trimmed(), plain;
-    const bool negative = typed.startsWith(u'-');
-    if (negative)
-        typed.remove(0, 1);
-    Modu1::Del_Comma_RTN(typed, plain);
-    if (negative)
-        plain.prepend(u'-');
-    ob::rt::Money d;
-    if (!plain.isEmpty() && !ob::rt::Money::parse(plain, d)) {
+    // The cell takes the discount as a number typed as people type them
+    // ("-¥5,000" is -5000, "５，０００" 5000); an empty cell is no discount.
+    // A text that is no amount is told, and the cell and the totals keep the
+    // discount they had.
+    const Number_Input::Reading typed = Number_Input::Read(g.TextMatrix(Row, Col), Number_Input::Range::Money);
+    if (!typed.ok()) {
         g.SetTextMatrix(Row, Col, m_discountText);
-        ob::forms::MsgBox(QStringLiteral("数値を入力して下さい。"), ob::forms::Buttons::OK, Title,
+        ob::forms::MsgBox(Number_Input::Cell_Message(typed, QStringLiteral("値引き")), ob::forms::Buttons::OK, Title,
                           ob::forms::Icon::Exclamation);
         return;
     }
+    const ob::rt::Money d = typed.money;
     g.SetTextMatrix(Row, Col, d.toString());
-    const std::optional<ob::rt::Money> total =
+    std::optional<ob::rt::Money> total;
+    try {
+        total = SheetTable::Apply_Discount(m_cells, m_table, m_baseRow, m_sums, Cost_Shown());
+    } catch (const ob::rt::RuntimeError& e) {
+        if (e.number() != ob::rt::ErrOverflow)
+            throw;
+        // A total beyond the money range: the old discount is put back.
+        g.SetTextMatrix(Row, Col, m_discountText);
         SheetTable::Apply_Discount(m_cells, m_table, m_baseRow, m_sums, Cost_Shown());
+        ob::forms::MsgBox(QStringLiteral("金額が大きすぎるため計算できません。"), ob::forms::Buttons::OK, Title,
+                          ob::forms::Icon::Exclamation);
+        return;
+    }
     if (!total)
         return;
     m_discountText = d.toString();

@@ -165,11 +165,9 @@ void Get_Zaiseki(double length, double thickness, double width, double& volume, 
     volume = 0;
     const Decimal ten = dec(10), tenThousand = dec(10000);
     const Decimal l = dec(length);
-    Decimal t = dec(thickness), w = dec(width);
-    if (thickness > 0)
-        t = t / ten;
-    if (width > 0)
-        w = w / ten;
+    // Millimetres to centimetres, a negative size too (厚 -105 is -10.5 cm):
+    // left as it is, it would give a volume a hundred times too large.
+    const Decimal t = dec(thickness) / ten, w = dec(width) / ten;
     Decimal v;
     if (maruta != 1) {
         v = l * t * w / tenThousand;

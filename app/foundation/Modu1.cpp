@@ -1,6 +1,7 @@
 #include "Modu1.h"
 
 #include "Declare1.h"
+#include "NumberInput.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 
@@ -73,23 +74,16 @@ QString Yen_Text(ob::rt::Money Value)
     return QChar(0x00A5) + figure;
 }
 
-ob::rt::Money Yen_Amount(const QString& Text)
+Number_Input::Reading Yen_Reading(const QString& Text)
 {
-    QString t = ob::rt::Trim(Text);
-    bool negative = false;
-    if (t.startsWith(u'-')) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    QString plain;
-    Del_Comma_RTN(t, plain);
-    if (negative)
-        plain.prepend(u'-');
-    try {
-        return ob::rt::Money::fromDouble(ob::rt::Val(plain));
-    } catch (const ob::rt::RuntimeError&) {
-        return ob::rt::Money();
-    }
+    // The box is read as Val reads it, an exponent included.
+    return Number_Input::Read(Text, Number_Input::Range::Money, Number_Input::Exponent::Read);
+}
+
+std::optional<ob::rt::Money> Yen_Amount(const QString& Text)
+{
+    const Number_Input::Reading r = Yen_Reading(Text);
+    return r.ok() ? std::optional<ob::rt::Money>(r.money) : std::nullopt;
 }
 
 void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode)

@@ -5,11 +5,13 @@
 // windows they work on.)
 #pragma once
 
+#include "NumberInput.h"
 #include "runtime/money.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -26,10 +28,13 @@ void Set_Comma_Cy_RTN(ob::rt::Money Value, QString& Result);
 // Money -> an amount as the totals boxes show it: "¥1,234,567", "-¥12,000",
 // "¥0" (the yen sign U+00A5).
 QString Yen_Text(ob::rt::Money Value);
-// A displayed amount read back: "¥1,234,567" (or "\", "￥"), "-¥12,000",
-// "980000", "-" give 1234567, -12000, 980000, 0; the longest leading number
-// is the value, 0 when there is none.
-ob::rt::Money Yen_Amount(const QString& Text);
+// A displayed or typed amount read back through Number_Input: "¥1,234,567"
+// (or "\", "￥"), "-¥12,000", "980000", "１５２００００", "1e3" give 1234567,
+// -12000, 980000, 1520000, 1000; the empty text gives 0. No value for a
+// text that is no number or an amount beyond the money range ("1e999").
+std::optional<ob::rt::Money> Yen_Amount(const QString& Text);
+// The same reading with its refusal, for the message (Number_Input::Cell_Message).
+Number_Input::Reading Yen_Reading(const QString& Text);
 // Today's date: month and day as two digits; with Mode "和暦" the era year
 // (western year - 2018, at least two characters), else the western year.
 void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode);

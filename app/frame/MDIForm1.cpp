@@ -386,11 +386,21 @@ void MDIForm1::Command1_Click()
     if (ob::rt::Trim(Text1(0).text()).isEmpty()) {
         for (int i = 1; i <= 4; ++i)
             Text1(i).clear();
+        m_amountShown.clear();
         return;
     }
-    const auto texts = Keisan::Goukei_Box_Texts(Modu1::Yen_Amount(Text1(0).text()));
+    // A text that is no amount is told; the box and the figures under it
+    // keep what they showed.
+    const Number_Input::Reading amount = Modu1::Yen_Reading(Text1(0).text());
+    if (!amount.ok()) {
+        Text1(0).setText(m_amountShown);
+        MsgBox(Number_Input::Cell_Message(amount, QStringLiteral("見積金額")), Buttons::OK, Caution);
+        return;
+    }
+    const auto texts = Keisan::Goukei_Box_Texts(amount.money);
     for (int i = 0; i < 5; ++i)
         Text1(i).setText(texts[size_t(i)]);
+    m_amountShown = texts[0];
 }
 
 // ---- Screen buttons ----------------------------------------------------------

@@ -195,6 +195,7 @@ private:
     std::array<double, 6> m_pane{};
     int Resize_FLG = 0;
     bool m_ended = false;
+    QString m_amountShown;   // the estimate amount box as Command1_Click last wrote it
     std::unique_ptr<Main_Window::Services> m_services;
     std::unique_ptr<Main_Window::Installed> m_servicesInstalled;
 };

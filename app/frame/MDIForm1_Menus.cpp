@@ -912,9 +912,16 @@ bool MDIForm1::Table_Allowed(const QString& otherTable, const QString& refusal)
 
 bool MDIForm1::Amount_Missing()
 {
-    if (!Text1(0).text().isEmpty())
+    if (Text1(0).text().isEmpty()) {
+        MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+        Text1(0).setFocus();
+        return true;
+    }
+    // Typed and left without Enter: an amount, or told like a missing one.
+    const Number_Input::Reading amount = Modu1::Yen_Reading(Text1(0).text());
+    if (amount.ok())
         return false;
-    MsgBox(QStringLiteral("見積金額を入力して下さい。"), Buttons::OK, Caution);
+    MsgBox(Number_Input::Cell_Message(amount, QStringLiteral("見積金額")), Buttons::OK, Caution);
     Text1(0).setFocus();
     return true;
 }

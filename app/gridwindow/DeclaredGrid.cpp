@@ -1,5 +1,7 @@
 #include "DeclaredGrid.h"
 
+#include "NumberInput.h"
+
 #include "dao/Dao.h"
 #include "forms/EventGuard.h"
 #include "grid/FlexGrid.h"
@@ -24,28 +26,20 @@ QString Stored_Text(const ob::dao::Field& f, Kind kind)
     }
 }
 
+// The figures of a cell as typed numbers are read; 0 for one that does not read.
+Money As_Money(const QString& text) { return Number_Input::Money_Of(text).value_or(Money()); }
+
 void Store(ob::dao::Recordset& rs, const Column& c, const QString& text)
 {
     ob::dao::Field f = rs[c.field];
     switch (c.kind) {
-    case Kind::Money: {
-        Money m;
-        f.setMoney(Money::parse(text.trimmed().remove(u','), m) ? m : Money());
-        break;
-    }
-    case Kind::Number: f.setValue(ob::rt::Val(text)); break;
+    case Kind::Money: f.setMoney(As_Money(text)); break;
+    case Kind::Number: f.setValue(Number_Input::Double_Of(text).value_or(0)); break;
     case Kind::Check: f.setValue(text.isEmpty() ? 0 : 1); break;
     default: f.setValue(text); break;
     }
 }
 
-Money As_Money(const QString& text)
-{
-    Money m;
-    if (Money::parse(text.trimmed().remove(u','), m))
-        return m;
-    return Money::fromDouble(ob::rt::Val(text));
-}
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #include "CSVImport.h"
 
 #include "codepage/codepage.h"
-#include "grid/CellFormat.h"
+#include "NumberInput.h"
+
 #include "runtime/errors.h"
 #include "runtime/seqfile.h"
 
@@ -41,8 +42,12 @@ QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& dec
         QStringList fields;
         for (const Save_Field& f : declaration.save_fields) {
             const QString cell = cells.TextMatrix(r, f.column);
-            fields << (f.number ? CSV_Reader::Bare_Number(cell.isEmpty() ? 0.0 : ob::grid::cellValue(cell))
-                                : CSV_Reader::Quoted(cell));
+            // A figure is written as its number; one that does not read (its
+            // row was left on the sheet for it) keeps its text, quoted, so that
+            // the file gives it back as it was.
+            const std::optional<double> v =
+                f.number ? Number_Input::Double_Of(cell, Number_Input::Exponent::Read) : std::nullopt;
+            fields << (v ? CSV_Reader::Bare_Number(*v) : CSV_Reader::Quoted(cell));
         }
         text += fields.join(u',') + crlf;
     }

@@ -4,7 +4,7 @@
 
 #include "Main002Columns.h"
 
-#include "grid/CellFormat.h"
+#include <QStringList>
 
 #include <algorithm>
 
@@ -87,15 +87,61 @@ QString Long_Text_Message(int line, const QString& field, int length)
 
 double Value(const GridWindow::Cells& staged, int row, int col)
 {
-    const QString text = staged.TextMatrix(row, col);
-    return text.isEmpty() ? 0.0 : ob::grid::cellValue(text);
+    return Number_Input::Double_Of(staged.TextMatrix(row, col), Number_Input::Exponent::Read).value_or(0);
+}
+
+std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const std::vector<Figure>& figures)
+{
+    for (const Figure& f : figures) {
+        const Number_Input::Reading r = Number_Input::Read(staged.TextMatrix(row, f.col), f.range, f.exponent);
+        if (!r.ok())
+            return Number_Input::Line_Message(r, row, QString::fromUtf16(f.caption));
+    }
+    return std::nullopt;
+}
+
+const std::vector<Figure>& Standard_Figures()
+{
+    using Number_Input::Range;
+    static const std::vector<Figure> figures{{W::Col_Suuryou, u"数量", Range::Double},
+                                             {W::Col_Genka, u"原価", Range::Money},
+                                             {W::Col_Tanka, u"単価", Range::Money},
+                                             {W::Col_Shiire_Genka, u"仕入原価", Range::Money}};
+    return figures;
+}
+
+Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Target& t,
+                                   const std::function<std::optional<QString>(int i)>& refusal,
+                                   const std::function<void(int i, int row)>& fill,
+                                   const std::function<bool(int i)>& stays, const QString& noRoom)
+{
+    if (first > last)
+        std::swap(first, last);
+    std::vector<int> refused;
+    QStringList told;
+    for (int i = first; i <= last; ++i)
+        if (const std::optional<QString> m = refusal(i)) {
+            refused.push_back(i);
+            told << *m;
+        }
+    auto leave = [&](int i) {
+        return std::binary_search(refused.begin(), refused.end(), i) || (stays && stays(i));
+    };
+    Staging_Moves::Result r = Staging_Moves::Move_Block(first, last, t, fill, leave, noRoom);
+    if (r.taken.empty() && refused.empty() && !r.messages.isEmpty())
+        return r;   // refused whole for want of room
+    r.refused = refused;
+    if (!told.isEmpty())
+        r.messages << QStringLiteral("次の行は移動しませんでした。\n") + told.join(u'\n');
+    return r;
 }
 
 Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first, int last,
                                      Staging_Moves::Detail_Target& t)
 {
     const Long_Texts long_texts = Find_Long_Texts(staged, first, last, Standard_Texts, false);
-    return With_Long_Texts(long_texts, Staging_Moves::Move_Block(first, last, t, [&](int i, int row) {
+    const auto refusal = [&](int i) { return Refusal(staged, i, Standard_Figures()); };
+    return With_Long_Texts(long_texts, Move_Checked(first, last, t, refusal, [&](int i, int row) {
         textIf(staged, i, W::Col_Meishou, t, row, S::Col_Meishou);
         textIf(staged, i, W::Col_Kikaku, t, row, S::Col_Kikaku);
         textIf(staged, i, W::Col_Tanni, t, row, S::Col_Tanni);

@@ -8,6 +8,13 @@
 #include "StagingMoves.h"
 
 #include "GridCells.h"
+#include "NumberInput.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace CSV_Moves {
 
@@ -19,17 +26,40 @@ enum Column : int {
 };
 }
 
-// The numeric value of a staged cell: its leading number (grouping commas
-// passed over); 0 for an empty cell or a text that is no number.
+// The numeric value of a staged cell, read as typed numbers are
+// (Number_Input); 0 for an empty cell or a text that is no number (a row
+// holding one stays on the sheet, see Refusal).
 double Value(const GridWindow::Cells& staged, int row, int col);
 
 // The message of a staged row that stays because a text of it is longer
 // than its field in the detail grid (the field's caption and length).
 QString Long_Text_Message(int line, const QString& field, int length);
 
+// A staged figure a path moves: its column, its caption in messages, what
+// the target stores and whether an exponent belongs to it.
+struct Figure {
+    int col;
+    const char16_t* caption;
+    Number_Input::Range range = Number_Input::Range::Money;
+    Number_Input::Exponent exponent = Number_Input::Exponent::Refused;
+};
+// The message naming the row and the first of its figures that is no number
+// or too large for its target; none when every figure reads.
+std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const std::vector<Figure>& figures);
+// The figures of the standard-line path into the detail grid.
+const std::vector<Figure>& Standard_Figures();
+// A block move that leaves the rows refused (refusal(i) gives the message)
+// on the sheet: their messages and rows go into the result (r.refused), the
+// rest moves by fill (with stays as Move_Block takes it).
+Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Target& t,
+                                   const std::function<std::optional<QString>(int i)>& refusal,
+                                   const std::function<void(int i, int row)>& fill,
+                                   const std::function<bool(int i)>& stays = {}, const QString& noRoom = {});
+
 // Rows whose 名称, 規格, 単位 or 備考 is longer than the detail field it
-// moves into stay on the sheet, each told by its line and the field; the
-// others move. Standard lines: 名称, 規格, 単位 when not empty; 原価, 単価 (into 単価 and
+// moves into stay on the sheet, each told by its line and the field, and so
+// does a row whose 数量, 原価, 単価 or 仕入原価 is refused; the others move.
+// Standard lines: 名称, 規格, 単位 when not empty; 原価, 単価 (into 単価 and
 // 売単価), 仕入原価 when not 0; 備考 when not empty; last 数量 when not 0,
 // then the line calculated: a moved 単価 stays and the amounts follow from
 // it, as after a typed 単価; without one the line is calculated as after a

@@ -10,10 +10,14 @@
 #include "grid/FlexGrid.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QMdiSubWindow>
 
 using namespace ob::forms;
 using ob::grid::FlexGrid;
+
+const QColor CSV_Sheet::Refused_Row_Color(255, 192, 192);
 
 namespace {
 
@@ -153,10 +157,18 @@ bool CSV_Sheet::Move_Into(Staging_Moves::Detail_Target& target, const Block_Move
         target, [&](Staging_Moves::Detail_Target& t) { return move(cells_, block->first, block->second, t); });
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());
-    if (result.taken.empty())
-        return false;
     for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
         vsFlexGrid1->RemoveItem(*it);
+    // The rows left for a figure that does not read are marked where they
+    // now stand.
+    for (const int i : result.refused) {
+        const auto before = std::lower_bound(result.taken.begin(), result.taken.end(), i) - result.taken.begin();
+        const int r = i - int(before);
+        if (r >= 1 && r < vsFlexGrid1->Rows())
+            vsFlexGrid1->SetCellBackColorRange(r, 1, r, vsFlexGrid1->Cols() - 1, Refused_Row_Color);
+    }
+    if (result.taken.empty())
+        return false;
     Set_LineNo_RTN();
     return true;
 }

@@ -10,6 +10,8 @@
 
 #include "GridCells.h"
 
+#include <QColor>
+
 #include <functional>
 
 class CSV_Sheet : public Staging_Sheet {
@@ -48,10 +50,13 @@ public:
                                                            Staging_Moves::Detail_Target& target)>;
     void Move_Into_Detail_Screen(const Block_Move& move);
     // Moves the selected rows into the target by the move given: its
-    // messages shown, the rows it took off the sheet. True when rows left.
+    // messages shown, the rows it took off the sheet, the rows it left for a
+    // figure that does not read marked in Refused_Row_Color. True when rows left.
     bool Move_Into(Staging_Moves::Detail_Target& target, const Block_Move& move);
 
     void Command1_Click(int Index) override;
+
+    static const QColor Refused_Row_Color;
 
 protected:
     void Form_Unload(int& Cancel) override;

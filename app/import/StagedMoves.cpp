@@ -7,7 +7,9 @@
 #include "Main002Columns.h"
 #include "MastColumns.h"
 
-#include "grid/CellFormat.h"
+#include "Keisan.h"
+
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <algorithm>
@@ -81,7 +83,67 @@ struct Path {
     const char16_t* name;   // its caption in the message
     QString noRoom;
     std::function<void(const Staged&, int r, Detail_Target&)> fill;
+    // The figures the path moves: a row with one refused stays on the sheet.
+    std::vector<CSV_Moves::Figure> figures;
+    // The sizes whose volume the target computes (Work3 and Work5 into timber lines).
+    struct Sizes {
+        int atsu, haba, naga;
+    };
+    std::optional<Sizes> volume;
 };
+
+using Number_Input::Exponent;
+using Number_Input::Range;
+
+// The sizes read as the file gives them (an exponent allowed), the prices
+// as the staging grid's numeric values.
+std::vector<CSV_Moves::Figure> timberFigures(int atsu, int haba, int naga, std::initializer_list<CSV_Moves::Figure> more)
+{
+    std::vector<CSV_Moves::Figure> f{{atsu, u"厚", Range::Double, Exponent::Read},
+                                     {haba, u"幅", Range::Double, Exponent::Read},
+                                     {naga, u"長", Range::Double, Exponent::Read}};
+    f.insert(f.end(), more);
+    return f;
+}
+
+const std::vector<CSV_Moves::Figure>& work3Figures()
+{
+    static const std::vector<CSV_Moves::Figure> f = timberFigures(
+        W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga,
+        {{W3::Col_Suuryou, u"数量", Range::Double}, {W3::Col_Genka, u"原価", Range::Money},
+         {W3::Col_Tanka, u"単価", Range::Money}, {W3::Col_Shiire, u"仕入原価", Range::Money}});
+    return f;
+}
+
+const std::vector<CSV_Moves::Figure>& work4Figures()
+{
+    static const std::vector<CSV_Moves::Figure> f{{W4::Col_Shiire, u"仕入原価"}, {W4::Col_Genka1, u"原価1"},
+                                                  {W4::Col_Genka2, u"原価2"}, {W4::Col_Genka3, u"原価3"}};
+    return f;
+}
+
+const std::vector<CSV_Moves::Figure>& work5Figures()
+{
+    static const std::vector<CSV_Moves::Figure> f = timberFigures(
+        W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga,
+        {{W5::Col_Shiire, u"仕入原価"}, {W5::Col_Genka1, u"原価1"}, {W5::Col_Genka2, u"原価2"},
+         {W5::Col_Genka3, u"原価3"}});
+    return f;
+}
+
+// False when the staged sizes are too large for the volume to be computed.
+bool volumeComputable(const Staged& row, int atsu, int haba, int naga)
+{
+    double v = 0;
+    try {
+        Keisan::Get_Zaiseki(row.value(naga), row.value(atsu), row.value(haba), v, row.log() ? 1 : 0);
+        return true;
+    } catch (const ob::rt::RuntimeError& e) {
+        if (e.number() != ob::rt::ErrOverflow)
+            throw;
+        return false;
+    }
+}
 
 Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Target& t, const Path& path)
 {
@@ -91,15 +153,24 @@ Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Ta
         const Staged row = at(i);
         return path.nameCol >= 0 && row.text(path.nameCol).isEmpty() && !row.blank(path.lastCol);
     };
-    Result r = Staging_Moves::Move_Block(
-        first, last, t,
+    // A figure that is no number or too large, or sizes too large for the
+    // volume the target computes, keep the row on the sheet.
+    auto refusal = [&](int i) -> std::optional<QString> {
+        if (std::optional<QString> m = CSV_Moves::Refusal(staged, i, path.figures))
+            return m;
+        if (path.volume && !volumeComputable(at(i), path.volume->atsu, path.volume->haba, path.volume->naga))
+            return Number_Input::Line_Message({Number_Input::Status::Too_Large}, i, QStringLiteral("厚・幅・長"));
+        return std::nullopt;
+    };
+    Result r = CSV_Moves::Move_Checked(
+        first, last, t, refusal,
         [&](int i, int target) {
             const Staged row = at(i);
             if (path.nameCol < 0 || !row.blank(path.lastCol))
                 path.fill(row, target, t);
         },
         stays, path.noRoom);
-    if (r.taken.empty() && !r.messages.isEmpty())
+    if (r.taken.empty() && r.refused.empty() && !r.messages.isEmpty())
         return r;   // refused whole
     int nameless = 0;
     for (int i = std::min(first, last); i <= std::max(first, last); ++i)
@@ -145,7 +216,7 @@ Result Timber_Into_Timber_Details(const GridWindow::Cells& staged, int first, in
         // follow from it.
         writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Tanka);
         writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Uri_Tanka);
-    }});
+    }, work3Figures(), Path::Sizes{W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga}});
 }
 
 Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -156,7 +227,7 @@ Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last,
         t.Set_Text(r, S::Col_Kikaku, specText(row, W3::Col_Toukyu, W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga));
         t.Set_Text(r, S::Col_Tanni, QStringLiteral("本"));
         write(row, r, t, {{W3::Col_Suuryou, S::Col_Suuryou, Kind::Number}, {W3::Col_Bikou, S::Col_Bikou, Kind::Text}});
-    }});
+    }, timberFigures(W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga, {{W3::Col_Suuryou, u"数量", Range::Double}}), std::nullopt});
 }
 
 Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -168,7 +239,7 @@ Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, D
                {W4::Col_Tanni, MS::Col_Tanni, Kind::Text}, {W4::Col_Shiire, MS::Col_Shiire, Kind::Number},
                {W4::Col_Genka1, MS::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MS::Col_Genka2, Kind::Number},
                {W4::Col_Genka3, MS::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MS::Col_Bikou, Kind::Text}});
-    }});
+    }, work4Figures(), std::nullopt});
 }
 
 Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -179,7 +250,7 @@ Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int 
               {{W4::Col_Meishou, MZ::Col_Zaishu, Kind::Text}, {W4::Col_Shiire, MZ::Col_Shiire, Kind::Number},
                {W4::Col_Genka1, MZ::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MZ::Col_Genka2, Kind::Number},
                {W4::Col_Genka3, MZ::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
-    }});
+    }, work4Figures(), std::nullopt});
 }
 
 Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -195,7 +266,7 @@ Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int
                {W5::Col_Genka2, MZ::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MZ::Col_Genka3, Kind::Number},
                {W5::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
         writeAndCalculate(row, r, t, W5::Col_Naga, MZ::Col_Naga);
-    }});
+    }, work5Figures(), Path::Sizes{W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga}});
 }
 
 Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -209,7 +280,7 @@ Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, 
               {{W5::Col_Shiire, MS::Col_Shiire, Kind::Number}, {W5::Col_Genka1, MS::Col_Genka1, Kind::Number},
                {W5::Col_Genka2, MS::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MS::Col_Genka3, Kind::Number},
                {W5::Col_Bikou, MS::Col_Bikou, Kind::Text}});
-    }});
+    }, work5Figures(), std::nullopt});
 }
 
 } // namespace Staged_Moves

@@ -34,6 +34,7 @@ struct Result {
     std::vector<int> taken;     // indexes of the records that left the sheet, ascending
     QStringList messages;       // shown one by one, in order (OK boxes without title)
     int first_row = 0, rows = 0;   // detail rows written
+    std::vector<int> refused;      // indexes left on the sheet for a figure refused, ascending
 };
 
 // Moves rows first to last (in either order) of a sheet as a block of

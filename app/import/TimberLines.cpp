@@ -1,17 +1,26 @@
 #include "TimberLines.h"
 
+#include "NumberInput.h"
+
 #include "runtime/text.h"
 
 namespace Timber_Lines {
 
 namespace {
 
+// The value of a size as the file gives it (an exponent allowed); 0 for a
+// text that is no number, which stays as it came and is refused at the move.
+double Figure(const QString& text)
+{
+    return Number_Input::Double_Of(text, Number_Input::Exponent::Read).value_or(0);
+}
+
 // The text written for a figure: with its option on and a value other than
 // 0 the converted value, else the text as it came.
 template <typename Convert>
 QString converted(const QString& text, bool option, Convert convert)
 {
-    const double v = ob::rt::Val(text);
+    const double v = Figure(text);
     if (!option || v == 0)
         return text;
     return ob::rt::NumText(convert(v));
@@ -34,7 +43,7 @@ Placed Place(const Fields& fields, const Options& options)
     if (fields.thickness && !fields.thickness->isEmpty())
         p.thickness = converted(*fields.thickness, options.thickness_cm, cmToMm);
     if (fields.width) {
-        if (!fields.width->isEmpty() && ob::rt::Val(*fields.width) > 0)
+        if (!fields.width->isEmpty() && Figure(*fields.width) > 0)
             p.width = converted(*fields.width, options.width_cm, cmToMm);
         else
             ++logPoints;

@@ -83,8 +83,18 @@ EditMast1::EditMast1(QWidget* parent)
         const GridWindow::Column* col = MastColumns::Edit_Table(Timber()).At(c);
         return !col || c == 1 || !col->writable || col->kind == GridWindow::Kind::Check;
     };
-    // A text takes at most its field's length.
+    // A price or size takes a number only, the field keeps its value
+    // otherwise; a text takes at most its field's length.
     h.pasteField = [this](int, int c, QString& field) {
+        if (const auto typed = MastRows::Typed_Value(Timber(), c, field)) {
+            if (!typed->ok()) {
+                if (m_pasteRefused != Number_Input::Status::Not_A_Number)
+                    m_pasteRefused = typed->status;
+                return false;
+            }
+            field = typed->text;
+            return true;
+        }
         const int n = MastColumns::Text_Length(Timber(), c);
         if (n > 0 && field.size() > n)
             field.truncate(n);
@@ -295,11 +305,12 @@ void EditMast1::Ime(int switchNo)
 
 void EditMast1::vsFlexGrid1_BeforeEdit(int Row, int Col, bool& Cancel)
 {
-    (void)Row;
     if (Col <= 1) {
         Cancel = true;
         return;
     }
+    m_editRow = Row, m_editCol = Col;
+    m_editOld = vsFlexGrid1->TextMatrix(Row, Col);
     const bool timber = Timber();
     FlexGrid& g = *vsFlexGrid1;
     g.SetEditable(true);
@@ -319,8 +330,34 @@ void EditMast1::vsFlexGrid1_AfterEdit(int Row, int Col)
 {
     if (Event_Stop_FLG == 1)
         return;
+    const QString old = Row == m_editRow && Col == m_editCol ? m_editOld : QString();
+    m_editRow = m_editCol = -1;
+    if (!Accept_Typed_Value(Row, Col, old))
+        return;
     if (Timber())
         Zaiseki_Keisan_RTN(Row, Col);
+}
+
+bool EditMast1::Accept_Typed_Value(int Row, int Col, const QString& Old)
+{
+    FlexGrid& g = *vsFlexGrid1;
+    const bool timber = Timber();
+    const std::optional<Number_Input::Reading> typed = MastRows::Typed_Value(timber, Col, g.TextMatrix(Row, Col));
+    if (!typed)
+        return true;
+    Number_Input::Reading r = *typed;
+    if (r.ok()) {
+        if (r.text != g.TextMatrix(Row, Col))
+            g.SetTextMatrix(Row, Col, r.text);
+        // A size whose volume cannot be computed is too large as well.
+        if (!timber || MastRows::Volume_Computable(m_cells, Row))
+            return true;
+        r.status = Number_Input::Status::Too_Large;
+    }
+    g.SetTextMatrix(Row, Col, Old);
+    const GridWindow::Column* column = MastColumns::Edit_Table(timber).At(Col);
+    MsgBox(Number_Input::Cell_Message(r, column ? column->caption : QString()), Buttons::OK, Caution);
+    return false;
 }
 
 void EditMast1::vsFlexGrid1_RowColChange()
@@ -419,8 +456,15 @@ void EditMast1::EditMast1_Set_Clipboard(int Shori_flg)
 
 void EditMast1::EditMast1_Get_Clipboard()
 {
-    if (Mast_Open())
-        m_contract->Get_Clipboard();
+    if (!Mast_Open())
+        return;
+    m_pasteRefused = Number_Input::Status::Number;
+    m_contract->Get_Clipboard();
+    const Number_Input::Status refused = std::exchange(m_pasteRefused, Number_Input::Status::Number);
+    if (refused == Number_Input::Status::Not_A_Number)
+        MsgBox(QStringLiteral("数値でないため貼り付けなかった欄があります。"), Buttons::OK, Caution);
+    else if (refused == Number_Input::Status::Too_Large)
+        MsgBox(QStringLiteral("値が大きすぎるため貼り付けなかった欄があります。"), Buttons::OK, Caution);
 }
 
 void EditMast1::EditMast1_Array()

@@ -8,6 +8,7 @@
 #include "GridCells.h"
 #include "GridCommands.h"
 #include "GridWindow.h"
+#include "NumberInput.h"
 
 #include "forms/Form.h"
 
@@ -93,7 +94,14 @@ private:
     void Number_Rows(int from, int to);
     GridWindow::Deletion Delete_Row_Record(int row);
 
+    // A typed price or size that is no number, or too large for its field
+    // (or, for a size, for the volume), is told and (Row, Col) gets Old back.
+    bool Accept_Typed_Value(int Row, int Col, const QString& Old);
+
     GridWindow::FlexCells m_cells;
     std::unique_ptr<GridWindow::Contract> m_contract;
+    int m_editRow = -1, m_editCol = -1;   // the cell being edited and its text before
+    QString m_editOld;
+    Number_Input::Status m_pasteRefused = Number_Input::Status::Number;
     QString m_lastCsv;
 };

@@ -7,6 +7,7 @@
 
 #include "dao/Dao.h"
 #include "forms/EventGuard.h"
+#include "runtime/errors.h"
 #include "runtime/money.h"
 #include "runtime/text.h"
 
@@ -25,15 +26,7 @@ using ob::rt::Money;
 
 namespace {
 
-Money Cell_Money(const QString& text)
-{
-    QString plain = ob::rt::Trim(text);
-    plain.remove(u',');
-    Money m;
-    if (Money::parse(plain, m))
-        return m;
-    return Money::fromDouble(Cell_Number(text));
-}
+Money Cell_Money(const QString& text) { return Number_Input::Money_Of(text).value_or(Money()); }
 
 // The text a stored field shows in the grid, or empty when it holds nothing.
 QString Shown(const ob::dao::Field& f, Kind kind)
@@ -73,15 +66,18 @@ int Key_Of(const Cells& cells, int r)
 
 } // namespace
 
-double Cell_Number(const QString& text)
+double Cell_Number(const QString& text) { return Number_Input::Double_Of(text).value_or(0); }
+
+std::optional<Number_Input::Reading> Typed_Value(bool timber, int c, const QString& text)
 {
-    QString plain = text;
-    plain.remove(u',');
-    try {
-        return ob::rt::Val(plain);
-    } catch (...) {
-        return 0;
-    }
+    const Column* col = MastColumns::Edit_Table(timber).At(c);
+    if (!col || c <= 1)
+        return std::nullopt;
+    if (col->kind == Kind::Money)
+        return Number_Input::Read(text, Number_Input::Range::Money);
+    if (col->kind == Kind::Number)
+        return Number_Input::Read(text, Number_Input::Range::Double);
+    return std::nullopt;
 }
 
 int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
@@ -255,6 +251,18 @@ double Row_Volume(const Cells& cells, int r)
     Keisan::Get_Zaiseki(Cell_Number(cells.TextMatrix(r, Col_Naga)), Cell_Number(cells.TextMatrix(r, Col_Atsu)),
                         Cell_Number(cells.TextMatrix(r, Col_Haba)), volume, maruta);
     return volume;
+}
+
+bool Volume_Computable(const Cells& cells, int r)
+{
+    try {
+        Row_Volume(cells, r);
+        return true;
+    } catch (const ob::rt::RuntimeError& e) {
+        if (e.number() != ob::rt::ErrOverflow)
+            throw;
+        return false;
+    }
 }
 
 } // namespace MastRows

@@ -7,10 +7,12 @@
 
 #include "ColumnTable.h"
 #include "GridCells.h"
+#include "NumberInput.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace ob::dao {
 class Database;
@@ -57,8 +59,16 @@ QString CSV_Text(const GridWindow::Cells& cells, bool timber, int last);
 // 丸太 cells (m³, four decimals; 0 when a dimension is missing).
 double Row_Volume(const GridWindow::Cells& cells, int r);
 
-// The number a cell holds: separators ignored, 0 for empty text or a text
-// that is no number.
+// False when the sizes of row r are too large for its volume to be computed.
+bool Volume_Computable(const GridWindow::Cells& cells, int r);
+
+// The number a cell holds, read as typed numbers are (Number_Input): 0 for
+// empty text or a text that is no number.
 double Cell_Number(const QString& text);
+
+// A value typed or pasted into column c of the editor's layout: for a price
+// or a size the reading of its field (money or double, no exponent); none
+// for the other columns, whose texts are taken as they are.
+std::optional<Number_Input::Reading> Typed_Value(bool timber, int c, const QString& text);
 
 } // namespace MastRows

@@ -1,6 +1,7 @@
 #include "POption1.h"
 
 #include "Declare1.h"
+#include "NumberInput.h"
 #include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
@@ -87,24 +88,53 @@ bool POption1::eventFilter(QObject* watched, QEvent* event)
     return Form::eventFilter(watched, event);
 }
 
-QString POption1::Rounded_Text(const QString& text)
+namespace {
+// The offset a box holds, read as typed numbers are (an exponent as Val reads it).
+Number_Input::Reading offset(const QString& text)
 {
-    double value = std::nearbyint(ob::rt::Val(text));   // the default rounding: halves to even
+    return Number_Input::Read(text, Number_Input::Range::Double, Number_Input::Exponent::Read);
+}
+const QString Offset_Captions[] = {QStringLiteral("縦位置"), QStringLiteral("横位置")};
+} // namespace
+
+std::optional<QString> POption1::Rounded_Text(const QString& text)
+{
+    const Number_Input::Reading r = offset(text);
+    if (!r.ok())
+        return std::nullopt;
+    double value = std::nearbyint(r.value);   // the default rounding: halves to even
     if (value == 0)
         value = 0;   // no "-0"
     return ob::rt::NumText(value);
 }
 
-void POption1::Command1_Click()
+bool POption1::Offsets_Read()
 {
     for (int i = 0; i < 2; ++i)
-        Text1(i).setText(Rounded_Text(Text1(i).text()));
+        if (const Number_Input::Reading r = offset(Text1(i).text()); !r.ok()) {
+            MsgBox(Number_Input::Cell_Message(r, Offset_Captions[i]), Buttons::OK, QStringLiteral("注　意"));
+            Text1(i).setFocus();
+            return false;
+        }
+    return true;
+}
+
+void POption1::Command1_Click()
+{
+    if (!Offsets_Read())
+        return;
+    for (int i = 0; i < 2; ++i)
+        Text1(i).setText(*Rounded_Text(Text1(i).text()));
 }
 
 void POption1::Command2_Click(int Index)
 {
-    if (Index == 0)
+    if (Index == 0) {
+        // A box that holds no offset is told; the dialog stays open.
+        if (!Offsets_Read())
+            return;
         UpDate_RTN();
+    }
     Unload();
 }
 
@@ -115,7 +145,9 @@ void POption1::UpDate_RTN()
     using namespace Declare1;
     std::array<QString, 2> values;
     for (int i = 0; i < 2; ++i) {
-        values[size_t(i)] = ob::rt::Trim(Text1(i).text());
+        // The number as typed, made plain ("-２" is written "-2").
+        const Number_Input::Reading r = offset(Text1(i).text());
+        values[size_t(i)] = r.status == Number_Input::Status::Number ? r.text : ob::rt::Trim(Text1(i).text());
         if (values[size_t(i)].isEmpty())
             values[size_t(i)] = QStringLiteral("0");
     }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 class POption1 : public ob::forms::Form {
     Q_OBJECT
@@ -26,9 +27,12 @@ public:
     void Command1_Click();
     void Command2_Click(int Index);
 
-    // The text Enter leaves in a box: its leading number rounded to a whole
-    // number, halves to the even neighbour.
-    static QString Rounded_Text(const QString& text);
+    // The text Enter leaves in a box: its number rounded to a whole number,
+    // halves to the even neighbour; none for a text that is no number.
+    static std::optional<QString> Rounded_Text(const QString& text);
+    // False, told with the box's caption and the focus in it, when a box
+    // holds no number.
+    bool Offsets_Read();
 
     static void Register_Routines();
 

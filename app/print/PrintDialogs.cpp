@@ -104,8 +104,9 @@ Print_Run::Print_Data Take_Data(const QString& document)
     if (MDIForm1* main = MDIForm1::instance()) {
         const QString amountText = main->Text1(0).text();
         d.Totals[0] = amountText;
-        if (!amountText.isEmpty()) {
-            const std::array<QString, 5> boxes = Keisan::Goukei_Box_Texts(Modu1::Yen_Amount(amountText));
+        // The print commands have refused a box that holds no amount.
+        if (const std::optional<ob::rt::Money> amount = Modu1::Yen_Amount(amountText); !amountText.isEmpty() && amount) {
+            const std::array<QString, 5> boxes = Keisan::Goukei_Box_Texts(*amount);
             d.Totals[1] = boxes[1];
             d.Totals[2] = boxes[2];
         }

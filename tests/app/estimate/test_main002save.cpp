@@ -676,6 +676,24 @@ TEST_F(SaveTest, NumberCellsTakeWrittenNumbersAndRefuseText)
     EXPECT_EQ(g().TextMatrix(6, S::Col_Genka), "");
     EXPECT_EQ(g().TextMatrix(7, S::Col_Suuryou), "");
     EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
+
+    // A quantity beyond the double range is told by its column, never read as 0.
+    const QString huge = "1" + QString(400, u'0');
+    prompter.asked.clear();
+    g().Select(1, S::Col_Suuryou);
+    bool cancel = false;
+    w->vsFlexGrid1_BeforeEdit(1, S::Col_Suuryou, cancel);
+    g().SetTextMatrix(1, S::Col_Suuryou, huge);
+    w->vsFlexGrid1_AfterEdit(1, S::Col_Suuryou);
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Suuryou), "2");
+    EXPECT_EQ(g().TextMatrix(1, S::Col_Kingaku), "6000");
+    EXPECT_EQ(prompter.texts(), QStringList{"「数量」の値が大きすぎます。"});
+    ob::forms::Clipboard::SetText(huge + "\r\n");
+    g().Select(8, S::Col_Suuryou);
+    prompter.asked.clear();
+    w->Main002_Get_Clipboard();
+    EXPECT_EQ(g().TextMatrix(8, S::Col_Suuryou), "");
+    EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
 }
 
 TEST_F(SaveTest, TextCellsTakeAtMostTheirField)

@@ -117,7 +117,9 @@ TEST_F(Dialog, FixedRateCheck)
         bool message;
     };
     for (const Case& c : {Case{"150", "", true}, Case{"99.5", "    99.5", false}, Case{"-5", "   -5", false},
-                          Case{"", "     0", false}, Case{"12abc", "    12", false}}) {
+                          Case{"", "     0", false}, Case{"１５", "    15", false},
+                          // no number: told, and the box shows the rate it had
+                          Case{"12abc", "    15", true}, Case{"1e1", "    10", false}}) {
         prompter.asked.clear();
         d->Text1->setText(c.typed);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

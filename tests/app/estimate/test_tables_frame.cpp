@@ -309,13 +309,30 @@ TEST_F(TablesFrame, OnlyTheDiscountCellOpensAnEditorAndAWrongNumberIsRefused)
     EXPECT_TRUE(g.IsEditing());
     QTest::keyClick(g.Editor(), Qt::Key_Escape);
 
-    const int before = int(prompter.asked.size());
-    ob::testsupport::typeInto(g, L + 2, 14, QStringLiteral("abc"));
-    ASSERT_EQ(int(prompter.asked.size()), before + 1);
-    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("数値を入力して下さい。"));
-    EXPECT_EQ(g.TextMatrix(L + 2, 14), QStringLiteral("50000")) << "the discount before the edit stays";
-    EXPECT_EQ(g.TextMatrix(L + 3, 14), QStringLiteral("1250000"));
-    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("¥1,250,000"));
+    // What is no amount, or too large for one, is told by the cell's name;
+    // the cell, 合計 and the estimate amount keep the discount before.
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case refused[] = {{"abc", "「値引き」には数値を入力して下さい。"},
+                            {"1e3", "「値引き」には数値を入力して下さい。"},
+                            {"99999999999999999", "「値引き」の値が大きすぎます。"}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.typed);
+        const int before = int(prompter.asked.size());
+        ob::testsupport::typeInto(g, L + 2, 14, QString::fromUtf8(c.typed));
+        ASSERT_EQ(int(prompter.asked.size()), before + 1);
+        EXPECT_EQ(prompter.asked.back().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(g.TextMatrix(L + 2, 14), QStringLiteral("50000")) << "the discount before the edit stays";
+        EXPECT_EQ(g.TextMatrix(L + 3, 14), QStringLiteral("1250000"));
+        EXPECT_EQ(main->Text1(0).text(), QStringLiteral("¥1,250,000"));
+    }
+    // Full-width digits and commas are a discount.
+    ob::testsupport::typeInto(g, L + 2, 14, QStringLiteral("６０，０００"));
+    EXPECT_EQ(g.TextMatrix(L + 2, 14), QStringLiteral("60000"));
+    EXPECT_EQ(g.TextMatrix(L + 3, 14), QStringLiteral("1240000"));
+    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("¥1,240,000"));
 }
 
 TEST_F(TablesFrame, CostBasisPopupOffersTheOtherBasisAndSwitchesTheTable)

@@ -293,13 +293,25 @@ TEST_F(KeisanTest, TimberVolume)
         {4, 0, 105, 0, 0},
         {4, 105, 105, 2, 0.0441},            // any flag but 1 is sawn timber
         {3.65, 105, 105, 0, 0.0402},         // 0.04024125
+        {4, -105, 105, 0, -0.0441},          // a negative size is converted to cm as well
+        {4, 105, -105, 0, -0.0441},
+        {4, -200, 0, 1, 0.16},               // a log: the thickness squared
     };
     for (const Case& c : cases) {
         double v = -1;
         Get_Zaiseki(c.l, c.t, c.w, v, c.log);
         EXPECT_DOUBLE_EQ(v, c.want) << c.l << " " << c.t << " " << c.w << " log " << c.log;
     }
-    double v = 0;
-    Get_Zaiseki(4, -105, 105, v, 0);         // mm not converted: 4 x -105 x 10.5 / 10000
-    EXPECT_DOUBLE_EQ(v, -0.441);
+}
+// Sizes whose volume lies beyond the exact arithmetic raise the overflow
+// error for the caller to tell; they never give a volume of 0.
+TEST_F(KeisanTest, TimberVolumeTooLargeIsAnOverflow)
+{
+    double v = -1;
+    try {
+        Get_Zaiseki(12345678901234, 12345678901234, 12345678901234, v, 0);
+        FAIL() << "volume " << v;
+    } catch (const ob::rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ob::rt::ErrOverflow);
+    }
 }

@@ -94,12 +94,21 @@ TEST(Modu1, YenTextAndBack)
     EXPECT_EQ(Yen_Text(Money::fromDouble(980.5)), yen + QStringLiteral("980.5"));
     EXPECT_EQ(Yen_Text(Money()), yen + QStringLiteral("0"));
 
-    struct Case { const char* box; long long yen; };
-    const Case cases[] = {{"\\1,234,567", 1234567}, {"-\\12,000", -12000}, {"980000", 980000}, {"-", 0},
+    // The box takes what people type: full-width digits, exponents as Val
+    // reads them; a text that is no number or beyond the money range has no value.
+    struct Case { const char* box; std::optional<long long> yen; };
+    const Case cases[] = {{"\\1,234,567", 1234567}, {"-\\12,000", -12000}, {"980000", 980000},
                           {"¥1,000,000", 1000000},  {"-¥500", -500},       {"  ¥12  ", 12},
-                          {"￥3,000", 3000},        {"", 0},               {"abc", 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Yen_Amount(QString::fromUtf8(c.box)), Money::fromInt(c.yen)) << c.box;
+                          {"￥3,000", 3000},        {"", 0},               {"１５２００００", 1520000},
+                          {"９９９", 999},          {"1e3", 1000},         {"￥１，２００", 1200},
+                          {"abc", std::nullopt},    {"-", std::nullopt},   {"1e999", std::nullopt},
+                          {"12abc", std::nullopt},  {"99999999999999999", std::nullopt}};
+    for (const Case& c : cases) {
+        const std::optional<Money> got = Yen_Amount(QString::fromUtf8(c.box));
+        ASSERT_EQ(got.has_value(), c.yen.has_value()) << c.box;
+        if (got)
+            EXPECT_EQ(*got, Money::fromInt(*c.yen)) << c.box;
+    }
 }
 
 TEST(Modu1, TodayAsDateParts)

@@ -232,18 +232,38 @@ TEST_F(StartUp, DamageInsideAnOpenDatabaseIsOfferedForRepair)
 
 TEST_F(StartUp, TotalsPanelShowsAmountsWithTheYenSign)
 {
+    ScriptedPrompter p;
     MDIForm1& m = Start();
+    // Typed into the box and Enter: an amount as people type it is shown; a
+    // text that is no amount is told, and the box and the figures under it
+    // keep what they showed.
     struct Case {
         const char* typed;
         const char16_t* shown;
+        const char* message = "";
     };
-    const Case cases[] = {{"1234567", u"¥1,234,567"}, {"-500", u"-¥500"}, {"\\2,000", u"¥2,000"},
-                          {"-¥1,234", u"-¥1,234"},    {"abc", u"¥0"}};
+    const Case cases[] = {{"1234567", u"¥1,234,567"},
+                          {"-500", u"-¥500"},
+                          {"\\2,000", u"¥2,000"},
+                          {"-¥1,234", u"-¥1,234"},
+                          {"１５２００００", u"¥1,520,000"},
+                          {"abc", u"¥1,520,000", "「見積金額」には数値を入力して下さい。"},
+                          {"1e999", u"¥1,520,000", "「見積金額」の値が大きすぎます。"},
+                          {"1e3", u"¥1,000"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString taxBefore = m.Text1(1).text();
+        p.asked.clear();
         m.Text1(0).setText(QString::fromUtf8(c.typed));
-        m.Command1_Click();
-        EXPECT_EQ(m.Text1(0).text(), QString::fromUtf16(c.shown)) << c.typed;
+        Q_EMIT m.Text1(0).returnPressed();
+        EXPECT_EQ(m.Text1(0).text(), QString::fromUtf16(c.shown));
         EXPECT_FALSE(m.Text1(2).text().isEmpty());
+        if (*c.message) {
+            EXPECT_EQ(p.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(m.Text1(1).text(), taxBefore);
+        } else {
+            EXPECT_TRUE(p.texts().isEmpty());
+        }
     }
     m.Text1(0).setText(QStringLiteral("  "));
     m.Command1_Click();

@@ -327,7 +327,7 @@ TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)
     ASSERT_NE(w, nullptr);
     ob::grid::FlexGrid& g = *w->vsFlexGrid1;
     EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("ボルト\"M12\""));
-    EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("abc"));   // no number: shown as it is
+    EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("abc"));   // no number: shown as it is, and saved so
     EXPECT_EQ(g.TextMatrix(1, 9), QString());               // 名称's field serves 名称 only
     // "終　　了": save under "rest"; rest.CSV already there is asked about first.
     writeAll(dir + QStringLiteral("/rest.CSV"), "old");
@@ -347,7 +347,7 @@ TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)
     EXPECT_EQ(prompter.fileRequests.back().title, QStringLiteral("CSVファイルの保存"));
     const QByteArray saved = readAll(dir + QStringLiteral("/rest.CSV"));
     EXPECT_EQ(saved, cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"数量\",\"原価\",\"単価\",\"仕入原価\",\"備考\"\r\n"
-                                          "\"ボルト\"\"M12\"\"\",\"六角\",\"本\",0,1200,12.5,0,\"\"\r\n"
+                                          "\"ボルト\"\"M12\"\"\",\"六角\",\"本\",\"abc\",1200,12.5,0,\"\"\r\n"
                                           "\"釘\",\"\",\"本\",3,0,0,0,\"\"\r\n"
                                           "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/rest")));

@@ -81,7 +81,7 @@ TEST(CSVImportRows, StandardRowsWriteTheirCellsAndAskForTheRightCalculation)
         {"釘", "", "本", "3", "", "1500"},                 // priced without cost
         {"板", "910×1820", "枚", "2", "800", "", "700"},   // cost only
         {},                                                 // an empty row moves as an empty line
-        {"ボルト", "", "", "", "abc", "1,200", "", "備考"}, // no quantity: not calculated
+        {"ボルト", "", "", "", "", "1,200", "", "備考"},    // no quantity: not calculated
     });
     const Result r = CSV_Moves::Standard_Lines(rows, 4, 1, g);   // dragged upwards
     EXPECT_EQ(r.taken, (std::vector<int>{1, 2, 3, 4}));
@@ -96,7 +96,6 @@ TEST(CSVImportRows, StandardRowsWriteTheirCellsAndAskForTheRightCalculation)
     EXPECT_EQ(g.at(6, S::Col_Shiire_Genka), QStringLiteral("700"));
     for (int c = 0; c < S::Cols; ++c)
         EXPECT_EQ(g.at(7, c), QString()) << c;
-    EXPECT_EQ(g.at(8, S::Col_Genka), QString());              // abc counts as 0
     EXPECT_EQ(g.at(8, S::Col_Tanka), QStringLiteral("1200"));  // grouping commas read through
     EXPECT_EQ(g.at(8, S::Col_Bikou), QStringLiteral("備考"));
     // A moved unit price is kept: the line is calculated as after a typed
@@ -104,6 +103,38 @@ TEST(CSVImportRows, StandardRowsWriteTheirCellsAndAskForTheRightCalculation)
     const std::vector<std::pair<int, int>> want{
         {5, S::Col_Tanka}, {5, S::Col_Uri_Tanka}, {5, S::Col_Shiire_Genka}, {6, S::Col_Suuryou}};
     EXPECT_EQ(g.calculated, want);
+}
+
+// Figures as files write them: yen signs and full-width digits are read; a
+// figure that is no number or too large for its column keeps its row on the
+// sheet, named with its line, and nothing of that row reaches the grid.
+TEST(CSVImportRows, ARowWhoseFigureDoesNotReadStaysOnTheSheetNamed)
+{
+    Grid g;
+    const auto rows = staged({
+        {"釘", "", "本", "3", "", "\\2,000"},
+        {"板", "", "枚", "２", "８００", "", "￥７００"},
+        {"ボルト", "", "", "", "abc"},
+        {"ナット", "", "", "1e3"},
+        {"梁", "", "", "", "", "99999999999999999"},
+        {"柱", "", "", "", "", "", "1,00"},
+    });
+    const Result r = CSV_Moves::Standard_Lines(rows, 1, 6, g);
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r.refused, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
+                                                     "3 行目の「原価」は数値ではありません。\n"
+                                                     "4 行目の「数量」は数値ではありません。\n"
+                                                     "5 行目の「単価」の値が大きすぎます。\n"
+                                                     "6 行目の「仕入原価」は数値ではありません。")});
+    EXPECT_EQ(g.at(1, S::Col_Tanka), QStringLiteral("2000"));
+    EXPECT_EQ(g.at(1, S::Col_Uri_Tanka), QStringLiteral("2000"));
+    EXPECT_EQ(g.at(2, S::Col_Suuryou), QStringLiteral("2"));
+    EXPECT_EQ(g.at(2, S::Col_Genka), QStringLiteral("800"));
+    EXPECT_EQ(g.at(2, S::Col_Shiire_Genka), QStringLiteral("700"));
+    for (int row = 3; row <= 6; ++row)
+        for (int c = 0; c < S::Cols; ++c)
+            EXPECT_EQ(g.at(row, c), QString()) << row << " " << c;
 }
 
 TEST(CSVImportRows, ABlockWithoutRoomIsRefusedWholeAndTimberLevelsTakeNameAndRemark)
@@ -179,8 +210,9 @@ TEST(CSVImportRows, SavedTextAndFailureMessages)
     d.save_header = {QStringLiteral("名称"), QStringLiteral("数量")};
     d.save_fields = {{W::Col_Meishou, false}, {W::Col_Suuryou, true}};
     EXPECT_EQ(CSV_Import::Save_Text(staged({}), d), QStringLiteral("\r\n"));
-    EXPECT_EQ(CSV_Import::Save_Text(staged({{"a\"b", "", "", "12.5"}, {}, {"", "", "", "abc"}}), d),
-              QStringLiteral("\"名称\",\"数量\"\r\n\"a\"\"b\",12.5\r\n\"\",0\r\n\"\",0\r\n"));
+    // A figure that does not read keeps its text; full-width digits are a number.
+    EXPECT_EQ(CSV_Import::Save_Text(staged({{"a\"b", "", "", "12.5"}, {}, {"", "", "", "abc"}, {"", "", "", "１２"}}), d),
+              QStringLiteral("\"名称\",\"数量\"\r\n\"a\"\"b\",12.5\r\n\"\",0\r\n\"\",\"abc\"\r\n\"\",12\r\n"));
 
     struct Case {
         int number;

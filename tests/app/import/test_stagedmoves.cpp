@@ -62,6 +62,9 @@ TEST(TimberLines, UnitOptionsAndLogRule)
         {"105", "105", "4000", {false, false, true}, "105", "105", "4", false},
         {"105", "105", "500", {false, false, true}, "105", "105", ".5", false},
         {"105", "0", "4000", {false, true, true}, "105", "", "4", true},
+        // full-width digits are a width, not a log; exponents are read
+        {"150", "１０５", "3", {}, "150", "１０５", "3", false},
+        {"1.05e1", "１２", "", {true, true, false}, "105", "120", "", false},
     };
     for (const Case& c : cases) {
         const auto p = Timber_Lines::Place(Fields{opt(c.thickness), opt(c.width), opt(c.length)}, c.options);
@@ -218,7 +221,7 @@ TEST_F(Moves, TimberLinesIntoTheTimberListByTheRules)
     Detail d;
     const DataCells rows = staged({
         Line{{{W3::Col_Zaishu, "杉"}, {W3::Col_Atsu, "105"}, {W3::Col_Haba, "105"}, {W3::Col_Naga, "0"},
-             {W3::Col_Suuryou, "2"}, {W3::Col_Genka, "abc"}}},
+             {W3::Col_Suuryou, "2"}, {W3::Col_Genka, ""}}},
         Line{{}},                                                          // an empty row: a gap
         Line{{{W3::Col_Toukyu, "一等"}, {W3::Col_Atsu, "90"}}},             // no 材種: stays
         Line{{{W3::Col_Zaishu, "松"}, {W3::Col_Atsu, "120"}, {W3::Col_Haba, "120"}, {W3::Col_Naga, "3"}}},
@@ -317,7 +320,7 @@ TEST_F(Moves, StandardLinesIntoAStandardMaster)
     Master m;
     m.cells.SetTextMatrix(3, MS::Col_Meishou, QStringLiteral("既存"));
     const DataCells rows = staged({
-        Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, "N50"}, {W4::Col_Tanni, "箱"}, {W4::Col_Shiire, "abc"},
+        Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, "N50"}, {W4::Col_Tanni, "箱"}, {W4::Col_Shiire, ""},
              {W4::Col_Genka1, "1,200"}, {W4::Col_Genka2, "0"}, {W4::Col_Genka3, "-50"}, {W4::Col_Bikou, "鉄"}}},
         Line{{{W4::Col_Kikaku, "名無し"}, {W4::Col_Genka1, "700"}}},   // no 名称: stays
         Line{{}},                                                        // an empty row: a gap
@@ -394,6 +397,48 @@ TEST_F(Moves, TimberLinesIntoATimberMaster)
     EXPECT_EQ(m.at(2, MZ::Col_Zaiseki), QString());
     EXPECT_FALSE(m.ticked(2, MZ::Col_Maruta));
     EXPECT_EQ(m.calculations, 1);
+}
+
+// The timber and master paths read figures as the standard path does; the
+// sizes also take exponents, as the staging grid read them from the file.
+// A row whose figure does not read, or whose sizes give no volume, stays.
+TEST_F(Moves, FiguresThatDoNotReadKeepTheirRowsOnTheSheet)
+{
+    Master m;
+    m.timber = true;
+    const DataCells wood = staged({
+        Line{{{W5::Col_Zaishu, "桧"}, {W5::Col_Atsu, "１０５"}, {W5::Col_Haba, "105"}, {W5::Col_Naga, "4e0"},
+              {W5::Col_Shiire, "￥9,000"}}},
+        Line{{{W5::Col_Zaishu, "杉"}, {W5::Col_Atsu, "-105"}, {W5::Col_Haba, "105"}, {W5::Col_Naga, "4"}}},
+        Line{{{W5::Col_Zaishu, "松"}, {W5::Col_Atsu, "12345678901234"}, {W5::Col_Haba, "12345678901234"},
+              {W5::Col_Naga, "12345678901234"}}},
+        Line{{{W5::Col_Zaishu, "栗"}, {W5::Col_Genka1, "1e3"}}},
+    });
+    const Result r = Timber_Into_Timber_Master(wood, 1, 4, m);
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r.refused, (std::vector<int>{3, 4}));
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
+                                                     "3 行目の「厚・幅・長」の値が大きすぎます。\n"
+                                                     "4 行目の「原価1」は数値ではありません。")});
+    EXPECT_EQ(m.at(1, MZ::Col_Atsu), QStringLiteral("105"));
+    EXPECT_EQ(m.at(1, MZ::Col_Naga), QStringLiteral("4"));
+    EXPECT_EQ(m.at(1, MZ::Col_Zaiseki), QStringLiteral(".0441"));
+    EXPECT_EQ(m.at(1, MZ::Col_Shiire), QStringLiteral("9000"));
+    EXPECT_EQ(m.at(2, MZ::Col_Zaiseki), QStringLiteral("-.0441"));
+    EXPECT_EQ(m.at(3, MZ::Col_Zaishu), QString());
+
+    Master s;
+    const DataCells lines = staged({
+        Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Shiire, "\\2,000"}, {W4::Col_Genka1, "１，５００"}}},
+        Line{{{W4::Col_Meishou, "板"}, {W4::Col_Genka2, "99999999999999999"}}},
+    });
+    const Result q = Lines_Into_Master(lines, 1, 2, s);
+    EXPECT_EQ(q.taken, (std::vector<int>{1}));
+    EXPECT_EQ(q.refused, (std::vector<int>{2}));
+    EXPECT_EQ(q.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n2 行目の「原価2」の値が大きすぎます。")});
+    EXPECT_EQ(s.at(1, MS::Col_Shiire), QStringLiteral("2000"));
+    EXPECT_EQ(s.at(1, MS::Col_Genka1), QStringLiteral("1500"));
+    EXPECT_EQ(s.at(2, MS::Col_Meishou), QString());
 }
 
 TEST_F(Moves, TimberLinesIntoAStandardMasterKeepTheirPricesPerCubicMetre)

@@ -15,6 +15,7 @@
 #include "forms/Runtime.h"
 #include "runtime/text.h"
 #include "grid/FlexGrid.h"
+#include "grid_typing.h"
 
 #include <QFile>
 
@@ -105,6 +106,84 @@ TEST_F(EditMast1Test, ATimberMasterComputesItsVolumeAndComesBackInSortOrder)
     EXPECT_EQ(grid().TextMatrix(3, EZ::Col_Zaishu), QStringLiteral("三番"));
     EXPECT_EQ(grid().TextMatrix(3, EZ::Col_Zaiseki), QStringLiteral(".1536"));
     EXPECT_EQ(grid().CellCheckedAt(3, EZ::Col_Maruta), Check::Checked);
+}
+
+// Prices and sizes typed as people type them: full-width digits and
+// commas are taken, a text that is no number or too large for its field is
+// told by the cell's caption and the cell keeps what it held; what reaches
+// the table after closing is what the cells show.
+TEST_F(EditMast1Test, TypedPricesAndSizesAreReadOrRefusedByTheirCell)
+{
+    struct Case {
+        bool timber;
+        int col;
+        const char* typed;
+        const char* shown;     // the cell afterwards ("500" / "150": the old value kept)
+        const char* message;   // empty: none
+        double stored;
+        double sides = 105;    // 幅 and 長 (mm and m) of a timber row
+    };
+    const Case cases[] = {
+        {false, E::Col_Genka1, "１２３４", "1234", "", 1234},
+        {false, E::Col_Genka1, "１，２００", "1200", "", 1200},
+        {false, E::Col_Shiire, "¥2,000", "2000", "", 2000},
+        {false, E::Col_Genka1, "1e999", "500", "「原価1」には数値を入力して下さい。", 500},
+        {false, E::Col_Genka2, "abc", "500", "「原価2」には数値を入力して下さい。", 500},
+        {false, E::Col_Genka3, "99999999999999999", "500", "「原価3」の値が大きすぎます。", 500},
+        {false, E::Col_Genka1, "", "", "", 0},   // empty = 0
+        {true, EZ::Col_Atsu, "１０５", "105", "", 105},
+        {true, EZ::Col_Atsu, "12abc", "150", "「厚(mm)」には数値を入力して下さい。", 150},
+        {true, EZ::Col_Shiire, "１２３４", "1234", "", 1234},
+        // sizes beyond the volume's arithmetic are too large, never a volume of 0
+        {true, EZ::Col_Atsu, "12345678901234", "150", "「厚(mm)」の値が大きすぎます。", 150, 12345678901234.0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString name = (c.timber ? QStringLiteral("杉材%1") : QStringLiteral("部材%1")).arg(++n);
+        const QString field = MastColumns::Edit_Table(c.timber).At(c.col)->field;
+        create(name, c.timber);
+        addRow(name, 1,
+               c.timber ? std::vector<std::pair<QString, QVariant>>{{QStringLiteral("材種"), QStringLiteral("杉")},
+                                                                    {QStringLiteral("厚"), 150},
+                                                                    {QStringLiteral("幅"), c.sides},
+                                                                    {QStringLiteral("長"), c.sides},
+                                                                    {field, 150}}
+                        : std::vector<std::pair<QString, QVariant>>{{QStringLiteral("名称"), QStringLiteral("柱")},
+                                                                    {field, 500}});
+        open(name);
+        prompter.asked.clear();
+        ob::testsupport::typeInto(grid(), 1, c.col, QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid().TextMatrix(1, c.col), QString::fromUtf8(c.shown));
+        if (*c.message)
+            EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8(c.message)});
+        else
+            EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        ASSERT_TRUE(editor->Unload());
+        editor.reset();
+        ob::dao::Recordset rs = DB_Tanka.openRecordset(name);
+        ASSERT_EQ(rs.recordCount(), 1);
+        const ob::dao::Field f = rs[field];
+        if (MastColumns::Edit_Table(c.timber).At(c.col)->kind == GridWindow::Kind::Money)
+            EXPECT_EQ(f.money(), ob::rt::Money::fromDouble(c.stored));
+        else
+            EXPECT_DOUBLE_EQ(f.toDouble(), c.stored);
+        rs.close();
+    }
+}
+
+// A paste takes the numbers it can read and leaves the other cells alone, told once.
+TEST_F(EditMast1Test, PasteLeavesCellsWhoseNumbersDoNotRead)
+{
+    create(QStringLiteral("部材"), false);
+    open(QStringLiteral("部材"));
+    ob::forms::Clipboard::SetText(QStringLiteral("柱\t\t\t１，２００\t1e999\t３００\r\n"));
+    grid().Select(1, E::Col_Meishou);
+    editor->EditMast1_Get_Clipboard();
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Shiire), QStringLiteral("1200"));
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Genka1), QString());
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Genka2), QStringLiteral("300"));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数値でないため貼り付けなかった欄があります。")});
 }
 
 TEST_F(EditMast1Test, AnEditorThatDidNotOpenWritesNoTableWhenItCloses)

@@ -73,17 +73,38 @@ TEST_F(POption1Test, SavingCreatesAMissingFileAndKeepsTextsAsTyped)
     ASSERT_FALSE(QFile::exists(Declare1::POption_File));
     Open();
     dialog->Text1(0).setText(QStringLiteral("1.5"));
-    dialog->Text1(1).setText(QStringLiteral("abc"));
+    dialog->Text1(1).setText(QStringLiteral("-２"));
     dialog->Command2(0).click();
-    EXPECT_EQ(File_Bytes(), QByteArray("\"1.5\"\r\n\"abc\"\r\n"));
+    EXPECT_EQ(File_Bytes(), QByteArray("\"1.5\"\r\n\"-2\"\r\n"));
+}
+
+// A box that holds no offset is told by its caption on Enter and on 更新;
+// nothing is rounded or saved and the dialog stays open.
+TEST_F(POption1Test, AnOffsetThatIsNoNumberIsToldAndNothingSaved)
+{
+    Write_Bytes("\"1\"\r\n\"2\"\r\n");
+    Open();
+    dialog->Text1(0).setText(QStringLiteral("2.5"));
+    dialog->Text1(1).setText(QStringLiteral("abc"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog->Text1(1), &enter);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("「横位置」には数値を入力して下さい。")});
+    EXPECT_EQ(dialog->Text1(0).text(), QStringLiteral("2.5"));
+    dialog->Command2(0).click();
+    EXPECT_EQ(prompter.texts().size(), 2);
+    EXPECT_TRUE(dialog->IsLoaded());
+    EXPECT_EQ(File_Bytes(), QByteArray("\"1\"\r\n\"2\"\r\n"));
+    EXPECT_EQ(Declare1::POption_Data[0], QStringLiteral("1"));
 }
 
 TEST_F(POption1Test, EnterRoundsBothBoxesAndSavesNothing)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.5", "2"}, {"2.5", "2"}, {"3.5", "4"}, {"-2.5", "-2"}, {"abc", "0"}, {" 7 ", "7"}, {"-0.4", "0"}, {"", "0"}};
+        {"1.5", "2"}, {"2.5", "2"}, {"3.5", "4"}, {"-2.5", "-2"}, {"１２", "12"}, {" 7 ", "7"}, {"-0.4", "0"}, {"", "0"},
+        {"1e1", "10"}};
     for (const auto& [typed, shown] : cases)
         EXPECT_EQ(POption1::Rounded_Text(QString::fromUtf8(typed)), QString::fromUtf8(shown)) << typed;
+    EXPECT_EQ(POption1::Rounded_Text(QStringLiteral("abc")), std::nullopt);
 
     Write_Bytes("\"1\"\r\n\"2\"\r\n");
     Open();

@@ -1,0 +1,128 @@
+// The one reading of typed and file numbers: one table of texts, each read
+// for a money field and a double field, with and without exponents.
+#include <gtest/gtest.h>
+
+#include "NumberInput.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace Number_Input;
+using ob::rt::Money;
+
+namespace {
+
+// What a text reads as: the plain text and value, or the refusal.
+struct Want {
+    Status status;
+    const char* text = "";
+    double value = 0;
+};
+constexpr Want no{Status::Not_A_Number};
+constexpr Want big{Status::Too_Large};
+constexpr Want empty{Status::Empty};
+Want num(const char* text, double value) { return {Status::Number, text, value}; }
+
+struct Case {
+    const char* typed;
+    Want money, dbl, moneyVal, dblVal;   // without exponents, then as Val reads them
+};
+
+void check(const char* typed, Range range, Exponent e, const Want& want, const char* what)
+{
+    const Reading r = Read(QString::fromUtf8(typed), range, e);
+    ASSERT_EQ(int(r.status), int(want.status)) << typed << " " << what;
+    EXPECT_EQ(r.text, QString::fromUtf8(want.text)) << typed << " " << what;
+    EXPECT_DOUBLE_EQ(r.value, want.value) << typed << " " << what;
+    if (range == Range::Money && r.ok()) {
+        // Exactly the decimal written, never through a double.
+        Money exact;
+        if (!Money::parse(r.text, exact))
+            exact = Money::fromDouble(want.value);
+        EXPECT_EQ(r.money, r.text.isEmpty() ? Money() : exact) << typed << " " << what;
+    }
+}
+
+} // namespace
+
+TEST(NumberInput, OneTableForEveryField)
+{
+    const Case cases[] = {
+        // plain and full-width
+        {"1234", num("1234", 1234), num("1234", 1234), num("1234", 1234), num("1234", 1234)},
+        {"１２３４", num("1234", 1234), num("1234", 1234), num("1234", 1234), num("1234", 1234)},
+        {"１，２００", num("1200", 1200), num("1200", 1200), num("1200", 1200), num("1200", 1200)},
+        {"－１２．５", num("-12.5", -12.5), num("-12.5", -12.5), num("-12.5", -12.5), num("-12.5", -12.5)},
+        {"＋７", num("7", 7), num("7", 7), num("7", 7), num("7", 7)},
+        {"\u2212" "3", num("-3", -3), num("-3", -3), num("-3", -3), num("-3", -3)},
+        {" 1 500　", num("1500", 1500), num("1500", 1500), num("1500", 1500), num("1500", 1500)},
+        {".5", num(".5", .5), num(".5", .5), num(".5", .5), num(".5", .5)},
+        {"12.", num("12.", 12), num("12.", 12), num("12.", 12), num("12.", 12)},
+        // yen signs, before or after the sign
+        {"\\2,000", num("2000", 2000), num("2000", 2000), num("2000", 2000), num("2000", 2000)},
+        {"¥3,000", num("3000", 3000), num("3000", 3000), num("3000", 3000), num("3000", 3000)},
+        {"￥１２", num("12", 12), num("12", 12), num("12", 12), num("12", 12)},
+        {"-¥5,000", num("-5000", -5000), num("-5000", -5000), num("-5000", -5000), num("-5000", -5000)},
+        {"¥-5,000", num("-5000", -5000), num("-5000", -5000), num("-5000", -5000), num("-5000", -5000)},
+        // empty = 0
+        {"", empty, empty, empty, empty},
+        {"  　", empty, empty, empty, empty},
+        // exponents only where the field reads them
+        {"1e3", no, no, num("1E3", 1000), num("1E3", 1000)},
+        {"１Ｅ３", no, no, num("1E3", 1000), num("1E3", 1000)},
+        {"2.5D-1", no, no, num("2.5E-1", .25), num("2.5E-1", .25)},
+        {"1e", no, no, no, no},
+        {"e3", no, no, no, no},
+        // no number
+        {"abc", no, no, no, no},
+        {"12abc", no, no, no, no},
+        {"-", no, no, no, no},
+        {".", no, no, no, no},
+        {"¥", empty, empty, empty, empty},   // the sign alone: an empty cell
+        {"1,50", no, no, no, no},
+        {"1.2.3", no, no, no, no},
+        {"--3", no, no, no, no},
+        {"&H10", no, no, no, no},
+        // beyond what the field stores
+        {"99999999999999999", big, num("99999999999999999", 1e17), big, num("99999999999999999", 1e17)},
+        {"922337203685477.5807", num("922337203685477.5807", 922337203685477.5807),
+         num("922337203685477.5807", 922337203685477.5807), num("922337203685477.5807", 922337203685477.5807),
+         num("922337203685477.5807", 922337203685477.5807)},
+        {"-922337203685477.5807", num("-922337203685477.5807", -922337203685477.5807),
+         num("-922337203685477.5807", -922337203685477.5807), num("-922337203685477.5807", -922337203685477.5807),
+         num("-922337203685477.5807", -922337203685477.5807)},
+        {"-922337203685477.5808", big, num("-922337203685477.5808", -922337203685477.5808), big,
+         num("-922337203685477.5808", -922337203685477.5808)},
+        {"922337203685477.5808", big, num("922337203685477.5808", 922337203685477.5808), big,
+         num("922337203685477.5808", 922337203685477.5808)},
+        {"1e999", no, no, big, big},
+        {"1e300", no, no, big, num("1E300", 1e300)},
+    };
+    for (const Case& c : cases) {
+        check(c.typed, Range::Money, Exponent::Refused, c.money, "money");
+        check(c.typed, Range::Double, Exponent::Refused, c.dbl, "double");
+        check(c.typed, Range::Money, Exponent::Read, c.moneyVal, "money, Val");
+        check(c.typed, Range::Double, Exponent::Read, c.dblVal, "double, Val");
+    }
+}
+
+// A double field refuses what the double range cannot hold, written out in digits too.
+TEST(NumberInput, DoubleRangeWrittenOut)
+{
+    const QString huge = QStringLiteral("1") + QString(400, u'0');
+    EXPECT_EQ(int(Read(huge, Range::Double).status), int(Status::Too_Large));
+    EXPECT_EQ(int(Read(huge, Range::Money).status), int(Status::Too_Large));
+    EXPECT_FALSE(Double_Of(huge).has_value());
+    EXPECT_EQ(Double_Of(QStringLiteral("１０５")), 105.0);
+    EXPECT_EQ(Money_Of(QStringLiteral("")), Money());
+}
+
+TEST(NumberInput, MessagesNameTheCellOrTheLine)
+{
+    const Reading notNumber = Read(QStringLiteral("abc"), Range::Money);
+    const Reading tooLarge = Read(QStringLiteral("99999999999999999"), Range::Money);
+    EXPECT_EQ(Cell_Message(notNumber, QStringLiteral("原価1")), QStringLiteral("「原価1」には数値を入力して下さい。"));
+    EXPECT_EQ(Cell_Message(tooLarge, QStringLiteral("原価1")), QStringLiteral("「原価1」の値が大きすぎます。"));
+    EXPECT_EQ(Line_Message(notNumber, 3, QStringLiteral("単価")), QStringLiteral("3 行目の「単価」は数値ではありません。"));
+    EXPECT_EQ(Line_Message(tooLarge, 3, QStringLiteral("単価")), QStringLiteral("3 行目の「単価」の値が大きすぎます。"));
+}

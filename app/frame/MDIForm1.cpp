@@ -607,23 +607,16 @@ void MDIForm1::END_RTN(int& Cancel)
     }
     int err = 0;
     QString errText;
+    bool closed = false;
     try {
-        if (Windows::Is_Shown(QStringLiteral("Main002"))) {
-            Windows::Unload(QStringLiteral("Main002"));
-            ob::forms::DoEvents();
-            if (Windows::Is_Shown(QStringLiteral("Main002"))) {   // the level could not be stored and the user kept it
-                Cancel = 1;
-                return;
-            }
+        // Every open window closes first, each storing what it holds; one
+        // that could not store it, or that the user kept, keeps the program
+        // running with nothing closed.
+        if (!Windows::Unload_All()) {
+            Cancel = 1;
+            return;
         }
-        if (Windows::Is_Shown(QStringLiteral("Main001"))) {
-            Windows::Unload(QStringLiteral("Main001"));
-            ob::forms::DoEvents();
-        }
-        if (Windows::Is_Open(QStringLiteral("SeleM1"))) {
-            Windows::Unload(QStringLiteral("SeleM1"));
-            ob::forms::DoEvents();
-        }
+        closed = true;
         FrameDb::Close();
         // The exit copies: only of a database that opened cleanly in this
         // run, so that a damaged or missing file never replaces a good copy.
@@ -644,6 +637,10 @@ void MDIForm1::END_RTN(int& Cancel)
         if (!errText.isEmpty())
             text += QStringLiteral("\r\n") + errText;   // an error that carries no number
         MsgBox(text, Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
+    }
+    if (!closed) {   // a window failed while closing: it keeps what it holds
+        Cancel = 1;
+        return;
     }
     m_ended = true;
     hide();

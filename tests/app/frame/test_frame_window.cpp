@@ -1,6 +1,7 @@
 // The main window as a real widget: start-up, master buttons, totals panel,
 // program end with the exit copies, and the File menu's initialisation.
 #include "FrameTestSupport.h"
+#include "Windows.h"
 
 #include "forms/Runtime.h"
 #include "help/HtmlHelp.h"
@@ -371,23 +372,53 @@ TEST(CopyDbFile, ErrorNumbersOfTheExitCopy)
     EXPECT_EQ(FrameDb::Copy_DB_File(src, d.filePath(QStringLiteral("no/such/folder/b.mdb"))) != 0, true);
 }
 
+// Every open window of the table is unloaded, the detail screen and the
+// header first, the estimate list (also while hidden) last, before the
+// databases close; a window that is not open is left alone.
 TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
 {
     MDIForm1& m = Start();
     QStringList order;
-    for (const char* w : {"Main002", "Main001", "SeleM1"})
+    for (const char* w : {"Main002", "Main001", "SeleM1", "EditMast1", "Work5", "Main003"})
         Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
             order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
-            if (QLatin1String(w) == QLatin1String("Main002"))
-                Declare1::Main002_FLG = 0;   // as the screen's own closing does
+            *Windows::Open_Flag(QString::fromLatin1(w)) = 0;   // as the window's own unload does
         });
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
+    Declare1::Main002_FLG = Declare1::Main001_FLG = Declare1::EditMast1_FLG = Declare1::Work5_FLG = 1;
     Declare1::SeleM1_FLG = 2;
     ScriptedPrompter p;
     p.answers = {Answer::OK};
     m.munFEND_Click();
-    EXPECT_EQ(order, (QStringList{"Main002 open", "Main001 open", "SeleM1 open"}));
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
+    EXPECT_EQ(order,
+              (QStringList{"Main002 open", "Main001 open", "EditMast1 open", "Work5 open", "SeleM1 open"}));
+    EXPECT_EQ(quits, 1);
+}
+
+// A window that stays open after its unload (its save failed, or the user
+// kept it) stops the end there: the windows after it stay, nothing closes.
+TEST_F(ProgramEnd, AWindowThatStaysOpenKeepsTheProgramRunning)
+{
+    MDIForm1& m = Start();
+    QStringList order;
+    for (const char* w : {"Main002", "Main001", "EditMast1", "Work5", "SeleM1"})
+        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
+            order << QString::fromLatin1(w);
+            if (QLatin1String(w) != QLatin1String("EditMast1"))
+                *Windows::Open_Flag(QString::fromLatin1(w)) = 0;
+        });
+    Declare1::EditMast1_FLG = Declare1::Work5_FLG = 1;
+    Declare1::SeleM1_FLG = 1;
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    int Cancel = 0;
+    m.END_RTN(Cancel);
+    EXPECT_EQ(Cancel, 1);
+    EXPECT_EQ(order, QStringList{"EditMast1"});
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
+    EXPECT_EQ(Declare1::Work5_FLG, 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(QFileInfo::exists(path("BKSekisan10.mdb")));
+    Declare1::EditMast1_FLG = Declare1::Work5_FLG = 0;
     Declare1::SeleM1_FLG = 0;
 }
 

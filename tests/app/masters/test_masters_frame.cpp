@@ -23,6 +23,8 @@
 
 #include <QPointer>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <functional>
 
@@ -93,6 +95,91 @@ TEST_F(MastersInFrame, AMasterButtonOpensTheEditorAndClosingStoresTheMaster)
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs[QStringLiteral("ソート")].toLong(), 2);
     EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("石膏ボード"));
+}
+
+// The program end stores the master open in the editor, of either kind, as
+// closing the editor does: the line is in the master file and in its exit
+// copy, and nothing is asked beyond the end's own question.
+TEST_F(MastersInFrame, TheProgramEndStoresTheMasterOpenInTheEditor)
+{
+    struct Case {
+        const char* master;
+        bool timber;
+        int col;
+        const char* field;
+    };
+    const Case cases[] = {{"内装", false, MastColumns::Edit_Sekisan::Col_Meishou, "名称"},
+                          {"木材", true, MastColumns::Edit_Zaiseki::Col_Zaishu, "材種"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.master);
+        const QString master = QString::fromUtf8(c.master);
+        if (c.timber) {   // a second run, as the user starts it
+            main.reset();
+            FrameDb::Reset_Run_State();
+            StartForm::Release_Instance();
+        }
+        MDIForm1& m = Start();
+        ScriptedPrompter p;
+        create(master, c.timber);
+        m.Set_Caption_To_Command4();
+        Declare1::SeleM1_FLG = 0;
+        p.answers = {Answer::OK};
+        m.Command4_Click(c.timber ? 1 : 0);   // the masters made so far, in order
+        ASSERT_EQ(Declare1::EditMast1_FLG, 1);
+        ASSERT_EQ(EditMast1::Instance()->Caption(), master);
+        EditMast1::Instance()->vsFlexGrid1->SetTextMatrix(1, c.col, QStringLiteral("杉"));
+        p.answers = {Answer::OK};
+        m.close();
+        EXPECT_EQ(p.texts().last(), QStringLiteral("積算システムを終了します。"));
+        EXPECT_EQ(quits, c.timber ? 2 : 1);
+        EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+        for (const char* file : {"OBTanka10.mdb", "BKTanka10.mdb"}) {
+            auto db = ob::dao::Database::open(path(file));
+            auto rs = db.openRecordset(master);
+            ASSERT_EQ(rs.recordCount(), 1) << file;
+            EXPECT_EQ(rs[QString::fromUtf8(c.field)].toText(), QStringLiteral("杉")) << file;
+            rs.close();
+            db.close();
+        }
+    }
+}
+
+// A master the editor cannot store keeps the program running: the editor
+// stays open with what was typed, both databases stay open and no exit copy
+// is written.
+TEST_F(MastersInFrame, AMasterThatCannotBeStoredKeepsTheProgramRunning)
+{
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    create(QStringLiteral("内装"), false);
+    m.Set_Caption_To_Command4();
+    Declare1::SeleM1_FLG = 0;
+    p.answers = {Answer::OK};
+    m.Command4_Click(0);
+    ASSERT_EQ(Declare1::EditMast1_FLG, 1);
+    EditMast1& editor = *EditMast1::Instance();
+    editor.vsFlexGrid1->SetTextMatrix(1, MastColumns::Edit_Sekisan::Col_Meishou, QStringLiteral("石膏ボード"));
+    // Another program holds the master file locked for writing.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path("OBTanka10.mdb").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+    m.close();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(quits, 0) << p.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(Declare1::EditMast1_FLG, 1);
+    EXPECT_EQ(editor.vsFlexGrid1->TextMatrix(1, MastColumns::Edit_Sekisan::Col_Meishou), QStringLiteral("石膏ボード"));
+    EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("BKTanka10.mdb")));
+    // Once the file is free the end stores the line and goes through.
+    p.answers = {Answer::OK};
+    m.close();
+    EXPECT_EQ(quits, 1) << p.texts().join(u'|').toStdString();
+    auto db = ob::dao::Database::open(path("OBTanka10.mdb"));
+    auto rs = db.openRecordset(QStringLiteral("内装"));
+    EXPECT_EQ(rs.recordCount(), 1);
 }
 
 // The calculator's value goes into the cursor cell of the editor's own grid,

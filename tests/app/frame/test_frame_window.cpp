@@ -372,6 +372,21 @@ TEST(CopyDbFile, ErrorNumbersOfTheExitCopy)
     EXPECT_EQ(FrameDb::Copy_DB_File(src, d.filePath(QStringLiteral("no/such/folder/b.mdb"))) != 0, true);
 }
 
+namespace {
+// Registers an unload routine for each window that notes its name (with
+// the estimate database's state) in `order` and clears the window's open
+// flag as its own unload does, but for the window `kept`, which stays open.
+void Record_Unloads(QStringList& order, std::initializer_list<const char*> windows, const char* kept = "")
+{
+    for (const char* w : windows)
+        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w, kept](const QVariantList&) {
+            order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
+            if (QLatin1String(w) != QLatin1String(kept))
+                *Windows::Open_Flag(QString::fromLatin1(w)) = 0;
+        });
+}
+} // namespace
+
 // Every open window of the table is unloaded, the detail screen and the
 // header first, the estimate list (also while hidden) last, before the
 // databases close; a window that is not open is left alone.
@@ -379,11 +394,7 @@ TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
 {
     MDIForm1& m = Start();
     QStringList order;
-    for (const char* w : {"Main002", "Main001", "SeleM1", "EditMast1", "Work5", "Main003"})
-        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
-            order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
-            *Windows::Open_Flag(QString::fromLatin1(w)) = 0;   // as the window's own unload does
-        });
+    Record_Unloads(order, {"Main002", "Main001", "SeleM1", "EditMast1", "Work5", "Main003"});
     Declare1::Main002_FLG = Declare1::Main001_FLG = Declare1::EditMast1_FLG = Declare1::Work5_FLG = 1;
     Declare1::SeleM1_FLG = 2;
     ScriptedPrompter p;
@@ -400,12 +411,7 @@ TEST_F(ProgramEnd, AWindowThatStaysOpenKeepsTheProgramRunning)
 {
     MDIForm1& m = Start();
     QStringList order;
-    for (const char* w : {"Main002", "Main001", "EditMast1", "Work5", "SeleM1"})
-        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
-            order << QString::fromLatin1(w);
-            if (QLatin1String(w) != QLatin1String("EditMast1"))
-                *Windows::Open_Flag(QString::fromLatin1(w)) = 0;
-        });
+    Record_Unloads(order, {"Main002", "Main001", "EditMast1", "Work5", "SeleM1"}, "EditMast1");
     Declare1::EditMast1_FLG = Declare1::Work5_FLG = 1;
     Declare1::SeleM1_FLG = 1;
     ScriptedPrompter p;
@@ -413,7 +419,7 @@ TEST_F(ProgramEnd, AWindowThatStaysOpenKeepsTheProgramRunning)
     int Cancel = 0;
     m.END_RTN(Cancel);
     EXPECT_EQ(Cancel, 1);
-    EXPECT_EQ(order, QStringList{"EditMast1"});
+    EXPECT_EQ(order, QStringList{"EditMast1 open"});
     EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
     EXPECT_EQ(Declare1::Work5_FLG, 1);
     EXPECT_EQ(quits, 0);

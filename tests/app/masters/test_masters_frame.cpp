@@ -51,6 +51,19 @@ protected:
     {
         MastDB::Create_Master(Declare1::DB_Tanka, Declare1::RS_Index, name, timber, 0, 3);
     }
+    // The program started, the master made and opened in the editor from
+    // master button `button` (the user answering OK).
+    EditMast1& openInEditor(ScriptedPrompter& p, const QString& name, bool timber, int button = 0)
+    {
+        MDIForm1& m = Start();
+        create(name, timber);
+        m.Set_Caption_To_Command4();
+        Declare1::SeleM1_FLG = 0;
+        p.answers = {Answer::OK};
+        m.Command4_Click(button);
+        EXPECT_EQ(Declare1::EditMast1_FLG, 1);
+        return *EditMast1::Instance();
+    }
 };
 
 TEST_F(MastersInFrame, TheMasterItemsOfTheFileMenuAreLive)
@@ -118,18 +131,12 @@ TEST_F(MastersInFrame, TheProgramEndStoresTheMasterOpenInTheEditor)
             FrameDb::Reset_Run_State();
             StartForm::Release_Instance();
         }
-        MDIForm1& m = Start();
         ScriptedPrompter p;
-        create(master, c.timber);
-        m.Set_Caption_To_Command4();
-        Declare1::SeleM1_FLG = 0;
+        EditMast1& editor = openInEditor(p, master, c.timber, c.timber ? 1 : 0);   // the masters made so far, in order
+        ASSERT_EQ(editor.Caption(), master);
+        editor.vsFlexGrid1->SetTextMatrix(1, c.col, QStringLiteral("杉"));
         p.answers = {Answer::OK};
-        m.Command4_Click(c.timber ? 1 : 0);   // the masters made so far, in order
-        ASSERT_EQ(Declare1::EditMast1_FLG, 1);
-        ASSERT_EQ(EditMast1::Instance()->Caption(), master);
-        EditMast1::Instance()->vsFlexGrid1->SetTextMatrix(1, c.col, QStringLiteral("杉"));
-        p.answers = {Answer::OK};
-        m.close();
+        main->close();
         EXPECT_EQ(p.texts().last(), QStringLiteral("積算システムを終了します。"));
         EXPECT_EQ(quits, c.timber ? 2 : 1);
         EXPECT_EQ(Declare1::EditMast1_FLG, 0);
@@ -149,15 +156,10 @@ TEST_F(MastersInFrame, TheProgramEndStoresTheMasterOpenInTheEditor)
 // is written.
 TEST_F(MastersInFrame, AMasterThatCannotBeStoredKeepsTheProgramRunning)
 {
-    MDIForm1& m = Start();
     ScriptedPrompter p;
-    create(QStringLiteral("内装"), false);
-    m.Set_Caption_To_Command4();
-    Declare1::SeleM1_FLG = 0;
-    p.answers = {Answer::OK};
-    m.Command4_Click(0);
+    EditMast1& editor = openInEditor(p, QStringLiteral("内装"), false);
     ASSERT_EQ(Declare1::EditMast1_FLG, 1);
-    EditMast1& editor = *EditMast1::Instance();
+    MDIForm1& m = *main;
     editor.vsFlexGrid1->SetTextMatrix(1, MastColumns::Edit_Sekisan::Col_Meishou, QStringLiteral("石膏ボード"));
     // Another program holds the master file locked for writing.
     sqlite3* other = nullptr;
@@ -187,15 +189,10 @@ TEST_F(MastersInFrame, AMasterThatCannotBeStoredKeepsTheProgramRunning)
 TEST_F(MastersInFrame, TheCalculatorWritesIntoTheEditorsGrid)
 {
     namespace E = MastColumns::Edit_Sekisan;
-    MDIForm1& m = Start();
     ScriptedPrompter p;
-    create(QStringLiteral("内装"), false);
-    m.Set_Caption_To_Command4();
-    Declare1::SeleM1_FLG = 0;
-    p.answers = {Answer::OK};
-    m.Command4_Click(0);
+    EditMast1& editor = openInEditor(p, QStringLiteral("内装"), false);
     ASSERT_EQ(Declare1::EditMast1_FLG, 1);
-    EditMast1& editor = *EditMast1::Instance();
+    MDIForm1& m = *main;
     m.mdiArea()->setActiveSubWindow(editor.MdiWindow());
     Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
         Declare1::Dentaku_Value = 1500;

@@ -607,7 +607,6 @@ void MDIForm1::END_RTN(int& Cancel)
     }
     int err = 0;
     QString errText;
-    bool closed = false;
     try {
         // Every open window closes first, each storing what it holds; one
         // that could not store it, or that the user kept, keeps the program
@@ -616,7 +615,6 @@ void MDIForm1::END_RTN(int& Cancel)
             Cancel = 1;
             return;
         }
-        closed = true;
         FrameDb::Close();
         // The exit copies: only of a database that opened cleanly in this
         // run, so that a damaged or missing file never replaces a good copy.
@@ -637,10 +635,6 @@ void MDIForm1::END_RTN(int& Cancel)
         if (!errText.isEmpty())
             text += QStringLiteral("\r\n") + errText;   // an error that carries no number
         MsgBox(text, Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
-    }
-    if (!closed) {   // a window failed while closing: it keeps what it holds
-        Cancel = 1;
-        return;
     }
     m_ended = true;
     hide();

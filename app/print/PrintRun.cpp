@@ -31,7 +31,9 @@ public:
     explicit Control_Keeper(QCoreApplication* app) : QObject(app)
     {
         if (app)
-            connect(app, &QCoreApplication::aboutToQuit, this, [] { Release_Control(); });
+            connect(app, &QCoreApplication::aboutToQuit, this,
+                    ob::forms::guardedSlot(QStringLiteral("Print_Run"), QStringLiteral("Release_Control"),
+                                           [] { Release_Control(); }));
     }
     ~Control_Keeper() override;
     std::shared_ptr<CVORIVE30Ctrl> control;

@@ -409,41 +409,37 @@ TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
 // kept it) stops the end there: the windows after it stay, nothing closes.
 TEST_F(ProgramEnd, AWindowThatStaysOpenKeepsTheProgramRunning)
 {
+    struct Case {
+        const char* kept;
+        std::vector<int*> open;   // the flags of the windows open at the end
+        int* after;               // a window after the kept one, still open
+    };
+    const Case cases[] = {
+        // The detail screen could not store its level and the user kept it.
+        {"Main002", {&Declare1::Main002_FLG, &Declare1::Main001_FLG}, &Declare1::Main001_FLG},
+        // The master editor could not store its master.
+        {"EditMast1", {&Declare1::EditMast1_FLG, &Declare1::Work5_FLG, &Declare1::SeleM1_FLG}, &Declare1::Work5_FLG},
+    };
     MDIForm1& m = Start();
-    QStringList order;
-    Record_Unloads(order, {"Main002", "Main001", "EditMast1", "Work5", "SeleM1"}, "EditMast1");
-    Declare1::EditMast1_FLG = Declare1::Work5_FLG = 1;
-    Declare1::SeleM1_FLG = 1;
-    ScriptedPrompter p;
-    p.answers = {Answer::OK};
-    int Cancel = 0;
-    m.END_RTN(Cancel);
-    EXPECT_EQ(Cancel, 1);
-    EXPECT_EQ(order, QStringList{"EditMast1 open"});
-    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
-    EXPECT_EQ(Declare1::Work5_FLG, 1);
-    EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(QFileInfo::exists(path("BKSekisan10.mdb")));
-    Declare1::EditMast1_FLG = Declare1::Work5_FLG = 0;
-    Declare1::SeleM1_FLG = 0;
-}
-
-TEST_F(ProgramEnd, ADetailLevelThatStaysOpenKeepsTheProgramRunning)
-{
-    MDIForm1& m = Start();
-    QStringList order;
-    // The detail screen could not store its level and the user kept it open.
-    Routines::RegisterVoid(QStringLiteral("Main002.Unload"), [&order](const QVariantList&) { order << "Main002"; });
-    Routines::RegisterVoid(QStringLiteral("Main001.Unload"), [&order](const QVariantList&) { order << "Main001"; });
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
-    ScriptedPrompter p;
-    p.answers = {Answer::OK};
-    int Cancel = 0;
-    m.END_RTN(Cancel);
-    EXPECT_EQ(Cancel, 1);
-    EXPECT_EQ(order, QStringList{"Main002"});
-    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        QStringList order;
+        Record_Unloads(order, {"Main002", "Main001", "EditMast1", "Work5", "SeleM1"}, c.kept);
+        for (int* flag : c.open)
+            *flag = 1;
+        ScriptedPrompter p;
+        p.answers = {Answer::OK};
+        int Cancel = 0;
+        m.END_RTN(Cancel);
+        EXPECT_EQ(Cancel, 1);
+        EXPECT_EQ(order, QStringList{QString::fromLatin1(c.kept) + QStringLiteral(" open")});
+        EXPECT_EQ(*c.after, 1);
+        EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(QFileInfo::exists(path("BKSekisan10.mdb")));
+        for (int* flag : c.open)
+            *flag = 0;
+    }
 }
 
 // ---- Initialisation -------------------------------------------------------------

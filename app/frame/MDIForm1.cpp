@@ -619,21 +619,12 @@ void MDIForm1::END_RTN(int& Cancel)
     int err = 0;
     QString errText;
     try {
-        if (Windows::Is_Shown(QStringLiteral("Main002"))) {
-            Windows::Unload(QStringLiteral("Main002"));
-            ob::forms::DoEvents();
-            if (Windows::Is_Shown(QStringLiteral("Main002"))) {   // the level could not be stored and the user kept it
-                Cancel = 1;
-                return;
-            }
-        }
-        if (Windows::Is_Shown(QStringLiteral("Main001"))) {
-            Windows::Unload(QStringLiteral("Main001"));
-            ob::forms::DoEvents();
-        }
-        if (Windows::Is_Open(QStringLiteral("SeleM1"))) {
-            Windows::Unload(QStringLiteral("SeleM1"));
-            ob::forms::DoEvents();
+        // Every open window closes first, each storing what it holds; one
+        // that could not store it, or that the user kept, keeps the program
+        // running with nothing closed.
+        if (!Windows::Unload_All()) {
+            Cancel = 1;
+            return;
         }
         FrameDb::Close();
         // The exit copies: only of a database that opened cleanly in this

@@ -9,17 +9,24 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 
-#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDir>
-#include <QLockFile>
 
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace StartForm {
 namespace {
-std::unique_ptr<QLockFile> g_lock;
+// The instance lock: an advisory lock on a file of the data folder, held
+// for the run. The kernel ties it to the file itself, so every path that
+// reaches the folder (a link, a second mount) meets the same lock, and it
+// goes with the process however that ends.
+const QString Lock_File = QStringLiteral("OBSeki.lock");
+int g_lock = -1;
 bool g_checked = false, g_prev = false;
 } // namespace
 
@@ -28,19 +35,28 @@ bool PrevInstance()
     if (g_checked)
         return g_prev;
     g_checked = true;
-    const QByteArray folder = QDir::current().canonicalPath().toUtf8();
-    const QString key = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
-    g_lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("OBSeki-%1.lock").arg(key)));
-    g_lock->setStaleLockTime(0);   // a lock left by a crashed run is taken over
-    g_prev = !g_lock->tryLock(0);
-    if (g_prev)
-        g_lock.reset();
-    return g_prev;
+    const QByteArray path = QFile::encodeName(QDir::current().filePath(Lock_File));
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);   // made by another user, or a read-only folder
+    if (fd < 0)
+        return g_prev = false;   // no file to lock: nothing another start could meet either
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        g_lock = fd;
+        return g_prev = false;
+    }
+    const int error = errno;
+    ::close(fd);
+    // Only a lock held by another process means another instance; a folder
+    // whose file system keeps no locks lets the program run.
+    return g_prev = error == EWOULDBLOCK;
 }
 
 void Release_Instance()
 {
-    g_lock.reset();
+    if (g_lock >= 0)
+        ::close(g_lock);
+    g_lock = -1;
     g_checked = g_prev = false;
 }
 

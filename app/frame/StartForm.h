@@ -6,9 +6,10 @@ class MDIForm1;
 
 namespace StartForm {
 
-// True when the program already runs on the current data folder. The first
-// call of a process takes the instance lock and keeps it until the process
-// ends (or Release_Instance).
+// True when the program already runs on the current data folder, by
+// whatever path it was reached. The first call of a process takes the
+// instance lock on "OBSeki.lock" in the folder and keeps it until the
+// process ends (or Release_Instance).
 bool PrevInstance();
 void Release_Instance();
 

@@ -8,6 +8,7 @@
 #include "forms/EventGuard.h"
 #include "forms/Form.h"
 #include "forms/Units.h"
+#include "forms/Runtime.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -79,6 +80,24 @@ bool Unload(const QString& name)
 {
     const Window* w = Find(name);
     return w && w->unload && Routines::Call(*w->unload);
+}
+
+bool Unload_All()
+{
+    std::vector<const Window*> order{Find(QStringLiteral("Main002")), Find(QStringLiteral("Main001"))};
+    for (const Window& w : All())
+        if (w.name != QLatin1String("Main002") && w.name != QLatin1String("Main001") && w.name != QLatin1String("SeleM1"))
+            order.push_back(&w);
+    order.push_back(Find(QStringLiteral("SeleM1")));
+    for (const Window* w : order) {
+        if (*w->open_flag == 0 || !w->unload || !Routines::Has(*w->unload))
+            continue;
+        Routines::Call(*w->unload);
+        ob::forms::DoEvents();
+        if (*w->open_flag != 0)
+            return false;
+    }
+    return true;
 }
 
 bool Resize2(const QString& name, double top, double height)

@@ -44,6 +44,13 @@ bool Show(const QString& name);
 bool Unload(const QString& name);
 // Unloads the window when it is open.
 void Unload_If_Open(const QString& name);
+// The program end's closing of the windows: every open window of the table
+// that has an unload routine is unloaded through it, with its own save
+// questions, and pending events run after each: the detail screen and the
+// header first (they close what depends on them), the estimate list last,
+// the others in table order. The first window that is still open after its
+// unload (its save failed or the user kept it) stops the round: false.
+bool Unload_All();
 // Places a window that shares the client area below the detail entry
 // (top, height in twips) by its routine "<Window>.<Window>_Resize2"; false
 // for one that does not (or is not built).

@@ -18,10 +18,41 @@ namespace {
 
 using kt::control::Value;
 
+void Release_Control();
+
+// The report control belongs to the application object: a keeper that is
+// its child holds it, and lets go of the run's printer and preview and then
+// of the control (whose engine takes every preview with it) when the
+// application ends its event loop, at the latest when the application
+// object goes. So nothing of the engine outlives the application, nor is
+// left for the destruction of static data, whose order is not ours.
+class Control_Keeper final : public QObject {
+public:
+    explicit Control_Keeper(QCoreApplication* app) : QObject(app)
+    {
+        if (app)
+            connect(app, &QCoreApplication::aboutToQuit, this,
+                    ob::forms::guardedSlot(QStringLiteral("Print_Run"), QStringLiteral("Release_Control"),
+                                           [] { Release_Control(); }));
+    }
+    ~Control_Keeper() override;
+    std::shared_ptr<CVORIVE30Ctrl> control;
+};
+
+Control_Keeper* g_keeper = nullptr;
+
+Control_Keeper::~Control_Keeper()
+{
+    Release_Control();
+    if (g_keeper == this)
+        g_keeper = nullptr;
+}
+
 std::shared_ptr<CVORIVE30Ctrl>& control_slot()
 {
-    static std::shared_ptr<CVORIVE30Ctrl> control;
-    return control;
+    if (!g_keeper)
+        g_keeper = new Control_Keeper(QCoreApplication::instance());
+    return g_keeper->control;
 }
 
 // Masks by preview; the weak reference tells a preview that is gone.
@@ -83,7 +114,7 @@ CVORIVE30Ctrl& VE3ZOZO1()
     return *control;
 }
 
-bool Has_Control() { return control_slot() != nullptr; }
+bool Has_Control() { return g_keeper && g_keeper->control; }
 
 void Set_Control(std::shared_ptr<CVORIVE30Ctrl> control)
 {
@@ -282,6 +313,21 @@ void Driver_Failure(const std::exception_ptr& error)
 }
 
 bool Taken_Down() { return g_taken_down; }
+
+namespace {
+void Release_Control()
+{
+    Absorbed([] { Release_All(); });
+    WR_Preview = nullptr;
+    WR_Printer = nullptr;
+    masks().clear();
+    if (!g_keeper || !g_keeper->control)
+        return;
+    const std::shared_ptr<CVORIVE30Ctrl> control = std::move(g_keeper->control);
+    g_keeper->control = nullptr;
+    Absorbed([&] { control->FinalRelease(); });
+}
+} // namespace
 
 void Reset()
 {

@@ -1,5 +1,7 @@
 // The program itself, started as a user starts it: one instance per data
-// folder, and a second start that ends at once without a window.
+// folder however the folder is reached, a second start that ends at once
+// without a window, and a user's session played by the driver the program
+// loads (program_driver.cpp) ending with exit status 0.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <csignal>
+#include <functional>
 
 namespace {
 const QString Program = QStringLiteral(OB_BIN_DIR "/OBSeki");
@@ -27,6 +32,41 @@ void CopyDataFolder(const QString& to)
 {
     for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
         QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, to + QLatin1Char('/') + f);
+}
+
+// The program started in `folder`, with the driver playing `steps` when
+// there are any.
+void Start(QProcess& p, const QString& folder, const QString& steps = QString())
+{
+    QProcessEnvironment env = Environment();
+    if (!steps.isEmpty()) {
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(OB_PROGRAM_DRIVER));
+        env.insert(QStringLiteral("OB_DRIVE"), steps);
+        // Freed memory is overwritten, so that a use of it shows.
+        env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        // A sanitizer build of the program accepts the driver loaded first.
+        QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+    }
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(Program, {});
+}
+
+// Waits up to three seconds for the program to reach its main loop.
+bool Runs(QProcess& p)
+{
+    if (!p.waitForStarted(10000))
+        return false;
+    for (int i = 0; i < 30 && p.state() == QProcess::Running; ++i)
+        QThread::msleep(100);
+    return p.state() == QProcess::Running;
+}
+
+void Kill(QProcess& p)
+{
+    p.kill();
+    p.waitForFinished(5000);
 }
 
 QStringList Listing(const QString& dir)
@@ -80,6 +120,121 @@ TEST(Program, ASecondStartEndsAtOnceAndTouchesNothing)
 
     first.kill();
     first.waitForFinished(5000);
+}
+
+// Every path to the data folder meets the lock of the running program; a
+// second start through it ends at once and changes nothing.
+TEST(Program, OneInstancePerDataFolderWhateverPathReachesIt)
+{
+    QTemporaryDir dir, links;
+    ASSERT_TRUE(dir.isValid() && links.isValid());
+    CopyDataFolder(dir.path());
+    const QString link = links.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(dir.path(), link));
+    const QString mounted = links.filePath(QStringLiteral("mounted"));
+    ASSERT_TRUE(QDir().mkpath(mounted));
+    // A second mount of the folder, in a mount namespace of its own: only
+    // where the system lets an ordinary user make one.
+    const bool can_mount = QProcess::execute(QStringLiteral("unshare"),
+                                             {QStringLiteral("-Urm"), QStringLiteral("mount"), QStringLiteral("--bind"),
+                                              dir.path(), mounted})
+                           == 0;
+    struct Case {
+        const char* name;
+        std::function<void(QProcess&)> start;
+        bool available;
+    };
+    const Case cases[] = {
+        {"the same path", [&](QProcess& p) { Start(p, dir.path()); }, true},
+        {"a symbolic link", [&](QProcess& p) { Start(p, link); }, true},
+        {"a bind mount",
+         [&](QProcess& p) {
+             p.setProcessEnvironment(Environment());
+             p.start(QStringLiteral("unshare"),
+                     {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount --bind \"$1\" \"$2\" && cd \"$2\" && exec \"$3\""), QStringLiteral("sh"),
+                      dir.path(), mounted, Program});
+         },
+         can_mount},
+    };
+    QProcess first;
+    Start(first, dir.path());
+    ASSERT_TRUE(Runs(first)) << first.readAllStandardError().toStdString();
+    const QStringList before = Listing(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.available) {
+            std::printf("%s: not available to this user, not tried\n", c.name);
+            continue;
+        }
+        QProcess second;
+        c.start(second);
+        ASSERT_TRUE(second.waitForFinished(20000)) << "the second start kept running";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_EQ(Listing(dir.path()), before);
+        if (second.state() != QProcess::NotRunning)
+            Kill(second);
+    }
+    Kill(first);
+}
+
+// A run that was killed leaves no lock behind: the next start runs.
+TEST(Program, AKilledRunDoesNotBlockTheNextStart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CopyDataFolder(dir.path());
+    QProcess killed;
+    Start(killed, dir.path());
+    ASSERT_TRUE(Runs(killed));
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished(5000));
+    QProcess next;
+    Start(next, dir.path());
+    EXPECT_TRUE(Runs(next)) << next.readAllStandardError().toStdString();
+    Kill(next);
+}
+
+// A user opens a new estimate, shows the estimate sheet in the preview and
+// ends the program, with the preview closed first or still open: the
+// report control and every preview are released before the program's
+// static data goes, so the end is clean.
+TEST(Program, EndingAfterAPreviewExitsCleanly)
+{
+    const QString preview = QStringLiteral(
+        "click:SeleM1:新　規;click:MOption1:更　新;wait:Main001;type:Text1(0):1500000;action:mnuFPrint;"
+        "click:PFont1:見積書;choose:Print02:Ａ４　タテ;click:Print02:全件（内訳＋明細）印刷;click:Print02:画面出力;"
+        "wait:KtDsply30FramClass;");
+    struct Case {
+        const char* name;
+        QString steps;
+    };
+    const Case cases[] = {
+        {"preview closed", preview + QStringLiteral("close:KtDsply30FramClass;action:munFEND")},
+        {"preview open", preview + QStringLiteral("action:munFEND")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        CopyDataFolder(dir.path());
+        QProcess program;
+        Start(program, dir.path(), c.steps);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const bool ended = program.waitForFinished(90000);
+        const QString log = QString::fromUtf8(program.readAllStandardError());
+        if (!ended)
+            Kill(program);
+        ASSERT_TRUE(ended) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("driver: done wait:KtDsply30FramClass"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("driver: message: 積算システムを終了します。"))) << log.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+        // The end went all the way: the exit copies were written.
+        EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("BKSekisan10.mdb"))));
+    }
 }
 
 int main(int argc, char** argv)

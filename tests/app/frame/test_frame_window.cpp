@@ -1,6 +1,7 @@
 // The main window as a real widget: start-up, master buttons, totals panel,
 // program end with the exit copies, and the File menu's initialisation.
 #include "FrameTestSupport.h"
+#include "Windows.h"
 
 #include "forms/Runtime.h"
 #include "help/HtmlHelp.h"
@@ -391,42 +392,74 @@ TEST(CopyDbFile, ErrorNumbersOfTheExitCopy)
     EXPECT_EQ(FrameDb::Copy_DB_File(src, d.filePath(QStringLiteral("no/such/folder/b.mdb"))) != 0, true);
 }
 
+namespace {
+// Registers an unload routine for each window that notes its name (with
+// the estimate database's state) in `order` and clears the window's open
+// flag as its own unload does, but for the window `kept`, which stays open.
+void Record_Unloads(QStringList& order, std::initializer_list<const char*> windows, const char* kept = "")
+{
+    for (const char* w : windows)
+        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w, kept](const QVariantList&) {
+            order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
+            if (QLatin1String(w) != QLatin1String(kept))
+                *Windows::Open_Flag(QString::fromLatin1(w)) = 0;
+        });
+}
+} // namespace
+
+// Every open window of the table is unloaded, the detail screen and the
+// header first, the estimate list (also while hidden) last, before the
+// databases close; a window that is not open is left alone.
 TEST_F(ProgramEnd, OpenWindowsAreUnloadedBeforeTheDatabasesClose)
 {
     MDIForm1& m = Start();
     QStringList order;
-    for (const char* w : {"Main002", "Main001", "SeleM1"})
-        Routines::RegisterVoid(QString::fromLatin1(w) + QStringLiteral(".Unload"), [&order, w](const QVariantList&) {
-            order << QString::fromLatin1(w) + (Declare1::DB_Sekisan_FLG ? QStringLiteral(" open") : QStringLiteral(" closed"));
-            if (QLatin1String(w) == QLatin1String("Main002"))
-                Declare1::Main002_FLG = 0;   // as the screen's own closing does
-        });
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
+    Record_Unloads(order, {"Main002", "Main001", "SeleM1", "EditMast1", "Work5", "Main003"});
+    Declare1::Main002_FLG = Declare1::Main001_FLG = Declare1::EditMast1_FLG = Declare1::Work5_FLG = 1;
     Declare1::SeleM1_FLG = 2;
     ScriptedPrompter p;
     p.answers = {Answer::OK};
     m.munFEND_Click();
-    EXPECT_EQ(order, (QStringList{"Main002 open", "Main001 open", "SeleM1 open"}));
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
-    Declare1::SeleM1_FLG = 0;
+    EXPECT_EQ(order,
+              (QStringList{"Main002 open", "Main001 open", "EditMast1 open", "Work5 open", "SeleM1 open"}));
+    EXPECT_EQ(quits, 1);
 }
 
-TEST_F(ProgramEnd, ADetailLevelThatStaysOpenKeepsTheProgramRunning)
+// A window that stays open after its unload (its save failed, or the user
+// kept it) stops the end there: the windows after it stay, nothing closes.
+TEST_F(ProgramEnd, AWindowThatStaysOpenKeepsTheProgramRunning)
 {
+    struct Case {
+        const char* kept;
+        std::vector<int*> open;   // the flags of the windows open at the end
+        int* after;               // a window after the kept one, still open
+    };
+    const Case cases[] = {
+        // The detail screen could not store its level and the user kept it.
+        {"Main002", {&Declare1::Main002_FLG, &Declare1::Main001_FLG}, &Declare1::Main001_FLG},
+        // The master editor could not store its master.
+        {"EditMast1", {&Declare1::EditMast1_FLG, &Declare1::Work5_FLG, &Declare1::SeleM1_FLG}, &Declare1::Work5_FLG},
+    };
     MDIForm1& m = Start();
-    QStringList order;
-    // The detail screen could not store its level and the user kept it open.
-    Routines::RegisterVoid(QStringLiteral("Main002.Unload"), [&order](const QVariantList&) { order << "Main002"; });
-    Routines::RegisterVoid(QStringLiteral("Main001.Unload"), [&order](const QVariantList&) { order << "Main001"; });
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 1;
-    ScriptedPrompter p;
-    p.answers = {Answer::OK};
-    int Cancel = 0;
-    m.END_RTN(Cancel);
-    EXPECT_EQ(Cancel, 1);
-    EXPECT_EQ(order, QStringList{"Main002"});
-    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
-    Declare1::Main002_FLG = Declare1::Main001_FLG = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        QStringList order;
+        Record_Unloads(order, {"Main002", "Main001", "EditMast1", "Work5", "SeleM1"}, c.kept);
+        for (int* flag : c.open)
+            *flag = 1;
+        ScriptedPrompter p;
+        p.answers = {Answer::OK};
+        int Cancel = 0;
+        m.END_RTN(Cancel);
+        EXPECT_EQ(Cancel, 1);
+        EXPECT_EQ(order, QStringList{QString::fromLatin1(c.kept) + QStringLiteral(" open")});
+        EXPECT_EQ(*c.after, 1);
+        EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);   // nothing closed
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(QFileInfo::exists(path("BKSekisan10.mdb")));
+        for (int* flag : c.open)
+            *flag = 0;
+    }
 }
 
 // ---- Initialisation -------------------------------------------------------------

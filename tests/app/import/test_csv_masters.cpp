@@ -19,6 +19,7 @@
 #include "StagingSortKey.h"
 #include "Work4.h"
 #include "Work5.h"
+#include "Windows.h"
 
 #include "codepage/codepage.h"
 #include "grid/FlexGrid.h"
@@ -119,8 +120,70 @@ protected:
     QString dir;
 };
 
+// The program end with a staging grid open below the master editor: the
+// master is stored with the line moved into it, and the grid offers its
+// rows left as its own closing does.
+struct Sheet_At_End {
+    int button;
+    const char* dialog;
+    const char* sheet;
+    const char16_t* csv;
+    QStringList names;
+    std::initializer_list<int> options;
+    const char* master;
+    const char* field;
+};
+
+class CSVMastersAtEnd : public CSVMasters {
+protected:
+    void end_with(const Sheet_At_End& c)
+    {
+        EditMast1& editor = openMaster(c.button);
+        const QString path = file("lines.csv", QString::fromUtf16(c.csv));
+        CSV_Sheet* w = stage(c.dialog, c.sheet, path, c.names, c.options);
+        ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+        move(*w, 1, 1);
+        ASSERT_EQ(editor.vsFlexGrid1->TextMatrix(1, 2), QStringLiteral("桧"));
+        prompter.answers = {Answer::OK, Answer::OK, Answer::OK};   // the end; save the rows left; done
+        prompter.files = {dir + QStringLiteral("/rest")};
+        prompter.asked.clear();
+        main->close();
+        QApplication::processEvents();
+        EXPECT_EQ(quits, 1) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("積算システムを終了します。"),
+                                                 QStringLiteral("CSVファイルを保存しますか？"),
+                                                 QStringLiteral("保存が終了しました。")}));
+        EXPECT_EQ(*Windows::Open_Flag(QString::fromLatin1(c.sheet)), 0);
+        EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+        EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/rest.CSV")));
+        auto db = ob::dao::Database::open(dir + QStringLiteral("/OBTanka10.mdb"));
+        auto rs = db.openRecordset(QString::fromUtf8(c.master));
+        QStringList stored;
+        for (; !rs.eof(); rs.moveNext())
+            stored << rs[QString::fromUtf8(c.field)].toText();
+        EXPECT_EQ(stored, QStringList{QStringLiteral("桧")});
+    }
+};
+
 const QStringList Standard_Names{"名称", "規格", "単位", "仕入原価", "原価1", "原価2", "原価3", "備考"};
 const QStringList Timber_Names{"材種", "等級", "厚", "幅", "長", "仕入原価", "原価1", "原価2", "原価3", "備考"};
+
+// The grid of standard lines closes with the editor.
+TEST_F(CSVMastersAtEnd, StandardLinesGrid)
+{
+    end_with({0, "GetCSV3", "Work4",
+              u"名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n桧,特一,本,100,200,300,400,乾燥\r\n杉,,本,,500,,,\r\n",
+              Standard_Names, {}, "内装", "名称"});
+}
+
+// The grid of timber lines stays open after the editor, and closes itself.
+TEST_F(CSVMastersAtEnd, TimberLinesGrid)
+{
+    end_with({1, "GetCSV4", "Work5",
+              u"材種,等級,厚,幅,長,仕入原価,原価1,原価2,原価3,備考\r\n桧,特一,200,0,4000,9000,10000,0,12000,丸\r\n"
+              u"杉,一等,105,105,3000,,500,,,\r\n",
+              Timber_Names, {4}, "木材", "材種"});
+}
 
 TEST_F(CSVMasters, StandardLinesGoIntoTheStandardMasterAndAreStoredWithIt)
 {

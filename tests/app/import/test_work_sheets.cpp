@@ -211,6 +211,40 @@ TEST_F(Sheets, MoveRecordsIntoTheDetailGridAndRewriteTheRest)
     }
 }
 
+// The program end with a staging sheet open: the line moved into the detail
+// grid is stored with the level, the sheet's file keeps the rest, and both
+// are there after the end.
+TEST_F(Sheets, TheProgramEndStoresTheMovedLineAndTheSheetsRest)
+{
+    Work1::Register_Routines();
+    const QString q2 = QDir::currentPath() + QStringLiteral("/house.Q2");
+    const QByteArray pillar = cp932(QStringLiteral("7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n"));
+    const QByteArray floor = cp932(QStringLiteral("2,\"床\",\"\",\"合板\",3,\"㎡\"\r\n"));
+    writeAll(q2, pillar + floor);
+    prompter.files.push_back(q2);
+    main->mnuFRead1_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(Work1_FLG, 1) << prompter.texts().join(u'|').toStdString();
+    Work1* w1 = Work1::Instance();
+    w1->vsFlexGrid1->Select(1, 1, 1, 1);
+    w1->Command1_Click(0);
+    ASSERT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("柱"));
+    prompter.asked.clear();
+    prompter.answers = {ob::forms::Answer::OK};
+    main->close();
+    QApplication::processEvents();
+    EXPECT_EQ(quits, 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("積算システムを終了します。")});
+    EXPECT_EQ(Work1_FLG, 0);
+    EXPECT_EQ(readAll(q2), floor);
+    auto db = ob::dao::Database::open(QDir::currentPath() + QStringLiteral("/OBSekisan10.mdb"));
+    auto rs = db.openRecordset(QStringLiteral("積算2"));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs[QStringLiteral("名称")].toText();
+    EXPECT_TRUE(names.contains(QStringLiteral("柱"))) << names.join(u'|').toStdString();
+}
+
 TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
 {
     Work1::Register_Routines();

@@ -23,6 +23,8 @@
 
 #include <QPointer>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <functional>
 
@@ -48,6 +50,19 @@ protected:
     static void create(const QString& name, bool timber)
     {
         MastDB::Create_Master(Declare1::DB_Tanka, Declare1::RS_Index, name, timber, 0, 3);
+    }
+    // The program started, the master made and opened in the editor from
+    // master button `button` (the user answering OK).
+    EditMast1& openInEditor(ScriptedPrompter& p, const QString& name, bool timber, int button = 0)
+    {
+        MDIForm1& m = Start();
+        create(name, timber);
+        m.Set_Caption_To_Command4();
+        Declare1::SeleM1_FLG = 0;
+        p.answers = {Answer::OK};
+        m.Command4_Click(button);
+        EXPECT_EQ(Declare1::EditMast1_FLG, 1);
+        return *EditMast1::Instance();
     }
 };
 
@@ -95,20 +110,89 @@ TEST_F(MastersInFrame, AMasterButtonOpensTheEditorAndClosingStoresTheMaster)
     EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("石膏ボード"));
 }
 
+// The program end stores the master open in the editor, of either kind, as
+// closing the editor does: the line is in the master file and in its exit
+// copy, and nothing is asked beyond the end's own question.
+TEST_F(MastersInFrame, TheProgramEndStoresTheMasterOpenInTheEditor)
+{
+    struct Case {
+        const char* master;
+        bool timber;
+        int col;
+        const char* field;
+    };
+    const Case cases[] = {{"内装", false, MastColumns::Edit_Sekisan::Col_Meishou, "名称"},
+                          {"木材", true, MastColumns::Edit_Zaiseki::Col_Zaishu, "材種"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.master);
+        const QString master = QString::fromUtf8(c.master);
+        if (c.timber) {   // a second run, as the user starts it
+            main.reset();
+            FrameDb::Reset_Run_State();
+            StartForm::Release_Instance();
+        }
+        ScriptedPrompter p;
+        EditMast1& editor = openInEditor(p, master, c.timber, c.timber ? 1 : 0);   // the masters made so far, in order
+        ASSERT_EQ(editor.Caption(), master);
+        editor.vsFlexGrid1->SetTextMatrix(1, c.col, QStringLiteral("杉"));
+        p.answers = {Answer::OK};
+        main->close();
+        EXPECT_EQ(p.texts().last(), QStringLiteral("積算システムを終了します。"));
+        EXPECT_EQ(quits, c.timber ? 2 : 1);
+        EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+        for (const char* file : {"OBTanka10.mdb", "BKTanka10.mdb"}) {
+            auto db = ob::dao::Database::open(path(file));
+            auto rs = db.openRecordset(master);
+            ASSERT_EQ(rs.recordCount(), 1) << file;
+            EXPECT_EQ(rs[QString::fromUtf8(c.field)].toText(), QStringLiteral("杉")) << file;
+            rs.close();
+            db.close();
+        }
+    }
+}
+
+// A master the editor cannot store keeps the program running: the editor
+// stays open with what was typed, both databases stay open and no exit copy
+// is written.
+TEST_F(MastersInFrame, AMasterThatCannotBeStoredKeepsTheProgramRunning)
+{
+    ScriptedPrompter p;
+    EditMast1& editor = openInEditor(p, QStringLiteral("内装"), false);
+    ASSERT_EQ(Declare1::EditMast1_FLG, 1);
+    MDIForm1& m = *main;
+    editor.vsFlexGrid1->SetTextMatrix(1, MastColumns::Edit_Sekisan::Col_Meishou, QStringLiteral("石膏ボード"));
+    // Another program holds the master file locked for writing.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path("OBTanka10.mdb").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+    m.close();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(quits, 0) << p.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(Declare1::EditMast1_FLG, 1);
+    EXPECT_EQ(editor.vsFlexGrid1->TextMatrix(1, MastColumns::Edit_Sekisan::Col_Meishou), QStringLiteral("石膏ボード"));
+    EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("BKTanka10.mdb")));
+    // Once the file is free the end stores the line and goes through.
+    p.answers = {Answer::OK};
+    m.close();
+    EXPECT_EQ(quits, 1) << p.texts().join(u'|').toStdString();
+    auto db = ob::dao::Database::open(path("OBTanka10.mdb"));
+    auto rs = db.openRecordset(QStringLiteral("内装"));
+    EXPECT_EQ(rs.recordCount(), 1);
+}
+
 // The calculator's value goes into the cursor cell of the editor's own grid,
 // but not into the row numbers, the key or the unit.
 TEST_F(MastersInFrame, TheCalculatorWritesIntoTheEditorsGrid)
 {
     namespace E = MastColumns::Edit_Sekisan;
-    MDIForm1& m = Start();
     ScriptedPrompter p;
-    create(QStringLiteral("内装"), false);
-    m.Set_Caption_To_Command4();
-    Declare1::SeleM1_FLG = 0;
-    p.answers = {Answer::OK};
-    m.Command4_Click(0);
+    EditMast1& editor = openInEditor(p, QStringLiteral("内装"), false);
     ASSERT_EQ(Declare1::EditMast1_FLG, 1);
-    EditMast1& editor = *EditMast1::Instance();
+    MDIForm1& m = *main;
     m.mdiArea()->setActiveSubWindow(editor.MdiWindow());
     Routines::RegisterVoid(QStringLiteral("Dentaku.ShowModal"), [](const QVariantList&) {
         Declare1::Dentaku_Value = 1500;

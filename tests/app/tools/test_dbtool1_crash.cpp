@@ -7,11 +7,9 @@
 
 #include "dao/Dao.h"
 
-#include <QCoreApplication>
+#include "../../support/child_run.h"
+
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 
 #include <cstdio>
 #include <random>
@@ -124,24 +122,14 @@ TEST_F(OptimisationCrash, KilledRunsLeaveAWholeDatabase)
     };
     // Runs the child, killing it `killAfterMs` after it starts (never when negative).
     auto run = [&](int killAfterMs) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("OB_CRASH_DIR", dir.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OptimisationCrash.Child"});
-        EXPECT_TRUE(child.waitForStarted());
-        QByteArray out;
-        while (!out.contains("start\n") && child.waitForReadyRead(30000))
-            out += child.readAllStandardOutput();
-        QElapsedTimer clock;
-        clock.start();
-        if (killAfterMs >= 0) {
-            QThread::usleep(qulonglong(killAfterMs) * 1000);
-            child.kill();
-        }
-        EXPECT_TRUE(child.waitForFinished(120000));
-        return std::pair{int(clock.elapsed()), child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0};
+        ob::testsupport::Child_Run child(QStringLiteral("OptimisationCrash.Child"), {{"OB_CRASH_DIR", dir.path()}});
+        EXPECT_TRUE(child.started());
+        child.Wait_For_Line("start");
+        if (killAfterMs >= 0)
+            child.Kill_After(killAfterMs);
+        const ob::testsupport::Child_Run::Result r = child.Wait();
+        EXPECT_TRUE(r.finished);
+        return std::pair{r.elapsedMs, r.ok};
     };
 
     reset();

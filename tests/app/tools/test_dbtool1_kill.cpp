@@ -1,0 +1,199 @@
+// Backup, restore, repair, copy as new and a level save, each killed
+// (SIGKILL) at every point where it is about to copy, write, rename or
+// remove a file, compact a database or commit a transaction, and just after
+// each commit. Afterwards both databases, dumped table by table, hold
+// exactly the state before the command or the state after it (the repair
+// also the state after its deletions alone, a state it stops in by
+// itself), and the temporaries of unfinished copies go at the next start.
+#include "maintenance_db.h"
+
+#include "DBTool1.h"
+#include "DBTool2.h"
+#include "File2.h"
+#include "Main002.h"
+
+#include "dao/Dao.h"
+#include "grid/FlexGrid.h"
+
+#include "../../support/child_run.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Declare1;
+using namespace maintest;
+using ob::forms::Answer;
+
+namespace {
+
+// Beside the known keys: two lines the repair deletes (one of no header, one
+// under a line that does not exist) and estimate 1 with a level of five
+// lines under line 300 for the level save.
+const char* const More_Rows =
+    "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 名称, 金額) VALUES "
+    "(200, 99, '0', 1, 1, 0, '迷子', 0), (201, 7, '0_555', 2, 1, 0, '孤児', 0);"
+    "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '新築');"
+    "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 名称, 金額) VALUES "
+    "(300, 1, '0', 1, 1, 1, '親', 50000), (301, 1, '0_300', 2, 1, 0, '行1', 10000), (302, 1, '0_300', 2, 2, 0, '行2', 10000),"
+    "(303, 1, '0_300', 2, 3, 0, '行3', 10000), (304, 1, '0_300', 2, 4, 0, '行4', 10000), (305, 1, '0_300', 2, 5, 0, '行5', 10000);";
+
+class KillPoints : public MaintenanceTest {};
+
+// The child: one command (OB_OPERATION) on the folder OB_CRASH_DIR,
+// answering OK (the repair's optimisation is cancelled for "repair-only").
+TEST_F(KillPoints, Child)
+{
+    const QByteArray folder = qgetenv("OB_CRASH_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by KillPoints.EveryPointLeavesTheOldOrTheNewState";
+    Data_Path = QString::fromLocal8Bit(folder) + "/";
+    DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
+    DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
+    BK_Sekisan_Path = Data_Path + "BKSekisan10.mdb";
+    BK_Tanka_Path = Data_Path + "BKTanka10.mdb";
+    const QString op = qEnvironmentVariable("OB_OPERATION");
+    File1::DB_Open_RTN();
+    ASSERT_EQ(DB_Sekisan_FLG, 1);
+    ASSERT_EQ(DB_Tanka_FLG, 1);
+    if (op == "backup") {
+        prompter.files.push_back(File("X.mit"));
+        DBTool1::BackUp_Sekisan_RTN();
+        EXPECT_EQ(prompter.texts().value(0), "バックアップが終了しました。");
+    } else if (op == "restore") {
+        prompter.files.push_back(File("R.mit"));
+        prompter.answers = {Answer::OK, Answer::OK};
+        DBTool1::ReStore_Sekisan_RTN();
+        EXPECT_EQ(prompter.texts().value(1), "コピーが終了しました。");
+    } else if (op == "repair" || op == "repair-only") {
+        prompter.answers = {Answer::OK, Answer::OK, op == "repair" ? Answer::OK : Answer::Cancel, Answer::OK};
+        DBTool1::DB_Shuufuku_RTN();
+        EXPECT_TRUE(prompter.texts().value(1).startsWith("データベースの修復を終了しました。"));
+    } else if (op == "copy") {
+        Mitumori_No = 7;
+        EXPECT_TRUE(DBTool2::Copy_Mitumori_RTN());
+    } else if (op == "level") {
+        MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
+        Mitumori_No = 1;
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        Sekisan_Mode = "sekisan";
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+        Main002 w;
+        w.Load();
+        w.Main002_Tree_Click("s0_300");
+        ASSERT_EQ(Kaisou, 2);
+        ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+        for (int r = 1; r <= 5; ++r)
+            g.SetTextMatrix(r, 11, "7");
+        g.SetTextMatrix(6, 2, "追加");
+        g.SetTextMatrix(6, 11, "7");
+        w.Main002_Up_Kaisou();
+    } else {
+        FAIL() << "unknown operation " << op.toStdString();
+    }
+    File1::DB_Close_RTN();
+    EXPECT_EQ(prompter.unexpected, 0);
+}
+
+QStringList Temporaries(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.obtmp-*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(KillPoints, EveryPointLeavesTheOldOrTheNewState)
+{
+    File1::DB_Close_RTN();
+    sql(DB_Sekisan_Path, QString::fromUtf8(Known_Keys) + QString::fromUtf8(More_Rows));
+    sql(DB_Tanka_Path, "INSERT INTO インデックス (TBL名称, 種類, ソート) VALUES ('基本', 1, 1);");
+    ASSERT_TRUE(QFile::copy(DB_Sekisan_Path, File("R.mit")));
+    sql(File("R.mit"), "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (20, '控えの見積');");
+    QTemporaryDir pristine, logs;
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(File(f), pristine.filePath(f)));
+    auto reset = [&] {
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(File(f));
+        for (const QString& f : QDir(pristine.path()).entryList(QDir::Files))
+            QFile::copy(pristine.filePath(f), File(f));
+    };
+    // Both databases as the program finds them at its next start (a broken
+    // transaction rolled back), and the backup a backup run writes.
+    auto state = [&]() -> QString {
+        QString out;
+        for (const char* f : {"OBSekisan10.mdb", "OBTanka10.mdb"}) {
+            try {
+                ob::dao::Database::open(File(f)).close();
+            } catch (const ob::dao::DaoError& e) {
+                return QString::fromUtf8(f) + " does not open: " + e.description();
+            }
+            out += QString::fromUtf8(f) + ":\n" + Dump(File(f));
+        }
+        out += "X.mit:\n" + (QFileInfo::exists(File("X.mit")) ? Dump(File("X.mit")) : QStringLiteral("none\n"));
+        return out;
+    };
+    auto run = [&](const QString& op, const QMap<QString, QString>& more) {
+        QMap<QString, QString> env = more;
+        env.insert("OB_CRASH_DIR", dir.path());
+        env.insert("OB_OPERATION", op);
+        ob::testsupport::Child_Run child(QStringLiteral("KillPoints.Child"), env);
+        EXPECT_TRUE(child.started());
+        const ob::testsupport::Child_Run::Result r = child.Wait();
+        EXPECT_TRUE(r.finished);
+        return r;
+    };
+
+    reset();
+    const QString old = state();
+    int runs = 0, olds = 0, news = 0, between = 0, temporaries = 0;
+    for (const char* operation : {"backup", "restore", "repair", "copy", "level"}) {
+        const QString op = QString::fromLatin1(operation);
+        SCOPED_TRACE(operation);
+        // An uninterrupted run names the points it passes and gives the new state.
+        reset();
+        const QString log = logs.filePath(op + ".log");
+        ASSERT_TRUE(run(op, {{"OB_FAULT_LOG", log}}).ok);
+        const QString fresh = state();
+        ASSERT_NE(fresh, old);
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList points = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(points.isEmpty());
+        for (const char* step : {"commit", "rename"})
+            if (op != "backup" || QString::fromLatin1(step) != "commit")
+                EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const QString& p) { return p.startsWith(step); }))
+                    << step << " never reached";
+        QString repaired;
+        if (op == "repair") {
+            reset();
+            ASSERT_TRUE(run("repair-only", {}).ok);
+            repaired = state();
+        }
+        for (const QString& point : points) {
+            SCOPED_TRACE(point.toStdString());
+            reset();
+            const auto r = run(op, {{"OB_FAULT_AT", point}});
+            ++runs;
+            ASSERT_TRUE(r.killed) << "not killed there";
+            const QString now = state();
+            if (now == old)
+                ++olds;
+            else if (now == fresh)
+                ++news;
+            else if (!repaired.isEmpty() && now == repaired)
+                ++between;
+            else
+                ADD_FAILURE() << "neither the old nor the new state:\n" << now.left(3000).toStdString();
+            temporaries += int(Temporaries(dir.path()).size());
+            FrameDb::Remove_Stale_Copies(dir.path());
+            EXPECT_EQ(Temporaries(dir.path()), QStringList());
+        }
+    }
+    std::printf("%d kill points: %d left the old state, %d the new, %d the repair's deletions alone; "
+                "%d unfinished copies removed\n", runs, olds, news, between, temporaries);
+    EXPECT_GT(temporaries, 0);
+}
+
+} // namespace

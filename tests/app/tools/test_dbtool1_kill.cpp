@@ -2,9 +2,10 @@
 // (SIGKILL) at every point where it is about to copy, write, rename or
 // remove a file, compact a database or commit a transaction, and just after
 // each commit. Afterwards both databases, dumped table by table, hold
-// exactly the state before the command or the state after it (the repair
-// also the state after its deletions alone, a state it stops in by
-// itself), and the temporaries of unfinished copies go at the next start.
+// exactly the state before the command or the state after it (or one the
+// command reaches whole on its own way: the repair's deletions before its
+// optimisation, the level on screen stored as the next one opens), and the
+// temporaries of unfinished copies go at the next start.
 #include "maintenance_db.h"
 
 #include "DBTool1.h"
@@ -59,6 +60,7 @@ TEST_F(KillPoints, Child)
     ASSERT_EQ(DB_Tanka_FLG, 1);
     if (op == "backup") {
         prompter.files.push_back(File("X.mit"));
+        prompter.answers = {Answer::OK};
         DBTool1::BackUp_Sekisan_RTN();
         EXPECT_EQ(prompter.texts().value(0), "バックアップが終了しました。");
     } else if (op == "restore") {
@@ -73,7 +75,7 @@ TEST_F(KillPoints, Child)
     } else if (op == "copy") {
         Mitumori_No = 7;
         EXPECT_TRUE(DBTool2::Copy_Mitumori_RTN());
-    } else if (op == "level") {
+    } else if (op == "level" || op == "level-open") {
         MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
         Mitumori_No = 1;
         File1::Open_qdMitumori2_1();
@@ -83,8 +85,12 @@ TEST_F(KillPoints, Child)
         Kaisou_Move = 0;
         Main002 w;
         w.Load();
-        w.Main002_Tree_Click("s0_300");
+        w.Main002_Tree_Click("s0_300");   // stores the level shown first, as it is
         ASSERT_EQ(Kaisou, 2);
+        if (op == "level-open") {
+            File1::DB_Close_RTN();
+            return;
+        }
         ob::grid::FlexGrid& g = *w.vsFlexGrid1;
         for (int r = 1; r <= 5; ++r)
             g.SetTextMatrix(r, 11, "7");
@@ -96,6 +102,20 @@ TEST_F(KillPoints, Child)
     }
     File1::DB_Close_RTN();
     EXPECT_EQ(prompter.unexpected, 0);
+}
+
+// The rows of a state that differ from the old and from the new one.
+QString Difference(const QString& now, const QString& old, const QString& fresh)
+{
+    const QStringList n = now.split(u'\n'), o = old.split(u'\n'), f = fresh.split(u'\n');
+    QString out;
+    for (const QString& line : n)
+        if (!o.contains(line))
+            out += "not old: " + line + u'\n';
+    for (const QString& line : n)
+        if (!f.contains(line))
+            out += "not new: " + line + u'\n';
+    return out;
 }
 
 QStringList Temporaries(const QString& folder)
@@ -147,29 +167,40 @@ TEST_F(KillPoints, EveryPointLeavesTheOldOrTheNewState)
 
     reset();
     const QString old = state();
-    int runs = 0, olds = 0, news = 0, between = 0, temporaries = 0;
-    for (const char* operation : {"backup", "restore", "repair", "copy", "level"}) {
-        const QString op = QString::fromLatin1(operation);
-        SCOPED_TRACE(operation);
+    int runs = 0, olds = 0, news = 0, betweens = 0, temporaries = 0;
+    const QStringList operations = qEnvironmentVariableIsSet("OB_KILL_ONLY") ? QStringList{qEnvironmentVariable("OB_KILL_ONLY")}
+                                                                          : QStringList{"backup", "restore", "repair", "copy", "level"};
+    for (const QString& op : operations) {
+        SCOPED_TRACE(op.toStdString());
         // An uninterrupted run names the points it passes and gives the new state.
         reset();
         const QString log = logs.filePath(op + ".log");
-        ASSERT_TRUE(run(op, {{"OB_FAULT_LOG", log}}).ok);
+        {
+            const auto r = run(op, {{"OB_FAULT_LOG", log}});
+            ASSERT_TRUE(r.ok) << r.out.toStdString();
+        }
         const QString fresh = state();
         ASSERT_NE(fresh, old);
         QFile f(log);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QStringList points = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(points.isEmpty());
-        for (const char* step : {"commit", "rename"})
-            if (op != "backup" || QString::fromLatin1(step) != "commit")
-                EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const QString& p) { return p.startsWith(step); }))
-                    << step << " never reached";
-        QString repaired;
-        if (op == "repair") {
+        // Every file operation and commit of the command is among them.
+        const QStringList steps = op == "backup" || op == "restore" ? QStringList{"copy", "write", "rename"}
+                                  : op == "repair"                  ? QStringList{"commit", "compact", "rename"}
+                                                                    : QStringList{"commit"};
+        for (const QString& step : steps)
+            EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const QString& p) { return p.startsWith(step + ':'); }))
+                << step.toStdString() << " never reached";
+        // A state the command passes through by itself: the repair's
+        // deletions before its optimisation, the level shown first stored
+        // when the level to edit is opened.
+        QString between;
+        if (op == "repair" || op == "level") {
             reset();
-            ASSERT_TRUE(run("repair-only", {}).ok);
-            repaired = state();
+            const auto r = run(op == "repair" ? "repair-only" : "level-open", {});
+            ASSERT_TRUE(r.ok) << r.out.toStdString();
+            between = state();
         }
         for (const QString& point : points) {
             SCOPED_TRACE(point.toStdString());
@@ -182,17 +213,17 @@ TEST_F(KillPoints, EveryPointLeavesTheOldOrTheNewState)
                 ++olds;
             else if (now == fresh)
                 ++news;
-            else if (!repaired.isEmpty() && now == repaired)
-                ++between;
+            else if (!between.isEmpty() && now == between)
+                ++betweens;
             else
-                ADD_FAILURE() << "neither the old nor the new state:\n" << now.left(3000).toStdString();
+                ADD_FAILURE() << "neither the old nor the new state:\n" << Difference(now, old, fresh).toStdString();
             temporaries += int(Temporaries(dir.path()).size());
             FrameDb::Remove_Stale_Copies(dir.path());
             EXPECT_EQ(Temporaries(dir.path()), QStringList());
         }
     }
-    std::printf("%d kill points: %d left the old state, %d the new, %d the repair's deletions alone; "
-                "%d unfinished copies removed\n", runs, olds, news, between, temporaries);
+    std::printf("%d kill points: %d left the old state, %d the new, %d a state between that the command stops in; "
+                "%d unfinished copies removed\n", runs, olds, news, betweens, temporaries);
     EXPECT_GT(temporaries, 0);
 }
 

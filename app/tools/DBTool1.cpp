@@ -14,7 +14,7 @@
 #include "Routines.h"
 #include "SaveTarget.h"
 
-#include "dao/Dao.h"
+#include "dao/FileClaim.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 

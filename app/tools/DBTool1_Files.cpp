@@ -7,6 +7,7 @@
 #include "FrameDb.h"
 
 #include "dao/Dao.h"
+#include "dao/FileClaim.h"
 #include "runtime/faultpoint.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // used, so the claim conflicts with the engine's locks of every process,
 // this one included, and survives the closing of other descriptors of the
 // file (a copy reading it).
-#include "dao/Dao.h"
+#include "dao/FileClaim.h"
 
 #include <QFile>
 #include <QFileInfo>

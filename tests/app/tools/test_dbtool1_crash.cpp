@@ -66,12 +66,8 @@ class OptimisationCrash : public MaintenanceTest {};
 // The child: one optimisation of the folder OB_CRASH_DIR, answering OK.
 TEST_F(OptimisationCrash, Child)
 {
-    const QByteArray folder = qgetenv("OB_CRASH_DIR");
-    if (folder.isEmpty())
+    if (!Use_Crash_Folder())
         GTEST_SKIP() << "run by OptimisationCrash.KilledRunsLeaveAWholeDatabase";
-    Data_Path = QString::fromLocal8Bit(folder) + "/";
-    DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-    DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
     File1::DB_Open_RTN();
     ASSERT_EQ(DB_Sekisan_FLG, 1);
     prompter.answers = {Answer::OK, Answer::OK};

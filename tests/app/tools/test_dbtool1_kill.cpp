@@ -10,7 +10,6 @@
 
 #include "DBTool1.h"
 #include "DBTool2.h"
-#include "File2.h"
 #include "Main002.h"
 
 #include "dao/Dao.h"
@@ -46,16 +45,15 @@ class KillPoints : public MaintenanceTest {};
 // answering OK (the repair's optimisation is cancelled for "repair-only").
 TEST_F(KillPoints, Child)
 {
-    const QByteArray folder = qgetenv("OB_CRASH_DIR");
-    if (folder.isEmpty())
+    if (!Use_Crash_Folder())
         GTEST_SKIP() << "run by KillPoints.EveryPointLeavesTheOldOrTheNewState";
-    Data_Path = QString::fromLocal8Bit(folder) + "/";
-    DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-    DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
-    BK_Sekisan_Path = Data_Path + "BKSekisan10.mdb";
-    BK_Tanka_Path = Data_Path + "BKTanka10.mdb";
     const QString op = qEnvironmentVariable("OB_OPERATION");
-    File1::DB_Open_RTN();
+    if (op.startsWith("level")) {
+        MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
+        Open_For_Detail_Entry(1);
+    } else {
+        File1::DB_Open_RTN();
+    }
     ASSERT_EQ(DB_Sekisan_FLG, 1);
     ASSERT_EQ(DB_Tanka_FLG, 1);
     if (op == "backup") {
@@ -76,13 +74,6 @@ TEST_F(KillPoints, Child)
         Mitumori_No = 7;
         EXPECT_TRUE(DBTool2::Copy_Mitumori_RTN());
     } else if (op == "level" || op == "level-open") {
-        MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
-        Mitumori_No = 1;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        Sekisan_Mode = "sekisan";
-        Kaisou_Start_FLG = 1;
-        Kaisou_Move = 0;
         Main002 w;
         w.Load();
         w.Main002_Tree_Click("s0_300");   // stores the level shown first, as it is

@@ -2,6 +2,7 @@
 // engine's locks on it or a journal lies beside it, and while held it keeps
 // every engine connection out.
 #include "dao/Dao.h"
+#include "dao/FileClaim.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -76,10 +76,11 @@ bool Is_Temp_Name(const QString& name)
     const qsizetype at = name.lastIndexOf(Temp_Mark);
     if (at <= 0 || name.size() != at + Temp_Mark.size() + 6)
         return false;
-    for (qsizetype i = at + Temp_Mark.size(); i < name.size(); ++i)
-        if (!(name[i].isDigit() || (name[i].toLatin1() >= 'a' && name[i].toLatin1() <= 'z')
-              || (name[i].toLatin1() >= 'A' && name[i].toLatin1() <= 'Z')))
+    for (qsizetype i = at + Temp_Mark.size(); i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
             return false;
+    }
     return true;
 }
 
@@ -129,13 +130,10 @@ int Create_Temp(const QString& target, QByteArray& name)
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
-        if (fd >= 0 && !Lock_Whole(fd)) {
-            const int e = errno;
-            ::close(fd);
-            ::unlink(name.constData());
-            errno = e;
-            return -1;
-        }
+        // Where the file system keeps no locks the copy still goes ahead
+        // (and no temporary there is ever removed as stale).
+        if (fd >= 0)
+            Lock_Whole(fd);
         return fd;
     }
     errno = EEXIST;

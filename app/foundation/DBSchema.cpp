@@ -115,6 +115,26 @@ Table Master_Table(const QString& name, bool timber)
     return t;
 }
 
+bool Has_Layout(Database& db, const Table& table)
+{
+    if (!db.hasTable(table.Name))
+        return false;
+    QStringList names;
+    for (const FieldDef& f : db.tableDef(table.Name).fields())
+        names << f.name;
+    if (!names.contains(table.Key))
+        return false;
+    return std::all_of(table.Fields.begin(), table.Fields.end(), [&](const FieldDef& f) { return names.contains(f.name); });
+}
+
+bool Has_Sekisan_Layout(Database& db)
+{
+    const std::vector<Table>& tables = Sekisan_Tables();
+    return std::all_of(tables.begin(), tables.end(), [&](const Table& t) { return Has_Layout(db, t); });
+}
+
+bool Has_Tanka_Layout(Database& db) { return Has_Layout(db, Index_Table()); }
+
 void Create_Table(Database& db, const Table& table, const std::vector<FieldDef>& extra)
 {
     // One transaction: the table is made whole or not at all.

@@ -26,6 +26,15 @@ const Table& Index_Table();                   // インデックス of the maste
 // 等級, 仕入原価, 原価1 to 原価3, 備考).
 Table Master_Table(const QString& name, bool timber);
 
+// Whether the open database holds the table with its key and every one of
+// its columns (further columns do not matter); a table missing or lacking a
+// column gives false.
+bool Has_Layout(ob::dao::Database& db, const Table& table);
+// The same for every table of the estimate database (Sekisan_Tables) or of
+// the master database (Index_Table).
+bool Has_Sekisan_Layout(ob::dao::Database& db);
+bool Has_Tanka_Layout(ob::dao::Database& db);
+
 // Creates the table in the open database the way the program creates its
 // tables (statements "Create Table [T]  ([Key] COUNTER )" and
 // "Create Unique Index [主キー] On [T] ([Key]) WITH PRIMARY DISALLOW NULL",

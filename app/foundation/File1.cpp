@@ -269,6 +269,12 @@ QString Read_Only_Message(const QString& file)
            + QStringLiteral("データベースは開いていません。書き込みできる場所で起動して下さい。");
 }
 
+QString In_Use_Message(const QString& file)
+{
+    return file + QStringLiteral(" は他のプログラムで使用中です。\r\n")
+           + QStringLiteral("データベースは開いていません。使用しているプログラムを終了してから、もう一度起動して下さい。");
+}
+
 namespace {
 // A database made before the line tables had their lookup index gets it on
 // first open. The index only speeds the queries up: when it cannot be made
@@ -280,28 +286,74 @@ void Add_Lookup_Indexes()
     } catch (const DaoError&) {
     }
 }
+
+// A file that opens but lacks a table or column of its kind is damaged.
+void Check_Layout(ob::dao::Database& db, bool (*has_layout)(ob::dao::Database&))
+{
+    if (!has_layout(db))
+        throw DaoError(ob::dao::err::Corrupted,
+                       QStringLiteral("データベースのテーブルの構成が違います。(%1)").arg(db.path()));
+}
+
+// The database that failed to open stays closed, so that what follows the
+// failure turns to that one.
+void Close_Failed(bool tanka)
+{
+    if (tanka) {
+        RS_Index.close();
+        if (DB_Tanka_FLG == 1)
+            DB_Tanka.close();
+        DB_Tanka_FLG = 0;
+    } else {
+        DB_Close_RTN();
+    }
+}
 } // namespace
+
+namespace {
+Open_Failure Last_Failure;
+}
+
+Open_Failure Last_Open_Failure() { return Last_Failure; }
 
 void DB_Open_RTN()
 {
+    using Reason = Open_Failure::Reason;
+    enum class Stage { Sekisan, Tanka, List, Index } stage = Stage::Sekisan;
+    Last_Failure = {};
     try {
         DB_Sekisan = ob::dao::Database::open(DB_Sekisan_Path);
         DB_Sekisan_FLG = 1;
+        Check_Layout(DB_Sekisan, DBSchema::Has_Sekisan_Layout);
         Add_Lookup_Indexes();
+        stage = Stage::Tanka;
         DB_Tanka = ob::dao::Database::open(DB_Tanka_Path);
         DB_Tanka_FLG = 1;
+        Check_Layout(DB_Tanka, DBSchema::Has_Tanka_Layout);
+        stage = Stage::List;
         Open_Main001_QD();
+        stage = Stage::Index;
         Open_Index_TBL();
     } catch (const DaoError& e) {
+        const bool tanka = stage == Stage::Tanka || stage == Stage::Index;
+        const QString file = QFileInfo(tanka ? DB_Tanka_Path : DB_Sekisan_Path).fileName();
+        const int n = e.number();
+        Last_Failure = {n == ob::dao::err::FileNotFound      ? Reason::Missing
+                        : n == ob::dao::err::PermissionDenied ? Reason::Read_Only
+                        : n == ob::dao::err::Locked           ? Reason::In_Use
+                                                              : Reason::Damaged,
+                        tanka};
         if (e.number() == ob::dao::err::FileNotFound) {
             forms::MsgBox(QStringLiteral("データベースファイルが存在しません。"), forms::Buttons::OK, Title_Chuui);
-        } else if (e.number() == ob::dao::err::PermissionDenied) {
-            // Intact but not writable: neither damaged nor to be repaired or
-            // replaced; nothing stays open for writing.
-            const QString file = QFileInfo(DB_Sekisan_FLG == 1 ? DB_Tanka_Path : DB_Sekisan_Path).fileName();
+        } else if (e.number() == ob::dao::err::PermissionDenied || e.number() == ob::dao::err::Locked) {
+            // Intact but not ours to write now: neither damaged nor to be
+            // repaired or replaced; nothing stays open for writing.
             DB_Close_RTN();
-            forms::MsgBox(Read_Only_Message(file), forms::Buttons::OK, Title_Chuui);
+            forms::MsgBox(e.number() == ob::dao::err::Locked ? In_Use_Message(file) : Read_Only_Message(file),
+                          forms::Buttons::OK, Title_Chuui);
         } else {
+            if (stage != Stage::List)
+                Close_Failed(tanka);
             forms::MsgBox(QStringLiteral("データベースに異常があります。"), forms::Buttons::OK, Title_Chuui);
             // A maintenance command that reopens the files handles the failure itself.
             if (DBTool1_FLG == 0)

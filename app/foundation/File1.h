@@ -18,11 +18,23 @@ ob::dao::Recordset Open_Estimate_Lines(ob::dao::Database& db, const QString& tab
                                        const QString& sort = {});
 
 // Opens both databases, the list query and the master index. A missing
-// file, a database that cannot be written (nothing then stays open) and a
-// damaged one (the repair is offered) are each told in their own words.
+// file, a database that cannot be written or that another program is using
+// (nothing then stays open, nothing is offered) and a damaged one are each
+// told in their own words. A file that opens but lacks a table or column
+// of its kind counts as damaged. A damaged database is left closed (the
+// failure routine then offers its exit copy); when both files opened and
+// only the list query failed, both stay open and the repair is offered.
 void DB_Open_RTN();
 // What the user is told of a database that cannot be written.
 QString Read_Only_Message(const QString& file);
+// What the user is told of a database that another program is using.
+QString In_Use_Message(const QString& file);
+// How the last opening went: which database it stopped at and why.
+struct Open_Failure {
+    enum class Reason { None, Missing, Read_Only, In_Use, Damaged } Why = Reason::None;
+    bool Tanka = false;   // the master database, else the estimate database
+};
+Open_Failure Last_Open_Failure();
 void DB_Close_RTN();
 // The recordsets of the estimate database that the program keeps open, closed;
 // the database itself stays open.

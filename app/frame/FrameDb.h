@@ -43,9 +43,20 @@ bool Tanka_Opened_Clean();
 void Reset_Run_State();   // a new run (tests)
 
 // Byte copy of a closed database file through a temporary file in the
-// target's folder, renamed into place. 0 on success, else the error
-// number: 53 source missing, 61 disk full, 70 target or folder not
+// target's folder ("<target>.obtmp-" and six letters or digits, locked while
+// it is written), written to disk and renamed into place. 0 on success, else
+// the error number: 53 source missing, 61 disk full, 70 target or folder not
 // writable, 75 any other failure. A failed copy leaves the old target.
 int Copy_DB_File(const QString& source, const QString& target);
+
+// Renames a file over another after writing it to disk, and writes the
+// folder's entry to disk: the target is the old file or the new one, never
+// a mixture. 0, or 61, 70, 75 as for Copy_DB_File.
+int Replace_File(const QString& from, const QString& to);
+
+// Removes the temporaries of copies that ended before their rename (the
+// program stopped or killed): in `folder`, those no running copy holds;
+// with `target`, only those of that file name. The number removed.
+int Remove_Stale_Copies(const QString& folder, const QString& target = QString());
 
 } // namespace FrameDb

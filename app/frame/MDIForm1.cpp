@@ -270,6 +270,8 @@ bool MDIForm1::MDIForm_Load()
     Settle_Toolbar();
     Declare1::Load_Option_RTN();
     Declare1::Syori_FLG = 0;
+    // Copies that an earlier run left unfinished (stopped or killed).
+    FrameDb::Remove_Stale_Copies(Declare1::Data_Path);
     MDIForm_Load2();
     Modu1::Set_Color_Theme_RTN(QString());
     return true;

@@ -14,6 +14,7 @@
 #include "Routines.h"
 #include "SaveTarget.h"
 
+#include "dao/FileClaim.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "runtime/errors.h"
@@ -154,20 +155,52 @@ QString Database_Error_Text(const ob::dao::DaoError& e)
 
 void Restore_Exit_Copy(const Family& f, const QString& copy);
 
-// The estimate database does not open: it cannot be repaired, but its exit
-// copy can take its place, or a backup.
-void Offer_Copies_Instead()
+Family Family_Of(Kind kind) { return kind == Kind::Sekisan ? Sekisan_Family() : Tanka_Family(); }
+
+// A database does not open: it cannot be repaired, but its exit copy can
+// take its place, or a backup.
+void Offer_Copies_Instead(Kind kind)
 {
-    const QString live = QFileInfo(DB_Sekisan_Path).fileName();
+    const Family f = Family_Of(kind);
+    const QString& copy = kind == Kind::Sekisan ? BK_Sekisan_Path : BK_Tanka_Path;
+    const QString live = QFileInfo(f.live).fileName();
     QString text = live + QStringLiteral(" を開けないため、修復できません。");
-    if (QFileInfo::exists(BK_Sekisan_Path) && Database_Refusal(BK_Sekisan_Path, Kind::Sekisan).isEmpty()) {
-        text += QStringLiteral("\r\n終了時のコピーがあります：\r\n") + BK_Sekisan_Path
-                + QStringLiteral("\r\nこのコピーから元に戻しますか？");
+    if (QFileInfo::exists(copy) && Database_Refusal(copy, kind).isEmpty()) {
+        text += QStringLiteral("\r\n終了時のコピーがあります：\r\n") + copy + QStringLiteral("\r\nこのコピーから元に戻しますか？");
         if (MsgBox(text, Buttons::OKCancel, Caution) == Answer::OK)
-            Restore_Exit_Copy(Sekisan_Family(), BK_Sekisan_Path);
+            Restore_Exit_Copy(f, copy);
         return;
     }
-    MsgBox(text + QStringLiteral("\r\n「見積データバックアップよりコピー」で元に戻してください。"), Buttons::OK, Caution);
+    const QString command = kind == Kind::Sekisan ? QStringLiteral("見積データバックアップよりコピー")
+                                                  : QStringLiteral("マスターデータバックアップよりコピー");
+    MsgBox(text + QStringLiteral("\r\n「") + command + QStringLiteral("」で元に戻してください。"), Buttons::OK, Caution);
+}
+
+// Another program uses the database file: told, with what was not done.
+bool Refused_In_Use(const QString& live, const QString& notDone)
+{
+    if (!ob::dao::inUseElsewhere(live))
+        return false;
+    MsgBox(In_Use_Text(live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+    return true;
+}
+
+// A command that needs the databases found one of them not open: one that
+// another program uses or that cannot be written is told as such (nothing
+// is replaced under it); one that is missing or damaged can be replaced by
+// its exit copy.
+void Not_Open(const QString& notDone)
+{
+    const File1::Open_Failure last = File1::Last_Open_Failure();
+    const QString& live = last.Tanka ? DB_Tanka_Path : DB_Sekisan_Path;
+    for (const QString& path : {DB_Sekisan_Path, DB_Tanka_Path})
+        if (Refused_In_Use(path, notDone))
+            return;
+    if (last.Why == File1::Open_Failure::Reason::Read_Only) {
+        MsgBox(File1::Read_Only_Message(QFileInfo(live).fileName()), Buttons::OK, Caution);
+        return;
+    }
+    Offer_Copies_Instead(last.Tanka ? Kind::Tanka : Kind::Sekisan);
 }
 
 // ---- Backup and restore ------------------------------------------------------
@@ -192,11 +225,22 @@ void BackUp(const Family& f)
     }
     if (Is_Program_File(*target)) {
         MsgBox(QStringLiteral("使用中のデータベースファイルにはバックアップできません。"), Buttons::OK, Caution);
-    } else if (const int err = FrameDb::Copy_DB_File(f.live, *target)) {
-        Report_Copy_Error(err);
-    } else {
-        MsgBox(QStringLiteral("バックアップが終了しました。"), Buttons::OK, QString());
+        Reopen();
+        return;
     }
+    int err = -1;
+    {
+        // Nobody writes the file while it is copied.
+        const ob::dao::FileClaim claim = ob::dao::FileClaim::take(f.live, ob::dao::FileClaim::Use::Read);
+        if (claim)
+            err = FrameDb::Copy_DB_File(f.live, *target);
+    }
+    if (err < 0)
+        MsgBox(In_Use_Text(f.live) + QStringLiteral("\r\nバックアップは行われませんでした。"), Buttons::OK, Caution);
+    else if (err > 0)
+        Report_Copy_Error(err);
+    else
+        MsgBox(QStringLiteral("バックアップが終了しました。"), Buttons::OK, QString());
     Reopen();
 }
 
@@ -207,6 +251,9 @@ void BackUp(const Family& f)
 // else the copy's error number.
 int Replace_Live(const Family& f, const QString& source, const std::function<bool()>& ask)
 {
+    const QString notDone = QStringLiteral("コピーは行われませんでした。");
+    if (Refused_In_Use(f.live, notDone))
+        return -1;
     const QString temp = Beside(f.live, QStringLiteral("temprs.mdb"));
     if (int err = Remove_Stale(temp); err || (err = FrameDb::Copy_DB_File(source, temp)))
         return err;
@@ -215,15 +262,21 @@ int Replace_Live(const Family& f, const QString& source, const std::function<boo
         ~Remove_Temp() { QFile::remove(path); }
     } cleanup{temp};
     if (const QString refusal = Database_Refusal(temp, f.kind); !refusal.isEmpty()) {
-        MsgBox(refusal + QStringLiteral("\r\nコピーは行われませんでした。"), Buttons::OK, Caution);
+        MsgBox(refusal + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
         return -1;
     }
     if (!ask())
         return -1;
+    // Held until the new file is in place: nobody starts on the old one meanwhile.
+    const ob::dao::FileClaim claim = ob::dao::FileClaim::take(f.live);
+    if (!claim) {
+        MsgBox(In_Use_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+        return -1;
+    }
     if (QFileInfo::exists(f.live))
         if (const int err = FrameDb::Copy_DB_File(f.live, Kept_Copy_Path(f.live, QStringLiteral("_復元前"))))
             return err;
-    return Put_In_Place(temp, f.live);
+    return FrameDb::Replace_File(temp, f.live);
 }
 
 void ReStore(const Family& f)
@@ -249,8 +302,14 @@ void ReStore(const Family& f)
 void Restore_Exit_Copy(const Family& f, const QString& copy)
 {
     Close_Databases();
+    const bool kept = QFileInfo::exists(f.live);
     const int err = Replace_Live(f, copy, [] { return true; });
-    if (err == 0)
+    if (err == 0 && kept)
+        MsgBox(QStringLiteral("コピーが終了しました。\r\n開けなかったファイルは ")
+                   + QFileInfo(Kept_Copy_Path(f.live, QStringLiteral("_復元前"))).fileName()
+                   + QStringLiteral(" として残してあります。"),
+               Buttons::OK, QString());
+    else if (err == 0)
         MsgBox(QStringLiteral("コピーが終了しました。"), Buttons::OK, QString());
     else if (err > 0)
         Report_Copy_Error(err);
@@ -272,9 +331,11 @@ void Optimise()
     if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
         return;
     if (DB_Sekisan_FLG != 1) {
-        Offer_Copies_Instead();
+        Not_Open(QStringLiteral("最適化は行われませんでした。"));
         return;
     }
+    if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("最適化は行われませんでした。")))
+        return;
     Progress_Window progress(QStringLiteral("最適化"), 5);
     Cleanup_Counts counts;
     try {
@@ -308,10 +369,14 @@ void Repair()
 {
     if (MsgBox(QStringLiteral("データベースの修復を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
         return;
-    if (DB_Sekisan_FLG != 1) {
-        Offer_Copies_Instead();
+    // The repair mends the estimate data; a file that does not open is
+    // replaced by its copy instead, whichever of the two it is.
+    if (DB_Sekisan_FLG != 1 || DB_Tanka_FLG != 1) {
+        Not_Open(QStringLiteral("修復は行われませんでした。"));
         return;
     }
+    if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("修復は行われませんでした。")))
+        return;
     Windows::Unload_If_Open(QStringLiteral("SeleM1"));
     Cleanup_Counts counts;
     {

@@ -7,53 +7,20 @@
 #include "FrameDb.h"
 
 #include "dao/Dao.h"
+#include "dao/FileClaim.h"
+#include "runtime/faultpoint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace DBTool1 {
 
 namespace {
 
-std::vector<DBSchema::Table> Tables_Of(Kind kind)
-{
-    if (kind == Kind::Tanka)
-        return {DBSchema::Index_Table()};
-    return DBSchema::Sekisan_Tables();
-}
-
 QString Kind_Name(Kind kind)
 {
     return kind == Kind::Sekisan ? QStringLiteral("見積データ") : QStringLiteral("マスターデータ");
-}
-
-bool Has_Layout(ob::dao::Database& db, const DBSchema::Table& t)
-{
-    if (!db.hasTable(t.Name))
-        return false;
-    QStringList names;
-    for (const ob::dao::FieldDef& f : db.tableDef(t.Name).fields())
-        names << f.name;
-    if (!names.contains(t.Key))
-        return false;
-    return std::all_of(t.Fields.begin(), t.Fields.end(), [&](const ob::dao::FieldDef& f) { return names.contains(f.name); });
-}
-
-bool Sync_File(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -73,9 +40,8 @@ QString Database_Refusal(const QString& path, Kind kind)
         return QStringLiteral("選択されたファイルは壊れています。");
     try {
         ob::dao::Database db = ob::dao::Database::open(path);
-        for (const DBSchema::Table& t : Tables_Of(kind))
-            if (!Has_Layout(db, t))
-                return notOurs;
+        if (!(kind == Kind::Tanka ? DBSchema::Has_Tanka_Layout(db) : DBSchema::Has_Sekisan_Layout(db)))
+            return notOurs;
     } catch (const ob::dao::DaoError&) {
         return QStringLiteral("選択されたファイルは壊れています。");
     }
@@ -93,28 +59,38 @@ QString Kept_Copy_Path(const QString& live, const QString& mark)
     return li.absoluteDir().filePath(li.completeBaseName() + mark + QLatin1Char('.') + li.suffix());
 }
 
-int Put_In_Place(const QString& checked, const QString& live)
-{
-    if (!Sync_File(checked))
-        return 75;
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(checked).constData(), QFile::encodeName(live).constData(), ec);
-    if (ec)
-        return ec == std::errc::no_space_on_device ? 61 : ec == std::errc::permission_denied ? 70 : 75;
-    Sync_File(QFileInfo(live).absolutePath());
-    return 0;
-}
-
 int Remove_Stale(const QString& temp)
 {
-    if (QFileInfo::exists(temp) && !QFile::remove(temp))
+    if (!QFileInfo::exists(temp))
+        return 0;
+    ob::rt::faultPoint(ob::rt::fault::Remove);
+    if (!QFile::remove(temp))
         return 70;
     return 0;
 }
 
+QString In_Use_Text(const QString& live)
+{
+    return QFileInfo(live).fileName() + QStringLiteral(" は他のプログラムで使用中です。");
+}
+
+namespace {
+// The file's header: the engine counts every change of the file in it.
+QByteArray Header(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+}
+} // namespace
+
 QString Compact_File(const QString& live, const QString& temp, Kind kind)
 {
     const QString name = QFileInfo(live).fileName();
+    QByteArray before;
+    if (const ob::dao::FileClaim claim = ob::dao::FileClaim::take(live))
+        before = Header(live);
+    else
+        return name + QStringLiteral("：他のプログラムで使用中です。");
     if (Remove_Stale(temp) != 0)
         return name + QStringLiteral("：") + QFileInfo(temp).fileName() + QStringLiteral(" を削除できません。");
     try {
@@ -127,7 +103,13 @@ QString Compact_File(const QString& live, const QString& temp, Kind kind)
         QFile::remove(temp);
         return name + QStringLiteral("：最適化したファイルを確認できませんでした。");
     }
-    if (const int err = Put_In_Place(temp, live)) {
+    // Nobody may have written the file since it was compacted, nor start now.
+    const ob::dao::FileClaim claim = ob::dao::FileClaim::take(live);
+    if (!claim || Header(live) != before) {
+        QFile::remove(temp);
+        return name + QStringLiteral("：他のプログラムで使用中です。");
+    }
+    if (const int err = FrameDb::Replace_File(temp, live)) {
         QFile::remove(temp);
         return name + QStringLiteral("：置き換えできませんでした。(Err = %1)").arg(err);
     }

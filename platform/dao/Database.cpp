@@ -1,6 +1,7 @@
 #include "dao/Core.h"
 
 #include "runtime/errors.h"
+#include "runtime/faultpoint.h"
 
 #include <QDir>
 #include <QFile>
@@ -645,8 +646,13 @@ void Database::commitTrans()
     DbCore& c = core();
     if (c.transDepth == 0)
         raise(err::NoTransaction, QStringLiteral("トランザクションが開始されていません。"));
+    const bool outermost = c.transDepth == 1;
+    if (outermost)
+        ob::rt::faultPoint(ob::rt::fault::Commit);
     c.control(QStringLiteral("RELEASE ob_t%1").arg(c.transDepth));
     --c.transDepth;
+    if (outermost)
+        ob::rt::faultPoint(ob::rt::fault::Committed);
 }
 
 void Database::rollback()
@@ -739,6 +745,7 @@ void compactDatabase(const QString& source, const QString& target)
     if (QFileInfo::exists(target))
         raise(err::DatabaseExists, QStringLiteral("データベースは既に存在します。(%1)").arg(target));
     Database src = Database::open(source);
+    ob::rt::faultPoint(ob::rt::fault::Compact);
     try {
         src.core().run(QStringLiteral("VACUUM INTO ?1"), {target});
     } catch (...) {

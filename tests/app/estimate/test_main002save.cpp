@@ -448,20 +448,10 @@ class SaveCrash : public DbFixture {};
 
 TEST_F(SaveCrash, Child)
 {
-    const QByteArray folder = qgetenv("OB_CRASH_DIR");
-    if (folder.isEmpty())
+    if (!Use_Crash_Folder())
         GTEST_SKIP() << "run by SaveCrash.KilledSaveLeavesTheOldOrTheNewLevel";
-    Data_Path = QString::fromLocal8Bit(folder) + "/";
-    DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-    DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
     MOption_Data = {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0"};
-    File1::DB_Open_RTN();
-    Mitumori_No = 1;
-    File1::Open_qdMitumori2_1();
-    File2::Open_qdZaiseki1_1();
-    Sekisan_Mode = "sekisan";
-    Kaisou_Start_FLG = 1;
-    Kaisou_Move = 0;
+    Open_For_Detail_Entry(1);
     Main002 w;
     w.Load();
     w.Main002_Tree_Click("s0_3");

@@ -64,16 +64,18 @@ void Raw(const QString& file, const char* sql)
     sqlite3_close(raw);
 }
 
+// A file that lacks one of its tables is told as damaged when it is opened
+// (not later by the list), and the program stays up without it.
 TEST_F(SeleM1Frame, AnEstimateDatabaseWithoutItsHeaderTableIsToldAndTheProgramStaysUp)
 {
     Raw(path("OBSekisan10.mdb"), "DROP TABLE 積算1");
     Estimate_Routines::Register();
-    prompter.answers = {ob::forms::Answer::OK};
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
     ASSERT_NO_THROW(Start());
-    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(" / ").toStdString();
-    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(SeleM1:SeleM1_Set_vsF1)")))
-        << prompter.asked[0].text.toStdString();
-    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("ErrNo = 3078")));
+    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(" / ").toStdString();
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("データベースに異常があります。"));
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("OBSekisan10.mdb を開けません。\r\n終了時のコピーもありません。"));
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 0);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(SeleM1_FLG, 1);
     EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->Rows(), 1);
@@ -84,13 +86,13 @@ TEST_F(SeleM1Frame, AnEstimateDatabaseWithoutItsHeaderTableIsToldAndTheProgramSt
     QCoreApplication::processEvents();
     main->showMaximized();
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(" / ").toStdString();
+    EXPECT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(" / ").toStdString();
     // A database without its tables is not in use: no new estimate is started in it.
     prompter.answers = {ob::forms::Answer::OK};
     SeleM1::Instance()->Command1(SeleM1::New).click();
     EXPECT_EQ(Main001_FLG, 0);
-    ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_TRUE(prompter.asked[1].text.startsWith(QStringLiteral("見積データベース（OBSekisan10.mdb）が開かれていない")));
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_TRUE(prompter.asked[2].text.startsWith(QStringLiteral("見積データベース（OBSekisan10.mdb）が開かれていない")));
     // Nor does its exit copy replace the copy of an earlier, good run.
     WriteAll(path("BKSekisan10.mdb"), "good copy");
     prompter.answers = {ob::forms::Answer::OK};

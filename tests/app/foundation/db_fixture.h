@@ -5,6 +5,7 @@
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
+#include "File2.h"
 
 #include "forms/Prompter.h"
 
@@ -36,6 +37,37 @@ protected:
     }
 
     void TearDown() override { File1::DB_Close_RTN(); }
+
+    // In a child process that a kill test runs: the program pointed at the
+    // data folder OB_CRASH_DIR instead of this fixture's own. False when the
+    // process was not started as such a child.
+    static bool Use_Crash_Folder()
+    {
+        const QByteArray folder = qgetenv("OB_CRASH_DIR");
+        if (folder.isEmpty())
+            return false;
+        using namespace Declare1;
+        Data_Path = QString::fromLocal8Bit(folder) + QStringLiteral("/");
+        DB_Sekisan_Path = Data_Path + QStringLiteral("OBSekisan10.mdb");
+        DB_Tanka_Path = Data_Path + QStringLiteral("OBTanka10.mdb");
+        BK_Sekisan_Path = Data_Path + QStringLiteral("BKSekisan10.mdb");
+        BK_Tanka_Path = Data_Path + QStringLiteral("BKTanka10.mdb");
+        return true;
+    }
+
+    // Both databases opened and estimate `no` made the open one, its line
+    // queries open, as the detail-entry screen expects on its first level.
+    static void Open_For_Detail_Entry(int no)
+    {
+        using namespace Declare1;
+        File1::DB_Open_RTN();
+        Mitumori_No = no;
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        Sekisan_Mode = QStringLiteral("sekisan");
+        Kaisou_Start_FLG = 1;
+        Kaisou_Move = 0;
+    }
 
     void makeDatabases()
     {

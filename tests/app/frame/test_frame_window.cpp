@@ -206,10 +206,13 @@ TEST_F(StartUp, TheRestoreOfTheExitCopyIsOfferedOnceItExists)
     EXPECT_EQ(restores, 1);
 }
 
-TEST_F(StartUp, DamageInsideAnOpenDatabaseIsOfferedForRepair)
+// A master database without its index is damaged itself: its own exit copy
+// is offered, and the intact estimate data is not repaired.
+TEST_F(StartUp, AMasterWithoutItsIndexIsOfferedItsOwnCopy)
 {
-    int repairs = 0;
+    int repairs = 0, restores = 0;
     Routines::RegisterVoid(QStringLiteral("DBTool1.DB_Shuufuku_RTN"), [&](const QVariantList&) { ++repairs; });
+    Routines::RegisterVoid(QStringLiteral("DBTool1.Restore_BK_Tanka"), [&](const QVariantList&) { ++restores; });
     {   // a master database without its index
         QFile::remove(path("OBTanka10.mdb"));
         auto db = ob::dao::Database::create(path("OBTanka10.mdb"));
@@ -219,8 +222,11 @@ TEST_F(StartUp, DamageInsideAnOpenDatabaseIsOfferedForRepair)
     ScriptedPrompter p;
     p.answers = {Answer::OK, Answer::OK};
     MDIForm1& m = Start();
-    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("データベースに異常があります。")});
-    EXPECT_EQ(repairs, 1);
+    ASSERT_EQ(p.texts().size(), 2) << p.texts().join(" / ").toStdString();
+    EXPECT_EQ(p.texts()[0], QStringLiteral("データベースに異常があります。"));
+    EXPECT_TRUE(p.texts()[1].startsWith(QStringLiteral("OBTanka10.mdb を開けません。\r\n終了時のコピーがあります：")));
+    EXPECT_EQ(repairs, 0);
+    EXPECT_EQ(restores, 1);
     EXPECT_EQ(Captions(m), QStringList(6, Unset));
     // At the end the master database without its index keeps its copy; the
     // estimate database, which opened whole, is copied.

@@ -13,6 +13,8 @@ namespace maintest {
 
 // Every user table of the file with its schema and rows, as text: two dumps
 // are equal exactly when the tables hold the same definitions and values.
+// The layer's store of query texts ("ob." tables), written afresh at every
+// opening, is left out.
 inline QString Dump(const QString& path)
 {
     sqlite3* db = nullptr;
@@ -37,7 +39,7 @@ inline QString Dump(const QString& path)
     };
     QString out;
     for (const QString& t : rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                                "'sqlite_%' ORDER BY name"))) {
+                                                "'sqlite_%' AND name NOT LIKE 'ob.%' ORDER BY name"))) {
         out += t + u'\n' + rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(t)).join(u'\n') + u'\n';
         out += rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t)).join(u'\n') + u'\n';
     }

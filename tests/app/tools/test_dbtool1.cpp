@@ -4,6 +4,7 @@
 #include "maintenance_db.h"
 
 #include "DBTool1.h"
+#include "DBTool1_Files.h"
 #include "Hooks.h"
 
 #include "dao/Dao.h"
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Declare1;
 using namespace maintest;
@@ -279,11 +283,130 @@ TEST_F(Repair, ADatabaseThatDoesNotOpenOffersTheExitCopy)
     ASSERT_GE(prompter.texts().size(), 3);
     EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
     EXPECT_TRUE(prompter.texts()[1].endsWith("このコピーから元に戻しますか？"));
-    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。");
+    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBSekisan10_復元前.mdb として残してあります。");
     EXPECT_EQ(DB_Sekisan_FLG, 1);
     File1::DB_Close_RTN();
     EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT 見積NO, 工事名称 FROM 積算1"), "4|控え");
     EXPECT_EQ(Bytes(File("OBSekisan10_復元前.mdb")), damaged);
+}
+
+// A file that opens but is of another layout is damaged, and what follows
+// turns to that file alone: its exit copy is offered and put back, the
+// damaged file kept; the other database is not touched, least of all
+// repaired and renumbered.
+TEST_F(Repair, AFileOfAnotherLayoutIsDamagedAndOnlyItsExitCopyIsOffered)
+{
+    // Two lines the repair would delete, to show that it does not run.
+    sql(DB_Sekisan_Path, QString::fromUtf8(Known_Keys)
+                             + "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層) VALUES (200, 99, '0', 1), (201, 7, '0_555', 2);");
+    sql(DB_Tanka_Path, "INSERT INTO インデックス (TBL名称, 種類, ソート) VALUES ('基本', 1, 1);");
+    struct Case {
+        const char* file;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"OBTanka10.mdb", "DROP TABLE インデックス; CREATE TABLE 別 (ID INTEGER PRIMARY KEY, 名称 TEXT);"},
+        {"OBTanka10.mdb", "ALTER TABLE インデックス DROP COLUMN 種類;"},
+        {"OBSekisan10.mdb", "DROP TABLE 顧客;"},
+        {"OBSekisan10.mdb", "ALTER TABLE 積算2 DROP COLUMN 名称;"},
+    };
+    DBTool1::Register_Routines();
+    Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.damage);
+        const bool tanka = QString::fromUtf8(c.file) == "OBTanka10.mdb";
+        const QString live = File(QString::fromUtf8(c.file));
+        const QString other = tanka ? DB_Sekisan_Path : DB_Tanka_Path;
+        const QString copy = tanka ? BK_Tanka_Path : BK_Sekisan_Path;
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(live, copy));
+        const QString good = Dump(live);
+        sql(live, QString::fromUtf8(c.damage));
+        const QByteArray damaged = Bytes(live);
+        const QString untouched = Dump(other);
+        prompter.asked.clear();
+        prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
+        File1::DB_Open_RTN();
+        const QString name = QString::fromUtf8(c.file);
+        const QString kept = QFileInfo(DBTool1::Kept_Copy_Path(live, "_復元前")).fileName();
+        EXPECT_EQ(prompter.texts(),
+                  (QStringList{"データベースに異常があります。",
+                               name + " を開けません。\r\n終了時のコピーがあります：\r\n" + copy + "\r\nこのコピーから元に戻しますか？",
+                               "コピーが終了しました。\r\n開けなかったファイルは " + kept + " として残してあります。"}));
+        EXPECT_EQ(DB_Sekisan_FLG, 1);
+        EXPECT_EQ(DB_Tanka_FLG, 1);
+        File1::DB_Close_RTN();
+        EXPECT_EQ(Dump(live), good);
+        EXPECT_EQ(Bytes(File(kept)), damaged);
+        EXPECT_EQ(Dump(other), untouched);
+        QFile::remove(File(kept));
+    }
+}
+
+// The repair from the menu while the master database does not open offers
+// the master's exit copy and leaves the estimate data as it is.
+TEST_F(Repair, WhileTheMasterDoesNotOpenTheRepairOffersItsCopy)
+{
+    sql(DB_Sekisan_Path, "INSERT INTO 積算1 (見積NO) VALUES (1); INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層) VALUES (5, 9, '0', 1);");
+    ASSERT_TRUE(QFile::copy(DB_Tanka_Path, BK_Tanka_Path));
+    sql(DB_Tanka_Path, "DROP TABLE インデックス;");
+    prompter.answers = {Answer::OK};
+    File1::DB_Open_RTN();   // no failure routine bound: the message only
+    ASSERT_EQ(DB_Sekisan_FLG, 1);
+    ASSERT_EQ(DB_Tanka_FLG, 0);
+    const QString estimate = Dump(DB_Sekisan_Path);
+    prompter.asked.clear();
+    prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
+    DBTool1::DB_Shuufuku_RTN();
+    ASSERT_GE(prompter.texts().size(), 3);
+    EXPECT_EQ(prompter.texts()[1], "OBTanka10.mdb を開けないため、修復できません。\r\n終了時のコピーがあります：\r\n" + BK_Tanka_Path
+                                       + "\r\nこのコピーから元に戻しますか？");
+    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBTanka10_復元前.mdb として残してあります。");
+    EXPECT_EQ(DB_Tanka_FLG, 1);
+    File1::DB_Close_RTN();
+    EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT group_concat(ID) FROM 積算2"), "5");
+    EXPECT_EQ(Dump(DB_Sekisan_Path), estimate);
+    EXPECT_EQ(Rows(DB_Tanka_Path, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'インデックス'"), "1");
+}
+
+// ---- Copies left unfinished --------------------------------------------------------
+
+// A copy killed before its rename leaves "<target>.obtmp-XXXXXX": the next
+// copy to that target and the next start remove it, unless a copy that
+// still runs holds it; files of other names stay.
+TEST_F(Repair, UnfinishedCopiesAreRemovedAndNothingElse)
+{
+    auto write = [&](const QString& name) {
+        QFile f(File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+    };
+    const QStringList stale{"SBackUp1.mit.obtmp-a1B2c3", "BKSekisan10.mdb.obtmp-zzzzzz", "temprs.mdb.obtmp-000000"};
+    const QStringList others{"SBackUp1.mit.backup", "SBackUp1.mit.obtmp-12345", "SBackUp1.mit.obtmp-1234567",
+                             "obtmp-abcdef", "メモ.txt"};
+    for (const QString& n : stale + others + QStringList{"held.mit.obtmp-HELD00"})
+        write(n);
+    // A copy that is still being written holds its temporary.
+    const int fd = ::open(QFile::encodeName(File("held.mit.obtmp-HELD00")).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+
+    // The next copy to one target removes only that target's.
+    ASSERT_EQ(FrameDb::Copy_DB_File(DB_Sekisan_Path, File("SBackUp1.mit")), 0);
+    EXPECT_FALSE(QFileInfo::exists(File(stale[0])));
+    EXPECT_TRUE(QFileInfo::exists(File(stale[1])));
+
+    EXPECT_EQ(FrameDb::Remove_Stale_Copies(Data_Path), 2);
+    for (const QString& n : stale)
+        EXPECT_FALSE(QFileInfo::exists(File(n))) << n.toStdString();
+    for (const QString& n : others + QStringList{"held.mit.obtmp-HELD00"})
+        EXPECT_TRUE(QFileInfo::exists(File(n))) << n.toStdString();
+    ::close(fd);
+    EXPECT_EQ(FrameDb::Remove_Stale_Copies(Data_Path), 1);
+    EXPECT_EQ(Bytes(File("SBackUp1.mit")), Bytes(DB_Sekisan_Path));
 }
 
 // ---- Backup and restore -------------------------------------------------------------

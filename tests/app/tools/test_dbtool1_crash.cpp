@@ -7,11 +7,9 @@
 
 #include "dao/Dao.h"
 
-#include <QCoreApplication>
+#include "../../support/child_run.h"
+
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 
 #include <cstdio>
 #include <random>
@@ -68,12 +66,8 @@ class OptimisationCrash : public MaintenanceTest {};
 // The child: one optimisation of the folder OB_CRASH_DIR, answering OK.
 TEST_F(OptimisationCrash, Child)
 {
-    const QByteArray folder = qgetenv("OB_CRASH_DIR");
-    if (folder.isEmpty())
+    if (!Use_Crash_Folder())
         GTEST_SKIP() << "run by OptimisationCrash.KilledRunsLeaveAWholeDatabase";
-    Data_Path = QString::fromLocal8Bit(folder) + "/";
-    DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-    DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
     File1::DB_Open_RTN();
     ASSERT_EQ(DB_Sekisan_FLG, 1);
     prompter.answers = {Answer::OK, Answer::OK};
@@ -124,24 +118,14 @@ TEST_F(OptimisationCrash, KilledRunsLeaveAWholeDatabase)
     };
     // Runs the child, killing it `killAfterMs` after it starts (never when negative).
     auto run = [&](int killAfterMs) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("OB_CRASH_DIR", dir.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OptimisationCrash.Child"});
-        EXPECT_TRUE(child.waitForStarted());
-        QByteArray out;
-        while (!out.contains("start\n") && child.waitForReadyRead(30000))
-            out += child.readAllStandardOutput();
-        QElapsedTimer clock;
-        clock.start();
-        if (killAfterMs >= 0) {
-            QThread::usleep(qulonglong(killAfterMs) * 1000);
-            child.kill();
-        }
-        EXPECT_TRUE(child.waitForFinished(120000));
-        return std::pair{int(clock.elapsed()), child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0};
+        ob::testsupport::Child_Run child(QStringLiteral("OptimisationCrash.Child"), {{"OB_CRASH_DIR", dir.path()}});
+        EXPECT_TRUE(child.started());
+        child.Wait_For_Line("start");
+        if (killAfterMs >= 0)
+            child.Kill_After(killAfterMs);
+        const ob::testsupport::Child_Run::Result r = child.Wait();
+        EXPECT_TRUE(r.finished);
+        return std::pair{r.elapsedMs, r.ok};
     };
 
     reset();

@@ -7,6 +7,8 @@
 
 #include "grid/FlexGrid.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 using ob::forms::Answer;
@@ -57,6 +59,22 @@ TEST_F(Maintenance, OptimisationShowsTheRenumberedList)
     EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->TextMatrix(1, 1), "1");
     EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->TextMatrix(2, 1), "2");
     EXPECT_EQ(SeleM1::Instance()->vsFlexGrid1->TextMatrix(2, 4), "九");
+}
+
+// A backup or exit copy killed before its rename leaves its temporary
+// beside the target; the program removes it when it next starts.
+TEST_F(Maintenance, TheStartRemovesCopiesAnEarlierRunLeftUnfinished)
+{
+    for (const char* name : {"SBackUp1.mit.obtmp-Xy12Zq", "BKTanka10.mdb.obtmp-abcdef", "SBackUp1.mit.backup"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    Start();
+    EXPECT_FALSE(QFileInfo::exists(path("SBackUp1.mit.obtmp-Xy12Zq")));
+    EXPECT_FALSE(QFileInfo::exists(path("BKTanka10.mdb.obtmp-abcdef")));
+    EXPECT_TRUE(QFileInfo::exists(path("SBackUp1.mit.backup")));
+    EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
 }
 
 } // namespace

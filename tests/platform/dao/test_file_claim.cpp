@@ -1,0 +1,110 @@
+// The sole use of a database file: refused while anyone holds one of the
+// engine's locks on it or a journal lies beside it, and while held it keeps
+// every engine connection out.
+#include "dao/Dao.h"
+#include "dao/FileClaim.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class Claim : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString db = dir.filePath("a.mdb");
+    void SetUp() override
+    {
+        ob::dao::Database d = ob::dao::Database::create(db);
+        d.execute("CREATE TABLE t (x INTEGER)");
+        d.close();
+    }
+    // A connection of the engine that begins `sql`; null when it cannot.
+    sqlite3* Begin(const char* sql)
+    {
+        sqlite3* c = nullptr;
+        sqlite3_open(db.toUtf8().constData(), &c);
+        if (sqlite3_exec(c, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(c);
+            return nullptr;
+        }
+        return c;
+    }
+    static void End(sqlite3* c)
+    {
+        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(c);
+    }
+};
+
+TEST_F(Claim, RefusedWhileTheEngineHoldsAnyLock)
+{
+    for (const char* sql : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE", "BEGIN; SELECT COUNT(*) FROM t"}) {
+        SCOPED_TRACE(sql);
+        sqlite3* other = Begin(sql);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(ob::dao::inUseElsewhere(db));
+        End(other);
+        EXPECT_FALSE(ob::dao::inUseElsewhere(db));
+    }
+}
+
+TEST_F(Claim, RefusedWhileAJournalLiesBeside)
+{
+    for (const char* suffix : {"-journal", "-wal"}) {
+        SCOPED_TRACE(suffix);
+        QFile j(db + suffix);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.close();
+        EXPECT_FALSE(ob::dao::FileClaim::take(db).held());
+        ASSERT_TRUE(QFile::remove(db + suffix));
+        EXPECT_TRUE(ob::dao::FileClaim::take(db).held());
+    }
+}
+
+TEST_F(Claim, WhileHeldNobodyStartsAndAfterwardsAllMay)
+{
+    {
+        const ob::dao::FileClaim claim = ob::dao::FileClaim::take(db);
+        ASSERT_TRUE(claim.held());
+        EXPECT_FALSE(ob::dao::FileClaim::take(db).held());   // a second claim
+        for (const char* sql : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE", "BEGIN; SELECT COUNT(*) FROM t"})
+            EXPECT_EQ(Begin(sql), nullptr) << sql;
+        // Reading the file's bytes meanwhile does not end the claim.
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        f.readAll();
+        f.close();
+        EXPECT_EQ(Begin("BEGIN EXCLUSIVE"), nullptr);
+    }
+    sqlite3* c = Begin("BEGIN EXCLUSIVE");
+    EXPECT_NE(c, nullptr);
+    End(c);
+    // A missing file is nobody's.
+    EXPECT_TRUE(ob::dao::FileClaim::take(dir.filePath("none.mdb")).held());
+}
+
+// A claim for a copy: others may go on reading, nobody begins to write.
+TEST_F(Claim, AClaimToReadLetsOthersReadOnly)
+{
+    sqlite3* reader = Begin("BEGIN; SELECT COUNT(*) FROM t");
+    ASSERT_NE(reader, nullptr);
+    {
+        const ob::dao::FileClaim claim = ob::dao::FileClaim::take(db, ob::dao::FileClaim::Use::Read);
+        EXPECT_TRUE(claim.held());
+        sqlite3* second = Begin("BEGIN; SELECT COUNT(*) FROM t");
+        EXPECT_NE(second, nullptr);
+        End(second);
+        EXPECT_EQ(Begin("BEGIN IMMEDIATE"), nullptr);
+    }
+    End(reader);
+    sqlite3* writer = Begin("BEGIN IMMEDIATE");
+    ASSERT_NE(writer, nullptr);
+    EXPECT_FALSE(ob::dao::FileClaim::take(db, ob::dao::FileClaim::Use::Read).held());
+    End(writer);
+}
+
+} // namespace

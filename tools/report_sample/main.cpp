@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -93,8 +94,14 @@ int main(int argc, char** argv)
 
     // The modules' messages go to the terminal: the tool runs without a screen.
     ob::forms::ScriptedPrompter prompter;
-    const Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
-    const bool ok = Report_Sample::Print_To_Pdf(e, args[1], args[2], modules);
+    bool ok = false;
+    try {
+        const Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
+        ok = Report_Sample::Print_To_Pdf(e, args[1], args[2], modules);
+    } catch (const std::exception& error) {
+        // An estimate the table cannot hold (a sum beyond the money range).
+        std::fprintf(stderr, "%s\n", error.what());
+    }
     for (const auto& asked : prompter.asked)
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(asked.title), qUtf8Printable(asked.text));
     if (!ok)

@@ -12,16 +12,16 @@ namespace {
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new Report_Environment);
 
-struct Run {
+struct Tool_Run {
     int exitCode = -1;
     QString err;
 };
 
-Run Sample_Tool(const QStringList& args)
+Tool_Run Sample_Tool(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(OB_BIN_DIR "/ob_report_sample"), args);
-    Run r;
+    Tool_Run r;
     if (!p.waitForFinished(300000))
         return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -62,7 +62,7 @@ TEST(Sample_Tool, TwentySixHundredLinesPrintPagesNumberedOnPastTheTemplateReload
     ASSERT_EQ(lines, 2600);
     const QString file = Write(dir.filePath("lines.csv"), csv);
     const QString pdf = dir.filePath("lines.pdf");
-    const Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file, QStringLiteral("PUA4Tate1"),
+    const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file, QStringLiteral("PUA4Tate1"),
                                QStringLiteral("PMA4Tate1")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
@@ -91,12 +91,86 @@ TEST(Sample_Tool, ABadFileIsNamedByItsLineAndWritesNoPdf)
     for (const Case& c : cases) {
         const QString file = Write(dir.filePath("bad.csv"), c.text);
         const QString pdf = dir.filePath("bad.pdf");
-        const Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file});
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file});
         EXPECT_NE(r.exitCode, 0) << c.what;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf)) << c.what;
     }
-    const Run unknown = Sample_Tool({Templates_Folder(), dir.filePath("x.pdf"), QStringLiteral("PZZ9")});
+    const Tool_Run unknown = Sample_Tool({Templates_Folder(), dir.filePath("x.pdf"), QStringLiteral("PZZ9")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("PZZ9"))) << unknown.err.toStdString();
+}
+
+TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOverAnother)
+{
+    // A thousand items, so that the item numbers reach 1000, each with the
+    // longest name and specification the screens take and the widest
+    // figures, and a line of its own below it.
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("既存床材撤去・処分（産廃）下地合板張り、ＬＥＤシーリング　調光Ｗ１８２０×Ｈ２０");
+    const QString spec = QString(40, QChar(0x6F22));
+    ASSERT_EQ(name.size(), 40);
+    QString csv = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考\r\n");
+    for (int item = 1; item <= 1000; ++item) {
+        // Ten of the widest amounts: the estimate's sum stays inside the money range.
+        const QString amount = item % 100 == 0 ? QStringLiteral("(999,999,999,999)") : QStringLiteral("1");
+        csv += QStringLiteral("1,%1,%2,箇所一式,\"99,999.99\",\"999,999,999,999\",\"%3\",%4\r\n")
+                   .arg(name, spec, amount, QString(20, QChar(0x5099)));
+        if (item % 50 == 0)
+            csv += QStringLiteral("2,%1,%2,ｍ２,1,1,,\r\n").arg(name, spec);
+    }
+    const QString file = Write(dir.filePath("long.csv"), csv);
+    const QString pdf = dir.filePath("long.pdf");
+    const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+    ASSERT_GT(pages.size(), 2u);
+
+    struct Form {
+        QString file;
+        QStringList families;
+        int lines;
+    };
+    const Form breakdown{QStringLiteral("A4TateU1.v30"), {"N_", "M_", "T_", "S_", "Ta_", "Ki_", "Te_"}, 26};
+    const Form detail{QStringLiteral("A4TateM1.v30"), {"N_", "M_", "K_", "T_", "S_", "Ta_", "Ki_", "Te_"}, 26};
+    const auto boxesOf = [](const Form& f) {
+        QStringList names;
+        for (const QString& family : f.families)
+            for (int line = 1; line <= f.lines; ++line)
+                names << family + QString::number(line);
+        return Object_Boxes(f.file, names);
+    };
+    const std::map<QString, Box> boxes[] = {boxesOf(breakdown), boxesOf(detail)};
+    bool sawThousand = false, sawAmount = false, sawName = false;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const Pdf_Page& page = pages[p];
+        // The breakdown's pages come first; a detail page holds 規格 fields.
+        const bool isDetail = !page.TextIn(0, 0, 210, 30).contains(QStringLiteral("内"));
+        const std::map<QString, Box>& fields = boxes[isDetail ? 1 : 0];
+        for (const Word& w : page.words) {
+            for (const auto& [field, b] : fields)
+                if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
+                    constexpr double slack = 0.2;   // the text layer's rounding
+                    EXPECT_TRUE(w.left >= b.left - slack && w.right <= b.right + slack && w.top >= b.top - slack &&
+                                w.bottom <= b.bottom + slack)
+                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
+                    sawThousand = sawThousand || (field.startsWith(QLatin1String("N_")) && w.text == QLatin1String("1000"));
+                    sawAmount = sawAmount || w.text == QLatin1String("(999,999,999,999)");
+                }
+            for (const Word& o : page.words)
+                if (&o < &w) {
+                    const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
+                    const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
+                    EXPECT_FALSE(across > 0.35 && down > 0.35)
+                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" over \"" << o.text.toStdString() << "\"";
+                }
+        }
+        for (int line = 1; line <= 26 && !sawName; ++line) {
+            const auto it = fields.find(QStringLiteral("M_%1").arg(line));
+            sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == Squeezed(name);
+        }
+    }
+    EXPECT_TRUE(sawThousand) << "item number 1000 printed";
+    EXPECT_TRUE(sawAmount) << "(999,999,999,999) printed";
+    EXPECT_TRUE(sawName) << "a 40-character name printed whole in its field";
 }

@@ -451,22 +451,24 @@ TEST(Templates, EveryLineFieldLaysTheLongestTextsWhollyInsideItsBox)
     for (const TemplateEntry& e : Inventory()) {
         if (e.families.isEmpty())
             continue;
-        SCOPED_TRACE(e.name.toStdString());
-        KTReport30* report = GeneratedTemplates::instance().load(FileName(e, false));
-        ASSERT_NE(report, nullptr);
-        for (const QString& family : e.families)
-            for (const QString& text : LongestTexts(family))
-                for (int line = 1; line <= e.lines; ++line) {
-                    KTObject30* o = FindDataObject(report, e, LineObject(family, line));
-                    ASSERT_NE(o, nullptr);
-                    ASSERT_TRUE(SetText(o, text));
-                    RenderAlone(o, e.unit, 300, 0, nullptr);   // laid out as it prints
-                    const std::string fault = LayoutFault(o, e.unit, text);
-                    EXPECT_EQ(fault, "") << LineObject(family, line).toStdString() << " \"" << text.toStdString()
-                                         << "\"";
-                    if (!fault.empty())
-                        break;   // one line of a family tells
-                }
+        for (bool q : {false, true}) {
+            SCOPED_TRACE(FileName(e, q).toStdString());
+            KTReport30* report = GeneratedTemplates::instance().load(FileName(e, q));
+            ASSERT_NE(report, nullptr);
+            for (const QString& family : e.families)
+                for (const QString& text : LongestTexts(family))
+                    for (int line = 1; line <= e.lines; ++line) {
+                        KTObject30* o = FindDataObject(report, e, LineObject(family, line));
+                        ASSERT_NE(o, nullptr);
+                        ASSERT_TRUE(SetText(o, text));
+                        RenderAlone(o, e.unit, 300, 0, nullptr);   // laid out as it prints
+                        const std::string fault = LayoutFault(o, e.unit, text);
+                        EXPECT_EQ(fault, "") << LineObject(family, line).toStdString() << " \"" << text.toStdString()
+                                             << "\"";
+                        if (!fault.empty())
+                            break;   // one line of a family tells
+                    }
+        }
     }
 }
 

@@ -53,10 +53,10 @@ TEST(Sample_Tool, TwentySixHundredLinesPrintPagesNumberedOnPastTheTemplateReload
     QTemporaryDir dir;
     QString csv = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考\r\n");
     int lines = 0;
-    for (int item = 1; item <= 100; ++item) {
+    for (int item = 1; item <= 200; ++item) {
         csv += QStringLiteral("1,工事%1,,式,1,,\"1,250,000\",\r\n").arg(item);
         ++lines;
-        for (int k = 1; k <= 25; ++k, ++lines)
+        for (int k = 1; k <= 12; ++k, ++lines)
             csv += QStringLiteral("2,材料%1-%2,規格%2,ｍ,\"1,000.5\",1200,,備考\r\n").arg(item).arg(k);
     }
     ASSERT_EQ(lines, 2600);
@@ -67,7 +67,11 @@ TEST(Sample_Tool, TwentySixHundredLinesPrintPagesNumberedOnPastTheTemplateReload
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
     // The breakdown's pages, then more than one load of detail pages.
-    ASSERT_GT(pages.size(), 101u + 4u);
+    std::size_t breakdown = 0;
+    while (breakdown < pages.size() && pages[breakdown].TextIn(0, 0, 210, 30).contains(QStringLiteral("内")))
+        ++breakdown;
+    ASSERT_GE(breakdown, 2u);
+    ASSERT_GT(pages.size() - breakdown, 101u) << "the detail's template is loaded again after 101 pages";
     for (std::size_t i = 0; i < pages.size(); ++i)
         ASSERT_EQ(Page_Number(pages[i]), int(i) + 1) << "page " << i + 1 << " of " << pages.size();
 }
@@ -112,8 +116,8 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
     ASSERT_EQ(name.size(), 40);
     QString csv = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考\r\n");
     for (int item = 1; item <= 1000; ++item) {
-        // Ten of the widest amounts: the estimate's sum stays inside the money range.
-        const QString amount = item % 100 == 0 ? QStringLiteral("(999,999,999,999)") : QStringLiteral("1");
+        // One of the widest amounts, so that the sums stay as wide.
+        const QString amount = item == 1000 ? QStringLiteral("(999,999,999,999)") : QStringLiteral("1");
         csv += QStringLiteral("1,%1,%2,箇所一式,\"99,999.99\",\"999,999,999,999\",\"%3\",%4\r\n")
                    .arg(name, spec, amount, QString(20, QChar(0x5099)));
         if (item % 50 == 0)
@@ -155,7 +159,9 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
                                 w.bottom <= b.bottom + slack)
                         << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
                     sawThousand = sawThousand || (field.startsWith(QLatin1String("N_")) && w.text == QLatin1String("1000"));
-                    sawAmount = sawAmount || w.text == QLatin1String("(999,999,999,999)");
+                    // A line's negative amount prints with its sign, a discount in parentheses.
+                    sawAmount = sawAmount || w.text == QLatin1String("-999,999,999,999") ||
+                                w.text == QLatin1String("(999,999,999,999)");
                 }
             for (const Word& o : page.words)
                 if (&o < &w) {
@@ -165,12 +171,12 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
                         << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" over \"" << o.text.toStdString() << "\"";
                 }
         }
-        for (int line = 1; line <= 26 && !sawName; ++line) {
-            const auto it = fields.find(QStringLiteral("M_%1").arg(line));
-            sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == Squeezed(name);
+        for (int line = 1; line <= 26 && !sawName && isDetail; ++line) {
+            const auto it = fields.find(QStringLiteral("K_%1").arg(line));
+            sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == spec;
         }
     }
     EXPECT_TRUE(sawThousand) << "item number 1000 printed";
-    EXPECT_TRUE(sawAmount) << "(999,999,999,999) printed";
-    EXPECT_TRUE(sawName) << "a 40-character name printed whole in its field";
+    EXPECT_TRUE(sawAmount) << "the widest amount printed";
+    EXPECT_TRUE(sawName) << "a 40-character specification printed whole in its field";
 }

@@ -37,7 +37,7 @@ struct RawFontCache {
         QRawFont raw;
         double ascent, descent;
         WholeMetrics whole;
-        std::unordered_map<char16_t, AbcWidths> widths;
+        std::unordered_map<char32_t, AbcWidths> widths;
     };
     std::list<Entry> fonts;
 
@@ -74,14 +74,17 @@ double StretchOf(const QFont& f)
     return (s > 0 && s != 100) ? s / 100.0 : 1.0;
 }
 
-quint32 GlyphOf(const QRawFont& raw, char16_t ch)
+// The UTF-16 text of one code point: one unit, or a surrogate pair.
+QString CharText(char32_t ch) { return QString::fromUcs4(&ch, 1); }
+
+quint32 GlyphOf(const QRawFont& raw, char32_t ch)
 {
     if (!raw.isValid())
         return 0;
-    const QChar c(ch);
-    quint32 glyph = 0;
-    int count = 1;
-    return raw.glyphIndexesForChars(&c, 1, &glyph, &count) && count == 1 ? glyph : 0;
+    const QString c = CharText(ch);
+    quint32 glyphs[2] = {0, 0};
+    int count = 2;
+    return raw.glyphIndexesForChars(c.constData(), int(c.size()), glyphs, &count) && count == 1 ? glyphs[0] : 0;
 }
 
 // The scale of the context's mapping on each axis (never a mirror).
@@ -142,14 +145,13 @@ bool GetTextMetrics(const DeviceContext& dc, TextMetric& out)
 
 namespace {
 
-AbcWidths MeasureAbc(const QFont& f, const QRawFont& raw, char16_t ch)
+AbcWidths MeasureAbc(const QFont& f, const QRawFont& raw, char32_t ch)
 {
     const double stretch = StretchOf(f);
     const quint32 glyph = GlyphOf(raw, ch);
     if (glyph == 0) {
         // Not in the font itself: the face that draws it in its place.
-        const QChar c(ch);
-        return {0, QFontMetricsF(f).horizontalAdvance(QString(&c, 1)), 0};
+        return {0, QFontMetricsF(f).horizontalAdvance(CharText(ch)), 0};
     }
     const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
     const double advance = (adv.isEmpty() ? 0.0 : adv.front().x()) * stretch;
@@ -162,7 +164,7 @@ AbcWidths MeasureAbc(const QFont& f, const QRawFont& raw, char16_t ch)
 
 } // namespace
 
-bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
+bool GetCharAbcWidths(const DeviceContext& dc, char32_t ch, AbcWidths& out)
 {
     if (!dc.Font() || !HaveFontSystem())
         return false;
@@ -177,7 +179,7 @@ bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out)
     return true;
 }
 
-bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t escapement, std::int32_t orientation)
+bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char32_t ch, std::int32_t escapement, std::int32_t orientation)
 {
     if (!dc.isActive() || !dc.Font() || !HaveFontSystem())
         return false;
@@ -187,7 +189,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
     const RawFontCache::Entry& entry = rawFonts().get(f);
     const QRawFont& raw = entry.raw;
     const quint32 glyph = GlyphOf(raw, ch);
-    const QChar c(ch);
+    const QString c = CharText(ch);
     const double stretch = StretchOf(f);
     const double ascent = entry.ascent, height = entry.ascent + entry.descent;
     const bool turned = escapement != 0 || orientation != 0;
@@ -197,7 +199,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
             const QList<QPointF> adv = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
             advance = adv.isEmpty() ? 0.0 : adv.front().x() * stretch;
         } else {
-            advance = QFontMetricsF(f).horizontalAdvance(QString(&c, 1));
+            advance = QFontMetricsF(f).horizontalAdvance(c);
         }
     }
 
@@ -240,7 +242,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
         p->drawGlyphRun(baseline, run);
     } else {
         p->setFont(f);
-        p->drawText(baseline, QString(&c, 1));
+        p->drawText(baseline, c);
     }
     if (keepState)
         p->restore();

@@ -45,8 +45,9 @@ std::int32_t DeviceTechnology(const DeviceContext& dc);
 
 // Metrics of the selected font; false without a font or a font system.
 bool GetTextMetrics(const DeviceContext& dc, TextMetric& out);
-// Widths of one character in the selected font; false without a font.
-bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out);
+// Widths of one character (a code point, also one beyond the BMP) in the
+// selected font; false without a font.
+bool GetCharAbcWidths(const DeviceContext& dc, char32_t ch, AbcWidths& out);
 
 // Draws one character of the selected font in the text colour, through the
 // context's mapping. The anchor (a logical point) is the top-left corner of the character's cell (its advance wide, ascent
@@ -54,7 +55,7 @@ bool GetCharAbcWidths(const DeviceContext& dc, char16_t ch, AbcWidths& out);
 // orientation and stands in the middle of that cell, so with equal angles it
 // sits exactly on the cell (angles in tenths of a degree, counter-clockwise).
 // False when the context cannot draw or has no font.
-bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t escapement, std::int32_t orientation);
+bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char32_t ch, std::int32_t escapement, std::int32_t orientation);
 
 // Glyphs of the selected font in the text colour, each as TextOutGlyph draws
 // it, those that can share one glyph run drawn as one (a PDF page then holds
@@ -62,7 +63,7 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char16_t ch, std::int32_t es
 // cannot draw or has no font.
 struct GlyphAt {
     QPoint anchor;
-    char16_t ch;
+    char32_t ch;   // a code point
 };
 bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::int32_t escapement,
                    std::int32_t orientation);

@@ -116,6 +116,9 @@ private:
 
     std::int32_t advanceOf(std::int32_t i) const { return chars_[std::size_t(i)].advance; }
     bool valid(std::int32_t i) const { return i >= 0 && i < count_; }
+    // The second unit of a surrogate pair is drawn with the first.
+    bool joined(std::int32_t i) const { return valid(i) && JoinsPrevious(c_.text, std::size_t(i)); }
+    std::int32_t nextChar(std::int32_t i) const { return joined(i + 1) ? i + 2 : i + 1; }
     std::int64_t startPitch(const WRRowRecord& r) const
     {
         const bool halfFirst = valid(r.first) && chars_[std::size_t(r.first)].charClass() == CharHalfWidth;
@@ -238,7 +241,7 @@ private:
     void nextGlyphOffset(WRRowRecord& r, std::int32_t idx, std::int32_t drawn, std::int32_t cellsDrawn)
     {
         const std::int64_t a = advanceOf(idx);
-        const std::int32_t next = idx + 1;
+        const std::int32_t next = nextChar(idx);
         const std::int64_t a2 = valid(next) ? advanceOf(next) : 0;
         const std::int64_t p = half_ ? c_.reportCharPitch / 2 : c_.reportCharPitch;
         const std::int64_t b = half_ ? cellsDrawn : drawn;
@@ -268,25 +271,26 @@ private:
         if (r.count <= 0 || !valid(r.first))
             return;
         WRPlacedRow span{};
-        std::int32_t cellsDrawn = 0;
-        for (std::int32_t j = 0; j < r.count; ++j) {
-            const std::int32_t idx = r.first + j;
+        std::int32_t cellsDrawn = 0, drawn = 0;
+        const std::int32_t end = r.first + r.count;
+        for (std::int32_t idx = r.first; idx < end; idx = nextChar(idx)) {
             if (!valid(idx))
                 break;
             const std::int32_t lineAt = Saturate(Ol_ + Fl_), rowAt = Saturate(Or_ + Fr_);
             const std::int32_t x = swap_ ? rowAt : lineAt, y = swap_ ? lineAt : rowAt;
-            if (j == 0) {
+            if (drawn == 0) {
                 span.startX = x;
                 span.startY = y;
             }
             out.glyphs.push_back({idx, x, y});
+            ++drawn;
             cellsDrawn += chars_[std::size_t(idx)].cells();
-            if (j == r.count - 1 || !valid(idx + 1)) {
+            if (nextChar(idx) >= end || !valid(nextChar(idx))) {
                 span.end = Saturate(std::int64_t(lineAt) + sl_ * advanceOf(idx));
                 out.rows.push_back(span);
                 break;
             }
-            nextGlyphOffset(r, idx, j + 1, cellsDrawn);
+            nextGlyphOffset(r, idx, drawn, cellsDrawn);
         }
     }
 
@@ -401,10 +405,11 @@ WRResult DrawTextRows(const WRTextDrawContext& c)
     glyphs.reserve(placed.glyphs.size());
     for (const WRPlacedGlyph& g : placed.glyphs) {
         const std::uint8_t cls = (*c.chars)[std::size_t(g.index)].charClass();
-        char16_t ch = c.text[std::size_t(g.index)];
+        const char32_t whole = CharAt(c.text, std::size_t(g.index));
+        char32_t ch = whole > 0xFFFF ? whole : DrawnChar(char16_t(whole), c.charset);
         if (cls == 0x08 || cls == CharBlankByte)
             ch = u' ';
-        glyphs.push_back({map.at(g.x, g.y), DrawnChar(ch, c.charset)});
+        glyphs.push_back({map.at(g.x, g.y), ch});
     }
     if (!glyphs.empty() &&
         !ob::gdi::TextOutGlyphs(*c.dc, glyphs, c.direction.escapement, c.direction.orientation))

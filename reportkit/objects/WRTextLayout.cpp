@@ -19,6 +19,21 @@ char16_t DrawnChar(char16_t c, std::uint16_t charset)
     return (c == u'\\' && charset == ob::gdi::SHIFTJIS_CHARSET) ? char16_t(0x00A5) : c;
 }
 
+bool JoinsPrevious(std::u16string_view text, std::size_t i)
+{
+    return i > 0 && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 &&
+           text[i - 1] <= 0xDBFF;
+}
+
+char32_t CharAt(std::u16string_view text, std::size_t i)
+{
+    if (i >= text.size())
+        return 0;
+    if (JoinsPrevious(text, i + 1))
+        return 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+    return text[i];
+}
+
 // ------------------------------------------------------------------ measurement
 
 namespace {
@@ -94,9 +109,15 @@ WRResult MeasureText(const WRMeasureInput& in, WRCharTable& table)
             continue;
         }
         r.classFlags = IsHalfWidthChar(ch) ? CharHalfWidth : CharFullWidth;
+        if (JoinsPrevious(in.text, i)) {
+            // The second half of a pair: the first half measured the character.
+            words.mark(i, ch);
+            continue;
+        }
         r.advance = std::int16_t(MulDiv(in.font.maxCharWidth, y, d));
+        const char32_t drawn = JoinsPrevious(in.text, i + 1) ? CharAt(in.text, i) : DrawnChar(ch, in.charset);
         ob::gdi::AbcWidths w;
-        if (in.widths && in.widths(DrawnChar(ch, in.charset), w)) {
+        if (in.widths && in.widths(drawn, w)) {
             r.a = RoundScaled(w.a, y, d);
             r.b = RoundScaled(w.b, y, d);
             r.c = RoundScaled(w.c, y, d);
@@ -119,7 +140,7 @@ WRResult MeasureText(const ob::gdi::DeviceContext& dc, WRMeasureInput in, WRChar
 {
     in.resX = dc.DpiX();
     in.resY = dc.DpiY();
-    in.widths = [&dc](char16_t c, ob::gdi::AbcWidths& w) { return ob::gdi::GetCharAbcWidths(dc, c, w); };
+    in.widths = [&dc](char32_t c, ob::gdi::AbcWidths& w) { return ob::gdi::GetCharAbcWidths(dc, c, w); };
     return MeasureText(in, table);
 }
 
@@ -549,6 +570,49 @@ private:
 
 } // namespace
 
+namespace {
+
+// Breaks a text holding surrogate pairs: the rows are broken over its
+// characters (each pair one record, so that every rule counts it once) and
+// then given back in the text's units, each pair whole in one row.
+void BreakCharacters(const WRBreakInput& in, WRRowTable& out)
+{
+    const std::size_t n = std::min<std::size_t>(in.text.size(), in.chars->empty() ? 0 : in.chars->size() - 1);
+    std::vector<std::int32_t> unitOf;   // character -> its first unit, and the end
+    WRCharTable chars;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!JoinsPrevious(in.text, i)) {
+            unitOf.push_back(std::int32_t(i));
+            chars.push_back((*in.chars)[i]);
+        }
+    unitOf.push_back(std::int32_t(n));
+    chars.push_back(WRCharRecord{});
+    const std::u16string text(unitOf.size() - 1, u'x');
+    WRBreakInput byChar = in;
+    byChar.text = text;
+    byChar.chars = &chars;
+    RowBreaker(byChar).run(out);
+    for (WRRowRecord& r : out.rows) {
+        if (r.first < 0)
+            continue;
+        const std::int32_t first = unitOf[std::size_t(r.first)];
+        const std::int32_t end = unitOf[std::size_t(std::min<std::int64_t>(std::int64_t(r.first) + r.count, std::int64_t(unitOf.size()) - 1))];
+        r.first = first;
+        r.count = end - first;
+        r.twiceCount = Saturate(2 * std::int64_t(r.count));
+    }
+}
+
+bool HoldsPairs(const WRBreakInput& in)
+{
+    for (std::size_t i = 1; i < in.text.size(); ++i)
+        if (JoinsPrevious(in.text, i))
+            return true;
+    return false;
+}
+
+} // namespace
+
 WRResult BreakRows(const WRBreakInput& in, WRRowTable& out)
 {
     if (!in.chars || !in.props || !in.metrics)
@@ -556,7 +620,10 @@ WRResult BreakRows(const WRBreakInput& in, WRRowTable& out)
     if (!in.metrics->valid)
         return WR_E_INTERNAL;
     try {
-        RowBreaker(in).run(out);
+        if (HoldsPairs(in))
+            BreakCharacters(in, out);
+        else
+            RowBreaker(in).run(out);
     } catch (const std::bad_alloc&) {
         out = WRRowTable{};
         return WR_E_OUTOFMEMORY;

@@ -24,8 +24,16 @@ bool IsHalfWidthChar(char16_t c);
 // as the yen sign, so that is what is measured and drawn (the text keeps it).
 char16_t DrawnChar(char16_t c, std::uint16_t charset);
 
-// Widths of one character in the measuring font; false when it has none.
-using WRWidthSource = std::function<bool(char16_t, ob::gdi::AbcWidths&)>;
+// Widths of one character (a code point) in the measuring font; false when
+// it has none.
+using WRWidthSource = std::function<bool(char32_t, ob::gdi::AbcWidths&)>;
+
+// A character beyond the BMP is a surrogate pair in the text: its first
+// unit's record measures the whole character, and the second unit is part
+// of it, never a character of its own (no advance, no break before it).
+bool JoinsPrevious(std::u16string_view text, std::size_t i);
+// The character that starts at unit i (a whole surrogate pair there).
+char32_t CharAt(std::u16string_view text, std::size_t i);
 
 struct WRMeasureInput {
     std::u16string_view text;

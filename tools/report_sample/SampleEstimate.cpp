@@ -1,5 +1,9 @@
 #include "SampleEstimate.h"
 
+#include "CSVReader.h"
+
+#include <cmath>
+
 namespace Report_Sample {
 
 using ob::rt::Money;
@@ -126,6 +130,86 @@ std::vector<Line> Renovation_Lines(int detailPages)
 }
 
 double Renovation_Amount(const std::vector<Line>& lines) { return Level1_Sum(lines) - 12345; }
+
+namespace {
+
+// A figure as the screen shows it: thousands commas, a minus sign or
+// parentheses, a yen sign before it. An empty text is no figure.
+std::optional<double> Figure(QString text)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (text.startsWith(u'(') && text.endsWith(u')')) {
+        negative = true;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    if (text.startsWith(u'\\') || text.startsWith(QChar(0x00A5)) || text.startsWith(QChar(0xFFE5)))
+        text = text.mid(1);
+    text.remove(u',');
+    bool ok = false;
+    const double v = text.toDouble(&ok);   // C locale, never the user's
+    if (!ok || text.isEmpty() || !std::isfinite(v))
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+} // namespace
+
+std::optional<std::vector<Line>> Lines_From_Csv(const QByteArray& bytes, QString* error)
+{
+    const auto fail = [&](int line, const QString& what) -> std::optional<std::vector<Line>> {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(line).arg(what);
+        return std::nullopt;
+    };
+    // The CSV import's reader reads a file as UTF-8 by its byte-order mark.
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QStringList rows = CSV_Reader::Parse_Lines(bytes.startsWith(bom) ? bytes : bom + bytes);
+    if (rows.isEmpty() || rows.front().trimmed() != kLinesHeader)
+        return fail(1, QStringLiteral("the header row must be \"%1\"").arg(kLinesHeader));
+    constexpr int kFields = 8;
+    constexpr int kDeepest = 10;
+    std::vector<Line> lines;
+    for (int n = 1; n < rows.size(); ++n) {
+        const int lineNo = n + 1;
+        if (rows[n].trimmed().isEmpty())
+            continue;
+        if (CSV_Reader::Field_Count(rows[n]) < kFields)
+            return fail(lineNo, QStringLiteral("%1 fields, not %2").arg(CSV_Reader::Field_Count(rows[n])).arg(kFields));
+        const std::vector<CSV_Reader::Entry> f = CSV_Reader::Split_Line(rows[n], kFields, CSV_Reader::Blanks::Kept);
+        bool ok = false;
+        const int level = f[0].text.trimmed().toInt(&ok);
+        const int deepest = lines.empty() ? 1 : std::min(lines.back().level + 1, kDeepest);
+        if (!ok || level < 1 || level > deepest)
+            return fail(lineNo, QStringLiteral("階層 \"%1\" must be a whole number from 1 to %2").arg(f[0].text).arg(deepest));
+        Line l;
+        l.level = level;
+        l.name = f[1].text.trimmed();
+        l.spec = f[2].text.trimmed();
+        l.unit = f[3].text.trimmed();
+        l.remarks = f[7].text.trimmed();
+        const struct {
+            int field;
+            const char16_t* caption;
+            double* value;
+        } figures[] = {{4, u"数量", &l.qty}, {5, u"単価", &l.price}, {6, u"金額", &l.amount}};
+        for (const auto& g : figures) {
+            const QString text = f[std::size_t(g.field)].text.trimmed();
+            if (text.isEmpty()) {
+                *g.value = g.field == 6 ? l.qty * l.price : 0;
+                continue;
+            }
+            const std::optional<double> v = Figure(text);
+            if (!v)
+                return fail(lineNo, QStringLiteral("%1 \"%2\" is not a figure").arg(QString::fromUtf16(g.caption), text));
+            *g.value = *v;
+        }
+        lines.push_back(l);
+    }
+    if (lines.empty())
+        return fail(rows.size(), QStringLiteral("the file holds no line"));
+    return lines;
+}
 
 std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
                                              int16_t zeroCode, int32_t firstPage)

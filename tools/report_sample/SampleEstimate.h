@@ -71,6 +71,16 @@ std::vector<Line> Lines_Of(int n, int level, const QString& prefix, double amoun
 std::vector<Line> Renovation_Lines(int detailPages);
 double Renovation_Amount(const std::vector<Line>& lines);
 
+// The lines of a UTF-8 CSV file with the header row
+// "階層,名称,規格,単位,数量,単価,金額,備考": 階層 1 for an item, 2 … for its
+// lines in depth-first order, figures as the screen shows them ("1,500",
+// "(12,000)"), an empty 金額 the 数量 times the 単価. Nothing, and `error`
+// naming the line, when the file is not such a file.
+std::optional<std::vector<Line>> Lines_From_Csv(const QByteArray& bytes, QString* error);
+
+// The header row of such a file.
+inline const QString kLinesHeader = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考");
+
 // Every page a module's gather rule makes for the estimate, as its driver
 // asks for them: cleared, gathered, while the rule wants more.
 std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e,

@@ -2,9 +2,12 @@
 
 #include "Declare1.h"
 #include "PrintRun.h"
+#include "ReportModules.h"
 #include "spooler/PrintJob.h"
 
 #include <QFile>
+
+#include <functional>
 
 namespace Report_Sample {
 
@@ -33,22 +36,45 @@ void Open_Pdf_Run(const QString& pdf)
     Print_Run::Open(QStringLiteral("print"), nullptr);
 }
 
-bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf,
-                  const std::vector<Reports::Report_Module*>& modules)
+namespace {
+
+// One print command: `entry` called for each step with the run's one page counter.
+bool Run_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, std::size_t steps,
+                const std::function<bool(std::size_t, QString&, int16_t&, int32_t&)>& entry)
 {
     Declare1::Data_Path = dataFolder.endsWith(u'/') ? dataFolder : dataFolder + u'/';
     Take_Print_Data(e);
     Open_Pdf_Run(pdf);
     bool ok = true;
     int32_t pageNo = 1;
-    for (Reports::Report_Module* m : modules) {
-        Reports::Run_Host host = Reports::Program_Host();
+    for (std::size_t i = 0; i < steps; ++i) {
         QString mode = QStringLiteral("print");
         int16_t reserved = 0;
-        ok = m->Print_Main_RTN(host, mode, reserved, pageNo) && ok;
+        ok = entry(i, mode, reserved, pageNo) && ok;
     }
     Print_Run::Close();
     return ok && QFile::exists(pdf);
+}
+
+} // namespace
+
+bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf,
+                  const std::vector<Reports::Report_Module*>& modules)
+{
+    return Run_To_Pdf(e, dataFolder, pdf, modules.size(),
+                      [&](std::size_t i, QString& mode, int16_t& reserved, int32_t& pageNo) {
+                          Reports::Run_Host host = Reports::Program_Host();
+                          return modules[i]->Print_Main_RTN(host, mode, reserved, pageNo);
+                      });
+}
+
+bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, const QStringList& modules)
+{
+    Reports::Register_Modules();
+    return Run_To_Pdf(e, dataFolder, pdf, std::size_t(modules.size()),
+                      [&](std::size_t i, QString& mode, int16_t& reserved, int32_t& pageNo) {
+                          return Report_Modules::Call(modules[qsizetype(i)], nullptr, mode, reserved, pageNo);
+                      });
 }
 
 } // namespace Report_Sample

@@ -7,6 +7,7 @@
 #include "SampleEstimate.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,5 +24,8 @@ void Open_Pdf_Run(const QString& pdf);
 // entry answered False or the file was not written.
 bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf,
                   const std::vector<Reports::Report_Module*>& modules);
+// The same through the print dialogs' table of modules, by name, in the
+// order given (the modules registered first).
+bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, const QStringList& modules);
 
 } // namespace Report_Sample

@@ -92,20 +92,23 @@ void DateLine(Builder& b, const FormDescription& d, double x, double y, const He
     b.caption({x + 47, y, 5, h}, QStringLiteral("日"));
 }
 
-void NumberLine(Builder& b, double x, double y, double width, const QString& name)
+void NumberLine(Builder& b, double x, double y, double width, const QString& name, double captionWidth = 20)
 {
-    b.caption({x, y, 20, 6}, QStringLiteral("見積番号"));
-    b.field(name, {x + 20, y, width - 20, 6});
+    b.caption({x, y, captionWidth, 6}, QStringLiteral("見積番号"));
+    b.field(name, {x + captionWidth, y, width - captionWidth, 6});
     b.line({x, y + 6.3}, {x + width, y + 6.3});
 }
 
 // The page header of a body page: page number at the left, title in the
-// middle, number and date at the right, all within 13 mm of the top.
+// middle, number and date at the right, all within 13 mm of the top. The
+// title and its underline keep clear of the number and date block.
 void PageHeader(Builder& b, const FormDescription& d, double w, const HeaderRoles& r, const QString& formTitle)
 {
+    constexpr double kBlock = 60;   // the number and date block at the right
     b.field(r.page, {0, 0, 14, 6}, 9, Align::Right);
     b.caption({14, 0, 6, 6}, QStringLiteral("頁"));
-    const QRectF title(w / 2 - 50, 0, 100, 11);
+    const double half = std::min(50.0, w - kBlock - 2 - w / 2);
+    const QRectF title(w / 2 - half, 0, 2 * half, 11);
     if (!r.title.isEmpty()) {
         FormItem& t = b.field(r.title, title, 16, Align::Centre);
         t.font = kMincho;
@@ -113,9 +116,9 @@ void PageHeader(Builder& b, const FormDescription& d, double w, const HeaderRole
     } else if (!formTitle.isEmpty()) {
         b.caption(title, formTitle, 16, Align::Centre);
     }
-    b.line({w / 2 - 42, 11.6}, {w / 2 + 42, 11.6}, 0.6);
-    NumberLine(b, w - 78, 0, 76, r.number);
-    DateLine(b, d, w - 78, 7, r);
+    b.line({w / 2 - half + 6, 11.6}, {w / 2 + half - 6, 11.6}, 0.6);
+    NumberLine(b, w - kBlock, 0, kBlock - 2, r.number, 16);
+    DateLine(b, d, w - kBlock, 7, r);
 }
 
 Align AlignOf(const QString& family)
@@ -127,10 +130,19 @@ Align AlignOf(const QString& family)
     return Align::Left;
 }
 
+// The fonts of a table's line fields: the texts (名称, 規格, 単位, 摘要)
+// break into the rows their cell holds; the item number and the figures
+// print on one row.
+struct LineFonts {
+    double text, figure;
+};
+
 // The table of line families: its rules and headings on the form, one data
-// object per cell.
+// object per cell. The columns are wide enough that, at these fonts, the
+// longest texts the screens take print whole: 40 characters of 名称 and
+// 規格, 4 of 単位, 20 of 摘要, "99,999.99", "(999,999,999,999)" and 9999.
 void LineTable(Builder& b, const TemplateEntry& e, const std::vector<Column>& columns, QPointF origin,
-               double headingHeight, double pitch, double textPoints, double figurePoints)
+               double headingHeight, double pitch, LineFonts fonts)
 {
     // The pitch on the grid of the report's unit, so that every line lies
     // the same number of units below the one above it.
@@ -152,10 +164,16 @@ void LineTable(Builder& b, const TemplateEntry& e, const std::vector<Column>& co
             b.line({x, origin.y()}, {x, origin.y() + height}, 0.3);
         b.caption({x, origin.y(), c.width, headingHeight}, c.heading, 8, Align::Centre);
         const Align align = AlignOf(c.family);
+        const bool text = !IsFigureFamily(c.family) && c.family != QLatin1String("N_");
         for (int line = 1; line <= e.lines; ++line) {
-            const QRectF cell(x + 0.6, origin.y() + headingHeight + pitch * (line - 1) + 0.4, c.width - 1.2,
-                              pitch - 0.8);
-            b.field(LineObject(c.family, line), cell, align == Align::Right ? figurePoints : textPoints, align);
+            const QRectF cell(x + 0.5, origin.y() + headingHeight + pitch * (line - 1) + 0.3, c.width - 1.0,
+                              pitch - 0.6);
+            FormItem& f = b.field(LineObject(c.family, line), cell, text ? fonts.text : fonts.figure, align);
+            if (text) {
+                f.multiLine = true;
+                f.wordWrap = true;
+                f.rowMargin = 0.1;
+            }
         }
         x += c.width;
     }
@@ -323,7 +341,7 @@ void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& w
         for (double x : {142.0, 168.0})
             b.box({x, 100, 24, 24});
     }
-    LineTable(b, e, Columns(e, widths), {1, 131}, 7, 8.5, 9, 8);
+    LineTable(b, e, Columns(e, widths), {1, 131}, 7, 8.5, {6.5, 7.5});
 }
 
 // ------------------------------------------------------------------ page sizes
@@ -373,34 +391,37 @@ FormDescription DescribeForm(const TemplateEntry& e, bool eraQ)
     Builder b(d);
     const double w = inner.width();
 
+    // The A4 portrait columns, shared by the body pages and the header pages.
+    const std::vector<double> portraitDetail{9, 40.5, 40.5, 9.5, 15.5, 27, 27, 22};
+    const std::vector<double> portraitBreakdown{9, 55, 9.5, 15.5, 27, 27, 46};
     if (e.name.contains(QLatin1String("Hyou"))) {
         CoverForm(b, d);
         if (e.paper == kPaperJisB5)
             Scale(d, std::min(w / 281.0, inner.height() / 194.0));
     } else if (e.name.startsWith(QLatin1String("A4MTate")) || e.name.startsWith(QLatin1String("A4SMTate"))) {
-        HeaderPageForm(b, d, e.families.size() == 8 ? std::vector<double>{7, 44, 30, 9, 24, 24, 26, 26}
-                                                     : std::vector<double>{7, 54, 9, 24, 24, 26, 46});
+        HeaderPageForm(b, d, e.families.size() == 8 ? portraitDetail : portraitBreakdown);
     } else if (e.name.startsWith(QLatin1String("A4TateM")) || e.name.startsWith(QLatin1String("A4STateM"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {7, 44, 30, 9, 24, 24, 26, 26}), {1, 16}, 7, 9.5, 9, 8);
+        LineTable(b, e, Columns(e, portraitDetail), {1, 16}, 7, 9.5, {7, 7.5});
     } else if (e.name.startsWith(QLatin1String("A4TateU")) || e.name.startsWith(QLatin1String("A4STateU"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {7, 54, 9, 24, 24, 26, 46}), {1, 16}, 7, 9.5, 9, 8);
+        LineTable(b, e, Columns(e, portraitBreakdown), {1, 16}, 7, 9.5, {7, 7.5});
     } else if (e.name.startsWith(QLatin1String("A4")) && e.name.contains(QLatin1String("Yoko"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {10, 60, 44, 12, 27, 28, 30, 60}), {3, 16}, 7, 9.5, 9, 8.5);
+        LineTable(b, e, Columns(e, {10.5, 70, 66, 11, 17.5, 29.5, 29.5, 40}), {3, 16}, 7, 9.5, {8, 8});
     } else if (e.name.contains(QLatin1String("Yoko"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {8, 48, 34, 9, 25, 25, 26, 58}), {3, 16}, 6, 8.5, 8.5, 8);
+        LineTable(b, e, Columns(e, {10, 55, 55, 9.5, 17, 28.5, 28.5, 32}), {3, 16}, 6, 8.5, {7, 8});
     } else if (e.name == QLatin1String("Hisago383")) {
         PageHeader(b, d, w, kContinuousRoles, QString());
-        LineTable(b, e, Columns(e, {12, 80, 60, 14, 33, 36, 40, 72}), {3, 18}, 8, 14, 10, 10);
+        LineTable(b, e, Columns(e, {12, 80, 60, 14, 33, 36, 40, 72}), {3, 18}, 8, 14, {10, 10});
     } else if (e.name == QLatin1String("LA4JM1")) {
         PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実　行　予　算　書"));
-        LineTable(b, e, Columns(e, {7, 44, 30, 8, 24, 24, 24, 24, 24, 24, 24, 20}), {2, 16}, 7, 9.5, 8.5, 8);
+        LineTable(b, e, Columns(e, {9, 40, 40, 9.5, 15, 25.5, 25.5, 15, 25.5, 25.5, 25.5, 22}), {2, 16}, 7, 9.5,
+                  {7, 7});
     } else {
         PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実行予算内訳書"));
-        LineTable(b, e, Columns(e, {10, 62, 30, 28, 30, 30, 62}), {14, 16}, 7, 9.5, 9, 8.5);
+        LineTable(b, e, Columns(e, {11, 65, 31, 28, 31, 31, 62}), {14, 16}, 7, 9.5, {8.5, 8.5});
     }
     return d;
 }

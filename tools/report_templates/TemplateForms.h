@@ -34,6 +34,8 @@ struct FormItem {
     double points = 9.0;
     Align align = Align::Left;
     bool multiLine = false;
+    bool wordWrap = false;      // a half-width word moves whole to the next row
+    double rowMargin = -1;      // mm above and below the rows; < 0: the kit's own
     bool underline = false;
     bool bold = false;
     double lineWidth = 0.3;     // points

@@ -14,8 +14,6 @@ using av::Variant;
 
 namespace {
 
-const QString kWorstFigure = QStringLiteral("-1,234,567,890");
-
 QString ClosingRowName() { return QString(11, QLatin1Char(' ')) + QStringLiteral("****　合計　****　　"); }
 
 const QHash<QString, QString>& Fixed()
@@ -78,8 +76,12 @@ QString HeaderText(const TemplateEntry& e, const QString& name)
 
 QString LineText(const TemplateEntry& e, const QString& family, int line)
 {
+    // The widest figures the screens take: a quantity or rate of 99,999.99,
+    // a negative amount of twelve digits.
+    if (family == QLatin1String("S_") || family == QLatin1String("R_"))
+        return QStringLiteral("99,999.99");
     if (IsFigureFamily(family))
-        return kWorstFigure;
+        return QStringLiteral("(999,999,999,999)");
     if (family == QLatin1String("M_"))
         return line == e.lines ? ClosingRowName() : QStringLiteral("基礎工事（ベタ基礎）");
     if (family == QLatin1String("N_"))

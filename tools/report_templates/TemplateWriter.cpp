@@ -119,7 +119,7 @@ void Clear(Failure& f, KIDispatch* o)
     f.check(Put(o, 102, Variant::boolean(-1)), QStringLiteral("transparent"));
 }
 
-void TextProperties(Failure& f, KIDispatch* o, const FormItem& item, uint32_t colour)
+void TextProperties(Failure& f, KIDispatch* o, const FormItem& item, uint32_t colour, uint16_t unit)
 {
     Clear(f, o);
     if (!item.text.isEmpty())
@@ -128,6 +128,11 @@ void TextProperties(Failure& f, KIDispatch* o, const FormItem& item, uint32_t co
     f.check(Put(o, 308, Variant::ui4(2)), QStringLiteral("vertical alignment"));
     if (item.multiLine)
         f.check(Put(o, 314, Variant::boolean(-1)), QStringLiteral("multi-line"));
+    if (item.wordWrap)
+        f.check(Put(o, 315, Variant::ui4(0)), QStringLiteral("word wrap"));
+    if (item.rowMargin >= 0)
+        for (int32_t id : {1, 2})   // top and bottom margin
+            f.check(Put(o, id, Variant::length(ToUnits(item.rowMargin, unit))), QStringLiteral("row margin"));
     if (!item.data || !item.text.isEmpty())   // captions, also those the module shows or hides
         f.check(Put(o, 101, Variant::ui4(colour)), QStringLiteral("caption colour"));
     Variant font = Variant::empty();
@@ -163,7 +168,7 @@ KTObject30* AddItem(Failure& f, KTObjects30& objects, KTObject30* frame, const F
         f.check(Put(d, 210, Variant::ui4(colour)), QStringLiteral("line colour"));
         f.check(Put(d, 212, R4(float(item.lineWidth))), QStringLiteral("line width"));
         break;
-    case FormItem::Type::Text: TextProperties(f, d, item, colour); break;
+    case FormItem::Type::Text: TextProperties(f, d, item, colour, unit); break;
     case FormItem::Type::Image: Clear(f, d); break;   // an empty logo leaves no mark
     }
     return o;

@@ -127,7 +127,15 @@ TEST(Container, AHeldFileAnswersEveryLookUpAsTheWalk)
                 for (;;) {
                     uint32_t len = 0;
                     std::memcpy(&len, c.bytes.data() + at + 44, 4);
-                    const std::u16string name(reinterpret_cast<const char16_t*>(c.bytes.data() + at + 10));
+                    // The stored name may lie at an odd offset: copy its units out.
+                    std::u16string name;
+                    for (size_t k = at + 10; k + 1 < at + 44; k += 2) {
+                        char16_t unit = 0;
+                        std::memcpy(&unit, c.bytes.data() + k, 2);
+                        if (unit == 0)
+                            break;
+                        name.push_back(unit);
+                    }
                     if (name == wanted) {
                         std::vector<uint8_t> got(len + 1, 0xEE);
                         uint32_t read = 0;

@@ -129,7 +129,9 @@ TEST_F(TypeInfoFixture, FunctionDescriptionsCarryParametersAndResultClasses)
     ASSERT_EQ(t->GetFuncDesc(0, &f), 0);
     EXPECT_EQ(f->localNumber, 500);
     EXPECT_EQ(f->paramCount, 0);
-    EXPECT_EQ(f->params, nullptr);
+    // The packed record keeps the pointer at a 4-byte boundary: read it by value.
+    const KTParamDesc* const params = f->params;
+    EXPECT_EQ(params, nullptr);
     EXPECT_EQ(t->ReleaseFuncDesc(f), 0);
 
     f = reinterpret_cast<KTFuncDesc*>(uintptr_t(1));

@@ -5,6 +5,7 @@
 #include "WRHelpers.h"
 
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -628,4 +629,60 @@ TEST_F(TextDraw, AFontOrTextChangedBetweenTwoDrawingsDrawsAsANewObjectWould)
             first = image;
     }
     EXPECT_FALSE(first == fresh(looks[1])) << "the sizes draw alike: the case shows nothing";
+}
+
+TEST_F(TextDraw, ACharacterBeyondTheBmpPrintsAsTypedOnAPageAndInAPdf)
+{
+    // A family name as the database keeps it: 𠮷 (U+20BB7) is a surrogate pair.
+    const std::u16string name = u"髙橋𠮷";
+    const KTRect rect{10 * kMm, 10 * kMm, 60 * kMm, 20 * kMm};
+    TextHolder t(site, rect);
+    t.putFontName(u"ＭＳ Ｐ明朝");
+    t.hideBorder();
+    t.putText(name);
+    QImage image = Page(Px(70 * kMm), Px(30 * kMm));
+    ASSERT_EQ(Draw(t, image), 0);
+
+    const auto& rows = t.text->GetRowTable();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->rows[0].count, 4) << "the row holds every unit of the text";
+    const auto& chars = *t.text->GetCharTable();
+    const int em = chars[0].advance;   // layout units are pixels at 300 dpi
+    ASSERT_GT(em, 20);
+    EXPECT_NEAR(chars[2].advance, em, em / 5) << "the pair is measured as one full-width character";
+    EXPECT_EQ(chars[3].advance, 0);
+
+    // One glyph in the third cell, nothing beyond it.
+    const int left = Px(rect.left) + Px(5300);
+    const QRect all = InkBox(image);
+    ASSERT_FALSE(all.isNull());
+    const QRect third = InkBox(image, QRect(left + 2 * em, 0, em, image.height()));
+    ASSERT_FALSE(third.isNull()) << "the character is drawn";
+    EXPECT_GT(third.width(), em / 2) << "a whole glyph, not a sliver";
+    EXPECT_LE(all.right(), left + 3 * em + 2) << "no second glyph after it";
+
+    // The PDF draws the character from the face that has it, and its text
+    // keeps the rest of the name. (The PDF writer maps glyphs back to text
+    // only inside the BMP, so 𠮷 itself cannot come out of its text layer.)
+    QTemporaryDir dir;
+    const QString file = dir.filePath("name.pdf");
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(600);
+        ob::gdi::DeviceContext dc(&pdf);
+        ASSERT_EQ(DrawView(View(t.object), dc, nullptr, 1), 0);
+    }
+    const auto run = [&](const char* tool, const QStringList& args) {
+        QProcess p;
+        p.start(QString::fromLatin1(tool), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << tool << " (poppler-utils)";
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString text = run("pdftotext", {file, QStringLiteral("-")}).trimmed();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("髙橋"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "no replacement character: " << text.toStdString();
+    EXPECT_TRUE(run("pdffonts", {file}).contains(QStringLiteral("IPAmjMincho")))
+        << "the one installed face that has U+20BB7 drew it";
 }

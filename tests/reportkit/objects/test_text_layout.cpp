@@ -145,6 +145,22 @@ TEST(TextMeasure, TheBackslashIsMeasuredAsTheYenSignAJapaneseFontDraws)
     EXPECT_EQ(DrawnChar(u'\\', 0), u'\\') << "a font of another character set draws the backslash";
 }
 
+TEST(TextMeasure, ASurrogatePairIsMeasuredAsOneCharacterOnItsFirstUnit)
+{
+    Widths w;
+    w.special = {{char32_t(0x20BB7), 37}, {char32_t(0xFFFD), 5}};
+    Layout l;
+    l.run(u"橋𠮷", 1000, w);
+    ASSERT_EQ(l.chars.size(), 4u) << "one record per unit and the terminator";
+    EXPECT_EQ(l.chars[1].advance, 37) << "the whole character's width";
+    EXPECT_EQ(l.chars[1].charClass(), CharFullWidth);
+    EXPECT_EQ(l.chars[2].advance, 0) << "the second unit takes no room of its own";
+    EXPECT_EQ(CharAt(l.text, 1), char32_t(0x20BB7));
+    EXPECT_TRUE(JoinsPrevious(l.text, 2));
+    EXPECT_FALSE(JoinsPrevious(u"a\xDFB7", 1)) << "a lone low surrogate joins nothing";
+    EXPECT_EQ(CharAt(u"\xD842", 0), char32_t(0xD842)) << "a lone high surrogate stays itself";
+}
+
 // ------------------------------------------------------------------ row breaking
 
 TEST(TextRows, BreaksAsTheLineRulesSay)
@@ -179,6 +195,12 @@ TEST(TextRows, BreaksAsTheLineRulesSay)
          {"ab ", "cdefg", "hijk"}, [](WRTextPropertyBlock& p) { p.allowWordWrap = WordWrapYes; }, Widths{20, {}}},
         {"no word wrap: the word breaks where the row is full", u"ab cdef", 100, {"ab cd", "ef"}, nullptr,
          Widths{20, {}}},
+        // A character beyond the BMP is two units of the text and one character of a row.
+        {"a pair is one character: two a row", u"𠮷𠮷𠮷𠮷𠮷", 20, {"𠮷𠮷", "𠮷𠮷", "𠮷"}},
+        {"a pair is one character: MaxChars counts it once", u"𠮷𠮷𠮷𠮷", 1000, {"𠮷𠮷𠮷", "𠮷"},
+         [](WRTextPropertyBlock& p) { p.maxChars = 3; }},
+        {"push-back moves a pair down whole", u"あい𠮷、", 30, {"あい", "𠮷、"}},
+        {"a pair after a hard break", u"髙橋\r\n𠮷子", 1000, {"髙橋", "𠮷子"}},
     };
     for (const Case& c : cases) {
         Layout l;
@@ -280,6 +302,21 @@ TEST(TextPlace, AJustifiedRowOfFiveWithSevenLeftGivesTheFirstThreeGapsOneMore)
     EXPECT_EQ(xs, (std::vector<std::int32_t>{0, 12, 24, 36, 47}));
     ASSERT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(p.rows[0].end, 57) << "the row ends at the right edge";
+}
+
+TEST(TextPlace, ASurrogatePairIsOneGlyphAndAJustifiedRowSpreadsOverItsCharacters)
+{
+    Layout l;
+    l.props.multiLine = 0;
+    l.props.textLayoutHorz = LayoutEvenPitch;
+    l.run(u"A𠮷BC", 46);   // four characters of 10, 6 left over three gaps
+    const WRPlacement p = l.place(46, 100);
+    std::vector<std::pair<std::int32_t, std::int32_t>> glyphs;
+    for (const WRPlacedGlyph& g : p.glyphs)
+        glyphs.push_back({g.index, g.x});
+    EXPECT_EQ(glyphs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 12}, {3, 24}, {4, 36}}));
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(p.rows[0].end, 46);
 }
 
 TEST(TextPlace, AlignmentOfOneRow)

@@ -5,6 +5,10 @@
 #include "TemplateTestSupport.h"
 
 #include "TemplateForms.h"
+#include "TemplatePage.h"
+#include "TemplateSamples.h"
+
+#include "WRText30.h"
 
 #include <QSet>
 
@@ -360,4 +364,172 @@ TEST(Templates, TheEraCaptionSitsInTheDataFrameSoTheContinuousFormPrintsIt)
     const TemplateEntry* continuous = FindTemplate(QStringLiteral("Hisago383"));
     ASSERT_NE(continuous, nullptr);
     EXPECT_EQ(continuous->dataFrame, kDataFrame) << "layer 2, which direct printing keeps";
+}
+
+// ------------------------------------------------------------------ texts whole in their boxes
+
+namespace {
+
+// The longest texts the screens take for a line field: 40 characters of
+// 名称 and 規格 (all kanji, the widest, and a realistic mix with characters
+// the line rules keep off a row's start or end), 4 of 単位, 20 of 摘要,
+// the item number 9999 and the widest figures.
+QStringList LongestTexts(const QString& family)
+{
+    const QString kanji40 = QString(40, QChar(0x6F22));   // 漢
+    const QString mixed40 = QStringLiteral("既存床材撤去・処分（産廃）下地合板張り、ＬＥＤシーリング　調光Ｗ１８２０×Ｈ２０");
+    if (family == QLatin1String("M_") || family == QLatin1String("K_"))
+        return {kanji40, mixed40};
+    if (family == QLatin1String("T_"))
+        return {QString(4, QChar(0x6F22)), QStringLiteral("ｍ２／人")};
+    if (family == QLatin1String("Te_"))
+        return {QString(20, QChar(0x6F22)), QStringLiteral("別途打合せ・既存撤去（処分費含む）工事")};
+    if (family == QLatin1String("N_"))
+        return {QStringLiteral("9999"), QStringLiteral("1000")};
+    if (family == QLatin1String("S_") || family == QLatin1String("R_"))
+        return {QStringLiteral("99,999.99"), QStringLiteral("-9,999.99")};
+    return {QStringLiteral("999,999,999,999"), QStringLiteral("(999,999,999,999)")};
+}
+
+// A length in the report's units as layout units (1/300 inch).
+int32_t LayoutUnits(int32_t value, uint16_t unit)
+{
+    return int32_t(int64_t(ToInternal(value, unit)) / 100 * 300 / 2540);
+}
+
+wr::WRText30* TextObject(KTObject30* o)
+{
+    void* d = nullptr;
+    if (o->libraryObject()->QueryInterface(&kt::IID_WIDispatch, &d) != 0 || !d)
+        return nullptr;
+    static_cast<KIDispatch*>(d)->Release();
+    return static_cast<wr::WRText30*>(static_cast<KIDispatch*>(d));
+}
+
+// What is wrong with the kit's last layout of a text object: a character
+// left out, a row longer than the line or more rows than the box holds.
+std::string LayoutFault(KTObject30* o, uint16_t unit, const QString& text)
+{
+    wr::WRText30* t = TextObject(o);
+    if (!t)
+        return "not a text object";
+    const auto& rows = t->GetRowTable();
+    if (!rows)
+        return "not laid out";
+    const wr::WRTextMetrics& m = t->GetTextMetrics();
+    const KTRect r = RectOf(o);
+    const int32_t L = std::abs(LayoutUnits(r.right - r.left, unit)) - m.marginLeft - m.marginRight;
+    const int32_t H = std::abs(LayoutUnits(r.bottom - r.top, unit)) - m.marginTop - m.marginBottom;
+    const bool multi = wr::WRTextPropertyBlock::isTrue(t->GetPropertyBlock().multiLine);
+    int32_t laidOut = 0;
+    for (const wr::WRRowRecord& row : rows->rows) {
+        laidOut += row.count;
+        // The line the kit broke on (its rectangle converted side by side):
+        // the one of the box, but for the rounding of a side.
+        const int32_t kitL = row.content + row.remaining;
+        if (std::abs(kitL - L) > 1)
+            return "a line of " + std::to_string(kitL) + " units in a box of " + std::to_string(L);
+        // A squeezed row shrinks its gaps by up to 2 units each to the line.
+        const bool squeezed = multi && row.justify && row.content - kitL <= 2 * std::max(row.count - 1, 0);
+        if (row.content > kitL && !squeezed)
+            return "a row of " + std::to_string(row.count) + " characters, " + std::to_string(row.content) +
+                   " units on a line of " + std::to_string(kitL) + (row.justify ? " (justified)" : "");
+    }
+    if (laidOut != text.size())
+        return std::to_string(laidOut) + " of " + std::to_string(text.size()) + " characters in the rows";
+    const int64_t block = int64_t(rows->rowCount()) * rows->lineHeight;
+    if (block > H)
+        return std::to_string(rows->rowCount()) + " rows of " + std::to_string(rows->lineHeight) + " units in " +
+               std::to_string(H);
+    return std::string();
+}
+
+} // namespace
+
+TEST(Templates, EveryLineFieldLaysTheLongestTextsWhollyInsideItsBox)
+{
+    for (const TemplateEntry& e : Inventory()) {
+        if (e.families.isEmpty())
+            continue;
+        for (bool q : {false, true}) {
+            SCOPED_TRACE(FileName(e, q).toStdString());
+            KTReport30* report = GeneratedTemplates::instance().load(FileName(e, q));
+            ASSERT_NE(report, nullptr);
+            for (const QString& family : e.families)
+                for (const QString& text : LongestTexts(family))
+                    for (int line = 1; line <= e.lines; ++line) {
+                        KTObject30* o = FindDataObject(report, e, LineObject(family, line));
+                        ASSERT_NE(o, nullptr);
+                        ASSERT_TRUE(SetText(o, text));
+                        RenderAlone(o, e.unit, 300, 0, nullptr);   // laid out as it prints
+                        const std::string fault = LayoutFault(o, e.unit, text);
+                        EXPECT_EQ(fault, "") << LineObject(family, line).toStdString() << " \"" << text.toStdString()
+                                             << "\"";
+                        if (!fault.empty())
+                            break;   // one line of a family tells
+                    }
+        }
+    }
+}
+
+namespace {
+
+struct PaperBox {
+    QString name;
+    int kind;
+    PaperRect r;
+};
+
+// Does the segment or rectangle `a` run into the inside of `b`?
+bool Enters(const PaperRect& a, const PaperRect& b)
+{
+    return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+}
+
+// The rules, box sides and captions of the form that enter a data object's box.
+std::vector<std::string> Crossings(KTReport30* report, const TemplateEntry& e)
+{
+    QSet<QString> data{kEraCaption};
+    for (const RequiredObject& r : RequiredObjects(e))
+        data.insert(r.name);
+    std::vector<PaperBox> form, fields;
+    std::function<void(KTObject30*, bool)> walk = [&](KTObject30* o, bool dataFrame) {
+        for (KTObject30* c : o->children.stacking) {
+            const PaperBox box{NameOf(c), KindOf(c), RectOnPaper(c, e.unit)};
+            (dataFrame || data.contains(box.name) ? fields : form).push_back(box);
+        }
+    };
+    walk(TopObject(report, 1, kFormFrame), false);
+    if (e.dataFrame == kDataFrame)
+        walk(TopObject(report, 2, kDataFrame), true);
+    constexpr int kLine = 16384, kBox = 16385;
+    std::vector<std::string> out;
+    for (const PaperBox& f : form) {
+        std::vector<PaperRect> parts{f.r};
+        if (f.kind == kBox)
+            parts = {{f.r.left, f.r.top, f.r.right, f.r.top},
+                     {f.r.left, f.r.bottom, f.r.right, f.r.bottom},
+                     {f.r.left, f.r.top, f.r.left, f.r.bottom},
+                     {f.r.right, f.r.top, f.r.right, f.r.bottom}};
+        for (const PaperBox& d : fields)
+            for (const PaperRect& p : parts)
+                if (Enters(p, d.r)) {
+                    const char* what = f.kind == kLine ? "rule" : f.kind == kBox ? "box side" : "caption";
+                    out.push_back(std::string(what) + " at " + std::to_string(p.left / 10000.0) + "," +
+                                  std::to_string(p.top / 10000.0) + " mm crosses " + d.name.toStdString());
+                    break;
+                }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Templates, NoRuleBoxOrCaptionOfTheFormCrossesADataObjectsBox)
+{
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        SCOPED_TRACE(l.file.toStdString());
+        EXPECT_EQ(Crossings(l.report, *l.entry), std::vector<std::string>{});
+    }
 }

@@ -1,0 +1,182 @@
+// The sample tool as a developer runs it: the lines of a CSV file printed
+// through the breakdown and the detail module into one PDF, its page
+// numbers running on through the detail's template reload; a bad file named
+// by its line and no PDF written.
+#include "ReportRunSupport.h"
+
+#include <QTemporaryDir>
+
+using namespace rt_fixture;
+
+namespace {
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new Report_Environment);
+
+struct Tool_Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Tool_Run Sample_Tool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(OB_BIN_DIR "/ob_report_sample"), args);
+    Tool_Run r;
+    if (!p.waitForFinished(300000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString Write(const QString& path, const QString& text)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    return path;
+}
+
+// The number printed in the page field at the top left of a page.
+int Page_Number(const Pdf_Page& page)
+{
+    const QString t = page.TextIn(0, 0, 30, 15);
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    const auto m = digits.match(t);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+TEST(Sample_Tool, TwentySixHundredLinesPrintPagesNumberedOnPastTheTemplateReload)
+{
+    QTemporaryDir dir;
+    QString csv = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考\r\n");
+    int lines = 0;
+    for (int item = 1; item <= 200; ++item) {
+        csv += QStringLiteral("1,工事%1,,式,1,,\"1,250,000\",\r\n").arg(item);
+        ++lines;
+        for (int k = 1; k <= 12; ++k, ++lines)
+            csv += QStringLiteral("2,材料%1-%2,規格%2,ｍ,\"1,000.5\",1200,,備考\r\n").arg(item).arg(k);
+    }
+    ASSERT_EQ(lines, 2600);
+    const QString file = Write(dir.filePath("lines.csv"), csv);
+    const QString pdf = dir.filePath("lines.pdf");
+    const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file, QStringLiteral("PUA4Tate1"),
+                               QStringLiteral("PMA4Tate1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+    // The breakdown's pages, then more than one load of detail pages.
+    std::size_t breakdown = 0;
+    while (breakdown < pages.size() && pages[breakdown].TextIn(0, 0, 210, 30).contains(QStringLiteral("内")))
+        ++breakdown;
+    ASSERT_GE(breakdown, 2u);
+    ASSERT_GT(pages.size() - breakdown, 101u) << "the detail's template is loaded again after 101 pages";
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        ASSERT_EQ(Page_Number(pages[i]), int(i) + 1) << "page " << i + 1 << " of " << pages.size();
+}
+
+TEST(Sample_Tool, ABadFileIsNamedByItsLineAndWritesNoPdf)
+{
+    QTemporaryDir dir;
+    const QString header = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考\r\n");
+    struct Case {
+        const char* what;
+        QString text;
+        const char* message;
+    } const cases[] = {
+        {"a wrong header", QStringLiteral("階層,名称,単位\r\n1,a,式\r\n"), "line 1:"},
+        {"a figure that is none", header + QStringLiteral("1,工事,,式,1,abc,,\r\n"), "line 2: 単価 \"abc\""},
+        {"a line too deep", header + QStringLiteral("1,工事,,式,1,,,\r\n3,材料,,式,1,,,\r\n"), "line 3: 階層"},
+        {"a first line below an item", header + QStringLiteral("2,材料,,式,1,,,\r\n"), "line 2: 階層"},
+        {"too few fields", header + QStringLiteral("1,工事,,式\r\n"), "line 2:"},
+        {"no line", header, "no line"},
+    };
+    for (const Case& c : cases) {
+        const QString file = Write(dir.filePath("bad.csv"), c.text);
+        const QString pdf = dir.filePath("bad.pdf");
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file});
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.what;
+    }
+    const Tool_Run unknown = Sample_Tool({Templates_Folder(), dir.filePath("x.pdf"), QStringLiteral("PZZ9")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("PZZ9"))) << unknown.err.toStdString();
+}
+
+TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOverAnother)
+{
+    // A thousand items, so that the item numbers reach 1000, each with the
+    // longest name and specification the screens take and the widest
+    // figures, and a line of its own below it.
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("既存床材撤去・処分（産廃）下地合板張り、ＬＥＤシーリング　調光Ｗ１８２０×Ｈ２０");
+    const QString spec = QString(40, QChar(0x6F22));
+    ASSERT_EQ(name.size(), 40);
+    QString csv = QStringLiteral("階層,名称,規格,単位,数量,単価,金額,備考\r\n");
+    for (int item = 1; item <= 1000; ++item) {
+        // One of the widest amounts, so that the sums stay as wide.
+        const QString amount = item == 1000 ? QStringLiteral("(999,999,999,999)") : QStringLiteral("1");
+        csv += QStringLiteral("1,%1,%2,箇所一式,\"99,999.99\",\"999,999,999,999\",\"%3\",%4\r\n")
+                   .arg(name, spec, amount, QString(20, QChar(0x5099)));
+        if (item % 50 == 0)
+            csv += QStringLiteral("2,%1,%2,ｍ２,1,1,,\r\n").arg(name, spec);
+    }
+    const QString file = Write(dir.filePath("long.csv"), csv);
+    const QString pdf = dir.filePath("long.pdf");
+    const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+    ASSERT_GT(pages.size(), 2u);
+
+    struct Form {
+        QString file;
+        QStringList families;
+        int lines;
+    };
+    const Form breakdown{QStringLiteral("A4TateU1.v30"), {"N_", "M_", "T_", "S_", "Ta_", "Ki_", "Te_"}, 26};
+    const Form detail{QStringLiteral("A4TateM1.v30"), {"N_", "M_", "K_", "T_", "S_", "Ta_", "Ki_", "Te_"}, 26};
+    const auto boxesOf = [](const Form& f) {
+        QStringList names;
+        for (const QString& family : f.families)
+            for (int line = 1; line <= f.lines; ++line)
+                names << family + QString::number(line);
+        return Object_Boxes(f.file, names);
+    };
+    const std::map<QString, Box> boxes[] = {boxesOf(breakdown), boxesOf(detail)};
+    bool sawThousand = false, sawAmount = false, sawName = false;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const Pdf_Page& page = pages[p];
+        // The breakdown's pages come first; a detail page holds 規格 fields.
+        const bool isDetail = !page.TextIn(0, 0, 210, 30).contains(QStringLiteral("内"));
+        const std::map<QString, Box>& fields = boxes[isDetail ? 1 : 0];
+        for (const Word& w : page.words) {
+            for (const auto& [field, b] : fields)
+                if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
+                    constexpr double slack = 0.2;   // the text layer's rounding
+                    EXPECT_TRUE(w.left >= b.left - slack && w.right <= b.right + slack && w.top >= b.top - slack &&
+                                w.bottom <= b.bottom + slack)
+                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
+                    sawThousand = sawThousand || (field.startsWith(QLatin1String("N_")) && w.text == QLatin1String("1000"));
+                    // A line's negative amount prints with its sign, a discount in parentheses.
+                    sawAmount = sawAmount || w.text == QLatin1String("-999,999,999,999") ||
+                                w.text == QLatin1String("(999,999,999,999)");
+                }
+            for (const Word& o : page.words)
+                if (&o < &w) {
+                    const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
+                    const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
+                    EXPECT_FALSE(across > 0.35 && down > 0.35)
+                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" over \"" << o.text.toStdString() << "\"";
+                }
+        }
+        for (int line = 1; line <= 26 && !sawName && isDetail; ++line) {
+            const auto it = fields.find(QStringLiteral("K_%1").arg(line));
+            sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == spec;
+        }
+    }
+    EXPECT_TRUE(sawThousand) << "item number 1000 printed";
+    EXPECT_TRUE(sawAmount) << "the widest amount printed";
+    EXPECT_TRUE(sawName) << "a 40-character specification printed whole in its field";
+}

@@ -25,8 +25,8 @@ QProcessEnvironment Environment()
 
 void CopyDataFolder(const QString& to)
 {
-    for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, to + QLatin1Char('/') + f);
+    for (const QString& f : QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/") + f, to + QLatin1Char('/') + f);
 }
 
 QStringList Listing(const QString& dir)

@@ -113,3 +113,20 @@ TEST(Program, AnEstimateDatabaseWithoutItsHeaderTableKeepsTheProgramRunning)
     program.kill();
     program.waitForFinished(5000);
 }
+
+// The program's start-up writes nothing to its error output.
+TEST(Program, StartUpWritesNothingToTheErrorOutput)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CopyDataFolder(dir.path());
+    QProcess program;
+    program.setProcessEnvironment(Environment());
+    program.setWorkingDirectory(dir.path());
+    program.start(Program, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(4000));
+    program.kill();
+    program.waitForFinished(5000);
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+}

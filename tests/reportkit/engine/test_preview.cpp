@@ -527,3 +527,30 @@ TEST_F(PagedPreview, MouseZoomStepsAndStopsAtTheLimits)
     EXPECT_EQ(sink.count(22012), 1);
     EXPECT_EQ(display()->window()->zoomPart()->text(), QStringLiteral("Zoom: 995%"));
 }
+
+// The range dialog's page captions carry working mnemonics, not a literal "&".
+TEST(PageRangeDialogTest, StartAndEndCaptionsTakeTheFocusToTheirBoxes)
+{
+    PageRangeDialog dialog(PageRange{2, 1, 3, 3}, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("first"));
+    auto* last = dialog.findChild<QLineEdit*>(QStringLiteral("last"));
+    ASSERT_TRUE(first && last);
+    const struct {
+        const char* caption;
+        Qt::Key key;
+        QLineEdit* box;
+    } cases[] = {{"開始(&S)", Qt::Key_S, first}, {"終了(&E)", Qt::Key_E, last}};
+    for (const auto& c : cases) {
+        QLabel* label = nullptr;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(c.caption))
+                label = l;
+        ASSERT_NE(label, nullptr) << c.caption;
+        EXPECT_EQ(label->buddy(), c.box) << c.caption;
+        QTest::keyClick(&dialog, c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.box) << c.caption;
+    }
+}

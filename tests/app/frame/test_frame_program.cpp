@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include "../../support/qt_messages.h"
 #include <sqlite3.h>
 
 namespace {
@@ -128,5 +130,9 @@ TEST(Program, StartUpWritesNothingToTheErrorOutput)
     EXPECT_FALSE(program.waitForFinished(4000));
     program.kill();
     program.waitForFinished(5000);
-    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+    // Without a window system the offscreen platform notes what it cannot
+    // do for a window; under X (the xvfb run of this test) there is not even that.
+    QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf(ob::testing::Is_Offscreen_Note);
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), "");
 }

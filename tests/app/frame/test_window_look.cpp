@@ -15,6 +15,8 @@
 #include "forms/Units.h"
 #include "text_fit.h"
 
+#include "../../support/qt_messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -24,21 +26,6 @@ using namespace frametest;
 
 namespace {
 
-// What Qt writes to the error output while a test runs.
-QStringList& Qt_Messages()
-{
-    static QStringList messages;
-    return messages;
-}
-
-// The offscreen platform's own note on fixed-size windows is no message of
-// the program's (the program runs on a window system that takes the hints).
-void Record_Message(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    if (text != QLatin1String("This plugin does not support propagateSizeHints()"))
-        Qt_Messages() << text;
-}
-
 class WindowLook : public FrameTest {
 protected:
     void SetUp() override
@@ -46,12 +33,11 @@ protected:
         FrameTest::SetUp();
         Register_Program_Routines();
         Reports::Register_Modules();
-        Qt_Messages().clear();
-        m_previous = qInstallMessageHandler(Record_Message);
+        recorder = std::make_unique<ob::testing::Qt_Message_Recorder>();
     }
     void TearDown() override
     {
-        qInstallMessageHandler(m_previous);
+        recorder.reset();
         FrameTest::TearDown();
     }
 
@@ -120,7 +106,7 @@ protected:
     static QSize Twips(int w, int h) { return {ob::forms::twipsToPixels(w), ob::forms::twipsToPixels(h)}; }
 
     int checked = 0;
-    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<ob::testing::Qt_Message_Recorder> recorder;
 };
 
 } // namespace
@@ -135,7 +121,7 @@ TEST_F(WindowLook, MenuDialogsShowWholeAtTheirSize)
     Check_Modal(QStringLiteral("mnuOMeisai"), QSize(1, 1));
     Check_Modal(QStringLiteral("mnuFTanni"), QSize(1, 1));
     EXPECT_EQ(checked, 4);
-    EXPECT_TRUE(Qt_Messages().isEmpty()) << Qt_Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorder->seen().isEmpty()) << recorder->text().toStdString();
 }
 
 // The customer master that the header's "選択" buttons open is a window of
@@ -149,7 +135,7 @@ TEST_F(WindowLook, TheCustomerMasterOpensAtItsSize)
     ASSERT_NE(master, nullptr);
     Check(QStringLiteral("KKyaku1"), master, Twips(12000, 6000));
     master->Unload();
-    EXPECT_TRUE(Qt_Messages().isEmpty()) << Qt_Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorder->seen().isEmpty()) << recorder->text().toStdString();
 }
 
 // The print road with the estimate list maximised: the chooser and each
@@ -213,5 +199,5 @@ TEST_F(WindowLook, PrintDialogsOpenAtTheirOwnSizeOverAMaximisedWindow)
     }
     EXPECT_GE(opened, 1) << "the estimate dialog's button is enabled with the program's modules";
     chooser->Unload();
-    EXPECT_TRUE(Qt_Messages().isEmpty()) << Qt_Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorder->seen().isEmpty()) << recorder->text().toStdString();
 }

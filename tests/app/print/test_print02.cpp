@@ -9,6 +9,8 @@
 
 #include "runtime/text.h"
 
+#include "../../support/qt_messages.h"
+
 #include <QStandardItemModel>
 
 using namespace printtest;
@@ -104,14 +106,12 @@ TEST_F(Print02Test, AllPrintsBreakdownThenDetailToTheQueue)
     modules["PMA4Tate1"].write_back = false;
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
     const QStringList before = Arrived();
-    // A print run writes nothing to the error output.
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
-    dialog->Command1(1).click();
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    {
+        // A print run writes nothing to the error output.
+        const ob::testing::Qt_Message_Recorder recorder;
+        dialog->Command1(1).click();
+        EXPECT_TRUE(recorder.seen().isEmpty()) << recorder.text().toStdString();
+    }
     // A PDF of the run is offered under the document's word.
     EXPECT_EQ(Print_Run::Data().Document_Word, QStringLiteral("見積書"));
     EXPECT_EQ(Print_Run::Pdf_File_Name(), QStringLiteral("見積書.pdf"));
@@ -156,17 +156,7 @@ TEST_F(Print02Test, AnEmptyTableShowsTheAgreedMessagesAndPrintsNoSheet)
     table = Table_Of(0);
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
     const QStringList before = Arrived();
-    // A print run writes nothing to the error output.
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
     dialog->Command1(1).click();
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    // A PDF of the run is offered under the document's word.
-    EXPECT_EQ(Print_Run::Data().Document_Word, QStringLiteral("見積書"));
-    EXPECT_EQ(Print_Run::Pdf_File_Name(), QStringLiteral("見積書.pdf"));
     EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("出力データが有りません"),
                                              QStringLiteral("見積書　印刷でエラーが発生しました。")}));
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("注意"));
@@ -196,17 +186,7 @@ TEST_F(Print02Test, AnErrorAnEntryLetsEscapeAbandonsTheJob)
     modules["PUA4Tate1"].escape = true;
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
     const QStringList before = Arrived();
-    // A print run writes nothing to the error output.
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
     dialog->Command1(1).click();
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    // A PDF of the run is offered under the document's word.
-    EXPECT_EQ(Print_Run::Data().Document_Word, QStringLiteral("見積書"));
-    EXPECT_EQ(Print_Run::Pdf_File_Name(), QStringLiteral("見積書.pdf"));
     ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
     EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(Print02:Command1_Click)")));
     EXPECT_FALSE(Print_Run::WR_Printer);

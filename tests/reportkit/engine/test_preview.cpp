@@ -535,6 +535,9 @@ TEST(PageRangeDialogTest, StartAndEndCaptionsTakeTheFocusToTheirBoxes)
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (QRadioButton* b : dialog.findChildren<QRadioButton*>())
+        if (b->text() == QStringLiteral("指定したページを印刷(&C)"))
+            b->click();   // the boxes take input only for a given range
     auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("first"));
     auto* last = dialog.findChild<QLineEdit*>(QStringLiteral("last"));
     ASSERT_TRUE(first && last);

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -86,13 +87,14 @@ void Form::ShowInMdi(QMdiArea* area)
             const QRect free = area->viewport()->rect();
             m_sub->move(std::max(0, (free.width() - m_sub->width()) / 2),
                         std::max(0, (free.height() - m_sub->height()) / 2));
-            connect(m_sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-                if (now & (Qt::WindowMaximized | Qt::WindowMinimized))
-                    QMetaObject::invokeMethod(m_sub, [sub = m_sub] {
-                        if (sub)
-                            sub->showNormal();
-                    }, Qt::QueuedConnection);
-            });
+            connect(m_sub, &QMdiSubWindow::windowStateChanged, this,
+                    guardedSlot(Name(), QStringLiteral("Form_Resize"), [this](Qt::WindowStates, Qt::WindowStates now) {
+                        if (now & (Qt::WindowMaximized | Qt::WindowMinimized))
+                            QTimer::singleShot(0, m_sub, guardedSlot(Name(), QStringLiteral("Form_Resize"), [this] {
+                                                   if (m_sub)
+                                                       m_sub->showNormal();
+                                               }));
+                    }));
         }
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (w && w == m_sub && m_loaded) {

@@ -1,5 +1,5 @@
 # Two commands for a fresh machine:
-#   make run   installs what is missing, builds, prepares build/data and starts OBSeki in it
+#   make run   installs what is missing, builds the program, prepares build/data and starts OBSeki in it
 #   make test  installs what is missing, builds and runs every test
 BUILD ?= build
 JOBS  ?= $(shell nproc)
@@ -25,10 +25,12 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-data: build
-	cmake --build $(BUILD) --target data
+data: configure
+	cmake --build $(BUILD) --target data -j $(JOBS)
 
-run: data
+# Only what the program needs is built, not the tests and benchmarks.
+run: configure
+	cmake --build $(BUILD) --target program -j $(JOBS)
 	cd $(BUILD)/data && exec ../bin/OBSeki
 
 test: build

@@ -4,8 +4,13 @@ set(OB_XDG_RUNTIME_DIR ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(MAKE_DIRECTORY ${OB_XDG_RUNTIME_DIR})
 file(CHMOD ${OB_XDG_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
+# The ready data folder that `make run` starts the program in, and its
+# pristine twin, written by the same steps into an emptied folder at every
+# build. Tests and benchmarks build their folders from the pristine one: the
+# folder the program runs in holds the user's own estimates and settings.
 set(OB_DATA_DIR ${CMAKE_BINARY_DIR}/data CACHE INTERNAL "ready data folder")
-file(MAKE_DIRECTORY ${OB_DATA_DIR})
+set(OB_PRISTINE_DATA_DIR ${CMAKE_BINARY_DIR}/data-pristine CACHE INTERNAL "data folder as the build ships it")
+file(MAKE_DIRECTORY ${OB_DATA_DIR} ${OB_PRISTINE_DATA_DIR})
 set(OB_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures CACHE INTERNAL "test fixtures")
 
 # ob_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
@@ -23,7 +28,7 @@ function(ob_test name)
   target_compile_definitions(${name} PRIVATE
     OB_FIXTURES_DIR="${OB_FIXTURES_DIR}"
     OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    OB_DATA_DIR="${OB_DATA_DIR}"
+    OB_PRISTINE_DATA_DIR="${OB_PRISTINE_DATA_DIR}"
     OB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(work ${CMAKE_BINARY_DIR}/test-work/${name})
   file(MAKE_DIRECTORY ${work})
@@ -50,7 +55,7 @@ function(ob_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_compile_definitions(${name} PRIVATE
-    OB_FIXTURES_DIR="${OB_FIXTURES_DIR}" OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin" OB_DATA_DIR="${OB_DATA_DIR}")
+    OB_FIXTURES_DIR="${OB_FIXTURES_DIR}" OB_BIN_DIR="${CMAKE_BINARY_DIR}/bin" OB_PRISTINE_DATA_DIR="${OB_PRISTINE_DATA_DIR}")
 endfunction()
 
 # ob_fuzz(<name> SOURCES ... LIBS ... [DEPENDS targets...]): a libFuzzer
@@ -73,30 +78,49 @@ endfunction()
 
 # ob_data_step(<name> COMMAND ... [DEPENDS targets...])
 # Adds one step to the `data` target, which prepares the ready data folder
-# ${OB_DATA_DIR}. Steps run in the order they are added.
+# ${OB_DATA_DIR}. Steps run in the order they are added. The same command,
+# with ${OB_DATA_DIR} in its arguments read as ${OB_PRISTINE_DATA_DIR},
+# writes the pristine folder.
 function(ob_data_step name)
   cmake_parse_arguments(S "" "" "COMMAND;DEPENDS" ${ARGN})
   add_custom_target(data_${name}
     COMMAND ${S_COMMAND}
     WORKING_DIRECTORY ${OB_DATA_DIR}
     VERBATIM)
+  string(REPLACE "${OB_DATA_DIR}" "${OB_PRISTINE_DATA_DIR}" pristine "${S_COMMAND}")
+  add_custom_target(pristine_${name}
+    COMMAND ${pristine}
+    WORKING_DIRECTORY ${OB_PRISTINE_DATA_DIR}
+    VERBATIM)
   if(S_DEPENDS)
     add_dependencies(data_${name} ${S_DEPENDS})
+    add_dependencies(pristine_${name} ${S_DEPENDS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY OB_DATA_STEPS data_${name})
+  set_property(GLOBAL APPEND PROPERTY OB_DATA_STEPS ${name})
 endfunction()
 
 function(ob_finish_data_target)
   get_property(steps GLOBAL PROPERTY OB_DATA_STEPS)
   add_custom_target(data ALL)
-  set(prev "")
-  foreach(s ${steps})
-    if(prev)
-      add_dependencies(${s} ${prev})
+  # The pristine folder starts empty each time, so that nothing but what the
+  # steps write is in it.
+  add_custom_target(pristine_empty
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${OB_PRISTINE_DATA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${OB_PRISTINE_DATA_DIR}
+    VERBATIM)
+  foreach(kind data pristine)
+    set(prev "")
+    if(kind STREQUAL "pristine")
+      set(prev pristine_empty)
     endif()
-    set(prev ${s})
+    foreach(s ${steps})
+      if(prev)
+        add_dependencies(${kind}_${s} ${prev})
+      endif()
+      set(prev ${kind}_${s})
+    endforeach()
+    if(prev)
+      add_dependencies(data ${prev})
+    endif()
   endforeach()
-  if(steps)
-    add_dependencies(data ${steps})
-  endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include "File1.h"
 #include "FrameDb.h"
 #include "RoutineNames.h"
+#include "PrintRun.h"
 #include "Routines.h"
 
 #include "forms/Prompter.h"
@@ -15,16 +16,22 @@
 namespace Frame {
 
 // Where no printer is installed the pseudo printer "PDF" writes each job to
-// a file the user names.
+// a file the user names: offered under the document and its estimate, in
+// the folder chosen last. The job's title stays the spooler's.
 QString Ask_Pdf_File(const QString& title)
 {
+    static QString last_folder;
     ob::forms::FileRequest request;
     request.title = QStringLiteral("PDF ファイルの保存");
     request.filter = QStringLiteral("PDF ファイル (*.pdf)|*.pdf");
-    request.fileName = (title.isEmpty() ? QStringLiteral("印刷") : title) + QStringLiteral(".pdf");
+    request.folder = last_folder;
+    request.fileName = Print_Run::Pdf_File_Name();
+    if (request.fileName.isEmpty())
+        request.fileName = (title.isEmpty() ? QStringLiteral("印刷") : title) + QStringLiteral(".pdf");
     const std::optional<QString> chosen = ob::forms::prompter().saveFile(request);
     if (!chosen || chosen->isEmpty())
         return QString();
+    last_folder = QFileInfo(*chosen).absolutePath();
     return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + QStringLiteral(".pdf");
 }
 

@@ -56,17 +56,18 @@ PFont1::PFont1(QWidget* parent) : Form(QStringLiteral("PFont1"), parent)
     placeTwips(Frame1, 120, 120, 4395, 1815);
     const QString faces[] = {QStringLiteral("ゴシック"), QStringLiteral("明　朝"), QStringLiteral("太　字"),
                              QStringLiteral("イタリック")};
-    const int left[] = {240, 1560, 240, 1560}, top[] = {300, 300, 660, 660};
+    // Placed so that every caption shows whole at the program's font.
+    const int left[] = {240, 1440, 240, 1440}, top[] = {300, 300, 660, 660};
     for (int i = 0; i < 4; ++i) {
         auto* c = Check1.Add(i, new QCheckBox(faces[i], Frame1));
-        placeTwips(c, left[i], top[i], 1215, 300);
+        placeTwips(c, left[i], top[i], 1290, 300);
         connect(c, &QCheckBox::toggled, this, guardedSlot(Name(), QStringLiteral("Check1_Click"), [this, i] {
                     Check1_Click(i);
                 }));
     }
     Command3 = new QPushButton(QStringLiteral("その他のフォント"), Frame1);
     Command3->setObjectName(QStringLiteral("Command3"));
-    placeTwips(Command3, 2880, 300, 1395, 660);
+    placeTwips(Command3, 2760, 300, 1575, 660);
     connect(Command3, &QPushButton::clicked, this,
             guardedSlot(Name(), QStringLiteral("Command3_Click"), [this] { Command3_Click(); }));
     Text1 = new QLineEdit(Frame1);
@@ -115,7 +116,8 @@ void PFont1::Form_Load()
     if (QMdiSubWindow* sub = MdiWindow(); sub && sub->mdiArea()) {
         // Back in front whenever another window takes the focus while no
         // print dialog is open.
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this,
+        disconnect(m_keep_in_front);
+        m_keep_in_front = connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this,
                 ob::forms::guardedSlot(Name(), QStringLiteral("Form_Deactivate"), [this](QMdiSubWindow* now) {
                     using namespace Declare1;
                     if (!now || now == MdiWindow() || !IsLoaded())
@@ -124,7 +126,7 @@ void PFont1::Form_Load()
                         return;
                     QTimer::singleShot(0, this, ob::forms::guardedSlot(Name(), QStringLiteral("Form_Deactivate"),
                                                                        [this] { Print_Dialogs::Activate(this); }));
-                }), Qt::UniqueConnection);
+                }));
     }
 }
 

@@ -44,4 +44,6 @@ protected:
 
 private:
     void Clear_Custom_Font();
+
+    QMetaObject::Connection m_keep_in_front;   // the MDI area's activation, made at each load
 };

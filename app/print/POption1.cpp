@@ -24,7 +24,8 @@ POption1::POption1(QWidget* parent) : Form(QStringLiteral("POption1"), parent)
         setParent(parent, Qt::Dialog);
     SetCaption(QStringLiteral("印刷位置補正"));
     setFixedSize(twipsToPixels(4605), twipsToPixels(1740));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
 
     const QString captions[] = {QStringLiteral("縦位置："), QStringLiteral("横位置："), QStringLiteral("ｍｍ"),
                                 QStringLiteral("ｍｍ")};
@@ -43,7 +44,9 @@ POption1::POption1(QWidget* parent) : Form(QStringLiteral("POption1"), parent)
     Label2 = new QLabel(QStringLiteral("※上寄せ　及び　左寄せは、”－（マイナス）”値で、入力して下さい。"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75));
-    placeTwips(Label2, 120, 660, 4395, 255);
+    // The hint is wider than the dialog at its font: two lines above the buttons.
+    Label2->setWordWrap(true);
+    placeTwips(Label2, 120, 570, 4395, 465);
 
     const QString buttons[] = {QStringLiteral("更　新"), QStringLiteral("キャンセル")};
     for (int i = 0; i < 2; ++i) {

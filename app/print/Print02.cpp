@@ -73,9 +73,23 @@ void Print02::Form_Load()
         for (int i = 0; i < int(Layouts().size()); ++i)
             if (QStandardItem* item = model->item(i))
                 item->setEnabled(Layout_Available(Layouts()[size_t(i)]));
-    Combo1->setEditText(QStringLiteral("Ａ４　ヨコ　黒枠"));
+    Combo1->setEditText(First_Layout());
     Settle_Run_Buttons();
     Colour_Controls();
+}
+
+// "Ａ４　ヨコ　黒枠" when it can print, else the first layout of the list that
+// can: the dialog never opens on a layout whose buttons are grey.
+QString Print02::First_Layout()
+{
+    const QString preferred = QStringLiteral("Ａ４　ヨコ　黒枠");
+    for (const Layout_Entry& l : Layouts())
+        if (l.text == preferred && Layout_Available(l))
+            return preferred;
+    for (const Layout_Entry& l : Layouts())
+        if (Layout_Available(l))
+            return l.text;
+    return preferred;
 }
 
 // A layout that is listed but not available cannot run; any other text runs

@@ -24,6 +24,9 @@ public:
     static const std::vector<Layout_Entry>& Layouts();
     static bool Layout_Available(const Layout_Entry& layout);
     static bool Any_Layout_Available();
+    // The layout the dialog opens on: "Ａ４　ヨコ　黒枠" when it can print,
+    // else the first of the list that can.
+    static QString First_Layout();
 
     // The options as the print command reads them.
     void Read_Options(Print_Run::Print_Data& data) override;

@@ -46,16 +46,18 @@ Print03::Print03(QWidget* parent) : Print_Dialog(QStringLiteral("Print03"), Decl
         f->setObjectName(QStringLiteral("Frame%1").arg(i + 1));
         placeTwips(f, places[i].x(), places[i].y(), places[i].width(), places[i].height());
     }
-    Box(Check1, 0, QStringLiteral("全件（内訳＋明細）印刷"), &Frame(1), {120, 264, 2295, 300});
+    // Wider than the forms of the original where the captions need it at
+    // the program's fonts, so that each shows whole.
+    Box(Check1, 0, QStringLiteral("全件（内訳＋明細）印刷"), &Frame(1), {120, 264, 2535, 300});
     Box(Check1, 1, QStringLiteral("内訳印刷"), &Frame(1), {120, 648, 1185, 300});
     Box(Check1, 2, QStringLiteral("明細印刷"), &Frame(1), {1950, 630, 1155, 300});
     Box(Check2, 0, QStringLiteral("内訳項目"), &Frame(2), {120, 240, 1140, 255});
     Box(Check2, 1, QStringLiteral("小　計"), &Frame(2), {1650, 240, 1140, 255});
     Box(Check3, 0, QStringLiteral("原価を印刷"), &Frame(3), {120, 240, 1245, 315});
     Box(Check3, 1, QStringLiteral("仕入原価を印刷"), &Frame(3), {1620, 240, 1725, 315});
-    Box(Check4, 0, QStringLiteral("数量が\"0\"の時、印刷しない"), &Frame(4), {150, 270, 2505, 315});
-    Box(Check4, 1, QStringLiteral("原価が\"0\"の時、印刷しない"), &Frame(4), {180, 1050, 2505, 315});
-    Box(Check4, 2, QStringLiteral("単価が\"0\"の時、印刷しない"), &Frame(4), {180, 1860, 2505, 315});
+    Box(Check4, 0, QStringLiteral("数量が\"0\"の時、印刷しない"), &Frame(4), {150, 270, 2685, 315});
+    Box(Check4, 1, QStringLiteral("原価が\"0\"の時、印刷しない"), &Frame(4), {180, 1050, 2655, 315});
+    Box(Check4, 2, QStringLiteral("単価が\"0\"の時、印刷しない"), &Frame(4), {180, 1860, 2655, 315});
     const QString notes[] = {QStringLiteral("（数量・原価金額・利益率"), QStringLiteral("金額・利益）"),
                              QStringLiteral("（原価・原価金額・利益率"), QStringLiteral("利益）"),
                              QStringLiteral("（利益率・単価・金額・利益）")};
@@ -63,7 +65,7 @@ Print03::Print03(QWidget* parent) : Print_Dialog(QStringLiteral("Print03"), Decl
     for (int i = 0; i < 5; ++i) {
         auto* l = Label1.Add(i, new QLabel(notes[i], &Frame(4)));
         l->setEnabled(false);   // the system's colour of disabled text
-        placeTwips(l, 480, noteTop[i], 2175, 225);
+        placeTwips(l, 300, noteTop[i], 2550, 225);
     }
     Print_Checks::One_Or_None(Check1, Name());
     for (int i = 0; i < 2; ++i)

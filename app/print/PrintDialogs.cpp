@@ -144,9 +144,8 @@ void Activate(Form* window)
 {
     if (!window || !window->IsLoaded())
         return;
-    if (QMdiSubWindow* sub = window->MdiWindow()) {
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
+    if (window->MdiWindow()) {
+        window->ActivateInMdi();
     } else {
         window->activateWindow();
     }
@@ -208,11 +207,12 @@ void Print_Dialog::Form_Load()
     Busy_flg = 0;
     View_flg = 0;
     if (QMdiSubWindow* sub = MdiWindow(); sub && sub->mdiArea()) {
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this,
+        disconnect(m_keep_in_front);
+        m_keep_in_front = connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this,
                 guardedSlot(Name(), QStringLiteral("Form_Deactivate"), [this](QMdiSubWindow* now) {
                     if (now && now != MdiWindow() && IsLoaded() && !Is_Print_Window(now->widget()))
                         Keep_In_Front();
-                }), Qt::UniqueConnection);
+                }));
     }
 }
 
@@ -247,6 +247,7 @@ void Print_Dialog::Command1_Click(int Index)
         }
         Before_Data();
         Print_Run::Print_Data data = Take_Data(Name());
+        data.Document_Word = Progress_Word();
         Read_Options(data);
         Print_Run::Set_Data(std::move(data));
         Declare1::Print_Doc_Name = Doc_Name();

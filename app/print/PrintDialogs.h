@@ -93,6 +93,9 @@ protected:
     void Keep_In_Front();
 
     int& m_open_flag;
+
+private:
+    QMetaObject::Connection m_keep_in_front;   // the MDI area's activation, made at each load
 };
 
 // The estimate and invoice dialogs: the same layout list box, the six option

@@ -157,6 +157,21 @@ const Print_Data& Data() { return data_slot(); }
 
 void Set_Data(Print_Data data) { data_slot() = std::move(data); }
 
+QString Pdf_File_Name()
+{
+    const Print_Data& d = data_slot();
+    if (d.Document_Word.isEmpty())
+        return QString();
+    QString name = d.Document_Word;
+    if (const QString number = d.Main001_Text1[1].trimmed(); !number.isEmpty())
+        name += QLatin1Char('_') + number;
+    // What no file system of the users' machines takes in a name.
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    return name + QStringLiteral(".pdf");
+}
+
 void Search_Last_Row(int32_t& Last_Row)
 {
     Last_Row = data_slot().Table ? data_slot().Last_Row : 1;

@@ -76,6 +76,7 @@ bool Layer_On(const QString& mask, int layer);
 // run serves events cannot reach half of a document.
 struct Print_Data {
     QString Document;                   // "Print01" … "Print04"
+    QString Document_Word;              // "表紙", "見積書", "請求書", "実行予算書"
     // The estimate header (Main001): Text1(0..11), Text2(0..8), Text5(0..18).
     std::array<QString, 12> Main001_Text1{};
     std::array<QString, 9> Main001_Text2{};
@@ -109,6 +110,11 @@ struct Print_Data {
 // The data of the current command (set by the dialog before the run opens).
 const Print_Data& Data();
 void Set_Data(Print_Data data);
+// The name a PDF file of the current document is offered under: its word
+// and the estimate number, "見積書_123.pdf" ("見積書.pdf" without a number),
+// each character a file name cannot hold made "_". Empty while no print
+// command has named its document.
+QString Pdf_File_Name();
 // Jikkou1_Search_Last_Row on the table of the data: the first row of the
 // first run of 20 empty keys; 1 when the table holds no line (or none was taken).
 void Search_Last_Row(int32_t& Last_Row);

@@ -40,8 +40,8 @@ struct Data_Folder {
     QTemporaryDir dir;
     Data_Folder()
     {
-        for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, dir.filePath(f));
+        for (const QString& f : QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/") + f, dir.filePath(f));
         QDir::setCurrent(dir.path());
         Load_Option_RTN();
     }

@@ -29,8 +29,8 @@ QString DataFolder()
     static bool done = false;
     if (!done) {
         done = true;
-        for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, dir.filePath(f));
+        for (const QString& f : QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/") + f, dir.filePath(f));
     }
     return dir.path();
 }

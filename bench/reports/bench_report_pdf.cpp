@@ -63,7 +63,7 @@ QApplication* App()
     return app;
 }
 
-QString Templates() { return QStringLiteral(OB_DATA_DIR); }
+QString Templates() { return QStringLiteral(OB_PRISTINE_DATA_DIR); }
 
 // The detail form as the template generator describes it: every rule, box
 // and caption, and every data object, on the paper in millimetres.

@@ -7,6 +7,9 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace ob::forms {
 
@@ -58,14 +61,41 @@ void Form::ShowModal()
     m_modal = nullptr;
 }
 
+bool Form::IsFixedSize() const { return minimumSize() == maximumSize() && minimumWidth() > 0; }
+
 void Form::ShowInMdi(QMdiArea* area)
 {
     if (!m_sub) {
         m_area = area;
+        // A form of its own size (fixed, or given one before it is shown)
+        // keeps it: the child window is the form's size and its frame, not
+        // the size hint of a form without a layout, which is nothing.
+        const bool sized = testAttribute(Qt::WA_Resized) || IsFixedSize();
+        const QSize inner = size();
         m_sub = new QMdiSubWindow;
         m_sub->setWidget(this);
         m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (IsFixedSize())
+            m_sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         area->addSubWindow(m_sub);
+        if (sized)
+            m_sub->resize(inner.grownBy(m_sub->contentsMargins()));
+        if (IsFixedSize()) {
+            // A dialog opens in the middle of the area, and is never
+            // maximised with the window that was maximised before it.
+            const QRect free = area->viewport()->rect();
+            m_sub->move(std::max(0, (free.width() - m_sub->width()) / 2),
+                        std::max(0, (free.height() - m_sub->height()) / 2));
+            connect(m_sub, &QMdiSubWindow::windowStateChanged, this,
+                    guardedSlot(Name(), QStringLiteral("Form_Resize"), [this](Qt::WindowStates, Qt::WindowStates now) {
+                        if (now & (Qt::WindowMaximized | Qt::WindowMinimized))
+                            QTimer::singleShot(0, m_sub, guardedSlot(Name(), QStringLiteral("Form_Resize"), [this] {
+                                                   if (m_sub)
+                                                       m_sub->showNormal();
+                                               }));
+                    }));
+        }
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (w && w == m_sub && m_loaded) {
                 guarded(Name(), QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
@@ -76,8 +106,35 @@ void Form::ShowInMdi(QMdiArea* area)
     Load();
     if (!m_loaded)
         return;
+    const DialogActivation keepSize(*this);
     show();
     m_sub->show();
+    area->setActiveSubWindow(m_sub);
+}
+
+// The area maximises a child it shows or activates after a maximised one; a
+// dialog stays at its size over it, and the maximised window stays so.
+Form::DialogActivation::DialogActivation(Form& form)
+    : m_area(form.m_sub && form.IsFixedSize() ? form.m_sub->mdiArea() : nullptr)
+{
+    if (!m_area)
+        return;
+    m_keep = m_area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+}
+
+Form::DialogActivation::~DialogActivation()
+{
+    if (m_area)
+        m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, m_keep);
+}
+
+void Form::ActivateInMdi()
+{
+    QMdiArea* area = m_sub ? m_sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const DialogActivation keepSize(*this);
     area->setActiveSubWindow(m_sub);
 }
 

@@ -29,8 +29,13 @@ public:
     void Show();
     // Modal: shows the form and returns when it is unloaded or hidden.
     void ShowModal();
-    // As a child window of the MDI area.
+    // As a child window of the MDI area, at the form's own size when it has
+    // one. A form of fixed size is a dialog: no minimise or maximise box,
+    // first shown in the middle of the area, never maximised.
     void ShowInMdi(QMdiArea* area);
+    bool IsFixedSize() const;
+    // Makes the MDI child the active one (a dialog at its own size).
+    void ActivateInMdi();
     void Hide();
     // Runs the unload event; false when the form refused to close.
     bool Unload();
@@ -65,6 +70,20 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // While it lives, the MDI area does not maximise this dialog as it shows
+    // or activates it.
+    class DialogActivation {
+    public:
+        explicit DialogActivation(Form& form);
+        ~DialogActivation();
+        DialogActivation(const DialogActivation&) = delete;
+        DialogActivation& operator=(const DialogActivation&) = delete;
+
+    private:
+        QPointer<QMdiArea> m_area;
+        bool m_keep = false;
+    };
+
     QString m_caption;
     bool m_loaded = false;
     bool m_inLoad = false;

@@ -472,9 +472,14 @@ PageRangeDialog::PageRangeDialog(const PageRange& range, QWidget* owner) : QDial
     g->addWidget(all_, 0, 0, 1, 4);
     g->addWidget(current_, 1, 0, 1, 4);
     g->addWidget(given_, 2, 0, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("開始(&S)"), group), 3, 0);
+    // Each caption's mnemonic takes the focus to its box.
+    auto* from = new QLabel(QStringLiteral("開始(&S)"), group);
+    from->setBuddy(first_);
+    auto* to = new QLabel(QStringLiteral("終了(&E)"), group);
+    to->setBuddy(last_);
+    g->addWidget(from, 3, 0);
     g->addWidget(first_, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("終了(&E)"), group), 3, 2);
+    g->addWidget(to, 3, 2);
     g->addWidget(last_, 3, 3);
     layout->addWidget(group);
     auto* buttons = new QVBoxLayout;

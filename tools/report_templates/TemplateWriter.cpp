@@ -1,5 +1,7 @@
 #include "TemplateWriter.h"
 
+#include "ReplaceFile.h"
+
 #include "Engine.h"
 #include "EngineModule.h"
 #include "Layers.h"
@@ -220,19 +222,12 @@ bool WriteTemplate(KTEngine30* engine, const FormDescription& d, const QString& 
     if (!f.ok())
         return false;
     const QString target = QDir(folder).absoluteFilePath(d.file);
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
+    const QString temp = ob::datafiles::Temporary_For(target);
     Variant ignored = Variant::empty();
     if (!f.check(av::invoke(report, 15002, av::INVOKE_METHOD, {Str(temp), Variant::boolean(-1)}, &ignored),
                  QStringLiteral("save")))
         return false;
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("rename to %1").arg(target);
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    return ob::datafiles::Replace_If_Changed(temp, target, error);
 }
 
 } // namespace ob::templates

@@ -13,7 +13,7 @@ namespace ob::templates {
 
 // Creates the report with its unit, paper and orientation set explicitly,
 // adds the frames and every item, and saves it to a temporary file in
-// `folder` that then replaces `d.file`. False, with the reason, on failure.
+// `folder` that then replaces `d.file` when their bytes differ. False, with the reason, on failure.
 bool WriteTemplate(kt::engine::KTEngine30* engine, const FormDescription& d, const QString& folder, QString* error);
 
 // A report engine on the program's object library, its folder set.

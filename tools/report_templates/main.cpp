@@ -1,5 +1,6 @@
 // Writes every report template the program ships into a folder, each time
-// it runs: a template left from an older description must not survive.
+// it runs: a template left from an older description must not survive. A
+// template whose bytes come out the same is left as it was.
 #include "TemplateInventory.h"
 #include "TemplateWriter.h"
 

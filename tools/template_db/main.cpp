@@ -2,8 +2,10 @@
 // estimate database, no rows) and "OBTIni.mdb" (the master index, no rows)
 // into a folder, and gives the folder its live databases "OBSekisan10.mdb"
 // and "OBTanka10.mdb" copied from them where they are missing. A live
-// database already there is never touched.
+// database already there is never touched; a template that comes out the
+// same as the one there is left as it was.
 #include "DBSchema.h"
+#include "ReplaceFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,8 +18,7 @@ namespace {
 bool writeTemplate(const QDir& dir, const QString& name, const std::vector<DBSchema::Table>& tables)
 {
     const QString target = dir.filePath(name);
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
+    const QString temp = ob::datafiles::Temporary_For(target);
     try {
         ob::dao::Database db = ob::dao::Database::create(temp);
         for (const DBSchema::Table& t : tables)
@@ -28,8 +29,7 @@ bool writeTemplate(const QDir& dir, const QString& name, const std::vector<DBSch
         QFile::remove(temp);
         return false;
     }
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
+    if (!ob::datafiles::Replace_If_Changed(temp, target)) {
         std::fprintf(stderr, "%s: cannot be written\n", qPrintable(target));
         return false;
     }

@@ -2,6 +2,7 @@
 // the folder given as the only argument: a small picture of the main window
 // in each theme's two colours.
 #include "Modu1Color.h"
+#include "ReplaceFile.h"
 
 #include <QDir>
 #include <QFont>
@@ -93,7 +94,9 @@ int main(int argc, char** argv)
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.filePath(QString::number(i + 1) + ".bmp");
-        if (!preview(Modu1::Color_Themes[size_t(i)]).save(path, "BMP")) {
+        const QString temp = ob::datafiles::Temporary_For(path);
+        if (!preview(Modu1::Color_Themes[size_t(i)]).save(temp, "BMP")
+            || !ob::datafiles::Replace_If_Changed(temp, path)) {
             std::fprintf(stderr, "theme_bmp: cannot write %s\n", qPrintable(path));
             return 1;
         }

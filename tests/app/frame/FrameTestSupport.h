@@ -60,7 +60,7 @@ inline void WriteAll(const QString& path, const QByteArray& bytes)
 inline void MakeTanka(const QString& path, const QStringList& names)
 {
     QFile::remove(path);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OB_DATA_DIR "/OBTIni.mdb"), path));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/OBTIni.mdb"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     auto db = ob::dao::Database::open(path);
     auto rs = db.openRecordset(QStringLiteral("インデックス"));
@@ -116,7 +116,16 @@ inline void OpenChild(MDIForm1& main, const QString& name, std::vector<std::uniq
     forms.push_back(std::move(form));
 }
 
-// Every test starts in a fresh copy of the ready data folder, with both
+// Fills a folder with the data folder as the build ships it (never the
+// folder the program runs in, which holds the user's own work).
+inline void Fill_Data_Folder(const QString& to)
+{
+    const QDir from(QStringLiteral(OB_PRISTINE_DATA_DIR));
+    for (const QString& f : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(f), QDir(to).filePath(f));
+}
+
+// Every test starts in a fresh copy of the shipped data folder, with both
 // databases present and an empty master index.
 class FrameTest : public ::testing::Test {
 protected:
@@ -124,8 +133,7 @@ protected:
     {
         app();
         ASSERT_TRUE(dir.isValid());
-        for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, dir.filePath(f));
+        Fill_Data_Folder(dir.path());
         QDir::setCurrent(dir.path());
         Routines::Clear();
         FrameDb::Reset_Run_State();

@@ -1,6 +1,7 @@
 // Printing where no printer is installed: the pseudo printer "PDF" asks the
 // user for the file through the program's prompter.
 #include "FrameBindings.h"
+#include "PrintRun.h"
 
 #include "forms/Prompter.h"
 #include "spooler/Devices.h"
@@ -61,4 +62,44 @@ TEST(PdfPrinter, CancellingTheFileDialogPrintsNothing)
     prompter.files.push_back(std::nullopt);
     EXPECT_FALSE(printOnePage(QStringLiteral("請求書")));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// The file is offered under the document and its estimate number, in the
+// folder chosen last; the spooler's job title is not what names it.
+TEST(PdfPrinter, TheFileIsOfferedUnderTheDocumentAndEstimateInTheLastFolder)
+{
+    Frame::Bind_Program_Modules();
+    QTemporaryDir dir;
+    ob::forms::ScriptedPrompter prompter;
+    struct Case {
+        const char* word;
+        const char* number;   // the header's 見積番号 box as it reads
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"見積書", " 1024", "見積書_1024.pdf"},
+        {"請求書", "77", "請求書_77.pdf"},
+        {"実行予算書", "", "実行予算書.pdf"},
+        {"表紙", " 5", "表紙_5.pdf"},
+        {"見積書", "A/B:C*D?\"E<F>G|H\\I", "見積書_A_B_C_D__E_F_G_H_I.pdf"},
+    };
+    for (const Case& c : cases) {
+        Print_Run::Print_Data data;
+        data.Document_Word = QString::fromUtf8(c.word);
+        data.Main001_Text1[1] = QString::fromUtf8(c.number);
+        Print_Run::Set_Data(data);
+        prompter.files.push_back(dir.filePath(QString::fromUtf8(c.offered)));
+        ASSERT_TRUE(printOnePage(QStringLiteral("無題")));
+        EXPECT_EQ(prompter.fileRequests.back().fileName, QString::fromUtf8(c.offered));
+    }
+    // Every request after the first offers the folder chosen last.
+    for (size_t i = 1; i < prompter.fileRequests.size(); ++i)
+        EXPECT_EQ(prompter.fileRequests[i].folder, dir.path());
+    QTemporaryDir other;
+    prompter.files.push_back(other.filePath(QStringLiteral("x.pdf")));
+    ASSERT_TRUE(printOnePage(QStringLiteral("無題")));
+    prompter.files.push_back(other.filePath(QStringLiteral("y.pdf")));
+    ASSERT_TRUE(printOnePage(QStringLiteral("無題")));
+    EXPECT_EQ(prompter.fileRequests.back().folder, other.path());
+    Print_Run::Set_Data({});
 }

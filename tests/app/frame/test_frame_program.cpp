@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include "../../support/qt_messages.h"
 #include <sqlite3.h>
 
 #include <csignal>
@@ -30,8 +32,8 @@ QProcessEnvironment Environment()
 
 void CopyDataFolder(const QString& to)
 {
-    for (const QString& f : QDir(QStringLiteral(OB_DATA_DIR)).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(OB_DATA_DIR "/") + f, to + QLatin1Char('/') + f);
+    for (const QString& f : QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/") + f, to + QLatin1Char('/') + f);
 }
 
 // The program started in `folder`, with the driver playing `steps` when
@@ -267,4 +269,25 @@ TEST(Program, AnEstimateDatabaseWithoutItsHeaderTableKeepsTheProgramRunning)
     EXPECT_FALSE(program.readAllStandardError().contains("terminate called"));
     program.kill();
     program.waitForFinished(5000);
+}
+
+// The program's start-up writes nothing to its error output.
+TEST(Program, StartUpWritesNothingToTheErrorOutput)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CopyDataFolder(dir.path());
+    QProcess program;
+    program.setProcessEnvironment(Environment());
+    program.setWorkingDirectory(dir.path());
+    program.start(Program, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(4000));
+    program.kill();
+    program.waitForFinished(5000);
+    // Without a window system the offscreen platform notes what it cannot
+    // do for a window; under X (the xvfb run of this test) there is not even that.
+    QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf(ob::testing::Is_Offscreen_Note);
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), "");
 }

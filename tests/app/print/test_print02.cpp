@@ -9,6 +9,8 @@
 
 #include "runtime/text.h"
 
+#include "../../support/qt_messages.h"
+
 #include <QStandardItemModel>
 
 using namespace printtest;
@@ -46,7 +48,10 @@ struct Print02Test : PrintDialogTest {
 TEST_F(Print02Test, DefaultsAndTheOptionsAsTheCommandReadsThem)
 {
     EXPECT_EQ(Declare1::Print02_Open_flg, 1);
-    EXPECT_EQ(dialog->Combo1->currentText(), QStringLiteral("Ａ４　ヨコ　黒枠"));
+    // The landscape modules are not here: the first layout that can print.
+    EXPECT_EQ(dialog->Combo1->currentText(), QStringLiteral("Ａ４　タテ"));
+    EXPECT_TRUE(dialog->Command1(0).isEnabled());
+    EXPECT_TRUE(dialog->Command1(1).isEnabled());
     EXPECT_TRUE(dialog->Check1(0).isChecked());
     EXPECT_TRUE(dialog->Check7(0).isChecked());
     EXPECT_TRUE(dialog->Check7(1).isChecked());
@@ -101,7 +106,15 @@ TEST_F(Print02Test, AllPrintsBreakdownThenDetailToTheQueue)
     modules["PMA4Tate1"].write_back = false;
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
     const QStringList before = Arrived();
-    dialog->Command1(1).click();
+    {
+        // A print run writes nothing to the error output.
+        const ob::testing::Qt_Message_Recorder recorder;
+        dialog->Command1(1).click();
+        EXPECT_TRUE(recorder.seen().isEmpty()) << recorder.text().toStdString();
+    }
+    // A PDF of the run is offered under the document's word.
+    EXPECT_EQ(Print_Run::Data().Document_Word, QStringLiteral("見積書"));
+    EXPECT_EQ(Print_Run::Pdf_File_Name(), QStringLiteral("見積書.pdf"));
 
     EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 90, 20, 30, 90, 100}));
     EXPECT_EQ(Declare1::PProgress_Open_flg, 0);
@@ -241,7 +254,8 @@ TEST_F(Print02Test, ALayoutWithoutItsModulesIsListedButCannotRun)
     EXPECT_TRUE(model->item(2)->isEnabled());    // Ａ４　タテ
     EXPECT_FALSE(model->item(3)->isEnabled());
     EXPECT_TRUE(model->item(7)->isEnabled());
-    // The default layout has no modules here: nothing can be run with it.
+    // The Part's default layout has no modules here: nothing can be run with it.
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　ヨコ　黒枠"));
     EXPECT_FALSE(dialog->Command1(0).isEnabled());
     EXPECT_FALSE(dialog->Command1(1).isEnabled());
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
@@ -253,6 +267,34 @@ TEST_F(Print02Test, ALayoutWithoutItsModulesIsListedButCannotRun)
     EXPECT_TRUE(progress.empty());
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("00000"));
+}
+
+// The dialog opens on "Ａ４　ヨコ　黒枠" when it can print, else on the first
+// layout of the list that can.
+TEST_F(Print02Test, OpensOnTheFirstLayoutThatCanPrint)
+{
+    struct Case {
+        std::vector<const char*> modules;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {{"PUA4Yoko1", "PMA4Yoko1", "PUA4Tate1", "PMA4Tate1"}, "Ａ４　ヨコ　黒枠"},
+        {{"PUA4Tate1", "PMA4Tate1", "PUHisago383", "PMHisago383"}, "Ａ４　タテ"},
+        {{"PUA4Tate1", "PUHisago383", "PMHisago383"}, "ヒサゴ　３８３　連帳"},
+        {{"PUB5Yoko1", "PMB5Yoko1"}, "Ｂ５　ヨコ　青枠"},
+        {{}, "Ａ４　ヨコ　黒枠"},
+    };
+    for (const Case& c : cases) {
+        dialog->Unload();
+        dialog.reset();
+        Report_Modules::Clear();
+        for (const char* m : c.modules)
+            Report_Modules::Register(QString::fromLatin1(m), [](QWidget*, QString&, int16_t&, int32_t&) { return true; });
+        dialog = std::make_unique<Print02>();
+        dialog->Show();
+        EXPECT_EQ(dialog->Combo1->currentText(), QString::fromUtf8(c.opened)) << c.opened;
+        EXPECT_EQ(dialog->Command1(1).isEnabled(), !c.modules.empty()) << c.opened;
+    }
 }
 
 TEST_F(Print02Test, UnloadIsRefusedWhileACommandRuns)

@@ -527,3 +527,25 @@ TEST_F(PagedPreview, MouseZoomStepsAndStopsAtTheLimits)
     EXPECT_EQ(sink.count(22012), 1);
     EXPECT_EQ(display()->window()->zoomPart()->text(), QStringLiteral("Zoom: 995%"));
 }
+
+// The range dialog's page captions carry working mnemonics, not a literal
+// "&": each names its box as its buddy, which the mnemonic then focuses.
+TEST(PageRangeDialogTest, StartAndEndCaptionsNameTheirBoxes)
+{
+    PageRangeDialog dialog(PageRange{0, 1, 3, 3}, nullptr);
+    auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("first"));
+    auto* last = dialog.findChild<QLineEdit*>(QStringLiteral("last"));
+    ASSERT_TRUE(first && last);
+    const struct {
+        const char* caption;
+        QLineEdit* box;
+    } cases[] = {{"開始(&S)", first}, {"終了(&E)", last}};
+    for (const auto& c : cases) {
+        QLabel* label = nullptr;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(c.caption))
+                label = l;
+        ASSERT_NE(label, nullptr) << c.caption;
+        EXPECT_EQ(label->buddy(), c.box) << c.caption;
+    }
+}

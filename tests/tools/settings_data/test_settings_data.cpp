@@ -85,9 +85,10 @@ TEST(SettingsData, ToolKeepsWhatTheUserSavedUnlessForced)
 
 TEST(SettingsData, BuildDataFolderIsReady)
 {
-    // The build's `data` target (part of every full build) fills this folder.
-    ASSERT_TRUE(QDir(QStringLiteral(OB_DATA_DIR)).exists()) << "build the data target first";
+    // The build's `data` target (part of every full build) fills the folder
+    // as it ships, beside the one the program runs in.
+    ASSERT_TRUE(QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).exists()) << "build the data target first";
     const QString old = QDir::currentPath();
-    expectReadyFolder(QStringLiteral(OB_DATA_DIR));
+    expectReadyFolder(QStringLiteral(OB_PRISTINE_DATA_DIR));
     QDir::setCurrent(old);
 }

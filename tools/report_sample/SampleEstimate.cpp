@@ -164,7 +164,13 @@ std::optional<std::vector<Line>> Lines_From_Csv(const QByteArray& bytes, QString
     };
     // The CSV import's reader reads a file as UTF-8 by its byte-order mark.
     static const QByteArray bom("\xEF\xBB\xBF");
-    const QStringList rows = CSV_Reader::Parse_Lines(bytes.startsWith(bom) ? bytes : bom + bytes);
+    const CSV_Reader::Lines read = CSV_Reader::Parse_Lines(bytes.startsWith(bom) ? bytes : bom + bytes);
+    if (!read.ok) {
+        if (error)
+            *error = read.error_text;
+        return std::nullopt;
+    }
+    const QStringList& rows = read.lines;
     if (rows.isEmpty() || rows.front().trimmed() != kLinesHeader)
         return fail(1, QStringLiteral("the header row must be \"%1\"").arg(kLinesHeader));
     constexpr int kFields = 8;

@@ -26,7 +26,27 @@ using ob::rt::Money;
 
 namespace {
 
+// A figure beyond what its field stores stops the save (the typed and pasted
+// roads refuse it before, so only a cell written some other way holds one);
+// a text that is no number is stored as 0.
+const Number_Input::Reading& Storable(const Number_Input::Reading& r)
+{
+    if (r.status == Number_Input::Status::Too_Large)
+        throw ob::rt::RuntimeError(ob::rt::ErrOverflow, QStringLiteral("オーバーフローしました。"));
+    return r;
+}
+
 Money Cell_Money(const QString& text) { return Number_Input::Money_Of(text).value_or(Money()); }
+
+Money Stored_Money(const QString& text)
+{
+    return Storable(Number_Input::Read(text, Number_Input::Range::Money)).money;
+}
+
+double Stored_Number(const QString& text)
+{
+    return Storable(Number_Input::Read(text, Number_Input::Range::Double)).value;
+}
 
 // The text a stored field shows in the grid, or empty when it holds nothing.
 QString Shown(const ob::dao::Field& f, Kind kind)
@@ -51,8 +71,8 @@ void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
 {
     const QString text = cells.TextMatrix(r, c.col);
     switch (c.kind) {
-    case Kind::Money: f.setMoney(Cell_Money(text)); break;
-    case Kind::Number: f.setValue(Cell_Number(text)); break;
+    case Kind::Money: f.setMoney(Stored_Money(text)); break;
+    case Kind::Number: f.setValue(Stored_Number(text)); break;
     case Kind::Check: f.setValue(cells.CellCheckedAt(r, c.col) == ob::grid::Check::Checked ? 1 : 0); break;
     default: f.setValue(text); break;
     }

@@ -240,14 +240,15 @@ TEST_F(EditMast1Test, ASaveTheDatabaseRefusesKeepsTheEditorOpenAndNamesTheRow)
 // A price beyond the money range stops the save like any other refusal: the
 // editor stays, nothing is stored, no transaction is left open. Mended, the
 // save is committed (another connection sees it), and so is what is saved
-// afterwards: a new master outlives the closing of the databases.
+// afterwards: a new master outlives the closing of the databases. Typing
+// refuses such a price, so the cell is written as code writes it.
 TEST_F(EditMast1Test, APriceBeyondTheMoneyRangeLeavesNoTransactionOpen)
 {
     create(QStringLiteral("内装"), false);
     addRow(QStringLiteral("内装"), 1, {{QStringLiteral("名称"), QStringLiteral("既存")}});
     open(QStringLiteral("内装"));
     type(2, E::Col_Meishou, QStringLiteral("追加"));
-    type(2, E::Col_Shiire, QStringLiteral("999999999999999"));
+    grid().SetTextMatrix(2, E::Col_Shiire, QStringLiteral("999999999999999"));
     EXPECT_FALSE(editor->Unload());
     EXPECT_EQ(EditMast1_FLG, 1);
     ASSERT_EQ(prompter.texts().size(), 1);

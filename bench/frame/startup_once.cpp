@@ -9,21 +9,8 @@
 #include "StartForm.h"
 
 #include "ErrorReaders.h"
-#include "Main002.h"
-#include "Estimate_Routines.h"
-#include "KKyaku1.h"
-#include "Mast_Routines.h"
-#include "Main003.h"
-#include "DBTool1.h"
-#include "Print_Routines.h"
+#include "ProgramRoutines.h"
 #include "ReportModule.h"
-#include "Dentaku.h"
-#include "EditTanni.h"
-#include "Q3Option1.h"
-#include "SeleWork1.h"
-#include "Work1.h"
-#include "Work12.h"
-#include "Work13.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -41,21 +28,8 @@ int main(int argc, char** argv)
     app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     ob::forms::ScriptedPrompter quiet;   // start-up asks nothing
     Frame::Bind_Program_Modules();
-    Estimate_Routines::Register();
-    Detail_Routines::Register();
-    KKyaku1::Register_Routines();
-    Mast_Routines::Register();
-    Main003::Register_Routines();
-    DBTool1::Register_Routines();
-    Print_Routines::Register();
+    Program_Routines::Register_All();
     Reports::Register_Modules();
-    Dentaku::Register_Routines();
-    EditTanni::Register_Routines();
-    Q3Option1::Register_Routines();
-    SeleWork1::Register_Routines();
-    Work1::Register_Routines();
-    Work12::Register_Routines();
-    Work13::Register_Routines();
     MDIForm1 main;
     if (!StartForm::Form_Load(main))
         return 2;

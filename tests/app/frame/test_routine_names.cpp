@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        Register_Program_Routines();
+        Program_Routines::Register_All();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "ProgramRoutines.h"
 #include "ReportModule.h"
 
+#include "KKyaku1.h"
 #include "PFont1.h"
 #include "RoutineNames.h"
 #include "Windows.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        Register_Program_Routines();
+        Program_Routines::Register_All();
         Reports::Register_Modules();
         recorder = std::make_unique<ob::testing::Qt_Message_Recorder>();
     }

@@ -1,36 +1,33 @@
-// The routines the program's own start (main) registers, for tests that run
-// the main window with every window of the program behind its menus.
-#pragma once
+#include "ProgramRoutines.h"
 
 #include "DBTool1.h"
 #include "Dentaku.h"
 #include "EditTanni.h"
+#include "Estimate_Routines.h"
+#include "GetCSV.h"
+#include "GetCSV2.h"
+#include "GetCSV3.h"
+#include "GetCSV4.h"
+#include "KKyaku1.h"
+#include "Main002.h"
+#include "Main003.h"
+#include "Mast_Routines.h"
+#include "Print_Routines.h"
 #include "Q3Option1.h"
-#include "Sort_Key.h"
 #include "SeleWork1.h"
+#include "Sort_Key.h"
 #include "StagingSortKey.h"
 #include "Work1.h"
 #include "Work12.h"
 #include "Work13.h"
-#include "GetCSV.h"
 #include "Work2.h"
-#include "GetCSV2.h"
-#include "GetCSV3.h"
-#include "GetCSV4.h"
 #include "Work3.h"
 #include "Work4.h"
 #include "Work5.h"
-#include "Estimate_Routines.h"
-#include "KKyaku1.h"
-#include "Mast_Routines.h"
-#include "Main002.h"
-#include "Main003.h"
-#include "Print_Routines.h"
 
-namespace frametest {
+namespace Program_Routines {
 
-// The registrations of the program's own start (main).
-inline void Register_Program_Routines()
+void Register_All()
 {
     Estimate_Routines::Register();
     Detail_Routines::Register();
@@ -58,4 +55,4 @@ inline void Register_Program_Routines()
     Staging_Sort_Key::Register_Routines();
 }
 
-} // namespace frametest
+} // namespace Program_Routines

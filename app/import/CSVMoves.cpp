@@ -32,57 +32,22 @@ bool valueIf(double v, Staging_Moves::Detail_Target& t, int row, int to)
     return true;
 }
 
-// A staged text column and the detail column it moves into.
-struct Text_Move {
-    int from, to;
-};
-const std::vector<Text_Move> Standard_Texts{
+// The staged text columns and the detail columns they move into.
+const std::vector<std::pair<int, int>> Standard_Texts{
     {W::Col_Meishou, S::Col_Meishou}, {W::Col_Kikaku, S::Col_Kikaku}, {W::Col_Tanni, S::Col_Tanni},
     {W::Col_Bikou, S::Col_Bikou}};
-const std::vector<Text_Move> Timber_Texts{{W::Col_Meishou, Z::Col_Zaishu}, {W::Col_Bikou, Z::Col_Bikou}};
-
-// The rows of the block whose text is longer than its detail field: they
-// stay on the sheet, each told by line and field; the other rows move.
-struct Long_Texts {
-    std::vector<int> rows;
-    QStringList messages;
-    bool Stays(int i) const { return std::find(rows.begin(), rows.end(), i) != rows.end(); }
-};
-
-Long_Texts Find_Long_Texts(const GridWindow::Cells& staged, int first, int last, const std::vector<Text_Move>& moves,
-                           bool timber)
-{
-    Long_Texts out;
-    const GridWindow::Column_Table& table = timber ? Main002Columns::Zaiseki_Table() : Main002Columns::Sekisan_Table();
-    for (int i = std::min(first, last); i <= std::max(first, last); ++i) {
-        for (const Text_Move& m : moves) {
-            const int n = Main002Columns::Text_Length(timber, m.to);
-            if (n <= 0 || staged.TextMatrix(i, m.from).size() <= n)
-                continue;
-            const GridWindow::Column* column = table.At(m.to);
-            out.messages << Long_Text_Message(i, column ? column->caption : QString(), n);
-            out.rows.push_back(i);
-            break;
-        }
-    }
-    return out;
-}
-
-// The move's result with the messages of the rows that stayed first; a
-// block refused whole (no room) tells only that.
-Staging_Moves::Result With_Long_Texts(const Long_Texts& long_texts, Staging_Moves::Result r)
-{
-    if (r.taken.empty() && !r.messages.isEmpty())
-        return r;
-    r.messages = long_texts.messages + r.messages;
-    return r;
-}
+const std::vector<std::pair<int, int>> Timber_Texts{{W::Col_Meishou, Z::Col_Zaishu}, {W::Col_Bikou, Z::Col_Bikou}};
 
 } // namespace
 
-QString Long_Text_Message(int line, const QString& field, int length)
+Staging_Moves::Row_Texts Staged_Texts(const GridWindow::Cells& staged, std::vector<std::pair<int, int>> moves)
 {
-    return QStringLiteral("%1 行目：%2 は %3 文字までです。この行は移動しません。").arg(line).arg(field).arg(length);
+    return [&staged, moves = std::move(moves)](int i) {
+        std::vector<std::pair<int, QString>> out;
+        for (const auto& [from, to] : moves)
+            out.emplace_back(to, staged.TextMatrix(i, from));
+        return out;
+    };
 }
 
 double Value(const GridWindow::Cells& staged, int row, int col)
@@ -139,9 +104,10 @@ Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Ta
 Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first, int last,
                                      Staging_Moves::Detail_Target& t)
 {
-    const Long_Texts long_texts = Find_Long_Texts(staged, first, last, Standard_Texts, false);
+    const Staging_Moves::Long_Texts long_texts = Staging_Moves::Find_Long_Texts(
+        first, last, Staged_Texts(staged, Standard_Texts), Staging_Moves::Detail_Fields(false));
     const auto refusal = [&](int i) { return Refusal(staged, i, Standard_Figures()); };
-    return With_Long_Texts(long_texts, Move_Checked(first, last, t, refusal, [&](int i, int row) {
+    return Staging_Moves::With_Long_Texts(long_texts, Move_Checked(first, last, t, refusal, [&](int i, int row) {
         textIf(staged, i, W::Col_Meishou, t, row, S::Col_Meishou);
         textIf(staged, i, W::Col_Kikaku, t, row, S::Col_Kikaku);
         textIf(staged, i, W::Col_Tanni, t, row, S::Col_Tanni);
@@ -168,8 +134,9 @@ Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first,
 Staging_Moves::Result Standard_As_Timber(const GridWindow::Cells& staged, int first, int last,
                                          Staging_Moves::Detail_Target& t)
 {
-    const Long_Texts long_texts = Find_Long_Texts(staged, first, last, Timber_Texts, true);
-    return With_Long_Texts(long_texts, Staging_Moves::Move_Block(first, last, t, [&](int i, int row) {
+    const Staging_Moves::Long_Texts long_texts = Staging_Moves::Find_Long_Texts(
+        first, last, Staged_Texts(staged, Timber_Texts), Staging_Moves::Detail_Fields(true));
+    return Staging_Moves::With_Long_Texts(long_texts, Staging_Moves::Move_Block(first, last, t, [&](int i, int row) {
         textIf(staged, i, W::Col_Meishou, t, row, Z::Col_Zaishu);
         textIf(staged, i, W::Col_Bikou, t, row, Z::Col_Bikou);
     }, [&](int i) { return long_texts.Stays(i); }));

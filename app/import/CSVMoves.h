@@ -31,9 +31,10 @@ enum Column : int {
 // holding one stays on the sheet, see Refusal).
 double Value(const GridWindow::Cells& staged, int row, int col);
 
-// The message of a staged row that stays because a text of it is longer
-// than its field in the detail grid (the field's caption and length).
-QString Long_Text_Message(int line, const QString& field, int length);
+using Staging_Moves::Long_Text_Message;
+// The texts of row i of the staged cells as a move writes them: for each
+// pair, the staged column's text into the target column.
+Staging_Moves::Row_Texts Staged_Texts(const GridWindow::Cells& staged, std::vector<std::pair<int, int>> moves);
 
 // A staged figure a path moves: its column, its caption in messages, what
 // the target stores and whether an exponent belongs to it.

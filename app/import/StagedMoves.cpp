@@ -90,7 +90,19 @@ struct Path {
         int atsu, haba, naga;
     };
     std::optional<Sizes> volume;
+    // The staged text columns and the target columns they move into, the
+    // target's fields, and texts the path composes: a row with one longer
+    // than its field stays on the sheet.
+    std::vector<std::pair<int, int>> texts;
+    Staging_Moves::Text_Fields fields;
+    std::function<std::vector<std::pair<int, QString>>(const Staged&)> composed = {};
 };
+
+Staging_Moves::Text_Fields masterFields(bool timber)
+{
+    return Staging_Moves::Table_Fields(MastColumns::Edit_Table(timber),
+                                       [timber](int col) { return MastColumns::Text_Length(timber, col); });
+}
 
 using Number_Input::Exponent;
 using Number_Input::Range;
@@ -162,6 +174,19 @@ Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Ta
             return Number_Input::Line_Message({Number_Input::Status::Too_Large}, i, QStringLiteral("厚・幅・長"));
         return std::nullopt;
     };
+    const Staging_Moves::Row_Texts staged_texts = CSV_Moves::Staged_Texts(staged, path.texts);
+    const Staging_Moves::Long_Texts long_texts = Staging_Moves::Find_Long_Texts(
+        first, last,
+        [&](int i) -> std::vector<std::pair<int, QString>> {
+            if (stays(i))
+                return {};   // told as nameless
+            std::vector<std::pair<int, QString>> texts = staged_texts(i);
+            if (path.composed)
+                for (auto& text : path.composed(at(i)))
+                    texts.push_back(std::move(text));
+            return texts;
+        },
+        path.fields);
     Result r = CSV_Moves::Move_Checked(
         first, last, t, refusal,
         [&](int i, int target) {
@@ -169,9 +194,10 @@ Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Ta
             if (path.nameCol < 0 || !row.blank(path.lastCol))
                 path.fill(row, target, t);
         },
-        stays, path.noRoom);
+        [&](int i) { return stays(i) || long_texts.Stays(i); }, path.noRoom);
     if (r.taken.empty() && r.refused.empty() && !r.messages.isEmpty())
         return r;   // refused whole
+    r = Staging_Moves::With_Long_Texts(long_texts, std::move(r));
     int nameless = 0;
     for (int i = std::min(first, last); i <= std::max(first, last); ++i)
         nameless += stays(i) ? 1 : 0;
@@ -216,7 +242,9 @@ Result Timber_Into_Timber_Details(const GridWindow::Cells& staged, int first, in
         // follow from it.
         writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Tanka);
         writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Uri_Tanka);
-    }, work3Figures(), Path::Sizes{W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga}});
+    }, work3Figures(), Path::Sizes{W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga},
+       {{W3::Col_Zaishu, Z::Col_Zaishu}, {W3::Col_Toukyu, Z::Col_Toukyu}, {W3::Col_Bikou, Z::Col_Bikou}},
+       Staging_Moves::Detail_Fields(true)});
 }
 
 Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -227,7 +255,11 @@ Result Timber_Into_Details(const GridWindow::Cells& staged, int first, int last,
         t.Set_Text(r, S::Col_Kikaku, specText(row, W3::Col_Toukyu, W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga));
         t.Set_Text(r, S::Col_Tanni, QStringLiteral("本"));
         write(row, r, t, {{W3::Col_Suuryou, S::Col_Suuryou, Kind::Number}, {W3::Col_Bikou, S::Col_Bikou, Kind::Text}});
-    }, timberFigures(W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga, {{W3::Col_Suuryou, u"数量", Range::Double}}), std::nullopt});
+    }, timberFigures(W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga, {{W3::Col_Suuryou, u"数量", Range::Double}}), std::nullopt,
+       {{W3::Col_Zaishu, S::Col_Meishou}, {W3::Col_Bikou, S::Col_Bikou}}, Staging_Moves::Detail_Fields(false),
+       [](const Staged& row) -> std::vector<std::pair<int, QString>> {
+           return {{S::Col_Kikaku, specText(row, W3::Col_Toukyu, W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga)}};
+       }});
 }
 
 Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -239,7 +271,10 @@ Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, D
                {W4::Col_Tanni, MS::Col_Tanni, Kind::Text}, {W4::Col_Shiire, MS::Col_Shiire, Kind::Number},
                {W4::Col_Genka1, MS::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MS::Col_Genka2, Kind::Number},
                {W4::Col_Genka3, MS::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MS::Col_Bikou, Kind::Text}});
-    }, work4Figures(), std::nullopt});
+    }, work4Figures(), std::nullopt,
+       {{W4::Col_Meishou, MS::Col_Meishou}, {W4::Col_Kikaku, MS::Col_Kikaku}, {W4::Col_Tanni, MS::Col_Tanni},
+        {W4::Col_Bikou, MS::Col_Bikou}},
+       masterFields(false)});
 }
 
 Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -250,7 +285,8 @@ Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int 
               {{W4::Col_Meishou, MZ::Col_Zaishu, Kind::Text}, {W4::Col_Shiire, MZ::Col_Shiire, Kind::Number},
                {W4::Col_Genka1, MZ::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MZ::Col_Genka2, Kind::Number},
                {W4::Col_Genka3, MZ::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
-    }, work4Figures(), std::nullopt});
+    }, work4Figures(), std::nullopt, {{W4::Col_Meishou, MZ::Col_Zaishu}, {W4::Col_Bikou, MZ::Col_Bikou}},
+       masterFields(true)});
 }
 
 Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -266,7 +302,9 @@ Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int
                {W5::Col_Genka2, MZ::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MZ::Col_Genka3, Kind::Number},
                {W5::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
         writeAndCalculate(row, r, t, W5::Col_Naga, MZ::Col_Naga);
-    }, work5Figures(), Path::Sizes{W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga}});
+    }, work5Figures(), Path::Sizes{W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga},
+       {{W5::Col_Zaishu, MZ::Col_Zaishu}, {W5::Col_Toukyu, MZ::Col_Toukyu}, {W5::Col_Bikou, MZ::Col_Bikou}},
+       masterFields(true)});
 }
 
 Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, Detail_Target& t)
@@ -280,7 +318,10 @@ Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, 
               {{W5::Col_Shiire, MS::Col_Shiire, Kind::Number}, {W5::Col_Genka1, MS::Col_Genka1, Kind::Number},
                {W5::Col_Genka2, MS::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MS::Col_Genka3, Kind::Number},
                {W5::Col_Bikou, MS::Col_Bikou, Kind::Text}});
-    }, work5Figures(), std::nullopt});
+    }, work5Figures(), std::nullopt, {{W5::Col_Zaishu, MS::Col_Meishou}, {W5::Col_Bikou, MS::Col_Bikou}},
+       masterFields(false), [](const Staged& row) -> std::vector<std::pair<int, QString>> {
+           return {{MS::Col_Kikaku, specText(row, W5::Col_Toukyu, W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga)}};
+       }});
 }
 
 } // namespace Staged_Moves

@@ -5,7 +5,8 @@
 // so the moves run (and are tested) without a screen.
 //
 // Every move checks first that the target has room for the block and
-// refuses it whole otherwise. Where the target counts a row without its
+// refuses it whole otherwise. A row with a text longer than the target
+// field it moves into stays, told by its line and the field. Where the target counts a row without its
 // name (名称, 材種) as empty, a staged row that holds something but no name
 // stays in the staging grid, told in one message: written, it would be
 // taken for a free row by the next move and mixed with its lines. A row

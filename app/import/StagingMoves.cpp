@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace Staging_Moves {
 
@@ -48,16 +49,12 @@ std::pair<int, int> clampBlock(const std::vector<Record>& records, int first, in
     return {first, last};
 }
 
-// Moves the block as one detail line per record: fill writes record i into
-// the row given; nothing moves when the grid has no room for the block.
-Result Move_Each(const std::vector<Record>& records, int first, int last, Detail_Target& t,
-                 const std::function<void(int i, int row)>& fill)
-{
-    std::tie(first, last) = clampBlock(records, first, last);
-    if (first > last)
-        return {};
-    return Move_Block(first, last, t, fill);
-}
+// Moves the block as one detail line per record: the texts of record i
+// (standard-line columns) and then what fill writes into the row given.
+// Nothing moves when the grid has no room for the block, nor, with the
+// lines told, when a text is longer than its field.
+Result Move_Each(const std::vector<Record>& records, int first, int last, Detail_Target& t, const Row_Texts& texts,
+                 const std::function<void(int i, int row)>& fill = {});
 
 // The writes of a move, kept until the move has been worked out whole.
 class Planned_Target final : public Detail_Target {
@@ -126,15 +123,97 @@ QString No_Room_Message()
     return QStringLiteral("明細の空き行が足りないため、移動できません。");
 }
 
+namespace {
+
+QString tooLong(int line, const QString& field, int length)
+{
+    return QStringLiteral("%1 行目：%2 は %3 文字までです。").arg(line).arg(field).arg(length);
+}
+
+// A block refused whole for its long texts: nothing moves, one message.
+std::optional<Result> refusedForLongTexts(const Long_Texts& long_texts)
+{
+    if (long_texts.rows.empty())
+        return std::nullopt;
+    Result r;
+    r.messages << QStringLiteral("移動できませんでした。\n") + long_texts.lines.join(u'\n');
+    return r;
+}
+
+Result Move_Each(const std::vector<Record>& records, int first, int last, Detail_Target& t, const Row_Texts& texts,
+                 const std::function<void(int i, int row)>& fill)
+{
+    std::tie(first, last) = clampBlock(records, first, last);
+    if (first > last)
+        return {};
+    if (std::optional<Result> r = refusedForLongTexts(Find_Long_Texts(first, last, texts, Detail_Fields(false), 1)))
+        return *r;
+    return Move_Block(first, last, t, [&](int i, int row) {
+        for (const auto& [col, text] : texts(i))
+            setIf(t, row, col, text);
+        if (fill)
+            fill(i, row);
+    });
+}
+
+} // namespace
+
+Text_Fields Table_Fields(const GridWindow::Column_Table& table, std::function<int(int col)> length)
+{
+    return [&table, length = std::move(length)](int col) {
+        const GridWindow::Column* column = table.At(col);
+        return Text_Field{length(col), column ? column->caption : QString()};
+    };
+}
+
+Text_Fields Detail_Fields(bool timber)
+{
+    return Table_Fields(timber ? Main002Columns::Zaiseki_Table() : Main002Columns::Sekisan_Table(),
+                        [timber](int col) { return Main002Columns::Text_Length(timber, col); });
+}
+
+bool Long_Texts::Stays(int i) const { return std::find(rows.begin(), rows.end(), i) != rows.end(); }
+
+Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields, int lineOffset)
+{
+    Long_Texts out;
+    for (int i = std::min(first, last); i <= std::max(first, last); ++i) {
+        for (const auto& [col, text] : texts(i)) {
+            const Text_Field f = fields(col);
+            if (f.length <= 0 || text.size() <= f.length)
+                continue;
+            out.lines << tooLong(i + lineOffset, f.caption, f.length);
+            out.messages << Long_Text_Message(i + lineOffset, f.caption, f.length);
+            out.rows.push_back(i);
+            break;
+        }
+    }
+    return out;
+}
+
+Result With_Long_Texts(const Long_Texts& long_texts, Result r)
+{
+    if (r.taken.empty() && r.refused.empty() && !r.messages.isEmpty())
+        return r;
+    r.messages = long_texts.messages + r.messages;
+    return r;
+}
+
+QString Long_Text_Message(int line, const QString& field, int length)
+{
+    return tooLong(line, field, length) + QStringLiteral("この行は移動しません。");
+}
+
 Result Structure_As_Details(const std::vector<Record>& records, int first, int last, Detail_Target& t)
 {
-    return Move_Each(records, first, last, t, [&](int i, int row) {
+    const auto texts = [&](int i) -> std::vector<std::pair<int, QString>> {
         const auto s = Exchange_File::As_Structure(records[i]);
-        setIf(t, row, S::Col_Meishou, s.name);
-        setIf(t, row, S::Col_Kikaku, Staging_Rows::Detail_Spec(s.grade, s.spec));
-        setIf(t, row, S::Col_Tanni, s.unit);
-        if (s.quantity != 0)
-            t.Set_Text(row, S::Col_Suuryou, number(s.quantity));
+        return {{S::Col_Meishou, s.name}, {S::Col_Kikaku, Staging_Rows::Detail_Spec(s.grade, s.spec)},
+                {S::Col_Tanni, s.unit}};
+    };
+    return Move_Each(records, first, last, t, texts, [&](int i, int row) {
+        if (const double q = Exchange_File::As_Structure(records[i]).quantity; q != 0)
+            t.Set_Text(row, S::Col_Suuryou, number(q));
     });
 }
 
@@ -153,6 +232,14 @@ Result Structure_As_Timber(const std::vector<Record>& records, int first, int la
     }
     if (timber.empty())
         return r;
+    const Long_Texts long_texts = Find_Long_Texts(first, last, [&](int i) -> std::vector<std::pair<int, QString>> {
+        const auto s = Exchange_File::As_Structure(records[i]);
+        if (s.grade.isEmpty())
+            return {};
+        return {{Z::Col_Zaishu, s.name}, {Z::Col_Toukyu, s.grade}};
+    }, Detail_Fields(true), 1);
+    if (std::optional<Result> refused = refusedForLongTexts(long_texts))
+        return *refused;
     int row = startRow(t, int(timber.size()), r);
     if (row == 0)
         return r;
@@ -189,7 +276,7 @@ Result Structure_As_Timber(const std::vector<Record>& records, int first, int la
 Result Fittings(const std::vector<Record>& records, int first, int last, const QString& nameTemplate,
                 const QString& specTemplate, Detail_Target& t)
 {
-    return Move_Each(records, first, last, t, [&](int i, int row) {
+    return Move_Each(records, first, last, t, [&](int i) {
         const auto f = Exchange_File::As_Fitting(records[i]);
         const auto cell = [&](int k) -> QString {
             switch (k) {
@@ -204,21 +291,24 @@ Result Fittings(const std::vector<Record>& records, int first, int last, const Q
             default: return {};
             }
         };
+        std::vector<std::pair<int, QString>> texts;
         if (!nameTemplate.isEmpty())
-            setIf(t, row, S::Col_Meishou, Staging_Rows::Template_Text(nameTemplate, cell));
+            texts.emplace_back(S::Col_Meishou, Staging_Rows::Template_Text(nameTemplate, cell));
         if (!specTemplate.isEmpty())
-            setIf(t, row, S::Col_Kikaku, Staging_Rows::Template_Text(specTemplate, cell));
+            texts.emplace_back(S::Col_Kikaku, Staging_Rows::Template_Text(specTemplate, cell));
+        return texts;
     });
 }
 
 Result Room_Areas(const std::vector<Record>& records, int first, int last, Detail_Target& t)
 {
-    return Move_Each(records, first, last, t, [&](int i, int row) {
+    const auto texts = [&](int i) -> std::vector<std::pair<int, QString>> {
         const auto a = Exchange_File::As_Room_Area(records[i]);
-        setIf(t, row, S::Col_Meishou, Staging_Rows::Room_Line_Name(a.floor, a.name));
-        setIf(t, row, S::Col_Tanni, a.unit);
-        if (a.area != 0)
-            t.Set_Text(row, S::Col_Suuryou, number(a.area));
+        return {{S::Col_Meishou, Staging_Rows::Room_Line_Name(a.floor, a.name)}, {S::Col_Tanni, a.unit}};
+    };
+    return Move_Each(records, first, last, t, texts, [&](int i, int row) {
+        if (const double area = Exchange_File::As_Room_Area(records[i]).area; area != 0)
+            t.Set_Text(row, S::Col_Suuryou, number(area));
     });
 }
 

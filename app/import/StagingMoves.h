@@ -6,6 +6,8 @@
 
 #include "ExchangeFile.h"
 
+#include "ColumnTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +49,8 @@ Result Move_Block(int first, int last, Detail_Target& t, const std::function<voi
 
 // Records [first, last] of the sheet (indexes into records) as detail lines.
 // Every move checks first that the detail grid has room for the block and
-// refuses it whole otherwise.
+// that no text of it is longer than its detail field, and refuses it whole
+// otherwise (a long text told by its line and field).
 Result Structure_As_Details(const std::vector<Exchange_File::Record>& records, int first, int last, Detail_Target& t);
 // The same as timber-volume lines; records without 等級 stay, each with a message.
 Result Structure_As_Timber(const std::vector<Exchange_File::Record>& records, int first, int last, Detail_Target& t);
@@ -58,6 +61,38 @@ Result Room_Areas(const std::vector<Exchange_File::Record>& records, int first, 
 
 // The message of a block that does not fit.
 QString No_Room_Message();
+
+// A text field of a target: the most characters it takes (0: no limit) and
+// its caption in messages.
+struct Text_Field {
+    int length = 0;
+    QString caption;
+};
+using Text_Fields = std::function<Text_Field(int col)>;
+// The fields of a grid layout: captions from its column table, lengths by length.
+Text_Fields Table_Fields(const GridWindow::Column_Table& table, std::function<int(int col)> length);
+// The text fields of the detail grid's standard or timber-volume lines.
+Text_Fields Detail_Fields(bool timber);
+// The texts a move writes for row i of a block: target column and text.
+using Row_Texts = std::function<std::vector<std::pair<int, QString>>(int i)>;
+
+// The rows of a block with a text longer than the target field it moves
+// into, each told once by its line and the first such field.
+struct Long_Texts {
+    std::vector<int> rows;
+    QStringList lines;      // "N 行目：field は L 文字までです。"
+    QStringList messages;   // the same, each telling that its row stays
+    bool Stays(int i) const;
+};
+// Rows first to last (in either order); a row's line is i + lineOffset.
+Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields,
+                           int lineOffset = 0);
+// The move's result with the messages of the rows that stayed first; a
+// block refused whole (no room) tells only that.
+Result With_Long_Texts(const Long_Texts& long_texts, Result r);
+// The message of a staged row that stays because a text of it is longer
+// than its field in the target (the field's caption and length).
+QString Long_Text_Message(int line, const QString& field, int length);
 
 // Runs a move against a plan of its writes and hands them to the target
 // only once the whole move has been worked out, in the order they were

@@ -204,6 +204,21 @@ TEST(CSVImportRows, TextsLongerThanTheirFieldStayOnTheSheet)
     }
 }
 
+// When no row moves because each is either too long or refused for a
+// figure, both are still told.
+TEST(CSVImportRows, LongTextsAreToldWhenTheOtherRowsAreRefused)
+{
+    Grid g;
+    const auto rows = staged({{"床", QString(101, QChar(u'規'))}, {"壁", "", "", "abc"}});
+    const Result r = CSV_Moves::Standard_Lines(rows, 1, 2, g);
+    EXPECT_TRUE(r.taken.empty());
+    EXPECT_EQ(r.refused, std::vector<int>{2});
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(r.messages[0], CSV_Moves::Long_Text_Message(1, "規格・仕様", 100));
+    EXPECT_TRUE(r.messages[1].startsWith(QStringLiteral("次の行は移動しませんでした。"))) << r.messages[1].toStdString();
+    EXPECT_TRUE(g.cells.empty());
+}
+
 TEST(CSVImportRows, SavedTextAndFailureMessages)
 {
     CSV_Import::Staging_Declaration d;

@@ -12,6 +12,9 @@
 #include "MastColumns.h"
 #include "MastRows.h"
 
+#include "ExchangeFile.h"
+
+#include "codepage/codepage.h"
 #include "runtime/text.h"
 
 #include <gtest/gtest.h>
@@ -468,3 +471,131 @@ TEST_F(Moves, TimberLinesIntoAStandardMasterKeepTheirPricesPerCubicMetre)
 }
 
 } // namespace
+
+// ---- texts longer than their field ----------------------------------------------
+
+namespace {
+
+std::vector<Exchange_File::Record> exchangeRecords(Exchange_File::Kind kind, const QString& text)
+{
+    const auto c = Exchange_File::Parse(kind, ob::codepage::encode(text).bytes, QStringLiteral("t"));
+    EXPECT_TRUE(c.ok) << c.message.toStdString();
+    return c.records;
+}
+
+bool rowEmpty(const DataCells& cells, int r)
+{
+    for (int c = 1; c < cells.Cols(); ++c)
+        if (!cells.TextMatrix(r, c).isEmpty() || cells.CellCheckedAt(r, c) == ob::grid::Check::Checked)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A text longer than the target field it moves into keeps its row on the
+// sheet, told by line and field; nothing of that row reaches the target and
+// the rows around it move. The exchange sheets move all or nothing: their
+// block is refused whole with the same line told.
+TEST_F(Moves, TextsLongerThanTheirFieldStayOnTheSheet)
+{
+    const QString longSpec(101, QChar(u'規')), longUnit(11, QChar(u'本')), longName(101, QChar(u'名'));
+    const QByteArray spec = longSpec.toUtf8(), unit = longUnit.toUtf8(), name = longName.toUtf8();
+    struct Case {
+        const char* what;
+        bool master, timber;
+        Line line;        // the staged row between two that move
+        Move move;
+        int nameCol;      // the target's name column, of the rows that move
+        QString message;
+    };
+    const auto told = [](const char* field, int length) {
+        return Staging_Moves::Long_Text_Message(2, QString::fromUtf8(field), length);
+    };
+    const Case cases[] = {
+        {"Work3 規格 composed of a long 等級 into standard lines", false, false,
+         Line{{{W3::Col_Zaishu, "杉"}, {W3::Col_Toukyu, spec.constData()}}}, Timber_Into_Details, S::Col_Meishou,
+         told("規格・仕様", 100)},
+        {"Work3 材種 into timber lines", false, true, Line{{{W3::Col_Zaishu, name.constData()}}},
+         Timber_Into_Timber_Details, Z::Col_Zaishu, told("材　種", 100)},
+        {"Work4 規格 into a standard master", true, false,
+         Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Kikaku, spec.constData()}}}, Lines_Into_Master, MS::Col_Meishou,
+         told("規格・仕様", 60)},
+        {"Work4 単位 into a standard master", true, false,
+         Line{{{W4::Col_Meishou, "釘"}, {W4::Col_Tanni, unit.constData()}}}, Lines_Into_Master, MS::Col_Meishou,
+         told("単位", 10)},
+        {"Work4 名称 into a timber master", true, true, Line{{{W4::Col_Meishou, name.constData()}}},
+         Lines_Into_Timber_Master, MZ::Col_Zaishu, told("材　種", 60)},
+        {"Work5 備考 into a timber master", true, true,
+         Line{{{W5::Col_Zaishu, "桧"}, {W5::Col_Bikou, name.constData()}}}, Timber_Into_Timber_Master,
+         MZ::Col_Zaishu, told("備　考", 100)},
+        {"Work5 規格 composed of a long 等級 into a standard master", true, false,
+         Line{{{W5::Col_Zaishu, "桧"}, {W5::Col_Toukyu, spec.constData()}}}, Timber_Into_Master, MS::Col_Meishou,
+         told("規格・仕様", 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int nameFrom = c.move == Lines_Into_Master || c.move == Lines_Into_Timber_Master ? W4::Col_Meishou
+                                                                                               : W3::Col_Zaishu;
+        const DataCells rows = staged({Line{{{nameFrom, "前"}}}, c.line, Line{{{nameFrom, "後"}}}});
+        Detail d;
+        d.timber = c.timber;
+        Master m;
+        m.timber = c.timber;
+        Detail_Target& t = c.master ? static_cast<Detail_Target&>(m) : d;
+        const DataCells& cells = c.master ? m.cells : d.cells;
+        const Result r = Staging_Moves::Move_Whole(t, [&](Detail_Target& p) { return c.move(rows, 1, 3, p); });
+        EXPECT_EQ(r.messages, QStringList{c.message});
+        EXPECT_EQ(r.taken, (std::vector<int>{1, 3}));
+        EXPECT_EQ(cells.TextMatrix(1, c.nameCol), QStringLiteral("前"));
+        EXPECT_EQ(cells.TextMatrix(2, c.nameCol), QStringLiteral("後"));   // the next row takes the place
+        EXPECT_TRUE(rowEmpty(cells, 3)) << "nothing of the row that stayed";
+    }
+
+    using Exchange_File::Kind;
+    struct Sheet {
+        const char* what;
+        Kind kind;
+        QString file;   // a record that would move, then one with a long text
+        bool timber;
+        std::function<Result(const std::vector<Exchange_File::Record>&, Detail_Target&)> move;
+        QString line;
+    };
+    const auto structure = [](const QString& grade, const QString& spec, const QString& unit) {
+        return QStringLiteral("7,\"柱\",\"特一\",\"105×105×3\",1,\"本\"\r\n7,\"梁\",\"%1\",\"%2\",1,\"%3\"\r\n")
+            .arg(grade, spec, unit);
+    };
+    const Sheet sheets[] = {
+        {"Work1 規格", Kind::Structure, structure("", longSpec, "本"), false,
+         [](const auto& r, Detail_Target& t) { return Staging_Moves::Structure_As_Details(r, 0, 1, t); },
+         "2 行目：規格・仕様 は 100 文字までです。"},
+        {"Work1 単位", Kind::Structure, structure("", "", longUnit), false,
+         [](const auto& r, Detail_Target& t) { return Staging_Moves::Structure_As_Details(r, 0, 1, t); },
+         "2 行目：単位 は 10 文字までです。"},
+        {"Work1 等級 into timber lines", Kind::Structure, structure(QString(31, QChar(u'特')), "105×105×3", "本"), true,
+         [](const auto& r, Detail_Target& t) { return Staging_Moves::Structure_As_Timber(r, 0, 1, t); },
+         "2 行目：等級 は 30 文字までです。"},
+        {"Work12 規格 by its template", Kind::Fittings,
+         QStringLiteral("2,5,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"錠\"\r\n"
+                        "2,6,\"片開き\",\"木製\",\"%1\",780,2000,0,\"錠\"\r\n").arg(longSpec),
+         false,
+         [](const auto& r, Detail_Target& t) {
+             return Staging_Moves::Fittings(r, 0, 1, QStringLiteral("13"), QStringLiteral("5"), t);
+         },
+         "2 行目：規格・仕様 は 100 文字までです。"},
+        {"Work13 単位", Kind::Room_Area,
+         QStringLiteral("1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n1,\"和室\",1,\"\",6,\"%1\"\r\n").arg(longUnit), false,
+         [](const auto& r, Detail_Target& t) { return Staging_Moves::Room_Areas(r, 0, 1, t); },
+         "2 行目：単位 は 10 文字までです。"},
+    };
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(s.what);
+        const auto records = exchangeRecords(s.kind, s.file);
+        Detail d;
+        d.timber = s.timber;
+        const Result r = Staging_Moves::Move_Whole(d, [&](Detail_Target& t) { return s.move(records, t); });
+        EXPECT_TRUE(r.taken.empty());
+        EXPECT_EQ(r.messages, QStringList{QStringLiteral("移動できませんでした。\n") + s.line});
+        EXPECT_TRUE(rowEmpty(d.cells, 1)) << "nothing of the block";
+    }
+}

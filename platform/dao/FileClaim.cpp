@@ -41,9 +41,14 @@ bool Unlocked(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
 }
 
+// A journal of a write beside the file. An empty "-journal" is not one: the
+// engine takes its reserved lock before it writes a journal, so an empty one
+// that nobody's lock covers was left by a run that ended (killed as it began
+// a write), and the engine itself passes it over.
 bool Journal_Beside(const QString& path)
 {
-    return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal"));
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    return (journal.exists() && journal.size() > 0) || QFileInfo::exists(path + QStringLiteral("-wal"));
 }
 } // namespace
 

@@ -198,6 +198,7 @@ TEST_F(InUse, MaintenanceRefusesAFileAnotherProgramUses)
             if (how.startsWith(u'-')) {
                 QFile j(DB_Sekisan_Path + how);
                 ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+                j.write(QByteArray(512, '\0'));   // a journal begun, its header not yet written
             }
             const QMap<QString, QByteArray> before = Folder(true);
             prompter.asked.clear();

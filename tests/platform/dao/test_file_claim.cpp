@@ -58,11 +58,22 @@ TEST_F(Claim, RefusedWhileAJournalLiesBeside)
         SCOPED_TRACE(suffix);
         QFile j(db + suffix);
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write(QByteArray(512, '\0'));   // a journal begun, its header not yet written
         j.close();
         EXPECT_FALSE(ob::dao::FileClaim::take(db).held());
         ASSERT_TRUE(QFile::remove(db + suffix));
         EXPECT_TRUE(ob::dao::FileClaim::take(db).held());
     }
+}
+
+// An empty journal that nobody's lock covers was left by a run killed as it
+// began a write: it does not keep the file claimed for ever.
+TEST_F(Claim, AnEmptyJournalLeftByAnEndedRunIsPassedOver)
+{
+    QFile j(db + "-journal");
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.close();
+    EXPECT_TRUE(ob::dao::FileClaim::take(db).held());
 }
 
 TEST_F(Claim, WhileHeldNobodyStartsAndAfterwardsAllMay)

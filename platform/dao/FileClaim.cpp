@@ -41,14 +41,19 @@ bool Unlocked(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
 }
 
-// A journal of a write beside the file. An empty "-journal" is not one: the
-// engine takes its reserved lock before it writes a journal, so an empty one
-// that nobody's lock covers was left by a run that ended (killed as it began
-// a write), and the engine itself passes it over.
+// A journal of a write beside the file. One that is empty or whose header
+// is zeroed is not: the engine takes its reserved lock before it writes a
+// journal and passes such a one over itself, so with no lock on the file
+// it was left by a run that ended (killed as it began or ended a write).
 bool Journal_Beside(const QString& path)
 {
-    const QFileInfo journal(path + QStringLiteral("-journal"));
-    return (journal.exists() && journal.size() > 0) || QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return true;
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return journal.exists();
+    char first = 0;
+    return journal.getChar(&first) && first != 0;
 }
 } // namespace
 

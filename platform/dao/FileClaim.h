@@ -9,7 +9,8 @@ namespace ob::dao {
 // Sole use of a closed database file, for the steps that copy it or put
 // another file in its place. It is refused while another program uses the
 // file: one of the engine's locks is held on it by anyone, or its
-// "-journal" (not empty) or "-wal" file exists (a write in progress). While a claim is
+// "-journal" (neither empty nor zeroed) or "-wal" file exists (a write in
+// progress). While a claim is
 // held nobody can start to read or write the file through the engine, not
 // even this program: open no Database on it meanwhile. Take none while this
 // program's own connection is inside a transaction on the file (the system

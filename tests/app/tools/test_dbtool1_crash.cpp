@@ -125,6 +125,18 @@ TEST_F(OptimisationCrash, KilledRunsLeaveAWholeDatabase)
             child.Kill_After(killAfterMs);
         const ob::testsupport::Child_Run::Result r = child.Wait();
         EXPECT_TRUE(r.finished);
+        if (killAfterMs < 0 && !r.ok)
+        {
+            QString files;
+            for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+            {
+                QFile head(f.filePath());
+                head.open(QIODevice::ReadOnly);
+                files += QStringLiteral("%1 (%2 bytes) %3\n").arg(f.fileName()).arg(f.size()).arg(QString::fromLatin1(head.read(32).toHex()));
+            }
+            ADD_FAILURE() << "the run to its end left:\n" << files.toStdString() << "and printed:\n"
+                          << r.out.left(400).toStdString();
+        }
         return std::pair{r.elapsedMs, r.ok};
     };
 

@@ -185,7 +185,9 @@ TEST_F(InUse, MaintenanceRefusesAFileAnotherProgramUses)
         // A backup only reads: another program reading too does not stop it.
         {"backup", [] { DBTool1::BackUp_Sekisan_RTN(); }, 0, "バックアップは行われませんでした。"},
     };
-    for (const char* c : {"reserved", "shared", "-journal"}) {
+    // (A journal lying beside with no lock on the file is either passed over
+    // or rolled back by the engine's next read; the claim's own test holds it.)
+    for (const char* c : {"reserved", "shared"}) {
         SCOPED_TRACE(c);
         const QString how = QString::fromLatin1(c);
         if (!how.startsWith(u'-'))
@@ -198,7 +200,6 @@ TEST_F(InUse, MaintenanceRefusesAFileAnotherProgramUses)
             if (how.startsWith(u'-')) {
                 QFile j(DB_Sekisan_Path + how);
                 ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-                j.write(QByteArray(512, '\0'));   // a journal begun, its header not yet written
             }
             const QMap<QString, QByteArray> before = Folder(true);
             prompter.asked.clear();

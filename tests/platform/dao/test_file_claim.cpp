@@ -58,7 +58,7 @@ TEST_F(Claim, RefusedWhileAJournalLiesBeside)
         SCOPED_TRACE(suffix);
         QFile j(db + suffix);
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-        j.write(QByteArray(512, '\0'));   // a journal begun, its header not yet written
+        j.write("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7");   // a journal's first bytes
         j.close();
         EXPECT_FALSE(ob::dao::FileClaim::take(db).held());
         ASSERT_TRUE(QFile::remove(db + suffix));
@@ -66,14 +66,19 @@ TEST_F(Claim, RefusedWhileAJournalLiesBeside)
     }
 }
 
-// An empty journal that nobody's lock covers was left by a run killed as it
-// began a write: it does not keep the file claimed for ever.
-TEST_F(Claim, AnEmptyJournalLeftByAnEndedRunIsPassedOver)
+// An empty or zeroed journal that nobody's lock covers was left by a run
+// killed as it began or ended a write: it does not keep the file claimed
+// for ever.
+TEST_F(Claim, AJournalLeftByAnEndedRunIsPassedOver)
 {
-    QFile j(db + "-journal");
-    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-    j.close();
-    EXPECT_TRUE(ob::dao::FileClaim::take(db).held());
+    for (const QByteArray& bytes : {QByteArray(), QByteArray(512, '\0')}) {
+        SCOPED_TRACE(bytes.size());
+        QFile j(db + "-journal");
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write(bytes);
+        j.close();
+        EXPECT_TRUE(ob::dao::FileClaim::take(db).held());
+    }
 }
 
 TEST_F(Claim, WhileHeldNobodyStartsAndAfterwardsAllMay)

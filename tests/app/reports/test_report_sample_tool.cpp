@@ -108,7 +108,7 @@ TEST(Sample_Tool, ABadFileIsNamedByItsLineAndWritesNoPdf)
 TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOverAnother)
 {
     // A thousand items, so that the item numbers reach 1000, each with the
-    // longest name and specification the screens take and the widest
+    // longest 名称 and 規格 the screens take and the widest
     // figures, and a line of its own below it.
     QTemporaryDir dir;
     const QString name = QStringLiteral("既存床材撤去・処分（産廃）下地合板張り、ＬＥＤシーリング　調光Ｗ１８２０×Ｈ２０");
@@ -178,5 +178,5 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
     }
     EXPECT_TRUE(sawThousand) << "item number 1000 printed";
     EXPECT_TRUE(sawAmount) << "the widest amount printed";
-    EXPECT_TRUE(sawName) << "a 40-character specification printed whole in its field";
+    EXPECT_TRUE(sawName) << "a 40-character 規格 printed whole in its field";
 }

@@ -119,7 +119,7 @@ bool Told(const QStringList& texts, const QString& text)
     return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(text); });
 }
 
-// The issue's own reproduction: the other program holds the file while this
+// Another program holds the file while this
 // one starts; the opening waits for it, then says who has the file, and
 // nothing is offered or changed, also when its write has reached the file.
 TEST_F(InUse, TheOpeningSaysSoAndNothingIsOfferedOrChanged)

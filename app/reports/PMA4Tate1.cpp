@@ -20,7 +20,7 @@ Module_Config Make()
     c.labelPrefix = QStringLiteral("明細 P ");
     c.layoutSkips = {QStringLiteral("H_2")};
     c.writesBackPageNo = false;
-    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(true), QStringLiteral("明　細　書")}, kLines,
+    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(Spec_Field::Shown), QStringLiteral("明　細　書")}, kLines,
                      [](Field_Map map, int lines) { return std::make_shared<Detail_Gather>(std::move(map), lines); });
 }
 

@@ -34,7 +34,7 @@ Module_Config Make()
     c.labelPrefix = QStringLiteral("内訳 P");
     c.layoutSkips = {QStringLiteral("H_2")};
     c.writesBackPageNo = true;
-    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(false), QStringLiteral("内　訳　書")}, kLines,
+    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), QStringLiteral("内　訳　書")}, kLines,
                      [](Field_Map map, int lines) {
                          return std::make_shared<Breakdown_Gather>(std::move(map), lines, Closing());
                      });

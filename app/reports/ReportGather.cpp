@@ -55,6 +55,10 @@ void Write_Line(Page_Buffer& buffer, const Field_Map& map, int line, int row, Ru
             if (source.Value(row, Col_Kaisou) == 1)
                 text = QString::number(++state.Koumoku_No);
             break;
+        case Field_Kind::Text_Unless_Heading:
+            if (heading)
+                break;
+            [[fallthrough]];
         case Field_Kind::Text: {
             const QString cell = source.Text(row, f.column);
             if (!Trim(cell).isEmpty())

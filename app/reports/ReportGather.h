@@ -69,6 +69,7 @@ struct Header_Field {
 enum class Field_Kind {
     Item_No,      // the running number of the breakdown items, on level-1 rows
     Text,         // the cell's text as it is, when it holds more than blanks
+    Text_Unless_Heading,   // the same, left empty on a row whose 子 is 1
     Quantity,     // numbers: a zero follows the zero rule,
     Unit_Price,   //   and a quantity or unit price of a row whose 子 is 1
     Amount,       //   is blank when zero

@@ -78,6 +78,7 @@ Run_Host Program_Host()
     host.source.estimateAmount = [] { return Print_Run::Data().Totals[0]; };
     host.kaipage = data.Kaipage_flg;
     host.zeroCode = data.Zero_flg;
+    host.Waku_Color = data.Waku_Color;
     return host;
 }
 

@@ -35,10 +35,13 @@ Module_Config Config_Of(Module_Config own, const Field_Map& map, int lines,
 
 Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_config(std::move(config)) {}
 
-QString Report_Module::Template_File(const QString& eraYear) const
+QString Report_Module::Template_File(const QString& eraYear, const QString& frameColour) const
 {
     // The screen's own rule, so that the era label and the template agree.
-    return Main001::Era_Label(eraYear) == QStringLiteral("平成") ? m_config.eraTemplateFile : m_config.templateFile;
+    const bool era = Main001::Era_Label(eraYear) == QStringLiteral("平成");
+    if (frameColour == QStringLiteral("青") && !m_config.blueTemplateFile.isEmpty())
+        return era ? m_config.blueEraTemplateFile : m_config.blueTemplateFile;
+    return era ? m_config.eraTemplateFile : m_config.templateFile;
 }
 
 QStringList Report_Module::Font_Objects() const
@@ -92,7 +95,7 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         yield();
 
         const QString eraYear = host.source.header ? host.source.header().eraYear : QString();
-        WR_Report = host.control->LoadReport(host.dataPath + Template_File(eraYear));
+        WR_Report = host.control->LoadReport(host.dataPath + Template_File(eraYear, host.Waku_Color));
         if (!WR_Report)
             throw ob::rt::RuntimeError(91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
         Frame_Name = m_config.frameName;

@@ -75,6 +75,7 @@ struct Run_Host {
     Report_Source source;
     int32_t kaipage = 0;                 // page-break code (detail modules)
     int16_t zeroCode = 0;                // zero-suppression code of the dialog
+    QString Waku_Color;                  // frame colour of the layout: "青" or "黒"
 };
 
 // The program's control (or the one Set_Report_Control put in its place),
@@ -91,6 +92,10 @@ struct Module_Config {
     QString name;              // "PMA4Tate1"
     QString templateFile;      // "A4TateM1.v30"
     QString eraTemplateFile;   // loaded for the era years 21 to 31: "QA4TateM1.v30"
+    // A module printed in two frame colours: the pair of the blue frame,
+    // taken when the frame colour is "青"; the pair above is the black one.
+    QString blueTemplateFile;       // "A4CYoko1.v30"
+    QString blueEraTemplateFile;    // "QA4CYoko1.v30"
     QString frameName;         // the data frame on layer 2: "L2F01"
     QString labelPrefix;       // preview label before the page number: "明細 P "
     Page_Shape shape;
@@ -120,8 +125,8 @@ public:
     // One driver call: "start" or "continue" in, "continue", "" or "false" out.
     void Print_Report_RTN(Run_Host& host, int16_t& reserved, QString& state);
 
-    // The template the header's era year chooses.
-    QString Template_File(const QString& eraYear) const;
+    // The template the header's era year and the layout's frame colour choose.
+    QString Template_File(const QString& eraYear, const QString& frameColour = QString()) const;
     // The objects the layout gives the print font: the buffer order less the skips.
     QStringList Font_Objects() const;
 

@@ -9,12 +9,13 @@ std::vector<Header_Field> Estimate_Header()
             {QStringLiteral("H_5"), Header_Kind::Month},       {QStringLiteral("H_6"), Header_Kind::Day}};
 }
 
-std::vector<Line_Field> Estimate_Line(bool withKikaku)
+std::vector<Line_Field> Estimate_Line(Spec_Field spec)
 {
     std::vector<Line_Field> fields{{QStringLiteral("N_"), Field_Kind::Item_No, Col_Kaisou},
                                    {QStringLiteral("M_"), Field_Kind::Text, Col_Name}};
-    if (withKikaku)
-        fields.push_back({QStringLiteral("K_"), Field_Kind::Text, Col_Spec});
+    if (spec != Spec_Field::Left_Out)
+        fields.push_back({QStringLiteral("K_"),
+                          spec == Spec_Field::Shown ? Field_Kind::Text : Field_Kind::Text_Unless_Heading, Col_Spec});
     fields.insert(fields.end(), {{QStringLiteral("T_"), Field_Kind::Text, Col_Unit},
                                  {QStringLiteral("S_"), Field_Kind::Quantity, Col_Qty},
                                  {QStringLiteral("Ta_"), Field_Kind::Unit_Price, Col_Price},

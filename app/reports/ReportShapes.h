@@ -10,9 +10,16 @@ namespace Reports {
 // era year, month and day of the estimate date.
 std::vector<Header_Field> Estimate_Header();
 
-// The estimate line: item number, name, 規格・仕様 (when `withKikaku`),
-// unit, quantity, unit price, amount, remarks.
-std::vector<Line_Field> Estimate_Line(bool withKikaku);
+// How an estimate line shows its 規格・仕様.
+enum class Spec_Field {
+    Left_Out,          // the line has no such field
+    Shown,             // the cell's text on every row
+    Blank_On_Heading,  // the cell's text, but nothing on a row whose 子 is 1
+};
+
+// The estimate line: item number, name, 規格・仕様 as `spec` says, unit,
+// quantity, unit price, amount, remarks.
+std::vector<Line_Field> Estimate_Line(Spec_Field spec);
 
 // The shape of a map: its header fields and its families of `lines` lines.
 Page_Shape Shape_Of(const Field_Map& map, int lines);

@@ -5,6 +5,7 @@
 #include "PMA4Tate1.h"
 #include "PUA4Tate1.h"
 #include "ReportFixture.h"
+#include "ReportShapes.h"
 #include "runtime/text.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,34 @@ TEST(ZeroRules, QuantityPriceAndAmountByCodeAndHeadingRows)
         EXPECT_EQ(p.Text("S_2"), kBlank) << c.code;
         EXPECT_EQ(p.Text("Ki_2"), c.headAmount) << c.code;
     }
+}
+
+TEST(LineRules, TheSpecificationOfAHeadingRowShowsOrStaysEmptyByTheLinesRule)
+{
+    // A heading (子 1) carries the subtotal text in its 規格 cell; a plain line its own specification.
+    std::vector<Line> lines{{1, QStringLiteral("見出し"), 0, 0, 5000, 1}, {2, QStringLiteral("明細"), 1, 5000, 5000, 0}};
+    lines[0].spec = QStringLiteral("****  小計  ****");
+    lines[1].spec = QStringLiteral("ＬＥＤ");
+    const Estimate e = Build(lines);
+    struct Case {
+        Spec_Field spec;
+        const char* heading;
+        const char* plain;
+    };
+    const Case cases[] = {{Spec_Field::Shown, "****  小計  ****", "ＬＥＤ"}, {Spec_Field::Blank_On_Heading, "", "ＬＥＤ"}};
+    for (const Case& c : cases) {
+        const Field_Map map{Estimate_Header(), Estimate_Line(c.spec), QStringLiteral("明　細　書")};
+        Page_Buffer page(Shape_Of(map, 26));
+        Run_State state;
+        const Report_Source source = e.Source();
+        Write_Line(page, map, 1, 1, state, source);
+        Write_Line(page, map, 2, 2, state, source);
+        EXPECT_EQ(page.Text("K_1"), QString::fromUtf8(c.heading)) << int(c.spec);
+        EXPECT_EQ(page.Text("K_2"), QString::fromUtf8(c.plain)) << int(c.spec);
+        EXPECT_EQ(page.Text("Ki_1"), QStringLiteral("5,000")) << int(c.spec);
+    }
+    const Field_Map without{Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), QString()};
+    EXPECT_FALSE(Shape_Of(without, 26).families.contains(QStringLiteral("K_")));
 }
 
 // ---- Breakdown pages ----------------------------------------------------------

@@ -197,6 +197,30 @@ TEST_F(ReportModules, TheEraYearChoosesTheTemplateAsTheScreenLabelsIt)
     EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("QA4TateM1.v30")});
 }
 
+TEST_F(ReportModules, TheEraYearAndTheFrameColourChooseOneOfFourTemplates)
+{
+    Module_Config c = PMA4Tate1::Config();
+    c.templateFile = QStringLiteral("A4BYoko1.v30");
+    c.eraTemplateFile = QStringLiteral("QA4BYoko1.v30");
+    c.blueTemplateFile = QStringLiteral("A4CYoko1.v30");
+    c.blueEraTemplateFile = QStringLiteral("QA4CYoko1.v30");
+    const Report_Module twoColours(c);
+    struct Case {
+        const char* year;
+        const char* colour;
+        const char* file;
+    };
+    const Case cases[] = {{"25", "青", "QA4CYoko1.v30"}, {"２５", "黒", "QA4BYoko1.v30"}, {"20", "黒", "A4BYoko1.v30"},
+                          {"31", "x", "QA4BYoko1.v30"},  {"32", "青", "A4CYoko1.v30"},   {"20", "", "A4BYoko1.v30"},
+                          {"20", "青 ", "A4BYoko1.v30"}};
+    for (const Case& k : cases)
+        EXPECT_EQ(twoColours.Template_File(QString::fromUtf8(k.year), QString::fromUtf8(k.colour)), k.file)
+            << k.year << " " << k.colour;
+    // A module of one frame keeps its pair whatever the colour.
+    EXPECT_EQ(PMA4Tate1::Module().Template_File(QStringLiteral("20"), QStringLiteral("青")), "A4TateM1.v30");
+    EXPECT_EQ(PMA4Tate1::Module().Template_File(QStringLiteral("25"), QStringLiteral("青")), "QA4TateM1.v30");
+}
+
 TEST_F(ReportModules, NoDataRowShowsTheMessageAndLoadsNothing)
 {
     Estimate e = Build({});

@@ -1,6 +1,6 @@
 #include "PUA4Tate1.h"
 
-#include "ReportShapes.h"
+#include "EstimateModules.h"
 
 namespace PUA4Tate1 {
 
@@ -8,36 +8,13 @@ using namespace Reports;
 
 namespace {
 
-constexpr int kLines = 26;
-
-Closing_Rule Closing()
-{
-    Closing_Rule c;
-    c.nextPageFrom = 23;   // data on line 22 or later: the closing rows take a page of their own
-    c.discountRowAfterLast = 3;
-    c.labelFamily = QStringLiteral("M_");
-    c.amountFamily = QStringLiteral("Ki_");
-    c.sign = Sign_Form::Parenthesised;
-    c.rows = {{24, QString(18, u' ') + QStringLiteral("*　計　*"), 2, true},
-              {25, QString(15, u' ') + QStringLiteral("*　値引き　*"), 3, true},
-              {26, QString(11, u' ') + QStringLiteral("****　合計　****　　"), 4, false}};
-    return c;
-}
-
+// Items that end on line 22 or later send the closing rows to a page of
+// their own; the page has no 規格・仕様 column.
 Module_Config Make()
 {
-    Module_Config c;
-    c.name = QStringLiteral("PUA4Tate1");
-    c.templateFile = QStringLiteral("A4TateU1.v30");
-    c.eraTemplateFile = QStringLiteral("QA4TateU1.v30");
-    c.frameName = QStringLiteral("L2F01");
-    c.labelPrefix = QStringLiteral("内訳 P");
-    c.layoutSkips = {QStringLiteral("H_2")};
-    c.writesBackPageNo = true;
-    return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), QStringLiteral("内　訳　書")}, kLines,
-                     [](Field_Map map, int lines) {
-                         return std::make_shared<Breakdown_Gather>(std::move(map), lines, Closing());
-                     });
+    return Estimate_Breakdown(QStringLiteral("PUA4Tate1"), {QStringLiteral("A4TateU1.v30"), QStringLiteral("QA4TateU1.v30")},
+                              {.lines = 26, .nextPageFrom = 23, .spec = Spec_Field::Left_Out,
+                               .labelPrefix = QStringLiteral("内訳 P")});
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include "PMA4Tate1.h"
 #include "PUA4Tate1.h"
+#include "PMA4Yoko1.h"
+#include "PUA4Yoko1.h"
+#include "PMB5Yoko1.h"
+#include "PUB5Yoko1.h"
 
 #include "Declare1.h"
 #include "PrintRun.h"
@@ -86,6 +90,10 @@ void Register_Modules()
 {
     Report_Modules::Register(QStringLiteral("PMA4Tate1"), Entry_Of(&PMA4Tate1::Module));
     Report_Modules::Register(QStringLiteral("PUA4Tate1"), Entry_Of(&PUA4Tate1::Module));
+    Report_Modules::Register(QStringLiteral("PMA4Yoko1"), Entry_Of(&PMA4Yoko1::Module));
+    Report_Modules::Register(QStringLiteral("PUA4Yoko1"), Entry_Of(&PUA4Yoko1::Module));
+    Report_Modules::Register(QStringLiteral("PMB5Yoko1"), Entry_Of(&PMB5Yoko1::Module));
+    Report_Modules::Register(QStringLiteral("PUB5Yoko1"), Entry_Of(&PUB5Yoko1::Module));
 }
 
 } // namespace Reports

@@ -82,6 +82,36 @@ public:
 
 inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
 
+// A control in front of a recording one that changes every report it loads
+// before the module sees it (an object deleted, one made bold); `alter` gets
+// the report and the number of the load, from 1.
+class Altering_Control final : public Reports::Report_Control {
+public:
+    Recording_Control& inner;
+    std::function<void(CWRReport& report, int load)> alter;
+
+    Altering_Control(Recording_Control& recording, std::function<void(CWRReport&, int)> change)
+        : inner(recording), alter(std::move(change))
+    {
+    }
+    std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+    {
+        auto report = inner.LoadReport(path);
+        if (report && alter)
+            alter(*report, int(inner.loads.size()));
+        return report;
+    }
+    int32_t LastError() override { return inner.LastError(); }
+    QString LastErrorText() override { return inner.LastErrorText(); }
+    void ClearLastError() override { inner.ClearLastError(); }
+};
+
+// The child `name` of the data frame of a loaded report.
+inline std::shared_ptr<CWRObject> Data_Object(CWRReport& report, const QString& name)
+{
+    return report.Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")))->WRObject(Value::str(name));
+}
+
 // One page as a module sent it: its label and what its header showed.
 struct Sent_Page {
     QString mode;

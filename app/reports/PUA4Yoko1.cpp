@@ -1,0 +1,28 @@
+#include "PUA4Yoko1.h"
+
+#include "EstimateModules.h"
+
+namespace PUA4Yoko1 {
+
+using namespace Reports;
+
+namespace {
+
+// Items that end on line 13 or later (more than 12 on the last page) send
+// the closing rows to a page of their own. A heading item (子 1) leaves its
+// 規格・仕様 empty.
+Module_Config Make()
+{
+    return Estimate_Breakdown(QStringLiteral("PUA4Yoko1"),
+                              {QStringLiteral("A4BYoko1.v30"), QStringLiteral("QA4BYoko1.v30"),
+                               QStringLiteral("A4CYoko1.v30"), QStringLiteral("QA4CYoko1.v30")},
+                              {.lines = 17, .nextPageFrom = 14, .spec = Spec_Field::Blank_On_Heading,
+                               .labelPrefix = QStringLiteral("内訳 P ")});
+}
+
+} // namespace
+
+const Module_Config& Config() { return Module_Unit<Make>::Config(); }
+Report_Module& Module() { return Module_Unit<Make>::Module(); }
+
+} // namespace PUA4Yoko1

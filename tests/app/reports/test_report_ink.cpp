@@ -1,9 +1,13 @@
-// The first page of the sample estimate as each module prints it, drawn at
-// 300 dpi with the printed form hidden: every field the page fills shows ink
-// inside its own box, and no ink lies outside the boxes of the filled fields
-// (and of the template's own captions inside the data frame).
+// The first page of each module as it prints an estimate, drawn at 300 dpi
+// with the printed form hidden: every field the page fills shows ink inside
+// its own box, and no ink lies outside the boxes of the filled fields (and of
+// the template's own captions inside the data frame).
 #include "PMA4Tate1.h"
+#include "PMA4Yoko1.h"
+#include "PMB5Yoko1.h"
 #include "PUA4Tate1.h"
+#include "PUA4Yoko1.h"
+#include "PUB5Yoko1.h"
 #include "ReportRunSupport.h"
 
 #include <QImage>
@@ -43,6 +47,60 @@ struct Ink : ::testing::Test {
     void TearDown() override { Print_Run::Reset(); }
 };
 
+// Page `page` of `pdf`, printed with the form hidden from `templateFile`
+// on a sheet of `width` × `height` mm: every field that `expected` fills
+// shows ink inside its box, and nothing is drawn outside the filled boxes
+// and the template's own texts in the data frame.
+void Expect_Ink_Inside_Filled_Boxes(const QString& pdf, int page, const Page_Buffer& expected,
+                                    const QString& templateFile, double width, double height)
+{
+    SCOPED_TRACE("page " + std::to_string(page));
+    const QImage image = Render(pdf, page);
+    ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
+    // Within half a millimetre: JIS B5 comes out as 729 × 516 pt, 257.2 × 182.0 mm.
+    EXPECT_NEAR(image.width(), Px(width), Px(0.5));
+    EXPECT_NEAR(image.height(), Px(height), Px(0.5));
+
+    const auto boxes = Object_Boxes(templateFile, expected.Shape().Names());
+    std::vector<QRect> filled;
+    int fields = 0;
+    for (int i = 0; i < expected.Size(); ++i) {
+        if (expected.At(i).trimmed().isEmpty())
+            continue;
+        ++fields;
+        const Box& b = boxes.at(expected.Name(i));
+        const QRect r(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right) - 1, Px(b.bottom) - 1));
+        filled.push_back(r.adjusted(-1, -1, 1, 1));
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ink += Inked(image.pixel(x, y)) ? 1 : 0;
+        EXPECT_GT(ink, 0) << expected.Name(i).toStdString() << " shows nothing of \"" << expected.At(i).toStdString() << '"';
+    }
+    EXPECT_GT(fields, 20);
+    // The template's own texts inside the data frame (the era caption) draw where they stand.
+    QStringList own = Frame_Children(templateFile);
+    for (const QString& name : expected.Shape().Names())
+        own.removeAll(name);
+    for (const auto& [name, b] : Object_Boxes(templateFile, own))
+        filled.push_back(QRect(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right), Px(b.bottom))).adjusted(-1, -1, 1, 1));
+
+    int stray = 0;
+    QPoint first;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!Inked(image.pixel(x, y)))
+                continue;
+            const QPoint p(x, y);
+            if (std::none_of(filled.begin(), filled.end(), [&](const QRect& r) { return r.contains(p); })) {
+                if (stray++ == 0)
+                    first = p;
+            }
+        }
+    EXPECT_EQ(stray, 0) << "ink outside the filled boxes, first at " << first.x() * 25.4 / kDpi << " mm, "
+                        << first.y() * 25.4 / kDpi << " mm";
+}
+
 } // namespace
 
 TEST_F(Ink, EveryFilledFieldInksInsideItsBoxAndNothingElseIsDrawn)
@@ -58,50 +116,55 @@ TEST_F(Ink, EveryFilledFieldInksInsideItsBoxAndNothingElseIsDrawn)
         Module_Run::Open_Print(pdf);
         ASSERT_TRUE(run.Entry(*module, QStringLiteral("print")));
         Print_Run::Close();
+        Expect_Ink_Inside_Filled_Boxes(pdf, 1, Gather_All(module->Config(), e).front(), module->Config().templateFile,
+                                       210, 297);
+    }
+}
 
-        const QImage image = Render(pdf, 1);
-        ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
-        EXPECT_NEAR(image.width(), Px(210), 2);
-        EXPECT_NEAR(image.height(), Px(297), 2);
-
-        const Page_Buffer page = Gather_All(module->Config(), e).front();
-        const auto boxes = Object_Boxes(module->Config().templateFile, module->Config().shape.Names());
-        std::vector<QRect> filled;
-        int fields = 0;
-        for (int i = 0; i < page.Size(); ++i) {
-            if (page.At(i).trimmed().isEmpty())
-                continue;
-            ++fields;
-            const Box& b = boxes.at(page.Name(i));
-            const QRect r(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right) - 1, Px(b.bottom) - 1));
-            filled.push_back(r.adjusted(-1, -1, 1, 1));
-            int ink = 0;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    ink += Inked(image.pixel(x, y)) ? 1 : 0;
-            EXPECT_GT(ink, 0) << page.Name(i).toStdString() << " shows nothing of \"" << page.At(i).toStdString() << '"';
+// A whole estimate on landscape paper, the breakdown and then the detail in
+// one print run: every page on the paper of its size, and the first page of
+// each module inked inside its boxes.
+TEST_F(Ink, TheLandscapeEstimatesPrintOnTheirPaperInsideTheirBoxes)
+{
+    struct Case {
+        const char* what;
+        Report_Module& breakdown;
+        Report_Module& detail;
+        double width, height;
+        bool renovation;      // the sample renovation estimate, else 40 items
+        size_t breakdownPages, pages;   // 0: as the gathers make them
+    };
+    const Case cases[] = {{"B5, 40 items", PUB5Yoko1::Module(), PMB5Yoko1::Module(), 257, 182, false, 3, 8},
+                          {"B5, the sample", PUB5Yoko1::Module(), PMB5Yoko1::Module(), 257, 182, true, 0, 0},
+                          {"A4, 40 items", PUA4Yoko1::Module(), PMA4Yoko1::Module(), 297, 210, false, 3, 8},
+                          {"A4, the sample", PUA4Yoko1::Module(), PMA4Yoko1::Module(), 297, 210, true, 0, 0}};
+    const std::vector<Line> sample = Renovation_Lines(3);
+    const Estimate renovation = Build(sample, Renovation_Amount(sample));
+    const Estimate items = Build(Lines_Of(40, 1, QStringLiteral("項目"), 1000), 10000);   // a discount of 30,000
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Estimate& e = c.renovation ? renovation : items;
+        const size_t breakdownPages = c.breakdownPages ? c.breakdownPages : Gather_All(c.breakdown.Config(), e).size();
+        const size_t pages = c.pages ? c.pages : breakdownPages + Gather_All(c.detail.Config(), e).size();
+        Take_Data(e);
+        Module_Run run;
+        run.control.hideForm = true;
+        const QString pdf = QDir::current().absoluteFilePath(c.detail.Config().name + QStringLiteral(".pdf"));
+        Module_Run::Open_Print(pdf);
+        ASSERT_TRUE(run.Entry(c.breakdown, QStringLiteral("print")));
+        EXPECT_EQ(size_t(run.pageNo), breakdownPages + 1);
+        ASSERT_TRUE(run.Entry(c.detail, QStringLiteral("print")));
+        Print_Run::Close();
+        const auto printed = Pdf_Words(pdf);
+        ASSERT_EQ(printed.size(), pages);
+        for (const Pdf_Page& p : printed) {
+            EXPECT_NEAR(p.width, c.width, 0.5);
+            EXPECT_NEAR(p.height, c.height, 0.5);
         }
-        EXPECT_GT(fields, 20);
-        // The template's own texts inside the data frame (the era caption) draw where they stand.
-        QStringList own = Frame_Children(module->Config().templateFile);
-        for (const QString& name : module->Config().shape.Names())
-            own.removeAll(name);
-        for (const auto& [name, b] : Object_Boxes(module->Config().templateFile, own))
-            filled.push_back(QRect(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right), Px(b.bottom))).adjusted(-1, -1, 1, 1));
-
-        int stray = 0;
-        QPoint first;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                if (!Inked(image.pixel(x, y)))
-                    continue;
-                const QPoint p(x, y);
-                if (std::none_of(filled.begin(), filled.end(), [&](const QRect& r) { return r.contains(p); })) {
-                    if (stray++ == 0)
-                        first = p;
-                }
-            }
-        EXPECT_EQ(stray, 0) << "ink outside the filled boxes, first at " << first.x() * 25.4 / kDpi << " mm, "
-                            << first.y() * 25.4 / kDpi << " mm";
+        const int firstDetail = int(breakdownPages) + 1;
+        Expect_Ink_Inside_Filled_Boxes(pdf, 1, Gather_All(c.breakdown.Config(), e).front(),
+                                       c.breakdown.Config().templateFile, c.width, c.height);
+        Expect_Ink_Inside_Filled_Boxes(pdf, firstDetail, Gather_All(c.detail.Config(), e, 0, 0, firstDetail).front(),
+                                       c.detail.Config().templateFile, c.width, c.height);
     }
 }

@@ -3,7 +3,11 @@
 // every page of the whole estimate, a second "画面出力" replaces it, and
 // "印　刷" writes the same pages on A4 portrait.
 #include "PMA4Tate1.h"
+#include "PMA4Yoko1.h"
+#include "PMB5Yoko1.h"
 #include "PUA4Tate1.h"
+#include "PUA4Yoko1.h"
+#include "PUB5Yoko1.h"
 #include "ReportRunSupport.h"
 
 #include "../print/PrintTestSupport.h"
@@ -14,6 +18,8 @@
 #include "PrintDialogs.h"
 #include "Print_Routines.h"
 #include "Routines.h"
+
+#include <QStandardItemModel>
 
 using namespace Reports;
 using namespace rt_fixture;
@@ -27,6 +33,7 @@ struct Print02Road : ::testing::Test {
     Estimate estimate;
     std::unique_ptr<Print02> dialog;
     size_t breakdownPages = 0, detailPages = 0;
+    QString opened;   // the layout the dialog opened on
 
     void SetUp() override
     {
@@ -46,6 +53,7 @@ struct Print02Road : ::testing::Test {
         Print_Dialogs::Jikkou1_Cells = [this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; };
         dialog = std::make_unique<Print02>();
         dialog->Show();
+        opened = dialog->Combo1->currentText();
         dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
     }
     void TearDown() override
@@ -102,4 +110,100 @@ TEST_F(Print02Road, PrintWritesEveryPageOnA4Portrait)
     const Box h3 = Object_Boxes(QStringLiteral("A4TateM1.v30"), {"H_3"}).at("H_3");
     EXPECT_EQ(Text_In(pages.back(), h3), QString::number(breakdownPages + detailPages))
         << "the detail numbers on from the breakdown";
+}
+
+// The landscape layouts, now that their modules are there: the dialog opens
+// on "Ａ４　ヨコ　黒枠" as its own rule says, and each layout prints the
+// breakdown and the detail from the templates of its frame colour.
+TEST_F(Print02Road, TheLandscapeLayoutsPrintFromTheTemplatesOfTheirFrameColour)
+{
+    EXPECT_EQ(opened, QStringLiteral("Ａ４　ヨコ　黒枠"));
+    auto* model = qobject_cast<QStandardItemModel*>(dialog->Combo1->model());
+    ASSERT_NE(model, nullptr);
+    for (int row : {0, 1, 5, 6})
+        EXPECT_TRUE(model->item(row)->isEnabled()) << model->item(row)->text().toStdString();
+
+    struct Case {
+        const char* layout;
+        const char* file;
+        Report_Module& breakdown;
+        Report_Module& detail;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"Ａ４　ヨコ　青枠", "A4CYoko1.v30", PUA4Yoko1::Module(), PMA4Yoko1::Module(), 297, 210},
+        {"Ａ４　ヨコ　黒枠", "A4BYoko1.v30", PUA4Yoko1::Module(), PMA4Yoko1::Module(), 297, 210},
+        {"Ｂ５　ヨコ　青枠", "B5CYoko1.v30", PUB5Yoko1::Module(), PMB5Yoko1::Module(), 257, 182},
+        {"Ｂ５　ヨコ　黒枠", "B5BYoko1.v30", PUB5Yoko1::Module(), PMB5Yoko1::Module(), 257, 182},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Recording_Control control;
+        Set_Report_Control(&control);
+        const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("landscape.pdf"));
+        QFile::remove(pdf);
+        ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+        dialog->Combo1->setEditText(QString::fromUtf8(c.layout));
+        ASSERT_TRUE(dialog->Command1(1).isEnabled());
+        dialog->Command1(1).click();
+        Set_Report_Control(nullptr);
+        EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(control.loads, QStringList(2, QString::fromUtf8(c.file))) << "both modules load the file";
+        EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("11000"));
+        const size_t pages = Gather_All(c.breakdown.Config(), estimate).size() + Gather_All(c.detail.Config(), estimate).size();
+        const auto printed = Pdf_Words(pdf);
+        ASSERT_EQ(printed.size(), pages);
+        for (const Pdf_Page& p : printed) {
+            EXPECT_NEAR(p.width, c.width, 0.5);
+            EXPECT_NEAR(p.height, c.height, 0.5);
+        }
+        const Box h3 = Object_Boxes(QString::fromUtf8(c.file), {"H_3"}).at("H_3");
+        EXPECT_EQ(Text_In(printed.back(), h3), QString::number(pages)) << "the detail numbers on from the breakdown";
+    }
+}
+
+// A module that fails ends the command: its own message, then the dialog's
+// once, the run taken down, and no module called after it.
+TEST_F(Print02Road, AFailedLandscapeModuleEndsTheCommandWithOneMessageOfTheDialog)
+{
+    struct Case {
+        const char* layout;
+        int mode;        // Check1: 0 全件, 2 明細印刷
+        int button;      // 0 画面出力, 1 印　刷
+        const char* missing;
+        const char* file;
+    };
+    const Case cases[] = {{"Ａ４　ヨコ　黒枠", 2, 0, "Te_17", "A4BYoko1.v30"},
+                          {"Ｂ５　ヨコ　黒枠", 0, 0, "Te_15", "B5BYoko1.v30"},
+                          {"Ｂ５　ヨコ　青枠", 0, 1, "Te_15", "B5CYoko1.v30"}};
+    Print_Run::VE3ZOZO1().events.PreviewWndClose = [](const std::shared_ptr<kt::control::CWRPreview>&) {
+        Print_Run::WR_Preview = nullptr;   // as the main window's handler does
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.missing);
+        prompter.asked.clear();
+        Recording_Control control;
+        const QString missing = QString::fromLatin1(c.missing);
+        Altering_Control without(control, [&](CWRReport& r, int) { Data_Object(r, missing)->Delete(); });
+        Set_Report_Control(&without);
+        const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("failed.pdf"));
+        QFile::remove(pdf);
+        ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+        dialog->Combo1->setEditText(QString::fromUtf8(c.layout));
+        if (!dialog->Check1(c.mode).isChecked())
+            dialog->Check1(c.mode).click();
+        dialog->Command1(c.button).click();
+        Set_Report_Control(nullptr);
+        EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("エラーコード：10308   RC( -10308 ) : オブジェクトが見つからない。"),
+                                                 QStringLiteral("見積書　印刷でエラーが発生しました。")}));
+        EXPECT_EQ(control.loads, QStringList{QString::fromUtf8(c.file)}) << "no module runs after the failed one";
+        EXPECT_FALSE(Print_Run::WR_Preview);
+        EXPECT_FALSE(Declare1::Preview_Open_flg);
+        EXPECT_EQ(Print_Run::VE3ZOZO1().WRPreviews()->Count(), 0) << "no preview object is left";
+        EXPECT_FALSE(Print_Run::WR_Printer);
+        EXPECT_FALSE(Declare1::Printer_Open_flg);
+        EXPECT_FALSE(QFile::exists(pdf)) << "nothing of the run prints";
+        EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0);
+    }
+    Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;
 }

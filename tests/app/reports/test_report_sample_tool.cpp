@@ -1,7 +1,14 @@
 // The sample tool as a developer runs it: the lines of a CSV file printed
 // through the breakdown and the detail module into one PDF, its page
 // numbers running on through the detail's template reload; a bad file named
-// by its line and no PDF written.
+// by its line and no PDF written; the longest lines inside their fields on
+// portrait and landscape paper, and the landscape pairs on their paper.
+#include "PMA4Tate1.h"
+#include "PMA4Yoko1.h"
+#include "PMB5Yoko1.h"
+#include "PUA4Tate1.h"
+#include "PUA4Yoko1.h"
+#include "PUB5Yoko1.h"
 #include "ReportRunSupport.h"
 
 #include <QTemporaryDir>
@@ -44,6 +51,24 @@ int Page_Number(const Pdf_Page& page)
     static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
     const auto m = digits.match(t);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The words of a page that lie over another by more than a point each way:
+// a text that runs past its box under its neighbour.
+QStringList Words_Over_Another(const Pdf_Page& page)
+{
+    constexpr double point = 25.4 / 72;
+    QStringList over;
+    for (std::size_t i = 0; i < page.words.size(); ++i)
+        for (std::size_t k = i + 1; k < page.words.size(); ++k) {
+            const Word& a = page.words[i];
+            const Word& b = page.words[k];
+            const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const double down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            if (across > point && down > point)
+                over << QStringLiteral("\"%1\" over \"%2\"").arg(a.text, b.text);
+        }
+    return over;
 }
 
 } // namespace
@@ -124,59 +149,91 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
             csv += QStringLiteral("2,%1,%2,ｍ２,1,1,,\r\n").arg(name, spec);
     }
     const QString file = Write(dir.filePath("long.csv"), csv);
-    const QString pdf = dir.filePath("long.pdf");
-    const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
-    ASSERT_GT(pages.size(), 2u);
 
-    struct Form {
-        QString file;
-        QStringList families;
-        int lines;
+    // The pages of the modules of each paper: the breakdown's come first, a
+    // detail page holds 規格 fields.
+    struct Pair {
+        const Reports::Module_Config& breakdown;
+        const Reports::Module_Config& detail;
     };
-    const Form breakdown{QStringLiteral("A4TateU1.v30"), {"N_", "M_", "T_", "S_", "Ta_", "Ki_", "Te_"}, 26};
-    const Form detail{QStringLiteral("A4TateM1.v30"), {"N_", "M_", "K_", "T_", "S_", "Ta_", "Ki_", "Te_"}, 26};
-    const auto boxesOf = [](const Form& f) {
-        QStringList names;
-        for (const QString& family : f.families)
-            for (int line = 1; line <= f.lines; ++line)
-                names << family + QString::number(line);
-        return Object_Boxes(f.file, names);
-    };
-    const std::map<QString, Box> boxes[] = {boxesOf(breakdown), boxesOf(detail)};
-    bool sawThousand = false, sawAmount = false, sawName = false;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        const Pdf_Page& page = pages[p];
-        // The breakdown's pages come first; a detail page holds 規格 fields.
-        const bool isDetail = !page.TextIn(0, 0, 210, 30).contains(QStringLiteral("内"));
-        const std::map<QString, Box>& fields = boxes[isDetail ? 1 : 0];
-        for (const Word& w : page.words) {
-            for (const auto& [field, b] : fields)
-                if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
-                    constexpr double slack = 0.2;   // the text layer's rounding
-                    EXPECT_TRUE(w.left >= b.left - slack && w.right <= b.right + slack && w.top >= b.top - slack &&
-                                w.bottom <= b.bottom + slack)
-                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
-                    sawThousand = sawThousand || (field.startsWith(QLatin1String("N_")) && w.text == QLatin1String("1000"));
-                    // A line's negative amount prints with its sign, a discount in parentheses.
-                    sawAmount = sawAmount || w.text == QLatin1String("-999,999,999,999") ||
-                                w.text == QLatin1String("(999,999,999,999)");
-                }
-            for (const Word& o : page.words)
-                if (&o < &w) {
-                    const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
-                    const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
-                    EXPECT_FALSE(across > 0.35 && down > 0.35)
-                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" over \"" << o.text.toStdString() << "\"";
-                }
+    const Pair pairs[] = {{PUA4Tate1::Config(), PMA4Tate1::Config()},
+                          {PUA4Yoko1::Config(), PMA4Yoko1::Config()},
+                          {PUB5Yoko1::Config(), PMB5Yoko1::Config()}};
+    for (const auto& [breakdown, detail] : pairs) {
+        SCOPED_TRACE(detail.name.toStdString());
+        const QString pdf = dir.filePath(detail.name + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--lines"), file, breakdown.name, detail.name});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_GT(pages.size(), 2u);
+
+        const auto boxesOf = [](const Reports::Module_Config& c) {
+            QStringList names;
+            for (const QString& family : c.shape.families)
+                for (int line = 1; line <= c.shape.lines; ++line)
+                    names << family + QString::number(line);
+            return Object_Boxes(c.templateFile, names);
+        };
+        const std::map<QString, Box> boxes[] = {boxesOf(breakdown), boxesOf(detail)};
+        bool sawThousand = false, sawAmount = false, sawName = false;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const Pdf_Page& page = pages[p];
+            const bool isDetail = !page.TextIn(0, 0, page.width, 30).contains(QStringLiteral("内"));
+            const std::map<QString, Box>& fields = boxes[isDetail ? 1 : 0];
+            for (const Word& w : page.words) {
+                for (const auto& [field, b] : fields)
+                    if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
+                        constexpr double slack = 0.2;   // the text layer's rounding
+                        EXPECT_TRUE(w.left >= b.left - slack && w.right <= b.right + slack && w.top >= b.top - slack &&
+                                    w.bottom <= b.bottom + slack)
+                            << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
+                        sawThousand = sawThousand || (field.startsWith(QLatin1String("N_")) && w.text == QLatin1String("1000"));
+                        // A line's negative amount prints with its sign, a discount in parentheses.
+                        sawAmount = sawAmount || w.text == QLatin1String("-999,999,999,999") ||
+                                    w.text == QLatin1String("(999,999,999,999)");
+                    }
+            }
+            EXPECT_EQ(Words_Over_Another(page), QStringList()) << "page " << p + 1;
+            for (int line = 1; line <= detail.shape.lines && !sawName && isDetail; ++line) {
+                const auto it = fields.find(QStringLiteral("K_%1").arg(line));
+                sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == spec;
+            }
         }
-        for (int line = 1; line <= 26 && !sawName && isDetail; ++line) {
-            const auto it = fields.find(QStringLiteral("K_%1").arg(line));
-            sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == spec;
+        EXPECT_TRUE(sawThousand) << "item number 1000 printed";
+        EXPECT_TRUE(sawAmount) << "the widest amount printed";
+        EXPECT_TRUE(sawName) << "a 40-character 規格 printed whole in its field";
+    }
+}
+
+TEST(Sample_Tool, TheLandscapePairsPrintOnTheirPaperNumberedOnFromTheBreakdownToTheDetail)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* breakdown;
+        const char* detail;
+        double width, height;
+    };
+    const Case cases[] = {{"PUA4Yoko1", "PMA4Yoko1", 297, 210}, {"PUB5Yoko1", "PMB5Yoko1", 257, 182}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.detail) + QStringLiteral(".pdf"));
+        const Tool_Run r =
+            Sample_Tool({Templates_Folder(), pdf, QString::fromLatin1(c.breakdown), QString::fromLatin1(c.detail)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_GT(pages.size(), 2u);
+        std::size_t breakdown = 0;
+        while (breakdown < pages.size() && Squeezed(pages[breakdown].TextIn(0, 0, c.width, 25)).contains(QStringLiteral("内訳書")))
+            ++breakdown;
+        EXPECT_GE(breakdown, 1u);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const Pdf_Page& p = pages[i];
+            EXPECT_NEAR(p.width, c.width, 0.5) << "page " << i + 1;
+            EXPECT_NEAR(p.height, c.height, 0.5) << "page " << i + 1;
+            EXPECT_EQ(Page_Number(p), int(i) + 1) << "page " << i + 1;
+            if (i >= breakdown)
+                EXPECT_TRUE(Squeezed(p.TextIn(0, 0, c.width, 25)).contains(QStringLiteral("明細書"))) << "page " << i + 1;
+            EXPECT_EQ(Words_Over_Another(p), QStringList()) << "page " << i + 1;
         }
     }
-    EXPECT_TRUE(sawThousand) << "item number 1000 printed";
-    EXPECT_TRUE(sawAmount) << "the widest amount printed";
-    EXPECT_TRUE(sawName) << "a 40-character 規格 printed whole in its field";
 }

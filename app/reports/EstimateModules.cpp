@@ -21,6 +21,11 @@ Module_Config Own(const QString& name, const Template_Files& files, const QStrin
 
 } // namespace
 
+Template_Files Files_Of(const Module_Config& config)
+{
+    return {config.templateFile, config.eraTemplateFile, config.blueTemplateFile, config.blueEraTemplateFile};
+}
+
 Module_Config Estimate_Detail(const QString& name, const Template_Files& files, int lines)
 {
     return Config_Of(Own(name, files, QStringLiteral("明細 P "), false),

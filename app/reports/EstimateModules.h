@@ -20,6 +20,9 @@ struct Template_Files {
     QString blueEra;
 };
 
+// The files of a module, for another that prints from the same templates.
+Template_Files Files_Of(const Module_Config& config);
+
 Module_Config Estimate_Detail(const QString& name, const Template_Files& files, int lines);
 
 struct Breakdown_Page {

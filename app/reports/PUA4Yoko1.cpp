@@ -1,6 +1,7 @@
 #include "PUA4Yoko1.h"
 
 #include "EstimateModules.h"
+#include "PMA4Yoko1.h"
 
 namespace PUA4Yoko1 {
 
@@ -13,9 +14,7 @@ namespace {
 // 規格・仕様 empty.
 Module_Config Make()
 {
-    return Estimate_Breakdown(QStringLiteral("PUA4Yoko1"),
-                              {QStringLiteral("A4BYoko1.v30"), QStringLiteral("QA4BYoko1.v30"),
-                               QStringLiteral("A4CYoko1.v30"), QStringLiteral("QA4CYoko1.v30")},
+    return Estimate_Breakdown(QStringLiteral("PUA4Yoko1"), Files_Of(PMA4Yoko1::Config()),
                               {.lines = 17, .nextPageFrom = 14, .spec = Spec_Field::Blank_On_Heading,
                                .labelPrefix = QStringLiteral("内訳 P ")});
 }

@@ -1,6 +1,7 @@
 #include "PUB5Yoko1.h"
 
 #include "EstimateModules.h"
+#include "PMB5Yoko1.h"
 
 namespace PUB5Yoko1 {
 
@@ -13,9 +14,7 @@ namespace {
 // 規格・仕様 empty.
 Module_Config Make()
 {
-    return Estimate_Breakdown(QStringLiteral("PUB5Yoko1"),
-                              {QStringLiteral("B5BYoko1.v30"), QStringLiteral("QB5BYoko1.v30"),
-                               QStringLiteral("B5CYoko1.v30"), QStringLiteral("QB5CYoko1.v30")},
+    return Estimate_Breakdown(QStringLiteral("PUB5Yoko1"), Files_Of(PMB5Yoko1::Config()),
                               {.lines = 15, .nextPageFrom = 13, .spec = Spec_Field::Blank_On_Heading,
                                .labelPrefix = QStringLiteral("内訳 P ")});
 }

@@ -4,6 +4,9 @@
 // by its line and no PDF written.
 #include "ReportRunSupport.h"
 
+#include "Keisan_Goukei.h"
+#include "Modu1.h"
+
 #include <QTemporaryDir>
 
 using namespace rt_fixture;
@@ -44,6 +47,21 @@ int Page_Number(const Pdf_Page& page)
     static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
     const auto m = digits.match(t);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The first two words of a page that lie over each other (a text running
+// past its box under its neighbour), "" when none does.
+QString Words_Over(const Pdf_Page& page)
+{
+    for (const Word& w : page.words)
+        for (const Word& o : page.words)
+            if (&o < &w) {
+                const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
+                const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
+                if (across > 0.35 && down > 0.35)
+                    return u'"' + w.text + QStringLiteral("\" over \"") + o.text + u'"';
+            }
+    return QString();
 }
 
 } // namespace
@@ -163,14 +181,8 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
                     sawAmount = sawAmount || w.text == QLatin1String("-999,999,999,999") ||
                                 w.text == QLatin1String("(999,999,999,999)");
                 }
-            for (const Word& o : page.words)
-                if (&o < &w) {
-                    const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
-                    const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
-                    EXPECT_FALSE(across > 0.35 && down > 0.35)
-                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" over \"" << o.text.toStdString() << "\"";
-                }
         }
+        EXPECT_EQ(Words_Over(page), QString()) << "page " << p + 1;
         for (int line = 1; line <= 26 && !sawName && isDetail; ++line) {
             const auto it = fields.find(QStringLiteral("K_%1").arg(line));
             sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == spec;
@@ -179,4 +191,36 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
     EXPECT_TRUE(sawThousand) << "item number 1000 printed";
     EXPECT_TRUE(sawAmount) << "the widest amount printed";
     EXPECT_TRUE(sawName) << "a 40-character 規格 printed whole in its field";
+}
+
+TEST(Sample_Tool, TheCoversAndTheHeaderPageDetailsPrintTheAddresseeAndTheAmountWithTax)
+{
+    const std::vector<Line> lines = Renovation_Lines(3);
+    const Estimate e = Build(lines, Renovation_Amount(lines));
+    Declare1::Tax_Rate = 0.1;
+    const QString withTax = Keisan::Goukei_Box_Texts(*Modu1::Yen_Amount(e.amountBox))[2] + u'-';
+    struct Case {
+        const char* module;
+        double width, height;
+    };
+    const Case cases[] = {{"PA4Hyoushi1", 297, 210}, {"PA4Hyoushi2", 297, 210}, {"PB5Hyoushi1", 257, 182},
+                          {"PB5Hyoushi2", 257, 182}, {"PMA4MTate1", 210, 297},  {"PMA4MTate2", 210, 297}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.module) + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QString::fromLatin1(c.module)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_NEAR(pages[0].width, c.width, 0.5);
+        EXPECT_NEAR(pages[0].height, c.height, 0.5);
+        QString first;
+        for (const Word& w : pages[0].words)
+            first += w.text;
+        EXPECT_TRUE(Squeezed(first).contains(QStringLiteral("見本一郎様"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(withTax)) << withTax.toStdString();
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            EXPECT_EQ(Words_Over(pages[p]), QString()) << "page " << p + 1;
+    }
 }

@@ -15,27 +15,12 @@ namespace {
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 
-struct Print01Test : PrintDialogTest {
-    std::unique_ptr<Print01> dialog;
+struct Print01Test : Dialog_Test<Print01> {
     void SetUp() override
     {
         PrintDialogTest::SetUp();
         Provide({"PA4Hyoushi1", "PA4Hyoushi2", "PB5Hyoushi1"});
-        dialog = std::make_unique<Print01>();
-        dialog->Show();
-    }
-    void TearDown() override
-    {
-        if (dialog)
-            dialog->Unload();
-        dialog.reset();
-        PrintDialogTest::TearDown();
-    }
-    Print_Run::Print_Data Options()
-    {
-        Print_Run::Print_Data d;
-        dialog->Read_Options(d);
-        return d;
+        Open();
     }
 };
 

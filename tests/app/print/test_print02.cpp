@@ -19,27 +19,12 @@ namespace {
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 
-struct Print02Test : PrintDialogTest {
-    std::unique_ptr<Print02> dialog;
+struct Print02Test : Dialog_Test<Print02> {
     void SetUp() override
     {
         PrintDialogTest::SetUp();
         Provide({"PUA4Tate1", "PMA4Tate1", "PUHisago383", "PMHisago383"});
-        dialog = std::make_unique<Print02>();
-        dialog->Show();
-    }
-    void TearDown() override
-    {
-        if (dialog)
-            dialog->Unload();
-        dialog.reset();
-        PrintDialogTest::TearDown();
-    }
-    Print_Run::Print_Data Options()
-    {
-        Print_Run::Print_Data d;
-        dialog->Read_Options(d);
-        return d;
+        Open();
     }
 };
 
@@ -310,9 +295,7 @@ TEST_F(Print02Test, UnloadIsRefusedWhileACommandRuns)
 TEST_F(Print02Test, ALayoutWithOnlyItsDetailModulePrintsTheDetailAlone)
 {
     Provide({"PMA4MTate1"});
-    dialog->Unload();
-    dialog = std::make_unique<Print02>();
-    dialog->Show();
+    Open();
     auto* model = qobject_cast<QStandardItemModel*>(dialog->Combo1->model());
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->item(3)->isEnabled());    // Ａ４　タテ　見出し付き

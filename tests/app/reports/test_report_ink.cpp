@@ -26,6 +26,22 @@ QImage Render(const QString& pdf, int page) { return Render_Page(pdf, page, kDpi
 
 bool Inked(QRgb c) { return qGray(c) < 192; }
 
+// Where the first dot of ink outside every allowed box lies, "" when none does.
+QString Stray_Ink(const QImage& image, const std::vector<QRect>& allowed)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!Inked(image.pixel(x, y)))
+                continue;
+            const QPoint p(x, y);
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const QRect& r) { return r.contains(p); }))
+                return QStringLiteral("ink outside the boxes, first at %1 mm, %2 mm")
+                    .arg(x * 25.4 / kDpi, 0, 'f', 1)
+                    .arg(y * 25.4 / kDpi, 0, 'f', 1);
+        }
+    return QString();
+}
+
 struct Ink : ::testing::Test {
     ob::forms::ScriptedPrompter prompter;
     void SetUp() override
@@ -83,20 +99,7 @@ TEST_F(Ink, EveryFilledFieldInksInsideItsBoxAndNothingElseIsDrawn)
         for (const auto& [name, b] : Object_Boxes(module->Config().templateFile, own))
             filled.push_back(QRect(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right), Px(b.bottom))).adjusted(-1, -1, 1, 1));
 
-        int stray = 0;
-        QPoint first;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                if (!Inked(image.pixel(x, y)))
-                    continue;
-                const QPoint p(x, y);
-                if (std::none_of(filled.begin(), filled.end(), [&](const QRect& r) { return r.contains(p); })) {
-                    if (stray++ == 0)
-                        first = p;
-                }
-            }
-        EXPECT_EQ(stray, 0) << "ink outside the filled boxes, first at " << first.x() * 25.4 / kDpi << " mm, "
-                            << first.y() * 25.4 / kDpi << " mm";
+        EXPECT_EQ(Stray_Ink(image, filled), QString());
     }
 }
 
@@ -150,17 +153,6 @@ TEST_F(Ink, TheCoversAndTheHeaderPageInkEveryFilledFieldInsideItsBox)
             const Box& b = one.at(name);
             allowed.push_back(QRect(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right), Px(b.bottom))).adjusted(-2, -2, 2, 2));
         }
-        int stray = 0;
-        QPoint first;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                if (!Inked(image.pixel(x, y)))
-                    continue;
-                const QPoint p(x, y);
-                if (std::none_of(allowed.begin(), allowed.end(), [&](const QRect& r) { return r.contains(p); }) && stray++ == 0)
-                    first = p;
-            }
-        EXPECT_EQ(stray, 0) << "ink outside the frame's objects, first at " << first.x() * 25.4 / kDpi << " mm, "
-                            << first.y() * 25.4 / kDpi << " mm";
+        EXPECT_EQ(Stray_Ink(image, allowed), QString()) << "no text runs out of its box";
     }
 }

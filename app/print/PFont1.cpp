@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "Print01.h"
 #include "Print02.h"
 #include "Print03.h"
 #include "Print04.h"
@@ -40,6 +41,7 @@ template <class Dialog> void Show_Dialog(QPointer<Dialog>& slot, const char* win
     MDIForm1::Show_Child(*slot);
 }
 
+QPointer<Print01> g_print01;
 QPointer<Print02> g_print02;
 QPointer<Print03> g_print03;
 QPointer<Print04> g_print04;
@@ -132,7 +134,7 @@ void PFont1::Form_Load()
 
 void PFont1::Settle_Buttons()
 {
-    Command1(0).setEnabled(false);   // the cover dialog is not part of the program yet
+    Command1(0).setEnabled(Print01::Any_Layout_Available());
     Command1(1).setEnabled(Print02::Any_Layout_Available());
     Command1(2).setEnabled(Print04::Modules_Available());
     Command1(3).setEnabled(Print03::Modules_Available());
@@ -199,6 +201,9 @@ void PFont1::Command1_Click(int Index)
 {
     using namespace Declare1;
     switch (Index) {
+    case 0:
+        Show_Dialog(g_print01, "Print01");
+        break;
     case 1:
         Show_Dialog(g_print02, "Print02");
         break;

@@ -15,6 +15,15 @@ namespace {
 const QString Failure = QStringLiteral("見積書　印刷でエラーが発生しました。");
 const QString Hisago = QStringLiteral("ヒサゴ　３８３　連帳");
 
+// Whether every module the print mode calls is part of the program.
+bool Registered(const Print_Dialogs::Print_Dialog::Layout& layout)
+{
+    for (const Print_Dialogs::Print_Dialog::Step& step : layout.steps)
+        if (!Report_Modules::Has(step.module))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const std::vector<Print02::Layout_Entry>& Print02::Layouts()
@@ -32,9 +41,11 @@ const std::vector<Print02::Layout_Entry>& Print02::Layouts()
     return layouts;
 }
 
+// A layout prints once its detail module is part of the program; without
+// its breakdown module it prints the detail alone.
 bool Print02::Layout_Available(const Layout_Entry& layout)
 {
-    return Report_Modules::Have_All({layout.breakdown, layout.detail});
+    return Report_Modules::Has(layout.detail);
 }
 
 bool Print02::Any_Layout_Available()
@@ -60,6 +71,9 @@ Print02::Print02(QWidget* parent) : Estimate_Options_Dialog(QStringLiteral("Prin
             guardedSlot(Name(), QStringLiteral("Combo1_Change"), [this] { Settle_Run_Buttons(); }));
 
     Add_Options(false);
+    for (int i = 0; i < 3; ++i)
+        connect(&Check1(i), &QCheckBox::toggled, this,
+                guardedSlot(Name(), QStringLiteral("Check1_Click"), [this] { Settle_Run_Buttons(); }));
 
     Add_Buttons({QRect(3900, 3720, 975, 555), QRect(4950, 3720, 975, 555), QRect(6000, 3720, 975, 555)}, false);
 }
@@ -97,9 +111,17 @@ QString Print02::First_Layout()
 void Print02::Settle_Run_Buttons()
 {
     bool allowed = true;
+    bool breakdown = true, detail = true;
     for (const Layout_Entry& l : Layouts())
-        if (l.text == Combo1->currentText())
-            allowed = Layout_Available(l);
+        if (l.text == Combo1->currentText()) {
+            breakdown = Report_Modules::Has(l.breakdown);
+            detail = Report_Modules::Has(l.detail);
+            allowed = Registered(Layout_Of(l.mask, {l.breakdown, {}}, {l.detail, {}}));
+        }
+    // The print modes that need a missing module cannot be chosen.
+    Check1(0).setEnabled(breakdown && detail);
+    Check1(1).setEnabled(breakdown);
+    Check1(2).setEnabled(detail);
     Command1(0).setEnabled(allowed);
     Command1(1).setEnabled(allowed);
 }
@@ -132,7 +154,10 @@ std::optional<Print02::Layout> Print02::Chosen_Layout() const
         const bool hisago = l.text == Hisago;
         const Step breakdown{l.breakdown, hisago ? QStringLiteral("内訳書印刷　でエラーが発生しました。") : Failure};
         const Step detail{l.detail, hisago ? QStringLiteral("見積書印刷　でエラーが発生しました。") : Failure};
-        return Layout_Of(l.mask, breakdown, detail);
+        Layout chosen = Layout_Of(l.mask, breakdown, detail);
+        if (!Registered(chosen))
+            return std::nullopt;
+        return chosen;
     }
     return std::nullopt;
 }

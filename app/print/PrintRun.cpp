@@ -155,7 +155,20 @@ bool Layer_On(const QString& mask, int layer)
 
 const Print_Data& Data() { return data_slot(); }
 
-void Set_Data(Print_Data data) { data_slot() = std::move(data); }
+namespace {
+// The warnings of the current print command.
+QStringList& warned()
+{
+    static QStringList texts;
+    return texts;
+}
+} // namespace
+
+void Set_Data(Print_Data data)
+{
+    data_slot() = std::move(data);
+    warned().clear();
+}
 
 QString Pdf_File_Name()
 {
@@ -286,6 +299,14 @@ void Show_No_Data()
     ob::forms::MsgBox(QStringLiteral("出力データが有りません"), ob::forms::Buttons::OK, QStringLiteral("注意"));
 }
 
+void Warn_Once(const QString& text, const QString& title)
+{
+    if (warned().contains(text))
+        return;
+    warned() << text;
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, title, ob::forms::Icon::Exclamation);
+}
+
 QString Failure_Text(const std::exception_ptr& error)
 {
     const QString Prefix = QStringLiteral("エラーコード：");
@@ -352,6 +373,7 @@ void Reset()
     Layer_flg.clear();
     masks().clear();
     data_slot() = Print_Data{};
+    warned().clear();
     g_pages_printed = 0;
     g_taken_down = false;
 }

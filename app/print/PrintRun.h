@@ -149,6 +149,8 @@ int Pages_Printed();
 void Progress(int value);
 // "出力データが有りません" (title "注意", OK).
 void Show_No_Data();
+// A warning shown at most once in one print command (Set_Data starts one).
+void Warn_Once(const QString& text, const QString& title);
 // The failure path of a driver, inside its catch: shows "エラーコード：" with
 // the control's last error and text (or the error's number and
 // description when the control has none), titled with the program's folder,

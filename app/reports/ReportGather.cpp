@@ -101,8 +101,9 @@ void Detail_Gather::Page(Page_Buffer& buffer, Run_State& state, const Report_Sou
     double previous = Whole(source.Value(state.Row_No, Col_Kaisou));
     ++state.Row_No;
 
+    const int lines = state.Header_Page && m_headerLines > 0 ? m_headerLines : m_lines;
     int n = 2;
-    while (n <= m_lines) {
+    while (n <= lines) {
         if (state.Row_No > state.Last_Row)
             return;
         const double level = source.Value(state.Row_No, Col_Kaisou);
@@ -111,10 +112,10 @@ void Detail_Gather::Page(Page_Buffer& buffer, Run_State& state, const Report_Sou
         if (level < previous) {
             if (state.Kaipage_flg == 2)
                 return;
-            if (++n > m_lines)
+            if (++n > lines)
                 return;   // its blank line took the last line
         } else if (level == 1) {
-            if (++n > m_lines)
+            if (++n > lines)
                 return;
         }
         Write_Line(buffer, m_map, n, state.Row_No, state, source);

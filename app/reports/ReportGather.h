@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,6 +30,21 @@ struct Header_Texts {
     QString day;
 };
 
+// What the print command took of the header screen, the totals panel and
+// the company profile for the blocks of a cover or a header page:
+// Main001.Text1(0..11), Text2(0..8), Text5(0..18), whether Text5(3) is
+// shown, the panel's amount, tax and amount with tax as it shows them,
+// User_Data(0..6), and the current era name.
+struct Screen_Texts {
+    std::array<QString, 12> text1{};
+    std::array<QString, 9> text2{};
+    std::array<QString, 19> text5{};
+    bool text5_3_Visible = true;
+    std::array<QString, 3> totals{};
+    std::array<QString, 7> user{};
+    QString gengou;
+};
+
 // What a report reads: the execution budget table's cells, the header
 // screen (read at every page, as the screen holds it then) and the main
 // window's estimate amount box MDIForm1.Text1(0).
@@ -36,6 +52,7 @@ struct Report_Source {
     const GridWindow::Cells* cells = nullptr;
     std::function<Header_Texts()> header;
     std::function<QString()> estimateAmount;
+    std::function<Screen_Texts()> screen;   // the blocks of covers and header pages
 
     QString Text(int row, int col) const;
     // The cell's numeric value: 0 for an empty cell or a text that is no number.
@@ -56,6 +73,7 @@ struct Run_State {
     int32_t Kaipage_flg = 0;   // page-break code of the detail reports
     Zero_Rule zero;
     QString End_flg;           // the breakdown's "until" / "end"
+    bool Header_Page = false;  // the page being gathered is a header page
 };
 
 // A header field and what it shows.
@@ -110,13 +128,18 @@ public:
 // its own, code 2 every row that closes a lower level.
 class Detail_Gather final : public Gather_Rule {
 public:
-    Detail_Gather(Field_Map map, int lines) : m_map(std::move(map)), m_lines(lines) {}
+    // `headerLines`: the lines of a header page, when the module has one.
+    Detail_Gather(Field_Map map, int lines, int headerLines = 0)
+        : m_map(std::move(map)), m_lines(lines), m_headerLines(headerLines)
+    {
+    }
     void Page(Page_Buffer& buffer, Run_State& state, const Report_Source& source) const override;
     bool More_Pages(const Run_State& state) const override { return state.Row_No <= state.Last_Row; }
 
 private:
     Field_Map m_map;
     int m_lines;
+    int m_headerLines = 0;
 };
 
 // The closing rows of a breakdown: where they stand and what they show.

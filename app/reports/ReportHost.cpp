@@ -3,6 +3,12 @@
 // the print dialogs' table of modules.
 #include "ReportModule.h"
 
+#include "PA4Hyoushi1.h"
+#include "PA4Hyoushi2.h"
+#include "PB5Hyoushi1.h"
+#include "PB5Hyoushi2.h"
+#include "PMA4MTate1.h"
+#include "PMA4MTate2.h"
 #include "PMA4Tate1.h"
 #include "PUA4Tate1.h"
 #include "PMA4Yoko1.h"
@@ -13,6 +19,7 @@
 #include "Declare1.h"
 #include "PrintRun.h"
 #include "ReportModules.h"
+#include "User1.h"
 #include "forms/Runtime.h"
 
 namespace Reports {
@@ -83,6 +90,18 @@ Run_Host Program_Host()
     host.kaipage = data.Kaipage_flg;
     host.zeroCode = data.Zero_flg;
     host.Waku_Color = data.Waku_Color;
+    host.source.screen = [] {
+        const Print_Run::Print_Data& d = Print_Run::Data();
+        return Screen_Texts{d.Main001_Text1, d.Main001_Text2, d.Main001_Text5, d.Main001_Text5_3_Visible,
+                            d.Totals,        d.User_Data,     Declare1::Gengou};
+    };
+    host.Kaisha_Keishou = data.Kaisha_Keishou;
+    host.Kokyaku_Keishou = data.Kokyaku_Keishou;
+    host.Zei_flg = data.Zei_flg;
+    host.logoFile = [](const QString& name) { return User1_Logo::Logo_File(name); };
+    host.logoMissing = [] {
+        Print_Run::Warn_Once(QStringLiteral("画像ファイルが見つかりません。"), QStringLiteral("注　意"));
+    };
     return host;
 }
 
@@ -94,6 +113,12 @@ void Register_Modules()
     Report_Modules::Register(QStringLiteral("PUA4Yoko1"), Entry_Of(&PUA4Yoko1::Module));
     Report_Modules::Register(QStringLiteral("PMB5Yoko1"), Entry_Of(&PMB5Yoko1::Module));
     Report_Modules::Register(QStringLiteral("PUB5Yoko1"), Entry_Of(&PUB5Yoko1::Module));
+    Report_Modules::Register(QStringLiteral("PA4Hyoushi1"), Entry_Of(&PA4Hyoushi1::Module));
+    Report_Modules::Register(QStringLiteral("PA4Hyoushi2"), Entry_Of(&PA4Hyoushi2::Module));
+    Report_Modules::Register(QStringLiteral("PB5Hyoushi1"), Entry_Of(&PB5Hyoushi1::Module));
+    Report_Modules::Register(QStringLiteral("PB5Hyoushi2"), Entry_Of(&PB5Hyoushi2::Module));
+    Report_Modules::Register(QStringLiteral("PMA4MTate1"), Entry_Of(&PMA4MTate1::Module));
+    Report_Modules::Register(QStringLiteral("PMA4MTate2"), Entry_Of(&PMA4MTate2::Module));
 }
 
 } // namespace Reports

@@ -33,7 +33,13 @@ Module_Config Config_Of(Module_Config own, const Field_Map& map, int lines,
     return own;
 }
 
-Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_config(std::move(config)) {}
+Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_config(std::move(config))
+{
+    m_bodyNames = m_config.shape.Names();
+    if (!m_config.headerTemplateFile.isEmpty())
+        for (const QString& name : Block_Names(m_config.block.prefix))
+            m_bodyNames.removeAll(name);
+}
 
 QString Report_Module::Template_File(const QString& eraYear, const QString& frameColour) const
 {
@@ -46,7 +52,7 @@ QString Report_Module::Template_File(const QString& eraYear, const QString& fram
 
 QStringList Report_Module::Font_Objects() const
 {
-    QStringList names = m_config.shape.Names();
+    QStringList names = m_bodyNames;
     for (const QString& skip : m_config.layoutSkips)
         names.removeAll(skip);
     return names;
@@ -54,6 +60,12 @@ QStringList Report_Module::Font_Objects() const
 
 bool Report_Module::Print_Main_RTN(Run_Host& host, const QString& mode, int16_t& reserved, int32_t& pageNo)
 {
+    if (m_config.onePage) {
+        Print_Mode = mode;
+        QString state;
+        Print_Report_RTN(host, reserved, state);
+        return state != kFalse;
+    }
     run.Last_Row = host.source.cells ? SheetTable::Search_Last_Row(*host.source.cells) : 1;
     run.Kaipage_flg = host.kaipage;
     run.Page_No = pageNo;
@@ -81,31 +93,18 @@ bool Report_Module::Print_Main_RTN(Run_Host& host, const QString& mode, int16_t&
 void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QString& state)
 {
     try {
-        const auto progress = [&](int value) {
-            if (Print_Mode == kPrint && host.progress)
-                host.progress(value);
-        };
-        const auto yield = [&] {
-            if (host.yield)
-                host.yield();
-        };
-        progress(20);
-        yield();
-        progress(30);
-        yield();
+        Progress_Step(host, 20);
+        Progress_Step(host, 30);
 
         const QString eraYear = host.source.header ? host.source.header().eraYear : QString();
-        WR_Report = host.control->LoadReport(host.dataPath + Template_File(eraYear, host.Waku_Color));
-        if (!WR_Report)
-            throw ob::rt::RuntimeError(91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+        if (!m_config.headerTemplateFile.isEmpty())
+            WR_Report_Midashi = Load(host, Header_Template_File(eraYear));
+        WR_Report = Load(host, Template_File(eraYear, host.Waku_Color));
         Frame_Name = m_config.frameName;
-        if (state != kContinue)
-            run.Row_No = 1;
-        Set_Layout(*WR_Report, Frame_Name, Font_Objects(), host.settings);
-        Run_Pages(host, state);
-
-        progress(90);
-        yield();
+        if (m_config.onePage)
+            Run_One_Page(host);
+        else
+            Run_Loads_Pages(host, state);
     } catch (...) {
         // The report stays until the message has read the control's last error.
         if (host.failure)
@@ -113,13 +112,15 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         state = kFalse;
     }
 
-    if (WR_Report) {
+    for (std::shared_ptr<CWRReport>* report : {&WR_Report_Midashi, &WR_Report}) {
+        if (!*report)
+            continue;
         try {
-            WR_Report->Delete();
+            (*report)->Delete();
         } catch (...) {
             // The run's own failure, if any, is what was reported.
         }
-        WR_Report.reset();
+        report->reset();
     }
     try {
         host.control->ClearLastError();
@@ -127,14 +128,53 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
     }
 }
 
-void Report_Module::Run_Pages(Run_Host& host, QString& state)
+void Report_Module::Progress_Step(Run_Host& host, int value) const
+{
+    if (Print_Mode == kPrint && host.progress)
+        host.progress(value);
+    if (host.yield)
+        host.yield();
+}
+
+std::shared_ptr<CWRReport> Report_Module::Load(Run_Host& host, const QString& file)
+{
+    std::shared_ptr<CWRReport> report = host.control->LoadReport(host.dataPath + file);
+    if (!report)
+        throw ob::rt::RuntimeError(91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
+    return report;
+}
+
+void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
+{
+    if (state != kContinue) {
+        run.Row_No = 1;
+        // One decision per run: the header page, its lines and its block.
+        m_headerDue = WR_Report_Midashi && run.Page_No <= 1;
+    }
+    if (WR_Report_Midashi) {
+        Move_Frames(*WR_Report_Midashi, host.settings);
+        Lay_Out_Objects(*WR_Report_Midashi, m_config.blockPage->layer, m_config.blockPage->frameName,
+                        m_config.blockPage->layout, host.settings);
+    }
+    Set_Layout(*WR_Report, Frame_Name, Font_Objects(), host.settings);
+    int32_t sent = 0;
+    if (m_headerDue) {
+        m_headerDue = false;
+        Run_Header_Page(host);
+        sent = 1;
+    }
+    Run_Pages(host, state, sent);
+    Progress_Step(host, 90);
+}
+
+void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
 {
     run.End_flg.clear();
-    int32_t pageCount = 0;   // pages sent from this load, less one
+    int32_t pageCount = sent;   // pages sent from this load, less one
     while (m_config.gather->More_Pages(run)) {
         Page_Buf.Clear();
         m_config.gather->Page(Page_Buf, run, host.source);
-        Fill_Page(*WR_Report, Frame_Name, Page_Buf);
+        Fill_Objects(*WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames);
         host.sendPage(Print_Mode, WR_Report, m_config.labelPrefix + QString::number(run.Page_No));
         ++run.Page_No;
         if (pageCount >= m_config.pagesPerLoad - 1 && run.Row_No <= run.Last_Row) {

@@ -15,7 +15,9 @@
 // the run prints) and the driver answers "false".
 #pragma once
 
+#include "ReportBlock.h"
 #include "ReportGather.h"
+#include "ReportLayout.h"
 #include "ReportPage.h"
 
 #include <QString>
@@ -76,6 +78,12 @@ struct Run_Host {
     int32_t kaipage = 0;                 // page-break code (detail modules)
     int16_t zeroCode = 0;                // zero-suppression code of the dialog
     QString Waku_Color;                  // frame colour of the layout: "青" or "黒"
+    int32_t Kaisha_Keishou = 0;          // the honorifics and the tax option of the blocks
+    int32_t Kokyaku_Keishou = 0;
+    int32_t Zei_flg = 0;
+    // The full path of the profile's logo; empty when no such file is found.
+    std::function<QString(const QString& name)> logoFile;
+    std::function<void()> logoMissing;   // "画像ファイルが見つかりません。", once per print command
 };
 
 // The program's control (or the one Set_Report_Control put in its place),
@@ -103,6 +111,17 @@ struct Module_Config {
     std::shared_ptr<const Gather_Rule> gather;
     int pagesPerLoad = 101;
     bool writesBackPageNo = false;   // the entry hands the next page number back
+    // A module of one page and no rows (the covers): no data test, no page
+    // number, no "continue"; its page is `blockPage` on the module's template.
+    bool onePage = false;
+    // The block of the cover or of the header page, and the page it is on.
+    Block_Form block;
+    std::shared_ptr<const Block_Page> blockPage;
+    // A header page: a second template per load, laid out and filled as
+    // `blockPage` says, sent once per run when the run starts at page 1 or
+    // below; that page then holds the gather's header lines and the block.
+    QString headerTemplateFile;      // "A4MTateM1.v30"
+    QString headerEraTemplateFile;   // "QA4MTateM1.v30"
 };
 
 // A configuration from the module's own texts and switches and its field
@@ -127,8 +146,12 @@ public:
 
     // The template the header's era year and the layout's frame colour choose.
     QString Template_File(const QString& eraYear, const QString& frameColour = QString()) const;
-    // The objects the layout gives the print font: the buffer order less the skips.
+    // The header page's template the era year chooses.
+    QString Header_Template_File(const QString& eraYear) const;
+    // The objects the layout gives the print font: the body's objects less the skips.
     QStringList Font_Objects() const;
+    // The objects of the body pages: the buffer order less a header page's block.
+    const QStringList& Body_Objects() const { return m_bodyNames; }
 
     // Module state, kept between runs as the module's variables are.
     Run_State run;
@@ -137,10 +160,26 @@ public:
     QString Frame_Name;
 
 private:
-    void Run_Pages(Run_Host& host, QString& state);
+    // `sent`: the pages this load has sent before its body pages.
+    void Run_Pages(Run_Host& host, QString& state, int32_t sent);
+    std::shared_ptr<kt::control::CWRReport> Load(Run_Host& host, const QString& file);
+    // In mode "print" the progress bar to `value`; then pending events run.
+    void Progress_Step(Run_Host& host, int value) const;
+    // The layouts of a load, the header page when due, the body pages.
+    void Run_Loads_Pages(Run_Host& host, QString& state);
+    // The cover: gather, layout and fill of the one page, then out.
+    void Run_One_Page(Run_Host& host);
+    // The header page: its lines and the block, its fill, then out.
+    void Run_Header_Page(Run_Host& host);
+    // The block's data and the logo it shows (a missing file warned once).
+    Block_Options Options_Of(const Run_Host& host) const;
+    QString Logo_Path(Run_Host& host, const QString& name) const;
 
     Module_Config m_config;
+    QStringList m_bodyNames;
     std::shared_ptr<kt::control::CWRReport> WR_Report;
+    std::shared_ptr<kt::control::CWRReport> WR_Report_Midashi;
+    bool m_headerDue = false;   // this run sends its header page
 };
 
 // What a module unit gives: its configuration, made by Make on first use,

@@ -1,5 +1,7 @@
 #include "ReportPage.h"
 
+#include "ReportLayout.h"
+
 #include "Modu1.h"
 #include "runtime/text.h"
 
@@ -111,39 +113,8 @@ double Offset_Value(const QString& text)
 void Set_Layout(CWRReport& report, const QString& frameName, const QStringList& fontObjects,
                 const Print_Settings& settings)
 {
-    const double v = Offset_Value(settings.offsets[0]);
-    const double h = Offset_Value(settings.offsets[1]);
-    if (v != 0 || h != 0) {
-        const std::pair<int, QString> frames[] = {{1, QStringLiteral("L1F01")}, {2, QStringLiteral("L2F01")}};
-        for (const auto& [layer, name] : frames) {
-            const float top = float(Frame(report, layer, name)->Top());
-            const float left = float(Frame(report, layer, name)->Left());
-            Frame(report, layer, name)->setTop(double(top) + v);
-            Frame(report, layer, name)->setLeft(double(left) + h);
-        }
-    }
-
-    const Print_Font font = Choose_Print_Font(settings);
-    {
-        const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
-        for (const QString& name : fontObjects)
-            Child(*frame, name)->setFontName(font.face);
-        if (font.size > 0)
-            for (const QString& name : fontObjects)
-                Child(*frame, name)->setFontSize(font.size);
-    }
-    const bool bold = font.style == QLatin1String("10") || font.style == QLatin1String("11");
-    const bool italic = font.style == QLatin1String("01") || font.style == QLatin1String("11");
-    if (bold) {
-        const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
-        for (const QString& name : fontObjects)
-            Child(*frame, name)->setFontBold(true);
-    }
-    if (italic) {
-        const std::shared_ptr<CWRObject> frame = Frame(report, 2, frameName);
-        for (const QString& name : fontObjects)
-            Child(*frame, name)->setFontItalic(true);
-    }
+    Move_Frames(report, settings);
+    Lay_Out_Objects(report, 2, frameName, Uniform_Layout(fontObjects), settings);
 }
 
 QString Number_Text(double value)

@@ -85,8 +85,9 @@ struct Print_Font {
 };
 Print_Font Choose_Print_Font(const Print_Settings& settings);
 
-// Moves the frames "L1F01" (layer 1) and "L2F01" (layer 2) by the offsets
-// (nothing is read or written when both are 0), then writes the print font
+// Moves the frames "L1F01" (layer 1) and "L2F01" (layer 2) by the offsets,
+// each one the template has (nothing is read or written when both are 0),
+// then writes the print font
 // into `fontObjects`, children of `frameName` on layer 2: the face on every
 // one, the size when above 0, then bold and italic as the style asks (only
 // ever switched on) (Set_Layout_RTN).

@@ -10,8 +10,12 @@
 // own share (loads, layout, gather and fill, with no page sent) beside them. LibreOffice
 // headless converting the same estimate as a sheet (its CSV text) to PDF is
 // printed beside it as the user-level reference, when it is installed.
+// The detail with a header page (header page and body pages, both templates
+// laid out once per load) prints 100 pages in the same run: its seconds and
+// its ratio to the detail's 100 pages (goal at most 1.2) are beside them.
 #include <benchmark/benchmark.h>
 
+#include "PMA4MTate1.h"
 #include "PMA4Tate1.h"
 #include "Declare1.h"
 #include "PrintRun.h"
@@ -234,6 +238,14 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
         pages = Report_Sample::Gather_All(PMA4Tate1::Config(), e);
     }
     const Direct_Form form = Describe_Detail_Form();
+    const QString headerFile = folder + QStringLiteral("/bench_report_header.pdf");
+    Report_Sample::Estimate withHeader;
+    size_t headerPages = 0;
+    for (int items = kDetailPages; headerPages < size_t(kDetailPages); ++items) {
+        const std::vector<Report_Sample::Line> lines = Report_Sample::Renovation_Lines(items);
+        withHeader = Report_Sample::Build(lines, Report_Sample::Renovation_Amount(lines));
+        headerPages = Report_Sample::Gather_All(PMA4MTate1::Config(), withHeader).size();
+    }
 
     // The module's own share: the same run with the pages not sent (no drawing).
     const auto moduleOnly = [&] {
@@ -251,7 +263,7 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
 
     // A message of the modules (a failure) is recorded, never shown: nothing waits for a click.
     ob::forms::ScriptedPrompter prompter;
-    std::vector<double> kitSeconds, directSeconds, ratios, moduleSeconds;
+    std::vector<double> kitSeconds, directSeconds, ratios, moduleSeconds, headerSeconds, headerRatios;
     for (auto _ : state) {
         moduleSeconds.push_back(moduleOnly());
         if (!prompter.asked.empty()) {
@@ -269,6 +281,12 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
         kitSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
         directSeconds.push_back(std::chrono::duration<double>(t2 - t1).count());
         ratios.push_back(kitSeconds.back() / directSeconds.back());
+        if (!Report_Sample::Print_To_Pdf(withHeader, Templates(), headerFile, {&PMA4MTate1::Module()})) {
+            state.SkipWithError("the detail with a header page did not print");
+            break;
+        }
+        headerSeconds.push_back(std::chrono::duration<double>(Clock::now() - t2).count());
+        headerRatios.push_back(headerSeconds.back() / kitSeconds.back());
     }
     const double kitMedian = Median(kitSeconds);
     state.counters["pages"] = double(pages.size());
@@ -276,6 +294,9 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
     state.counters["direct_s"] = Median(directSeconds);
     state.counters["kit_over_direct"] = Median(ratios);
     state.counters["module_only_s"] = Median(moduleSeconds);
+    state.counters["header_pages"] = double(headerPages);
+    state.counters["header_kit_s"] = Median(headerSeconds);
+    state.counters["header_over_detail"] = Median(headerRatios);
     const double directBytes = double(QFileInfo(directFile).size());
     state.counters["kit_bytes_over_direct"] = directBytes > 0 ? double(QFileInfo(kitFile).size()) / directBytes : 0;
 

@@ -227,9 +227,12 @@ std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& confi
     state.Page_No = firstPage;
     std::vector<Reports::Page_Buffer> pages;
     Reports::Page_Buffer buffer(config.shape);
+    // A module with a header page starts a run at page 1 or below with it.
+    state.Header_Page = !config.headerTemplateFile.isEmpty() && firstPage <= 1;
     while (config.gather->More_Pages(state) && pages.size() < 100000) {
         buffer.Clear();
         config.gather->Page(buffer, state, e.Source());
+        state.Header_Page = false;
         pages.push_back(buffer);
         ++state.Page_No;
     }

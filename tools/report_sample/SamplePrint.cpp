@@ -1,6 +1,8 @@
 #include "SamplePrint.h"
 
 #include "Declare1.h"
+#include "Keisan_Goukei.h"
+#include "Modu1.h"
 #include "PrintRun.h"
 #include "ReportModules.h"
 #include "spooler/PrintJob.h"
@@ -20,6 +22,38 @@ void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
     d.Main001_Text1[3] = e.header.month;
     d.Main001_Text1[4] = e.header.day;
     d.Totals[0] = e.amountBox;
+    // The cover and the header page: an addressee, the tax at 10 % and a company.
+    if (const std::optional<ob::rt::Money> amount = Modu1::Yen_Amount(e.amountBox)) {
+        const double rate = Declare1::Tax_Rate;
+        Declare1::Tax_Rate = rate == 0 ? 0.1 : rate;
+        const std::array<QString, 5> boxes = Keisan::Goukei_Box_Texts(*amount);
+        Declare1::Tax_Rate = rate;
+        d.Totals[0] = boxes[0];
+        d.Totals[1] = boxes[1];
+        d.Totals[2] = boxes[2];
+    }
+    d.Main001_Text2[1] = QStringLiteral("見本不動産；営業部");
+    d.Main001_Text2[3] = QStringLiteral("見本　一郎");
+    d.Main001_Text1[11] = QStringLiteral("見本邸　改修工事");
+    d.Main001_Text5[0] = QStringLiteral("見本市見本町１－２－３");
+    d.Main001_Text5[1] = QStringLiteral("内装・水回り改修");
+    d.Main001_Text5[2] = QStringLiteral("完成時一括");
+    d.Main001_Text5[3] = QStringLiteral("7");
+    d.Main001_Text5[4] = QStringLiteral("5");
+    d.Main001_Text5[5] = QStringLiteral("1");
+    d.Main001_Text5[6] = QStringLiteral("7");
+    d.Main001_Text5[7] = QStringLiteral("6");
+    d.Main001_Text5[8] = QStringLiteral("30");
+    d.Main001_Text1[5] = QStringLiteral("7");
+    d.Main001_Text1[6] = QStringLiteral("5");
+    d.Main001_Text1[7] = QStringLiteral("31");
+    d.User_Data = {QStringLiteral("見本建設株式会社"), QStringLiteral("100-0001"), QStringLiteral("見本市中央１－１"),
+                   QStringLiteral("03-0000-0000"), QStringLiteral("03-0000-0001"), QString(), QString()};
+    if (Declare1::Gengou.isEmpty())
+        Declare1::Gengou = QStringLiteral("令和");   // the settings loader's era, which the sample never runs
+    d.Kaisha_Keishou = 1;
+    d.Kokyaku_Keishou = 3;
+    d.Zei_flg = 1;
     d.Font_flg = QStringLiteral("G00");
     d.Font_Style = QStringLiteral("0");
     d.POption_Data = {QStringLiteral("0"), QStringLiteral("0")};

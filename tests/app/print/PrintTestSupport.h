@@ -212,4 +212,31 @@ struct PrintDialogTest : ::testing::Test {
     }
 };
 
+// A print dialog of type D shown offscreen over the test entries: Open()
+// makes a fresh one, as the document chooser does.
+template <class D> struct Dialog_Test : PrintDialogTest {
+    std::unique_ptr<D> dialog;
+    void Open()
+    {
+        if (dialog)
+            dialog->Unload();
+        dialog = std::make_unique<D>();
+        dialog->Show();
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->Unload();
+        dialog.reset();
+        PrintDialogTest::TearDown();
+    }
+    // The options as the print command reads them.
+    Print_Run::Print_Data Options()
+    {
+        Print_Run::Print_Data d;
+        dialog->Read_Options(d);
+        return d;
+    }
+};
+
 } // namespace printtest

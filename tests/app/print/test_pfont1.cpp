@@ -145,9 +145,16 @@ TEST_F(PFont1Test, DocumentButtonsOpenTheirDialogsOnce)
     Report_Modules::Register(QStringLiteral("PUA4Tate1"), [](QWidget*, QString&, int16_t&, int32_t&) { return true; });
     Report_Modules::Register(QStringLiteral("PMA4Tate1"), [](QWidget*, QString&, int16_t&, int32_t&) { return true; });
     chooser()->Settle_Buttons();
-    EXPECT_FALSE(chooser()->Command1(0).isEnabled());   // the cover dialog is not built
+    EXPECT_FALSE(chooser()->Command1(0).isEnabled());   // no cover module
     EXPECT_TRUE(chooser()->Command1(1).isEnabled());
     EXPECT_FALSE(chooser()->Command1(2).isEnabled());
+    Report_Modules::Register(QStringLiteral("PB5Hyoushi2"), [](QWidget*, QString&, int16_t&, int32_t&) { return true; });
+    chooser()->Settle_Buttons();
+    EXPECT_TRUE(chooser()->Command1(0).isEnabled()) << "one cover module opens the cover dialog";
+    chooser()->Command1(0).click();
+    EXPECT_EQ(Declare1::Print01_Open_flg, 1);
+    chooser()->Command1(0).click();
+    EXPECT_EQ(Declare1::Print01_Open_flg, 1) << "opened once";
     chooser()->Command1(1).click();
     EXPECT_EQ(Declare1::Print02_Open_flg, 1);
     ob::forms::Form* first = Print_Dialogs::Find(QStringLiteral("Print02"));

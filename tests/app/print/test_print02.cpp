@@ -19,27 +19,12 @@ namespace {
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 
-struct Print02Test : PrintDialogTest {
-    std::unique_ptr<Print02> dialog;
+struct Print02Test : Dialog_Test<Print02> {
     void SetUp() override
     {
         PrintDialogTest::SetUp();
         Provide({"PUA4Tate1", "PMA4Tate1", "PUHisago383", "PMHisago383"});
-        dialog = std::make_unique<Print02>();
-        dialog->Show();
-    }
-    void TearDown() override
-    {
-        if (dialog)
-            dialog->Unload();
-        dialog.reset();
-        PrintDialogTest::TearDown();
-    }
-    Print_Run::Print_Data Options()
-    {
-        Print_Run::Print_Data d;
-        dialog->Read_Options(d);
-        return d;
+        Open();
     }
 };
 
@@ -305,4 +290,30 @@ TEST_F(Print02Test, UnloadIsRefusedWhileACommandRuns)
     dialog->Busy_flg = 0;
     EXPECT_TRUE(dialog->Unload());
     EXPECT_EQ(Declare1::Print02_Open_flg, 0);
+}
+
+TEST_F(Print02Test, ALayoutWithOnlyItsDetailModulePrintsTheDetailAlone)
+{
+    Provide({"PMA4MTate1"});
+    Open();
+    auto* model = qobject_cast<QStandardItemModel*>(dialog->Combo1->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->item(3)->isEnabled());    // Ａ４　タテ　見出し付き
+    EXPECT_FALSE(model->item(4)->isEnabled());   // its general-purpose twin has no module here
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ　見出し付き"));
+    EXPECT_FALSE(dialog->Check1(0).isEnabled()) << "全件 needs the breakdown";
+    EXPECT_FALSE(dialog->Check1(1).isEnabled()) << "内訳印刷 needs the breakdown";
+    EXPECT_TRUE(dialog->Check1(2).isEnabled());
+    ASSERT_TRUE(dialog->Check1(0).isChecked());
+    EXPECT_FALSE(dialog->Command1(1).isEnabled()) << "the default 全件 cannot run";
+    dialog->Check1(2).click();
+    EXPECT_TRUE(dialog->Command1(0).isEnabled());
+    EXPECT_TRUE(dialog->Command1(1).isEnabled());
+    dialog->Command1(1).click();
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(modules["PMA4MTate1"].calls, 1);
+    // Back on a layout with both modules, every print mode is offered again.
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
+    EXPECT_TRUE(dialog->Check1(0).isEnabled());
+    EXPECT_TRUE(dialog->Check1(1).isEnabled());
 }

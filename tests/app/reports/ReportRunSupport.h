@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -214,11 +215,12 @@ inline std::vector<Pdf_Page> Pdf_Words(const QString& pdf)
 struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
-inline std::map<QString, Box> Object_Boxes(const QString& templateFile, const QStringList& names)
+inline std::map<QString, Box> Object_Boxes_In(const QString& templateFile, int layer, const QString& frameName,
+                                              const QStringList& names)
 {
     std::map<QString, Box> boxes;
     auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
-    auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    auto frame = report->Layer(layer)->WRObject(Value::str(frameName));
     const double fl = frame->Left(), ft = frame->Top();
     for (const QString& name : names) {
         auto o = frame->WRObject(Value::str(name));
@@ -229,17 +231,51 @@ inline std::map<QString, Box> Object_Boxes(const QString& templateFile, const QS
     return boxes;
 }
 
-// The names of the objects inside the data frame of a template.
-inline QStringList Frame_Children(const QString& templateFile)
+inline std::map<QString, Box> Object_Boxes(const QString& templateFile, const QStringList& names)
+{
+    return Object_Boxes_In(templateFile, 2, QStringLiteral("L2F01"), names);
+}
+
+// Page `page` (from 1) of a PDF drawn at `dpi`.
+inline QImage Render_Page(const QString& pdf, int page, int dpi)
+{
+    const QString prefix = pdf + QStringLiteral("-") + QString::number(page);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(120000);
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The dark dots of an image inside a box in millimetres.
+inline int Ink_In(const QImage& image, const Box& b, int dpi)
+{
+    const auto px = [dpi](double mm) { return int(std::lround(mm / 25.4 * dpi)); };
+    int ink = 0;
+    for (int y = std::max(0, px(b.top)); y < std::min(image.height(), px(b.bottom)); ++y)
+        for (int x = std::max(0, px(b.left)); x < std::min(image.width(), px(b.right)); ++x)
+            ink += qGray(image.pixel(x, y)) < 192 ? 1 : 0;
+    return ink;
+}
+
+// The names of the objects inside a frame of a template.
+inline QStringList Frame_Children_In(const QString& templateFile, int layer, const QString& frameName)
 {
     QStringList names;
     auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
-    auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    auto frame = report->Layer(layer)->WRObject(Value::str(frameName));
     const int32_t n = frame->ObjectCount();
     for (int32_t i = 1; i <= n; ++i)
         names << frame->WRObject(Value::i4(i))->Name();
     report->Delete();
     return names;
+}
+
+// The names of the objects inside the data frame of a template.
+inline QStringList Frame_Children(const QString& templateFile)
+{
+    return Frame_Children_In(templateFile, 2, QStringLiteral("L2F01"));
 }
 
 inline QString Text_In(const Pdf_Page& page, const Box& b, double slack = 0.5)

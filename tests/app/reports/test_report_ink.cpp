@@ -2,6 +2,9 @@
 // with the printed form hidden: every field the page fills shows ink inside
 // its own box, and no ink lies outside the boxes of the filled fields (and of
 // the template's own captions inside the data frame).
+#include "PA4Hyoushi1.h"
+#include "PB5Hyoushi1.h"
+#include "PMA4MTate1.h"
 #include "PMA4Tate1.h"
 #include "PMA4Yoko1.h"
 #include "PMB5Yoko1.h"
@@ -23,18 +26,25 @@ constexpr int kDpi = 300;
 
 int Px(double mm) { return int(std::lround(mm / 25.4 * kDpi)); }
 
-QImage Render(const QString& pdf, int page)
-{
-    const QString prefix = pdf + QStringLiteral("-") + QString::number(page);
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"),
-                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    p.waitForFinished(120000);
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
+QImage Render(const QString& pdf, int page) { return Render_Page(pdf, page, kDpi); }
 
 bool Inked(QRgb c) { return qGray(c) < 192; }
+
+// Where the first dot of ink outside every allowed box lies, "" when none does.
+QString Stray_Ink(const QImage& image, const std::vector<QRect>& allowed)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!Inked(image.pixel(x, y)))
+                continue;
+            const QPoint p(x, y);
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const QRect& r) { return r.contains(p); }))
+                return QStringLiteral("ink outside the boxes, first at %1 mm, %2 mm")
+                    .arg(x * 25.4 / kDpi, 0, 'f', 1)
+                    .arg(y * 25.4 / kDpi, 0, 'f', 1);
+        }
+    return QString();
+}
 
 struct Ink : ::testing::Test {
     ob::forms::ScriptedPrompter prompter;
@@ -85,20 +95,7 @@ void Expect_Ink_Inside_Filled_Boxes(const QString& pdf, int page, const Page_Buf
     for (const auto& [name, b] : Object_Boxes(templateFile, own))
         filled.push_back(QRect(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right), Px(b.bottom))).adjusted(-1, -1, 1, 1));
 
-    int stray = 0;
-    QPoint first;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (!Inked(image.pixel(x, y)))
-                continue;
-            const QPoint p(x, y);
-            if (std::none_of(filled.begin(), filled.end(), [&](const QRect& r) { return r.contains(p); })) {
-                if (stray++ == 0)
-                    first = p;
-            }
-        }
-    EXPECT_EQ(stray, 0) << "ink outside the filled boxes, first at " << first.x() * 25.4 / kDpi << " mm, "
-                        << first.y() * 25.4 / kDpi << " mm";
+    EXPECT_EQ(Stray_Ink(image, filled), QString());
 }
 
 } // namespace
@@ -166,5 +163,59 @@ TEST_F(Ink, TheLandscapeEstimatesPrintOnTheirPaperInsideTheirBoxes)
                                        c.breakdown.Config().templateFile, c.width, c.height);
         Expect_Ink_Inside_Filled_Boxes(pdf, firstDetail, Gather_All(c.detail.Config(), e, 0, 0, firstDetail).front(),
                                        c.detail.Config().templateFile, c.width, c.height);
+    }
+}
+
+TEST_F(Ink, TheCoversAndTheHeaderPageInkEveryFilledFieldInsideItsBox)
+{
+    Declare1::Gengou = QStringLiteral("令和");
+    const Estimate e = Build(Lines_Of(12, 1, QStringLiteral("項目")), 12000);
+    struct Case {
+        Report_Module& module;
+        QString file;
+        bool hideForm;   // the header page's data lie apart from its form
+    };
+    const Case cases[] = {{PA4Hyoushi1::Module(), QStringLiteral("A4BHyou1.v30"), false},
+                          {PB5Hyoushi1::Module(), QStringLiteral("B5BHyou1.v30"), false},
+                          {PMA4MTate1::Module(), QStringLiteral("A4MTateM1.v30"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        Take_Data(e);   // the sample's addressee, amounts with tax, dates and company
+        Module_Run run;
+        run.control.hideForm = c.hideForm;
+        const QString pdf = QDir::current().absoluteFilePath(c.module.Config().name + QStringLiteral("-ink.pdf"));
+        Module_Run::Open_Print(pdf);
+        ASSERT_TRUE(run.Entry(c.module, QStringLiteral("print")));
+        Print_Run::Close();
+        EXPECT_TRUE(prompter.asked.empty());
+        const QImage image = Render(pdf, 1);
+        ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
+
+        // The one page's buffer is the module's after the run (12 rows fit the header page).
+        const Block_Page& page = *c.module.Config().blockPage;
+        const auto boxes = Object_Boxes_In(c.file, page.layer, page.frameName, page.texts);
+        int fields = 0;
+        for (const QString& name : page.texts) {
+            const QString text = c.module.Page_Buf.Text(name);
+            if (text.trimmed().isEmpty())
+                continue;
+            ++fields;
+            EXPECT_GT(Ink_In(image, boxes.at(name), kDpi), 0) << name.toStdString() << " shows nothing of \""
+                                                              << text.toStdString() << '"';
+        }
+        EXPECT_GT(fields, 20);
+        // No ink outside the objects of the data frame: no text runs out of its box.
+        std::vector<QRect> allowed;
+        for (const QString& name : Frame_Children_In(c.file, page.layer, page.frameName)) {
+            std::map<QString, Box> one;
+            try {
+                one = Object_Boxes_In(c.file, page.layer, page.frameName, {name});
+            } catch (const std::exception&) {
+                continue;   // a rule has no box; it draws no text
+            }
+            const Box& b = one.at(name);
+            allowed.push_back(QRect(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right), Px(b.bottom))).adjusted(-2, -2, 2, 2));
+        }
+        EXPECT_EQ(Stray_Ink(image, allowed), QString()) << "no text runs out of its box";
     }
 }

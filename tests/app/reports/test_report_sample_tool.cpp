@@ -11,6 +11,9 @@
 #include "PUB5Yoko1.h"
 #include "ReportRunSupport.h"
 
+#include "Keisan_Goukei.h"
+#include "Modu1.h"
+
 #include <QTemporaryDir>
 
 using namespace rt_fixture;
@@ -235,5 +238,37 @@ TEST(Sample_Tool, TheLandscapePairsPrintOnTheirPaperNumberedOnFromTheBreakdownTo
                 EXPECT_TRUE(Squeezed(p.TextIn(0, 0, c.width, 25)).contains(QStringLiteral("明細書"))) << "page " << i + 1;
             EXPECT_EQ(Words_Over_Another(p), QStringList()) << "page " << i + 1;
         }
+    }
+}
+
+TEST(Sample_Tool, TheCoversAndTheHeaderPageDetailsPrintTheAddresseeAndTheAmountWithTax)
+{
+    const std::vector<Line> lines = Renovation_Lines(3);
+    const Estimate e = Build(lines, Renovation_Amount(lines));
+    Declare1::Tax_Rate = 0.1;
+    const QString withTax = Keisan::Goukei_Box_Texts(*Modu1::Yen_Amount(e.amountBox))[2] + u'-';
+    struct Case {
+        const char* module;
+        double width, height;
+    };
+    const Case cases[] = {{"PA4Hyoushi1", 297, 210}, {"PA4Hyoushi2", 297, 210}, {"PB5Hyoushi1", 257, 182},
+                          {"PB5Hyoushi2", 257, 182}, {"PMA4MTate1", 210, 297},  {"PMA4MTate2", 210, 297}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.module) + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QString::fromLatin1(c.module)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_NEAR(pages[0].width, c.width, 0.5);
+        EXPECT_NEAR(pages[0].height, c.height, 0.5);
+        QString first;
+        for (const Word& w : pages[0].words)
+            first += w.text;
+        EXPECT_TRUE(Squeezed(first).contains(QStringLiteral("見本一郎様"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(withTax)) << withTax.toStdString();
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            EXPECT_EQ(Words_Over_Another(pages[p]), QStringList()) << "page " << p + 1;
     }
 }

@@ -1,0 +1,18 @@
+#include "PMA4MTate1.h"
+
+#include "ReportHeaderPage.h"
+
+namespace PMA4MTate1 {
+
+using namespace Reports;
+
+namespace {
+
+Module_Config Make() { return Header_Page_Detail_Config(QStringLiteral("PMA4MTate1"), QStringLiteral("A4MTateM1.v30")); }
+
+} // namespace
+
+const Module_Config& Config() { return Module_Unit<Make>::Config(); }
+Report_Module& Module() { return Module_Unit<Make>::Module(); }
+
+} // namespace PMA4MTate1

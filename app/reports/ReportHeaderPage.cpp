@@ -1,0 +1,70 @@
+#include "ReportHeaderPage.h"
+
+#include "ReportShapes.h"
+
+namespace Reports {
+
+namespace {
+
+constexpr int kLines = 26;
+constexpr int kHeaderLines = 16;
+
+QStringList Numbered(const QString& prefix, int first, int last)
+{
+    QStringList names;
+    for (int i = first; i <= last; ++i)
+        names << prefix + QString::number(i);
+    return names;
+}
+
+// The header page's objects as its layout and fill visit them.
+std::shared_ptr<const Block_Page> Header_Page(const std::vector<Line_Field>& line)
+{
+    const QStringList heads = QStringList{QStringLiteral("H_1")} + Numbered(QStringLiteral("H_"), 3, 6);
+    const QStringList tax{QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
+    const QStringList company = QStringList{QStringLiteral("U_2"), QStringLiteral("U_3"), QStringLiteral("U_4"),
+                                            QStringLiteral("U_5"), QStringLiteral("YUBIN"), QStringLiteral("TEL"),
+                                            QStringLiteral("FAX")};
+    QStringList lines;
+    for (const Line_Field& f : line)
+        lines += Numbered(f.family, 1, kHeaderLines);
+    const QStringList block = Numbered(QStringLiteral("Ko_"), 3, 8);
+
+    auto page = std::make_shared<Block_Page>();
+    page->layer = 2;
+    page->frameName = QStringLiteral("L2F01");
+    // Ko_1 and Ko_2 keep the template's face; Ko_2 and U_1 take 16 points.
+    const QStringList face = heads + tax + block + company + lines;
+    const QStringList styled = heads + tax + QStringList{QStringLiteral("Ko_1"), QStringLiteral("Ko_2")} + block + company + lines;
+    page->layout = {face, face, {QStringLiteral("Ko_2"), QStringLiteral("U_1")}, styled, {QStringLiteral("Ko_1")}};
+    page->texts = heads + tax + Numbered(QStringLiteral("Ko_"), 1, 8) + QStringList{QStringLiteral("U_1")} + company + lines;
+    page->label = QStringLiteral("見出ページ");
+    return page;
+}
+
+} // namespace
+
+Module_Config Header_Page_Detail_Config(const QString& name, const QString& headerFile)
+{
+    Module_Config c;
+    c.name = name;
+    c.templateFile = QStringLiteral("A4TateM1.v30");
+    c.eraTemplateFile = QStringLiteral("QA4TateM1.v30");
+    c.frameName = QStringLiteral("L2F01");
+    c.labelPrefix = QStringLiteral("明細 P ");
+    c.layoutSkips = {QStringLiteral("H_2")};
+    c.writesBackPageNo = true;
+    c.headerTemplateFile = headerFile;
+    c.headerEraTemplateFile = u'Q' + headerFile;
+    c.block = {QStringLiteral("Ko_"), Date_Form::Header_Page};
+    const Field_Map map{Estimate_Header(), Estimate_Line(Spec_Field::Shown), QStringLiteral("明　細　書")};
+    c.blockPage = Header_Page(map.lines);
+    c = Config_Of(std::move(c), map, kLines, [](Field_Map m, int lines) {
+        return std::make_shared<Detail_Gather>(std::move(m), lines, kHeaderLines);
+    });
+    // The buffer holds the header page's block beside the body's fields.
+    c.shape.headers += Block_Names(c.block.prefix);
+    return c;
+}
+
+} // namespace Reports

@@ -1,0 +1,119 @@
+#include "ReportLayout.h"
+
+#include "CWRLayer.h"
+#include "CWRObject.h"
+#include "CWRReport.h"
+
+namespace Reports {
+
+using kt::control::CWRObject;
+using kt::control::CWRReport;
+using kt::control::Value;
+
+namespace {
+
+std::shared_ptr<CWRObject> Frame(CWRReport& report, int layer, const QString& name)
+{
+    return report.Layer(layer)->WRObject(Value::str(name));
+}
+
+std::shared_ptr<CWRObject> Child(CWRObject& frame, const QString& name)
+{
+    return frame.WRObject(Value::str(name));
+}
+
+bool Layer_Has(CWRReport& report, int layer, const QString& name)
+{
+    const auto l = report.Layer(layer);
+    const int32_t n = l->ObjectCount();
+    for (int32_t i = 1; i <= n; ++i)
+        if (l->WRObject(Value::i4(i))->Name() == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Object_Layout Uniform_Layout(const QStringList& objects) { return {objects, objects, {}, objects, {}}; }
+
+void Move_Frames(CWRReport& report, const Print_Settings& settings)
+{
+    const double v = Offset_Value(settings.offsets[0]);
+    const double h = Offset_Value(settings.offsets[1]);
+    if (v == 0 && h == 0)
+        return;
+    const std::pair<int, QString> frames[] = {{1, QStringLiteral("L1F01")}, {2, QStringLiteral("L2F01")}};
+    for (const auto& [layer, name] : frames) {
+        if (!Layer_Has(report, layer, name))
+            continue;
+        const float top = float(Frame(report, layer, name)->Top());
+        const float left = float(Frame(report, layer, name)->Left());
+        Frame(report, layer, name)->setTop(double(top) + v);
+        Frame(report, layer, name)->setLeft(double(left) + h);
+    }
+}
+
+void Lay_Out_Objects(CWRReport& report, int layer, const QString& frameName, const Object_Layout& layout,
+                     const Print_Settings& settings)
+{
+    const Print_Font font = Choose_Print_Font(settings);
+    {
+        const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
+        for (const QString& name : layout.face)
+            Child(*frame, name)->setFontName(font.face);
+        if (font.size > 0) {
+            for (const QString& name : layout.sized)
+                Child(*frame, name)->setFontSize(font.size);
+            for (const QString& name : layout.fixed16)
+                Child(*frame, name)->setFontSize(16);
+        }
+    }
+    const bool bold = font.style == QLatin1String("10") || font.style == QLatin1String("11");
+    const bool italic = font.style == QLatin1String("01") || font.style == QLatin1String("11");
+    if (bold) {
+        const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
+        for (const QString& name : layout.styled)
+            Child(*frame, name)->setFontBold(true);
+    }
+    if (italic) {
+        const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
+        for (const QString& name : layout.styled)
+            Child(*frame, name)->setFontItalic(true);
+    }
+    if (!layout.underlined.isEmpty()) {
+        const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
+        for (const QString& name : layout.underlined)
+            Child(*frame, name)->setFontUnderLine(true);
+    }
+}
+
+void Fill_Objects(CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
+                  const QStringList& names)
+{
+    const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
+    for (const QString& name : names)
+        Child(*frame, name)->setText(buffer.Text(name));
+}
+
+void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
+                     const QString& logoPath)
+{
+    const std::shared_ptr<CWRObject> frame = Frame(report, page.layer, page.frameName);
+    if (zeiFlg == 1) {
+        Child(*frame, QStringLiteral("Zei_1"))->setVisible(false);
+    } else {
+        for (const char* name : {"Zei_2", "Zei_3", "Zei_4", "Zei_5"})
+            Child(*frame, QString::fromLatin1(name))->setVisible(false);
+    }
+    if (!logoPath.isEmpty()) {
+        Child(*frame, QStringLiteral("I_1"))->Invoke(257, 2, {Value::str(logoPath)});   // ImageSource
+        buffer.Field(QStringLiteral("U_1")).clear();
+    }
+    for (const QString& name : page.texts) {
+        if (zeiFlg != 1 && (name == QLatin1String("Zei_4") || name == QLatin1String("Zei_5")))
+            continue;
+        Child(*frame, name)->setText(buffer.Text(name));
+    }
+}
+
+} // namespace Reports

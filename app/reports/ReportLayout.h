@@ -1,0 +1,62 @@
+// Layout and fill object by object: which objects of a page take the print
+// face, the print size, a fixed 16 points, bold and italic, an underline;
+// the frames moved by the print offsets (those the template has); and the
+// page that carries the block of a cover or of a header page, with its tax
+// captions shown by the tax option and the company's logo.
+#pragma once
+
+#include "ReportPage.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace kt::control {
+class CWRReport;
+}
+
+namespace Reports {
+
+// What the layout sets, object by object, all children of one data frame.
+struct Object_Layout {
+    QStringList face;         // the print face
+    QStringList sized;        // the print size, when one is chosen
+    QStringList fixed16;      // then 16 points, when a size is chosen
+    QStringList styled;       // bold and italic as the style asks (only ever switched on)
+    QStringList underlined;   // always underlined
+};
+
+// The same objects for face, size and style (the body pages).
+Object_Layout Uniform_Layout(const QStringList& objects);
+
+// Moves "L1F01" (layer 1) and "L2F01" (layer 2) by the print offsets, each
+// only when the template has it; nothing is read or written when both
+// offsets are 0.
+void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings);
+
+// The print font into the objects of `frameName` on layer `layer`.
+void Lay_Out_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Object_Layout& layout,
+                     const Print_Settings& settings);
+
+// Writes the texts of `names` from the buffer, the empty ones included.
+void Fill_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
+                  const QStringList& names);
+
+// A page that carries the block: its data frame, layout, the texts its fill
+// writes and its preview label.
+struct Block_Page {
+    int layer = 2;
+    QString frameName;
+    Object_Layout layout;
+    QStringList texts;   // in fill order; "Zei_4" and "Zei_5" only with tax
+    QString label;       // "表紙", "見出ページ"
+};
+
+// The fill of a block page: with tax "Zei_1" hidden, without it "Zei_2" to
+// "Zei_5"; the logo (a full path, empty for none) into "I_1", which then
+// takes the place of the company name "U_1"; then the texts.
+void Fill_Block_Page(kt::control::CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
+                     const QString& logoPath);
+
+} // namespace Reports

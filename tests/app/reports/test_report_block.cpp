@@ -1,0 +1,127 @@
+// The block of the cover ("K_") and of the header page ("Ko_") from the
+// print command's texts: the addressee with its honorifics, the amounts by
+// the tax option, the two forms of the period and the validity date, the
+// company.
+#include "ReportBlock.h"
+#include "ReportCover.h"
+#include "ReportHeaderPage.h"
+
+#include <gtest/gtest.h>
+
+using namespace Reports;
+
+namespace {
+
+Screen_Texts Sample()
+{
+    Screen_Texts s;
+    s.text2[1] = QStringLiteral("甲建設；工事部");
+    s.text2[3] = QStringLiteral("乙");
+    s.totals = {QStringLiteral("¥1,000,000"), QStringLiteral("¥100,000"), QStringLiteral("¥1,100,000")};
+    s.user = {QStringLiteral("丙工務店;本社"), QStringLiteral("100-0001"), QStringLiteral("東京都"), QString(),
+              QStringLiteral("03-1111-2222"), QString(), QString()};
+    s.gengou = QStringLiteral("令和");
+    return s;
+}
+
+Page_Buffer Buffer_For(const Module_Config& c) { return Page_Buffer(c.shape); }
+
+struct Form_Case {
+    const char* what;
+    Module_Config config;
+};
+
+std::vector<Form_Case> Forms()
+{
+    return {{"cover", Cover_Config(QStringLiteral("PA4Hyoushi1"), QStringLiteral("A4"), 1)},
+            {"header page", Header_Page_Detail_Config(QStringLiteral("PMA4MTate1"), QStringLiteral("A4MTateM1.v30"))}};
+}
+
+} // namespace
+
+TEST(ReportBlock, TheAddresseeTheAmountsAndTheCompanyOnTheCoverAndTheHeaderPage)
+{
+    for (const Form_Case& f : Forms()) {
+        SCOPED_TRACE(f.what);
+        const QString p = f.config.block.prefix;
+        Page_Buffer with = Buffer_For(f.config);
+        Write_Block(with, f.config.block, Sample(), {1, 3, 1});
+        EXPECT_EQ(with.Text(p + u'1'), QStringLiteral("甲建設\r\n工事部 御中\r\n乙 様"));
+        EXPECT_EQ(with.Text(p + u'2'), QStringLiteral("¥1,100,000-"));
+        EXPECT_EQ(with.Text(QStringLiteral("Zei_4")), QStringLiteral("¥1,000,000-"));
+        EXPECT_EQ(with.Text(QStringLiteral("Zei_5")), QStringLiteral("¥100,000-"));
+        EXPECT_EQ(with.Text(QStringLiteral("U_1")), QStringLiteral("丙工務店\r\n本社"));
+        EXPECT_EQ(with.Text(QStringLiteral("YUBIN")), QStringLiteral("〒"));
+        EXPECT_EQ(with.Text(QStringLiteral("TEL")), QString()) << "no number, no label";
+        EXPECT_EQ(with.Text(QStringLiteral("FAX")), QStringLiteral("ＦＡＸ"));
+
+        Page_Buffer without = Buffer_For(f.config);
+        Write_Block(without, f.config.block, Sample(), {0, 2, 0});
+        EXPECT_EQ(without.Text(p + u'1'), QStringLiteral("甲建設\r\n工事部\r\n乙 殿"));
+        EXPECT_EQ(without.Text(p + u'2'), QStringLiteral("¥1,000,000-"));
+        EXPECT_EQ(without.Text(QStringLiteral("Zei_4")), QString());
+        EXPECT_EQ(without.Text(QStringLiteral("Zei_5")), QString());
+
+        Screen_Texts person = Sample();
+        person.text2[1].clear();
+        Page_Buffer alone = Buffer_For(f.config);
+        Write_Block(alone, f.config.block, person, {1, 0, 0});
+        EXPECT_EQ(alone.Text(p + u'1'), QStringLiteral("乙")) << "no company, no company honorific";
+    }
+}
+
+TEST(ReportBlock, PeriodAndValidityDatesInTheCoversAndTheHeaderPagesForms)
+{
+    struct Case {
+        const char* what;
+        std::array<const char*, 6> period;   // start year, month, day, completion year, month, day
+        bool startShown;
+        std::array<const char*, 3> validity;
+        const char* cover6;
+        const char* header6;
+        const char* cover8;
+        const char* header8;
+    };
+    const Case cases[] = {
+        {"start and completion in two eras", {"30", "4", "1", "2", "3", "31"}, true, {"7", "4", "30"},
+         "平成 30 年 4 月 1 日　～　令和　2　年　3　月　31　日", "平成 30 年 4 月 1 日　～　令和 2 年 3 月 31 日",
+         "令和　7　年　4　月　30　日", "令和 7 年 4 月 30 日"},
+        {"no start: the completion's own era", {"", "", "", "30", "3", "31"}, true, {"", "", ""},
+         "平成　30　年　3　月　31　日", "平成 30 年 3 月 31 日", "令和　　　年　　　月　　　日",
+         "令和　　　年　　　月　　　日"},
+        {"start hidden: the completion's own era", {"30", "4", "1", "2", "3", "31"}, false, {"31", "", "5"},
+         "令和　2　年　3　月　31　日", "令和 2 年 3 月 31 日", "平成　31　年　　　月　5　日", "平成 31　年　　 月 5 日"},
+        {"empty parts", {"25", "", "", "", "", ""}, true, {"", "6", ""},
+         "平成 25 年 　 月 　 日　～　令和　　　年　　　月　　　日", "平成 25 年 　 月 　 日　～　令和 　 年 　 月 　 日",
+         "令和　　　年　6　月　　　日", "令和　　 年 6　月　　　日"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen_Texts s;
+        s.gengou = QStringLiteral("令和");
+        for (int i = 0; i < 6; ++i)
+            s.text5[size_t(3 + i)] = QString::fromUtf8(c.period[size_t(i)]);
+        s.text5_3_Visible = c.startShown;
+        for (int i = 0; i < 3; ++i)
+            s.text1[size_t(5 + i)] = QString::fromUtf8(c.validity[size_t(i)]);
+        EXPECT_EQ(Period_Text(s, Date_Form::Cover), QString::fromUtf8(c.cover6));
+        EXPECT_EQ(Period_Text(s, Date_Form::Header_Page), QString::fromUtf8(c.header6));
+        EXPECT_EQ(Validity_Text(s, Date_Form::Cover), QString::fromUtf8(c.cover8));
+        EXPECT_EQ(Validity_Text(s, Date_Form::Header_Page), QString::fromUtf8(c.header8));
+        for (const Form_Case& f : Forms()) {
+            Page_Buffer b = Buffer_For(f.config);
+            Write_Block(b, f.config.block, s, {});
+            EXPECT_EQ(b.Text(f.config.block.prefix + u'6'),
+                      QString::fromUtf8(f.config.block.dates == Date_Form::Cover ? c.cover6 : c.header6));
+            EXPECT_EQ(b.Text(f.config.block.prefix + u'8'),
+                      QString::fromUtf8(f.config.block.dates == Date_Form::Cover ? c.cover8 : c.header8));
+        }
+    }
+}
+
+TEST(ReportBlock, LineBreaksAtEverySemicolonHalfAndFullWidth)
+{
+    EXPECT_EQ(Line_Breaks(QStringLiteral("a;b；c")), QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(Line_Breaks(QStringLiteral(";；")), QStringLiteral("\r\n\r\n"));
+    EXPECT_EQ(Line_Breaks(QStringLiteral(" 甲 ")), QStringLiteral(" 甲 ")) << "nothing trimmed";
+}

@@ -1,0 +1,431 @@
+// The covers and the detail estimate with a header page on the report
+// control with the shipped templates: the block and the tax captions as the
+// PDF shows them, the logo, the templates and paper, the one page of a
+// cover, the offsets, the header page's lines and loads, the layout object
+// by object, and a missing header template.
+#include "PA4Hyoushi1.h"
+#include "PA4Hyoushi2.h"
+#include "PB5Hyoushi1.h"
+#include "PB5Hyoushi2.h"
+#include "PMA4MTate1.h"
+#include "PMA4MTate2.h"
+#include "ReportRunSupport.h"
+
+#include <QCoreApplication>
+
+using namespace Reports;
+using namespace rt_fixture;
+
+namespace {
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new Report_Environment);
+
+struct Covers : ::testing::Test {
+    ob::forms::ScriptedPrompter prompter;
+    void SetUp() override
+    {
+        Declare1::Reset();
+        Print_Run::Reset();
+        Declare1::Data_Path = Templates_Folder() + u'/';
+        Declare1::Gengou = QStringLiteral("令和");
+    }
+    void TearDown() override { Print_Run::Reset(); }
+
+    QString Pdf(const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
+};
+
+// An item and `rows - 1` lines under it, named "明細1" …: no blank lines.
+std::vector<Line> Rows(int rows)
+{
+    std::vector<Line> lines{{1, QStringLiteral("工事"), 1, 0, 1000.0 * (rows - 1)}};
+    for (const Line& l : Lines_Of(rows - 1, 2, QStringLiteral("明細")))
+        lines.push_back(l);
+    return lines;
+}
+
+// The print command's data with the block of the cases.
+void Take_Block_Data(const Estimate& e, int32_t zei, const std::function<void(Print_Run::Print_Data&)>& more = {})
+{
+    Take_Data(e);
+    Print_Run::Print_Data d = Print_Run::Data();
+    d.Main001_Text2[1] = QStringLiteral("甲建設；工事部");
+    d.Main001_Text2[3] = QStringLiteral("乙");
+    d.Kaisha_Keishou = 1;
+    d.Kokyaku_Keishou = 3;
+    d.Zei_flg = zei;
+    d.Totals = {QStringLiteral("¥1,000,000"), QStringLiteral("¥100,000"), QStringLiteral("¥1,100,000")};
+    d.User_Data = {QStringLiteral("丙工務店"), QStringLiteral("100-0001"), QStringLiteral("東京都千代田区"),
+                   QStringLiteral("03-1111-2222"), QStringLiteral("03-1111-3333"), QString(), QString()};
+    d.Waku_Color = QStringLiteral("黒");
+    if (more)
+        more(d);
+    Print_Run::Set_Data(d);
+}
+
+// A page that carries the block: the module, the template of its first
+// page and where the block lies.
+struct Block_Case {
+    const char* what;
+    Report_Module& module;
+    QString file;
+    QString prefix;
+};
+std::vector<Block_Case> Block_Cases()
+{
+    return {{"A4 cover", PA4Hyoushi1::Module(), QStringLiteral("A4BHyou1.v30"), QStringLiteral("K_")},
+            {"B5 cover", PB5Hyoushi1::Module(), QStringLiteral("B5BHyou1.v30"), QStringLiteral("K_")},
+            {"header page", PMA4MTate1::Module(), QStringLiteral("A4MTateM1.v30"), QStringLiteral("Ko_")}};
+}
+
+std::map<QString, Box> Block_Boxes(const Block_Case& c, const QStringList& names)
+{
+    const Block_Page& page = *c.module.Config().blockPage;
+    return Object_Boxes_In(c.file, page.layer, page.frameName, names);
+}
+
+// One print command of one module into `pdf`.
+std::vector<Pdf_Page> Print_One(Report_Module& module, const QString& pdf, Module_Run& run)
+{
+    Module_Run::Open_Print(pdf);
+    EXPECT_TRUE(run.Entry(module, QStringLiteral("print")));
+    Print_Run::Close();
+    return Pdf_Words(pdf);
+}
+
+} // namespace
+
+TEST_F(Covers, TheBlockAndTheTaxCaptionsFollowTheTaxOption)
+{
+    const Estimate e = Build(Rows(10));
+    for (const Block_Case& c : Block_Cases()) {
+        for (const int zei : {1, 0}) {
+            SCOPED_TRACE(std::string(c.what) + (zei ? " with tax" : " without tax"));
+            Take_Block_Data(e, zei);
+            Module_Run run;
+            const auto pages = Print_One(c.module, Pdf("block.pdf"), run);
+            ASSERT_FALSE(pages.empty());
+            EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+            const QString p = c.prefix;
+            const auto b = Block_Boxes(c, {p + u'1', p + u'2', "Zei_1", "Zei_2", "Zei_3", "Zei_4", "Zei_5"});
+            const Pdf_Page& page = pages[0];
+            EXPECT_EQ(Squeezed(Text_In(page, b.at(p + u'1'))), QStringLiteral("甲建設工事部御中乙様"));
+            if (zei == 1) {
+                EXPECT_EQ(Text_In(page, b.at(p + u'2')), QStringLiteral("¥1,100,000-"));
+                EXPECT_EQ(Text_In(page, b.at("Zei_4")), QStringLiteral("¥1,000,000-"));
+                EXPECT_EQ(Text_In(page, b.at("Zei_5")), QStringLiteral("¥100,000-"));
+                EXPECT_EQ(Text_In(page, b.at("Zei_1")), QString()) << "the caption of the amount without tax is hidden";
+                EXPECT_EQ(Text_In(page, b.at("Zei_2")), QStringLiteral("税抜金額"));
+            } else {
+                EXPECT_EQ(Text_In(page, b.at(p + u'2')), QStringLiteral("¥1,000,000-"));
+                for (const char* hidden : {"Zei_2", "Zei_3", "Zei_4", "Zei_5"})
+                    EXPECT_EQ(Text_In(page, b.at(hidden)), QString()) << hidden;
+                EXPECT_EQ(Text_In(page, b.at("Zei_1")), QStringLiteral("（消費税別途）"));
+            }
+        }
+    }
+}
+
+TEST_F(Covers, ALogoTakesThePlaceOfTheCompanyNameAndAMissingOneIsWarnedOnce)
+{
+    constexpr int kDpi = 150;
+    QImage logo(120, 120, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    ASSERT_TRUE(logo.save(Templates_Folder() + QStringLiteral("/ULogo1.bmp"), "BMP"));
+    const Estimate e = Build(Rows(10));
+    for (const Block_Case& c : Block_Cases()) {
+        SCOPED_TRACE(c.what);
+        const auto b = Block_Boxes(c, {"I_1", "U_1"});
+        {
+            Take_Block_Data(e, 0, [](Print_Run::Print_Data& d) { d.User_Data[6] = QStringLiteral("ULogo1.bmp"); });
+            Module_Run run;
+            const QString pdf = Pdf("logo.pdf");
+            const auto pages = Print_One(c.module, pdf, run);
+            EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+            ASSERT_FALSE(pages.empty());
+            EXPECT_EQ(Text_In(pages[0], b.at("U_1")), QString());
+            const QImage image = Render_Page(pdf, 1, kDpi);
+            ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
+            const Box& i = b.at("I_1");
+            const double area = (i.right - i.left) * (i.bottom - i.top) / 25.4 / 25.4 * kDpi * kDpi;
+            EXPECT_GT(Ink_In(image, i, kDpi), area / 4) << "the picture inks its box";
+        }
+        {
+            Take_Block_Data(e, 0, [](Print_Run::Print_Data& d) { d.User_Data[6] = QStringLiteral("ULogo9.bmp"); });
+            Module_Run run;
+            const QString pdf = Pdf("nologo.pdf");
+            Module_Run::Open_Print(pdf);
+            EXPECT_TRUE(run.Entry(c.module, QStringLiteral("print")));
+            EXPECT_TRUE(run.Entry(c.module, QStringLiteral("print"))) << "a second document of the same command";
+            Print_Run::Close();
+            ASSERT_EQ(prompter.asked.size(), 1u) << "one warning in one print command";
+            EXPECT_EQ(prompter.asked[0].text, QStringLiteral("画像ファイルが見つかりません。"));
+            const auto pages = Pdf_Words(pdf);
+            ASSERT_FALSE(pages.empty()) << "the page prints";
+            EXPECT_EQ(Text_In(pages[0], b.at("U_1")), QStringLiteral("丙工務店"));
+            EXPECT_EQ(Ink_In(Render_Page(pdf, 1, kDpi), b.at("I_1"), kDpi), 0);
+            prompter.asked.clear();
+        }
+    }
+}
+
+TEST_F(Covers, TheEraYearAndTheFrameColourChooseTheCoverTemplateAndItsPaper)
+{
+    struct Case {
+        Report_Module& module;
+        const char* colour;
+        const char* eraYear;
+        const char* load;
+        double width, height;
+    };
+    const Case cases[] = {
+        {PA4Hyoushi1::Module(), "黒", "07", "A4BHyou1.v30", 297, 210},
+        {PA4Hyoushi1::Module(), "青", "21", "QA4CHyou1.v30", 297, 210},
+        {PA4Hyoushi2::Module(), "青", "", "A4CHyou2.v30", 297, 210},
+        {PB5Hyoushi1::Module(), "黒", "31", "QB5BHyou1.v30", 257, 182},
+        {PB5Hyoushi2::Module(), "青", "21", "QB5CHyou2.v30", 257, 182},
+        {PB5Hyoushi2::Module(), "", "32", "B5BHyou2.v30", 257, 182},
+    };
+    const Estimate e = Build(Rows(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        Take_Block_Data(e, 1, [&](Print_Run::Print_Data& d) {
+            d.Waku_Color = QString::fromUtf8(c.colour);
+            d.Main001_Text1[2] = QString::fromUtf8(c.eraYear);
+        });
+        Module_Run run;
+        const auto pages = Print_One(c.module, Pdf("paper.pdf"), run);
+        EXPECT_EQ(run.control.loads, QStringList{QString::fromLatin1(c.load)});
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NEAR(pages[0].width, c.width, 0.5);
+        EXPECT_NEAR(pages[0].height, c.height, 0.5);
+        EXPECT_EQ(run.progress, (std::vector<int>{20, 30})) << "no 90 on a cover";
+    }
+}
+
+TEST_F(Covers, ACoverIsOnePageLabelledCoverAndNeedsNoLines)
+{
+    const Estimate e = Build({});
+    Take_Block_Data(e, 1);
+    Module_Run run;
+    run.pageNo = 7;
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Entry(PA4Hyoushi1::Module(), QStringLiteral("view")));
+    ASSERT_TRUE(run.Entry(PA4Hyoushi1::Module(), QStringLiteral("view")));
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    ASSERT_EQ(run.sent.size(), 2u);
+    EXPECT_EQ(run.sent[0].label, QStringLiteral("表紙"));
+    EXPECT_EQ(run.sent[1].label, QStringLiteral("表紙"));
+    EXPECT_EQ(Print_Run::WR_Preview->Invoke(9, 1).integer, 2);
+    EXPECT_EQ(run.pageNo, 7) << "a cover takes no page counter";
+    EXPECT_TRUE(run.progress.empty());
+    EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0);
+}
+
+TEST_F(Covers, TheOffsetsMoveTheCoverAndTheHeaderPage)
+{
+    const Estimate e = Build(Rows(10));
+    for (const Block_Case& c : Block_Cases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> tops;
+        for (const char* vertical : {"0", "-2"}) {
+            Take_Block_Data(e, 1, [&](Print_Run::Print_Data& d) {
+                d.POption_Data = {QString::fromLatin1(vertical), QStringLiteral("0")};
+            });
+            Module_Run run;
+            const auto pages = Print_One(c.module, Pdf("offsets.pdf"), run);
+            ASSERT_FALSE(pages.empty());
+            double top = -1;
+            for (const Word& w : pages[0].words)
+                if (w.text == QStringLiteral("甲建設"))
+                    top = w.top;
+            ASSERT_GE(top, 0) << "the addressee prints";
+            tops.push_back(top);
+        }
+        EXPECT_NEAR(tops[1] - tops[0], -2, 0.2);
+    }
+}
+
+TEST_F(Covers, TheHeaderPageHoldsSixteenLinesThenTheBodyGoesOnWithTwentySix)
+{
+    const Estimate e = Build(Rows(40));
+    Take_Block_Data(e, 1);
+    {
+        Module_Run run;
+        Module_Run::Open_View();
+        ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
+        QStringList labels;
+        for (const Sent_Page& s : run.sent)
+            labels << s.label;
+        EXPECT_EQ(labels, (QStringList{"見出ページ", "明細 P 2"}));
+        EXPECT_EQ(run.pageNo, 3) << "the counter comes back as the page after the last";
+        EXPECT_EQ(run.control.loads, (QStringList{"A4MTateM1.v30", "A4TateM1.v30"}));
+        Print_Run::Delete_Preview();
+    }
+    Module_Run run;
+    const auto pages = Print_One(PMA4MTate1::Module(), Pdf("header.pdf"), run);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(run.progress, (std::vector<int>{20, 30, 70, 80, 90}));
+    const auto head = Object_Boxes(QStringLiteral("A4MTateM1.v30"), {"M_1", "M_16", "H_3", "Ko_1"});
+    const auto body = Object_Boxes(QStringLiteral("A4TateM1.v30"), {"M_1", "M_24", "M_25", "H_3"});
+    EXPECT_EQ(Text_In(pages[0], head.at("M_1")), QStringLiteral("工事"));
+    EXPECT_EQ(Text_In(pages[0], head.at("M_16")), QStringLiteral("明細15"));
+    EXPECT_EQ(Text_In(pages[1], body.at("M_1")), QStringLiteral("明細16"));
+    EXPECT_EQ(Text_In(pages[1], body.at("M_24")), QStringLiteral("明細39"));
+    EXPECT_EQ(Text_In(pages[1], body.at("M_25")), QString());
+    EXPECT_EQ(Text_In(pages[1], body.at("H_3")), QStringLiteral("2"));
+
+    struct Load_Case {
+        Report_Module& module;
+        const char* eraYear;
+        QStringList loads;
+    };
+    const Load_Case loads[] = {
+        {PMA4MTate2::Module(), "07", {"A4MTateM2.v30", "A4TateM1.v30"}},
+        {PMA4MTate1::Module(), "25", {"QA4MTateM1.v30", "QA4TateM1.v30"}},
+        {PMA4MTate2::Module(), "31", {"QA4MTateM2.v30", "QA4TateM1.v30"}},
+    };
+    for (const Load_Case& c : loads) {
+        Take_Block_Data(e, 1, [&](Print_Run::Print_Data& d) { d.Main001_Text1[2] = QString::fromLatin1(c.eraYear); });
+        Module_Run other;
+        Print_One(c.module, Pdf("loads.pdf"), other);
+        EXPECT_EQ(other.control.loads, c.loads);
+    }
+}
+
+TEST_F(Covers, A102PageRunSendsOneHeaderPageAndCountsItInTheFirstLoad)
+{
+    const Estimate e = Build(Rows(16 + 26 * 101));
+    Take_Block_Data(e, 1);
+    Module_Run run;
+    struct Counting_Control final : Report_Control {
+        Recording_Control& inner;
+        const std::vector<Sent_Page>& sent;
+        std::vector<size_t> sentAtLoad;
+        Counting_Control(Recording_Control& r, const std::vector<Sent_Page>& s) : inner(r), sent(s) {}
+        std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+        {
+            sentAtLoad.push_back(sent.size());
+            return inner.LoadReport(path);
+        }
+        int32_t LastError() override { return inner.LastError(); }
+        QString LastErrorText() override { return inner.LastErrorText(); }
+        void ClearLastError() override { inner.ClearLastError(); }
+    } counting(run.control, run.sent);
+    Set_Report_Control(&counting);
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(run.control.loads, (QStringList{"A4MTateM1.v30", "A4TateM1.v30", "A4MTateM1.v30", "A4TateM1.v30"}));
+    EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 101, 101})) << "pages 1 to 101 in the first load";
+    ASSERT_EQ(run.sent.size(), 102u);
+    EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
+    EXPECT_EQ(run.sent[1].label, QStringLiteral("明細 P 2"));
+    EXPECT_EQ(run.sent[101].label, QStringLiteral("明細 P 102"));
+    EXPECT_EQ(std::count_if(run.sent.begin(), run.sent.end(), [](const Sent_Page& s) { return s.label == QStringLiteral("見出ページ"); }), 1);
+    EXPECT_EQ(run.pageNo, 103);
+}
+
+TEST_F(Covers, ACounterOfZeroStillSendsTheHeaderPageWithItsBlockAndSixteenLines)
+{
+    const Estimate e = Build(Rows(30));
+    Take_Block_Data(e, 1);
+    Module_Run run;
+    run.pageNo = 0;
+    const auto pages = Print_One(PMA4MTate1::Module(), Pdf("zero.pdf"), run);
+    ASSERT_EQ(pages.size(), 2u);
+    const auto head = Object_Boxes(QStringLiteral("A4MTateM1.v30"), {"M_16", "Ko_1"});
+    const auto body = Object_Boxes(QStringLiteral("A4TateM1.v30"), {"M_1"});
+    EXPECT_EQ(Squeezed(Text_In(pages[0], head.at("Ko_1"))), QStringLiteral("甲建設工事部御中乙様"));
+    EXPECT_EQ(Text_In(pages[0], head.at("M_16")), QStringLiteral("明細15"));
+    EXPECT_EQ(Text_In(pages[1], body.at("M_1")), QStringLiteral("明細16")) << "row 17 on line 1 of the next page";
+    EXPECT_EQ(run.pageNo, 2);
+}
+
+TEST_F(Covers, TheLayoutSetsFaceSizeStyleAndUnderlineObjectByObject)
+{
+    using kt::control::CWRObject;
+    struct Case {
+        const char* what;
+        const Module_Config& config;
+        QString file;
+        double size;
+        int sized;
+        QString underlined;
+        QStringList at16;
+    };
+    const Case cases[] = {
+        {"header page", PMA4MTate1::Config(), QStringLiteral("A4MTateM1.v30"), 12, 148, QStringLiteral("Ko_1"), {"Ko_2", "U_1"}},
+        {"cover", PA4Hyoushi1::Config(), QStringLiteral("A4BHyou1.v30"), 10, 19, QStringLiteral("K_1"), {"K_2", "U_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Block_Page& page = *c.config.blockPage;
+        Print_Settings s;
+        s.offsets = {QStringLiteral("0"), QStringLiteral("0")};
+        s.fontName = QStringLiteral(" ＭＳ 明朝 ");
+        s.fontSize = c.size;
+        s.fontStyle = QStringLiteral("0");
+        auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + c.file);
+        auto frame = report->Layer(page.layer)->WRObject(Value::str(page.frameName));
+        const double ownSize = frame->WRObject(Value::str(c.underlined))->FontSize();
+        const QString ownFace = frame->WRObject(Value::str(QStringLiteral("U_1")))->FontName();
+        Lay_Out_Objects(*report, page.layer, page.frameName, page.layout, s);
+        int atSize = 0;
+        for (const QString& name : page.layout.sized) {
+            EXPECT_EQ(frame->WRObject(Value::str(name))->FontSize(), c.size) << name.toStdString();
+            EXPECT_EQ(frame->WRObject(Value::str(name))->FontName(), QStringLiteral("ＭＳ 明朝")) << name.toStdString();
+            ++atSize;
+        }
+        EXPECT_EQ(atSize, c.sized);
+        for (const QString& name : c.at16)
+            EXPECT_EQ(frame->WRObject(Value::str(name))->FontSize(), 16) << name.toStdString();
+        auto underlined = frame->WRObject(Value::str(c.underlined));
+        EXPECT_TRUE(underlined->FontUnderLine());
+        EXPECT_EQ(underlined->FontSize(), ownSize) << "the addressee keeps the template's size";
+        if (c.config.block.prefix == QLatin1String("Ko_"))
+            EXPECT_EQ(frame->WRObject(Value::str(QStringLiteral("U_1")))->FontName(), ownFace)
+                << "the header page's company name keeps the template's face";
+        for (const QString& name : page.texts)
+            if (name != c.underlined)
+                EXPECT_FALSE(frame->WRObject(Value::str(name))->FontUnderLine()) << name.toStdString();
+        report->Delete();
+    }
+}
+
+TEST_F(Covers, AMissingHeaderTemplateIsReportedOnceAndNothingIsPrinted)
+{
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-header"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
+        if (f != QLatin1String("A4MTateM1.v30"))
+            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
+    Declare1::Data_Path = folder + u'/';
+    const Estimate e = Build(Rows(30));
+    Take_Block_Data(e, 1);
+    const QString expected =
+        QStringLiteral("エラーコード：114   RC( -114 ) : 指定された名称のオブジェクトが見つからない。又は、ファイルが見つからない。");
+    {
+        Module_Run run;
+        const QString pdf = Pdf("noheader.pdf");
+        Module_Run::Open_Print(pdf);
+        EXPECT_FALSE(run.Entry(PMA4MTate1::Module(), QStringLiteral("print")));
+        Print_Run::Close();
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, expected);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4MTateM1.v30")});
+    }
+    prompter.asked.clear();
+    Module_Run run;
+    Module_Run::Open_View();
+    Print_Run::VE3ZOZO1().events.PreviewWndClose = [](const std::shared_ptr<kt::control::CWRPreview>&) {
+        Print_Run::WR_Preview = nullptr;   // as the main window's handler does
+    };
+    EXPECT_FALSE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
+    ASSERT_EQ(prompter.asked.size(), 1u) << "no second message";
+    EXPECT_EQ(prompter.asked[0].text, expected);
+    EXPECT_FALSE(Print_Run::WR_Preview) << "the preview is closed";
+    EXPECT_EQ(Print_Run::VE3ZOZO1().WRPreviews()->Count(), 0);
+    EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0);
+    Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;
+}

@@ -5,6 +5,10 @@
 
 #include "PMA4Tate1.h"
 #include "PUA4Tate1.h"
+#include "PMHisago383.h"
+#include "PUHisago383.h"
+#include "PMLA4J1.h"
+#include "PULA4J1.h"
 
 #include "Declare1.h"
 #include "PrintRun.h"
@@ -79,6 +83,7 @@ Run_Host Program_Host()
     host.kaipage = data.Kaipage_flg;
     host.zeroCode = data.Zero_flg;
     host.Waku_Color = data.Waku_Color;
+    host.zeroFlags = data.Zero_flg3;
     return host;
 }
 
@@ -86,6 +91,10 @@ void Register_Modules()
 {
     Report_Modules::Register(QStringLiteral("PMA4Tate1"), Entry_Of(&PMA4Tate1::Module));
     Report_Modules::Register(QStringLiteral("PUA4Tate1"), Entry_Of(&PUA4Tate1::Module));
+    Report_Modules::Register(QStringLiteral("PUHisago383"), Entry_Of(&PUHisago383::Module));
+    Report_Modules::Register(QStringLiteral("PMHisago383"), Entry_Of(&PMHisago383::Module));
+    Report_Modules::Register(QStringLiteral("PULA4J1"), Entry_Of(&PULA4J1::Module));
+    Report_Modules::Register(QStringLiteral("PMLA4J1"), Entry_Of(&PMLA4J1::Module));
 }
 
 } // namespace Reports

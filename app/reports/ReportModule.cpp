@@ -64,7 +64,7 @@ bool Report_Module::Print_Main_RTN(Run_Host& host, const QString& mode, int16_t&
         return false;
     }
     run.Last_Row -= 1;
-    run.zero = Zero_Rule::From_Code(host.zeroCode);
+    run.zero = m_config.zeroByFlags ? Zero_Rule::From_Flags(host.zeroFlags) : Zero_Rule::From_Code(host.zeroCode);
     run.Koumoku_No = 0;
 
     QString state = QStringLiteral("start");
@@ -99,9 +99,14 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         if (!WR_Report)
             throw ob::rt::RuntimeError(91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
         Frame_Name = m_config.frameName;
+        for (int value : m_config.progressAfterLoad) {
+            progress(value);
+            yield();
+        }
         if (state != kContinue)
             run.Row_No = 1;
-        Set_Layout(*WR_Report, Frame_Name, Font_Objects(), host.settings);
+        Hide_Printed_Form(*WR_Report, m_config.layout, Print_Mode);
+        Set_Layout(*WR_Report, Frame_Name, Font_Objects(), host.settings, m_config.layout.offsetDivisor);
         Run_Pages(host, state);
 
         progress(90);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ReportGather.h"
+#include "ReportLayout.h"
 #include "ReportPage.h"
 
 #include <QString>
@@ -24,6 +25,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kt::control {
 class CVORIVE30Ctrl;
@@ -76,6 +78,7 @@ struct Run_Host {
     int32_t kaipage = 0;                 // page-break code (detail modules)
     int16_t zeroCode = 0;                // zero-suppression code of the dialog
     QString Waku_Color;                  // frame colour of the layout: "青" or "黒"
+    QString zeroFlags;                   // the execution budget's three zero flags: "111"
 };
 
 // The program's control (or the one Set_Report_Control put in its place),
@@ -103,6 +106,9 @@ struct Module_Config {
     std::shared_ptr<const Gather_Rule> gather;
     int pagesPerLoad = 101;
     bool writesBackPageNo = false;   // the entry hands the next page number back
+    Layout_Options layout;           // the printed form and the unit of the template
+    std::vector<int> progressAfterLoad;   // progress steps once the template is loaded: 70, 80
+    bool zeroByFlags = false;        // the zero rule from the three flags, not the estimate's code
 };
 
 // A configuration from the module's own texts and switches and its field

@@ -84,7 +84,9 @@ const PaperEntry* paperOf(const Device& device, int code)
     return nullptr;
 }
 
-bool takesUserSize(const Device& device, int width, int length)
+} // namespace
+
+bool TakesUserSize(const Device& device, int width, int length)
 {
     if (device.isPdf)
         return width > 0 && length > 0;
@@ -95,8 +97,6 @@ bool takesUserSize(const Device& device, int width, int length)
     return w >= lo.width() && w <= hi.width() && l >= lo.height() && l <= hi.height();
 }
 
-} // namespace
-
 void ValidateSettings(const Device& device, DeviceSettings& s)
 {
     DeviceSettingsFixed& f = s.fixed;
@@ -105,7 +105,7 @@ void ValidateSettings(const Device& device, DeviceSettings& s)
     s.extra.resize(f.dmDriverExtra);
     if (f.dmOrientation != 1 && f.dmOrientation != 2)
         f.dmOrientation = 1;
-    if (f.dmPaperSize == kUserDefinedPaper && takesUserSize(device, f.dmPaperWidth, f.dmPaperLength)) {
+    if (f.dmPaperSize == kUserDefinedPaper && TakesUserSize(device, f.dmPaperWidth, f.dmPaperLength)) {
         f.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     } else {
         const PaperEntry* p = paperOf(device, f.dmPaperSize);

@@ -33,14 +33,14 @@ Outline_Reader::Outline_Reader(const std::vector<Line>& lines)
                  {QStringLiteral("売単価"), l.price},
                  {QStringLiteral("金額"), l.amount},
                  {QStringLiteral("備考"), l.remarks},
-                 {QStringLiteral("仕入原価"), 0.0},
-                 {QStringLiteral("仕入原価金額"), 0.0},
-                 {QStringLiteral("最終利益率"), 0.0},
-                 {QStringLiteral("最終利益"), l.amount},
-                 {QStringLiteral("原価"), 0.0},
-                 {QStringLiteral("原価金額"), 0.0},
-                 {QStringLiteral("利益率"), 0.0},
-                 {QStringLiteral("利益"), l.amount}};
+                 {QStringLiteral("仕入原価"), l.cost},
+                 {QStringLiteral("仕入原価金額"), l.costAmount},
+                 {QStringLiteral("最終利益率"), l.rate},
+                 {QStringLiteral("最終利益"), l.profit.value_or(l.amount)},
+                 {QStringLiteral("原価"), l.cost},
+                 {QStringLiteral("原価金額"), l.costAmount},
+                 {QStringLiteral("利益率"), l.rate},
+                 {QStringLiteral("利益"), l.profit.value_or(l.amount)}};
         m_nodes[path + u'#' + QString::number(l.level)].push_back(r);
     }
 }
@@ -220,10 +220,16 @@ std::optional<std::vector<Line>> Lines_From_Csv(const QByteArray& bytes, QString
 std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
                                              int16_t zeroCode, int32_t firstPage)
 {
+    return Gather_All(config, e, kaipage, Reports::Zero_Rule::From_Code(zeroCode), firstPage);
+}
+
+std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
+                                             const Reports::Zero_Rule& zero, int32_t firstPage)
+{
     Reports::Run_State state;
     state.Last_Row = SheetTable::Search_Last_Row(*e.cells) - 1;
     state.Kaipage_flg = kaipage;
-    state.zero = Reports::Zero_Rule::From_Code(zeroCode);
+    state.zero = zero;
     state.Page_No = firstPage;
     std::vector<Reports::Page_Buffer> pages;
     Reports::Page_Buffer buffer(config.shape);

@@ -26,6 +26,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace rt_fixture {
@@ -80,6 +83,45 @@ public:
     void ClearLastError() override { Print_Run::VE3ZOZO1().ClearLastError(); }
 };
 
+// The program's control, each loaded report changed by `change` (given the
+// number of the load, from 1) before the module sees it.
+class Changing_Control final : public Reports::Report_Control {
+public:
+    Changing_Control(Recording_Control& inner, std::function<void(CWRReport&, int)> change)
+        : m_inner(inner), m_change(std::move(change))
+    {
+    }
+    std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+    {
+        auto report = m_inner.LoadReport(path);
+        m_change(*report, int(m_inner.loads.size()));
+        return report;
+    }
+    int32_t LastError() override { return m_inner.LastError(); }
+    QString LastErrorText() override { return m_inner.LastErrorText(); }
+    void ClearLastError() override { m_inner.ClearLastError(); }
+
+private:
+    Recording_Control& m_inner;
+    std::function<void(CWRReport&, int)> m_change;
+};
+
+// The child `name` of the data frame "L2F01" of a report.
+inline std::shared_ptr<CWRObject> Data_Object(CWRReport& report, const QString& name)
+{
+    return report.Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")))->WRObject(Value::str(name));
+}
+
+// The texts of the named data objects of a report, by name.
+inline std::map<QString, QString> Object_Texts(CWRReport& report, const QStringList& names)
+{
+    std::map<QString, QString> texts;
+    auto frame = report.Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    for (const QString& name : names)
+        texts[name] = frame->WRObject(Value::str(name))->Text();
+    return texts;
+}
+
 inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
 
 // One page as a module sent it: its label and what its header showed.
@@ -99,12 +141,17 @@ struct Module_Run {
     Module_Run() { Reports::Set_Report_Control(&control); }
     ~Module_Run() { Reports::Set_Report_Control(nullptr); }
 
+    // Reads the report as each page is sent (before it goes out).
+    std::function<void(CWRReport&)> onSend;
+
     Reports::Run_Host Host()
     {
         Reports::Run_Host host = Reports::Program_Host();
         auto send = host.sendPage;
         host.sendPage = [this, send](const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label) {
             sent.push_back({mode, label});
+            if (onSend)
+                onSend(*report);
             send(mode, report, label);
         };
         host.progress = [this](int value) { progress.push_back(value); };
@@ -188,12 +235,13 @@ inline std::map<QString, Box> Object_Boxes(const QString& templateFile, const QS
 {
     std::map<QString, Box> boxes;
     auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    const double mm = report->Unit() == 1 ? 1 : 25.4;   // a template in inches
     auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
     const double fl = frame->Left(), ft = frame->Top();
     for (const QString& name : names) {
         auto o = frame->WRObject(Value::str(name));
         const double l = fl + o->Left(), t = ft + o->Top();
-        boxes[name] = {l, t, l + o->Width(), t + o->Height()};
+        boxes[name] = {l * mm, t * mm, (l + o->Width()) * mm, (t + o->Height()) * mm};
     }
     report->Delete();
     return boxes;

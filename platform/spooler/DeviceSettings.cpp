@@ -134,14 +134,17 @@ void ValidateSettings(const Device& device, DeviceSettings& s)
 
 QPageLayout LayoutOf(const DeviceSettings& s)
 {
-    const auto orientation = s.fixed.dmOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    bool landscape = s.fixed.dmOrientation == 2;
     QPageSize size = PageSizeOfCode(s.fixed.dmPaperSize);
     if (!size.isValid()) {
-        const int w = std::max<int>(1, std::min(s.fixed.dmPaperWidth, s.fixed.dmPaperLength));
-        const int l = std::max<int>(1, std::max(s.fixed.dmPaperWidth, s.fixed.dmPaperLength));
-        size = PageSizeOfTenthsMm(w, l);
+        // A user size keeps its sides: a sheet wider than long (a continuous
+        // form of 15 × 11 in) is the landscape of its portrait size.
+        const int w = std::max<int>(1, s.fixed.dmPaperWidth), l = std::max<int>(1, s.fixed.dmPaperLength);
+        size = PageSizeOfTenthsMm(std::min(w, l), std::max(w, l));
+        if (w > l)
+            landscape = !landscape;
     }
-    return FullPageLayout(size, orientation);
+    return FullPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 } // namespace ob::spooler

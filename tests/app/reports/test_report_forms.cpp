@@ -301,9 +301,9 @@ TEST_F(ReportForms, AFormWithoutItsTitleFailsAtTheFillAfterThePageNumber)
     QString pageNumber, face;
     auto failure = host.failure;
     host.failure = [&](const std::exception_ptr& error) {
+        failure(error);   // the message first: it reads the control's last error
         pageNumber = Data_Object(*loaded, QStringLiteral("H_1"))->Text();
         face = Data_Object(*loaded, QStringLiteral("H_1"))->FontName();
-        failure(error);
     };
     int16_t reserved = 0;
     EXPECT_FALSE(PUHisago383::Module().Print_Main_RTN(host, QStringLiteral("print"), reserved, run.pageNo));

@@ -103,3 +103,34 @@ TEST_F(Print02Road, PrintWritesEveryPageOnA4Portrait)
     EXPECT_EQ(Text_In(pages.back(), h3), QString::number(breakdownPages + detailPages))
         << "the detail numbers on from the breakdown";
 }
+
+TEST_F(Print02Road, TheContinuousFormPrintsTheWholeEstimateOnItsOwnSheetWithItsProgress)
+{
+    ASSERT_TRUE(Print02::Layout_Available(Print02::Layouts().back())) << "both form modules are registered";
+    std::vector<int> progress;
+    Hooks::PProgress_Value = [&](int v) { progress.push_back(v); };
+    dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
+    const std::vector<Line> lines = Lines_Of(3, 1, QStringLiteral("項目"));
+    estimate = Build(lines);
+    const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-form.pdf"));
+    QFile::remove(pdf);
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    dialog->Command1(1).click();
+    Hooks::PProgress_Value = nullptr;
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 90, 20, 30, 70, 80, 90, 100}));
+    EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("01000"));
+    const auto pages = Pdf_Words(pdf);
+    ASSERT_EQ(pages.size(), 2u) << "the breakdown page and the detail page";
+    for (const Pdf_Page& p : pages) {
+        EXPECT_NEAR(p.width / 25.4 * 72, 1080, 0.5);
+        EXPECT_NEAR(p.height / 25.4 * 72, 792, 0.5);
+    }
+
+    // On screen the preview keeps the form's mask for a print from it.
+    OB_NEEDS_PREVIEW_HANDLES();
+    dialog->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(Print_Run::Layer_Mask_Of(Print_Run::WR_Preview.get()), QStringLiteral("01000"));
+    EXPECT_EQ(Print_Run::WR_Preview->Invoke(9, 1).integer, 2);
+}

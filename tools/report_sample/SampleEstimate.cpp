@@ -115,15 +115,26 @@ std::vector<Line> Renovation_Lines(int detailPages)
     for (int i = 0; i < itemCount; ++i) {
         const QString item = QString::fromUtf16(items[i % 6]) + (i >= 6 ? QString::number(i / 6 + 1) : QString());
         std::vector<Line> below;
-        double sum = 0;
+        double sum = 0, costSum = 0;
         for (int k = 0; k < 23; ++k) {
             const Work& w = works[k % 8];
             const double amount = w.qty * w.price;
-            below.push_back({2, QString::fromUtf16(w.name), w.qty, w.price, amount, 0, QString::fromUtf16(w.spec),
-                             QString::fromUtf16(w.unit), k % 5 == 0 ? QStringLiteral("別途打合せ") : QString()});
+            Line l{2, QString::fromUtf16(w.name), w.qty, w.price, amount, 0, QString::fromUtf16(w.spec),
+                   QString::fromUtf16(w.unit), k % 5 == 0 ? QStringLiteral("別途打合せ") : QString()};
+            // The budget's figures: a cost of three quarters of the price.
+            l.cost = std::round(w.price * 0.75);
+            l.costAmount = std::round(l.cost * w.qty);
+            l.profit = amount - l.costAmount;
+            l.rate = std::round(*l.profit / amount * 1000) / 10;
+            below.push_back(l);
             sum += amount;
+            costSum += l.costAmount;
         }
-        lines.push_back({1, item, 1, 0, sum, -1, QString(), QStringLiteral("式"), QString()});
+        Line heading{1, item, 1, 0, sum, -1, QString(), QStringLiteral("式"), QString()};
+        heading.costAmount = costSum;
+        heading.profit = sum - costSum;
+        heading.rate = std::round((sum - costSum) / sum * 1000) / 10;
+        lines.push_back(heading);
         lines.insert(lines.end(), below.begin(), below.end());
     }
     return lines;

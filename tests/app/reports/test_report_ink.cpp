@@ -3,7 +3,11 @@
 // inside its own box, and no ink lies outside the boxes of the filled fields
 // (and of the template's own captions inside the data frame).
 #include "PMA4Tate1.h"
+#include "PMHisago383.h"
+#include "PMLA4J1.h"
 #include "PUA4Tate1.h"
+#include "PUHisago383.h"
+#include "PULA4J1.h"
 #include "ReportRunSupport.h"
 
 #include <QImage>
@@ -49,11 +53,22 @@ TEST_F(Ink, EveryFilledFieldInksInsideItsBoxAndNothingElseIsDrawn)
 {
     const std::vector<Line> lines = Renovation_Lines(3);
     const Estimate e = Build(lines, Renovation_Amount(lines));
-    for (Report_Module* module : {&PUA4Tate1::Module(), &PMA4Tate1::Module()}) {
+    struct Sheet {
+        Report_Module* module;
+        double width, height;   // mm
+        bool hideForm;          // the test hides the printed form; the continuous form's own layout does
+    };
+    const Sheet sheets[] = {
+        {&PUA4Tate1::Module(), 210, 297, true},    {&PMA4Tate1::Module(), 210, 297, true},
+        {&PUHisago383::Module(), 381, 279.4, false}, {&PMHisago383::Module(), 381, 279.4, false},
+        {&PULA4J1::Module(), 297, 210, true},      {&PMLA4J1::Module(), 297, 210, true},
+    };
+    for (const Sheet& sheet : sheets) {
+        Report_Module* module = sheet.module;
         SCOPED_TRACE(module->Config().name.toStdString());
         Take_Data(e);
         Module_Run run;
-        run.control.hideForm = true;
+        run.control.hideForm = sheet.hideForm;
         const QString pdf = QDir::current().absoluteFilePath(module->Config().name + QStringLiteral(".pdf"));
         Module_Run::Open_Print(pdf);
         ASSERT_TRUE(run.Entry(*module, QStringLiteral("print")));
@@ -61,8 +76,8 @@ TEST_F(Ink, EveryFilledFieldInksInsideItsBoxAndNothingElseIsDrawn)
 
         const QImage image = Render(pdf, 1);
         ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
-        EXPECT_NEAR(image.width(), Px(210), 2);
-        EXPECT_NEAR(image.height(), Px(297), 2);
+        EXPECT_NEAR(image.width(), Px(sheet.width), 2);
+        EXPECT_NEAR(image.height(), Px(sheet.height), 2);
 
         const Page_Buffer page = Gather_All(module->Config(), e).front();
         const auto boxes = Object_Boxes(module->Config().templateFile, module->Config().shape.Names());

@@ -146,6 +146,7 @@ TEST(BudgetDetail, LevelsPlaceTheLinesWithBlankLinesAndNumberTheItems)
     EXPECT_EQ(pages[0].Text(QStringLiteral("H_1")), QStringLiteral("1024")) << "the estimate number heads the budget";
     EXPECT_EQ(pages[0].Text(QStringLiteral("H_3")), QStringLiteral("1"));
     EXPECT_EQ(PMLA4J1::Config().shape.Count(), 209);
+    EXPECT_EQ(PMLA4J1::Module().Font_Objects().size(), 209) << "the layout gives every data object the font";
     EXPECT_FALSE(PMLA4J1::Config().shape.Names().contains(QStringLiteral("H_2")));
 }
 

@@ -46,7 +46,49 @@ int Page_Number(const Pdf_Page& page)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The pairs of words of a page of which one lies over the other.
+std::vector<std::pair<QString, QString>> Words_Over_Another(const Pdf_Page& page)
+{
+    std::vector<std::pair<QString, QString>> over;
+    for (const Word& w : page.words)
+        for (const Word& o : page.words)
+            if (&o < &w) {
+                const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
+                const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
+                if (across > 0.35 && down > 0.35)
+                    over.push_back({w.text, o.text});
+            }
+    return over;
+}
+
 } // namespace
+
+TEST(Sample_Tool, TheContinuousFormAndTheBudgetPrintOnTheirSheetsWithNoWordOverAnother)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QStringList modules;
+        double width, height;   // mm
+    };
+    const Case cases[] = {
+        {{"PUHisago383", "PMHisago383"}, 381, 279.4},
+        {{"PULA4J1", "PMLA4J1"}, 297, 210},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modules.join(u' ').toStdString());
+        const QString pdf = dir.filePath(c.modules.first() + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool(QStringList{Templates_Folder(), pdf} + c.modules);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_GE(pages.size(), 4u) << "the breakdown and the detail";
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_NEAR(pages[p].width, c.width, 0.5) << "page " << p + 1;
+            EXPECT_NEAR(pages[p].height, c.height, 0.5) << "page " << p + 1;
+            for (const auto& [a, b] : Words_Over_Another(pages[p]))
+                ADD_FAILURE() << "page " << p + 1 << ": \"" << a.toStdString() << "\" over \"" << b.toStdString() << '"';
+        }
+    }
+}
 
 TEST(Sample_Tool, TwentySixHundredLinesPrintPagesNumberedOnPastTheTemplateReload)
 {
@@ -163,14 +205,9 @@ TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOv
                     sawAmount = sawAmount || w.text == QLatin1String("-999,999,999,999") ||
                                 w.text == QLatin1String("(999,999,999,999)");
                 }
-            for (const Word& o : page.words)
-                if (&o < &w) {
-                    const double across = std::min(w.right, o.right) - std::max(w.left, o.left);
-                    const double down = std::min(w.bottom, o.bottom) - std::max(w.top, o.top);
-                    EXPECT_FALSE(across > 0.35 && down > 0.35)
-                        << "page " << p + 1 << ": \"" << w.text.toStdString() << "\" over \"" << o.text.toStdString() << "\"";
-                }
         }
+        for (const auto& [a, b] : Words_Over_Another(page))
+            ADD_FAILURE() << "page " << p + 1 << ": \"" << a.toStdString() << "\" over \"" << b.toStdString() << '"';
         for (int line = 1; line <= 26 && !sawName && isDetail; ++line) {
             const auto it = fields.find(QStringLiteral("K_%1").arg(line));
             sawName = it != fields.end() && Squeezed(Text_In(page, it->second, 0.2)) == spec;

@@ -3,7 +3,7 @@
 // on A4 landscape.
 #pragma once
 
-#include "ReportGather.h"
+#include "ReportModule.h"
 
 namespace Budget_Form {
 
@@ -12,6 +12,14 @@ inline constexpr int kLines = 17;
 // "H_1" estimate number, "H_3" page number, "H_4" to "H_6" era year, month
 // and day of the estimate date.
 std::vector<Reports::Header_Field> Header();
+
+// The configuration both modules start from: name, templates, frame,
+// preview label, the zero rule of the three flags.
+Reports::Module_Config Base(const QString& name, const QString& templateFile, const QString& eraTemplateFile,
+                            const QString& labelPrefix);
+
+// The line fields both begin with: the item number and the name.
+std::vector<Reports::Line_Field> Item_And_Name();
 
 // The zero masks of the budget's computed figures: a cost amount follows
 // quantity and cost, an amount quantity and unit price, a rate and a profit

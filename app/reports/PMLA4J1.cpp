@@ -11,29 +11,24 @@ namespace {
 std::vector<Line_Field> Budget_Line()
 {
     using namespace Budget_Form;
-    return {{QStringLiteral("N_"), Field_Kind::Item_No, Col_Kaisou},
-            {QStringLiteral("M_"), Field_Kind::Text, Col_Name},
-            {QStringLiteral("K_"), Field_Kind::Text, Col_Spec},
-            {QStringLiteral("T_"), Field_Kind::Text, Col_Unit},
-            Figure(QStringLiteral("S_"), Col_Qty, Zero_Quantity, true),
-            Figure(QStringLiteral("G_"), Col_Cost, Zero_Cost, true),
-            Figure(QStringLiteral("GK_"), Col_Cost_Amount, kCostAmountMask),
-            Figure(QStringLiteral("R_"), Col_Rate, kAllMask),
-            Figure(QStringLiteral("Ta_"), Col_Price, Zero_Unit_Price, true),
-            Figure(QStringLiteral("Ki_"), Col_Amount, kAmountMask),
-            Figure(QStringLiteral("Ri_"), Col_Profit, kAllMask),
-            {QStringLiteral("Te_"), Field_Kind::Text, Col_Remarks}};
+    std::vector<Line_Field> fields = Item_And_Name();
+    fields.insert(fields.end(), {{QStringLiteral("K_"), Field_Kind::Text, Col_Spec},
+                                 {QStringLiteral("T_"), Field_Kind::Text, Col_Unit},
+                                 Figure(QStringLiteral("S_"), Col_Qty, Zero_Quantity, true),
+                                 Figure(QStringLiteral("G_"), Col_Cost, Zero_Cost, true),
+                                 Figure(QStringLiteral("GK_"), Col_Cost_Amount, kCostAmountMask),
+                                 Figure(QStringLiteral("R_"), Col_Rate, kAllMask),
+                                 Figure(QStringLiteral("Ta_"), Col_Price, Zero_Unit_Price, true),
+                                 Figure(QStringLiteral("Ki_"), Col_Amount, kAmountMask),
+                                 Figure(QStringLiteral("Ri_"), Col_Profit, kAllMask),
+                                 {QStringLiteral("Te_"), Field_Kind::Text, Col_Remarks}});
+    return fields;
 }
 
 Module_Config Make()
 {
-    Module_Config c;
-    c.name = QStringLiteral("PMLA4J1");
-    c.templateFile = QStringLiteral("LA4JM1.v30");
-    c.eraTemplateFile = QStringLiteral("QLA4JM1.v30");
-    c.frameName = QStringLiteral("L2F01");
-    c.labelPrefix = QStringLiteral("明細 P ");
-    c.zeroByFlags = true;
+    Module_Config c = Budget_Form::Base(QStringLiteral("PMLA4J1"), QStringLiteral("LA4JM1.v30"),
+                                        QStringLiteral("QLA4JM1.v30"), QStringLiteral("明細 P "));
     return Config_Of(std::move(c), {Budget_Form::Header(), Budget_Line(), QString()}, Budget_Form::kLines,
                      [](Field_Map map, int lines) { return std::make_shared<Detail_Gather>(std::move(map), lines); });
 }

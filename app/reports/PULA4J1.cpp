@@ -11,13 +11,13 @@ namespace {
 std::vector<Line_Field> Budget_Line()
 {
     using namespace Budget_Form;
-    return {{QStringLiteral("N_"), Field_Kind::Item_No, Col_Kaisou},
-            {QStringLiteral("M_"), Field_Kind::Text, Col_Name},
-            Figure(QStringLiteral("JK_"), Col_Cost_Amount, kCostAmountMask),
-            Figure(QStringLiteral("R_"), Col_Rate, kAllMask, false, Number_Form::Plain),
-            Figure(QStringLiteral("MK_"), Col_Amount, kAmountMask),
-            Figure(QStringLiteral("RK_"), Col_Profit, kAllMask),
-            {QStringLiteral("Te_"), Field_Kind::Text, Col_Remarks}};
+    std::vector<Line_Field> fields = Item_And_Name();
+    fields.insert(fields.end(), {Figure(QStringLiteral("JK_"), Col_Cost_Amount, kCostAmountMask),
+                                 Figure(QStringLiteral("R_"), Col_Rate, kAllMask, false, Number_Form::Plain),
+                                 Figure(QStringLiteral("MK_"), Col_Amount, kAmountMask),
+                                 Figure(QStringLiteral("RK_"), Col_Profit, kAllMask),
+                                 {QStringLiteral("Te_"), Field_Kind::Text, Col_Remarks}});
+    return fields;
 }
 
 Closing_Rule Closing()
@@ -41,14 +41,9 @@ Closing_Rule Closing()
 
 Module_Config Make()
 {
-    Module_Config c;
-    c.name = QStringLiteral("PULA4J1");
-    c.templateFile = QStringLiteral("LA4JU1.v30");
-    c.eraTemplateFile = QStringLiteral("QLA4JU1.v30");
-    c.frameName = QStringLiteral("L2F01");
-    c.labelPrefix = QStringLiteral("内訳 P ");
+    Module_Config c = Budget_Form::Base(QStringLiteral("PULA4J1"), QStringLiteral("LA4JU1.v30"),
+                                        QStringLiteral("QLA4JU1.v30"), QStringLiteral("内訳 P "));
     c.writesBackPageNo = true;
-    c.zeroByFlags = true;
     return Config_Of(std::move(c), {Budget_Form::Header(), Budget_Line(), QString()}, Budget_Form::kLines,
                      [](Field_Map map, int lines) {
                          return std::make_shared<Breakdown_Gather>(std::move(map), lines, Closing());

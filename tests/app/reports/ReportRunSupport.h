@@ -62,6 +62,19 @@ struct Report_Environment : ::testing::Environment {
     }
 };
 
+// A test of modules on the report control: a fresh print run with the
+// templates as the data folder, its messages answered by the prompter.
+struct Module_Test : ::testing::Test {
+    ob::forms::ScriptedPrompter prompter;
+    void SetUp() override
+    {
+        Declare1::Reset();
+        Print_Run::Reset();
+        Declare1::Data_Path = Templates_Folder() + u'/';
+    }
+    void TearDown() override { Print_Run::Reset(); }
+};
+
 // The program's control with every load recorded; `hideForm` hides the
 // printed form (frame "L1F01") of each loaded report, so that a page shows
 // the data alone.

@@ -18,16 +18,7 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new Report_Environment);
 
 const QString kObjectMissing = QStringLiteral("エラーコード：10308   RC( -10308 ) : オブジェクトが見つからない。");
 
-struct ReportForms : ::testing::Test {
-    ob::forms::ScriptedPrompter prompter;
-    void SetUp() override
-    {
-        Declare1::Reset();
-        Print_Run::Reset();
-        Declare1::Data_Path = Templates_Folder() + u'/';
-    }
-    void TearDown() override { Print_Run::Reset(); }
-
+struct ReportForms : Module_Test {
     static QString Pdf(const QString& name) { return QDir::current().absoluteFilePath(name); }
 };
 

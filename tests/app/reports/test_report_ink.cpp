@@ -36,16 +36,7 @@ QImage Render(const QString& pdf, int page)
 
 bool Inked(QRgb c) { return qGray(c) < 192; }
 
-struct Ink : ::testing::Test {
-    ob::forms::ScriptedPrompter prompter;
-    void SetUp() override
-    {
-        Declare1::Reset();
-        Print_Run::Reset();
-        Declare1::Data_Path = Templates_Folder() + u'/';
-    }
-    void TearDown() override { Print_Run::Reset(); }
-};
+struct Ink : Module_Test {};
 
 } // namespace
 

@@ -1,12 +1,11 @@
 // The detail and breakdown modules behind the estimate print dialog, as a
 // user reaches them: "画面出力" on "Ａ４　タテ" opens the preview window with
 // every page of the whole estimate, a second "画面出力" replaces it, and
-// "印　刷" writes the same pages on A4 portrait.
+// "印　刷" writes the same pages on A4 portrait; "ヒサゴ　３８３　連帳" prints
+// on the continuous form's own sheet with its progress and its mask.
 #include "PMA4Tate1.h"
 #include "PUA4Tate1.h"
-#include "ReportRunSupport.h"
-
-#include "../print/PrintTestSupport.h"
+#include "PrintRoadSupport.h"
 
 #include "Hooks.h"
 #include "PrevWindow.h"
@@ -30,20 +29,11 @@ struct Print02Road : ::testing::Test {
 
     void SetUp() override
     {
-        Declare1::Reset();
-        Declare1::Color_No = QStringLiteral("1");
-        Declare1::Genka_Mode = QStringLiteral("原価");
-        Declare1::Data_Path = Templates_Folder() + u'/';
-        Print_Run::Reset();
-        Report_Modules::Clear();
-        Routines::Clear();
-        Print_Routines::Register();
-        Register_Modules();
+        Start_Print_Road([this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; });
         const std::vector<Line> lines = Renovation_Lines(3);
         estimate = Build(lines, Renovation_Amount(lines));
         breakdownPages = Gather_All(PUA4Tate1::Config(), estimate).size();
         detailPages = Gather_All(PMA4Tate1::Config(), estimate).size();
-        Print_Dialogs::Jikkou1_Cells = [this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; };
         dialog = std::make_unique<Print02>();
         dialog->Show();
         dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
@@ -53,10 +43,7 @@ struct Print02Road : ::testing::Test {
         if (dialog)
             dialog->Unload();
         dialog.reset();
-        Print_Run::Reset();
-        Report_Modules::Clear();
-        Print_Dialogs::Jikkou1_Cells = nullptr;
-        Routines::Clear();
+        End_Print_Road();
     }
 };
 

@@ -4,14 +4,9 @@
 // once by its driver and once by the dialog, with nothing after it.
 #include "PMLA4J1.h"
 #include "PULA4J1.h"
-#include "ReportRunSupport.h"
-
-#include "../print/PrintTestSupport.h"
+#include "PrintRoadSupport.h"
 
 #include "Print03.h"
-#include "PrintDialogs.h"
-#include "Print_Routines.h"
-#include "Routines.h"
 
 using namespace Reports;
 using namespace rt_fixture;
@@ -31,15 +26,7 @@ struct Print03Road : ::testing::Test {
 
     void SetUp() override
     {
-        Declare1::Reset();
-        Declare1::Color_No = QStringLiteral("1");
-        Declare1::Genka_Mode = QStringLiteral("原価");
-        Declare1::Data_Path = Templates_Folder() + u'/';
-        Print_Run::Reset();
-        Report_Modules::Clear();
-        Routines::Clear();
-        Print_Routines::Register();
-        Register_Modules();
+        Start_Print_Road([this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; });
         Set_Report_Control(&recording);
         std::vector<Line> lines;
         for (int i = 1; i <= 3; ++i) {
@@ -48,7 +35,6 @@ struct Print03Road : ::testing::Test {
                 lines.push_back(l);
         }
         estimate = Build(lines);
-        Print_Dialogs::Jikkou1_Cells = [this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; };
         // The main window forgets a preview whose window closes.
         Print_Run::VE3ZOZO1().events.PreviewWndClose = [](const std::shared_ptr<kt::control::CWRPreview>&) {
             Print_Run::WR_Preview = nullptr;
@@ -63,10 +49,7 @@ struct Print03Road : ::testing::Test {
         dialog.reset();
         Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;
         Set_Report_Control(nullptr);
-        Print_Run::Reset();
-        Report_Modules::Clear();
-        Print_Dialogs::Jikkou1_Cells = nullptr;
-        Routines::Clear();
+        End_Print_Road();
     }
 };
 

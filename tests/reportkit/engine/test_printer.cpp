@@ -271,6 +271,18 @@ TEST_F(PrinterTest, SettersAndStates)
     for (const Case& c : idle)
         EXPECT_EQ(Put(printer, c.member, c.value), c.expected) << c.what;
     EXPECT_EQ(Call(printer, 11015, {}), 0);
+    // The PDF device takes a user-defined paper and its sides.
+    EXPECT_EQ(Put(printer, 1016, KTVariant::i2(256)), 0);
+    EXPECT_EQ(Put(printer, 1017, KTVariant::i2(3810)), 0);
+    EXPECT_EQ(Put(printer, 1018, KTVariant::i2(2794)), 0);
+    EXPECT_EQ(Call(printer, 11014, {}), 0);
+    for (const auto& [member, value] : {std::pair{1016, 256}, {1017, 3810}, {1018, 2794}}) {
+        KTVariant put{};
+        ASSERT_EQ(Get(printer, member, &put), 0);
+        EXPECT_EQ(put.iVal, value) << member;
+    }
+    EXPECT_EQ(Put(printer, 1016, KTVariant::i2(9)), 0);
+    EXPECT_EQ(Call(printer, 11014, {}), 0);
 
     KTVariant v{};
     EXPECT_EQ(Get(printer, 1025, &v), -10301);

@@ -145,7 +145,8 @@ void Send_Page(const QString& mode, const std::shared_ptr<CWRReport>& report, co
 // Pages sent through the printer since it was opened.
 int Pages_Printed();
 // The progress bar of PProgress (the drivers set 20, 30, 90 in mode
-// "print"). Never lets events run: the drivers yield themselves.
+// "print", the continuous form's detail 70 and 80 after its load too).
+// Never lets events run: the drivers yield themselves.
 void Progress(int value);
 // "出力データが有りません" (title "注意", OK).
 void Show_No_Data();

@@ -44,6 +44,27 @@ void Write_Header(Page_Buffer& buffer, const Field_Map& map, const Run_State& st
     }
 }
 
+Line_Field Figure(const QString& family, int column, uint8_t zeroMask, bool blankOnHeading, Number_Form form)
+{
+    return {family, Field_Kind::Figure, column, zeroMask, blankOnHeading, form};
+}
+
+namespace {
+
+// The zero rule of a figure: the estimate kinds as masks of the two flags
+// their codes set, a figure field by its own.
+Line_Field Figure_Rule(const Line_Field& f)
+{
+    switch (f.kind) {
+    case Field_Kind::Quantity: return Figure(f.family, f.column, Zero_Quantity, true);
+    case Field_Kind::Unit_Price: return Figure(f.family, f.column, Zero_Unit_Price, true);
+    case Field_Kind::Amount: return Figure(f.family, f.column, Zero_Quantity | Zero_Unit_Price);
+    default: return f;
+    }
+}
+
+} // namespace
+
 void Write_Line(Page_Buffer& buffer, const Field_Map& map, int line, int row, Run_State& state,
                 const Report_Source& source)
 {
@@ -67,17 +88,13 @@ void Write_Line(Page_Buffer& buffer, const Field_Map& map, int line, int row, Ru
         }
         case Field_Kind::Quantity:
         case Field_Kind::Unit_Price:
-        case Field_Kind::Amount: {
+        case Field_Kind::Amount:
+        case Field_Kind::Figure: {
+            const Line_Field rule = Figure_Rule(f);
             const double v = source.Value(row, f.column);
-            bool shown = v != 0;
-            if (!shown) {
-                if (f.kind == Field_Kind::Amount)
-                    shown = !state.zero.blankAmount;
-                else if (!heading)
-                    shown = f.kind == Field_Kind::Quantity ? !state.zero.blankQuantity : !state.zero.blankUnitPrice;
-            }
+            const bool shown = v != 0 || !(state.zero.Blanks(rule.zeroMask) || (rule.blankOnHeading && heading));
             if (shown)
-                text = Number_Text(v);
+                text = rule.form == Number_Form::Plain ? ob::rt::NumText(v) : Number_Text(v);
             break;
         }
         }
@@ -175,6 +192,9 @@ void Breakdown_Gather::Write_Closing(Page_Buffer& buffer, const Run_State& state
         buffer.Line(m_closing.labelFamily, row.line) = row.label;
         buffer.Line(m_closing.amountFamily, row.line) =
             Closing_Amount_Text(source.Amount(state.Last_Row + row.rowAfterLast, Col_Amount), m_closing.sign);
+        for (const Closing_Cell& cell : row.cells)
+            buffer.Line(cell.family, row.line) =
+                Closing_Cell_Text(cell, buffer, row.line, state.Last_Row + row.rowAfterLast, source);
     }
 }
 

@@ -5,6 +5,7 @@
 // the breakdown (the level-1 rows, then the closing rows of the table).
 #pragma once
 
+#include "ReportClosing.h"
 #include "ReportPage.h"
 
 #include "runtime/money.h"
@@ -63,6 +64,8 @@ struct Report_Source {
 // The table's columns a report reads.
 inline constexpr int Col_Kaisou = 3, Col_Ko = 4, Col_Name = 6, Col_Spec = 7, Col_Unit = 8, Col_Qty = 9,
                      Col_Price = 13, Col_Amount = 14, Col_Remarks = 16;
+// The execution budget's own: cost, cost amount, profit rate, profit.
+inline constexpr int Col_Cost = 10, Col_Cost_Amount = 11, Col_Rate = 12, Col_Profit = 15;
 
 // The state of one report run that the gather reads and advances.
 struct Run_State {
@@ -91,12 +94,23 @@ enum class Field_Kind {
     Quantity,     // numbers: a zero follows the zero rule,
     Unit_Price,   //   and a quantity or unit price of a row whose 子 is 1
     Amount,       //   is blank when zero
+    Figure,       // a number by the field's own zero mask, heading rule and form
 };
+// How a figure is written: grouped in threes ("1,234.5") or plain ("1234.5").
+enum class Number_Form { Grouped, Plain };
 struct Line_Field {
     QString family;
     Field_Kind kind;
     int column = 0;
+    // Figures only: the zero flags whose zeros the field leaves blank, a zero
+    // always blank on a row whose 子 is 1, and the form of the text.
+    uint8_t zeroMask = 0;
+    bool blankOnHeading = false;
+    Number_Form form = Number_Form::Grouped;
 };
+// A figure of `column` under `zeroMask` (Zero_Flag values).
+Line_Field Figure(const QString& family, int column, uint8_t zeroMask, bool blankOnHeading = false,
+                  Number_Form form = Number_Form::Grouped);
 
 // What a module's page shows: its header and its line families.
 struct Field_Map {
@@ -148,6 +162,8 @@ struct Closing_Row {
     QString label;           // the text of the label field
     int rowAfterLast;        // its table row: Last_Row + this
     bool onlyWithDiscount;   // left out when the discount is 0
+    // Further cells of the row beyond the label and the amount family.
+    std::vector<Closing_Cell> cells = {};
 };
 enum class Sign_Form { Parenthesised, Leading_Minus };
 struct Closing_Rule {

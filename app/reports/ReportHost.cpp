@@ -15,6 +15,10 @@
 #include "PUA4Yoko1.h"
 #include "PMB5Yoko1.h"
 #include "PUB5Yoko1.h"
+#include "PMHisago383.h"
+#include "PUHisago383.h"
+#include "PMLA4J1.h"
+#include "PULA4J1.h"
 
 #include "Declare1.h"
 #include "PrintRun.h"
@@ -102,6 +106,7 @@ Run_Host Program_Host()
     host.logoMissing = [] {
         Print_Run::Warn_Once(QStringLiteral("画像ファイルが見つかりません。"), QStringLiteral("注　意"));
     };
+    host.zeroFlags = data.Zero_flg3;
     return host;
 }
 
@@ -119,6 +124,10 @@ void Register_Modules()
     Report_Modules::Register(QStringLiteral("PB5Hyoushi2"), Entry_Of(&PB5Hyoushi2::Module));
     Report_Modules::Register(QStringLiteral("PMA4MTate1"), Entry_Of(&PMA4MTate1::Module));
     Report_Modules::Register(QStringLiteral("PMA4MTate2"), Entry_Of(&PMA4MTate2::Module));
+    Report_Modules::Register(QStringLiteral("PUHisago383"), Entry_Of(&PUHisago383::Module));
+    Report_Modules::Register(QStringLiteral("PMHisago383"), Entry_Of(&PMHisago383::Module));
+    Report_Modules::Register(QStringLiteral("PULA4J1"), Entry_Of(&PULA4J1::Module));
+    Report_Modules::Register(QStringLiteral("PMLA4J1"), Entry_Of(&PMLA4J1::Module));
 }
 
 } // namespace Reports

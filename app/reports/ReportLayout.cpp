@@ -36,10 +36,10 @@ bool Layer_Has(CWRReport& report, int layer, const QString& name)
 
 Object_Layout Uniform_Layout(const QStringList& objects) { return {objects, objects, {}, objects, {}}; }
 
-void Move_Frames(CWRReport& report, const Print_Settings& settings)
+void Move_Frames(CWRReport& report, const Print_Settings& settings, double offsetDivisor)
 {
-    const double v = Offset_Value(settings.offsets[0]);
-    const double h = Offset_Value(settings.offsets[1]);
+    const double v = Offset_Value(settings.offsets[0]) / offsetDivisor;
+    const double h = Offset_Value(settings.offsets[1]) / offsetDivisor;
     if (v == 0 && h == 0)
         return;
     const std::pair<int, QString> frames[] = {{1, QStringLiteral("L1F01")}, {2, QStringLiteral("L2F01")}};

@@ -5,6 +5,7 @@
 // captions shown by the tax option and the company's logo.
 #pragma once
 
+#include "ReportLayoutOptions.h"
 #include "ReportPage.h"
 
 #include <QString>
@@ -32,8 +33,8 @@ Object_Layout Uniform_Layout(const QStringList& objects);
 
 // Moves "L1F01" (layer 1) and "L2F01" (layer 2) by the print offsets, each
 // only when the template has it; nothing is read or written when both
-// offsets are 0.
-void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings);
+// offsets are 0. A template laid out in inches divides the millimetres by 25.4.
+void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings, double offsetDivisor = 1);
 
 // The print font into the objects of `frameName` on layer `layer`.
 void Lay_Out_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Object_Layout& layout,

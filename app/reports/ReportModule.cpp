@@ -76,7 +76,7 @@ bool Report_Module::Print_Main_RTN(Run_Host& host, const QString& mode, int16_t&
         return false;
     }
     run.Last_Row -= 1;
-    run.zero = Zero_Rule::From_Code(host.zeroCode);
+    run.zero = m_config.zeroByFlags ? Zero_Rule::From_Flags(host.zeroFlags) : Zero_Rule::From_Code(host.zeroCode);
     run.Koumoku_No = 0;
 
     QString state = QStringLiteral("start");
@@ -101,6 +101,8 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
             WR_Report_Midashi = Load(host, Header_Template_File(eraYear));
         WR_Report = Load(host, Template_File(eraYear, host.Waku_Color));
         Frame_Name = m_config.frameName;
+        for (int value : m_config.progressAfterLoad)
+            Progress_Step(host, value);
         if (m_config.onePage)
             Run_One_Page(host);
         else
@@ -156,7 +158,8 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
         Lay_Out_Objects(*WR_Report_Midashi, m_config.blockPage->layer, m_config.blockPage->frameName,
                         m_config.blockPage->layout, host.settings);
     }
-    Set_Layout(*WR_Report, Frame_Name, Font_Objects(), host.settings);
+    Hide_Printed_Form(*WR_Report, m_config.layout, Print_Mode);
+    Set_Layout(*WR_Report, Frame_Name, Font_Objects(), host.settings, m_config.layout.offsetDivisor);
     int32_t sent = 0;
     if (m_headerDue) {
         m_headerDue = false;

@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kt::control {
 class CVORIVE30Ctrl;
@@ -84,6 +85,7 @@ struct Run_Host {
     // The full path of the profile's logo; empty when no such file is found.
     std::function<QString(const QString& name)> logoFile;
     std::function<void()> logoMissing;   // "画像ファイルが見つかりません。", once per print command
+    QString zeroFlags;                   // the execution budget's three zero flags: "111"
 };
 
 // The program's control (or the one Set_Report_Control put in its place),
@@ -122,6 +124,9 @@ struct Module_Config {
     // below; that page then holds the gather's header lines and the block.
     QString headerTemplateFile;      // "A4MTateM1.v30"
     QString headerEraTemplateFile;   // "QA4MTateM1.v30"
+    Layout_Options layout;           // the printed form and the unit of the template
+    std::vector<int> progressAfterLoad;   // progress steps once the template is loaded: 70, 80
+    bool zeroByFlags = false;        // the zero rule from the three flags, not the estimate's code
 };
 
 // A configuration from the module's own texts and switches and its field

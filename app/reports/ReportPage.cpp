@@ -111,9 +111,9 @@ double Offset_Value(const QString& text)
 }
 
 void Set_Layout(CWRReport& report, const QString& frameName, const QStringList& fontObjects,
-                const Print_Settings& settings)
+                const Print_Settings& settings, double offsetDivisor)
 {
-    Move_Frames(report, settings);
+    Move_Frames(report, settings, offsetDivisor);
     Lay_Out_Objects(report, 2, frameName, Uniform_Layout(fontObjects), settings);
 }
 
@@ -126,10 +126,21 @@ QString Number_Text(double value)
 
 Zero_Rule Zero_Rule::From_Code(int16_t code)
 {
+    switch (code) {
+    case 1: return {Zero_Quantity};
+    case 2: return {Zero_Unit_Price};
+    case 3: return {uint8_t(Zero_Quantity | Zero_Unit_Price)};
+    default: return {};
+    }
+}
+
+Zero_Rule Zero_Rule::From_Flags(const QString& flags)
+{
     Zero_Rule rule;
-    rule.blankQuantity = code != 0 && code != 2;
-    rule.blankUnitPrice = code != 0 && code != 1;
-    rule.blankAmount = code != 0;
+    const uint8_t order[] = {Zero_Quantity, Zero_Cost, Zero_Unit_Price};
+    for (int i = 0; i < 3 && i < flags.size(); ++i)
+        if (flags[i] == u'1')
+            rule.flags |= order[i];
     return rule;
 }
 

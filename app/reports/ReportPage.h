@@ -91,8 +91,9 @@ Print_Font Choose_Print_Font(const Print_Settings& settings);
 // into `fontObjects`, children of `frameName` on layer 2: the face on every
 // one, the size when above 0, then bold and italic as the style asks (only
 // ever switched on) (Set_Layout_RTN).
+// The offsets are divided by `offsetDivisor` first (25.4 for a template in inches).
 void Set_Layout(kt::control::CWRReport& report, const QString& frameName, const QStringList& fontObjects,
-                const Print_Settings& settings);
+                const Print_Settings& settings, double offsetDivisor = 1);
 
 // A print offset as a number: the number its text begins with, 0 for none.
 double Offset_Value(const QString& text);
@@ -101,15 +102,21 @@ double Offset_Value(const QString& text);
 // ("1,234,567", "1,234.5", "0.25", "-1,500", "0").
 QString Number_Text(double value);
 
-// Which zero values a page leaves blank. Whenever a quantity or a unit price
-// is suppressed a zero amount is blank too.
+// The three zero flags of a print: zero quantities, zero costs, zero unit
+// prices are not printed. A number field names the flags whose zeros it
+// follows (its mask): a zero is blank when any flag of its mask is set.
+enum Zero_Flag : uint8_t { Zero_Quantity = 1, Zero_Cost = 2, Zero_Unit_Price = 4 };
+
 struct Zero_Rule {
-    bool blankQuantity = false;
-    bool blankUnitPrice = false;
-    bool blankAmount = false;
+    uint8_t flags = 0;
+
+    bool Blanks(uint8_t mask) const { return (flags & mask) != 0; }
 
     // The estimate and invoice modules' code: 0 none, 1 quantity, 2 unit price, 3 both.
     static Zero_Rule From_Code(int16_t code);
+    // The execution budget's three characters (quantity, cost, unit price),
+    // "1" a flag set; a missing character counts as "0".
+    static Zero_Rule From_Flags(const QString& flags);
 };
 
 // The code from the dialog's two zero check boxes (quantity, unit price).

@@ -84,7 +84,9 @@ const PaperEntry* paperOf(const Device& device, int code)
     return nullptr;
 }
 
-bool takesUserSize(const Device& device, int width, int length)
+} // namespace
+
+bool TakesUserSize(const Device& device, int width, int length)
 {
     if (device.isPdf)
         return width > 0 && length > 0;
@@ -95,8 +97,6 @@ bool takesUserSize(const Device& device, int width, int length)
     return w >= lo.width() && w <= hi.width() && l >= lo.height() && l <= hi.height();
 }
 
-} // namespace
-
 void ValidateSettings(const Device& device, DeviceSettings& s)
 {
     DeviceSettingsFixed& f = s.fixed;
@@ -105,7 +105,7 @@ void ValidateSettings(const Device& device, DeviceSettings& s)
     s.extra.resize(f.dmDriverExtra);
     if (f.dmOrientation != 1 && f.dmOrientation != 2)
         f.dmOrientation = 1;
-    if (f.dmPaperSize == kUserDefinedPaper && takesUserSize(device, f.dmPaperWidth, f.dmPaperLength)) {
+    if (f.dmPaperSize == kUserDefinedPaper && TakesUserSize(device, f.dmPaperWidth, f.dmPaperLength)) {
         f.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     } else {
         const PaperEntry* p = paperOf(device, f.dmPaperSize);
@@ -134,14 +134,17 @@ void ValidateSettings(const Device& device, DeviceSettings& s)
 
 QPageLayout LayoutOf(const DeviceSettings& s)
 {
-    const auto orientation = s.fixed.dmOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    bool landscape = s.fixed.dmOrientation == 2;
     QPageSize size = PageSizeOfCode(s.fixed.dmPaperSize);
     if (!size.isValid()) {
-        const int w = std::max<int>(1, std::min(s.fixed.dmPaperWidth, s.fixed.dmPaperLength));
-        const int l = std::max<int>(1, std::max(s.fixed.dmPaperWidth, s.fixed.dmPaperLength));
-        size = PageSizeOfTenthsMm(w, l);
+        // A user size keeps its sides: a sheet wider than long (a continuous
+        // form of 15 × 11 in) is the landscape of its portrait size.
+        const int w = std::max<int>(1, s.fixed.dmPaperWidth), l = std::max<int>(1, s.fixed.dmPaperLength);
+        size = PageSizeOfTenthsMm(std::min(w, l), std::max(w, l));
+        if (w > l)
+            landscape = !landscape;
     }
-    return FullPageLayout(size, orientation);
+    return FullPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 } // namespace ob::spooler

@@ -64,6 +64,10 @@ std::optional<DeviceSettings> ParseDeviceSettings(const std::uint8_t* data, std:
 // its fixed part is not ours. Reads 4 bytes.
 std::size_t DeclaredSettingsSize(const std::uint8_t* data);
 
+// Whether the device takes a user-defined paper of these sides (0.1 mm,
+// either way round): the PDF device any positive size, a queue the sizes
+// within the custom range it reports.
+bool TakesUserSize(const Device& device, int width, int length);
 // The members a device lets a caller set.
 std::uint32_t SupportMask(const Device& device);
 // The device's default settings.

@@ -109,9 +109,8 @@ bool KTPrinter30::MatchReportPaper(int16_t* code, int32_t w, int32_t l) const
     }
     if (c < 256)
         return std::find(paperCodes_.begin(), paperCodes_.end(), uint16_t(c)) != paperCodes_.end();
-    return (supportFlags_ & (ob::spooler::DM_PAPERLENGTH | ob::spooler::DM_PAPERWIDTH)) && minPaperWidth_ &&
-           maxPaperWidth_ && minPaperWidth_ <= w && w <= maxPaperWidth_ && minPaperLength_ <= l &&
-           l <= maxPaperLength_;
+    // A user size goes wherever the device takes one, by the device's own rule.
+    return device_ && ob::spooler::TakesUserSize(*device_, w, l);
 }
 
 namespace {

@@ -230,7 +230,10 @@ KTResult KTPrinter30::putProperty(int32_t member, const KTVariant& v)
         std::lock_guard<std::recursive_mutex> guard(lock_);
         const int16_t code = v.iVal;
         const auto it = std::find(paperCodes_.begin(), paperCodes_.end(), uint16_t(code));
-        if (it == paperCodes_.end())
+        // A user-defined paper wherever the device takes user sizes (the PDF
+        // device lists no such paper but takes any size).
+        const bool userSizes = code == kUserDefinedPaper && (supportFlags_ & DM_PAPERWIDTH);
+        if (it == paperCodes_.end() && !userSizes)
             return -10113;
         if (KTResult r = deviceCheck(0))
             return r;

@@ -33,14 +33,14 @@ Outline_Reader::Outline_Reader(const std::vector<Line>& lines)
                  {QStringLiteral("売単価"), l.price},
                  {QStringLiteral("金額"), l.amount},
                  {QStringLiteral("備考"), l.remarks},
-                 {QStringLiteral("仕入原価"), 0.0},
-                 {QStringLiteral("仕入原価金額"), 0.0},
-                 {QStringLiteral("最終利益率"), 0.0},
-                 {QStringLiteral("最終利益"), l.amount},
-                 {QStringLiteral("原価"), 0.0},
-                 {QStringLiteral("原価金額"), 0.0},
-                 {QStringLiteral("利益率"), 0.0},
-                 {QStringLiteral("利益"), l.amount}};
+                 {QStringLiteral("仕入原価"), l.cost},
+                 {QStringLiteral("仕入原価金額"), l.costAmount},
+                 {QStringLiteral("最終利益率"), l.rate},
+                 {QStringLiteral("最終利益"), l.profit.value_or(l.amount)},
+                 {QStringLiteral("原価"), l.cost},
+                 {QStringLiteral("原価金額"), l.costAmount},
+                 {QStringLiteral("利益率"), l.rate},
+                 {QStringLiteral("利益"), l.profit.value_or(l.amount)}};
         m_nodes[path + u'#' + QString::number(l.level)].push_back(r);
     }
 }
@@ -115,15 +115,26 @@ std::vector<Line> Renovation_Lines(int detailPages)
     for (int i = 0; i < itemCount; ++i) {
         const QString item = QString::fromUtf16(items[i % 6]) + (i >= 6 ? QString::number(i / 6 + 1) : QString());
         std::vector<Line> below;
-        double sum = 0;
+        double sum = 0, costSum = 0;
         for (int k = 0; k < 23; ++k) {
             const Work& w = works[k % 8];
             const double amount = w.qty * w.price;
-            below.push_back({2, QString::fromUtf16(w.name), w.qty, w.price, amount, 0, QString::fromUtf16(w.spec),
-                             QString::fromUtf16(w.unit), k % 5 == 0 ? QStringLiteral("別途打合せ") : QString()});
+            Line l{2, QString::fromUtf16(w.name), w.qty, w.price, amount, 0, QString::fromUtf16(w.spec),
+                   QString::fromUtf16(w.unit), k % 5 == 0 ? QStringLiteral("別途打合せ") : QString()};
+            // The budget's figures: a cost of three quarters of the price.
+            l.cost = std::round(w.price * 0.75);
+            l.costAmount = std::round(l.cost * w.qty);
+            l.profit = amount - l.costAmount;
+            l.rate = std::round(*l.profit / amount * 1000) / 10;
+            below.push_back(l);
             sum += amount;
+            costSum += l.costAmount;
         }
-        lines.push_back({1, item, 1, 0, sum, -1, QString(), QStringLiteral("式"), QString()});
+        Line heading{1, item, 1, 0, sum, -1, QString(), QStringLiteral("式"), QString()};
+        heading.costAmount = costSum;
+        heading.profit = sum - costSum;
+        heading.rate = std::round((sum - costSum) / sum * 1000) / 10;
+        lines.push_back(heading);
         lines.insert(lines.end(), below.begin(), below.end());
     }
     return lines;
@@ -220,10 +231,16 @@ std::optional<std::vector<Line>> Lines_From_Csv(const QByteArray& bytes, QString
 std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
                                              int16_t zeroCode, int32_t firstPage)
 {
+    return Gather_All(config, e, kaipage, Reports::Zero_Rule::From_Code(zeroCode), firstPage);
+}
+
+std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e, int32_t kaipage,
+                                             const Reports::Zero_Rule& zero, int32_t firstPage)
+{
     Reports::Run_State state;
     state.Last_Row = SheetTable::Search_Last_Row(*e.cells) - 1;
     state.Kaipage_flg = kaipage;
-    state.zero = Reports::Zero_Rule::From_Code(zeroCode);
+    state.zero = zero;
     state.Page_No = firstPage;
     std::vector<Reports::Page_Buffer> pages;
     Reports::Page_Buffer buffer(config.shape);

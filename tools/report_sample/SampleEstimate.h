@@ -31,6 +31,12 @@ struct Line {
     QString spec;
     QString unit = QStringLiteral("式");
     QString remarks;
+    // The budget's figures: cost, cost amount, profit rate and profit (the
+    // amount when not given).
+    double cost = 0;
+    double costAmount = 0;
+    double rate = 0;
+    std::optional<double> profit = std::nullopt;
 };
 
 // The estimate tree of an outline, node by node, as the table's build reads it.
@@ -85,5 +91,8 @@ inline const QString kLinesHeader = QStringLiteral("階層,名称,規格,単位,
 // asks for them: cleared, gathered, while the rule wants more.
 std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e,
                                              int32_t kaipage = 0, int16_t zeroCode = 0, int32_t firstPage = 1);
+// The same under a zero rule of its own (the budget's three flags).
+std::vector<Reports::Page_Buffer> Gather_All(const Reports::Module_Config& config, const Estimate& e,
+                                             int32_t kaipage, const Reports::Zero_Rule& zero, int32_t firstPage = 1);
 
 } // namespace Report_Sample

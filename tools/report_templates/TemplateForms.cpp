@@ -179,15 +179,14 @@ void LineTable(Builder& b, const TemplateEntry& e, const std::vector<Column>& co
     }
 }
 
-QString Heading(const QString& family, bool budgetBreakdown)
+// The heading of a column; "R_" is the profit rate on both budget forms.
+QString Heading(const QString& family)
 {
     static const QList<QPair<QString, QString>> headings{
         {"N_", "No."},        {"M_", "名　　称"},   {"K_", "規　　格"},   {"T_", "単位"},
         {"S_", "数　量"},     {"Ta_", "単　価"},    {"Ki_", "金　　額"},  {"Te_", "摘　　要"},
-        {"G_", "原価単価"},   {"GK_", "原価金額"},  {"R_", "掛　率"},     {"Ri_", "粗利金額"},
+        {"G_", "原価単価"},   {"GK_", "原価金額"},  {"R_", "利益率"},     {"Ri_", "粗利金額"},
         {"JK_", "実行金額"},  {"MK_", "見積金額"},  {"RK_", "利益金額"}};
-    if (budgetBreakdown && family == QLatin1String("R_"))
-        return QStringLiteral("利益率");
     for (const auto& h : headings)
         if (h.first == family)
             return h.second;
@@ -197,9 +196,8 @@ QString Heading(const QString& family, bool budgetBreakdown)
 std::vector<Column> Columns(const TemplateEntry& e, const std::vector<double>& widths)
 {
     std::vector<Column> columns;
-    const bool budgetBreakdown = e.families.contains(QStringLiteral("JK_"));
     for (int i = 0; i < e.families.size(); ++i)
-        columns.push_back({e.families[i], Heading(e.families[i], budgetBreakdown), widths[std::size_t(i)]});
+        columns.push_back({e.families[i], Heading(e.families[i]), widths[std::size_t(i)]});
     return columns;
 }
 

@@ -27,6 +27,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace rt_fixture {
@@ -60,6 +63,19 @@ struct Report_Environment : ::testing::Environment {
     }
 };
 
+// A test of modules on the report control: a fresh print run with the
+// templates as the data folder, its messages answered by the prompter.
+struct Module_Test : ::testing::Test {
+    ob::forms::ScriptedPrompter prompter;
+    void SetUp() override
+    {
+        Declare1::Reset();
+        Print_Run::Reset();
+        Declare1::Data_Path = Templates_Folder() + u'/';
+    }
+    void TearDown() override { Print_Run::Reset(); }
+};
+
 // The program's control with every load recorded; `hideForm` hides the
 // printed form (frame "L1F01") of each loaded report, so that a page shows
 // the data alone.
@@ -80,6 +96,16 @@ public:
     QString LastErrorText() override { return Print_Run::VE3ZOZO1().LastErrorText(); }
     void ClearLastError() override { Print_Run::VE3ZOZO1().ClearLastError(); }
 };
+
+// The texts of the named data objects of a report, by name.
+inline std::map<QString, QString> Object_Texts(CWRReport& report, const QStringList& names)
+{
+    std::map<QString, QString> texts;
+    auto frame = report.Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+    for (const QString& name : names)
+        texts[name] = frame->WRObject(Value::str(name))->Text();
+    return texts;
+}
 
 inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
 
@@ -107,6 +133,8 @@ public:
     void ClearLastError() override { inner.ClearLastError(); }
 };
 
+using Changing_Control = Altering_Control;
+
 // The child `name` of the data frame of a loaded report.
 inline std::shared_ptr<CWRObject> Data_Object(CWRReport& report, const QString& name)
 {
@@ -130,12 +158,17 @@ struct Module_Run {
     Module_Run() { Reports::Set_Report_Control(&control); }
     ~Module_Run() { Reports::Set_Report_Control(nullptr); }
 
+    // Reads the report as each page is sent (before it goes out).
+    std::function<void(CWRReport&)> onSend;
+
     Reports::Run_Host Host()
     {
         Reports::Run_Host host = Reports::Program_Host();
         auto send = host.sendPage;
         host.sendPage = [this, send](const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label) {
             sent.push_back({mode, label});
+            if (onSend)
+                onSend(*report);
             send(mode, report, label);
         };
         host.progress = [this](int value) { progress.push_back(value); };
@@ -220,12 +253,13 @@ inline std::map<QString, Box> Object_Boxes_In(const QString& templateFile, int l
 {
     std::map<QString, Box> boxes;
     auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    const double mm = report->Unit() == 1 ? 1 : 25.4;   // a template in inches
     auto frame = report->Layer(layer)->WRObject(Value::str(frameName));
     const double fl = frame->Left(), ft = frame->Top();
     for (const QString& name : names) {
         auto o = frame->WRObject(Value::str(name));
         const double l = fl + o->Left(), t = ft + o->Top();
-        boxes[name] = {l, t, l + o->Width(), t + o->Height()};
+        boxes[name] = {l * mm, t * mm, (l + o->Width()) * mm, (t + o->Height()) * mm};
     }
     report->Delete();
     return boxes;

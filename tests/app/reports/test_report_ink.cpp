@@ -6,9 +6,13 @@
 #include "PB5Hyoushi1.h"
 #include "PMA4MTate1.h"
 #include "PMA4Tate1.h"
+#include "PMHisago383.h"
+#include "PMLA4J1.h"
 #include "PMA4Yoko1.h"
 #include "PMB5Yoko1.h"
 #include "PUA4Tate1.h"
+#include "PUHisago383.h"
+#include "PULA4J1.h"
 #include "PUA4Yoko1.h"
 #include "PUB5Yoko1.h"
 #include "ReportRunSupport.h"
@@ -46,16 +50,7 @@ QString Stray_Ink(const QImage& image, const std::vector<QRect>& allowed)
     return QString();
 }
 
-struct Ink : ::testing::Test {
-    ob::forms::ScriptedPrompter prompter;
-    void SetUp() override
-    {
-        Declare1::Reset();
-        Print_Run::Reset();
-        Declare1::Data_Path = Templates_Folder() + u'/';
-    }
-    void TearDown() override { Print_Run::Reset(); }
-};
+struct Ink : Module_Test {};
 
 // Page `page` of `pdf`, printed with the form hidden from `templateFile`
 // on a sheet of `width` × `height` mm: every field that `expected` fills
@@ -104,17 +99,28 @@ TEST_F(Ink, EveryFilledFieldInksInsideItsBoxAndNothingElseIsDrawn)
 {
     const std::vector<Line> lines = Renovation_Lines(3);
     const Estimate e = Build(lines, Renovation_Amount(lines));
-    for (Report_Module* module : {&PUA4Tate1::Module(), &PMA4Tate1::Module()}) {
+    struct Sheet {
+        Report_Module* module;
+        double width, height;   // mm
+        bool hideForm;          // the test hides the printed form; the continuous form's own layout does
+    };
+    const Sheet sheets[] = {
+        {&PUA4Tate1::Module(), 210, 297, true},    {&PMA4Tate1::Module(), 210, 297, true},
+        {&PUHisago383::Module(), 381, 279.4, false}, {&PMHisago383::Module(), 381, 279.4, false},
+        {&PULA4J1::Module(), 297, 210, true},      {&PMLA4J1::Module(), 297, 210, true},
+    };
+    for (const Sheet& sheet : sheets) {
+        Report_Module* module = sheet.module;
         SCOPED_TRACE(module->Config().name.toStdString());
         Take_Data(e);
         Module_Run run;
-        run.control.hideForm = true;
+        run.control.hideForm = sheet.hideForm;
         const QString pdf = QDir::current().absoluteFilePath(module->Config().name + QStringLiteral(".pdf"));
         Module_Run::Open_Print(pdf);
         ASSERT_TRUE(run.Entry(*module, QStringLiteral("print")));
         Print_Run::Close();
         Expect_Ink_Inside_Filled_Boxes(pdf, 1, Gather_All(module->Config(), e).front(), module->Config().templateFile,
-                                       210, 297);
+                                       sheet.width, sheet.height);
     }
 }
 

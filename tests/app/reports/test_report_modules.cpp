@@ -15,16 +15,7 @@ namespace {
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new Report_Environment);
 
-struct ReportModules : ::testing::Test {
-    ob::forms::ScriptedPrompter prompter;
-    void SetUp() override
-    {
-        Declare1::Reset();
-        Print_Run::Reset();
-        Declare1::Data_Path = Templates_Folder() + u'/';
-    }
-    void TearDown() override { Print_Run::Reset(); }
-
+struct ReportModules : Module_Test {
     QString Pdf(const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
 };
 

@@ -1,16 +1,15 @@
 // The detail and breakdown modules behind the estimate print dialog, as a
 // user reaches them: "画面出力" on "Ａ４　タテ" opens the preview window with
 // every page of the whole estimate, a second "画面出力" replaces it, and
-// "印　刷" writes the same pages on A4 portrait.
+// "印　刷" writes the same pages on A4 portrait; "ヒサゴ　３８３　連帳" prints
+// on the continuous form's own sheet with its progress and its mask.
 #include "PMA4Tate1.h"
 #include "PMA4Yoko1.h"
 #include "PMB5Yoko1.h"
 #include "PUA4Tate1.h"
 #include "PUA4Yoko1.h"
 #include "PUB5Yoko1.h"
-#include "ReportRunSupport.h"
-
-#include "../print/PrintTestSupport.h"
+#include "PrintRoadSupport.h"
 
 #include "Hooks.h"
 #include "PrevWindow.h"
@@ -37,20 +36,11 @@ struct Print02Road : ::testing::Test {
 
     void SetUp() override
     {
-        Declare1::Reset();
-        Declare1::Color_No = QStringLiteral("1");
-        Declare1::Genka_Mode = QStringLiteral("原価");
-        Declare1::Data_Path = Templates_Folder() + u'/';
-        Print_Run::Reset();
-        Report_Modules::Clear();
-        Routines::Clear();
-        Print_Routines::Register();
-        Register_Modules();
+        Start_Print_Road([this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; });
         const std::vector<Line> lines = Renovation_Lines(3);
         estimate = Build(lines, Renovation_Amount(lines));
         breakdownPages = Gather_All(PUA4Tate1::Config(), estimate).size();
         detailPages = Gather_All(PMA4Tate1::Config(), estimate).size();
-        Print_Dialogs::Jikkou1_Cells = [this]() -> std::shared_ptr<const GridWindow::Cells> { return estimate.cells; };
         dialog = std::make_unique<Print02>();
         dialog->Show();
         opened = dialog->Combo1->currentText();
@@ -61,10 +51,7 @@ struct Print02Road : ::testing::Test {
         if (dialog)
             dialog->Unload();
         dialog.reset();
-        Print_Run::Reset();
-        Report_Modules::Clear();
-        Print_Dialogs::Jikkou1_Cells = nullptr;
-        Routines::Clear();
+        End_Print_Road();
     }
 };
 
@@ -206,4 +193,35 @@ TEST_F(Print02Road, AFailedLandscapeModuleEndsTheCommandWithOneMessageOfTheDialo
         EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0);
     }
     Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;
+}
+
+TEST_F(Print02Road, TheContinuousFormPrintsTheWholeEstimateOnItsOwnSheetWithItsProgress)
+{
+    ASSERT_TRUE(Print02::Layout_Available(Print02::Layouts().back())) << "both form modules are registered";
+    std::vector<int> progress;
+    Hooks::PProgress_Value = [&](int v) { progress.push_back(v); };
+    dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
+    const std::vector<Line> lines = Lines_Of(3, 1, QStringLiteral("項目"));
+    estimate = Build(lines);
+    const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-form.pdf"));
+    QFile::remove(pdf);
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    dialog->Command1(1).click();
+    Hooks::PProgress_Value = nullptr;
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 90, 20, 30, 70, 80, 90, 100}));
+    EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("01000"));
+    const auto pages = Pdf_Words(pdf);
+    ASSERT_EQ(pages.size(), 2u) << "the breakdown page and the detail page";
+    for (const Pdf_Page& p : pages) {
+        EXPECT_NEAR(p.width / 25.4 * 72, 1080, 0.5);
+        EXPECT_NEAR(p.height / 25.4 * 72, 792, 0.5);
+    }
+
+    // On screen the preview keeps the form's mask for a print from it.
+    OB_NEEDS_PREVIEW_HANDLES();
+    dialog->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(Print_Run::Layer_Mask_Of(Print_Run::WR_Preview.get()), QStringLiteral("01000"));
+    EXPECT_EQ(Print_Run::WR_Preview->Invoke(9, 1).integer, 2);
 }

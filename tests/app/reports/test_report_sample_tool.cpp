@@ -76,6 +76,32 @@ QStringList Words_Over_Another(const Pdf_Page& page)
 
 } // namespace
 
+TEST(Sample_Tool, TheContinuousFormAndTheBudgetPrintOnTheirSheetsWithNoWordOverAnother)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QStringList modules;
+        double width, height;   // mm
+    };
+    const Case cases[] = {
+        {{"PUHisago383", "PMHisago383"}, 381, 279.4},
+        {{"PULA4J1", "PMLA4J1"}, 297, 210},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modules.join(u' ').toStdString());
+        const QString pdf = dir.filePath(c.modules.first() + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool(QStringList{Templates_Folder(), pdf} + c.modules);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_GE(pages.size(), 4u) << "the breakdown and the detail";
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_NEAR(pages[p].width, c.width, 0.5) << "page " << p + 1;
+            EXPECT_NEAR(pages[p].height, c.height, 0.5) << "page " << p + 1;
+            EXPECT_EQ(Words_Over_Another(pages[p]), QStringList()) << "page " << p + 1;
+        }
+    }
+}
+
 TEST(Sample_Tool, TwentySixHundredLinesPrintPagesNumberedOnPastTheTemplateReload)
 {
     QTemporaryDir dir;

@@ -1,4 +1,5 @@
 // Paper codes, the PDF pseudo printer and print jobs written to PDF files.
+#include "spooler/DeviceSettings.h"
 #include "spooler/Devices.h"
 #include "spooler/Papers.h"
 #include "spooler/PrintJob.h"
@@ -76,6 +77,43 @@ TEST(Papers, UnknownCodesAndOddSizes)
     EXPECT_EQ(odd.id(), QPageSize::Custom);
     EXPECT_EQ(TenthsMmOf(odd), QSize(2410, 3810));
     EXPECT_EQ(CodeOfPageSize(odd), 0);
+}
+
+// A user-defined paper keeps its own sides on the sheet: a continuous form
+// of 15 × 11 in in portrait is 381 mm across, not turned on its side.
+TEST(DeviceSettingsLayout, AUserSizeKeepsItsSidesAndTheOrientationTurnsIt)
+{
+    struct Case {
+        const char* what;
+        int16_t code, width, length, orientation;
+        double across, down;   // mm
+    };
+    const Case cases[] = {
+        {"a wide user size in portrait", 256, 3810, 2794, 1, 381, 279.4},
+        {"a tall user size in portrait", 256, 2794, 3810, 1, 279.4, 381},
+        {"a wide user size in landscape", 256, 3810, 2794, 2, 279.4, 381},
+        {"A4 in landscape", 9, 2100, 2970, 2, 297, 210},
+    };
+    for (const Case& c : cases) {
+        DeviceSettings s;
+        s.fixed.dmPaperSize = c.code;
+        s.fixed.dmPaperWidth = c.width;
+        s.fixed.dmPaperLength = c.length;
+        s.fixed.dmOrientation = c.orientation;
+        const QRectF sheet = LayoutOf(s).fullRect(QPageLayout::Millimeter);
+        EXPECT_NEAR(sheet.width(), c.across, 0.2) << c.what;
+        EXPECT_NEAR(sheet.height(), c.down, 0.2) << c.what;
+    }
+    Device pdf;
+    pdf.isPdf = true;
+    EXPECT_TRUE(TakesUserSize(pdf, 3810, 2794)) << "the PDF device takes any user size";
+    EXPECT_FALSE(TakesUserSize(pdf, 0, 2794));
+    Device queue;
+    EXPECT_FALSE(TakesUserSize(queue, 3810, 2794)) << "a queue without a custom range takes none";
+    queue.minCustomTenthsMm = QSize(500, 500);
+    queue.maxCustomTenthsMm = QSize(3000, 4000);
+    EXPECT_TRUE(TakesUserSize(queue, 3810, 2794)) << "either way round";
+    EXPECT_FALSE(TakesUserSize(queue, 3810, 3100));
 }
 
 TEST(PdfPrinter, StandsInWhenNoPrinterIsInstalled)

@@ -117,6 +117,30 @@ TEST_F(PrinterTest, TwoLayerPagesInTheirPaperWithBoxesAtTheirMillimetres)
     EXPECT_NEAR(PxToMm(FirstInkY(page2, int(100 / 25.4 * kDpi)), kDpi), 40, kTolerance);
 }
 
+// A report of a user-defined paper (code 256) prints on the PDF device,
+// which takes any user size though it reports no custom range.
+TEST_F(PrinterTest, AUserSizedReportPrintsInItsOwnPaperOnThePdfDevice)
+{
+    KTReport30* form = NewReport(engine, 256, 1);
+    ASSERT_EQ(Put(form, 5013, KTVariant::i4(38100)), 0);   // 381 mm across
+    ASSERT_EQ(Put(form, 5012, KTVariant::i4(27940)), 0);   // 279.4 mm down
+    AddBox(form, 1, 20, 30, 60, 70);
+
+    KTPrinter30* printer = NewPrinter(engine);
+    ASSERT_EQ(Call(printer, 11001, {KTVariant::ui4(0)}), 0);
+    ASSERT_EQ(PrintPage(printer, form), 0);
+    ASSERT_EQ(Call(printer, 11002, {KTVariant::boolean(1)}), 0);
+    EXPECT_EQ(Call(printer, 11003, {}), 0);
+
+    const auto sizes = PageSizesMm(g_pdfFile);
+    ASSERT_EQ(sizes.size(), 1u);
+    ExpectPage(sizes[0], 381.0, 279.4);
+    const QImage page = RenderPage(g_pdfFile, 1, kDpi);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(PxToMm(FirstInkX(page, int(50 / 25.4 * kDpi)), kDpi), 20, kTolerance);
+    EXPECT_NEAR(PxToMm(FirstInkY(page, int(40 / 25.4 * kDpi)), kDpi), 30, kTolerance);
+}
+
 TEST_F(PrinterTest, TheLayerNumberedOneIsDrawnLast)
 {
     KTReport30* report = NewReport(engine);
@@ -247,6 +271,18 @@ TEST_F(PrinterTest, SettersAndStates)
     for (const Case& c : idle)
         EXPECT_EQ(Put(printer, c.member, c.value), c.expected) << c.what;
     EXPECT_EQ(Call(printer, 11015, {}), 0);
+    // The PDF device takes a user-defined paper and its sides.
+    EXPECT_EQ(Put(printer, 1016, KTVariant::i2(256)), 0);
+    EXPECT_EQ(Put(printer, 1017, KTVariant::i2(3810)), 0);
+    EXPECT_EQ(Put(printer, 1018, KTVariant::i2(2794)), 0);
+    EXPECT_EQ(Call(printer, 11014, {}), 0);
+    for (const auto& [member, value] : {std::pair{1016, 256}, {1017, 3810}, {1018, 2794}}) {
+        KTVariant put{};
+        ASSERT_EQ(Get(printer, member, &put), 0);
+        EXPECT_EQ(put.iVal, value) << member;
+    }
+    EXPECT_EQ(Put(printer, 1016, KTVariant::i2(9)), 0);
+    EXPECT_EQ(Call(printer, 11014, {}), 0);
 
     KTVariant v{};
     EXPECT_EQ(Get(printer, 1025, &v), -10301);

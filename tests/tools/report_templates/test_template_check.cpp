@@ -366,6 +366,27 @@ TEST(Templates, TheEraCaptionSitsInTheDataFrameSoTheContinuousFormPrintsIt)
     EXPECT_EQ(continuous->dataFrame, kDataFrame) << "layer 2, which direct printing keeps";
 }
 
+// Both budget forms print the profit rate in the "R_" column and head it so.
+TEST(Templates, BothBudgetFormsHeadTheRateColumnAsTheProfitRate)
+{
+    for (const char* name : {"LA4JM1", "LA4JU1"}) {
+        SCOPED_TRACE(name);
+        const TemplateEntry* entry = FindTemplate(QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr);
+        const FormDescription d = DescribeForm(*entry, false);
+        const auto rate = std::find_if(d.items.begin(), d.items.end(),
+                                       [](const FormItem& i) { return i.data && i.name == QLatin1String("R_1"); });
+        ASSERT_NE(rate, d.items.end());
+        QStringList headings;
+        for (const FormItem& i : d.items)
+            if (!i.data && i.type == FormItem::Type::Text && i.mm.bottom() <= rate->mm.top() + 0.01 &&
+                i.mm.center().x() >= rate->mm.left() && i.mm.center().x() <= rate->mm.right())
+                headings << i.text;
+        EXPECT_TRUE(headings.contains(QStringLiteral("利益率"))) << headings.join(u'|').toStdString();
+        EXPECT_FALSE(headings.contains(QStringLiteral("掛　率")));
+    }
+}
+
 // ------------------------------------------------------------------ texts whole in their boxes
 
 namespace {

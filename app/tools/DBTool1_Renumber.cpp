@@ -162,12 +162,12 @@ public:
                 if (from.isNull(c.from))
                     to.setNull(c.to);
                 else
-                    to.setValue(c.to, from.value(c.from));
+                    to.copyValue(c.to, from, c.from);
                 break;
-            case Text: to.setValue(c.to, from.toText(c.from)); break;
+            case Text: to.copyText(c.to, from, c.from); break;
             case Number:
                 if (!from.isNull(c.from))
-                    to.setValue(c.to, from.value(c.from));
+                    to.copyValue(c.to, from, c.from);
                 break;
             }
         }

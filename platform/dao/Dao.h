@@ -25,6 +25,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace ob::dao {
 
@@ -295,10 +296,11 @@ public:
     QString toText(int index) const;  // Null gives ""
 
 private:
+    friend class TableWriter;
+    QVariant stored(int index) const;
     std::shared_ptr<detail::DbCore> db_;
     std::vector<FieldDef> cols_;
     ::sqlite3_stmt* st_ = nullptr;
-    std::vector<QVariant> row_;
 };
 
 // Rows written to a table without a recordset: each value taken as a
@@ -316,6 +318,11 @@ public:
     int indexOf(const QString& name) const;   // error 3265 for a name the table lacks
     void setValue(int index, const QVariant& v);
     void setNull(int index);
+    // The same as setValue(index, from.value(fromIndex)) and
+    // setValue(index, from.toText(fromIndex)); a value the field stores as it
+    // is read is taken over without being converted.
+    void copyValue(int index, const TableReader& from, int fromIndex);
+    void copyText(int index, const TableReader& from, int fromIndex);
     // Adds the row of the values set and returns its key; then every field
     // is unset again.
     qint64 insert();
@@ -326,7 +333,10 @@ private:
     std::shared_ptr<detail::DbCore> db_;
     QString table_, folded_;
     std::vector<FieldDef> cols_;
+    bool takeStored(int index, const TableReader& from, int fromIndex, bool asText);
+    void unset(size_t index);
     std::vector<QVariant> defaults_, values_;
+    std::vector<struct ::sqlite3_value*> copied_;   // values taken over as stored
     std::vector<char> set_;
     int keyCol_ = -1;
     QString insertSql_, deleteSql_;

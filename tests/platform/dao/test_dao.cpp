@@ -1079,6 +1079,52 @@ TEST_F(DaoTest, ATableWriterStoresWhatAddNewStores)
     }
     EXPECT_EQ(storedRows(file("lines.db"), "b"), storedRows(file("lines.db"), "a"));
 
+    // Copied from a pass over a table, every value is stored as setValue
+    // stores what the pass gives, odd stored values included.
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file("lines.db").toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "INSERT INTO a (見積NO, 名称, 備考, 金額, 数量) VALUES (2.5, 'x', NULL, 1.5, 3),"
+                          " (4294967296, 123, 'メモ', '12', 'abc'), (7, 'ab𝄞cdefghi', 'ｍｅｍｏ', 99, 0.25), (8, 'ab𝄞cdefg', 'x', 1, 1)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    makeTable(db, "c", layout);
+    makeTable(db, "d", layout);
+    TableReader from(db, "a");
+    TableWriter copies(db, "c"), sets(db, "d");
+    while (from.next()) {
+        for (const FieldDef& f : layout) {
+            const int i = from.indexOf(f.name);
+            const bool text = f.type == FieldType::Text || f.type == FieldType::Memo;
+            QString viaCopy, viaSet;
+            try {
+                text ? copies.copyText(copies.indexOf(f.name), from, i) : copies.copyValue(copies.indexOf(f.name), from, i);
+            } catch (const DaoError& e) {
+                viaCopy = QString::number(e.number());
+            }
+            try {
+                sets.setValue(sets.indexOf(f.name), text ? QVariant(from.toText(i)) : from.value(i));
+            } catch (const DaoError& e) {
+                viaSet = QString::number(e.number());
+            }
+            EXPECT_EQ(viaCopy, viaSet) << f.name.toStdString();
+        }
+        QString a, b;
+        try {
+            copies.insert();
+        } catch (const DaoError& e) {
+            a = QString::number(e.number());
+        }
+        try {
+            sets.insert();
+        } catch (const DaoError& e) {
+            b = QString::number(e.number());
+        }
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_EQ(storedRows(file("lines.db"), "c"), storedRows(file("lines.db"), "d"));
+
     EXPECT_DAO_ERROR(w.setValue(w.indexOf("名称"), QStringLiteral("12345678901")), err::FieldTooSmall);
     w.setValue(w.indexOf("ID"), 40);
     EXPECT_EQ(w.insert(), 40);

@@ -190,8 +190,9 @@ bool Has_Rows(const QString& table)
 }
 
 // The detail lines of the file, in the order of their estimate and their old
-// ID, with what their placement and their renumbering need: key, estimate,
-// the ancestors their path names and the new key. A file of many years holds
+// ID or in the order they are stored, with what their placement and their
+// renumbering need: key, estimate, the ancestors their path names and the
+// new key. A file of many years holds
 // hundreds of thousands of them: they are held compactly and found by key
 // through an index sorted by it.
 class Line_Table {
@@ -205,9 +206,12 @@ public:
     };
     static constexpr int Malformed = -1;
 
-    Line_Table()
+    enum class Order { Estimate_And_Id, Stored };
+
+    explicit Line_Table(Order order)
     {
-        TableReader rows(DB_Sekisan, Sekisan2_TBL, {F_ID, F_Mitumori, F_Path}, QStringLiteral("見積NO,ID"));
+        TableReader rows(DB_Sekisan, Sekisan2_TBL, {F_ID, F_Mitumori, F_Path},
+                         order == Order::Estimate_And_Id ? QStringLiteral("見積NO,ID") : QString());
         while (rows.next()) {
             Line line{rows.toLong(0), rows.toLong(1), int(ancestors_.size()), Malformed, 0};
             if (const auto ancestors = Path_Ancestors(rows.toText(2))) {
@@ -512,7 +516,7 @@ void Lines_And_Timber(Run& run)
     if (run.Timber_Built)
         Create_temp_z1(QStringLiteral("temp_z1"));
     Progress(15);
-    Line_Table lines;
+    Line_Table lines(Line_Table::Order::Estimate_And_Id);
     Placement placement(lines, run.Old_Headers);
     Number_Lines(run, lines, placement);
     Copy_temp_s2(run, lines);
@@ -595,7 +599,7 @@ Cleanup_Counts Orphan_Delete_RTN()
     Cleanup_Counts counts;
     Close_All_Recordsets();
     const QSet<int> headers = Header_Numbers();
-    const Line_Table lines;
+    const Line_Table lines(Line_Table::Order::Stored);
     Placement placement(lines, headers);
     // The bar as the two passes of the check move it: 5 × k over the lines,
     // 50 + 5 × k over the headers, k counting every tenth.

@@ -201,6 +201,14 @@ struct Row {
     bool deleted = false;
 };
 
+// The connection a handle was made on, checked to be still open.
+inline DbCore& openedCore(const std::shared_ptr<DbCore>& db)
+{
+    if (!db || !db->db)
+        raise(err::ObjectInvalid, QStringLiteral("データベースが開かれていません。"));
+    return *db;
+}
+
 struct RsCore : std::enable_shared_from_this<RsCore> {
     std::shared_ptr<DbCore> db;
     bool open = true;

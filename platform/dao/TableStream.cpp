@@ -8,13 +8,6 @@ using namespace detail;
 
 namespace {
 
-DbCore& openCore(const std::shared_ptr<DbCore>& db)
-{
-    if (!db || !db->db)
-        raise(err::ObjectInvalid, QStringLiteral("データベースが開かれていません。"));
-    return *db;
-}
-
 QString storedTable(DbCore& db, const QString& name)
 {
     const QString table = db.tableName(name);
@@ -38,7 +31,7 @@ int fieldIndex(const std::vector<FieldDef>& cols, const QString& name)
 TableReader::TableReader(const Database& db, const QString& table, const QStringList& fields, const QString& sort)
     : db_(db.d_)
 {
-    DbCore& c = openCore(db_);
+    DbCore& c = openedCore(db_);
     const QString stored = storedTable(c, table);
     const std::vector<FieldDef> all = c.tableFields(stored);
     QStringList select;
@@ -72,7 +65,7 @@ TableReader::~TableReader() { sqlite3_finalize(st_); }
 
 bool TableReader::next()
 {
-    DbCore& c = openCore(db_);
+    DbCore& c = openedCore(db_);
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_DONE)
         return false;
@@ -92,7 +85,7 @@ QString TableReader::toText(int index) const { return fieldText(cols_[size_t(ind
 
 TableWriter::TableWriter(Database& db, const QString& table) : db_(db.d_)
 {
-    DbCore& c = openCore(db_);
+    DbCore& c = openedCore(db_);
     table_ = storedTable(c, table);
     folded_ = table_.toCaseFolded();
     cols_ = c.tableFields(table_);
@@ -214,7 +207,7 @@ void TableWriter::setNull(int index) { setValue(index, QVariant()); }
 
 qint64 TableWriter::insert()
 {
-    DbCore& c = openCore(db_);
+    DbCore& c = openedCore(db_);
     if (c.lost)
         throw *c.lost;
     ++c.writes;
@@ -245,7 +238,7 @@ qint64 TableWriter::insert()
 
 bool TableWriter::remove(qint64 key)
 {
-    DbCore& c = openCore(db_);
+    DbCore& c = openedCore(db_);
     if (deleteSql_.isEmpty())
         raise(err::ItemNotFound, QStringLiteral("テーブル '%1' にはカウンタ型のキーがありません。").arg(table_));
     const bool removed = c.run(deleteSql_, {QVariant(key)}) > 0;

@@ -176,6 +176,17 @@ void Offer_Copies_Instead(Kind kind)
     MsgBox(text + QStringLiteral("\r\n「") + command + QStringLiteral("」で元に戻してください。"), Buttons::OK, Caution);
 }
 
+// Whether the engine's full check finds the file damaged (one that does not
+// open at all included).
+bool Is_Damaged(const QString& path)
+{
+    try {
+        return ob::dao::checkDatabase(path) != u"ok";
+    } catch (const ob::dao::DaoError&) {
+        return true;
+    }
+}
+
 // Another program uses the database file: told, with what was not done.
 bool Refused_In_Use(const QString& live, const QString& notDone)
 {
@@ -377,6 +388,12 @@ void Repair()
     }
     if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("修復は行われませんでした。")))
         return;
+    // The opening reads the file's header and schema only: damage deeper in
+    // the file is found here, and such a file is replaced by a copy instead.
+    if (Is_Damaged(DB_Sekisan_Path)) {
+        Offer_Copies_Instead(Kind::Sekisan);
+        return;
+    }
     Windows::Unload_If_Open(QStringLiteral("SeleM1"));
     Cleanup_Counts counts;
     {

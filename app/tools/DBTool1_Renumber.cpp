@@ -1,9 +1,12 @@
 // The renumbering of the estimate database and the deletion pass of the
-// repair. Each live table is copied into a work table whose counter hands out
-// the new keys in the order of copying; the references are carried through
-// old-to-new maps; then the live table is dropped and the work table, without
-// its old-key fields, takes its name. All of it is one transaction on the open
-// database, so a failure or a killed process leaves the file as it was.
+// repair. Each live table is copied into a work table of its layout, row by
+// row without holding the table in memory: the headers, timber lines and
+// customers take the new keys the work table's counter hands out in the order
+// of copying, the detail lines the keys numbered beforehand in that order; the
+// references are carried through old-to-new maps; then the live table is
+// dropped and the work table, without its old-key fields, takes its name. All
+// of it is one transaction on the open database, so a failure or a killed
+// process leaves the file as it was.
 #include "DBTool1.h"
 
 #include "DBSchema.h"
@@ -17,12 +20,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 using namespace Declare1;
 using ob::dao::DaoError;
 using ob::dao::FieldDef;
 using ob::dao::FieldType;
 using ob::dao::Recordset;
+using ob::dao::TableReader;
+using ob::dao::TableWriter;
 
 namespace DBTool1 {
 
@@ -33,8 +39,6 @@ const QString F_ID = QStringLiteral("ID");
 const QString F_Path = QStringLiteral("階層パス");
 const QString F_Kokyaku = QStringLiteral("顧客NO");
 const QString F_Old_ID = QStringLiteral("旧ID");
-const QString F_Old_Mitumori = QStringLiteral("旧見積NO");
-const QString F_Old_Path = QStringLiteral("旧階層パス");
 const QString F_Old_Kokyaku = QStringLiteral("旧顧客NO");
 
 void Step(const QString& name)
@@ -47,19 +51,9 @@ void Progress(int value)
     Hooks::call(Hooks::PProgress_Value, std::clamp(value, 0, 100));
 }
 
-// The work recordsets of the renumbering.
-Recordset RS_temp_s1, RS_temp_s2, RS_temp_z1, RS_temp_k1;
-
-void Close_Work_Recordsets()
-{
-    for (Recordset* rs : {&RS_temp_s1, &RS_temp_s2, &RS_temp_z1, &RS_temp_k1})
-        rs->close();
-}
-
 // Every recordset of the estimate database, before a table is dropped.
 void Close_All_Recordsets()
 {
-    Close_Work_Recordsets();
     File1::Close_qdMitumori2_1();
     File2::Close_qdZaiseki1_1();
     File1::Close_Sekisan1_TBL();
@@ -113,19 +107,16 @@ void Create_temp_s1(const QString& Name)
                                    {QStringLiteral("顧客NO3"), Long_Field(QStringLiteral("旧顧客NO1"))}}));
 }
 
+// The line tables' old keys stay in memory: their work tables have the live
+// layout, and nothing has to be taken out of them afterwards.
 void Create_temp_s2(const QString& Name)
 {
-    Create_Work_Table(Work_Layout(QStringLiteral("積算2"), Name,
-                                  {{QString(), Long_Field(F_Old_ID)},
-                                   {F_Mitumori, Long_Field(F_Old_Mitumori)},
-                                   {F_Path, DBSchema::Field(F_Old_Path, FieldType::Memo, 0, true)}}));
+    Create_Work_Table(Work_Layout(QStringLiteral("積算2"), Name, {}));
 }
 
 void Create_temp_z1(const QString& Name)
 {
-    Create_Work_Table(Work_Layout(QStringLiteral("材積1"), Name,
-                                  {{F_Mitumori, Long_Field(F_Old_Mitumori)},
-                                   {F_Path, DBSchema::Field(F_Old_Path, FieldType::Memo, 0, false)}}));
+    Create_Work_Table(Work_Layout(QStringLiteral("材積1"), Name, {}));
 }
 
 void Create_temp_k1(const QString& Name)
@@ -135,7 +126,7 @@ void Create_temp_k1(const QString& Name)
 
 // The live table dropped, the old-key fields deleted from the work table and
 // the work table renamed to the live name.
-void Replace_Table(const QString& live, const QString& work, const QStringList& oldKeys)
+void Replace_Table(const QString& live, const QString& work, const QStringList& oldKeys = {})
 {
     Close_All_Recordsets();
     DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + live + QStringLiteral(";"));
@@ -153,31 +144,30 @@ void Replace_Table(const QString& live, const QString& work, const QStringList& 
 // fields in `asStored` keep their value, Null included.
 class Copy_Plan {
 public:
-    Copy_Plan(const Recordset& from, const Recordset& to, const DBSchema::Table& live, const QStringList& asStored)
+    Copy_Plan(const TableReader& from, const TableWriter& to, const DBSchema::Table& live, const QStringList& asStored)
     {
         for (const FieldDef& f : live.Fields) {
             const Mode mode = asStored.contains(f.name)                                 ? As_Stored
                               : f.type == FieldType::Text || f.type == FieldType::Memo ? Text
                                                                                        : Number;
-            cols_.push_back({Index_Of(from, f.name), Index_Of(to, f.name), mode});
+            cols_.push_back({from.indexOf(f.name), to.indexOf(f.name), mode});
         }
     }
 
-    void Apply(const Recordset& from, Recordset& to) const
+    void Apply(const TableReader& from, TableWriter& to) const
     {
         for (const Col& c : cols_) {
-            const ob::dao::Field src = from.field(c.from);
             switch (c.mode) {
             case As_Stored:
-                if (src.isNull())
-                    to.field(c.to).setNull();
+                if (from.isNull(c.from))
+                    to.setNull(c.to);
                 else
-                    to.field(c.to).setValue(src.value());
+                    to.copyValue(c.to, from, c.from);
                 break;
-            case Text: to.field(c.to).setValue(src.toText()); break;
+            case Text: to.copyText(c.to, from, c.from); break;
             case Number:
-                if (!src.isNull())
-                    to.field(c.to).setValue(src.value());
+                if (!from.isNull(c.from))
+                    to.copyValue(c.to, from, c.from);
                 break;
             }
         }
@@ -189,94 +179,150 @@ private:
         int from, to;
         Mode mode;
     };
-    static int Index_Of(const Recordset& rs, const QString& name)
-    {
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            if (rs.fieldName(i) == name)
-                return i;
-        throw DaoError(ob::dao::err::ItemNotFound, QStringLiteral("フィールド '%1' が見つかりません。").arg(name));
-    }
     std::vector<Col> cols_;
 };
 
-// The new row's counter key must be the one the maps were made with.
-void Expect_Key(const Recordset& rs, const QString& key, int expected)
+// Whether a table holds any row.
+bool Has_Rows(const QString& table)
 {
-    if (rs[key].toLong() != expected)
-        throw DaoError(ob::dao::err::Unexpected, QStringLiteral("作業テーブルの番号が %1 ではありません。").arg(expected));
+    TableReader rows(DB_Sekisan, table, {F_ID});
+    return rows.next();
 }
 
-struct Line_Ref {
+// The detail lines of the file, in the order of their estimate and their old
+// ID or in the order they are stored, with what their placement and their
+// renumbering need: key, estimate, the ancestors their path names and the
+// new key. A file of many years holds
+// hundreds of thousands of them: they are held compactly and found by key
+// through an index sorted by it.
+class Line_Table {
+public:
+    struct Line {
+        int Id = 0;
+        int Mitumori = 0;
+        int First = 0;           // where its ancestors start in ancestors_
+        int Count = Malformed;   // how many; Malformed for a path that names none properly
+        int New_Id = 0;          // 0 while it has none
+    };
+    static constexpr int Malformed = -1;
+
+    enum class Order { Estimate_And_Id, Stored };
+
+    explicit Line_Table(Order order)
+    {
+        TableReader rows(DB_Sekisan, Sekisan2_TBL, {F_ID, F_Mitumori, F_Path},
+                         order == Order::Estimate_And_Id ? QStringLiteral("見積NO,ID") : QString());
+        while (rows.next()) {
+            Line line{rows.toLong(0), rows.toLong(1), int(ancestors_.size()), Malformed, 0};
+            if (const auto ancestors = Path_Ancestors(rows.toText(2))) {
+                line.Count = int(ancestors->size());
+                ancestors_.insert(ancestors_.end(), ancestors->begin(), ancestors->end());
+            }
+            lines_.push_back(line);
+        }
+        by_id_.resize(lines_.size());
+        for (size_t i = 0; i < lines_.size(); ++i)
+            by_id_[i] = int(i);
+        std::sort(by_id_.begin(), by_id_.end(), [&](int a, int b) { return lines_[size_t(a)].Id < lines_[size_t(b)].Id; });
+    }
+
+    size_t size() const { return lines_.size(); }
+    Line& operator[](size_t i) { return lines_[i]; }
+    const Line& operator[](size_t i) const { return lines_[i]; }
+
+    // The line of this key's place in the order, or -1.
+    int Index_Of(int id) const
+    {
+        const auto at = std::lower_bound(by_id_.begin(), by_id_.end(), id,
+                                         [&](int i, int key) { return lines_[size_t(i)].Id < key; });
+        return at != by_id_.end() && lines_[size_t(*at)].Id == id ? *at : -1;
+    }
+    const Line* Find(int id) const
+    {
+        const int i = Index_Of(id);
+        return i < 0 ? nullptr : &lines_[size_t(i)];
+    }
+
+    std::span<const int> Ancestors(const Line& line) const
+    {
+        return line.Count < 0 ? std::span<const int>() : std::span<const int>(ancestors_).subspan(size_t(line.First), size_t(line.Count));
+    }
+
+    // A path through the new keys of the ancestors (0 for one without).
+    QString New_Path(std::span<const int> ancestors) const
+    {
+        QString out = QStringLiteral("0");
+        for (int a : ancestors) {
+            const Line* parent = Find(a);
+            out += u'_' + QString::number(parent ? parent->New_Id : 0);
+        }
+        return out;
+    }
+
+private:
+    std::vector<Line> lines_;
+    std::vector<int> ancestors_;
+    std::vector<int> by_id_;   // places in lines_, in the order of the lines' keys
+};
+
+// A timber line as its placement needs it.
+struct Timber_Ref {
     int Id = 0;
     int Mitumori = 0;
     QString Path;
 };
-
-std::vector<Line_Ref> Read_Lines(Recordset& rs)
-{
-    std::vector<Line_Ref> out;
-    if (rs.recordCount() == 0)
-        return out;
-    out.reserve(rs.recordCount());
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        out.push_back({rs[F_ID].toLong(), rs[F_Mitumori].toLong(), rs[F_Path].toText()});
-    return out;
-}
 
 // Which detail lines have a place in an estimate: their header exists, their
 // path is well formed and every ancestor it names is a line of the same
 // estimate that has a place itself.
 class Placement {
 public:
-    Placement(const std::vector<Line_Ref>& lines, const QSet<int>& headers) : headers_(headers)
+    Placement(const Line_Table& lines, const QSet<int>& headers)
+        : lines_(lines), headers_(headers), state_(lines.size(), Unknown)
     {
-        for (const Line_Ref& l : lines)
-            lines_.insert(l.Id, &l);
     }
 
     bool Placed(int id)
     {
-        const auto known = state_.constFind(id);
-        if (known != state_.cend())
-            return *known == Yes;
-        const Line_Ref* line = lines_.value(id);
-        if (!line)
+        const int i = lines_.Index_Of(id);
+        if (i < 0)
             return false;
-        state_.insert(id, Visiting);   // a path that leads back here is a cycle
-        const bool ok = Ancestors_Placed(*line, id);
-        state_.insert(id, ok ? Yes : No);
+        if (state_[size_t(i)] != Unknown)
+            return state_[size_t(i)] == Yes;
+        state_[size_t(i)] = Visiting;   // a path that leads back here is a cycle
+        const bool ok = Ancestors_Placed(lines_[size_t(i)], id);
+        state_[size_t(i)] = ok ? Yes : No;
         return ok;
     }
 
     // A timber line hangs under the line its path ends with.
-    bool Timber_Placed(const Line_Ref& t)
+    bool Timber_Placed(const Timber_Ref& t)
     {
         const auto ancestors = Path_Ancestors(t.Path);
         return ancestors && !ancestors->empty() && headers_.contains(t.Mitumori) && All_Placed(*ancestors, t.Mitumori, 0);
     }
 
 private:
-    enum State { Visiting, Yes, No };
+    enum State : char { Unknown, Visiting, Yes, No };
 
-    bool Ancestors_Placed(const Line_Ref& line, int self)
+    bool Ancestors_Placed(const Line_Table::Line& line, int self)
     {
-        if (!headers_.contains(line.Mitumori))
+        if (!headers_.contains(line.Mitumori) || line.Count == Line_Table::Malformed)
             return false;
-        const auto ancestors = Path_Ancestors(line.Path);
-        return ancestors && All_Placed(*ancestors, line.Mitumori, self);
+        return All_Placed(lines_.Ancestors(line), line.Mitumori, self);
     }
 
-    bool All_Placed(const std::vector<int>& ancestors, int mitumori, int self)
+    bool All_Placed(std::span<const int> ancestors, int mitumori, int self)
     {
         return std::all_of(ancestors.begin(), ancestors.end(), [&](int a) {
-            const Line_Ref* parent = lines_.value(a);
+            const Line_Table::Line* parent = lines_.Find(a);
             return a != self && parent && parent->Mitumori == mitumori && Placed(a);
         });
     }
 
+    const Line_Table& lines_;
     const QSet<int>& headers_;
-    QHash<int, const Line_Ref*> lines_;
-    QHash<int, State> state_;
+    std::vector<State> state_;
 };
 
 QSet<int> Header_Numbers()
@@ -289,20 +335,10 @@ QSet<int> Header_Numbers()
     return out;
 }
 
-QString Remap_Path(const QString& path, const QHash<int, int>& map)
-{
-    QString out = QStringLiteral("0");
-    const std::vector<int> ancestors = Path_Ancestors(path).value_or(std::vector<int>{});
-    for (int a : ancestors)
-        out += u'_' + QString::number(map.value(a));
-    return out;
-}
-
 // ---- The steps -----------------------------------------------------------------
 
 struct Run {
     QHash<int, int> Headers;   // old 見積NO → new
-    QHash<int, int> Lines;     // old ID of a detail line → new
     QHash<int, int> Kokyaku;   // old 顧客NO → new
     QSet<int> Old_Headers;
     Cleanup_Counts Counts;
@@ -312,25 +348,28 @@ struct Run {
 void Copy_temp_s1(Run& run)
 {
     const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("積算1"));
-    RS_temp_s1 = DB_Sekisan.openRecordset(QStringLiteral("temp_s1"));
-    Recordset& from = RS_Sekisan1;
-    const Copy_Plan plan(from, RS_temp_s1, live, {});
-    const int n = from.recordCount();
+    TableReader from(DB_Sekisan, Sekisan1_TBL, {}, F_Mitumori);
+    TableWriter to(DB_Sekisan, QStringLiteral("temp_s1"));
+    const Copy_Plan plan(from, to, live, {});
+    const int mitumori = from.indexOf(F_Mitumori), oldId = to.indexOf(F_Old_ID);
+    int kokyaku[3], oldKokyaku[3];
+    for (int i = 0; i < 3; ++i) {
+        kokyaku[i] = from.indexOf(QStringLiteral("顧客NO%1").arg(i + 1));
+        oldKokyaku[i] = to.indexOf(QStringLiteral("旧顧客NO%1").arg(i + 1));
+    }
+    const int n = int(run.Old_Headers.size());
     int k = 0;
-    for (from.moveFirst(); !from.eof(); from.moveNext()) {
+    while (from.next()) {
         const int counter = ++k + 1;   // the bar moves at the middle of an even count
         if (counter * 2 == n || counter * 2 == n + 2)
             Progress(7);
-        RS_temp_s1.addNew();
-        const int old = from[F_Mitumori].toLong();
-        run.Headers.insert(old, RS_temp_s1[F_Mitumori].toLong());
-        RS_temp_s1[F_Old_ID].setValue(old);
-        plan.Apply(from, RS_temp_s1);
-        for (int i = 1; i <= 3; ++i)
-            RS_temp_s1[QStringLiteral("旧顧客NO%1").arg(i)].setValue(from[QStringLiteral("顧客NO%1").arg(i)].toLong());
-        RS_temp_s1.update();
+        const int old = from.toLong(mitumori);
+        to.setValue(oldId, old);
+        plan.Apply(from, to);
+        for (int i = 0; i < 3; ++i)
+            to.setValue(oldKokyaku[i], from.toLong(kokyaku[i]));
+        run.Headers.insert(old, int(to.insert()));
     }
-    RS_temp_s1.close();
     Step(QStringLiteral("Copy_temp_s1"));
 }
 
@@ -355,69 +394,64 @@ private:
 const QStringList Line_Fields_As_Stored{QStringLiteral("階層"), QStringLiteral("ソートNO"), QStringLiteral("子")};
 
 // The new keys of the detail lines with a place: 1, 2, 3 … in the order of
-// their estimate and their old ID, the order in which they are copied.
-void Number_Lines(Run& run, const std::vector<Line_Ref>& lines, Placement& placement)
+// their estimate and their old ID.
+void Number_Lines(Run& run, Line_Table& lines, Placement& placement)
 {
     int next = 0;
-    for (const Line_Ref& line : lines) {
-        if (placement.Placed(line.Id))
-            run.Lines.insert(line.Id, ++next);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (placement.Placed(lines[i].Id))
+            lines[i].New_Id = ++next;
         else
             ++run.Counts.Lines;
     }
 }
 
 // The detail lines with a place, each with its new key, its header's new
-// number and its path through the new keys of its ancestors; the old values
-// go into the old-key fields. The others are left behind.
-void Copy_temp_s2(const Run& run, const std::vector<Line_Ref>& lines)
+// number and its path through the new keys of its ancestors. The others are
+// left behind.
+void Copy_temp_s2(const Run& run, const Line_Table& lines)
 {
     const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("積算2"));
-    RS_temp_s2 = DB_Sekisan.openRecordset(QStringLiteral("temp_s2"));
-    Recordset& from = RS_Sekisan2;
-    const Copy_Plan plan(from, RS_temp_s2, live, Line_Fields_As_Stored);
+    TableReader from(DB_Sekisan, Sekisan2_TBL);
+    TableWriter to(DB_Sekisan, QStringLiteral("temp_s2"));
+    const Copy_Plan plan(from, to, live, Line_Fields_As_Stored);
+    const int id = from.indexOf(F_ID), key = to.indexOf(F_ID), mitumori = to.indexOf(F_Mitumori),
+              path = to.indexOf(F_Path);
     Stages bar(int(lines.size()), 8, 35, 5);
-    size_t i = 0;
-    for (from.moveFirst(); !from.eof(); from.moveNext(), ++i) {
-        bar.At(int(i) + 1);
-        const Line_Ref& line = lines[i];
-        const auto key = run.Lines.constFind(line.Id);
-        if (key == run.Lines.cend())
+    for (int row = 1; from.next(); ++row) {
+        bar.At(row);
+        const Line_Table::Line* line = lines.Find(from.toLong(id));
+        if (!line || line->New_Id == 0)
             continue;
-        RS_temp_s2.addNew();
-        Expect_Key(RS_temp_s2, F_ID, *key);
-        plan.Apply(from, RS_temp_s2);
-        RS_temp_s2[F_Old_ID].setValue(line.Id);
-        RS_temp_s2[F_Mitumori].setValue(run.Headers.value(line.Mitumori));
-        RS_temp_s2[F_Old_Mitumori].setValue(line.Mitumori);
-        RS_temp_s2[F_Path].setValue(Remap_Path(line.Path, run.Lines));
-        RS_temp_s2[F_Old_Path].setValue(line.Path);
-        RS_temp_s2.update();
+        plan.Apply(from, to);
+        to.setValue(key, line->New_Id);
+        to.setValue(mitumori, run.Headers.value(line->Mitumori));
+        to.setValue(path, lines.New_Path(lines.Ancestors(*line)));
+        to.insert();
     }
     Step(QStringLiteral("Copy_temp_s2"));
 }
 
 // The timber lines under a line with a place, in the order of their estimate
 // and their old ID, under their parent's new path and key.
-void Copy_temp_z1(Run& run, Placement& placement)
+void Copy_temp_z1(Run& run, const Line_Table& lines, Placement& placement)
 {
     const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("材積1"));
-    RS_temp_z1 = DB_Sekisan.openRecordset(QStringLiteral("temp_z1"));
-    Recordset& from = RS_Zaiseki1;
-    const Copy_Plan plan(from, RS_temp_z1, live, Line_Fields_As_Stored);
-    for (from.moveFirst(); !from.eof(); from.moveNext()) {
-        const Line_Ref t{from[F_ID].toLong(), from[F_Mitumori].toLong(), from[F_Path].toText()};
+    TableReader from(DB_Sekisan, Zaiseki1_TBL, {}, QStringLiteral("見積NO,ID"));
+    TableWriter to(DB_Sekisan, QStringLiteral("temp_z1"));
+    const Copy_Plan plan(from, to, live, Line_Fields_As_Stored);
+    const int id = from.indexOf(F_ID), mitumori = from.indexOf(F_Mitumori), path = from.indexOf(F_Path),
+              newMitumori = to.indexOf(F_Mitumori), newPath = to.indexOf(F_Path);
+    while (from.next()) {
+        const Timber_Ref t{from.toLong(id), from.toLong(mitumori), from.toText(path)};
         if (!placement.Timber_Placed(t)) {
             ++run.Counts.Timber;
             continue;
         }
-        RS_temp_z1.addNew();
-        plan.Apply(from, RS_temp_z1);
-        RS_temp_z1[F_Mitumori].setValue(run.Headers.value(t.Mitumori));
-        RS_temp_z1[F_Old_Mitumori].setValue(t.Mitumori);
-        RS_temp_z1[F_Path].setValue(Remap_Path(t.Path, run.Lines));
-        RS_temp_z1[F_Old_Path].setValue(t.Path);
-        RS_temp_z1.update();
+        plan.Apply(from, to);
+        to.setValue(newMitumori, run.Headers.value(t.Mitumori));
+        to.setValue(newPath, lines.New_Path(*Path_Ancestors(t.Path)));
+        to.insert();
     }
     Step(QStringLiteral("Copy_temp_z1"));
 }
@@ -425,21 +459,17 @@ void Copy_temp_z1(Run& run, Placement& placement)
 void Copy_temp_k1(Run& run)
 {
     const DBSchema::Table& live = DBSchema::Table_Of(QStringLiteral("顧客"));
-    RS_temp_k1 = DB_Sekisan.openRecordset(QStringLiteral("temp_k1"));
     // Customers of equal ソートNO keep the order of their numbers.
-    RS_Kokyaku.close();
-    RS_Kokyaku = DB_Sekisan.openRecordset(Kokyaku_TBL, QStringLiteral("ソートNO,顧客NO"));
-    RS_Kokyaku_FLG = 1;
-    const Copy_Plan plan(RS_Kokyaku, RS_temp_k1, live, {});
-    for (RS_Kokyaku.moveFirst(); !RS_Kokyaku.eof(); RS_Kokyaku.moveNext()) {
-        RS_temp_k1.addNew();
-        const int old = RS_Kokyaku[F_Kokyaku].toLong();
-        run.Kokyaku.insert(old, RS_temp_k1[F_Kokyaku].toLong());
-        RS_temp_k1[F_Old_Kokyaku].setValue(old);
-        plan.Apply(RS_Kokyaku, RS_temp_k1);
-        RS_temp_k1.update();
+    TableReader from(DB_Sekisan, Kokyaku_TBL, {}, QStringLiteral("ソートNO,顧客NO"));
+    TableWriter to(DB_Sekisan, QStringLiteral("temp_k1"));
+    const Copy_Plan plan(from, to, live, {});
+    const int kokyaku = from.indexOf(F_Kokyaku), oldKokyaku = to.indexOf(F_Old_Kokyaku);
+    while (from.next()) {
+        const int old = from.toLong(kokyaku);
+        to.setValue(oldKokyaku, old);
+        plan.Apply(from, to);
+        run.Kokyaku.insert(old, int(to.insert()));
     }
-    RS_temp_k1.close();
     Step(QStringLiteral("Copy_temp_k1"));
 }
 
@@ -475,32 +505,28 @@ void Renew_Kokyaku_No(Run& run)
 void Lines_And_Timber(Run& run)
 {
     File1::Close_Sekisan2_TBL();
-    RS_Sekisan2 = DB_Sekisan.openRecordset(Sekisan2_TBL, QStringLiteral("見積NO,ID"));
-    RS_Sekisan2_FLG = 1;
     File1::Close_Zaiseki1_TBL();
-    RS_Zaiseki1 = DB_Sekisan.openRecordset(Zaiseki1_TBL, QStringLiteral("見積NO,ID"));
-    RS_Zaiseki1_FLG = 1;
     // Without detail lines both line tables stay as they are: timber lines
     // are renumbered only together with the lines they hang under.
-    run.Lines_Built = RS_Sekisan2.recordCount() > 0;
-    run.Timber_Built = run.Lines_Built && RS_Zaiseki1.recordCount() > 0;
+    run.Lines_Built = Has_Rows(Sekisan2_TBL);
+    run.Timber_Built = run.Lines_Built && Has_Rows(Zaiseki1_TBL);
     if (!run.Lines_Built)
         return;
     Create_temp_s2(QStringLiteral("temp_s2"));
     if (run.Timber_Built)
         Create_temp_z1(QStringLiteral("temp_z1"));
     Progress(15);
-    const std::vector<Line_Ref> lines = Read_Lines(RS_Sekisan2);
+    Line_Table lines(Line_Table::Order::Estimate_And_Id);
     Placement placement(lines, run.Old_Headers);
     Number_Lines(run, lines, placement);
     Copy_temp_s2(run, lines);
     Progress(70);
     if (run.Timber_Built)
-        Copy_temp_z1(run, placement);
+        Copy_temp_z1(run, lines, placement);
     Progress(90);
     if (run.Timber_Built)
-        Replace_Table(QStringLiteral("材積1"), QStringLiteral("temp_z1"), {F_Old_Mitumori, F_Old_Path});
-    Replace_Table(QStringLiteral("積算2"), QStringLiteral("temp_s2"), {F_Old_ID, F_Old_Mitumori, F_Old_Path});
+        Replace_Table(QStringLiteral("材積1"), QStringLiteral("temp_z1"));
+    Replace_Table(QStringLiteral("積算2"), QStringLiteral("temp_s2"));
 }
 
 void Customers(Run& run)
@@ -554,7 +580,6 @@ Cleanup_Counts Renumber_RTN()
         try {
             File1::Close_Sekisan1_TBL();
             Create_temp_s1(QStringLiteral("temp_s1"));
-            File1::Open_Sekisan1_TBL();
             Copy_temp_s1(run);
             Progress(10);
             Lines_And_Timber(run);
@@ -574,8 +599,7 @@ Cleanup_Counts Orphan_Delete_RTN()
     Cleanup_Counts counts;
     Close_All_Recordsets();
     const QSet<int> headers = Header_Numbers();
-    File1::Open_Sekisan2_TBL();
-    const std::vector<Line_Ref> lines = Read_Lines(RS_Sekisan2);
+    const Line_Table lines(Line_Table::Order::Stored);
     Placement placement(lines, headers);
     // The bar as the two passes of the check move it: 5 × k over the lines,
     // 50 + 5 × k over the headers, k counting every tenth.
@@ -583,14 +607,13 @@ Cleanup_Counts Orphan_Delete_RTN()
     File1::In_Transaction(DB_Sekisan, [&] {
         const int s = every_tenth(int(lines.size()));
         int k = 0, row = 0;
-        if (!lines.empty()) {
-            for (RS_Sekisan2.moveFirst(); !RS_Sekisan2.eof(); RS_Sekisan2.moveNext()) {
-                if (s > 0 && ++row % s == 0)
-                    Progress(5 * ++k);
-                if (!placement.Placed(RS_Sekisan2[F_ID].toLong())) {
-                    RS_Sekisan2.deleteRecord();
-                    ++counts.Lines;
-                }
+        TableWriter table(DB_Sekisan, Sekisan2_TBL);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (s > 0 && ++row % s == 0)
+                Progress(5 * ++k);
+            if (!placement.Placed(lines[i].Id)) {
+                table.remove(lines[i].Id);
+                ++counts.Lines;
             }
         }
         const int t = every_tenth(int(headers.size()));
@@ -599,7 +622,6 @@ Cleanup_Counts Orphan_Delete_RTN()
                 Progress(50 + 5 * ++k2);
         Step(QStringLiteral("Orphan_Delete_RTN"));
     });
-    File1::Close_Sekisan2_TBL();
     File1::Close_Sekisan1_TBL();
     return counts;
 }

@@ -1,7 +1,8 @@
 // The database work of start-up and of opening an estimate, in a copy of the
-// ready data folder: both databases opened with the list query and the
-// master index, and the four stored line queries of an estimate. Every
-// stored query is created afresh at each open.
+// ready data folder and in one whose estimate database is a builder's after
+// years of use (300 estimates, 270,000 lines, about 56 MB): both databases
+// opened with the list query and the master index, and the four stored line
+// queries of an estimate. Every stored query is created afresh at each open.
 //
 // Each is printed as "ratio_to_plain_sqlite" against plain SQLite doing the
 // same work on the same files, on connections opened with the program's
@@ -19,6 +20,7 @@
 #include "File1.h"
 #include "File2.h"
 
+#include "../common/LargeEstimateFile.h"
 #include "../common/PlainSqlite.h"
 #include "../common/Ratio.h"
 
@@ -36,12 +38,17 @@ namespace {
 
 using namespace Declare1;
 
+enum class Folder { Ready, Large };
+
 struct Data_Folder {
     QTemporaryDir dir;
-    Data_Folder()
+    explicit Data_Folder(Folder which)
     {
-        for (const QString& f : QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/") + f, dir.filePath(f));
+        if (which == Folder::Large)
+            benchdata::Copy_Large_Data_Folder(dir.path());
+        else
+            for (const QString& f : QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).entryList(QDir::Files))
+                QFile::copy(QStringLiteral(OB_PRISTINE_DATA_DIR "/") + f, dir.filePath(f));
         QDir::setCurrent(dir.path());
         Load_Option_RTN();
     }
@@ -132,9 +139,9 @@ Plain_Open plainOpenDatabases()
 
 size_t rowsOf(ob::dao::Recordset& rs) { return rs.isOpen() ? size_t(rs.recordCount()) : size_t(-1); }
 
-void BM_OpenDatabases(benchmark::State& state)
+void OpenDatabases(benchmark::State& state, Folder which)
 {
-    Data_Folder data;
+    Data_Folder data(which);
     // Once untimed: the first open stores the list query in the file.
     File1::DB_Open_RTN();
     File1::DB_Close_RTN();
@@ -161,7 +168,12 @@ void BM_OpenDatabases(benchmark::State& state)
     }
     report(state, programSeconds, plainSeconds);
 }
+
+void BM_OpenDatabases(benchmark::State& state) { OpenDatabases(state, Folder::Ready); }
 BENCHMARK(BM_OpenDatabases)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenDatabases_LargeFile(benchmark::State& state) { OpenDatabases(state, Folder::Large); }
+BENCHMARK(BM_OpenDatabases_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 struct Plain_Lines {
     size_t lines = 0, level = 0, timber = 0, timberLevel = 0;
@@ -185,11 +197,24 @@ Plain_Lines plainOpenLineQueries(sqlite3* db, qint64 no, const char* path, int l
     return out;
 }
 
-void BM_OpenEstimateLineQueries(benchmark::State& state)
+// The first estimate of the file (1 in a file without any).
+qint64 firstEstimate(sqlite3* db)
 {
-    Data_Folder data;
+    sqlite3_stmt* st = plainsqlite::prepare(db, "SELECT COALESCE(MIN(見積NO), 1) FROM 積算1");
+    if (sqlite3_step(st) != SQLITE_ROW)
+        plainsqlite::fail(db, sqlite3_errcode(db), "first estimate");
+    const qint64 no = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return no;
+}
+
+void OpenEstimateLineQueries(benchmark::State& state, Folder which)
+{
+    Data_Folder data(which);
     File1::DB_Open_RTN();
-    Mitumori_No = 1;
+    sqlite3* plain = plainsqlite::open(DB_Sekisan_Path);
+    const qint64 no = firstEstimate(plain);
+    Mitumori_No = int(no);
     KaisouPath = QStringLiteral("0");
     Kaisou = 1;
     // Once untimed: the first opening stores the four queries.
@@ -199,7 +224,6 @@ void BM_OpenEstimateLineQueries(benchmark::State& state)
     File2::Open_qdZaiseki1_2();
     File1::Close_qdMitumori2_1();
     File2::Close_qdZaiseki1_1();
-    sqlite3* plain = plainsqlite::open(DB_Sekisan_Path);
     double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -214,7 +238,7 @@ void BM_OpenEstimateLineQueries(benchmark::State& state)
         File1::Close_qdMitumori2_1();
         File2::Close_qdZaiseki1_1();
         const auto t3 = Clock::now();
-        const Plain_Lines lines = plainOpenLineQueries(plain, 1, "0", 1);
+        const Plain_Lines lines = plainOpenLineQueries(plain, no, "0", 1);
         const auto t4 = Clock::now();
         if (lines.lines != program.lines || lines.level != program.level || lines.timber != program.timber
             || lines.timberLevel != program.timberLevel) {
@@ -230,7 +254,12 @@ void BM_OpenEstimateLineQueries(benchmark::State& state)
     File1::DB_Close_RTN();
     report(state, programSeconds, plainSeconds);
 }
+
+void BM_OpenEstimateLineQueries(benchmark::State& state) { OpenEstimateLineQueries(state, Folder::Ready); }
 BENCHMARK(BM_OpenEstimateLineQueries)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenEstimateLineQueries_LargeFile(benchmark::State& state) { OpenEstimateLineQueries(state, Folder::Large); }
+BENCHMARK(BM_OpenEstimateLineQueries_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,26 +1,49 @@
-// The renumbering of an estimate database of 100 estimates (8,000 detail
-// lines in three levels, 1,000 timber lines, 200 customers), against plain
-// SQL doing the same renumbering on the same file in one transaction: keys
-// numbered by ROW_NUMBER(), references carried by joins, the paths rewritten
-// by one SQL function over the old-to-new map, the tables swapped. Both start
-// from a fresh copy of the file each time; the figure is the ratio.
+// The maintenance commands against plain code doing the same work on the
+// same files, on connections opened with the program's settings, the two
+// alternating round by round, each from a fresh copy of the files:
+// - the renumbering of an estimate database of 100 estimates (8,000 detail
+//   lines in three levels, 1,000 timber lines, 200 customers) against plain
+//   SQL doing the same renumbering in one transaction: keys numbered by
+//   ROW_NUMBER(), references carried by joins, the paths rewritten by one SQL
+//   function over the old-to-new map, the tables swapped
+//   ("ratio_to_plain_sql");
+// - 最適化 and 修復, the whole commands, on a builder's database after years
+//   of use (300 estimates, 270,000 lines, about 56 MB) against that plain
+//   renumbering followed by VACUUM of both files
+//   ("ratio_to_plain_renumber_vacuum"), with the command's peak resident
+//   memory ("peak_resident_mb", the process's high-water mark from the start
+//   of the command);
+// - the backup of that estimate database against `cp` of the same file into
+//   the same folder ("ratio_to_cp").
+// ratio_min and ratio_max beside a ratio are the least and greatest of the
+// rounds' own ratios.
 #include "DBSchema.h"
 #include "DBTool1.h"
 #include "Declare1.h"
 #include "File1.h"
 
+#include "FrameBindings.h"
+
 #include "forms/Prompter.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/LargeEstimateFile.h"
 #include "../common/PlainSqlite.h"
+#include "../common/Ratio.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <unordered_map>
 
 using namespace Declare1;
@@ -209,8 +232,192 @@ void BM_Renumber_VsPlainSql(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["renumber_ms"] = 1000 * ours / n;
     state.counters["plain_sql_ms"] = 1000 * plain / n;
-    state.counters["ratio"] = ours / plain;
+    state.counters["ratio_to_plain_sql"] = ours / plain;
 }
 BENCHMARK(BM_Renumber_VsPlainSql)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- The whole commands on the large file --------------------------------------
+
+// The times of the rounds, the program's and its anchor's.
+struct Rounds {
+    std::vector<double> program, anchor;
+
+    void Add(double p, double a)
+    {
+        program.push_back(p);
+        anchor.push_back(a);
+    }
+    static double Median(std::vector<double> t)
+    {
+        std::sort(t.begin(), t.end());
+        return t.empty() ? 0 : t[t.size() / 2];
+    }
+    void Report(benchmark::State& state, const std::string& anchorName) const
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < program.size(); ++i)
+            ratios.push_back(program[i] / anchor[i]);
+        state.counters[anchorName + "_ms"] = 1000 * Median(anchor);
+        bench::SetRatio(state, anchorName, Median(program), Median(anchor));
+        if (!ratios.empty()) {
+            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        }
+    }
+};
+
+// The process's resident high-water mark, in MB; Reset_Peak starts it anew.
+void Reset_Peak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double Peak_Resident_Mb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// A data folder holding the large estimate database, bound as the program
+// binds it; Fresh_Copy puts back both databases as they were made.
+struct Large_Folder {
+    QTemporaryDir dir;
+    QTemporaryDir pristine;
+    ob::forms::ScriptedPrompter prompter;
+
+    Large_Folder()
+    {
+        benchdata::Copy_Large_Data_Folder(pristine.path());
+        benchdata::Copy_Large_Data_Folder(dir.path());
+        QDir::setCurrent(dir.path());
+        Load_Option_RTN();
+        Frame::Bind_Program_Modules();
+        // Once: the first opening stores the program's queries and indexes.
+        File1::DB_Open_RTN();
+        File1::DB_Close_RTN();
+        for (const QString& f : {QStringLiteral("OBSekisan10.mdb"), QStringLiteral("OBTanka10.mdb")}) {
+            QFile::remove(pristine.filePath(f));
+            QFile::copy(dir.filePath(f), pristine.filePath(f));
+        }
+    }
+
+    void Fresh_Copy()
+    {
+        for (const QString& f : {QStringLiteral("OBSekisan10.mdb"), QStringLiteral("OBTanka10.mdb")}) {
+            QFile::remove(dir.filePath(f));
+            if (!QFile::copy(pristine.filePath(f), dir.filePath(f)))
+                std::abort();
+        }
+    }
+};
+
+void Plain_Renumber_And_Vacuum()
+{
+    Plain_Sql_Renumbering(DB_Sekisan_Path);
+    for (const QString& path : {DB_Sekisan_Path, DB_Tanka_Path}) {
+        sqlite3* db = plainsqlite::open(path);
+        plainsqlite::exec(db, "VACUUM");
+        plainsqlite::check(db, sqlite3_close(db), "close");
+    }
+}
+
+// One maintenance command per round against the plain renumbering and
+// VACUUM, both from fresh copies; `answers` answers its questions.
+void Maintenance_Command(benchmark::State& state, void (*command)(), std::deque<ob::forms::Answer> answers)
+{
+    Large_Folder f;
+    Rounds rounds;
+    double peak = 0;
+    for (auto _ : state) {
+        f.Fresh_Copy();
+        File1::DB_Open_RTN();
+        f.prompter.answers = answers;
+        Reset_Peak();
+        auto start = std::chrono::steady_clock::now();
+        command();
+        const double t = Seconds_Since(start);
+        peak = std::max(peak, Peak_Resident_Mb());
+        File1::DB_Close_RTN();
+        if (f.prompter.unexpected != 0 || !f.prompter.answers.empty()) {
+            state.SkipWithError("the command asked other questions than expected");
+            return;
+        }
+        state.SetIterationTime(t);
+
+        f.Fresh_Copy();
+        start = std::chrono::steady_clock::now();
+        Plain_Renumber_And_Vacuum();
+        rounds.Add(t, Seconds_Since(start));
+    }
+    rounds.Report(state, "plain_renumber_vacuum");
+    state.counters["peak_resident_mb"] = peak;
+}
+
+void BM_Optimise_LargeFile(benchmark::State& state)
+{
+    using ob::forms::Answer;
+    Maintenance_Command(state, DBTool1::DB_Saitekika_RTN, {Answer::OK, Answer::OK});
+}
+BENCHMARK(BM_Optimise_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Repair_LargeFile(benchmark::State& state)
+{
+    using ob::forms::Answer;
+    Maintenance_Command(state, DBTool1::DB_Shuufuku_RTN, {Answer::OK, Answer::OK, Answer::OK, Answer::OK});
+}
+BENCHMARK(BM_Repair_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The backup of the open estimate database into the data folder, the
+// command's close and reopening of the databases included, against `cp`.
+void BM_Backup_LargeFile(benchmark::State& state)
+{
+    Large_Folder f;
+    const QString target = f.dir.filePath(QStringLiteral("SBackUp1.mit"));
+    const QString copied = f.dir.filePath(QStringLiteral("cp.mit"));
+    Rounds rounds;
+    File1::DB_Open_RTN();
+    for (auto _ : state) {
+        QFile::remove(target);
+        QFile::remove(copied);
+        f.prompter.files = {target};
+        f.prompter.answers = {ob::forms::Answer::OK};
+        auto start = std::chrono::steady_clock::now();
+        DBTool1::BackUp_Sekisan_RTN();
+        const double t = Seconds_Since(start);
+        if (f.prompter.unexpected != 0 || !QFileInfo::exists(target) || DB_Sekisan_FLG != 1) {
+            state.SkipWithError("the backup did not end as expected");
+            return;
+        }
+        state.SetIterationTime(t);
+        start = std::chrono::steady_clock::now();
+        if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        rounds.Add(t, Seconds_Since(start));
+    }
+    File1::DB_Close_RTN();
+    rounds.Report(state, "cp");
+    state.counters["file_mb"] = double(QFileInfo(DB_Sekisan_Path).size()) / (1 << 20);
+}
+BENCHMARK(BM_Backup_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

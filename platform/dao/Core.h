@@ -27,6 +27,15 @@ DaoError sqliteError(sqlite3* db, int rc, const QString& context = {});
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>* keep = nullptr);
 QVariant columnValue(sqlite3_stmt* st, int col);
 
+// A stored value as a field of type f gives it (Field::value, toLong,
+// toText), and a value as a field of type f takes it for storing
+// (Field::setValue); fieldDefault is a new row's value of the field.
+QVariant fieldValue(const FieldDef& f, const QVariant& stored);
+qint32 fieldLong(const FieldDef& f, const QVariant& stored);
+QString fieldText(const FieldDef& f, const QVariant& stored);
+QVariant fieldInput(const FieldDef& f, const QVariant& v);
+QVariant fieldDefault(const FieldDef& f);
+
 // Resets a cached statement when it goes out of use.
 struct StmtUse {
     sqlite3_stmt* st;
@@ -191,6 +200,14 @@ struct Row {
     quint64 stamp = 0;
     bool deleted = false;
 };
+
+// The connection a handle was made on, checked to be still open.
+inline DbCore& openedCore(const std::shared_ptr<DbCore>& db)
+{
+    if (!db || !db->db)
+        raise(err::ObjectInvalid, QStringLiteral("データベースが開かれていません。"));
+    return *db;
+}
 
 struct RsCore : std::enable_shared_from_this<RsCore> {
     std::shared_ptr<DbCore> db;

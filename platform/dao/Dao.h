@@ -24,6 +24,9 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3_stmt;
+struct sqlite3_value;
+
 namespace ob::dao {
 
 // Error numbers the callers test.
@@ -220,8 +223,10 @@ class Database {
 public:
     Database() = default;
     // Opens an existing database; never creates one. A missing file is
-    // error 53, a file that is not a database 3343, a damaged one 3049, one
-    // that cannot be written (see writeAccess) or read 70.
+    // error 53, a file that is not a database 3343, one whose header or
+    // schema is damaged 3049, one that cannot be written (see writeAccess)
+    // or read 70. Only the header and the schema are read: damage elsewhere
+    // is error 3049 where it is read (checkDatabase finds all of it).
     static Database open(const QString& path);
     // Creates a new, empty database; an existing file is error 3204.
     static Database create(const QString& path);
@@ -260,11 +265,81 @@ public:
 
 private:
     friend class Transaction;
+    friend class TableReader;
+    friend class TableWriter;
     friend void compactDatabase(const QString& source, const QString& target);
     friend QString checkDatabase(const QString& path);
     explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
     detail::DbCore& core() const;
     std::shared_ptr<detail::DbCore> d_;
+};
+
+// A pass over the rows of a table, one row at a time, holding none of them:
+// for work over tables too large to be read whole. It reads the `fields`
+// given (all of them when none is), in the order of `sort` (field names
+// separated by commas, as a recordset's Sort; empty: the order of the rows'
+// keys). The values are the ones a recordset's fields give.
+class TableReader {
+public:
+    TableReader(const Database& db, const QString& table, const QStringList& fields = {}, const QString& sort = {});
+    ~TableReader();
+    TableReader(const TableReader&) = delete;
+    TableReader& operator=(const TableReader&) = delete;
+
+    // Moves to the next row (the first, on the first call); false after the last.
+    bool next();
+    // The index of a field among those read; error 3265 for another name.
+    int indexOf(const QString& name) const;
+    QVariant value(int index) const;
+    bool isNull(int index) const;
+    qint32 toLong(int index) const;   // Null gives 0
+    QString toText(int index) const;  // Null gives ""
+
+private:
+    friend class TableWriter;
+    QVariant stored(int index) const;
+    std::shared_ptr<detail::DbCore> db_;
+    std::vector<FieldDef> cols_;
+    ::sqlite3_stmt* st_ = nullptr;
+};
+
+// Rows written to a table without a recordset: each value taken as a
+// recordset's field takes it (converted to the field's type, a text checked
+// against its size); a field left unset gets its default, the counter key
+// the next number, as in a row made by AddNew. Unlike a recordset, the key
+// may be given.
+class TableWriter {
+public:
+    TableWriter(Database& db, const QString& table);
+    ~TableWriter();
+    TableWriter(const TableWriter&) = delete;
+    TableWriter& operator=(const TableWriter&) = delete;
+
+    int indexOf(const QString& name) const;   // error 3265 for a name the table lacks
+    void setValue(int index, const QVariant& v);
+    void setNull(int index);
+    // The same as setValue(index, from.value(fromIndex)) and
+    // setValue(index, from.toText(fromIndex)); a value the field stores as it
+    // is read is taken over without being converted.
+    void copyValue(int index, const TableReader& from, int fromIndex);
+    void copyText(int index, const TableReader& from, int fromIndex);
+    // Adds the row of the values set and returns its key; then every field
+    // is unset again.
+    qint64 insert();
+    // Deletes the row of this key; false when there is none.
+    bool remove(qint64 key);
+
+private:
+    std::shared_ptr<detail::DbCore> db_;
+    QString table_, folded_;
+    std::vector<FieldDef> cols_;
+    bool takeStored(int index, const TableReader& from, int fromIndex, bool asText);
+    void unset(size_t index);
+    std::vector<QVariant> defaults_, values_;
+    std::vector<struct ::sqlite3_value*> copied_;   // values taken over as stored
+    std::vector<char> set_;
+    int keyCol_ = -1;
+    QString insertSql_, deleteSql_;
 };
 
 // One transaction level as a scope: begun when made, written by commit(),

@@ -379,12 +379,33 @@ std::shared_ptr<DbCore> openCore(const QString& path, int flags)
     sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(core->db, 2000);
     // A page cache large enough for a database of many years' estimates
-    // (64 MiB at most, taken only as pages are read): the check at opening
-    // reads every page, and what is read afterwards is then served from
-    // memory however much else the file holds. Setting it reads the schema:
-    // a file that fails there is told by the opening's own check.
+    // (64 MiB at most, taken only as pages are read): what has been read is
+    // served from memory however much else the file holds. Setting it reads
+    // the schema: a file that fails there is told by the opening's own check.
     sqlite3_exec(core->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return core;
+}
+
+// What the opening tells without reading every page: the engine takes the
+// file's header for a database's (or the open fails as a file that is not
+// one), the schema reads whole and parses, and every table and index it
+// names starts on a page the file holds. Damage further in the file is met
+// where it is read: that read fails as a damaged database (3049) and a
+// write that meets it changes nothing; checkDatabase reads every page.
+void checkSchema(DbCore& core, const QString& path)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(core.db, "SELECT max(rootpage), (SELECT page_count FROM pragma_page_count) FROM sqlite_schema",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(core.db, rc, path);
+    rc = sqlite3_step(st);
+    const qint64 lastRoot = sqlite3_column_int64(st, 0), pages = sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        raiseSqlite(core.db, rc, path);
+    if (lastRoot > pages)
+        raise(err::Corrupted, QStringLiteral("データベースが壊れています。(%1)").arg(path));
 }
 
 }  // namespace
@@ -417,18 +438,7 @@ Database Database::open(const QString& path)
         break;
     }
     auto core = openCore(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    // Reads the schema and checks the pages: a damaged file fails here.
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(core->db, "PRAGMA quick_check(1)", -1, &st, nullptr);
-    if (rc != SQLITE_OK)
-        raiseSqlite(core->db, rc, path);
-    rc = sqlite3_step(st);
-    const QString check = rc == SQLITE_ROW ? columnValue(st, 0).toString() : QString();
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW)
-        raiseSqlite(core->db, rc, path);
-    if (check != u"ok")
-        raise(err::Corrupted, QStringLiteral("データベースが壊れています。(%1)").arg(path));
+    checkSchema(*core, path);
     return Database(core);
 }
 

@@ -154,6 +154,43 @@ QVariant defaultOf(const FieldDef& f)
     return convert(f, QVariant(f.defaultValue));
 }
 
+}  // namespace
+
+QVariant fieldValue(const FieldDef& f, const QVariant& stored)
+{
+    if (f.type == FieldType::Currency && !stored.isNull())
+        return QVariant::fromValue(ob::rt::Money::fromScaled(stored.toLongLong()));
+    return stored;
+}
+
+qint32 fieldLong(const FieldDef& f, const QVariant& stored)
+{
+    if (f.type == FieldType::Currency)
+        return qint32(std::nearbyint(double(asInt(stored)) / 10000.0));
+    return qint32(asInt(stored));
+}
+
+QString fieldText(const FieldDef& f, const QVariant& stored)
+{
+    if (stored.isNull())
+        return QString();
+    if (const QString* s = stringIn(stored))
+        return *s;
+    return f.type == FieldType::Currency ? ob::rt::Money::fromScaled(asInt(stored)).toString() : stored.toString();
+}
+
+QVariant fieldInput(const FieldDef& f, const QVariant& v)
+{
+    QVariant x = convert(f, v);
+    if (f.type == FieldType::Text && x.isValid() && x.toString().size() > f.size)
+        raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
+    return x;
+}
+
+QVariant fieldDefault(const FieldDef& f) { return defaultOf(f); }
+
+namespace {
+
 bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
 {
     if (!a.isValid() || a.isNull() || !v.isValid() || v.isNull())
@@ -823,34 +860,15 @@ Field Recordset::field(int index) const
 QString Field::name() const { return rs_->cols[size_t(col_)].name; }
 FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
 int Field::size() const { return rs_->cols[size_t(col_)].size; }
-QVariant Field::value() const
-{
-    const QVariant& v = rs_->valueAt(col_);
-    if (type() == FieldType::Currency && !v.isNull())
-        return QVariant::fromValue(ob::rt::Money::fromScaled(v.toLongLong()));
-    return v;
-}
+QVariant Field::value() const { return fieldValue(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 bool Field::isNull() const { return rs_->valueAt(col_).isNull(); }
-qint32 Field::toLong() const
-{
-    if (type() == FieldType::Currency)
-        return qint32(std::nearbyint(toDouble()));
-    return qint32(asInt(rs_->valueAt(col_)));
-}
+qint32 Field::toLong() const { return fieldLong(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 double Field::toDouble() const
 {
     const QVariant& v = rs_->valueAt(col_);
     return type() == FieldType::Currency ? double(asInt(v)) / 10000.0 : asDouble(v);
 }
-QString Field::toText() const
-{
-    const QVariant& v = rs_->valueAt(col_);
-    if (v.isNull())
-        return QString();
-    if (const QString* s = stringIn(v))
-        return *s;
-    return type() == FieldType::Currency ? money().toString() : v.toString();
-}
+QString Field::toText() const { return fieldText(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 ob::rt::Money Field::money() const
 {
     const QVariant& v = rs_->valueAt(col_);
@@ -876,11 +894,7 @@ const FieldDef& settable(RsCore& c, int col)
 void Field::setValue(const QVariant& v)
 {
     RsCore& c = *rs_;
-    const FieldDef& f = settable(c, col_);
-    QVariant x = convert(f, v);
-    if (f.type == FieldType::Text && x.isValid() && x.toString().size() > f.size)
-        raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
-    c.buf[size_t(col_)] = std::move(x);
+    c.buf[size_t(col_)] = fieldInput(settable(c, col_), v);
     c.dirty[size_t(col_)] = 1;
 }
 

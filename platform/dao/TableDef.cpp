@@ -4,16 +4,8 @@ namespace ob::dao {
 
 using namespace detail;
 
-namespace {
-DbCore& open(const std::shared_ptr<DbCore>& db)
-{
-    if (!db || !db->db)
-        raise(err::ObjectInvalid, QStringLiteral("データベースが開かれていません。"));
-    return *db;
-}
-}  // namespace
 
-std::vector<FieldDef> TableDef::fields() const { return open(db_).tableFields(name_); }
+std::vector<FieldDef> TableDef::fields() const { return openedCore(db_).tableFields(name_); }
 
 FieldDef TableDef::createField(const QString& name, FieldType type, int size) const
 {
@@ -26,7 +18,7 @@ FieldDef TableDef::createField(const QString& name, FieldType type, int size) co
 
 void TableDef::appendField(const FieldDef& field)
 {
-    DbCore& db = open(db_);
+    DbCore& db = openedCore(db_);
     checkName(field.name);
     for (const FieldDef& f : db.tableFields(name_))
         if (f.name.compare(field.name, Qt::CaseInsensitive) == 0)
@@ -39,7 +31,7 @@ void TableDef::appendField(const FieldDef& field)
 
 void TableDef::deleteField(const QString& name)
 {
-    DbCore& db = open(db_);
+    DbCore& db = openedCore(db_);
     for (const FieldDef& f : db.tableFields(name_)) {
         if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
             db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(name_), quoteName(f.name)));
@@ -52,7 +44,7 @@ void TableDef::deleteField(const QString& name)
 
 void TableDef::rename(const QString& newName)
 {
-    DbCore& db = open(db_);
+    DbCore& db = openedCore(db_);
     checkName(newName);
     const QString other = db.tableName(newName);
     if ((!other.isEmpty() && other.compare(name_, Qt::CaseInsensitive) != 0) || db.querySql(newName))

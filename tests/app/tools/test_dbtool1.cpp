@@ -290,6 +290,39 @@ TEST_F(Repair, ADatabaseThatDoesNotOpenOffersTheExitCopy)
     EXPECT_EQ(Bytes(File("OBSekisan10_復元前.mdb")), damaged);
 }
 
+// The opening reads a file's header and schema only: a file damaged further
+// in opens, and the repair finds the damage before it changes anything and
+// offers the exit copy in its place.
+TEST_F(Repair, DamageBeyondTheSchemaIsFoundAndTheExitCopyOffered)
+{
+    QString text = "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (4, '控え');";
+    for (int i = 1; i <= 400; ++i)
+        text += QStringLiteral("INSERT INTO 積算2 (見積NO, 階層パス, 階層, 名称) VALUES (4, '0', 1, '明細%1の名称');").arg(i);
+    sql(DB_Sekisan_Path, text);
+    ASSERT_TRUE(QFile::copy(DB_Sekisan_Path, BK_Sekisan_Path));
+    QByteArray damaged = Bytes(DB_Sekisan_Path);
+    ASSERT_GT(damaged.size(), 8 * 4096);
+    damaged.replace(damaged.size() - 4096, 4096, QByteArray(4096, '\x5a'));   // the last lines' page
+    {
+        QFile f(DB_Sekisan_Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    File1::DB_Open_RTN();
+    ASSERT_EQ(DB_Sekisan_FLG, 1);
+    prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
+    DBTool1::DB_Shuufuku_RTN();
+    EXPECT_EQ(prompter.unexpected, 0);
+    ASSERT_EQ(prompter.texts().size(), 3);
+    EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
+    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBSekisan10_復元前.mdb として残してあります。");
+    EXPECT_EQ(DB_Sekisan_FLG, 1);
+    File1::DB_Close_RTN();
+    EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT count(*) FROM 積算2"), "400");
+    // The damaged file is kept as it was, with what its opening stored in it.
+    EXPECT_EQ(Bytes(File("OBSekisan10_復元前.mdb")).mid(damaged.size() - 4096, 4096), QByteArray(4096, '\x5a'));
+}
+
 // A file that opens but is of another layout is damaged, and what follows
 // turns to that file alone: its exit copy is offered and put back, the
 // damaged file kept; the other database is not touched, least of all

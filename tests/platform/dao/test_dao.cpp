@@ -983,3 +983,225 @@ TEST_F(DaoTest, ManyRowsKeepTheirValuesAcrossAddsEditsAndFinds)
         EXPECT_EQ(k, 301);
     }
 }
+
+// The stored rows of a table as text: every value with its storage class.
+static QString storedRows(const QString& path, const QString& table)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8().constData(), -1, &st,
+                       nullptr);
+    QStringList out;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            cells << QStringLiteral("%1:%2").arg(sqlite3_column_type(st, c)).arg(
+                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+        out << cells.join(u'|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out.join(u'\n');
+}
+
+// A pass over a table gives every value as a recordset's field gives it, in
+// the order asked, of the fields asked.
+TEST_F(DaoTest, ATableReaderGivesWhatARecordsetGives)
+{
+    Database db = lines();
+    add(db, 2, "0", 1, 3, "二");
+    add(db, 1, "0_1", 2, 1, QString());
+    add(db, 1, "0", 1, 2, "一");
+    {
+        Recordset rs = db.openRecordset("積算2");
+        rs.moveFirst();
+        rs.edit();
+        rs["金額"].setMoney(ob::rt::Money::fromScaled(12345678));
+        rs["数量"].setValue(2.5);
+        rs.update();
+    }
+    Recordset rs = db.openRecordset("積算2", "見積NO,ソートNO");
+    TableReader r(db, "積算2", {}, "見積NO,ソートNO");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ASSERT_TRUE(r.next());
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            SCOPED_TRACE(rs.fieldName(i).toStdString());
+            const int at = r.indexOf(rs.fieldName(i));
+            EXPECT_EQ(r.value(at), rs.field(i).value());
+            EXPECT_EQ(r.isNull(at), rs.field(i).isNull());
+            EXPECT_EQ(r.toLong(at), rs.field(i).toLong());
+            EXPECT_EQ(r.toText(at), rs.field(i).toText());
+        }
+    }
+    EXPECT_FALSE(r.next());
+
+    TableReader some(db, "積算2", {"名称", "id"});
+    EXPECT_EQ(some.indexOf("ID"), 1);
+    EXPECT_DAO_ERROR(some.indexOf("金額"), err::ItemNotFound);
+    QStringList names;
+    while (some.next())
+        names << some.toText(0) + QString::number(some.toLong(1));
+    EXPECT_EQ(names, QStringList({"二1", "2", "一3"}));
+    EXPECT_DAO_ERROR((TableReader(db, "積算2", {}, "無い")), err::UnknownField);
+    EXPECT_DAO_ERROR(TableReader(db, "無い表"), err::InputTableNotFound);
+}
+
+// Rows written without a recordset are stored as AddNew and Update store them:
+// values converted to the field's type, unset fields at their defaults, the
+// counter handing out the next key unless one is given.
+TEST_F(DaoTest, ATableWriterStoresWhatAddNewStores)
+{
+    Database db = lines();
+    const std::vector<FieldDef> layout = {fd("見積NO", FieldType::Long, 0, "0"), fd("名称", FieldType::Text, 10),
+                                          fd("備考", FieldType::Memo, 0, {}, false), fd("金額", FieldType::Currency, 0, "0"),
+                                          fd("数量", FieldType::Double, 0, "0")};
+    makeTable(db, "a", layout);
+    makeTable(db, "b", layout);
+    using Row = std::vector<std::pair<QString, QVariant>>;
+    const std::vector<Row> rows = {
+        {{"見積NO", 3}, {"名称", "三"}, {"金額", QVariant::fromValue(ob::rt::Money::fromScaled(15000))}, {"数量", 2}},
+        {{"見積NO", "12"}, {"金額", 1.23456}, {"数量", "0.5"}, {"備考", "メモ"}},
+        {{"名称", QVariant()}, {"見積NO", 2.5}, {"金額", QVariant()}},
+        {},
+    };
+    TableWriter w(db, "b");
+    for (const Row& row : rows) {
+        Recordset rs = db.openRecordset("a");
+        rs.addNew();
+        const qint64 expected = rs["ID"].toLong();
+        for (const auto& [name, value] : row) {
+            rs[name].setValue(value);
+            w.setValue(w.indexOf(name), value);
+        }
+        rs.update();
+        EXPECT_EQ(w.insert(), expected);
+    }
+    EXPECT_EQ(storedRows(file("lines.db"), "b"), storedRows(file("lines.db"), "a"));
+
+    // Copied from a pass over a table, every value is stored as setValue
+    // stores what the pass gives, odd stored values included.
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file("lines.db").toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "INSERT INTO a (見積NO, 名称, 備考, 金額, 数量) VALUES (2.5, 'x', NULL, 1.5, 3),"
+                          " (4294967296, 123, 'メモ', '12', 'abc'), (7, 'ab𝄞cdefghi', 'ｍｅｍｏ', 99, 0.25), (8, 'ab𝄞cdefg', 'x', 1, 1)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    makeTable(db, "c", layout);
+    makeTable(db, "d", layout);
+    TableReader from(db, "a");
+    TableWriter copies(db, "c"), sets(db, "d");
+    while (from.next()) {
+        for (const FieldDef& f : layout) {
+            const int i = from.indexOf(f.name);
+            const bool text = f.type == FieldType::Text || f.type == FieldType::Memo;
+            QString viaCopy, viaSet;
+            try {
+                text ? copies.copyText(copies.indexOf(f.name), from, i) : copies.copyValue(copies.indexOf(f.name), from, i);
+            } catch (const DaoError& e) {
+                viaCopy = QString::number(e.number());
+            }
+            try {
+                sets.setValue(sets.indexOf(f.name), text ? QVariant(from.toText(i)) : from.value(i));
+            } catch (const DaoError& e) {
+                viaSet = QString::number(e.number());
+            }
+            EXPECT_EQ(viaCopy, viaSet) << f.name.toStdString();
+        }
+        QString a, b;
+        try {
+            copies.insert();
+        } catch (const DaoError& e) {
+            a = QString::number(e.number());
+        }
+        try {
+            sets.insert();
+        } catch (const DaoError& e) {
+            b = QString::number(e.number());
+        }
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_EQ(storedRows(file("lines.db"), "c"), storedRows(file("lines.db"), "d"));
+
+    EXPECT_DAO_ERROR(w.setValue(w.indexOf("名称"), QStringLiteral("12345678901")), err::FieldTooSmall);
+    w.setValue(w.indexOf("ID"), 40);
+    EXPECT_EQ(w.insert(), 40);
+    EXPECT_EQ(w.insert(), 41);
+    EXPECT_TRUE(w.remove(40));
+    EXPECT_FALSE(w.remove(40));
+    EXPECT_EQ(db.openRecordset("b").recordCount(), int(rows.size()) + 1);
+    EXPECT_DAO_ERROR(w.indexOf("無い"), err::ItemNotFound);
+}
+
+// The opening tells a file that is no sound database by its header and
+// schema without reading every page; damage further in is met where it is
+// read, and a write that meets it changes nothing.
+TEST_F(DaoTest, DamageIsToldAtOpeningOrWhereItIsRead)
+{
+    qint64 last = 0;
+    {
+        Database db = lines();
+        Transaction t(db);
+        TableWriter w(db, "積算2");
+        for (int i = 0; i < 2000; ++i) {
+            w.setValue(w.indexOf("階層パス"), "0_1_2");
+            w.setValue(w.indexOf("名称"), QStringLiteral("名称%1").arg(i));
+            last = w.insert();
+        }
+        t.commit();
+        db.close();
+    }
+    const QByteArray sound = [&] {
+        QFile f(file("lines.db"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(sound.size(), 8 * 4096);
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return file(name);
+    };
+    auto bytes = [&](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // Told at opening: a schema overwritten, a file cut short.
+    QByteArray schema = sound;
+    schema.replace(100, 3000, QByteArray(3000, '\xa5'));
+    QByteArray cut = sound.left(sound.size() / 2);
+    for (const auto& [name, damaged] : {std::pair{QStringLiteral("schema.db"), schema}, std::pair{QStringLiteral("cut.db"), cut}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = write(name, damaged);
+        try {
+            Database::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const DaoError& e) {
+            EXPECT_TRUE(e.number() == err::Corrupted || e.number() == err::UnrecognizedFormat) << e.what();
+        }
+        EXPECT_EQ(bytes(path), damaged);
+    }
+
+    // Met where it is read: the page of the last lines overwritten.
+    QByteArray leaf = sound;
+    leaf.replace(leaf.size() - 4096, 4096, QByteArray(4096, '\x5a'));
+    const QString path = write(QStringLiteral("leaf.db"), leaf);
+    {
+        Database db = Database::open(path);
+        EXPECT_DAO_ERROR(db.openRecordset("積算2"), err::Corrupted);
+        Transaction t(db);
+        TableWriter w(db, "積算2");
+        EXPECT_TRUE(w.remove(1));
+        EXPECT_DAO_ERROR(w.remove(last), err::Corrupted);
+    }
+    EXPECT_EQ(bytes(path), leaf);
+    // The full check finds it.
+    try {
+        EXPECT_NE(checkDatabase(path), "ok");
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), err::Corrupted);
+    }
+}

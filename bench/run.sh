@@ -22,16 +22,22 @@ for b in "$build"/bench/*; do
 done
 
 # Google Benchmark's JSON puts one field on a line: the run's "name", then its
-# counters. An aggregate of repetitions gives its kind after the name.
+# counters, or the message of a run that stopped on an error.
 summary() {
   awk -v program="$1" '
     /"name":/ { split($0, q, "\""); run = q[4]; next }
+    /"error_message":/ {
+      msg = $0; sub(/^[^:]*: *"/, "", msg); sub(/",?$/, "", msg)
+      printf "  %-26s %-56s stopped: %s\n", program, run, msg
+      found = 1
+      next
+    }
     /"ratio_to_[^"]*":/ {
       split($0, q, "\""); value = $NF; sub(/,$/, "", value)
-      printf "  %-24s %-52s %-28s %8.3f\n", program, run, q[2], value
+      printf "  %-26s %-56s %-28s %8.3f\n", program, run, q[2], value
       found = 1
     }
-    END { if (!found) printf "  %-24s (no ratio printed)\n", program }
+    END { if (!found) printf "  %-26s (no ratio printed)\n", program }
   ' "$2"
 }
 echo
@@ -40,7 +46,7 @@ for name in "${names[@]}"; do
   if [ -s "$results/$name.json" ]; then
     summary "$name" "$results/$name.json"
   else
-    printf "  %-24s (no results: the run failed)\n" "$name"
+    printf "  %-26s (no results: the run failed or ran no benchmark)\n" "$name"
   fi
 done
 exit $status

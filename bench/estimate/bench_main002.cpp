@@ -10,7 +10,8 @@
 // program's is. The save of a level where nothing changed, and of a timber
 // list where nothing changed, is printed as "ratio_to_plain_check" against
 // plain SQLite reading the level and finding that nothing differs
-// (PlainLevelCheck.h). The level load from a cold start (no lines held) is
+// (PlainLevelCheck.h); leaving such a level for the cover in the main window
+// is bench_main002_leave. The level load from a cold start (no lines held) is
 // printed against plain SQLite reading the same rows and formatting them with
 // snprintf.
 #include "DBSchema.h"

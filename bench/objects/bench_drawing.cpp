@@ -2,8 +2,9 @@
 // image, each against the cheapest plain QPainter code drawing the same on
 // the same kind of image, the two alternating in every iteration: the
 // figure ratio_to_painter is kit time / painter time. Beside it, how many
-// pixels of the two pages differ after one drawing each (differing_pixels):
-// the anchor draws what the kit draws, not something cheaper.
+// pixels of the two pages differ after one drawing each (differing_pixels;
+// 0 where the painter draws the very same pixels): the anchor draws what the
+// kit draws, not something cheaper or dearer.
 #include "WRBorders.h"
 #include "WRDrawer.h"
 #include "WREllipses.h"
@@ -64,6 +65,9 @@ void Compare(benchmark::State& state, const std::function<void(WRDrawer&)>& kit,
         WRDrawer drawer;
         drawer.Attach(dc.handle(), 0, 600, 600, 600, 600);
         QPainter p(&plain);
+        // Clipped to the page, as the kit's device context is: the raster
+        // engine then takes its quicker way for hairlines.
+        p.setClipRect(plain.rect());
         for (auto _ : state) {
             const auto t0 = Clock::now();
             kit(drawer);
@@ -85,6 +89,7 @@ void Compare(benchmark::State& state, const std::function<void(WRDrawer&)>& kit,
     }
     {
         QPainter p(&painterOnce);
+        p.setClipRect(painterOnce.rect());
         painter(p);
     }
     state.counters["differing_pixels"] = double(DifferingPixels(kitOnce, painterOnce));
@@ -149,8 +154,9 @@ void BM_RoundedBoxWithFill(benchmark::State& state)
 BENCHMARK(BM_RoundedBoxWithFill)->UseManualTime();
 
 // Both diagonals at the kit's spacing (4.23 pixels at 96 dpi, 26 at 600) in
-// hairlines over the white box: the painter fills the box and draws the same
-// lines in one call.
+// hairlines over the white box: the painter fills the box and draws as many
+// lines of the same lengths in one call (the falling ones start at another
+// phase, so their pixels differ; the dark pixels are as many).
 void BM_CrossHatchFill(benchmark::State& state)
 {
     WRBorderStyle s = Box(wrLINETYPE_SOLID, 0);

@@ -786,10 +786,6 @@ bool Main002::beginLoad(ob::dao::Recordset& rs)
 
 namespace {
 
-// Copies the records into rows 1, 2, ... (at most Max_Lines): a number that
-// is not 0 or a text that is not empty as its plain text, a check-box field
-// that is not 0 as a ticked box. Returns the five level totals; *lastCheck
-// gets the last row whose box was ticked.
 // The text of a number or an amount of one column, the last one made kept:
 // the lines of a level mostly repeat their quantities, rates and prices, and
 // a repeated text is shared instead of made again.
@@ -813,6 +809,10 @@ private:
     bool m_made = false;
 };
 
+// Copies the records into rows 1, 2, ... (at most Max_Lines): a number that
+// is not 0 or a text that is not empty as its plain text, a check-box field
+// that is not 0 as a ticked box. Returns the five level totals; *lastCheck
+// gets the last row whose box was ticked.
 std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const std::vector<Load_Field>& table, int* lastCheck)
 {
     std::array<Money, 5> totals{};

@@ -28,13 +28,13 @@ summary() {
     /"name":/ { split($0, q, "\""); run = q[4]; next }
     /"error_message":/ {
       msg = $0; sub(/^[^:]*: *"/, "", msg); sub(/",?$/, "", msg)
-      printf "  %-26s %-56s stopped: %s\n", program, run, msg
+      printf "  %-26s %-66s stopped: %s\n", program, run, msg
       found = 1
       next
     }
     /"ratio_to_[^"]*":/ {
       split($0, q, "\""); value = $NF; sub(/,$/, "", value)
-      printf "  %-26s %-56s %-28s %8.3f\n", program, run, q[2], value
+      printf "  %-26s %-66s %-28s %8.3f\n", program, run, q[2], value
       found = 1
     }
     END { if (!found) printf "  %-26s (no ratio printed)\n", program }

@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include <bit>
 #include <string_view>
 
 using namespace Declare1;
@@ -785,6 +786,29 @@ bool Main002::beginLoad(ob::dao::Recordset& rs)
 
 namespace {
 
+// The text of a number or an amount of one column, the last one made kept:
+// the lines of a level mostly repeat their quantities, rates and prices, and
+// a repeated text is shared instead of made again.
+template <typename Value>
+class Column_Text {
+public:
+    template <typename Make>
+    const QString& of(const Value& v, Make make)
+    {
+        if (!m_made || !(v == m_value)) {
+            m_text = make(v);
+            m_value = v;
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    Value m_value{};
+    QString m_text;
+    bool m_made = false;
+};
+
 // Copies the records into rows 1, 2, ... (at most Max_Lines): a number that
 // is not 0 or a text that is not empty as its plain text, a check-box field
 // that is not 0 as a ticked box. Returns the five level totals; *lastCheck
@@ -795,6 +819,8 @@ std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const std::v
     std::vector<ob::dao::Field> fields;
     for (const Load_Field& f : table)
         fields.push_back(rs[f.field]);
+    std::vector<Column_Text<qint64>> numbers(table.size());   // a double by its bits
+    std::vector<Column_Text<Money>> amounts(table.size());
     for (int r = 1; !rs.eof() && r <= Main002::Max_Lines; rs.moveNext(), ++r) {
         for (size_t i = 0; i < table.size(); ++i) {
             const Load_Field& f = table[i];
@@ -806,11 +832,13 @@ std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const std::v
                 break;
             case 'n':
                 if (const double v = fd.toDouble(); v != 0)
-                    g.SetTextMatrix(r, f.col, ob::rt::NumText(v));
+                    g.SetTextMatrix(r, f.col, numbers[i].of(std::bit_cast<qint64>(v), [](qint64 bits) {
+                        return ob::rt::NumText(std::bit_cast<double>(bits));
+                    }));
                 break;
             case 'm':
                 if (const Money m = fd.money(); !m.isZero()) {
-                    g.SetTextMatrix(r, f.col, m.toString());
+                    g.SetTextMatrix(r, f.col, amounts[i].of(m, [](const Money& a) { return a.toString(); }));
                     if (f.total >= 0)
                         totals[size_t(f.total)] += m;
                 }
@@ -948,8 +976,18 @@ void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
 
 void Main002::writeRowNumber(int r)
 {
-    if (r > 0 && r < vsFlexGrid1->Rows())
-        vsFlexGrid1->SetTextMatrix(r, 0, QString::number(r));
+    FlexGrid& g = *vsFlexGrid1;
+    if (r <= 0 || r >= g.Rows())
+        return;
+    const QString number = QString::number(r);
+    if (g.TextRef(r, 0) == number)
+        return;
+    // The row number is not stored: rows that show their lines as stored
+    // still do after it is written.
+    const bool asStored = m_asStored && m_asStored->gridStamp == g.DataStamp();
+    g.SetTextMatrix(r, 0, number);
+    if (asStored)
+        m_asStored->gridStamp = g.DataStamp();
 }
 
 void Main002::Reset_LineNo()

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -315,7 +316,8 @@ bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length, const
     const QVariant v = fd.value();
     switch (f.kind) {
     case 't':
-        return v.typeId() == QMetaType::QString && (length <= 0 || v.toString().size() <= length);
+        return v.typeId() == QMetaType::QString
+               && (length <= 0 || static_cast<const QString*>(v.constData())->size() <= length);
     case 'd': {
         if (v.typeId() != QMetaType::Double)
             return false;
@@ -353,11 +355,16 @@ bool Main002::linesShownAsStored(ob::dao::Recordset& rs, bool timber)
     const qint64 grouped = Group_FLG == 1 ? 1 : 0;
     const std::vector<int> empty = Main002Keisan::Empty_Columns(timber);
     const ob::grid::FlexGrid& g = *vsFlexGrid1;
+    // A row is empty as GridWindow::Row_Is_Empty tells, read without copying its cells.
+    const auto emptyRow = [&](int row) {
+        return !empty.empty()
+               && std::all_of(empty.begin(), empty.end(), [&](int c) { return g.TextRef(row, c).isEmpty(); });
+    };
     std::vector<Cell_Reader> numbers(fields.size());
     int r = 1;
     const auto linesAsStored = [&] {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
-            if (GridWindow::Row_Is_Empty(m_cells, r, empty))
+            if (emptyRow(r))
                 return false;
             const QVariant s = sortNo.value(), gr = group.value();
             if (s.typeId() != QMetaType::LongLong || s.toLongLong() != r || gr.typeId() != QMetaType::LongLong
@@ -379,7 +386,7 @@ bool Main002::linesShownAsStored(ob::dao::Recordset& rs, bool timber)
         return false;
     // The rows behind the lines hold nothing a save would store or delete.
     for (; r < g.Rows(); ++r)
-        if (!g.TextRef(r, Key_Col).isEmpty() || !GridWindow::Row_Is_Empty(m_cells, r, empty))
+        if (!g.TextRef(r, Key_Col).isEmpty() || !emptyRow(r))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 // Time to load a template of 220 text objects (the report modules reload
-// their template every 101 pages). Built twice: with the test object library
-// and, as bench_engine_load_real, with the object library the program loads.
+// their template every 101 pages), a figure kept beside its anchor. Built
+// twice: with the object library the program loads and, as
+// bench_engine_load_testlib, with the test object library.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -25,11 +26,7 @@ namespace {
 KTEngine30* Engine()
 {
     static KTEngine30* engine = [] {
-#ifdef BENCH_OBJECT_LIBRARY
         SetControlLibraryFileForTesting(OB_BIN_DIR "/" BENCH_OBJECT_LIBRARY);
-#else
-        SetControlLibraryFileForTesting(OB_BIN_DIR "/libKTTestCtrl.so");
-#endif
         void* out = nullptr;
         if (KCreateObject(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out) != 0)
             std::abort();

@@ -1,16 +1,20 @@
-// Pages per second printed to PDF through the printer object for a page of
-// 214 objects (boxes that fill themselves and objects drawn as outlines),
-// and the same primitives drawn straight onto a QPdfWriter in the same run:
-// the ratio engine / direct is the figure.
+// Pages printed to PDF through the printer object, with the object library
+// the program loads: the detail form as the program ships it (its template
+// A4TateM1.v30 from the data folder, every rule, box and caption drawn, the
+// data objects empty), ten pages a job, against the same form drawn straight
+// onto a QPdfWriter from the description the templates are written from
+// (../common/DirectForm.h), the two alternating in every iteration. The
+// figure is ratio_to_direct (engine time / direct time), the pages per
+// second of each side beside it.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 
 #include "Engine.h"
 #include "EngineModule.h"
@@ -18,35 +22,22 @@
 #include "Report.h"
 #include "spooler/PrintJob.h"
 
+#include "../common/DirectForm.h"
+#include "../common/Ratio.h"
+
 using namespace kt::engine;
 using namespace ob::automation;
 
 namespace {
 
-constexpr int kObjects = 214;
 constexpr int kPagesPerJob = 10;
-constexpr int kDpi = 600;
-
-struct Item {
-    KTRect mm100;  // 0.01 mm
-    bool filled;
-};
-
-std::vector<Item> Layout()
-{
-    std::vector<Item> items;
-    for (int i = 0; i < kObjects; ++i) {
-        const int32_t top = 1500 + (i / 4) * 500, left = 1000 + (i % 4) * 4700;
-        items.push_back({KTRect{left, top, left + 4500, top + 420}, i % 3 != 0});
-    }
-    return items;
-}
+const QString kTemplate = QStringLiteral("A4TateM1");
 
 KTEngine30* Engine()
 {
     static KTEngine30* engine = [] {
         ::setenv("CUPS_SERVER", "/nonexistent/ob-bench-cups.sock", 1); // only the pseudo printer
-        SetControlLibraryFileForTesting(OB_BIN_DIR "/libKTTestCtrl.so");
+        SetControlLibraryFileForTesting(OB_BIN_DIR "/libKTCTRL30.so");
         void* out = nullptr;
         if (KCreateObject(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out) != 0)
             std::abort();
@@ -55,52 +46,7 @@ KTEngine30* Engine()
     return engine;
 }
 
-KTReport30* Page()
-{
-    KTReport30* report = nullptr;
-    Engine()->CreateReport(&report);
-    auto& objects = report->layers().layer(0).objects();
-    for (const Item& item : Layout()) {
-        KTObject30* o = nullptr;
-        objects.NewObject(nullptr, item.filled ? kt::CLSID_WRBox30 : kt::CLSID_WRText30, item.mm100, true, &o);
-        if (item.filled) {
-            Variant arg = Variant::str(allocString(u"404040"));
-            Variant result{};
-            ArgList list{&arg, 1};
-            o->libraryObject()->Invoke(300, INVOKE_PROPERTYPUT, &list, &result);
-            freeString(arg.bstrVal);
-        }
-    }
-    return report;
-}
-
-int Px(int32_t mm100) { return int(std::lround(mm100 * 100.0 * kDpi / 254000.0)); }
-
-void DirectJob(const QString& file)
-{
-    QPdfWriter writer(file);
-    writer.setResolution(kDpi);
-    writer.setPageLayout(ob::spooler::FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait));
-    QPainter p(&writer);
-    static const std::vector<Item> items = Layout();
-    for (int page = 0; page < kPagesPerJob; ++page) {
-        if (page > 0)
-            writer.newPage();
-        for (const Item& item : items) {
-            const QRect r(QPoint(Px(item.mm100.left), Px(item.mm100.top)),
-                          QPoint(Px(item.mm100.right) - 1, Px(item.mm100.bottom) - 1));
-            if (item.filled) {
-                p.fillRect(r, QColor(0x40, 0x40, 0x40));
-            } else {
-                QPen pen(Qt::black);
-                pen.setWidth(0);
-                p.setPen(pen);
-                const QPoint c[5] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
-                p.drawPolyline(c, 5);
-            }
-        }
-    }
-}
+QString TemplateFile() { return QStringLiteral(OB_PRISTINE_DATA_DIR "/") + kTemplate + QStringLiteral(".v30"); }
 
 bool EngineJob(KTReport30* report)
 {
@@ -128,11 +74,22 @@ void BM_PrintPagesToPdf(benchmark::State& state)
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
+    if (!QFile::exists(TemplateFile())) {
+        state.SkipWithError("no templates in the data folder: build the data target first");
+        return;
+    }
     const QString folder = QDir::tempPath();
     const QString engineFile = folder + "/bench_print_engine.pdf", directFile = folder + "/bench_print_direct.pdf";
     ob::spooler::SetPdfFileChooser([engineFile](const QString&) { return engineFile; });
-    KTReport30* report = Page();
-    using Clock = std::chrono::steady_clock;
+    KTReport30* report = nullptr;
+    const std::u16string path = TemplateFile().toStdU16String();
+    if (Engine()->LoadReport(path.c_str(), &report) != 0 || !report) {
+        state.SkipWithError("the template did not load");
+        return;
+    }
+    const directform::Direct_Form form = directform::Describe_Form(kTemplate);
+    const auto noTexts = [](size_t) { return std::map<QString, const QString*>(); };
+    using bench::Clock;
     double engineSeconds = 0, directSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -141,18 +98,19 @@ void BM_PrintPagesToPdf(benchmark::State& state)
             break;
         }
         const auto t1 = Clock::now();
-        DirectJob(directFile);
+        directform::Direct_Pdf(directFile, kPagesPerJob, noTexts, form);
         const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        directSeconds += std::chrono::duration<double>(t2 - t1).count();
+        engineSeconds += bench::Seconds(t0, t1);
+        directSeconds += bench::Seconds(t1, t2);
+        state.SetIterationTime(bench::Seconds(t0, t1));
     }
     const double pages = double(state.iterations()) * kPagesPerJob;
     state.counters["engine_pages_per_s"] = engineSeconds > 0 ? pages / engineSeconds : 0;
     state.counters["direct_pages_per_s"] = directSeconds > 0 ? pages / directSeconds : 0;
-    state.counters["engine_over_direct"] = engineSeconds > 0 ? directSeconds / engineSeconds : 0;
+    bench::SetRatio(state, "direct", engineSeconds, directSeconds);
     Engine()->ForgetReport(report);
     delete report;
 }
-BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PrintPagesToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -1,15 +1,19 @@
 // The detail-entry screen with a level of 8,000 lines loaded: one after-edit
 // recalculation of a line (what every keystroke-confirmed edit costs), the
 // used-row search behind it and the level recount, each printed as
-// "ratio_to_plain_grid" against a plain Qt table doing the same (PlainGrid
-// below), and loading the level.
+// "ratio_to_plain_grid" against plain code doing the same (PlainGrid below),
+// and loading the level.
 // The save of the changed level is timed with everything the program does
 // after it (the estimate's lines read anew and the main window's tree rebuilt
 // from them) and printed as "ratio_to_plain_sqlite" against plain SQLite doing
 // the same writes and the same re-read on a connection opened as the
-// program's is; the save of a level where nothing changed against the same
-// anchor; the same for a timber list. The level load from a cold start (no lines held) is printed against
-// plain SQLite reading the same rows and formatting them with snprintf.
+// program's is. The save of a level where nothing changed, and of a timber
+// list where nothing changed, is printed as "ratio_to_plain_check" against
+// plain SQLite reading the level and finding that nothing differs
+// (PlainLevelCheck.h); leaving such a level for the cover in the main window
+// is bench_main002_leave. The level load from a cold start (no lines held) is
+// printed against plain SQLite reading the same rows and formatting them with
+// snprintf.
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
@@ -22,6 +26,8 @@
 #include "grid/FlexGrid.h"
 #include "Modu1Tree.h"
 #include "forms/KeyedTree.h"
+
+#include "PlainLevelCheck.h"
 
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
@@ -41,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -154,15 +161,18 @@ double seconds(Clock::time_point a, Clock::time_point b)
 // The anchor of the after-edit recalculation, the used-row search and the
 // level recount: a plain QTableView over a QStandardItemModel holding the
 // same cell texts as the screen's grid, with five QLabels for the level
-// totals. The same work done the plainest way: the last used row found by
-// the same empty-row columns from the bottom; the recount summing the same
-// five amount columns over the used rows and showing the five totals with
-// separators; the after-edit putting in the quantity and working out the
-// line's cost amount, unit price, amount, profit, purchase amount, final
-// rate and final profit with doubles and std::round (the screen's options:
-// halves up, whole yen), writing them back as texts and moving the five
-// totals by the change. Each anchor's result is checked against the
-// program's: the same last row, the same totals, the same line figures.
+// totals, and beside it the cell texts in a plain table (a QString per cell,
+// row by row). The same work done the plainest way: the last used row found
+// in the plain table by the same empty-row columns from the bottom; the
+// recount summing the same five amount columns of the plain table over the
+// used rows, each amount read from its digits (PlainLevelCheck.h), and
+// showing the five totals with separators; the after-edit putting in the
+// quantity and working out the line's cost amount, unit price, amount,
+// profit, purchase amount, final rate and final profit with doubles and
+// std::round (the screen's options: halves up, whole yen), writing them back
+// into the model as texts and moving the five totals by the change. Each
+// anchor's result is checked against the program's: the same last row, the
+// same totals, the same line figures.
 struct PlainGrid {
     QStandardItemModel model;
     QTableView view;
@@ -173,6 +183,9 @@ struct PlainGrid {
                                                       S::Col_Shiire_Kingaku, S::Col_Saishuu_Rieki};
     QLocale separators{QLocale::English};
 
+    std::vector<QString> cells;   // the plain table, row by row
+    int cols = 0;
+
     explicit PlainGrid(ob::grid::FlexGrid& g) : model(g.Rows(), g.Cols())
     {
         for (int r = 0; r < g.Rows(); ++r)
@@ -180,7 +193,19 @@ struct PlainGrid {
                 model.setItem(r, c, new QStandardItem(g.TextMatrix(r, c)));
         view.setModel(&model);
         view.resize(1200, 700);
+        takeCells(g);
     }
+
+    // The plain table as the grid holds its cells now.
+    void takeCells(const ob::grid::FlexGrid& g)
+    {
+        cols = g.Cols();
+        cells.assign(size_t(g.Rows() * cols), QString());
+        for (int r = 0; r < g.Rows(); ++r)
+            for (int c = 0; c < cols; ++c)
+                cells[size_t(r * cols + c)] = g.TextMatrix(r, c);
+    }
+    const QString& cell(int r, int c) const { return cells[size_t(r * cols + c)]; }
 
     QString text(int r, int c) const { return model.item(r, c)->text(); }
     double number(int r, int c) const { return text(r, c).toDouble(); }
@@ -189,9 +214,10 @@ struct PlainGrid {
 
     int lastRow() const
     {
-        for (int r = model.rowCount() - 1; r >= 1; --r)
+        const int rows = cols > 0 ? int(cells.size()) / cols : 0;
+        for (int r = rows - 1; r >= 1; --r)
             for (int c : emptyColumns)
-                if (!text(r, c).isEmpty())
+                if (!cell(r, c).isEmpty())
                     return r + 1;
         return 1;
     }
@@ -208,7 +234,7 @@ struct PlainGrid {
         totals = {};
         for (int r = 1; r <= last; ++r)
             for (size_t k = 0; k < TotalColumns.size(); ++k)
-                totals[k] += scaled(r, TotalColumns[k]);
+                totals[k] += plainlevel::Amount(cell(r, TotalColumns[k])).value_or(0);
         showTotals();
     }
 
@@ -276,6 +302,7 @@ void BM_AfterEdit_8000Lines(benchmark::State& state)
     int q = 3;
     g.Select(4000, S::Col_Suuryou);
     s.w->Goukei_Saikeisan();
+    plain.takeCells(g);
     plain.recount();
     double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
@@ -314,6 +341,7 @@ void BM_SearchLastRow_8000Lines(benchmark::State& state)
     constexpr int Batch = 1000;
     Screen& s = screen();
     PlainGrid& plain = plainGrid();
+    plain.takeCells(*s.w->vsFlexGrid1);
     double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         int last = 0, plainLast = 0;
@@ -344,6 +372,7 @@ void BM_LevelRecount_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
     PlainGrid& plain = plainGrid();
+    plain.takeCells(*s.w->vsFlexGrid1);
     double programSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -517,35 +546,31 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
 BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The save of a level just loaded, where nothing changed: what leaving a
-// level that was only looked at costs. Against the same plain save.
+// level that was only looked at costs. Against plain SQLite finding the same
+// (PlainLevelCheck.h: the level read and compared with the cells, nothing
+// written), the two alternating.
 void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
-    double anchorSeconds = 0;
-    int anchorRuns = 0;
-    {
-        PlainSave plain(s);
-        for (; anchorRuns < 5; ++anchorRuns) {
-            const auto a0 = Clock::now();
-            if (plain.run(200 + anchorRuns) != 8000)
-                state.SkipWithError("the plain read found other than 8,000 lines");
-            anchorSeconds += seconds(a0, Clock::now());
-        }
-    }
-    // The plain writes came through another connection: one save of the
-    // program settles them, untimed.
+    // The lines as the program stores them, settled by one save, untimed.
     File1::Open_qdMitumori2_1();
     File1::Open_qdMitumori2_2();
     s.w->Set_Data_RTN2_Sekisan();
     if (!s.w->UpDate_Sekisan2_TBL())
         state.SkipWithError("the save failed");
-    double saveSeconds = 0;
+    File1::Open_qdMitumori2_2();
+    s.w->Set_Data_RTN2_Sekisan();
+    plainlevel::Level_Check plain(DB_Sekisan_Path, "積算2", Main002Columns::Sekisan_Table(),
+                                  Main002Keisan::Empty_Columns(false), 1, QStringLiteral("0"), 1, *s.w->vsFlexGrid1);
+    double saveSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         File1::Open_qdMitumori2_2();
         s.w->Set_Data_RTN2_Sekisan();
         const auto t0 = Clock::now();
         const bool ok = s.w->UpDate_Sekisan2_TBL();
         const auto t1 = Clock::now();
+        const int plainLines = plain.run();
+        const auto t2 = Clock::now();
         if (!ok) {
             state.SkipWithError("the save failed");
             break;
@@ -554,96 +579,18 @@ void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
             state.SkipWithError("the tree lost its nodes");
             break;
         }
+        if (plainLines != 8000) {
+            state.SkipWithError("plain SQLite found the level changed");
+            break;
+        }
         saveSeconds += seconds(t0, t1);
+        plainSeconds += seconds(t1, t2);
         state.SetIterationTime(seconds(t0, t1));
     }
-    const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
-    const double anchor = anchorSeconds / anchorRuns;
-    state.counters["plain_sqlite_ms"] = anchor * 1000;
-    bench::SetRatio(state, "plain_sqlite", save, anchor);
+    state.counters["plain_check_ms"] = plainSeconds * 1000 / double(std::max<int64_t>(1, state.iterations()));
+    bench::SetRatio(state, "plain_check", saveSeconds, plainSeconds);
 }
-BENCHMARK(BM_SaveUnchangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Plain SQLite doing what a save of a changed timber list of 8,000 lines
-// amounts to: one prepared UPDATE of the fields a timber line stores, for
-// every line, in one transaction, then the estimate's timber lines and its
-// detail lines read anew.
-struct PlainTimberSave {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* update = nullptr;
-    std::array<sqlite3_stmt*, 2> reads{};
-    std::vector<qint64> ids;
-
-    PlainTimberSave()
-    {
-        db = plainsqlite::open(DB_Sekisan_Path);
-        update = plainsqlite::prepare(
-            db, "UPDATE 材積1 SET ソートNO = ?1, 材種 = ?2, 等級 = ?3, 丸太 = ?4, 厚 = ?5, 幅 = ?6, 長 = ?7, 材積 = ?8, "
-                "数量 = ?9, 材積合計 = ?10, 原価 = ?11, 原価金額 = ?12, 利益率 = ?13, 単価 = ?14, 売単価 = ?15, 金額 = ?16, "
-                "利益 = ?17, 仕入原価 = ?18, 仕入原価金額 = ?19, 最終利益率 = ?20, 最終利益 = ?21, 備考 = ?22, "
-                "グループ = ?23 WHERE ID = ?24");
-        reads = {plainsqlite::prepare(db, "SELECT * FROM 材積1 WHERE 見積NO = 2"),
-                 plainsqlite::prepare(db, "SELECT * FROM 積算2 WHERE 見積NO = 2 ORDER BY 階層, ソートNO")};
-        sqlite3_stmt* st = plainsqlite::prepare(db, "SELECT ID FROM 材積1 WHERE 見積NO = 2 ORDER BY ソートNO");
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            ids.push_back(sqlite3_column_int64(st, 0));
-        if (rc != SQLITE_DONE)
-            plainsqlite::fail(db, rc, "read timber keys");
-        sqlite3_finalize(st);
-    }
-    ~PlainTimberSave()
-    {
-        sqlite3_finalize(update);
-        for (sqlite3_stmt* st : reads)
-            sqlite3_finalize(st);
-        plainsqlite::check(db, sqlite3_close(db), "close");
-    }
-
-    // One save; returns the timber lines read back.
-    int run(int n)
-    {
-        using plainsqlite::bindCheck;
-        plainsqlite::exec(db, "BEGIN");
-        for (size_t i = 0; i < ids.size(); ++i) {
-            const QByteArray kind = QStringLiteral("杉%1").arg(i + 1).toUtf8();
-            bindCheck(db, sqlite3_bind_int(update, 1, int(i + 1)));
-            bindCheck(db, sqlite3_bind_text(update, 2, kind.constData(), int(kind.size()), SQLITE_TRANSIENT));
-            bindCheck(db, sqlite3_bind_text(update, 3, "特1", -1, SQLITE_STATIC));
-            bindCheck(db, sqlite3_bind_int(update, 4, 0));
-            for (auto [k, v] : {std::pair{5, 105.0}, {6, 105.0}, {7, 3.0}, {8, 0.0331}, {9, 2.0}, {10, 0.0662}, {13, 20.0},
-                                {20, 0.0}})
-                bindCheck(db, sqlite3_bind_double(update, k, v));
-            for (auto [k, v] : {std::pair{11, 10000000LL}, {12, 3310000LL}, {14, 12500000LL}, {15, 12500000LL},
-                                {17, 830000LL}, {18, 0LL}, {19, 0LL}, {21, 0LL}})
-                bindCheck(db, sqlite3_bind_int64(update, k, v));
-            bindCheck(db, sqlite3_bind_int64(update, 16, (414 + n) * 10000LL));
-            bindCheck(db, sqlite3_bind_text(update, 22, "", 0, SQLITE_STATIC));
-            bindCheck(db, sqlite3_bind_int(update, 23, 0));
-            bindCheck(db, sqlite3_bind_int64(update, 24, ids[i]));
-            plainsqlite::stepDone(db, update);
-            if (sqlite3_changes(db) != 1)
-                plainsqlite::fail(db, SQLITE_ERROR, "update found no timber line");
-        }
-        plainsqlite::exec(db, "COMMIT");
-        int timber = 0;
-        long long bytes = 0;
-        for (size_t k = 0; k < reads.size(); ++k) {
-            int rc;
-            while ((rc = sqlite3_step(reads[k])) == SQLITE_ROW) {
-                timber += k == 0 ? 1 : 0;
-                for (int c = 0, m = sqlite3_column_count(reads[k]); c < m; ++c)
-                    bytes += sqlite3_column_bytes(reads[k], c);
-            }
-            if (rc != SQLITE_DONE)
-                plainsqlite::fail(db, rc, "read lines");
-            plainsqlite::check(db, sqlite3_reset(reads[k]), "reset");
-        }
-        benchmark::DoNotOptimize(bytes);
-        return timber;
-    }
-};
-
+BENCHMARK(BM_SaveUnchangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Plain SQLite loading the level: the same rows read in the same order, each
 // shown field of a line formatted as the grid holds it (a text as it is, a
@@ -776,22 +723,11 @@ void BM_PlainSqlite_8000Rows(benchmark::State& state)
 BENCHMARK(BM_PlainSqlite_8000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The save of a timber list of 8,000 lines just loaded, where nothing
-// changed, against the plain save of the changed list above. The screen
+// changed, against plain SQLite finding the same, alternating. The screen
 // moves to estimate 2 for it and back to estimate 1 afterwards.
 void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
-    double anchorSeconds = 0;
-    int anchorRuns = 0;
-    {
-        PlainTimberSave plain;
-        for (; anchorRuns < 5; ++anchorRuns) {
-            const auto a0 = Clock::now();
-            if (plain.run(anchorRuns) != 8000)
-                state.SkipWithError("the plain read found other than 8,000 timber lines");
-            anchorSeconds += seconds(a0, Clock::now());
-        }
-    }
     Mitumori_No = 2;
     File1::Open_qdMitumori2_1();
     File2::Open_qdZaiseki1_1();
@@ -799,16 +735,23 @@ void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
     s.w->Main002_Tree_Click("s0_9001");
     if (Sekisan_Mode != "zaiseki" || RS_qdZaiseki1_2_FLG != 1 || RS_qdZaiseki1_2.recordCount() != 8000)
         state.SkipWithError("the timber list did not open");
-    // The plain writes came through another connection: one save settles them.
+    // The lines as the program stores them, settled by one save, untimed.
     else if (!s.w->UpDate_Zaiseki1_TBL())
         state.SkipWithError("the save failed");
-    double saveSeconds = 0;
+    File2::Open_qdZaiseki1_2();
+    s.w->Set_Data_RTN2_Zaiseki();
+    std::optional<plainlevel::Level_Check> plain;
+    plain.emplace(DB_Sekisan_Path, "材積1", Main002Columns::Zaiseki_Table(), Main002Keisan::Empty_Columns(true), 2,
+                  QStringLiteral("0_9001"), 2, *s.w->vsFlexGrid1);
+    double saveSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         File2::Open_qdZaiseki1_2();
         s.w->Set_Data_RTN2_Zaiseki();
         const auto t0 = Clock::now();
         const bool ok = s.w->UpDate_Zaiseki1_TBL();
         const auto t1 = Clock::now();
+        const int plainLines = plain->run();
+        const auto t2 = Clock::now();
         if (!ok) {
             state.SkipWithError("the save failed");
             break;
@@ -817,19 +760,23 @@ void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
             state.SkipWithError("the estimate's timber lines were lost");
             break;
         }
+        if (plainLines != 8000) {
+            state.SkipWithError("plain SQLite found the timber list changed");
+            break;
+        }
         saveSeconds += seconds(t0, t1);
+        plainSeconds += seconds(t1, t2);
         state.SetIterationTime(seconds(t0, t1));
     }
+    plain.reset();
     Mitumori_No = 1;
     File1::Open_qdMitumori2_1();
     File2::Open_qdZaiseki1_1();
     Modu1::Set_Tree_RTN();
     s.w->Main002_Tree_Click("s");
-    const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
-    const double anchor = anchorSeconds / anchorRuns;
-    state.counters["plain_sqlite_ms"] = anchor * 1000;
-    bench::SetRatio(state, "plain_sqlite", save, anchor);
+    state.counters["plain_check_ms"] = plainSeconds * 1000 / double(std::max<int64_t>(1, state.iterations()));
+    bench::SetRatio(state, "plain_check", saveSeconds, plainSeconds);
 }
-BENCHMARK(BM_SaveUnchangedTimberList_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveUnchangedTimberList_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

@@ -9,8 +9,10 @@
 // shown with digit grouping by a small delegate, and the numbers held as
 // numbers so that the model's own sort orders them. A QTableView has no
 // frozen columns, so with the argument 6 the ratio also holds what the fixed
-// columns cost. Program and anchor alternate in every iteration; the
-// figure is ratio_to_plain_table, the anchor's own time beside it.
+// columns cost. The layout and fill has the plainest model under that view
+// instead (FlatModel, one QVariant per cell). Program and anchor alternate
+// in every iteration; the figure is ratio_to_plain_table, the anchor's own
+// time beside it.
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
 #include "../common/Ratio.h"
@@ -26,6 +28,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 using namespace ob::grid;
 
@@ -206,6 +209,77 @@ struct Alternation {
 };
 } // namespace
 
+namespace {
+// The anchor of the layout and fill: the plainest table model a QTableView
+// can show, one QVariant per cell in a flat vector (numbers held as numbers,
+// texts as texts) with the check states of columns 19 to 21 beside it, laid
+// out and filled anew under the plain table's view in one model reset.
+class FlatModel final : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Cols; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_cells[size_t(i.row() * Cols + i.column())];
+        if (role == Qt::CheckStateRole && i.column() >= 19 && i.column() <= 21)
+            return m_checks[size_t(i.row() * Cols + i.column())] ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section > 0)
+            return m_headers[size_t(section)];
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+        return i.column() >= 19 && i.column() <= 21 ? f | Qt::ItemIsUserCheckable : f;
+    }
+
+    void layoutAndFill(QTableView& view)
+    {
+        beginResetModel();
+        m_rows = Rows - 1;
+        m_headers.assign(Cols, QString());
+        for (int c = 1; c < Cols; ++c)
+            m_headers[size_t(c)] = QString("列%1").arg(c);
+        m_cells.assign(size_t(m_rows * Cols), QVariant());
+        m_checks.assign(size_t(m_rows * Cols), 0);
+        for (int r = 1; r < Rows; ++r) {
+            QVariant* row = &m_cells[size_t((r - 1) * Cols)];
+            row[0] = r;
+            row[1] = 100000 + r;
+            row[2] = QStringLiteral("杉　小割");
+            row[3] = QStringLiteral("３０×４０");
+            row[4] = QStringLiteral("本");
+            row[5] = r % 97;
+            for (int c = 6; c < Cols; ++c)
+                row[c] = (r * 37 + c * 1009) % 1000000;
+        }
+        endResetModel();
+        if (view.model() != this)
+            view.setModel(this);
+        for (int c = 0; c < Cols; ++c)
+            view.setColumnWidth(c, c == 1 ? 0 : ob::forms::twipsToPixels(1400));
+        view.verticalHeader()->setMinimumSectionSize(ob::forms::twipsToPixels(300));
+        view.verticalHeader()->setDefaultSectionSize(ob::forms::twipsToPixels(300));
+    }
+
+    bool filled() const
+    {
+        return m_rows == Rows - 1 && index(Rows - 2, 29).data().toInt() == ((Rows - 1) * 37 + 29 * 1009) % 1000000;
+    }
+
+private:
+    int m_rows = 0;
+    std::vector<QString> m_headers;
+    std::vector<QVariant> m_cells;
+    std::vector<char> m_checks;
+};
+} // namespace
+
 static void BM_LayoutAndFill8001x30(benchmark::State& state)
 {
     app();
@@ -214,6 +288,7 @@ static void BM_LayoutAndFill8001x30(benchmark::State& state)
     g.SetFixedCols(int(state.range(0)));
     g.show();
     PlainTable plain;
+    FlatModel flat;
     Alternation figure{state};
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -221,10 +296,10 @@ static void BM_LayoutAndFill8001x30(benchmark::State& state)
         fill(g);
         QApplication::processEvents();   // the one coalesced repaint
         const auto t1 = Clock::now();
-        plain.layoutAndFill();
+        flat.layoutAndFill(plain.view);
         QApplication::processEvents();
         const auto t2 = Clock::now();
-        if (!plain.filled()) {
+        if (!flat.filled()) {
             state.SkipWithError("the plain table was not filled");
             break;
         }

@@ -1,6 +1,6 @@
 // Formatting amounts by a number format picture, against formatting the
 // same values with QLocale (Japanese, two decimals, grouped) in the same run.
-// Each benchmark reports its time per value and "vs_QLocale", the ratio of
+// Each benchmark reports its time per value and "ratio_to_qlocale", the ratio of
 // the picture's time to QLocale's.
 #include "WRNumberFormat.h"
 
@@ -54,7 +54,7 @@ void RunPicture(benchmark::State& state, const char16_t* picture)
         state.SetIterationTime(t);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(values.size()));
-    state.counters["vs_QLocale"] = anchorTime > 0 ? pictureTime / anchorTime : 0;
+    state.counters["ratio_to_qlocale"] = anchorTime > 0 ? pictureTime / anchorTime : 0;
 }
 
 void BM_FormatGroupedTwoDecimals(benchmark::State& state) { RunPicture(state, u"A#,##0.00"); }

@@ -3,7 +3,7 @@
 // a 300-dpi A4 image, the way a report module fills and prints one page.
 // The anchor, timed in the same iterations, draws the same strings in the
 // same fonts into the same rectangles with QPainter::drawText; the figure
-// is the ratio of the two.
+// is the ratio of the two, ratio_to_draw_text.
 #include "DrawTestSupport.h"
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
@@ -165,7 +165,7 @@ void BM_DetailPageOfTextObjects(benchmark::State& state)
         anchorSeconds += std::chrono::duration<double>(t3 - t2).count();
         state.SetIterationTime(text);
     }
-    state.counters["vs_drawText"] = anchorSeconds > 0 ? textSeconds / anchorSeconds : 0;
+    state.counters["ratio_to_draw_text"] = anchorSeconds > 0 ? textSeconds / anchorSeconds : 0;
     state.counters["texts"] = double(page.size());
 }
 BENCHMARK(BM_DetailPageOfTextObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -5,7 +5,7 @@
 // and the page's texts, from the description the templates are written from,
 // at the same places in the same fonts, clipped to the objects' margins. The
 // two runs alternate in every iteration; the medians of the seconds and of
-// the ratio kit / direct are the figures (goal at most 2, and at most 0.5 s
+// the ratio kit / direct (ratio_to_direct) are the figures (goal at most 2, and at most 0.5 s
 // for the 100 pages), with the ratio of the two files' sizes and the module's
 // own share (loads, layout, gather and fill, with no page sent) beside them. LibreOffice
 // headless converting the same estimate as a sheet (its CSV text) to PDF is
@@ -30,6 +30,8 @@
 
 #include "CWRReport.h"
 
+#include "../common/DirectForm.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -51,7 +53,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDetailPages = 100;
-constexpr int kDpi = 600;
 
 
 QApplication* App()
@@ -68,125 +69,6 @@ QApplication* App()
 }
 
 QString Templates() { return QStringLiteral(OB_PRISTINE_DATA_DIR); }
-
-// The detail form as the template generator describes it: every rule, box
-// and caption, and every data object, on the paper in millimetres.
-struct Direct_Item {
-    ob::templates::FormItem::Type type;
-    QRectF mm;          // a line runs from top left to bottom right
-    QString name;       // a data object's name; empty for the form's artwork
-    QString text;       // a caption's text (or a data object's own)
-    int font = -1;      // index into the fonts
-    int flags = 0;      // alignment and wrapping
-    double lineWidth = 0;
-    QColor colour;
-};
-
-struct Direct_Form {
-    std::vector<Direct_Item> items;
-    std::vector<QFont> fonts;
-};
-
-// The kit's text objects keep 0.53 mm inside their rectangles.
-constexpr double kTextMarginMm = 0.53;
-
-Direct_Form Describe_Detail_Form()
-{
-    using ob::templates::FormItem;
-    const ob::templates::TemplateEntry* entry = ob::templates::FindTemplate(QStringLiteral("A4TateM1"));
-    const ob::templates::FormDescription d = ob::templates::DescribeForm(*entry, false);
-    std::map<QString, QPointF> frames;
-    for (const ob::templates::FrameRect& f : d.frames)
-        frames[f.name] = f.mm.topLeft();
-    const QPointF formCorner = frames.at(ob::templates::kFormFrame);
-    const QPointF dataCorner =
-        frames.count(entry->dataFrame) ? frames.at(entry->dataFrame) : formCorner;
-    Direct_Form form;
-    std::map<std::tuple<QString, int, bool, bool>, int> fontIndex;
-    for (const FormItem& i : d.items) {
-        if (i.type == FormItem::Type::Image)
-            continue;   // the empty logo leaves no mark
-        Direct_Item item;
-        item.type = i.type;
-        item.mm = i.mm.translated(i.data ? dataCorner : formCorner);
-        item.name = i.name;
-        item.text = i.text;
-        item.lineWidth = i.lineWidth;
-        item.colour = (!i.data || !i.text.isEmpty()) ? ob::gdi::ToQColor(d.colour) : QColor(Qt::black);
-        if (i.type == FormItem::Type::Text) {
-            // The kit's device font: the size in whole pixels of the device.
-            const int pixels = int(std::trunc(i.points * kDpi / 72));
-            const auto key = std::make_tuple(i.font, pixels, i.bold, i.underline);
-            auto found = fontIndex.find(key);
-            if (found == fontIndex.end()) {
-                QFont font(ob::forms::substituteFontFamily(i.font));
-                font.setPixelSize(pixels);
-                font.setBold(i.bold);
-                font.setUnderline(i.underline);
-                form.fonts.push_back(font);
-                found = fontIndex.emplace(key, int(form.fonts.size() - 1)).first;
-            }
-            item.font = found->second;
-            const int horizontal = i.align == ob::templates::Align::Right    ? Qt::AlignRight
-                                   : i.align == ob::templates::Align::Centre ? Qt::AlignHCenter
-                                                                             : Qt::AlignLeft;
-            item.flags = horizontal | Qt::AlignVCenter | (i.multiLine ? Qt::TextWordWrap : 0);
-        }
-        form.items.push_back(item);
-    }
-    return form;
-}
-
-// The same pages drawn straight onto a QPdfWriter: the form's rules and
-// boxes, its captions and the page's texts, each text in its object's font
-// and alignment inside the object's margins and clipped to them, as the kit
-// draws them.
-void Direct_Pdf(const QString& file, const std::vector<Reports::Page_Buffer>& pages, const Direct_Form& form)
-{
-    using ob::templates::FormItem;
-    QPdfWriter writer(file);
-    writer.setResolution(kDpi);
-    writer.setPageLayout(ob::spooler::FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait));
-    QPainter p(&writer);
-    const double px = kDpi / 25.4;
-    const auto device = [px](const QRectF& mm) {
-        return QRectF(mm.left() * px, mm.top() * px, mm.width() * px, mm.height() * px);
-    };
-    const double margin = kTextMarginMm * px;
-    for (size_t n = 0; n < pages.size(); ++n) {
-        if (n > 0)
-            writer.newPage();
-        const Reports::Page_Buffer& page = pages[n];
-        std::map<QString, const QString*> texts;
-        for (int f = 0; f < page.Size(); ++f)
-            texts[page.Name(f)] = &page.At(f);
-        for (const Direct_Item& item : form.items) {
-            if (item.type == FormItem::Type::Text) {
-                const auto found = item.name.isEmpty() ? texts.end() : texts.find(item.name);
-                const QString& text = found != texts.end() ? *found->second : item.text;
-                if (text.isEmpty())
-                    continue;
-                const QRectF inside = device(item.mm).adjusted(margin, margin, -margin, -margin);
-                p.setClipRect(inside);
-                p.setPen(item.colour);
-                p.setFont(form.fonts[size_t(item.font)]);
-                p.drawText(inside, item.flags, text);
-                p.setClipping(false);
-                continue;
-            }
-            QPen pen(item.colour);
-            pen.setWidthF(std::max(1.0, std::round(item.lineWidth * kDpi / 72)));
-            pen.setCapStyle(Qt::FlatCap);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            const QRectF r = device(item.mm);
-            if (item.type == FormItem::Type::Line)
-                p.drawLine(r.topLeft(), r.bottomRight());
-            else
-                p.drawRect(r);
-        }
-    }
-}
 
 double Median(std::vector<double> v)
 {
@@ -237,7 +119,15 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
         e = Report_Sample::Build(lines, Report_Sample::Renovation_Amount(lines));
         pages = Report_Sample::Gather_All(PMA4Tate1::Config(), e);
     }
-    const Direct_Form form = Describe_Detail_Form();
+    const directform::Direct_Form form = directform::Describe_Form(QStringLiteral("A4TateM1"));
+    // The page's texts by object name, as each page is drawn.
+    const auto texts = [&pages](size_t n) {
+        const Reports::Page_Buffer& page = pages[n];
+        std::map<QString, const QString*> named;
+        for (int f = 0; f < page.Size(); ++f)
+            named[page.Name(f)] = &page.At(f);
+        return named;
+    };
     const QString headerFile = folder + QStringLiteral("/bench_report_header.pdf");
     Report_Sample::Estimate withHeader;
     size_t headerPages = 0;
@@ -276,7 +166,7 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
             break;
         }
         const auto t1 = Clock::now();
-        Direct_Pdf(directFile, pages, form);
+        directform::Direct_Pdf(directFile, pages.size(), texts, form);
         const auto t2 = Clock::now();
         kitSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
         directSeconds.push_back(std::chrono::duration<double>(t2 - t1).count());
@@ -292,11 +182,11 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
     state.counters["pages"] = double(pages.size());
     state.counters["kit_s"] = kitMedian;
     state.counters["direct_s"] = Median(directSeconds);
-    state.counters["kit_over_direct"] = Median(ratios);
+    state.counters["ratio_to_direct"] = Median(ratios);
     state.counters["module_only_s"] = Median(moduleSeconds);
     state.counters["header_pages"] = double(headerPages);
     state.counters["header_kit_s"] = Median(headerSeconds);
-    state.counters["header_over_detail"] = Median(headerRatios);
+    state.counters["header_ratio_to_detail"] = Median(headerRatios);
     const double directBytes = double(QFileInfo(directFile).size());
     state.counters["kit_bytes_over_direct"] = directBytes > 0 ? double(QFileInfo(kitFile).size()) / directBytes : 0;
 

@@ -901,6 +901,38 @@ TEST_F(SaveTest, ASaveOfAnUnchangedLevelWritesNothing)
     EXPECT_EQ(Goukei_Array[0], ob::rt::Money::fromInt(7700));
 }
 
+// Moving the cursor writes the row's number into its cell: a level only
+// looked at that way still writes nothing, and a line typed after the move
+// is stored.
+TEST_F(SaveTest, TheCursorsRowNumberIsNoChangeToStore)
+{
+    w->Main002_Tree_Click("s");
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    ASSERT_GT(g().Rows(), 150);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &raw), SQLITE_OK);
+    const qint64 version = dataVersion(raw);
+    const QString line = storedLine(DB_Sekisan_Path, 3);
+    for (int row : {150, 2, 150}) {
+        SCOPED_TRACE(row);
+        g().Select(row, S::Col_Meishou);
+        w->vsFlexGrid1_RowColChange();
+        EXPECT_EQ(g().TextMatrix(row, 0), QString::number(row));
+        ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+        EXPECT_EQ(dataVersion(raw), version);
+    }
+    g().Select(140, S::Col_Meishou);
+    w->vsFlexGrid1_RowColChange();
+    g().SetTextMatrix(1, S::Col_Meishou, QStringLiteral("基礎工事２"));
+    g().Select(141, S::Col_Meishou);
+    w->vsFlexGrid1_RowColChange();
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_NE(dataVersion(raw), version);
+    EXPECT_EQ(q(QStringLiteral("SELECT 名称 = '基礎工事２' FROM 積算2 WHERE ID = 3")), 1);
+    EXPECT_NE(storedLine(DB_Sekisan_Path, 3), line);
+    sqlite3_close(raw);
+}
+
 // Lines whose stored values the grid does not show as they are (a number
 // beyond fifteen digits, a Null amount, a check box stored as 2, an order with
 // gaps) are written as their rows read by a save right after loading, even

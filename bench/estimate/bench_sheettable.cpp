@@ -6,7 +6,6 @@
 // 8,000 lines (80, 800 and 4,000 headings), so that the figure shows whether
 // the cost follows the node count; a 20,000-line estimate in 1,000 nodes
 // stands beside them.
-#include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
 #include "File2.h"
@@ -20,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/EstimateFiles.h"
 #include "../common/PlainSqlite.h"
 #include "../common/Ratio.h"
 
@@ -49,23 +49,7 @@ struct Estimates {
         static char* argv[] = {name, nullptr};
         static QCoreApplication* app = new QCoreApplication(argc, argv);
         (void)app;
-        Data_Path = dir.path() + "/";
-        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
-        Sekisan1_TBL = "積算1";
-        Sekisan2_TBL = "積算2";
-        Zaiseki1_TBL = "材積1";
-        Kokyaku_TBL = "顧客";
-        Index_TBL = "インデックス";
-        {
-            auto db = ob::dao::Database::create(DB_Sekisan_Path);
-            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
-                DBSchema::Create_Table(db, t);
-        }
-        {
-            auto db = ob::dao::Database::create(DB_Tanka_Path);
-            DBSchema::Create_Table(db, DBSchema::Index_Table());
-        }
+        benchsupport::Make_Estimate_Files(dir.path());
         sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
         plainsqlite::exec(db, "BEGIN");
         int base = 0;

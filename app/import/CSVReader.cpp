@@ -246,7 +246,10 @@ qsizetype First_Line_Bytes(QByteArrayView bytes)
     // character of two or more bytes.
     static const QByteArrayView Bom("\xEF\xBB\xBF", 3);
     const qsizetype n = bytes.size();
-    qsizetype i = bytes.startsWith(Bom) ? Bom.size() : 0;
+    // The mark, and a second one the UTF-8 decoding drops as well.
+    qsizetype i = 0;
+    if (bytes.startsWith(Bom))
+        i = bytes.sliced(Bom.size()).startsWith(Bom) ? 2 * Bom.size() : Bom.size();
     bool fieldStart = true, inQuotes = false, quotedField = false;
     for (; i < n; ++i) {
         const char c = bytes[i];

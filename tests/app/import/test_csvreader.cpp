@@ -192,6 +192,7 @@ TEST(CSVReader, TheFirstLineIsReadAloneAsTheFileReadsIt)
         cp932(QStringLiteral("名称,数量,単価\r\n釘,3,1500\r\n")),
         QByteArray("\xEF\xBB\xBF") + QStringLiteral("名称,単価\r\n").toUtf8(),
         QByteArray("\xEF\xBB\xBF\"q\"\r\n"),
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\"\n\"zz\n"),   // the second mark is dropped too
         cp932(QStringLiteral("\"フローリング\n（12mm）\",3\r\n釘,1\r\n")),
         "a,\"x\r\ny\r\nz\",b\r\nc", "\"p\"\"\nq\",r\n", "\"\"\"\"\n\"\",r\n",
         "\"open,a\nb,c\n", "ab\"c,d\ne\"f\n", " \"x\ny\"\n", "a,\"b\"", "a,\"b\"\"",

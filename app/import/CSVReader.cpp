@@ -132,6 +132,38 @@ std::vector<bool> quoteClosesFrom(const QString& text)
     return closes;
 }
 
+// Where the line rule stands as it reads a line character by character: at
+// a field's start, between quotes, in a field that opened with a quote.
+struct Line_Scan {
+    bool fieldStart = true, inQuotes = false, quotedField = false;
+
+    // Reads the character at i (quoteFollows: the next one is a quote);
+    // true when it is a line end. A doubled quote between quotes is one
+    // quote of the text: i moves onto its second quote.
+    template <class Char>
+    bool Line_End(Char c, bool quoteFollows, qsizetype& i)
+    {
+        if (c == Char('"')) {
+            if (inQuotes && quoteFollows) {
+                ++i;
+            } else if (inQuotes) {
+                inQuotes = false;
+            } else {
+                inQuotes = true;
+                quotedField = fieldStart;
+            }
+            fieldStart = false;
+            return false;
+        }
+        if (c == Char(',') && !inQuotes) {
+            fieldStart = true;
+            return false;
+        }
+        fieldStart = false;
+        return c == Char('\r') || c == Char('\n');
+    }
+};
+
 // Splits the text into lines. A line end inside a field that opens with a
 // quote belongs to the field, as spreadsheets write a cell's line break,
 // when that quote closes later in the file; a quote that never closes, or
@@ -142,30 +174,13 @@ QStringList splitLines(const QString& text)
     QStringList lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
-    bool fieldStart = true, inQuotes = false, quotedField = false;
+    Line_Scan scan;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == u'"') {
-            if (inQuotes && i + 1 < n && text[i + 1] == u'"') {
-                ++i;   // one quote of the text
-            } else if (inQuotes) {
-                inQuotes = false;
-            } else {
-                inQuotes = true;
-                quotedField = fieldStart;
-            }
-            fieldStart = false;
-            continue;
-        }
-        if (c == u',' && !inQuotes) {
-            fieldStart = true;
-            continue;
-        }
-        fieldStart = false;
-        if (c != u'\r' && c != u'\n')
+        if (!scan.Line_End(c, i + 1 < n && text[i + 1] == u'"', i))
             continue;
         const bool crlf = c == u'\r' && i + 1 < n && text[i + 1] == u'\n';
-        if (inQuotes && quotedField && closes[size_t(i)]) {
+        if (scan.inQuotes && scan.quotedField && closes[size_t(i)]) {
             if (crlf)
                 ++i;
             continue;
@@ -174,8 +189,7 @@ QStringList splitLines(const QString& text)
         if (crlf)
             ++i;
         start = i + 1;
-        fieldStart = true;
-        inQuotes = quotedField = false;
+        scan = Line_Scan();
     }
     if (start < n)
         lines << text.mid(start);
@@ -250,31 +264,14 @@ qsizetype First_Line_Bytes(QByteArrayView bytes)
     qsizetype i = 0;
     if (bytes.startsWith(Bom))
         i = bytes.sliced(Bom.size()).startsWith(Bom) ? 2 * Bom.size() : Bom.size();
-    bool fieldStart = true, inQuotes = false, quotedField = false;
+    Line_Scan scan;
     for (; i < n; ++i) {
         const char c = bytes[i];
-        if (c == '"') {
-            if (inQuotes && i + 1 >= n)
-                return 0;   // whether the quote is doubled is not known yet
-            if (inQuotes && bytes[i + 1] == '"') {
-                ++i;
-            } else if (inQuotes) {
-                inQuotes = false;
-            } else {
-                inQuotes = true;
-                quotedField = fieldStart;
-            }
-            fieldStart = false;
+        if (c == '"' && scan.inQuotes && i + 1 >= n)
+            return 0;   // whether the quote is doubled is not known yet
+        if (!scan.Line_End(c, i + 1 < n && bytes[i + 1] == '"', i))
             continue;
-        }
-        if (c == ',' && !inQuotes) {
-            fieldStart = true;
-            continue;
-        }
-        fieldStart = false;
-        if (c != '\r' && c != '\n')
-            continue;
-        if (inQuotes && quotedField)
+        if (scan.inQuotes && scan.quotedField)
             return Rest_Decides;
         if (c == '\r' && i + 1 >= n)
             return 0;   // a line feed may follow

@@ -168,6 +168,7 @@ void Main003::Form_Load2(const QString& Set_Data_flg)
     if (known) {
         // A failing fill is shown; what it wrote stays and the window goes on.
         ob::forms::guarded(Form_Name, QStringLiteral("Form_Load2"), [&] {
+            const FlexGrid::Repaint_Hold held(*vsFlexGrid1);
             if (timber())
                 Main003_Set_vsF1_Zaiseki();
             else

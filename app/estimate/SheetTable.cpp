@@ -70,31 +70,38 @@ constexpr int J_Genka = 10, J_Genka_Kin = 11, J_Rate = 12, J_Kin = 14, J_Rieki =
               J_W_Genka_Kin = 18, J_W_Rate = 19, J_W_Rieki = 20;
 constexpr int M_Kin = 11;
 
-bool isSet(const Record& rec, const QString& field)
+// The field's value; null when the record has it not or it is Null.
+const QVariant* valueOf(const Record& rec, const QString& field)
 {
     const auto it = rec.constFind(field);
-    return it != rec.constEnd() && it->isValid() && !it->isNull();
+    return it != rec.constEnd() && it->isValid() && !it->isNull() ? &*it : nullptr;
 }
 
-QString text(const Record& rec, const QString& field) { return isSet(rec, field) ? rec.value(field).toString() : QString(); }
+bool isSet(const Record& rec, const QString& field) { return valueOf(rec, field) != nullptr; }
+
+QString text(const Record& rec, const QString& field)
+{
+    const QVariant* v = valueOf(rec, field);
+    return v ? v->toString() : QString();
+}
 
 // Currency fields come from the database as Money, the others as numbers.
 bool holdsMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
 
 double number(const Record& rec, const QString& field)
 {
-    if (!isSet(rec, field))
+    const QVariant* v = valueOf(rec, field);
+    if (!v)
         return 0.0;
-    const QVariant v = rec.value(field);
-    return holdsMoney(v) ? v.value<Money>().toDouble() : v.toDouble();
+    return holdsMoney(*v) ? v->value<Money>().toDouble() : v->toDouble();
 }
 
 Money money(const Record& rec, const QString& field)
 {
-    if (!isSet(rec, field))
+    const QVariant* v = valueOf(rec, field);
+    if (!v)
         return Money();
-    const QVariant v = rec.value(field);
-    return holdsMoney(v) ? v.value<Money>() : Money::fromDouble(v.toDouble());
+    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(v->toDouble());
 }
 
 QString trimmed(const QString& s) { return s.trimmed(); }
@@ -122,26 +129,30 @@ QString cellText(const Record& rec, const QString& field, CellKind kind)
     }
 }
 
-int level(const Record& rec) { return static_cast<int>(number(rec, QStringLiteral("階層"))); }
-int ko(const Record& rec) { return static_cast<int>(number(rec, QStringLiteral("子"))); }
+const QString Field_Kaisou = QStringLiteral("階層"), Field_Ko = QStringLiteral("子");
+int level(const Record& rec) { return static_cast<int>(number(rec, Field_Kaisou)); }
+int ko(const Record& rec) { return static_cast<int>(number(rec, Field_Ko)); }
 
 // The text a rule writes, or a null string when the cell stays empty.
-QString ruleText(const Record& rec, const Column& col, const char16_t* fieldName, Rule rule)
+QString ruleText(const Record& rec, const Column& col, const QString& field, Rule rule)
 {
-    const QString field = fieldName ? QString::fromUtf16(fieldName) : QString();
     switch (rule) {
     case Rule::Never:
         return {};
     case Rule::IfSet:
         return isSet(rec, field) ? cellText(rec, field, col.kind) : QString();
-    case Rule::IfNotEmpty:
-        return text(rec, field).isEmpty() ? QString() : text(rec, field);
+    case Rule::IfNotEmpty: {
+        const QString t = text(rec, field);
+        return t.isEmpty() ? QString() : t;
+    }
     case Rule::IfNonZero:
         return isSet(rec, field) && number(rec, field) != 0 ? cellText(rec, field, col.kind) : QString();
     case Rule::IfSetNoHead:
         return isSet(rec, field) && ko(rec) != 1 ? cellText(rec, field, col.kind) : QString();
-    case Rule::Indented:
-        return text(rec, field).isEmpty() ? QString() : indent(level(rec)) + text(rec, field);
+    case Rule::Indented: {
+        const QString t = text(rec, field);
+        return t.isEmpty() ? QString() : indent(level(rec)) + t;
+    }
     case Rule::TimberKey:
         return u'z' + trimmed(text(rec, field));
     case Rule::Zero:
@@ -154,10 +165,22 @@ QString ruleText(const Record& rec, const Column& col, const char16_t* fieldName
     return {};
 }
 
-bool isLine(const Record& rec, bool timber, int c, const Column& col, QString& out)
+// The field names of a table's columns, made once for the build.
+struct Column_Fields {
+    std::vector<QString> line, timber;
+    explicit Column_Fields(const std::vector<Column>& columns)
+    {
+        for (const Column& c : columns) {
+            line.push_back(c.lineField ? QString::fromUtf16(c.lineField) : QString());
+            timber.push_back(c.timberField ? QString::fromUtf16(c.timberField) : QString());
+        }
+    }
+};
+
+bool isLine(const Record& rec, bool timber, int c, const Column& col, const Column_Fields& fields, QString& out)
 {
-    out = timber ? ruleText(rec, col, col.timberField, col.timberRule) : ruleText(rec, col, col.lineField, col.lineRule);
-    (void)c;
+    out = timber ? ruleText(rec, col, fields.timber[size_t(c)], col.timberRule)
+                 : ruleText(rec, col, fields.line[size_t(c)], col.lineRule);
     return !out.isNull();
 }
 
@@ -182,7 +205,7 @@ QString childPath(const Record& rec) { return trimmed(text(rec, QStringLiteral("
 class Builder {
 public:
     Builder(Cells& cells, Node_Reader& reader, const Build_Input& input)
-        : m_cells(cells), m_reader(reader), m_input(input), m_columns(Columns(input.table))
+        : m_cells(cells), m_reader(reader), m_input(input), m_columns(Columns(input.table)), m_fields(m_columns)
     {
     }
 
@@ -205,7 +228,7 @@ private:
         ensureRow(m_cells, m_row);
         QString out;
         for (int c = 1; c < static_cast<int>(m_columns.size()); ++c)
-            if (isLine(rec, timber, c, m_columns[c], out))
+            if (isLine(rec, timber, c, m_columns[c], m_fields, out))
                 m_cells.SetTextMatrix(m_row, c, out);
     }
 
@@ -254,6 +277,7 @@ private:
     Node_Reader& m_reader;
     const Build_Input& m_input;
     const std::vector<Column>& m_columns;
+    const Column_Fields m_fields;
     int m_row = 1;
 };
 

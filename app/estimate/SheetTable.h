@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace SheetTable {
@@ -75,11 +76,15 @@ public:
     virtual std::vector<Record> Timber(const QString& path, int level) = 0;
 };
 
-// The open estimate through the node queries qdMitumori2_2 and
-// qdZaiseki1_2 (KaisouPath and Kaisou select the node; the walk leaves them
-// at the top node, "0" and 1).
+// The open estimate: its lines and its timber lines are each read in one
+// query when first asked for and the nodes taken from them in memory. The
+// walk leaves the node the level queries select (KaisouPath and Kaisou) at
+// the top node, "0" and 1.
 class Estimate_Reader final : public Node_Reader {
 public:
+    using Node_Key = std::pair<QString, int>; // 階層パス, 階層
+    using Tree = QHash<Node_Key, std::vector<Record>>;
+
     ~Estimate_Reader() override;
     std::vector<Record> Lines(const QString& path, int level) override;
     std::vector<Record> Timber(const QString& path, int level) override;
@@ -87,6 +92,9 @@ public:
     static bool Has_Lines();
     // Detail and timber lines of the open estimate, for the row count.
     static int Line_Count();
+
+private:
+    std::optional<Tree> m_lines, m_timber;
 };
 
 class Read_Error : public std::runtime_error {

@@ -3,21 +3,18 @@
 
 #include "Declare1.h"
 #include "File1.h"
-#include "File1_Query.h"
-#include "File2.h"
 
 #include "dao/Dao.h"
+
+#include <algorithm>
 
 namespace SheetTable {
 
 namespace {
 
-std::vector<Record> readAll(ob::dao::Recordset& rs, int flag, const QString& query)
+// Every record of rs, its fields by name.
+std::vector<Record> readAll(ob::dao::Recordset& rs)
 {
-    if (flag != 1 || !rs.isOpen())
-        throw Read_Error(File1::Open_Error.isEmpty()
-                             ? QStringLiteral("クエリ '%1' を開けません。").arg(query)
-                             : File1::Open_Error);
     std::vector<Record> out;
     const int n = rs.fieldCount();
     QStringList names;
@@ -25,6 +22,7 @@ std::vector<Record> readAll(ob::dao::Recordset& rs, int flag, const QString& que
         names << rs.fieldName(i);
     if (rs.recordCount() > 0)
         rs.moveFirst();
+    out.reserve(size_t(std::max(rs.recordCount(), 0)));
     while (!rs.eof()) {
         Record rec;
         rec.reserve(n);
@@ -42,6 +40,33 @@ void selectNode(const QString& path, int level)
     Declare1::Kaisou = level;
 }
 
+// The records of the open estimate in `table`, read once and put under
+// their node (path and level) in ソートNO order, as the node queries give
+// them.
+Estimate_Reader::Tree readTree(const QString& table)
+{
+    Estimate_Reader::Tree tree;
+    try {
+        ob::dao::Recordset rs = Declare1::DB_Sekisan.openRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE 見積NO = %2").arg(table).arg(Declare1::Mitumori_No),
+            QStringLiteral("階層,ソートNO"));
+        for (Record& rec : readAll(rs)) {
+            Estimate_Reader::Node_Key key{rec.value(QStringLiteral("階層パス")).toString(),
+                                          rec.value(QStringLiteral("階層")).toInt()};
+            tree[key].push_back(std::move(rec));
+        }
+    } catch (const ob::dao::DaoError& e) {
+        throw Read_Error(e.description());
+    }
+    return tree;
+}
+
+std::vector<Record> nodeOf(const Estimate_Reader::Tree& tree, const QString& path, int level)
+{
+    const auto it = tree.find(Estimate_Reader::Node_Key{path, level});
+    return it == tree.end() ? std::vector<Record>() : *it;
+}
+
 } // namespace
 
 Estimate_Reader::~Estimate_Reader()
@@ -51,28 +76,16 @@ Estimate_Reader::~Estimate_Reader()
 
 std::vector<Record> Estimate_Reader::Lines(const QString& path, int level)
 {
-    selectNode(path, level);
-    try {
-        File1::Open_qdMitumori2_2();
-        return readAll(Declare1::RS_qdMitumori2_2, Declare1::RS_qdMitumori2_2_FLG, QStringLiteral("qdMitumori2_2"));
-    } catch (const Read_Error&) {
-        throw;
-    } catch (const ob::dao::DaoError& e) {
-        throw Read_Error(e.description());
-    }
+    if (!m_lines)
+        m_lines = readTree(QStringLiteral("積算2"));
+    return nodeOf(*m_lines, path, level);
 }
 
 std::vector<Record> Estimate_Reader::Timber(const QString& path, int level)
 {
-    selectNode(path, level);
-    try {
-        File2::Open_qdZaiseki1_2();
-        return readAll(Declare1::RS_qdZaiseki1_2, Declare1::RS_qdZaiseki1_2_FLG, QStringLiteral("qdZaiseki1_2"));
-    } catch (const Read_Error&) {
-        throw;
-    } catch (const ob::dao::DaoError& e) {
-        throw Read_Error(e.description());
-    }
+    if (!m_timber)
+        m_timber = readTree(QStringLiteral("材積1"));
+    return nodeOf(*m_timber, path, level);
 }
 
 bool Estimate_Reader::Has_Lines()

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringListModel>
 
 using namespace ob::forms;
 
@@ -30,7 +31,7 @@ int comboTop(const CSV_Import::Target& t, int i) { return t.combo_top >= 0 ? t.c
 } // namespace
 
 CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
-    : Form(d.name, parent), declaration_(d)
+    : Form(d.name, parent), declaration_(d), fieldList_(new QStringListModel(this))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     SetCaption(d.name);
@@ -58,6 +59,8 @@ CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
         auto* box = Combo1.Add(i, new QComboBox(Frame1));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Placed at a fixed size: its width is not measured over the fields.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         placeTwips(box, Combo_Left, comboTop(t, i), t.combo_width, Row_Height);
     }
 
@@ -109,7 +112,7 @@ void CSV_Dialog::Register(const QString& show, const CSV_Import::Dialog_Declarat
 
 bool CSV_Dialog::Load_First_Line()
 {
-    const CSV_Reader::Lines file = CSV_Reader::Read_Lines(Declare1::CSV_File);
+    const CSV_Reader::Lines file = CSV_Reader::Read_First_Line(Declare1::CSV_File);
     if (!file.ok) {
         MsgBox(CSV_Import::Unreadable_File_Message(Declare1::CSV_File, file.error_text), Buttons::OK,
                QStringLiteral("注　意"));
@@ -135,11 +138,16 @@ bool CSV_Dialog::Load_First_Line()
 
 void CSV_Dialog::Set_Combo_RTN()
 {
+    // The combos share one list of the fields: a line of many thousand
+    // fields is held once, not once per target.
+    QStringList texts;
+    texts.reserve(qsizetype(fields_.size()));
+    for (const CSV_Reader::Entry& e : fields_)
+        texts << e.text;
+    fieldList_->setStringList(texts);
     for (int i = 0; i < Combo1.Count(); ++i) {
         QComboBox& box = Combo1(i);
-        box.clear();
-        for (const CSV_Reader::Entry& e : fields_)
-            box.addItem(e.text);
+        box.setModel(fieldList_);
         box.setCurrentIndex(-1);
         box.setEditText(QString());
     }

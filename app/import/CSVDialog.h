@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QStringListModel;
 
 class CSV_Dialog : public ob::forms::Form {
     Q_OBJECT
@@ -53,5 +54,6 @@ private:
 
     const CSV_Import::Dialog_Declaration& declaration_;
     std::vector<CSV_Reader::Entry> fields_;
+    QStringListModel* fieldList_;   // the texts of fields_, offered by every combo
     int n_ = 0;
 };

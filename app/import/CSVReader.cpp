@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace CSV_Reader {
 
@@ -131,6 +132,38 @@ std::vector<bool> quoteClosesFrom(const QString& text)
     return closes;
 }
 
+// Where the line rule stands as it reads a line character by character: at
+// a field's start, between quotes, in a field that opened with a quote.
+struct Line_Scan {
+    bool fieldStart = true, inQuotes = false, quotedField = false;
+
+    // Reads the character at i (quoteFollows: the next one is a quote);
+    // true when it is a line end. A doubled quote between quotes is one
+    // quote of the text: i moves onto its second quote.
+    template <class Char>
+    bool Line_End(Char c, bool quoteFollows, qsizetype& i)
+    {
+        if (c == Char('"')) {
+            if (inQuotes && quoteFollows) {
+                ++i;
+            } else if (inQuotes) {
+                inQuotes = false;
+            } else {
+                inQuotes = true;
+                quotedField = fieldStart;
+            }
+            fieldStart = false;
+            return false;
+        }
+        if (c == Char(',') && !inQuotes) {
+            fieldStart = true;
+            return false;
+        }
+        fieldStart = false;
+        return c == Char('\r') || c == Char('\n');
+    }
+};
+
 // Splits the text into lines. A line end inside a field that opens with a
 // quote belongs to the field, as spreadsheets write a cell's line break,
 // when that quote closes later in the file; a quote that never closes, or
@@ -141,30 +174,13 @@ QStringList splitLines(const QString& text)
     QStringList lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
-    bool fieldStart = true, inQuotes = false, quotedField = false;
+    Line_Scan scan;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == u'"') {
-            if (inQuotes && i + 1 < n && text[i + 1] == u'"') {
-                ++i;   // one quote of the text
-            } else if (inQuotes) {
-                inQuotes = false;
-            } else {
-                inQuotes = true;
-                quotedField = fieldStart;
-            }
-            fieldStart = false;
-            continue;
-        }
-        if (c == u',' && !inQuotes) {
-            fieldStart = true;
-            continue;
-        }
-        fieldStart = false;
-        if (c != u'\r' && c != u'\n')
+        if (!scan.Line_End(c, i + 1 < n && text[i + 1] == u'"', i))
             continue;
         const bool crlf = c == u'\r' && i + 1 < n && text[i + 1] == u'\n';
-        if (inQuotes && quotedField && closes[size_t(i)]) {
+        if (scan.inQuotes && scan.quotedField && closes[size_t(i)]) {
             if (crlf)
                 ++i;
             continue;
@@ -173,8 +189,7 @@ QStringList splitLines(const QString& text)
         if (crlf)
             ++i;
         start = i + 1;
-        fieldStart = true;
-        inQuotes = quotedField = false;
+        scan = Line_Scan();
     }
     if (start < n)
         lines << text.mid(start);
@@ -197,31 +212,99 @@ Lines Parse_Lines(const QByteArray& bytes)
     return result;
 }
 
-Lines Read_Lines(const QString& path)
+namespace {
+
+Lines Refused(int number, const QString& text)
 {
     Lines result;
+    result.ok = false;
+    result.error_number = number;
+    result.error_text = text;
+    return result;
+}
+
+Lines Read_Error(const QFile& f)
+{
+    return Refused(ob::rt::ErrPathFileAccess, QStringLiteral("ファイルを読み込めません。") + f.errorString());
+}
+
+// The file opened for reading, or the reason it cannot be.
+std::optional<Lines> Open_For_Reading(const QString& path, QFile& f)
+{
     const QString resolved = ob::rt::resolvePath(path);
-    QFile f(resolved);
-    if (!QFileInfo::exists(resolved)) {
-        result.ok = false;
-        result.error_number = ob::rt::ErrFileNotFound;
-        result.error_text = QStringLiteral("ファイルが見つかりません。");
-        return result;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        result.ok = false;
-        result.error_number = ob::rt::ErrPathFileAccess;
-        result.error_text = QStringLiteral("ファイルを読み込めません。") + f.errorString();
-        return result;
-    }
+    f.setFileName(resolved);
+    if (!QFileInfo::exists(resolved))
+        return Refused(ob::rt::ErrFileNotFound, QStringLiteral("ファイルが見つかりません。"));
+    if (!f.open(QIODevice::ReadOnly))
+        return Read_Error(f);
+    return std::nullopt;
+}
+
+} // namespace
+
+Lines Read_Lines(const QString& path)
+{
+    QFile f;
+    if (std::optional<Lines> refused = Open_For_Reading(path, f))
+        return *refused;
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        result.ok = false;
-        result.error_number = ob::rt::ErrPathFileAccess;
-        result.error_text = QStringLiteral("ファイルを読み込めません。") + f.errorString();
-        return result;
+    if (f.error() != QFileDevice::NoError)
+        return Read_Error(f);
+    return Parse_Lines(bytes);
+}
+
+qsizetype First_Line_Bytes(QByteArrayView bytes)
+{
+    // The states of splitLines over bytes: the quote, the comma and the
+    // line ends are single bytes in both code pages, never part of a
+    // character of two or more bytes.
+    static const QByteArrayView Bom("\xEF\xBB\xBF", 3);
+    const qsizetype n = bytes.size();
+    // The mark, and a second one the UTF-8 decoding drops as well.
+    qsizetype i = 0;
+    if (bytes.startsWith(Bom))
+        i = bytes.sliced(Bom.size()).startsWith(Bom) ? 2 * Bom.size() : Bom.size();
+    Line_Scan scan;
+    for (; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '"' && scan.inQuotes && i + 1 >= n)
+            return 0;   // whether the quote is doubled is not known yet
+        if (!scan.Line_End(c, i + 1 < n && bytes[i + 1] == '"', i))
+            continue;
+        if (scan.inQuotes && scan.quotedField)
+            return Rest_Decides;
+        if (c == '\r' && i + 1 >= n)
+            return 0;   // a line feed may follow
+        return i + (c == '\r' && bytes[i + 1] == '\n' ? 2 : 1);
     }
-    result = Parse_Lines(bytes);
+    return 0;
+}
+
+Lines Read_First_Line(const QString& path)
+{
+    QFile f;
+    if (std::optional<Lines> refused = Open_For_Reading(path, f))
+        return *refused;
+    QByteArray bytes;
+    qsizetype end = 0;
+    // Blocks that double, so that a long line is scanned a few times only.
+    for (qint64 block = 64 * 1024; end == 0 && !f.atEnd(); block *= 2) {
+        const QByteArray more = f.read(block);
+        if (f.error() != QFileDevice::NoError)
+            return Read_Error(f);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+        end = First_Line_Bytes(bytes);
+    }
+    if (end == Rest_Decides) {
+        bytes += f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return Read_Error(f);
+    }
+    Lines result = Parse_Lines(end > 0 ? bytes.left(end) : bytes);
+    if (result.ok && result.lines.size() > 1)
+        result.lines = QStringList{result.lines.front()};
     return result;
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,17 @@ struct Lines {
 // with a line end has no empty line after it; an empty file has no line.
 Lines Parse_Lines(const QByteArray& bytes);
 Lines Read_Lines(const QString& path);
+
+// Where the first line of a file's bytes ends: the number of bytes that
+// hold it with its line end, for Parse_Lines to read it alone; 0 when the
+// bytes hold no end of it yet; Rest_Decides when the line reaches a line
+// end inside a field that opens with a quote, which belongs to the field
+// when the quote closes anywhere later in the file.
+inline constexpr qsizetype Rest_Decides = -1;
+qsizetype First_Line_Bytes(QByteArrayView bytes);
+// The first line of a file (or none for an empty file), read without
+// reading the lines after it; the bytes up to it decide the code page.
+Lines Read_First_Line(const QString& path);
 
 // The number of entries of every line of a file: the commas of its first
 // line, also those between quotes, plus one.

@@ -142,9 +142,7 @@ void CSV_Sheet::Remove_Rows(int first, int last)
 {
     if (first > last)
         std::swap(first, last);
-    for (int r = last; r >= first; --r)
-        if (r >= 1 && r < vsFlexGrid1->Rows())
-            vsFlexGrid1->RemoveItem(r);
+    vsFlexGrid1->RemoveItems(first, last);
     Set_LineNo_RTN();
 }
 
@@ -157,8 +155,7 @@ bool CSV_Sheet::Move_Into(Staging_Moves::Detail_Target& target, const Block_Move
         target, [&](Staging_Moves::Detail_Target& t) { return move(cells_, block->first, block->second, t); });
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());
-    for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
-        vsFlexGrid1->RemoveItem(*it);
+    Remove_Taken_Rows(result.taken, 0);
     // The rows left for a figure that does not read are marked where they
     // now stand.
     for (const int i : result.refused) {

@@ -89,8 +89,7 @@ void Exchange_Sheet::Move(const Move_Function& move)
         target, [&](Staging_Moves::Detail_Target& t) { return move(shown, block->first - 1, block->second - 1, t); });
     for (const QString& m : result.messages)
         MsgBox(m, Buttons::OK, QString());
-    for (auto it = result.taken.rbegin(); it != result.taken.rend(); ++it)
-        vsFlexGrid1->RemoveItem(*it + 1);
+    Remove_Taken_Rows(result.taken, 1);
     if (result.taken.empty())
         return;
     Set_LineNo_RTN();

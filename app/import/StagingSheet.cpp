@@ -140,6 +140,18 @@ void Staging_Sheet::Lay_Out_Grid(int rows, const std::vector<Staging_Column>& co
     }
 }
 
+void Staging_Sheet::Remove_Taken_Rows(const std::vector<int>& taken, int offset)
+{
+    // The last run first, so that the rows before it keep their places.
+    for (auto end = taken.rbegin(); end != taken.rend();) {
+        auto start = end;
+        while (std::next(start) != taken.rend() && *std::next(start) == *start - 1)
+            ++start;
+        vsFlexGrid1->RemoveItems(*start + offset, *end + offset);
+        end = std::next(start);
+    }
+}
+
 void Staging_Sheet::Set_LineNo_RTN()
 {
     for (int r = 1; r < vsFlexGrid1->Rows(); ++r)

@@ -73,6 +73,10 @@ public:
                                const std::function<void()>& open, const std::function<Staging_Sheet*()>& find);
 
 protected:
+    // Takes the rows a move took off the grid: grid row i + offset for each
+    // i of taken (ascending), every run of neighbouring rows in one removal.
+    void Remove_Taken_Rows(const std::vector<int>& taken, int offset);
+
     // hiddenAfterSort: columns the sheet keeps after the six sort columns.
     // The sheet is the current window of its name in the window table from
     // its making until it is deleted (or a sheet lets go of it sooner); its

@@ -39,7 +39,8 @@ const QString Form_Name = QStringLiteral("Main003");
 const QString Title = QStringLiteral("注　意");
 Main003* g_instance = nullptr;
 
-// The fills yield to the event queue every so many rows (a repaint).
+// The fills yield to the event queue every so many rows; the grid's
+// repaints are coalesced meanwhile (FlexGrid::Repaint_Hold).
 constexpr int Yield_Every = 100;
 
 QString comboList(const std::array<QString, List_Size>& list, int count)
@@ -167,6 +168,7 @@ void Main003::Form_Load2(const QString& Set_Data_flg)
     if (known) {
         // A failing fill is shown; what it wrote stays and the window goes on.
         ob::forms::guarded(Form_Name, QStringLiteral("Form_Load2"), [&] {
+            const FlexGrid::Repaint_Hold held(*vsFlexGrid1);
             if (timber())
                 Main003_Set_vsF1_Zaiseki();
             else
@@ -306,6 +308,7 @@ void Main003::copyFromDetail(bool all)
         return;
     }
     FlexGrid& g = *vsFlexGrid1;
+    const FlexGrid::Repaint_Hold held(g);
     const Main003Columns::Sheet& s = sheet();
     int t = 1;
     for (int r = first; r <= last; ++r, ++t) {
@@ -344,6 +347,7 @@ void Main003::fillFromDatabase()
         return;
     }
     FlexGrid& g = *vsFlexGrid1;
+    const FlexGrid::Repaint_Hold held(g);
     const GridWindow::Column_Table& table = Main003Columns::Table(wood);
     int row = 1;
     for (; !rs.eof(); rs.moveNext()) {

@@ -1,37 +1,49 @@
-// The preview with 100 pages of a 220-text report: the time from the last
-// ReportPrint to the first page drawn on screen, and paging forward through
-// every page.
+// The preview of a shipped estimate template (A4TateM1, every data field
+// written with the module's longest sample texts) through the object
+// library the program loads, so that texts are laid out and drawn as a user
+// sees them. The anchors draw the same report onto QImages through the same
+// object library's views, in the same run and alternating with the program:
 //
-// The anchors do the same storage and the same drawing the plainest way, in
-// the same run and alternating with the program: for the last ReportPrint,
-// the bare snapshot of the page (a save in page-store mode, which each
-// ReportPrint makes) and a plain QPainter drawing, on a QImage the size of
-// the preview's canvas, of a white page and the 220 objects' boxes; for each
-// page visit, the bare load of one page file into a fresh report and the
-// same plain drawing. Their figures are ratio_to_save_and_paint and
-// ratio_to_load_and_paint.
+// - 100 pages until the window is usable: the preview opened, 100
+//   ReportPrint calls (each formats the page and stores it) and the first
+//   page shown, against drawing the 100 pages onto QImages
+//   (ratio_to_draw_pages).
+// - the last ReportPrint until the page shown is painted, against a bare
+//   snapshot of the page (a save in page-store mode) and one page drawn
+//   (ratio_to_save_and_draw).
+// - paging forward through the 100 pages, against the bare load of one
+//   page file into a fresh report and the page drawn, per page
+//   (ratio_to_load_and_draw).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "Engine.h"
 #include "EngineModule.h"
 #include "Preview.h"
 #include "PreviewWindow.h"
 #include "Report.h"
+#include "TemplateInventory.h"
+#include "TemplatePage.h"
+#include "TemplateSamples.h"
+#include "TemplateWriter.h"
 #include "../common/Ratio.h"
 
 #include <chrono>
+#include <cstdlib>
 
 using namespace kt::engine;
 using namespace ob::automation;
 
 namespace {
+
+constexpr int kPages = 100;
+const QString kTemplate = QStringLiteral("A4TateM1");
 
 KTEngine30* Engine()
 {
@@ -39,33 +51,35 @@ KTEngine30* Engine()
         static int argc = 1;
         static char name[] = "bench_preview";
         static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         new QApplication(argc, argv);
-        SetControlLibraryFileForTesting(OB_BIN_DIR "/libKTTestCtrl.so");
-        void* out = nullptr;
-        if (KCreateObject(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out) != 0)
+        SetControlLibraryFileForTesting(OB_BIN_DIR "/libKTCTRL30.so");
+        KTEngine30* e = ob::templates::NewTemplateEngine(QStringLiteral(OB_BIN_DIR "/../data"));
+        if (!e)
             std::abort();
-        auto* e = static_cast<KTEngine30*>(static_cast<KIDispatch*>(out));
-        static int site = 0;
-        void* s = nullptr;
-        e->QueryInterface(&kt::IID_KIObject, &s);
-        static_cast<WIObject*>(s)->SetSite(&site);
         return e;
     }();
     return engine;
 }
 
+// The template loaded and filled as the estimate module fills a page.
 KTReport30* PageReport()
 {
+    const ob::templates::TemplateEntry* entry = ob::templates::FindTemplate(kTemplate);
     KTReport30* report = nullptr;
-    Engine()->CreateReport(&report);
-    auto& objects = report->layers().layer(1).objects();
-    for (int i = 0; i < 220; ++i) {
-        KTObject30* o = nullptr;
-        const int32_t top = 1000 + (i / 4) * 450, left = 1000 + (i % 4) * 4500;
-        objects.NewObject(nullptr, kt::CLSID_WRText30, KTRect{left, top, left + 4000, top + 400}, false, &o);
+    if (!entry
+        || Engine()->LoadReport(ob::templates::FileName(*entry, false).toStdU16String().c_str(), &report) != 0
+        || !ob::templates::FillSample(report, *entry)) {
+        std::fprintf(stderr, "the template %s cannot be loaded from the data folder\n", qPrintable(kTemplate));
+        std::abort();
     }
     return report;
+}
+
+void Forget(KTReport30* report)
+{
+    Engine()->ForgetReport(report);
+    delete report;
 }
 
 KTResult Call(KIDispatch* d, int32_t member, std::initializer_list<Variant> args)
@@ -87,21 +101,26 @@ KTDisplay30* OpenPreview()
     return preview;
 }
 
-constexpr int kPages = 100;
-
-// The anchors' drawing: the page white, then the 220 objects' boxes where the
-// report places them, scaled to the canvas.
-void PlainPaint(QImage& image)
+void ClosePreview(KTDisplay30* preview)
 {
-    image.fill(Qt::lightGray);
-    QPainter painter(&image);
-    const double scale = image.width() / 21000.0;
-    painter.fillRect(QRectF(0, 0, 21000 * scale, 29700 * scale), Qt::white);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < 220; ++i) {
-        const int top = 1000 + (i / 4) * 450, left = 1000 + (i % 4) * 4500;
-        painter.drawRect(QRectF(left * scale, top * scale, 4000 * scale, 400 * scale));
-    }
+    Call(preview, 12003, {});
+    QApplication::processEvents();
+}
+
+// The anchors' drawing: the page at the screen's resolution.
+int ScreenDpi()
+{
+    static const int dpi = [] {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        return probe.logicalDpiX() > 0 ? probe.logicalDpiX() : 96;
+    }();
+    return dpi;
+}
+
+bool DrawPage(KTReport30* report)
+{
+    const QImage page = ob::templates::RenderPage(report, ScreenDpi());
+    return !page.isNull();
 }
 
 bool PlainLoad(const std::u16string& path)
@@ -109,17 +128,50 @@ bool PlainLoad(const std::u16string& path)
     KTReport30* loaded = nullptr;
     Engine()->CreateReport(&loaded);
     const bool ok = loaded->LoadFromFile(path.c_str(), 1) == 0;
-    Engine()->ForgetReport(loaded);
-    delete loaded;
+    Forget(loaded);
     return ok;
 }
 
 using bench::Clock;
 using bench::Seconds;
+
+void BM_HundredPagesUntilPreviewUsable(benchmark::State& state)
+{
+    KTReport30* report = PageReport();
+    double programSeconds = 0, anchorSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        KTDisplay30* preview = OpenPreview();
+        bool printed = true;
+        for (int i = 0; i < kPages; ++i)
+            printed &= Call(preview, 12004, {Variant::dispatch(report)}) == 0;
+        preview->window()->canvas()->grab();
+        const auto t1 = Clock::now();
+        const int pages = preview->pageCount();
+        ClosePreview(preview);
+        const auto a0 = Clock::now();
+        bool drawn = true;
+        for (int i = 0; i < kPages; ++i)
+            drawn &= DrawPage(report);
+        const auto a1 = Clock::now();
+        if (!printed || pages != kPages || !drawn) {
+            state.SkipWithError("the pages were not stored or drawn");
+            break;
+        }
+        programSeconds += Seconds(t0, t1);
+        anchorSeconds += Seconds(a0, a1);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    state.counters["draw_pages_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    bench::SetRatio(state, "draw_pages", programSeconds, anchorSeconds);
+    Forget(report);
+}
+
 void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
 {
     KTReport30* report = PageReport();
-    const std::u16string path = (QDir::tempPath() + "/bench_preview_save.k30").toStdU16String();
+    QTemporaryDir folder;
+    const std::u16string path = (folder.path() + "/bench_preview_save.k30").toStdU16String();
     double programSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
         KTDisplay30* preview = OpenPreview();
@@ -133,31 +185,29 @@ void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
         Call(preview, 12004, {Variant::dispatch(report)});
         preview->window()->canvas()->grab();
         const auto t1 = Clock::now();
-        QImage image(preview->window()->canvas()->size(), QImage::Format_RGB32);
         const auto a0 = Clock::now();
         const bool saved = report->SaveToFile(path.c_str(), true, 1) == 0;
-        PlainPaint(image);
+        const bool drawn = DrawPage(report);
         const auto a1 = Clock::now();
-        Call(preview, 12003, {});
-        if (!saved) {
-            state.SkipWithError("the plain snapshot was not saved");
+        ClosePreview(preview);
+        if (!saved || !drawn) {
+            state.SkipWithError("the plain snapshot was not saved or drawn");
             break;
         }
         programSeconds += Seconds(t0, t1);
         anchorSeconds += Seconds(a0, a1);
         state.SetIterationTime(Seconds(t0, t1));
     }
-    state.counters["save_and_paint_ms"] = anchorSeconds * 1000 / double(state.iterations());
-    bench::SetRatio(state, "save_and_paint", programSeconds, anchorSeconds);
-    QFile::remove(QString::fromStdU16String(path));
-    Engine()->ForgetReport(report);
-    delete report;
+    state.counters["save_and_draw_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    bench::SetRatio(state, "save_and_draw", programSeconds, anchorSeconds);
+    Forget(report);
 }
 
 void BM_PageForwardThroughAllPages(benchmark::State& state)
 {
     KTReport30* report = PageReport();
-    const std::u16string path = (QDir::tempPath() + "/bench_preview_page.k30").toStdU16String();
+    QTemporaryDir folder;
+    const std::u16string path = (folder.path() + "/bench_preview_page.k30").toStdU16String();
     if (report->SaveToFile(path.c_str(), true, 1) != 0 || !PlainLoad(path)) {
         state.SkipWithError("the plain page file cannot be saved and loaded");
         return;
@@ -168,7 +218,6 @@ void BM_PageForwardThroughAllPages(benchmark::State& state)
             state.SkipWithError("the engine does not draw reports");
             return;
         }
-    QImage image(preview->window()->canvas()->size(), QImage::Format_RGB32);
     double programSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -181,7 +230,7 @@ void BM_PageForwardThroughAllPages(benchmark::State& state)
         bool ok = true;
         for (int p = 2; p <= kPages; ++p) {
             ok &= PlainLoad(path);
-            PlainPaint(image);
+            ok &= DrawPage(report);
         }
         const auto t2 = Clock::now();
         if (!ok) {
@@ -193,15 +242,14 @@ void BM_PageForwardThroughAllPages(benchmark::State& state)
         state.SetIterationTime(Seconds(t0, t1));
     }
     state.SetItemsProcessed(state.iterations() * (kPages - 1));
-    state.counters["load_and_paint_ms"] = anchorSeconds * 1000 / double(state.iterations());
-    bench::SetRatio(state, "load_and_paint", programSeconds, anchorSeconds);
-    Call(preview, 12003, {});
-    QFile::remove(QString::fromStdU16String(path));
-    Engine()->ForgetReport(report);
-    delete report;
+    state.counters["load_and_draw_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    bench::SetRatio(state, "load_and_draw", programSeconds, anchorSeconds);
+    ClosePreview(preview);
+    Forget(report);
 }
 
 } // namespace
 
-BENCHMARK(BM_LastReportPrintToFirstPageShown)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageForwardThroughAllPages)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredPagesUntilPreviewUsable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LastReportPrintToFirstPageShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PageForwardThroughAllPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

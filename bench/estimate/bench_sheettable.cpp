@@ -1,7 +1,11 @@
-// Building the execution budget table of a 20,000-line estimate (1,000
-// level-1 lines, each heading 19 lines below it), as a ratio to reading the
-// same rows, every column, with plain SQLite in the same run.
-#include "DBSchema.h"
+// Building the execution budget table of an estimate whose level-1 lines
+// each head the same number of lines below them, as a ratio to one plain
+// SQLite query of the estimate's lines, every column copied out, sorted in
+// memory by level and order, in the same run and alternating with the build.
+// The estimates share one file and differ in how many nodes hold the same
+// 8,000 lines (80, 800 and 4,000 headings), so that the figure shows whether
+// the cost follows the node count; a 20,000-line estimate in 1,000 nodes
+// stands beside them.
 #include "Declare1.h"
 #include "File1.h"
 #include "File2.h"
@@ -15,120 +19,156 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/EstimateFiles.h"
 #include "../common/PlainSqlite.h"
 #include "../common/Ratio.h"
 
-#include <chrono>
+#include <algorithm>
+#include <vector>
 
 using namespace Declare1;
 
 namespace {
 
-constexpr int Heads = 1000, Children = 19;
+struct Shape {
+    int no, heads, children;
+};
 
-struct Estimate {
+// 見積NO, headings, lines below each heading.
+constexpr Shape Shapes[] = {{1, 80, 99}, {2, 800, 9}, {3, 4000, 1}, {4, 1000, 19}};
+
+struct Estimates {
     QTemporaryDir dir;
     ob::forms::ScriptedPrompter prompter;
+    sqlite3* plain = nullptr;
 
-    Estimate()
+    Estimates()
     {
         static int argc = 1;
         static char name[] = "bench_sheettable";
         static char* argv[] = {name, nullptr};
         static QCoreApplication* app = new QCoreApplication(argc, argv);
         (void)app;
-        Data_Path = dir.path() + "/";
-        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
-        Sekisan1_TBL = "積算1";
-        Sekisan2_TBL = "積算2";
-        Zaiseki1_TBL = "材積1";
-        Kokyaku_TBL = "顧客";
-        Index_TBL = "インデックス";
-        {
-            auto db = ob::dao::Database::create(DB_Sekisan_Path);
-            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
-                DBSchema::Create_Table(db, t);
+        benchsupport::Make_Estimate_Files(dir.path());
+        sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
+        plainsqlite::exec(db, "BEGIN");
+        int base = 0;
+        for (const Shape& s : Shapes) {
+            const QByteArray sql = QStringLiteral(
+                "INSERT INTO 積算1 (見積NO) VALUES (%4);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, 子, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
+                "利益率, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益) "
+                "SELECT %5 + i, %4, '0', 1, 1, i, '工事' || i, '規格' || i, '式', 1, 0, 400000, 20, 0, 500000, 100000, 0, "
+                "380000, 24, 120000 FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, 子, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
+                "利益率, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益) "
+                "SELECT %5 + %1 + i, %4, '0_' || (%5 + (i - 1) / %3 + 1), 2, 0, (i - 1) % %3 + 1, '部材' || i, '規格' || i, 'm', 2, "
+                "10000, 20000, 20, 12500, 25000, 5000, 9500, 19000, 24, 6000 FROM n;")
+                                       .arg(s.heads)
+                                       .arg(s.heads * s.children)
+                                       .arg(s.children)
+                                       .arg(s.no)
+                                       .arg(base)
+                                       .toUtf8();
+            plainsqlite::exec(db, sql.constData());
+            base += s.heads * (1 + s.children);
         }
-        {
-            auto db = ob::dao::Database::create(DB_Tanka_Path);
-            DBSchema::Create_Table(db, DBSchema::Index_Table());
-        }
-        sqlite3* db = nullptr;
-        db = plainsqlite::open(DB_Sekisan_Path);
-        const QByteArray sql = QStringLiteral(
-            "INSERT INTO 積算1 (見積NO) VALUES (1);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, 子, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
-            "利益率, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益) "
-            "SELECT i, 1, '0', 1, 1, i, '工事' || i, '規格' || i, '式', 1, 0, 400000, 20, 0, 500000, 100000, 0, "
-            "380000, 24, 120000 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-            "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, 子, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
-            "利益率, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益) "
-            "SELECT %1 + i, 1, '0_' || ((i - 1) / %3 + 1), 2, 0, (i - 1) % %3 + 1, '部材' || i, '規格' || i, 'm', 2, "
-            "10000, 20000, 20, 12500, 25000, 5000, 9500, 19000, 24, 6000 FROM n;")
-                                   .arg(Heads)
-                                   .arg(Heads * Children)
-                                   .arg(Children)
-                                   .toUtf8();
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        plainsqlite::exec(db, "COMMIT");
         plainsqlite::check(db, sqlite3_close(db), "close");
         MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "1", "0"};
         File1::DB_Open_RTN();
-        Mitumori_No = 1;
+        plain = plainsqlite::open(DB_Sekisan_Path);
+    }
+
+    // The estimate open as the window finds it: its all-lines queries open.
+    void Open(int no)
+    {
+        Mitumori_No = no;
         File1::Open_qdMitumori2_1();
         File2::Open_qdZaiseki1_1();
     }
 };
 
-Estimate& estimate()
+Estimates& estimates()
 {
-    static Estimate* e = new Estimate;
+    static Estimates* e = new Estimates;
     return *e;
 }
 
-long long plainSqliteRead()
+// The anchor: one query of the estimate's lines, every field copied out as
+// a recordset holds it, the rows sorted in memory by level and order.
+size_t PlainSortedLines(sqlite3* db, int no)
 {
-    sqlite3* db = nullptr;
-    db = plainsqlite::open(DB_Sekisan_Path);
-    sqlite3_stmt* st = nullptr;
-    plainsqlite::check(db, sqlite3_prepare_v2(db, "SELECT * FROM 積算2 WHERE 見積NO = 1 ORDER BY 階層, ソートNO", -1, &st, nullptr), "prepare");
-    long long bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
-            bytes += sqlite3_column_bytes(st, c);
+    sqlite3_stmt* st = plainsqlite::prepare(db, "SELECT * FROM 積算2 WHERE 見積NO = ?1");
+    plainsqlite::bindCheck(db, sqlite3_bind_int(st, 1, no));
+    int level = -1, order = -1;
+    for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+        const QByteArray name = sqlite3_column_name(st, c);
+        if (name == "階層")
+            level = c;
+        else if (name == "ソートNO")
+            order = c;
+    }
+    const int n = sqlite3_column_count(st);
+    std::vector<QVariant> values;
+    const size_t rows = plainsqlite::readRows(db, st, values);
     sqlite3_finalize(st);
-    plainsqlite::check(db, sqlite3_close(db), "close");
-    return bytes;
+    std::vector<const QVariant*> sorted(rows);
+    for (size_t r = 0; r < rows; ++r)
+        sorted[r] = values.data() + r * size_t(n);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const QVariant* a, const QVariant* b) {
+        const qlonglong la = a[level].toLongLong(), lb = b[level].toLongLong();
+        return la != lb ? la < lb : a[order].toLongLong() < b[order].toLongLong();
+    });
+    benchmark::DoNotOptimize(sorted.data());
+    return rows;
 }
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
-void BM_BuildBudgetTable_20000Lines(benchmark::State& state)
+void BM_BuildBudgetTable(benchmark::State& state)
 {
-    Estimate& e = estimate();
+    Estimates& e = estimates();
+    const Shape& shape = *std::find_if(std::begin(Shapes), std::end(Shapes), [&](const Shape& s) {
+        return s.heads == state.range(0) && s.children == state.range(1);
+    });
+    e.Open(shape.no);
     const int lines = SheetTable::Estimate_Reader::Line_Count();
     GridWindow::DataCells cells(SheetTable::Initial_Rows(lines),
                                 static_cast<int>(SheetTable::Columns(SheetTable::Table::Jikkou1).size()));
     double buildSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
         const auto a0 = Clock::now();
-        benchmark::DoNotOptimize(plainSqliteRead());
+        benchmark::DoNotOptimize(PlainSortedLines(e.plain, shape.no));
         const auto a1 = Clock::now();
         SheetTable::Estimate_Reader reader;
         const auto res = SheetTable::Build(cells, reader, {SheetTable::Table::Jikkou1, false, ob::rt::Money(), true});
         benchmark::DoNotOptimize(res.baseRow);
         const auto b1 = Clock::now();
-        anchorSeconds += std::chrono::duration<double>(a1 - a0).count();
-        buildSeconds += std::chrono::duration<double>(b1 - a1).count();
-        state.SetIterationTime(std::chrono::duration<double>(b1 - a1).count());
+        if (res.baseRow != lines + 1) {
+            state.SkipWithError("the table does not hold every line");
+            return;
+        }
+        anchorSeconds += Seconds(a0, a1);
+        buildSeconds += Seconds(a1, b1);
+        state.SetIterationTime(Seconds(a1, b1));
     }
-    (void)e;
     state.counters["lines"] = lines;
-    bench::SetRatio(state, "plain_sqlite", buildSeconds, anchorSeconds);
-    state.counters["plain_sqlite_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    state.counters["nodes"] = shape.heads + 1;
+    bench::SetRatio(state, "sorted_query", buildSeconds, anchorSeconds);
+    state.counters["sorted_query_ms"] = anchorSeconds * 1000 / double(state.iterations());
 }
-BENCHMARK(BM_BuildBudgetTable_20000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildBudgetTable)
+    ->ArgNames({"headings", "below_each"})
+    ->Args({80, 99})
+    ->Args({800, 9})
+    ->Args({4000, 1})
+    ->Args({1000, 19})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

@@ -425,3 +425,57 @@ static void BM_InsertAndRemoveRowAtTop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InsertAndRemoveRowAtTop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------------ a row at the top, painted
+
+#include "../common/TextRows.h"
+
+namespace {
+// The anchor: the same 8,000 rows of 30 texts in the plainest model of texts
+// under a QTableView of the same size, shown.
+struct PlainTextTable {
+    benchsupport::Text_Rows model{Cols};
+    QTableView view;
+    PlainTextTable()
+    {
+        std::vector<benchsupport::Text_Rows::Row> rows(Rows - 1, benchsupport::Text_Rows::Row(Cols));
+        for (int r = 1; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                rows[size_t(r - 1)][size_t(c)] = QString::number((r * 37 + c * 1009) % 1000000);
+        model.Reset(std::move(rows));
+        view.setModel(&model);
+        view.resize(1280, 900);
+        view.verticalHeader()->setDefaultSectionSize(ob::forms::twipsToPixels(300));
+        view.show();
+        QApplication::processEvents();
+    }
+};
+} // namespace
+
+// A row inserted at the top of the 8,000 and removed again, each followed by
+// the repaint it asks for.
+static void BM_InsertAndRemoveRowAtTopPainted(benchmark::State& state)
+{
+    FlexGrid& g = shownGrid();
+    static PlainTextTable* plain = new PlainTextTable;
+    Alternation figure{state};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        g.AddItem("", 1);
+        QApplication::processEvents();
+        g.RemoveItem(1);
+        QApplication::processEvents();
+        const auto t1 = Clock::now();
+        plain->model.Insert_Row(0);
+        QApplication::processEvents();
+        plain->model.Remove_Row(0);
+        QApplication::processEvents();
+        const auto t2 = Clock::now();
+        if (plain->model.rowCount() != Rows - 1 || g.Rows() != Rows) {
+            state.SkipWithError("a table lost or gained a row");
+            break;
+        }
+        figure.add(t0, t1, t1, t2);
+    }
+}
+BENCHMARK(BM_InsertAndRemoveRowAtTopPainted)->UseManualTime()->Unit(benchmark::kMicrosecond);

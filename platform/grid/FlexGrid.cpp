@@ -285,10 +285,32 @@ QModelIndex FlexGrid::modelIndex(int r, int c) const
     return m_model->index(r - 1, c - 1);
 }
 
+FlexGrid::Repaint_Hold::Repaint_Hold(FlexGrid& grid) : m_grid(grid)
+{
+    if (m_grid.m_repaintHolds++ == 0)
+        m_grid.m_sinceHeldRepaint.start();
+}
+
+FlexGrid::Repaint_Hold::~Repaint_Hold()
+{
+    if (--m_grid.m_repaintHolds == 0 && m_grid.m_repaintHeld) {
+        m_grid.m_repaintHeld = false;
+        m_grid.scheduleRepaint();
+    }
+}
+
 void FlexGrid::scheduleRepaint()
 {
     if (m_repaintPosted)
         return;
+    if (m_repaintHolds > 0) {
+        if (m_sinceHeldRepaint.elapsed() < Held_Repaint_Ms) {
+            m_repaintHeld = true;
+            return;
+        }
+        m_sinceHeldRepaint.restart();
+        m_repaintHeld = false;
+    }
     m_repaintPosted = true;
     QMetaObject::invokeMethod(this, &FlexGrid::flushRepaint, Qt::QueuedConnection);
 }
@@ -931,12 +953,19 @@ void FlexGrid::AddItem(const QString& item, int index)
 
 void FlexGrid::RemoveItem(int index)
 {
-    if (index < 1 || index >= Rows())
+    RemoveItems(index, index);
+}
+
+void FlexGrid::RemoveItems(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, Rows() - 1);
+    if (first > last)
         return;
     abandonEdit();
     {
         const ob::forms::ScopedFlag q(m_syncing, true);
-        m_model->removeRow(index);
+        m_model->removeGridRows(first, last);
     }
     setCursor4(std::min(m_row, Rows() - 1), m_col, std::min(m_rowSel, Rows() - 1), m_colSel);
     applyCursorToView();

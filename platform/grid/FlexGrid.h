@@ -8,6 +8,7 @@
 
 #include "grid/GridData.h"
 
+#include <QElapsedTimer>
 #include <QTableView>
 
 #include <algorithm>
@@ -139,6 +140,25 @@ public:
     // Rows: an item of TAB-separated texts added at `index` (-1: at the end).
     void AddItem(const QString& item, int index = -1);
     void RemoveItem(int index);
+
+    // While a long fill of the grid lives, the repaints it asks for are
+    // coalesced: the grid is repainted at most once every Held_Repaint_Ms
+    // when the fill yields to the event queue, and once more when the last
+    // hold ends.
+    class Repaint_Hold {
+    public:
+        explicit Repaint_Hold(FlexGrid& grid);
+        ~Repaint_Hold();
+        Repaint_Hold(const Repaint_Hold&) = delete;
+        Repaint_Hold& operator=(const Repaint_Hold&) = delete;
+
+    private:
+        FlexGrid& m_grid;
+    };
+    static constexpr int Held_Repaint_Ms = 250;
+    // Removes the data rows first .. last in one step, as RemoveItem would
+    // remove each of them.
+    void RemoveItems(int first, int last);
     void Clear(ClearWhere where = ClearWhere::Everywhere, ClearWhat what = ClearWhat::Everything);
     // Sorts the selected rows (Row..RowSel) by the selected columns (Col..ColSel).
     void Sort(SortSetting s);
@@ -222,6 +242,9 @@ private:
     UserResizing m_resizing = UserResizing::None;
     bool m_syncing = false;
     bool m_repaintPosted = false;
+    int m_repaintHolds = 0;
+    bool m_repaintHeld = false;     // a repaint asked for while held waits
+    QElapsedTimer m_sinceHeldRepaint;
     bool m_forceEdit = false;
     bool m_rowHeaderPress = false;
     int m_editRow = -1, m_editCol = -1;

@@ -135,9 +135,15 @@ void GridData::insertRow(int at)
 
 void GridData::removeRow(int at)
 {
+    removeRows(at, 1);
+}
+
+void GridData::removeRows(int first, int count)
+{
     touch();
-    if (at >= 0 && at < Rows())
-        m_rows.erase(m_rows.begin() + at);
+    const int from = std::max(first, 0), to = std::min(first + std::max(count, 0), Rows());
+    if (from < to)
+        m_rows.erase(m_rows.begin() + from, m_rows.begin() + to);
 }
 
 void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int fixedRows, int fixedCols)

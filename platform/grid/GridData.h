@@ -82,6 +82,8 @@ public:
     // Inserts an empty row before row `at` (at == Rows() appends).
     void insertRow(int at);
     void removeRow(int at);
+    // Removes rows first .. first + count - 1 (those that exist).
+    void removeRows(int first, int count);
     void clear(ClearWhere where, ClearWhat what, const CellRange& selection, int fixedRows, int fixedCols);
     // Stable sort of rows r1..r2 by the columns c1..c2 (keys left to right),
     // generic order, ascending or descending; whole rows move.

@@ -140,10 +140,17 @@ void GridModel::insertRow(int at)
 
 void GridModel::removeRow(int at)
 {
-    if (at < 1 || at >= m_data.Rows())
+    removeGridRows(at, at);
+}
+
+void GridModel::removeGridRows(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, m_data.Rows() - 1);
+    if (first > last)
         return;
-    beginRemoveRows({}, at - 1, at - 1);
-    m_data.removeRow(at);
+    beginRemoveRows({}, first - 1, last - 1);
+    m_data.removeRows(first, last - first + 1);
     endRemoveRows();
 }
 

@@ -27,6 +27,8 @@ public:
     void setCols(int n);
     void insertRow(int at);
     void removeRow(int at);
+    // Grid rows first .. last (data rows, first >= 1) in one removal.
+    void removeGridRows(int first, int last);
     void aboutToRelayout() { Q_EMIT layoutAboutToBeChanged(); }
     void relayoutDone() { Q_EMIT layoutChanged(); }
 

@@ -1,5 +1,6 @@
 #include "FileStorage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -202,6 +203,54 @@ bool MemoryBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
     return true;
 }
 
+BufferedBacking::~BufferedBacking()
+{
+    flush();
+}
+
+bool BufferedBacking::size(uint64_t* out)
+{
+    uint64_t below = 0;
+    if (!below_->size(&below))
+        return false;
+    *out = run_.empty() ? below : std::max(below, runEnd());
+    return true;
+}
+
+bool BufferedBacking::readAt(uint64_t offset, void* buffer, uint32_t n)
+{
+    if (!run_.empty() && offset >= start_ && offset + n <= runEnd()) {
+        if (n)
+            std::memcpy(buffer, run_.data() + (offset - start_), n);
+        return true;
+    }
+    return flush() && below_->readAt(offset, buffer, n);
+}
+
+bool BufferedBacking::writeAt(uint64_t offset, const void* buffer, uint32_t n)
+{
+    if (!run_.empty() && (offset < start_ || offset > runEnd()) && !flush())
+        return false;
+    if (run_.empty())
+        start_ = offset;
+    const size_t at = size_t(offset - start_);
+    if (at + n > run_.size())
+        run_.resize(at + n);
+    if (n)
+        std::memcpy(run_.data() + at, buffer, n);
+    return run_.size() <= limit_ || flush();
+}
+
+bool BufferedBacking::flush()
+{
+    if (!run_.empty() && !below_->writeAt(start_, run_.data(), uint32_t(run_.size())))
+        failed_ = true;
+    run_.clear();
+    if (!below_->flush())
+        failed_ = true;
+    return !failed_;
+}
+
 // ------------------------------------------------------------------ storage
 
 KTFileStrg::KTFileStrg(std::unique_ptr<StorageBacking> backing) : backing_(std::move(backing)) {}
@@ -243,6 +292,10 @@ int32_t KTFileStrg::Release()
 
 void KTFileStrg::streamGone()
 {
+    // A stream written is handed on when it closes; a failure stays for
+    // the container's Flush to tell.
+    if (mode_ == 2)
+        backing_->flush();
     open_ = nullptr;
     mode_ = 0;
     position_ = 0;
@@ -392,6 +445,12 @@ KTResult KTFileStrg::CreateStream(const char16_t* name, uint32_t, uint32_t, KISt
     if (!backing_->writeAt(end, header, kStreamHeaderSize))
         return -111;
     return openAt(name, end, 0, 2, out);
+}
+
+KTResult KTFileStrg::Flush()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return backing_->flush() ? 0 : -111;
 }
 
 KTResult KTFileStrg::OpenStream(const char16_t* name, uint32_t, KIStream** out)
@@ -686,11 +745,15 @@ KTResult openFile(const char16_t* path, int flags, uint8_t access, bool creating
         ::close(fd);
         return -112;
     }
-    auto backing = std::make_unique<FileBacking>(fd);
+    auto file = std::make_unique<FileBacking>(fd);
     // A container opened for reading is read in one go: loading a template
-    // reads it a record field at a time.
+    // reads it a record field at a time. One being made is written in one
+    // go: a page is saved a record at a time.
     if (rw == O_RDONLY)
-        backing->holdInMemory(kHeldFileLimit, uint64_t(st.st_size));
+        file->holdInMemory(kHeldFileLimit, uint64_t(st.st_size));
+    std::unique_ptr<StorageBacking> backing = std::move(file);
+    if (creating)
+        backing = std::make_unique<BufferedBacking>(std::move(backing));
     auto* storage = new (std::nothrow) KTFileStrg(std::move(backing));
     if (!storage)
         return -5;

@@ -27,6 +27,8 @@ public:
     // The whole container when it is held in memory for reading only (it
     // stays as it is while the backing lives), else null.
     virtual const uint8_t* readOnlyBytes() const { return nullptr; }
+    // Hands on the writes held back; false when they could not be written.
+    virtual bool flush() { return true; }
 };
 
 class FileBacking : public StorageBacking {
@@ -60,6 +62,38 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
+};
+
+// Holds the writes to a container being written back in memory, as one run
+// of bytes, and hands them to the backing below in one write: when flushed
+// (the container flushes when the stream written is closed), when a write
+// falls outside the run, or when the run grows past its limit. Reads see the
+// bytes held back. The bytes below end up as they would have with every
+// write handed on at once. A write below that failed makes every later
+// flush fail.
+class BufferedBacking final : public StorageBacking {
+public:
+    static constexpr size_t kRunLimit = 8u << 20;
+
+    explicit BufferedBacking(std::unique_ptr<StorageBacking> below, size_t runLimit = kRunLimit)
+        : below_(std::move(below)), limit_(runLimit)
+    {
+    }
+    // Hands on what is held, its result lost: flush first to know it.
+    ~BufferedBacking() override;
+    bool size(uint64_t* out) override;
+    bool readAt(uint64_t offset, void* buffer, uint32_t n) override;
+    bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override;
+    bool flush() override;
+
+private:
+    uint64_t runEnd() const { return start_ + run_.size(); }
+
+    std::unique_ptr<StorageBacking> below_;
+    size_t limit_;
+    uint64_t start_ = 0;
+    std::vector<uint8_t> run_;
+    bool failed_ = false;
 };
 
 class KTFileStrg;
@@ -151,6 +185,10 @@ public:
     // HeldStream): straight over the container's bytes when it is held
     // itself, else a copy. Used while the stream stays open.
     HeldStream* HoldOpenStream(KIStream* stream, uint32_t limit);
+    // Writes what the backing holds back (see BufferedBacking); -111 when
+    // it cannot be written or an earlier write of it failed. A container
+    // written is flushed before it is released, so that a failure is told.
+    KTResult Flush();
 
     StorageBacking* backing() { return backing_.get(); }
 
@@ -191,6 +229,8 @@ public:
     int32_t AddRef() { return 1; }
     int32_t Release() { return 0; }
     // mode 1: create a new file, fail when it exists; 3: create or truncate.
+    // The writes to each of its streams reach the file in one write, when
+    // the stream closes (see BufferedBacking).
     KTResult CreateStorage(const char16_t* path, uint16_t mode, uint8_t access, KTFileStrg** out);
     KTResult OpenStorage(const char16_t* path, uint8_t access, KTFileStrg** out);
 };

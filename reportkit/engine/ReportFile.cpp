@@ -327,6 +327,8 @@ KTResult KTReport30::SaveToFile(const char16_t* path, bool overwrite, int mode)
         if (r != 0)
             return r;
         r = WriteReportStream(storage, mode);
+        if (r == 0)
+            r = storage->Flush();
         ReleaseStorage(storage);
         return r;
     }
@@ -361,6 +363,8 @@ KTResult KTReport30::SaveToFile(const char16_t* path, bool overwrite, int mode)
     KTResult r = files.CreateStorage(temp16.c_str(), 3, 3, &storage);
     if (r == 0) {
         r = WriteReportStream(storage, mode);
+        if (r == 0)
+            r = storage->Flush();
         ReleaseStorage(storage);
     }
     if (r == 0 && ::rename(temp.c_str(), native.c_str()) != 0)

@@ -180,6 +180,49 @@ TEST(CSVReader, ReadsAFileOrTellsWhyNot)
     EXPECT_FALSE(missing.error_text.isEmpty());
 }
 
+// The first line read alone, without the lines after it, is the file's
+// first line: within one block, across blocks, and where a quoted field's
+// line end belongs to it because its quote closes far later.
+TEST(CSVReader, TheFirstLineIsReadAloneAsTheFileReadsIt)
+{
+    QTemporaryDir dir;
+    const QByteArray wide = QByteArray("f,").repeated(100000) + "\"x\r\n" + QByteArray(200000, 'y') + "\",z\r\nnext\r\n";
+    const QByteArray files[] = {
+        "a\r\nb\r\n", "a\rb", "a\nb\n", "\r\n", "", "no end",
+        cp932(QStringLiteral("名称,数量,単価\r\n釘,3,1500\r\n")),
+        QByteArray("\xEF\xBB\xBF") + QStringLiteral("名称,単価\r\n").toUtf8(),
+        QByteArray("\xEF\xBB\xBF\"q\"\r\n"),
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\"\n\"zz\n"),   // the second mark is dropped too
+        cp932(QStringLiteral("\"フローリング\n（12mm）\",3\r\n釘,1\r\n")),
+        "a,\"x\r\ny\r\nz\",b\r\nc", "\"p\"\"\nq\",r\n", "\"\"\"\"\n\"\",r\n",
+        "\"open,a\nb,c\n", "ab\"c,d\ne\"f\n", " \"x\ny\"\n", "a,\"b\"", "a,\"b\"\"",
+        QByteArray("g,").repeated(150000) + "\r\n1,2\r\n", wide,
+    };
+    int i = 0;
+    for (const QByteArray& bytes : files) {
+        const QString path = dir.filePath(QStringLiteral("f%1.csv").arg(i++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const Lines whole = Parse_Lines(bytes);
+        const Lines first = Read_First_Line(path);
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        ASSERT_TRUE(first.ok) << first.error_text.toStdString();
+        EXPECT_EQ(first.lines, whole.lines.mid(0, 1));
+    }
+    // What follows the first line is not read: bytes of no code page there
+    // are left for the staging grid to refuse.
+    const QString later = dir.filePath(QStringLiteral("later.csv"));
+    QFile f(later);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a,b\r\nc\r\n\x81\x20x\r\n");
+    f.close();
+    EXPECT_EQ(Read_First_Line(later).lines, QStringList{"a,b"});
+    EXPECT_FALSE(Read_Lines(later).ok);
+    EXPECT_EQ(Read_First_Line(dir.filePath(QStringLiteral("gone.csv"))).error_number, 53);
+}
+
 TEST(CSVReader, SavedLineFormReadsBackTheSame)
 {
     const QStringList fields{QStringLiteral("12\"word"), QString(), QStringLiteral("a,b"), QStringLiteral("\""),

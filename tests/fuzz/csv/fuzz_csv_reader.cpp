@@ -3,7 +3,8 @@
 // line splits into exactly as many entries as the first line counts, both
 // ways, with field numbers that run from 1 without a gap; and the entries of
 // a line, written back in the saved line form, read back the same, also as
-// a file of that one line.
+// a file of that one line; and the first line found without the rest of
+// the file is the file's first line.
 #include "CSVReader.h"
 
 #include "../FuzzCheck.h"
@@ -18,6 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const CSV_Reader::Lines file = CSV_Reader::Parse_Lines(bytes);
+    // The first line read alone, up to its end: the same line wherever the
+    // code page does not depend on the rest (ASCII, or UTF-8 by its mark).
+    const qsizetype end = CSV_Reader::First_Line_Bytes(bytes);
+    check(end == CSV_Reader::Rest_Decides || (end >= 0 && end <= bytes.size()));
+    if (end > 0) {
+        const CSV_Reader::Lines first = CSV_Reader::Parse_Lines(bytes.left(end));
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii || (bytes.startsWith("\xEF\xBB\xBF") && first.ok && file.ok))
+            check(first.ok && file.ok && first.lines.size() == 1 && first.lines.front() == file.lines.value(0));
+    }
     if (!file.ok) {
         check(file.lines.isEmpty() && file.error_text.contains(QStringLiteral("行目")));
         return 0;

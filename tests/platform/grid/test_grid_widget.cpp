@@ -270,6 +270,34 @@ TEST_F(Fixture, FormatsAlignmentAndColours)
     EXPECT_EQ(g.model()->headerData(6, Qt::Vertical, Qt::DisplayRole).toString(), "7");
 }
 
+// A block of rows leaves in one removal the view is told of once, as each
+// row removed alone would leave; rows beyond the grid are left alone.
+TEST_F(Fixture, RemoveItemsTakesABlockInOneRemoval)
+{
+    for (int r = 1; r <= 100; ++r)
+        g.SetTextMatrix(r, 2, QString::number(r));
+    g.Select(90, 2);
+    int removals = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    g.RemoveItems(3, 7);
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(g.Rows(), 96);
+    EXPECT_EQ(g.TextMatrix(2, 2), "2");
+    EXPECT_EQ(g.TextMatrix(3, 2), "8");
+    EXPECT_EQ(g.TextMatrix(95, 2), "100");
+    EXPECT_EQ(g.CellCheckedAt(3, 6), Check::Unchecked);
+    g.RemoveItems(90, 200);
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(g.Rows(), 90);
+    EXPECT_EQ(g.Row(), 89);
+    EXPECT_EQ(g.TextMatrix(89, 2), "94");
+    g.RemoveItems(0, 0);
+    g.RemoveItems(95, 99);
+    g.RemoveItems(5, 4);
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(g.Rows(), 90);
+}
+
 TEST_F(Fixture, AddItemRemoveItemAndClear)
 {
     g.SetTextMatrix(7, 2, "old7");

@@ -177,6 +177,114 @@ TEST_F(FileFixture, ABuiltReportSavesReloadsAndSavesToTheSameBytes)
     EXPECT_EQ(ReadFile(folder + "/a.v30"), ReadFile(folder + "/b.v30"));
 }
 
+// The backing below a container being written: counts the writes that
+// reach it, and fails them from a given one on.
+class CountingBacking final : public StorageBacking {
+public:
+    explicit CountingBacking(MemoryBacking& below, int failFrom = 0) : below_(below), failFrom_(failFrom) {}
+    bool size(uint64_t* out) override { return below_.size(out); }
+    bool readAt(uint64_t offset, void* buffer, uint32_t n) override { return below_.readAt(offset, buffer, n); }
+    bool writeAt(uint64_t offset, const void* buffer, uint32_t n) override
+    {
+        ++writes;
+        return (failFrom_ == 0 || writes < failFrom_) && below_.writeAt(offset, buffer, n);
+    }
+    int writes = 0;
+
+private:
+    MemoryBacking& below_;
+    int failFrom_;
+};
+
+// The streams of a container written one after another: each a 48-byte
+// header with its data's length, then the data.
+int StreamsIn(const std::vector<uint8_t>& bytes)
+{
+    int n = 0;
+    for (size_t at = 0; at + 48 <= bytes.size(); ++n)
+        at += 48 + ReadLE<uint32_t>(bytes.data() + at + 44);
+    return n;
+}
+
+// A page of many objects, saved through a container whose writes are held
+// back, reaches its backing in one write per stream and holds the bytes
+// that the same save writes straight into memory; the saved files hold
+// them too.
+TEST_F(FileFixture, APageIsStoredInOneWritePerStreamWithTheBytesOfEveryWriteHandedOn)
+{
+    KTReport30* report = NewReport();
+    BuildSample(report);
+    auto& objects = LayerObjects(report, 1);
+    for (int i = 0; i < 200; ++i) {
+        KTObject30* o = nullptr;
+        const int32_t top = 4000 + (i / 4) * 450, left = 1000 + (i % 4) * 4500;
+        ASSERT_EQ(objects.NewObject(nullptr, kt::CLSID_WRText30, KTRect{left, top, left + 4000, top + 400}, false, &o), 0);
+    }
+    for (int mode : {1, 0}) {
+        auto* straight = new MemoryBacking({});
+        KTFileStrg* direct = new KTFileStrg(std::unique_ptr<StorageBacking>(straight));
+        ASSERT_EQ(report->WriteReportStream(direct, mode), 0);
+        const std::vector<uint8_t> expected = straight->bytes();
+        ReleaseStorage(direct);
+
+        MemoryBacking below({});
+        auto* counting = new CountingBacking(below);
+        KTFileStrg* held = new KTFileStrg(std::make_unique<BufferedBacking>(std::unique_ptr<StorageBacking>(counting)));
+        ASSERT_EQ(report->WriteReportStream(held, mode), 0);
+        ASSERT_EQ(held->Flush(), 0);
+        EXPECT_GE(StreamsIn(expected), 5) << mode;
+        EXPECT_EQ(counting->writes, StreamsIn(expected)) << mode;
+        EXPECT_EQ(below.bytes(), expected) << mode;
+        ReleaseStorage(held);
+        EXPECT_EQ(below.bytes(), expected) << mode;
+
+        const QString name = QStringLiteral("page%1.v30").arg(mode);
+        ASSERT_EQ(report->SaveToFile(U16(folder + "/" + name).c_str(), true, mode), 0);
+        const std::vector<uint8_t> file = ReadFile(folder + "/" + name);
+        EXPECT_EQ(file, expected) << mode;
+    }
+}
+
+// A write held back that cannot be written is told by the flush, by every
+// flush after it, and by the container's Flush after its stream closed.
+TEST(HeldWrites, AFailedWriteBelowIsTold)
+{
+    MemoryBacking below({});
+    BufferedBacking held(std::make_unique<CountingBacking>(below, 1), 64);
+    EXPECT_TRUE(held.writeAt(0, "0123456789", 10));
+    EXPECT_FALSE(held.flush());
+    EXPECT_FALSE(held.writeAt(0, "0123456789", 10) && held.writeAt(100, "x", 1));
+    EXPECT_FALSE(held.flush());
+
+    MemoryBacking full({});
+    KTFileStrg* s = new KTFileStrg(std::make_unique<BufferedBacking>(std::make_unique<CountingBacking>(full, 1)));
+    KIStream* stream = nullptr;
+    ASSERT_EQ(s->CreateStream(u"KTREPORT30", 0, 0, &stream), 0);
+    uint32_t n = 0;
+    EXPECT_EQ(stream->Write("data", 4, &n), 0);
+    stream->Release();
+    EXPECT_EQ(s->Flush(), -111);
+    ReleaseStorage(s);
+
+    MemoryBacking grows({});
+    {
+        BufferedBacking runs(std::make_unique<CountingBacking>(grows), 16);
+        ASSERT_TRUE(runs.writeAt(0, "abcdefgh", 8));
+        ASSERT_TRUE(runs.writeAt(4, "XY", 2));
+        char back[8] = {};
+        ASSERT_TRUE(runs.readAt(0, back, 8));
+        EXPECT_EQ(std::string(back, 8), "abcdXYgh");
+        ASSERT_TRUE(runs.writeAt(8, "ijklmnopq", 9)); // past the limit: handed on
+        EXPECT_EQ(grows.bytes().size(), 17u);
+        ASSERT_TRUE(runs.writeAt(2, "--", 2));        // before the run: written below
+        ASSERT_TRUE(runs.writeAt(30, "z", 1));
+    }
+    const std::vector<uint8_t>& b = grows.bytes();
+    ASSERT_EQ(b.size(), 31u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 17), "ab--XYghijklmnopq");
+    EXPECT_EQ(b[30], 'z');
+}
+
 TEST_F(FileFixture, AOneObjectFileMatchesTheHandWrittenGolden)
 {
     KTReport30* report = NewReport();

@@ -10,20 +10,6 @@ namespace {
 
 constexpr int kLines = 26;
 
-Closing_Rule Closing()
-{
-    Closing_Rule c;
-    c.nextPageFrom = 23;   // data on line 22 or later: the closing rows take a page of their own
-    c.discountRowAfterLast = 3;
-    c.labelFamily = QStringLiteral("M_");
-    c.amountFamily = QStringLiteral("Ki_");
-    c.sign = Sign_Form::Parenthesised;
-    c.rows = {{24, QString(18, u' ') + QStringLiteral("*　計　*"), 2, true},
-              {25, QString(15, u' ') + QStringLiteral("*　値引き　*"), 3, true},
-              {26, QString(11, u' ') + QStringLiteral("****　合計　****　　"), 4, false}};
-    return c;
-}
-
 Module_Config Make()
 {
     Module_Config c;
@@ -36,7 +22,7 @@ Module_Config Make()
     c.writesBackPageNo = true;
     return Config_Of(std::move(c), {Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), QStringLiteral("内　訳　書")}, kLines,
                      [](Field_Map map, int lines) {
-                         return std::make_shared<Breakdown_Gather>(std::move(map), lines, Closing());
+                         return std::make_shared<Breakdown_Gather>(std::move(map), lines, Estimate_Closing());
                      });
 }
 

@@ -10,6 +10,8 @@
 #include "PMA4MTate1.h"
 #include "PMA4MTate2.h"
 #include "PMA4Tate1.h"
+#include "PUA4MTate1.h"
+#include "PUA4MTate2.h"
 #include "PUA4Tate1.h"
 
 #include "Declare1.h"
@@ -111,6 +113,8 @@ void Register_Modules()
     Report_Modules::Register(QStringLiteral("PB5Hyoushi2"), Entry_Of(&PB5Hyoushi2::Module));
     Report_Modules::Register(QStringLiteral("PMA4MTate1"), Entry_Of(&PMA4MTate1::Module));
     Report_Modules::Register(QStringLiteral("PMA4MTate2"), Entry_Of(&PMA4MTate2::Module));
+    Report_Modules::Register(QStringLiteral("PUA4MTate1"), Entry_Of(&PUA4MTate1::Module));
+    Report_Modules::Register(QStringLiteral("PUA4MTate2"), Entry_Of(&PUA4MTate2::Module));
 }
 
 } // namespace Reports

@@ -148,9 +148,12 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
 {
     if (state != kContinue) {
         run.Row_No = 1;
+        run.End_flg.clear();
         // One decision per run: the header page, its lines and its block.
-        m_headerDue = WR_Report_Midashi && run.Page_No <= 1;
+        m_headerDue = WR_Report_Midashi && (m_config.headerEveryRun || run.Page_No <= 1);
     }
+    if (m_config.loadedProgress > 0)
+        Progress_Step(host, m_config.loadedProgress);
     if (WR_Report_Midashi) {
         Move_Frames(*WR_Report_Midashi, host.settings);
         Lay_Out_Objects(*WR_Report_Midashi, m_config.blockPage->layer, m_config.blockPage->frameName,
@@ -161,7 +164,7 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
     if (m_headerDue) {
         m_headerDue = false;
         Run_Header_Page(host);
-        sent = 1;
+        sent = m_config.headerCounted ? 1 : 0;
     }
     Run_Pages(host, state, sent);
     Progress_Step(host, 90);
@@ -169,7 +172,6 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
 
 void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
 {
-    run.End_flg.clear();
     int32_t pageCount = sent;   // pages sent from this load, less one
     while (m_config.gather->More_Pages(run)) {
         Page_Buf.Clear();

@@ -122,6 +122,12 @@ struct Module_Config {
     // below; that page then holds the gather's header lines and the block.
     QString headerTemplateFile;      // "A4MTateM1.v30"
     QString headerEraTemplateFile;   // "QA4MTateM1.v30"
+    // The breakdown kinds: the header page at the start of every run
+    // whatever its first page number, not counted in a load's pages, and
+    // the progress bar at 50 once the templates are loaded.
+    bool headerEveryRun = false;
+    bool headerCounted = true;
+    int loadedProgress = 0;
 };
 
 // A configuration from the module's own texts and switches and its field

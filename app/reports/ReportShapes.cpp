@@ -24,6 +24,20 @@ std::vector<Line_Field> Estimate_Line(Spec_Field spec)
     return fields;
 }
 
+Closing_Rule Estimate_Closing()
+{
+    Closing_Rule c;
+    c.nextPageFrom = 23;   // data on line 22 or later: the closing rows take a page of their own
+    c.discountRowAfterLast = 3;
+    c.labelFamily = QStringLiteral("M_");
+    c.amountFamily = QStringLiteral("Ki_");
+    c.sign = Sign_Form::Parenthesised;
+    c.rows = {{24, QString(18, u' ') + QStringLiteral("*　計　*"), 2, true},
+              {25, QString(15, u' ') + QStringLiteral("*　値引き　*"), 3, true},
+              {26, QString(11, u' ') + QStringLiteral("****　合計　****　　"), 4, false}};
+    return c;
+}
+
 Page_Shape Shape_Of(const Field_Map& map, int lines)
 {
     Page_Shape shape;

@@ -21,6 +21,11 @@ enum class Spec_Field {
 // quantity, unit price, amount, remarks.
 std::vector<Line_Field> Estimate_Line(Spec_Field spec);
 
+// The closing rows of an estimate breakdown on the last three lines of a
+// page of 26: 計 and 値引き when there is a discount, then 合計; a page
+// whose data reach line 22 leaves them to a page of their own.
+Closing_Rule Estimate_Closing();
+
 // The shape of a map: its header fields and its families of `lines` lines.
 Page_Shape Shape_Of(const Field_Map& map, int lines);
 

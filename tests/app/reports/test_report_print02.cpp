@@ -3,6 +3,8 @@
 // every page of the whole estimate, a second "画面出力" replaces it, and
 // "印　刷" writes the same pages on A4 portrait.
 #include "PMA4Tate1.h"
+#include "PUA4MTate1.h"
+#include "PMA4MTate1.h"
 #include "PUA4Tate1.h"
 #include "ReportRunSupport.h"
 
@@ -102,4 +104,20 @@ TEST_F(Print02Road, PrintWritesEveryPageOnA4Portrait)
     const Box h3 = Object_Boxes(QStringLiteral("A4TateM1.v30"), {"H_3"}).at("H_3");
     EXPECT_EQ(Text_In(pages.back(), h3), QString::number(breakdownPages + detailPages))
         << "the detail numbers on from the breakdown";
+}
+
+TEST_F(Print02Road, TheLayoutWithHeaderPagesPreviewsTheWholeEstimateWithOneHeaderPage)
+{
+    OB_NEEDS_PREVIEW_HANDLES();
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ　見出し付き"));
+    ASSERT_TRUE(dialog->Check1(0).isEnabled()) << "全件 with both modules";
+    ASSERT_TRUE(dialog->Check1(0).isChecked());
+    Module_Run run;   // records the loads of the dialog's command
+    dialog->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(run.control.loads, (QStringList{"A4MTateU1.v30", "A4TateU1.v30", "A4MTateM1.v30", "A4TateM1.v30"}));
+    const size_t breakdown = Gather_All(PUA4MTate1::Config(), estimate).size();
+    const size_t detail = Gather_All(PMA4MTate1::Config(), estimate, 0, 0, int32_t(breakdown) + 1).size();
+    EXPECT_EQ(size_t(Print_Run::WR_Preview->Invoke(9, 1).integer), breakdown + detail);
 }

@@ -121,3 +121,25 @@ TEST_F(Print02Road, TheLayoutWithHeaderPagesPreviewsTheWholeEstimateWithOneHeade
     const size_t detail = Gather_All(PMA4MTate1::Config(), estimate, 0, 0, int32_t(breakdown) + 1).size();
     EXPECT_EQ(size_t(Print_Run::WR_Preview->Invoke(9, 1).integer), breakdown + detail);
 }
+
+TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
+{
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-breakdown-header"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
+        if (f != QLatin1String("A4MTateU1.v30"))
+            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
+    Declare1::Data_Path = folder + u'/';
+    const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-failed.pdf"));
+    QFile::remove(pdf);
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ　見出し付き"));
+    Module_Run run;
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：114   ")));
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書　印刷でエラーが発生しました。"));
+    EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4MTateU1.v30")}) << "the detail is not called";
+    EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
+}

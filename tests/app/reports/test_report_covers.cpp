@@ -96,6 +96,22 @@ std::map<QString, Box> Block_Boxes(const Block_Case& c, const QStringList& names
     return Object_Boxes_In(c.file, page.layer, page.frameName, names);
 }
 
+// The recording control that also notes how many pages were sent before each load.
+struct Counting_Control final : Report_Control {
+    Recording_Control& inner;
+    const std::vector<Sent_Page>& sent;
+    std::vector<size_t> sentAtLoad;
+    Counting_Control(Recording_Control& r, const std::vector<Sent_Page>& s) : inner(r), sent(s) {}
+    std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+    {
+        sentAtLoad.push_back(sent.size());
+        return inner.LoadReport(path);
+    }
+    int32_t LastError() override { return inner.LastError(); }
+    QString LastErrorText() override { return inner.LastErrorText(); }
+    void ClearLastError() override { inner.ClearLastError(); }
+};
+
 // One print command of one module into `pdf`.
 std::vector<Pdf_Page> Print_One(Report_Module& module, const QString& pdf, Module_Run& run)
 {
@@ -310,20 +326,7 @@ TEST_F(Covers, A102PageRunSendsOneHeaderPageAndCountsItInTheFirstLoad)
     const Estimate e = Build(Rows(16 + 26 * 101));
     Take_Block_Data(e, 1);
     Module_Run run;
-    struct Counting_Control final : Report_Control {
-        Recording_Control& inner;
-        const std::vector<Sent_Page>& sent;
-        std::vector<size_t> sentAtLoad;
-        Counting_Control(Recording_Control& r, const std::vector<Sent_Page>& s) : inner(r), sent(s) {}
-        std::shared_ptr<CWRReport> LoadReport(const QString& path) override
-        {
-            sentAtLoad.push_back(sent.size());
-            return inner.LoadReport(path);
-        }
-        int32_t LastError() override { return inner.LastError(); }
-        QString LastErrorText() override { return inner.LastErrorText(); }
-        void ClearLastError() override { inner.ClearLastError(); }
-    } counting(run.control, run.sent);
+    Counting_Control counting(run.control, run.sent);
     Set_Report_Control(&counting);
     Module_Run::Open_View();
     ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
@@ -500,20 +503,7 @@ TEST_F(Covers, ALongBreakdownSendsOneHeaderPageAndReloadsAfter101BodyPages)
     const Estimate e = Build(lines);
     Take_Block_Data(e, 1);
     Module_Run run;
-    struct Counting_Control final : Report_Control {
-        Recording_Control& inner;
-        const std::vector<Sent_Page>& sent;
-        std::vector<size_t> sentAtLoad;
-        Counting_Control(Recording_Control& r, const std::vector<Sent_Page>& s) : inner(r), sent(s) {}
-        std::shared_ptr<CWRReport> LoadReport(const QString& path) override
-        {
-            sentAtLoad.push_back(sent.size());
-            return inner.LoadReport(path);
-        }
-        int32_t LastError() override { return inner.LastError(); }
-        QString LastErrorText() override { return inner.LastErrorText(); }
-        void ClearLastError() override { inner.ClearLastError(); }
-    } counting(run.control, run.sent);
+    Counting_Control counting(run.control, run.sent);
     Set_Report_Control(&counting);
     Module_Run::Open_View();
     ASSERT_TRUE(run.Entry(PUA4MTate2::Module(), QStringLiteral("view")));

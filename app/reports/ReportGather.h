@@ -53,6 +53,8 @@ struct Report_Source {
     std::function<Header_Texts()> header;
     std::function<QString()> estimateAmount;
     std::function<Screen_Texts()> screen;   // the blocks of covers and header pages
+    // The invoices' print date as typed: era year, month, day.
+    std::function<std::array<QString, 3>()> printDate;
 
     QString Text(int row, int col) const;
     // The cell's numeric value: 0 for an empty cell or a text that is no number.

@@ -96,7 +96,7 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         Progress_Step(host, 20);
         Progress_Step(host, 30);
 
-        const QString eraYear = host.source.header ? host.source.header().eraYear : QString();
+        const QString eraYear = Era_Year(host);
         if (!m_config.headerTemplateFile.isEmpty())
             WR_Report_Midashi = Load(host, Header_Template_File(eraYear));
         WR_Report = Load(host, Template_File(eraYear, host.Waku_Color));
@@ -126,6 +126,22 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         host.control->ClearLastError();
     } catch (...) {
     }
+}
+
+QString Report_Module::Era_Year(const Run_Host& host) const
+{
+    if (m_config.printDated)
+        return host.source.printDate ? host.source.printDate()[0] : QString();
+    return host.source.header ? host.source.header().eraYear : QString();
+}
+
+void Report_Module::Stamp_Print_Date(const Run_Host& host)
+{
+    if (!m_config.printDated)
+        return;
+    const std::array<QString, 3> date = host.source.printDate ? host.source.printDate() : std::array<QString, 3>{};
+    for (int i = 0; i < 3; ++i)
+        Page_Buf.Field(QStringLiteral("H_") + QString::number(i + 4)) = date[size_t(i)];
 }
 
 void Report_Module::Progress_Step(Run_Host& host, int value) const
@@ -176,6 +192,7 @@ void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
     while (m_config.gather->More_Pages(run)) {
         Page_Buf.Clear();
         m_config.gather->Page(Page_Buf, run, host.source);
+        Stamp_Print_Date(host);
         Fill_Objects(*WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames);
         host.sendPage(Print_Mode, WR_Report, m_config.labelPrefix + QString::number(run.Page_No));
         ++run.Page_No;

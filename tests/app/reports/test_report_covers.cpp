@@ -2,14 +2,15 @@
 // with the shipped templates: the block and the tax captions as the PDF
 // shows them, the logo, the templates and paper, the one page of a cover,
 // the offsets, the header page's lines and loads, the breakdown's closing
-// rows on the header page and after it, the layout object by object, and a
-// missing header template.
+// rows on the header page and after it, the layout object by object, a
+// missing header template, and the detail invoice's templates and dates.
 #include "PA4Hyoushi1.h"
 #include "PA4Hyoushi2.h"
 #include "PB5Hyoushi1.h"
 #include "PB5Hyoushi2.h"
 #include "PMA4MTate1.h"
 #include "PMA4MTate2.h"
+#include "PMA4SMTate1.h"
 #include "PUA4MTate1.h"
 #include "PUA4MTate2.h"
 #include "ReportRunSupport.h"
@@ -111,6 +112,15 @@ struct Counting_Control final : Report_Control {
     QString LastErrorText() override { return inner.LastErrorText(); }
     void ClearLastError() override { inner.ClearLastError(); }
 };
+
+// The preview labels of the pages sent.
+QStringList Labels_Of(const std::vector<Sent_Page>& sent)
+{
+    QStringList labels;
+    for (const Sent_Page& s : sent)
+        labels << s.label;
+    return labels;
+}
 
 // One print command of one module into `pdf`.
 std::vector<Pdf_Page> Print_One(Report_Module& module, const QString& pdf, Module_Run& run)
@@ -282,10 +292,7 @@ TEST_F(Covers, TheHeaderPageHoldsSixteenLinesThenTheBodyGoesOnWithTwentySix)
         Module_Run run;
         Module_Run::Open_View();
         ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
-        QStringList labels;
-        for (const Sent_Page& s : run.sent)
-            labels << s.label;
-        EXPECT_EQ(labels, (QStringList{"見出ページ", "明細 P 2"}));
+        EXPECT_EQ(Labels_Of(run.sent), (QStringList{"見出ページ", "明細 P 2"}));
         EXPECT_EQ(run.pageNo, 3) << "the counter comes back as the page after the last";
         EXPECT_EQ(run.control.loads, (QStringList{"A4MTateM1.v30", "A4TateM1.v30"}));
         Print_Run::Delete_Preview();
@@ -533,14 +540,102 @@ TEST_F(Covers, AWholeEstimateWithHeaderPagesHasOneHeaderPageAndNumbersOn)
     ASSERT_TRUE(run.Entry(PUA4MTate1::Module(), QStringLiteral("view")));
     EXPECT_EQ(run.pageNo, 2);
     ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
-    QStringList labels;
-    for (const Sent_Page& s : run.sent)
-        labels << s.label;
-    EXPECT_EQ(labels, (QStringList{"見出ページ", "明細 P 2", "明細 P 3"}));
+    EXPECT_EQ(Labels_Of(run.sent), (QStringList{"見出ページ", "明細 P 2", "明細 P 3"}));
     EXPECT_EQ(run.pageNo, 4);
 
     Print_Run::Delete_Preview();
     Module_Run printed;
     Print_One(PUA4MTate1::Module(), Pdf("progress.pdf"), printed);
     EXPECT_EQ(printed.progress, (std::vector<int>{20, 30, 50, 70, 80, 90}));
+}
+
+TEST_F(Covers, TheDetailInvoiceChoosesItsTemplatesByThePrintDatesEraYear)
+{
+    const Estimate e = Build(Rows(5));
+    struct Case {
+        const char* printYear;
+        QStringList loads;
+    };
+    const Case cases[] = {
+        {"21", {"QA4SMTateM1.v30", "QA4STateM1.v30"}}, {"31", {"QA4SMTateM1.v30", "QA4STateM1.v30"}},
+        {"3", {"A4SMTateM1.v30", "A4STateM1.v30"}},    {"32", {"A4SMTateM1.v30", "A4STateM1.v30"}},
+        {"20", {"A4SMTateM1.v30", "A4STateM1.v30"}},   {"", {"A4SMTateM1.v30", "A4STateM1.v30"}},
+        {"年", {"A4SMTateM1.v30", "A4STateM1.v30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printYear);
+        Take_Block_Data(e, 1, [&](Print_Run::Print_Data& d) {
+            d.Main001_Text1[2] = c.loads[0].startsWith(u'Q') ? QStringLiteral("07") : QStringLiteral("25");
+            d.Print_Date = {QString::fromUtf8(c.printYear), QStringLiteral("4"), QStringLiteral("1")};
+        });
+        Module_Run run;
+        Print_One(PMA4SMTate1::Module(), Pdf("invoice_loads.pdf"), run);
+        EXPECT_EQ(run.control.loads, c.loads) << "the estimate's own date plays no part";
+    }
+}
+
+TEST_F(Covers, TheDetailInvoicePrintsThePrintDateOnEveryPageAndNeverTheEstimateDate)
+{
+    const Estimate e = Build(Rows(40));
+    const auto dated = [](const QString& year, const QString& month, const QString& day) {
+        return [=](Print_Run::Print_Data& d) {
+            d.Main001_Text1[2] = QStringLiteral("06");
+            d.Main001_Text1[3] = QStringLiteral("11");
+            d.Main001_Text1[4] = QStringLiteral("29");
+            d.Print_Date = {year, month, day};
+        };
+    };
+    Take_Block_Data(e, 1, dated(QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("24")));
+    {
+        Module_Run run;
+        Module_Run::Open_View();
+        ASSERT_TRUE(run.Entry(PMA4SMTate1::Module(), QStringLiteral("view")));
+        EXPECT_EQ(Labels_Of(run.sent), (QStringList{"見出ページ", "明細 P 2"}));
+        EXPECT_EQ(run.pageNo, 3);
+        Print_Run::Delete_Preview();
+    }
+    const QStringList dates{"H_4", "H_5", "H_6"};
+    const auto head = Object_Boxes(QStringLiteral("A4SMTateM1.v30"), QStringList{"M_1", "M_16", "Ko_1"} + dates);
+    const auto body = Object_Boxes(QStringLiteral("A4STateM1.v30"), QStringList{"M_1", "H_2", "H_3"} + dates);
+    Module_Run run;
+    const auto pages = Print_One(PMA4SMTate1::Module(), Pdf("invoice.pdf"), run);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(run.progress, (std::vector<int>{20, 30, 70, 80, 90}));
+    const QStringList printDate{"7", "12", "24"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text_In(pages[0], head.at(dates[i])), printDate[i]) << "header page " << dates[i].toStdString();
+        EXPECT_EQ(Text_In(pages[1], body.at(dates[i])), printDate[i]) << "body page " << dates[i].toStdString();
+    }
+    for (const Pdf_Page& page : pages)
+        for (const Word& w : page.words)
+            EXPECT_TRUE(w.text != QStringLiteral("06") && w.text != QStringLiteral("29"))
+                << "the estimate's date never prints: " << w.text.toStdString();
+    EXPECT_EQ(Squeezed(Text_In(pages[0], head.at("Ko_1"))), QStringLiteral("甲建設工事部御中乙様"));
+    EXPECT_EQ(Text_In(pages[0], head.at("M_16")), QStringLiteral("明細15"));
+    EXPECT_EQ(Text_In(pages[1], body.at("M_1")), QStringLiteral("明細16"));
+    EXPECT_EQ(Squeezed(Text_In(pages[1], body.at("H_2"))), QStringLiteral("明細書"));
+    EXPECT_EQ(Text_In(pages[1], body.at("H_3")), QStringLiteral("2"));
+
+    // Empty date boxes print empty on every page.
+    Take_Block_Data(e, 1, dated(QString(), QString(), QString()));
+    Module_Run empty;
+    const auto blank = Print_One(PMA4SMTate1::Module(), Pdf("invoice_blank.pdf"), empty);
+    ASSERT_EQ(blank.size(), 2u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text_In(blank[0], head.at(dates[i])), QString());
+        EXPECT_EQ(Text_In(blank[1], body.at(dates[i])), QString());
+    }
+}
+
+TEST_F(Covers, TheDetailInvoiceAfterTheBreakdownHasNoHeaderPageAndNumbersOn)
+{
+    const Estimate e = Build(Rows(30));
+    Take_Block_Data(e, 1, [](Print_Run::Print_Data& d) { d.Print_Date = {"7", "1", "10"}; });
+    Module_Run run;
+    run.pageNo = 5;
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Entry(PMA4SMTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(Labels_Of(run.sent), (QStringList{"明細 P 5", "明細 P 6"}));
+    EXPECT_EQ(run.pageNo, 7);
+    EXPECT_EQ(run.control.loads, (QStringList{"A4SMTateM1.v30", "A4STateM1.v30"})) << "both templates load";
 }

@@ -1,7 +1,8 @@
 // The detail and breakdown modules behind the estimate print dialog, as a
 // user reaches them: "画面出力" on "Ａ４　タテ" opens the preview window with
 // every page of the whole estimate, a second "画面出力" replaces it, and
-// "印　刷" writes the same pages on A4 portrait.
+// "印　刷" writes the same pages on A4 portrait. The invoice dialog waits for
+// both invoice modules.
 #include "PMA4Tate1.h"
 #include "PUA4MTate1.h"
 #include "PMA4MTate1.h"
@@ -13,6 +14,7 @@
 #include "Hooks.h"
 #include "PrevWindow.h"
 #include "Print02.h"
+#include "Print04.h"
 #include "PrintDialogs.h"
 #include "Print_Routines.h"
 #include "Routines.h"
@@ -142,4 +144,14 @@ TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
     EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書　印刷でエラーが発生しました。"));
     EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4MTateU1.v30")}) << "the detail is not called";
     EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
+}
+
+TEST(Invoice_Dialog, StaysDisabledWhileOnlyTheDetailInvoiceIsRegistered)
+{
+    Report_Modules::Clear();
+    Register_Modules();
+    EXPECT_TRUE(Report_Modules::Has(QStringLiteral("PMA4SMTate1")));
+    EXPECT_FALSE(Report_Modules::Has(QStringLiteral("PUA4SMTate1")));
+    EXPECT_FALSE(Print04::Modules_Available()) << "the invoice dialog runs both invoices or none";
+    Report_Modules::Clear();
 }

@@ -71,6 +71,7 @@ void Report_Module::Run_Header_Page(Run_Host& host)
         const Header_Page_Lines lines(run);
         m_config.gather->Page(Page_Buf, run, host.source);
     }
+    Stamp_Print_Date(host);
     Write_Block(Page_Buf, m_config.block, screen, Options_Of(host));
     Fill_Block_Page(*WR_Report_Midashi, page, Page_Buf, host.Zei_flg, Logo_Path(host, screen.user[6]));
     ++run.Page_No;

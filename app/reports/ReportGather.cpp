@@ -159,8 +159,10 @@ void Breakdown_Gather::Page(Page_Buffer& buffer, Run_State& state, const Report_
 {
     Write_Header(buffer, m_map, state, source);
 
-    int firstFree = m_lines + 1;
-    for (int k = 1; k <= m_lines; ++k) {
+    const int lines = state.Header_Page && m_headerLines > 0 ? m_headerLines : m_lines;
+    const int shift = m_lines - lines;   // the closing rows stand in the page's last lines
+    int firstFree = lines + 1;
+    for (int k = 1; k <= lines; ++k) {
         while (state.Row_No <= state.Last_Row && source.Value(state.Row_No, Col_Kaisou) != 1)
             ++state.Row_No;
         if (state.Row_No > state.Last_Row) {
@@ -173,15 +175,16 @@ void Breakdown_Gather::Page(Page_Buffer& buffer, Run_State& state, const Report_
 
     if (state.Row_No <= state.Last_Row)
         return;
-    if (firstFree >= m_closing.nextPageFrom) {
+    if (firstFree >= m_closing.nextPageFrom - shift) {
         state.End_flg = QStringLiteral("until");
         return;
     }
-    Write_Closing(buffer, state, source);
+    Write_Closing(buffer, state, source, shift);
     state.End_flg = QStringLiteral("end");
 }
 
-void Breakdown_Gather::Write_Closing(Page_Buffer& buffer, const Run_State& state, const Report_Source& source) const
+void Breakdown_Gather::Write_Closing(Page_Buffer& buffer, const Run_State& state, const Report_Source& source,
+                                     int shift) const
 {
     if (!source.estimateAmount || Trim(source.estimateAmount()).isEmpty())
         return;
@@ -189,8 +192,8 @@ void Breakdown_Gather::Write_Closing(Page_Buffer& buffer, const Run_State& state
     for (const Closing_Row& row : m_closing.rows) {
         if (row.onlyWithDiscount && !discount)
             continue;
-        buffer.Line(m_closing.labelFamily, row.line) = row.label;
-        buffer.Line(m_closing.amountFamily, row.line) =
+        buffer.Line(m_closing.labelFamily, row.line - shift) = row.label;
+        buffer.Line(m_closing.amountFamily, row.line - shift) =
             Closing_Amount_Text(source.Amount(state.Last_Row + row.rowAfterLast, Col_Amount), m_closing.sign);
         for (const Closing_Cell& cell : row.cells)
             buffer.Line(cell.family, row.line) =

@@ -54,6 +54,8 @@ struct Report_Source {
     std::function<Header_Texts()> header;
     std::function<QString()> estimateAmount;
     std::function<Screen_Texts()> screen;   // the blocks of covers and header pages
+    // The invoices' print date as typed: era year, month, day.
+    std::function<std::array<QString, 3>()> printDate;
 
     QString Text(int row, int col) const;
     // The cell's numeric value: 0 for an empty cell or a text that is no number.
@@ -186,19 +188,22 @@ QString Closing_Amount_Text(ob::rt::Money amount, Sign_Form sign);
 // while the estimate amount box is empty.
 class Breakdown_Gather final : public Gather_Rule {
 public:
-    Breakdown_Gather(Field_Map map, int lines, Closing_Rule closing)
-        : m_map(std::move(map)), m_lines(lines), m_closing(std::move(closing))
+    // `headerLines`: the lines of a header page, when the module has one;
+    // its closing rows and their limit move up with its last line.
+    Breakdown_Gather(Field_Map map, int lines, Closing_Rule closing, int headerLines = 0)
+        : m_map(std::move(map)), m_lines(lines), m_closing(std::move(closing)), m_headerLines(headerLines)
     {
     }
     void Page(Page_Buffer& buffer, Run_State& state, const Report_Source& source) const override;
     bool More_Pages(const Run_State& state) const override { return state.End_flg != QLatin1String("end"); }
 
 private:
-    void Write_Closing(Page_Buffer& buffer, const Run_State& state, const Report_Source& source) const;
+    void Write_Closing(Page_Buffer& buffer, const Run_State& state, const Report_Source& source, int shift) const;
 
     Field_Map m_map;
     int m_lines;
     Closing_Rule m_closing;
+    int m_headerLines = 0;
 };
 
 } // namespace Reports

@@ -1,5 +1,6 @@
 #include "ReportHeaderPage.h"
 
+#include "EstimateModules.h"
 #include "ReportShapes.h"
 
 namespace Reports {
@@ -42,6 +43,24 @@ std::shared_ptr<const Block_Page> Header_Page(const std::vector<Line_Field>& lin
     return page;
 }
 
+// The header page beside the body of `c`: the header template and its "Q"
+// twin, the block and its page, the buffer holding both.
+Module_Config With_Header_Page(Module_Config c, const QString& headerFile, const Field_Map& map,
+                               const std::function<std::shared_ptr<const Gather_Rule>(Field_Map, int)>& make_gather)
+{
+    c.frameName = QStringLiteral("L2F01");
+    c.layoutSkips = {QStringLiteral("H_2")};
+    c.writesBackPageNo = true;
+    c.headerTemplateFile = headerFile;
+    c.headerEraTemplateFile = u'Q' + headerFile;
+    c.block = {QStringLiteral("Ko_"), Date_Form::Header_Page};
+    c.blockPage = Header_Page(map.lines);
+    c = Config_Of(std::move(c), map, kLines, make_gather);
+    // The buffer holds the header page's block beside the body's fields.
+    c.shape.headers += Block_Names(c.block.prefix);
+    return c;
+}
+
 } // namespace
 
 Module_Config Header_Page_Detail_Config(const QString& name, const QString& headerFile)
@@ -50,21 +69,30 @@ Module_Config Header_Page_Detail_Config(const QString& name, const QString& head
     c.name = name;
     c.templateFile = QStringLiteral("A4TateM1.v30");
     c.eraTemplateFile = QStringLiteral("QA4TateM1.v30");
-    c.frameName = QStringLiteral("L2F01");
     c.labelPrefix = QStringLiteral("明細 P ");
-    c.layoutSkips = {QStringLiteral("H_2")};
-    c.writesBackPageNo = true;
-    c.headerTemplateFile = headerFile;
-    c.headerEraTemplateFile = u'Q' + headerFile;
-    c.block = {QStringLiteral("Ko_"), Date_Form::Header_Page};
-    const Field_Map map{Estimate_Header(), Estimate_Line(Spec_Field::Shown), QStringLiteral("明　細　書")};
-    c.blockPage = Header_Page(map.lines);
-    c = Config_Of(std::move(c), map, kLines, [](Field_Map m, int lines) {
-        return std::make_shared<Detail_Gather>(std::move(m), lines, kHeaderLines);
-    });
-    // The buffer holds the header page's block beside the body's fields.
-    c.shape.headers += Block_Names(c.block.prefix);
-    return c;
+    return With_Header_Page(std::move(c), headerFile,
+                            {Estimate_Header(), Estimate_Line(Spec_Field::Shown), QStringLiteral("明　細　書")},
+                            [](Field_Map m, int lines) {
+                                return std::make_shared<Detail_Gather>(std::move(m), lines, kHeaderLines);
+                            });
+}
+
+Module_Config Header_Page_Breakdown_Config(const QString& name, const QString& headerFile)
+{
+    Module_Config c;
+    c.name = name;
+    c.templateFile = QStringLiteral("A4TateU1.v30");
+    c.eraTemplateFile = QStringLiteral("QA4TateU1.v30");
+    c.labelPrefix = QStringLiteral("内訳 P ");
+    c.headerEveryRun = true;
+    c.headerCounted = false;
+    c.progressAfterLoad = {50};
+    return With_Header_Page(std::move(c), headerFile,
+                            {Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), QStringLiteral("御　見　積　書")},
+                            [](Field_Map m, int lines) {
+                                return std::make_shared<Breakdown_Gather>(std::move(m), lines, Estimate_Closing(26, 23),
+                                                                          kHeaderLines);
+                            });
 }
 
 } // namespace Reports

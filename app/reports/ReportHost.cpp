@@ -9,7 +9,10 @@
 #include "PB5Hyoushi2.h"
 #include "PMA4MTate1.h"
 #include "PMA4MTate2.h"
+#include "PMA4SMTate1.h"
 #include "PMA4Tate1.h"
+#include "PUA4MTate1.h"
+#include "PUA4MTate2.h"
 #include "PUA4Tate1.h"
 #include "PMA4Yoko1.h"
 #include "PUA4Yoko1.h"
@@ -99,6 +102,7 @@ Run_Host Program_Host()
         return Screen_Texts{d.Main001_Text1, d.Main001_Text2, d.Main001_Text5, d.Main001_Text5_3_Visible,
                             d.Totals,        d.User_Data,     Declare1::Gengou};
     };
+    host.source.printDate = [] { return Print_Run::Data().Print_Date; };
     host.Kaisha_Keishou = data.Kaisha_Keishou;
     host.Kokyaku_Keishou = data.Kokyaku_Keishou;
     host.Zei_flg = data.Zei_flg;
@@ -128,6 +132,9 @@ void Register_Modules()
     Report_Modules::Register(QStringLiteral("PMHisago383"), Entry_Of(&PMHisago383::Module));
     Report_Modules::Register(QStringLiteral("PULA4J1"), Entry_Of(&PULA4J1::Module));
     Report_Modules::Register(QStringLiteral("PMLA4J1"), Entry_Of(&PMLA4J1::Module));
+    Report_Modules::Register(QStringLiteral("PMA4SMTate1"), Entry_Of(&PMA4SMTate1::Module));
+    Report_Modules::Register(QStringLiteral("PUA4MTate1"), Entry_Of(&PUA4MTate1::Module));
+    Report_Modules::Register(QStringLiteral("PUA4MTate2"), Entry_Of(&PUA4MTate2::Module));
 }
 
 } // namespace Reports

@@ -96,7 +96,7 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         Progress_Step(host, 20);
         Progress_Step(host, 30);
 
-        const QString eraYear = host.source.header ? host.source.header().eraYear : QString();
+        const QString eraYear = Era_Year(host);
         if (!m_config.headerTemplateFile.isEmpty())
             WR_Report_Midashi = Load(host, Header_Template_File(eraYear));
         WR_Report = Load(host, Template_File(eraYear, host.Waku_Color));
@@ -130,6 +130,22 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
     }
 }
 
+QString Report_Module::Era_Year(const Run_Host& host) const
+{
+    if (m_config.printDated)
+        return host.source.printDate ? host.source.printDate()[0] : QString();
+    return host.source.header ? host.source.header().eraYear : QString();
+}
+
+void Report_Module::Stamp_Print_Date(const Run_Host& host)
+{
+    if (!m_config.printDated)
+        return;
+    const std::array<QString, 3> date = host.source.printDate ? host.source.printDate() : std::array<QString, 3>{};
+    for (int i = 0; i < 3; ++i)
+        Page_Buf.Field(QStringLiteral("H_") + QString::number(i + 4)) = date[size_t(i)];
+}
+
 void Report_Module::Progress_Step(Run_Host& host, int value) const
 {
     if (Print_Mode == kPrint && host.progress)
@@ -150,8 +166,9 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
 {
     if (state != kContinue) {
         run.Row_No = 1;
+        run.End_flg.clear();
         // One decision per run: the header page, its lines and its block.
-        m_headerDue = WR_Report_Midashi && run.Page_No <= 1;
+        m_headerDue = WR_Report_Midashi && (m_config.headerEveryRun || run.Page_No <= 1);
     }
     if (WR_Report_Midashi) {
         Move_Frames(*WR_Report_Midashi, host.settings);
@@ -164,7 +181,7 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
     if (m_headerDue) {
         m_headerDue = false;
         Run_Header_Page(host);
-        sent = 1;
+        sent = m_config.headerCounted ? 1 : 0;
     }
     Run_Pages(host, state, sent);
     Progress_Step(host, 90);
@@ -172,11 +189,11 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
 
 void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
 {
-    run.End_flg.clear();
     int32_t pageCount = sent;   // pages sent from this load, less one
     while (m_config.gather->More_Pages(run)) {
         Page_Buf.Clear();
         m_config.gather->Page(Page_Buf, run, host.source);
+        Stamp_Print_Date(host);
         Fill_Objects(*WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames);
         host.sendPage(Print_Mode, WR_Report, m_config.labelPrefix + QString::number(run.Page_No));
         ++run.Page_No;

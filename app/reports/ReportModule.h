@@ -127,6 +127,14 @@ struct Module_Config {
     Layout_Options layout;           // the printed form and the unit of the template
     std::vector<int> progressAfterLoad;   // progress steps once the template is loaded: 70, 80
     bool zeroByFlags = false;        // the zero rule from the three flags, not the estimate's code
+    // The breakdown kinds: the header page at the start of every run
+    // whatever its first page number, and not counted in a load's pages.
+    bool headerEveryRun = false;
+    bool headerCounted = true;
+    // The invoices: the template set chosen by the era year of the print
+    // date, and that date in "H_4" … "H_6" of every page in place of the
+    // estimate's date.
+    bool printDated = false;
 };
 
 // A configuration from the module's own texts and switches and its field
@@ -170,6 +178,10 @@ private:
     std::shared_ptr<kt::control::CWRReport> Load(Run_Host& host, const QString& file);
     // In mode "print" the progress bar to `value`; then pending events run.
     void Progress_Step(Run_Host& host, int value) const;
+    // The era year that chooses the template set.
+    QString Era_Year(const Run_Host& host) const;
+    // The invoices' print date over the gathered page's "H_4" … "H_6".
+    void Stamp_Print_Date(const Run_Host& host);
     // The layouts of a load, the header page when due, the body pages.
     void Run_Loads_Pages(Run_Host& host, QString& state);
     // The cover: gather, layout and fill of the one page, then out.

@@ -1,14 +1,18 @@
-// The covers and the detail estimate with a header page on the report
-// control with the shipped templates: the block and the tax captions as the
-// PDF shows them, the logo, the templates and paper, the one page of a
-// cover, the offsets, the header page's lines and loads, the layout object
-// by object, and a missing header template.
+// The covers and the estimates with a header page on the report control
+// with the shipped templates: the block and the tax captions as the PDF
+// shows them, the logo, the templates and paper, the one page of a cover,
+// the offsets, the header page's lines and loads, the breakdown's closing
+// rows on the header page and after it, the layout object by object, a
+// missing header template, and the detail invoice's templates and dates.
 #include "PA4Hyoushi1.h"
 #include "PA4Hyoushi2.h"
 #include "PB5Hyoushi1.h"
 #include "PB5Hyoushi2.h"
 #include "PMA4MTate1.h"
 #include "PMA4MTate2.h"
+#include "PMA4SMTate1.h"
+#include "PUA4MTate1.h"
+#include "PUA4MTate2.h"
 #include "ReportRunSupport.h"
 
 #include <QCoreApplication>
@@ -41,6 +45,16 @@ std::vector<Line> Rows(int rows)
     for (const Line& l : Lines_Of(rows - 1, 2, QStringLiteral("明細")))
         lines.push_back(l);
     return lines;
+}
+
+// The names of families on lines `from` to `to`.
+QStringList Line_Names_Of(const QStringList& families, int from, int to)
+{
+    QStringList out;
+    for (const QString& f : families)
+        for (int k = from; k <= to; ++k)
+            out << f + QString::number(k);
+    return out;
 }
 
 // The print command's data with the block of the cases.
@@ -81,6 +95,31 @@ std::map<QString, Box> Block_Boxes(const Block_Case& c, const QStringList& names
 {
     const Block_Page& page = *c.module.Config().blockPage;
     return Object_Boxes_In(c.file, page.layer, page.frameName, names);
+}
+
+// The recording control that also notes how many pages were sent before each load.
+struct Counting_Control final : Report_Control {
+    Recording_Control& inner;
+    const std::vector<Sent_Page>& sent;
+    std::vector<size_t> sentAtLoad;
+    Counting_Control(Recording_Control& r, const std::vector<Sent_Page>& s) : inner(r), sent(s) {}
+    std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+    {
+        sentAtLoad.push_back(sent.size());
+        return inner.LoadReport(path);
+    }
+    int32_t LastError() override { return inner.LastError(); }
+    QString LastErrorText() override { return inner.LastErrorText(); }
+    void ClearLastError() override { inner.ClearLastError(); }
+};
+
+// The preview labels of the pages sent.
+QStringList Labels_Of(const std::vector<Sent_Page>& sent)
+{
+    QStringList labels;
+    for (const Sent_Page& s : sent)
+        labels << s.label;
+    return labels;
 }
 
 // One print command of one module into `pdf`.
@@ -253,10 +292,7 @@ TEST_F(Covers, TheHeaderPageHoldsSixteenLinesThenTheBodyGoesOnWithTwentySix)
         Module_Run run;
         Module_Run::Open_View();
         ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
-        QStringList labels;
-        for (const Sent_Page& s : run.sent)
-            labels << s.label;
-        EXPECT_EQ(labels, (QStringList{"見出ページ", "明細 P 2"}));
+        EXPECT_EQ(Labels_Of(run.sent), (QStringList{"見出ページ", "明細 P 2"}));
         EXPECT_EQ(run.pageNo, 3) << "the counter comes back as the page after the last";
         EXPECT_EQ(run.control.loads, (QStringList{"A4MTateM1.v30", "A4TateM1.v30"}));
         Print_Run::Delete_Preview();
@@ -297,20 +333,7 @@ TEST_F(Covers, A102PageRunSendsOneHeaderPageAndCountsItInTheFirstLoad)
     const Estimate e = Build(Rows(16 + 26 * 101));
     Take_Block_Data(e, 1);
     Module_Run run;
-    struct Counting_Control final : Report_Control {
-        Recording_Control& inner;
-        const std::vector<Sent_Page>& sent;
-        std::vector<size_t> sentAtLoad;
-        Counting_Control(Recording_Control& r, const std::vector<Sent_Page>& s) : inner(r), sent(s) {}
-        std::shared_ptr<CWRReport> LoadReport(const QString& path) override
-        {
-            sentAtLoad.push_back(sent.size());
-            return inner.LoadReport(path);
-        }
-        int32_t LastError() override { return inner.LastError(); }
-        QString LastErrorText() override { return inner.LastErrorText(); }
-        void ClearLastError() override { inner.ClearLastError(); }
-    } counting(run.control, run.sent);
+    Counting_Control counting(run.control, run.sent);
     Set_Report_Control(&counting);
     Module_Run::Open_View();
     ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
@@ -428,4 +451,191 @@ TEST_F(Covers, AMissingHeaderTemplateIsReportedOnceAndNothingIsPrinted)
     EXPECT_EQ(Print_Run::VE3ZOZO1().WRPreviews()->Count(), 0);
     EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0);
     Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;
+}
+
+TEST_F(Covers, TheBreakdownsClosingRowsStandInTheLastLinesOfItsPage)
+{
+    struct Case {
+        const char* what;
+        int items;
+        size_t pages;
+        int closingPage;   // from 0
+    };
+    const Case cases[] = {{"three items", 3, 1, 0}, {"the last item on line 12", 12, 2, 1}, {"forty items", 40, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Line> lines = Lines_Of(c.items, 1, QStringLiteral("項目"), 100000);
+        const Estimate e = Build(lines, Level1_Sum(lines) - 20000);   // a discount of 20,000
+        Take_Block_Data(e, 1);
+        Module_Run run;
+        const auto pages = Print_One(PUA4MTate1::Module(), Pdf("breakdown.pdf"), run);
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_EQ(run.pageNo, int(c.pages) + 1);
+        EXPECT_EQ(run.control.loads, (QStringList{"A4MTateU1.v30", "A4TateU1.v30"}));
+        const QString file = c.closingPage == 0 ? QStringLiteral("A4MTateU1.v30") : QStringLiteral("A4TateU1.v30");
+        const int last = c.closingPage == 0 ? 16 : 26;
+        const auto b = Object_Boxes(file, Line_Names_Of({"M_", "Ki_"}, last - 2, last));
+        const Pdf_Page& p = pages[size_t(c.closingPage)];
+        const QString l = QString::number(last);
+        EXPECT_EQ(Squeezed(Text_In(p, b.at("M_" + QString::number(last - 2)))), QStringLiteral("*計*"));
+        EXPECT_EQ(Text_In(p, b.at("Ki_" + QString::number(last - 2))), Number_Text(c.items * 100000.0));
+        EXPECT_EQ(Squeezed(Text_In(p, b.at("M_" + QString::number(last - 1)))), QStringLiteral("*値引き*"));
+        EXPECT_EQ(Text_In(p, b.at("Ki_" + QString::number(last - 1))), QStringLiteral("20,000"));
+        EXPECT_EQ(Squeezed(Text_In(p, b.at("M_" + l))), QStringLiteral("****合計****"));
+        const auto head = Object_Boxes(QStringLiteral("A4MTateU1.v30"), {"M_1", "M_12", "M_16", "Ko_1"});
+        EXPECT_EQ(Text_In(pages[0], head.at("M_1")), QStringLiteral("項目1"));
+        EXPECT_EQ(Squeezed(Text_In(pages[0], head.at("Ko_1"))), QStringLiteral("甲建設工事部御中乙様"));
+        if (c.items >= 12)
+            EXPECT_EQ(Text_In(pages[0], head.at("M_12")), QStringLiteral("項目12"));
+        if (c.items == 40) {
+            const auto body = Object_Boxes(QStringLiteral("A4TateU1.v30"), {"M_1", "M_24", "M_25"});
+            EXPECT_EQ(Text_In(pages[0], head.at("M_16")), QStringLiteral("項目16"));
+            EXPECT_EQ(Text_In(pages[1], body.at("M_1")), QStringLiteral("項目17"));
+            EXPECT_EQ(Text_In(pages[1], body.at("M_24")), QStringLiteral("項目40"));
+            EXPECT_EQ(Text_In(pages[1], body.at("M_25")), QString()) << "the closing rows go to the next page";
+        }
+        if (c.closingPage > 0) {
+            const auto body = Object_Boxes(QStringLiteral("A4TateU1.v30"), {"M_1", "H_2", "H_3"});
+            const Pdf_Page& closing = pages[size_t(c.closingPage)];
+            EXPECT_EQ(Text_In(closing, body.at("M_1")), QString()) << "a page of the closing rows alone";
+            EXPECT_TRUE(Squeezed(Text_In(closing, body.at("H_2"))).contains(QStringLiteral("御見積書")));
+            EXPECT_EQ(Text_In(closing, body.at("H_3")), QString::number(c.closingPage + 1));
+        }
+    }
+}
+
+TEST_F(Covers, ALongBreakdownSendsOneHeaderPageAndReloadsAfter101BodyPages)
+{
+    const std::vector<Line> lines = Lines_Of(16 + 26 * 249 + 20, 1, QStringLiteral("項目"));
+    const Estimate e = Build(lines);
+    Take_Block_Data(e, 1);
+    Module_Run run;
+    Counting_Control counting(run.control, run.sent);
+    Set_Report_Control(&counting);
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Entry(PUA4MTate2::Module(), QStringLiteral("view")));
+    EXPECT_EQ(run.control.loads, (QStringList{"A4MTateU2.v30", "A4TateU1.v30", "A4MTateU2.v30", "A4TateU1.v30",
+                                              "A4MTateU2.v30", "A4TateU1.v30"}));
+    EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 102, 102, 203, 203}))
+        << "the header page and 101 body pages, then 101 body pages, then the rest";
+    ASSERT_EQ(run.sent.size(), 251u);
+    EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
+    for (size_t i = 1; i < run.sent.size(); ++i)
+        ASSERT_EQ(run.sent[i].label, QStringLiteral("内訳 P ") + QString::number(i + 1));
+    EXPECT_EQ(run.pageNo, 252);
+}
+
+TEST_F(Covers, AWholeEstimateWithHeaderPagesHasOneHeaderPageAndNumbersOn)
+{
+    std::vector<Line> lines;
+    for (int i = 1; i <= 3; ++i) {
+        lines.push_back({1, QStringLiteral("項目") + QString::number(i), 1, 0, 100000});
+        for (const Line& l : Lines_Of(10, 2, QStringLiteral("明細"), 10000))
+            lines.push_back(l);
+    }
+    const Estimate e = Build(lines);
+    Take_Block_Data(e, 1);
+    Module_Run run;
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Entry(PUA4MTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(run.pageNo, 2);
+    ASSERT_TRUE(run.Entry(PMA4MTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(Labels_Of(run.sent), (QStringList{"見出ページ", "明細 P 2", "明細 P 3"}));
+    EXPECT_EQ(run.pageNo, 4);
+
+    Print_Run::Delete_Preview();
+    Module_Run printed;
+    Print_One(PUA4MTate1::Module(), Pdf("progress.pdf"), printed);
+    EXPECT_EQ(printed.progress, (std::vector<int>{20, 30, 50, 70, 80, 90}));
+}
+
+TEST_F(Covers, TheDetailInvoiceChoosesItsTemplatesByThePrintDatesEraYear)
+{
+    const Estimate e = Build(Rows(5));
+    struct Case {
+        const char* printYear;
+        QStringList loads;
+    };
+    const Case cases[] = {
+        {"21", {"QA4SMTateM1.v30", "QA4STateM1.v30"}}, {"31", {"QA4SMTateM1.v30", "QA4STateM1.v30"}},
+        {"3", {"A4SMTateM1.v30", "A4STateM1.v30"}},    {"32", {"A4SMTateM1.v30", "A4STateM1.v30"}},
+        {"20", {"A4SMTateM1.v30", "A4STateM1.v30"}},   {"", {"A4SMTateM1.v30", "A4STateM1.v30"}},
+        {"年", {"A4SMTateM1.v30", "A4STateM1.v30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printYear);
+        Take_Block_Data(e, 1, [&](Print_Run::Print_Data& d) {
+            d.Main001_Text1[2] = c.loads[0].startsWith(u'Q') ? QStringLiteral("07") : QStringLiteral("25");
+            d.Print_Date = {QString::fromUtf8(c.printYear), QStringLiteral("4"), QStringLiteral("1")};
+        });
+        Module_Run run;
+        Print_One(PMA4SMTate1::Module(), Pdf("invoice_loads.pdf"), run);
+        EXPECT_EQ(run.control.loads, c.loads) << "the estimate's own date plays no part";
+    }
+}
+
+TEST_F(Covers, TheDetailInvoicePrintsThePrintDateOnEveryPageAndNeverTheEstimateDate)
+{
+    const Estimate e = Build(Rows(40));
+    const auto dated = [](const QString& year, const QString& month, const QString& day) {
+        return [=](Print_Run::Print_Data& d) {
+            d.Main001_Text1[2] = QStringLiteral("06");
+            d.Main001_Text1[3] = QStringLiteral("11");
+            d.Main001_Text1[4] = QStringLiteral("29");
+            d.Print_Date = {year, month, day};
+        };
+    };
+    Take_Block_Data(e, 1, dated(QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("24")));
+    {
+        Module_Run run;
+        Module_Run::Open_View();
+        ASSERT_TRUE(run.Entry(PMA4SMTate1::Module(), QStringLiteral("view")));
+        EXPECT_EQ(Labels_Of(run.sent), (QStringList{"見出ページ", "明細 P 2"}));
+        EXPECT_EQ(run.pageNo, 3);
+        Print_Run::Delete_Preview();
+    }
+    const QStringList dates{"H_4", "H_5", "H_6"};
+    const auto head = Object_Boxes(QStringLiteral("A4SMTateM1.v30"), QStringList{"M_1", "M_16", "Ko_1"} + dates);
+    const auto body = Object_Boxes(QStringLiteral("A4STateM1.v30"), QStringList{"M_1", "H_2", "H_3"} + dates);
+    Module_Run run;
+    const auto pages = Print_One(PMA4SMTate1::Module(), Pdf("invoice.pdf"), run);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(run.progress, (std::vector<int>{20, 30, 70, 80, 90}));
+    const QStringList printDate{"7", "12", "24"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text_In(pages[0], head.at(dates[i])), printDate[i]) << "header page " << dates[i].toStdString();
+        EXPECT_EQ(Text_In(pages[1], body.at(dates[i])), printDate[i]) << "body page " << dates[i].toStdString();
+    }
+    for (const Pdf_Page& page : pages)
+        for (const Word& w : page.words)
+            EXPECT_TRUE(w.text != QStringLiteral("06") && w.text != QStringLiteral("29"))
+                << "the estimate's date never prints: " << w.text.toStdString();
+    EXPECT_EQ(Squeezed(Text_In(pages[0], head.at("Ko_1"))), QStringLiteral("甲建設工事部御中乙様"));
+    EXPECT_EQ(Text_In(pages[0], head.at("M_16")), QStringLiteral("明細15"));
+    EXPECT_EQ(Text_In(pages[1], body.at("M_1")), QStringLiteral("明細16"));
+    EXPECT_EQ(Squeezed(Text_In(pages[1], body.at("H_2"))), QStringLiteral("明細書"));
+    EXPECT_EQ(Text_In(pages[1], body.at("H_3")), QStringLiteral("2"));
+
+    // Empty date boxes print empty on every page.
+    Take_Block_Data(e, 1, dated(QString(), QString(), QString()));
+    Module_Run empty;
+    const auto blank = Print_One(PMA4SMTate1::Module(), Pdf("invoice_blank.pdf"), empty);
+    ASSERT_EQ(blank.size(), 2u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text_In(blank[0], head.at(dates[i])), QString());
+        EXPECT_EQ(Text_In(blank[1], body.at(dates[i])), QString());
+    }
+}
+
+TEST_F(Covers, TheDetailInvoiceAfterTheBreakdownHasNoHeaderPageAndNumbersOn)
+{
+    const Estimate e = Build(Rows(30));
+    Take_Block_Data(e, 1, [](Print_Run::Print_Data& d) { d.Print_Date = {"7", "1", "10"}; });
+    Module_Run run;
+    run.pageNo = 5;
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Entry(PMA4SMTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(Labels_Of(run.sent), (QStringList{"明細 P 5", "明細 P 6"}));
+    EXPECT_EQ(run.pageNo, 7);
+    EXPECT_EQ(run.control.loads, (QStringList{"A4SMTateM1.v30", "A4STateM1.v30"})) << "both templates load";
 }

@@ -2,10 +2,13 @@
 // user reaches them: "画面出力" on "Ａ４　タテ" opens the preview window with
 // every page of the whole estimate, a second "画面出力" replaces it, and
 // "印　刷" writes the same pages on A4 portrait; "ヒサゴ　３８３　連帳" prints
-// on the continuous form's own sheet with its progress and its mask.
+// on the continuous form's own sheet with its progress and its mask. The
+// invoice dialog waits for both invoice modules.
+#include "PMA4MTate1.h"
 #include "PMA4Tate1.h"
 #include "PMA4Yoko1.h"
 #include "PMB5Yoko1.h"
+#include "PUA4MTate1.h"
 #include "PUA4Tate1.h"
 #include "PUA4Yoko1.h"
 #include "PUB5Yoko1.h"
@@ -14,6 +17,7 @@
 #include "Hooks.h"
 #include "PrevWindow.h"
 #include "Print02.h"
+#include "Print04.h"
 #include "PrintDialogs.h"
 #include "Print_Routines.h"
 #include "Routines.h"
@@ -224,4 +228,52 @@ TEST_F(Print02Road, TheContinuousFormPrintsTheWholeEstimateOnItsOwnSheetWithItsP
     ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(Print_Run::Layer_Mask_Of(Print_Run::WR_Preview.get()), QStringLiteral("01000"));
     EXPECT_EQ(Print_Run::WR_Preview->Invoke(9, 1).integer, 2);
+}
+
+TEST_F(Print02Road, TheLayoutWithHeaderPagesPreviewsTheWholeEstimateWithOneHeaderPage)
+{
+    OB_NEEDS_PREVIEW_HANDLES();
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ　見出し付き"));
+    ASSERT_TRUE(dialog->Check1(0).isEnabled()) << "全件 with both modules";
+    ASSERT_TRUE(dialog->Check1(0).isChecked());
+    Module_Run run;   // records the loads of the dialog's command
+    dialog->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(run.control.loads, (QStringList{"A4MTateU1.v30", "A4TateU1.v30", "A4MTateM1.v30", "A4TateM1.v30"}));
+    const size_t breakdown = Gather_All(PUA4MTate1::Config(), estimate).size();
+    const size_t detail = Gather_All(PMA4MTate1::Config(), estimate, 0, 0, int32_t(breakdown) + 1).size();
+    EXPECT_EQ(size_t(Print_Run::WR_Preview->Invoke(9, 1).integer), breakdown + detail);
+}
+
+TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
+{
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-breakdown-header"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
+        if (f != QLatin1String("A4MTateU1.v30"))
+            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
+    Declare1::Data_Path = folder + u'/';
+    const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-failed.pdf"));
+    QFile::remove(pdf);
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ　見出し付き"));
+    Module_Run run;
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：114   ")));
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書　印刷でエラーが発生しました。"));
+    EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4MTateU1.v30")}) << "the detail is not called";
+    EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
+}
+
+TEST(Invoice_Dialog, StaysDisabledWhileOnlyTheDetailInvoiceIsRegistered)
+{
+    Report_Modules::Clear();
+    Register_Modules();
+    EXPECT_TRUE(Report_Modules::Has(QStringLiteral("PMA4SMTate1")));
+    EXPECT_FALSE(Report_Modules::Has(QStringLiteral("PUA4SMTate1")));
+    EXPECT_FALSE(Print04::Modules_Available()) << "the invoice dialog runs both invoices or none";
+    Report_Modules::Clear();
 }

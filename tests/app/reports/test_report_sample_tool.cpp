@@ -267,23 +267,29 @@ TEST(Sample_Tool, TheLandscapePairsPrintOnTheirPaperNumberedOnFromTheBreakdownTo
     }
 }
 
-TEST(Sample_Tool, TheCoversAndTheHeaderPageDetailsPrintTheAddresseeAndTheAmountWithTax)
+TEST(Sample_Tool, TheCoversAndTheHeaderPagesPrintTheAddresseeAndTheAmountWithTax)
 {
     const std::vector<Line> lines = Renovation_Lines(3);
     const Estimate e = Build(lines, Renovation_Amount(lines));
     Declare1::Tax_Rate = 0.1;
     const QString withTax = Keisan::Goukei_Box_Texts(*Modu1::Yen_Amount(e.amountBox))[2] + u'-';
     struct Case {
-        const char* module;
+        QStringList modules;
         double width, height;
     };
-    const Case cases[] = {{"PA4Hyoushi1", 297, 210}, {"PA4Hyoushi2", 297, 210}, {"PB5Hyoushi1", 257, 182},
-                          {"PB5Hyoushi2", 257, 182}, {"PMA4MTate1", 210, 297},  {"PMA4MTate2", 210, 297}};
+    const Case cases[] = {{{"PA4Hyoushi1"}, 297, 210},
+                          {{"PA4Hyoushi2"}, 297, 210},
+                          {{"PB5Hyoushi1"}, 257, 182},
+                          {{"PB5Hyoushi2"}, 257, 182},
+                          {{"PMA4MTate1"}, 210, 297},
+                          {{"PMA4MTate2"}, 210, 297},
+                          {{"PUA4MTate1", "PMA4MTate1"}, 210, 297},
+                          {{"PUA4MTate2"}, 210, 297}};
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.module);
-        const QString pdf = dir.filePath(QString::fromLatin1(c.module) + QStringLiteral(".pdf"));
-        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QString::fromLatin1(c.module)});
+        SCOPED_TRACE(c.modules.join(u' ').toStdString());
+        const QString pdf = dir.filePath(c.modules.join(u'-') + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool(QStringList{Templates_Folder(), pdf} + c.modules);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
         ASSERT_FALSE(pages.empty());

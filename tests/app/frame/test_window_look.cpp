@@ -19,6 +19,7 @@
 #include "text_fit.h"
 
 #include "../../support/qt_messages.h"
+#include "../../support/no_spooler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,10 +30,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cups/cups.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include <unistd.h>
@@ -41,16 +39,6 @@
 using namespace frametest;
 
 namespace {
-
-// No printer is installed: printing goes to a PDF file.
-struct NoPrinters : ::testing::Environment {
-    void SetUp() override
-    {
-        ::setenv("CUPS_SERVER", "/nonexistent/ob-no-cups.sock", 1);
-        cupsSetServer("/nonexistent/ob-no-cups.sock");
-    }
-};
-const auto* noPrinters = ::testing::AddGlobalTestEnvironment(new NoPrinters);
 
 // What the process writes to its error output while this lives, whoever
 // writes it (the Qt message handler the recorder installs sees only Qt's).
@@ -149,6 +137,20 @@ protected:
         ++checked;
     }
 
+    // Runs `open`, handing each modal window that is up meanwhile to `answer`.
+    static void While_Modal(const std::function<void()>& open, const std::function<void(QWidget*)>& answer)
+    {
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                answer(dialog);
+        });
+        poll.start();
+        open();
+        poll.stop();
+    }
+
     // Runs `open` and checks the window named `name` that it brings up: a
     // modal one while it is up (then closed), else the one shown once `open`
     // has returned (then unloaded, unless it is to stay).
@@ -156,12 +158,7 @@ protected:
     {
         bool seen = false;
         QStringList others;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
+        While_Modal(open, [&](QWidget* dialog) {
             if (dialog->objectName() != name || seen) {
                 others << dialog->objectName();
                 dialog->close();
@@ -171,9 +168,6 @@ protected:
             Check(name, dialog, designed);
             dialog->close();
         });
-        poll.start();
-        open();
-        poll.stop();
         EXPECT_TRUE(others.isEmpty()) << name.toStdString() << " brought up " << others.join(u',').toStdString();
         if (seen)
             return;
@@ -222,12 +216,7 @@ protected:
         ASSERT_NE(list, nullptr);
         QPushButton* fresh = list->findChild<QPushButton*>(QStringLiteral("Command1(0)"));
         ASSERT_NE(fresh, nullptr);
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
+        While_Modal([fresh] { fresh->click(); }, [](QWidget* dialog) {
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("更　新")) {
                     b->click();
@@ -235,9 +224,6 @@ protected:
                 }
             dialog->close();
         });
-        poll.start();
-        fresh->click();
-        poll.stop();
         QApplication::processEvents();
         ASSERT_NE(Shown(QStringLiteral("Main001")), nullptr);
     }

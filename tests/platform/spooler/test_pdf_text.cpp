@@ -7,6 +7,7 @@
 #include "gdi/DeviceContext.h"
 #include "gdi/GdiText.h"
 #include "gdi/GlyphLog.h"
+#include "../../support/no_spooler.h"
 
 #include <QFile>
 #include <QPainter>
@@ -17,10 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cups/cups.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 
 using namespace ob::spooler;
@@ -28,16 +26,6 @@ using ob::gdi::DeviceContext;
 using ob::gdi::GlyphAt;
 
 namespace {
-
-// The jobs of this file go to the PDF printer of a spooler that has none.
-struct NoSpooler : ::testing::Environment {
-    void SetUp() override
-    {
-        ::setenv("CUPS_SERVER", "/nonexistent/ob-no-cups.sock", 1);
-        cupsSetServer("/nonexistent/ob-no-cups.sock");
-    }
-};
-const auto* noSpooler = ::testing::AddGlobalTestEnvironment(new NoSpooler);
 
 constexpr int kDpi = 300;
 

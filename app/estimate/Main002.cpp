@@ -157,7 +157,7 @@ Main002::Main002(QWidget* parent)
     const int stackedTops[] = {100, 330, 540, 750};
     for (int i = 0; i < 4; ++i) {
         auto* l = Label2.Add(i, new QLabel(QString::fromUtf8(stacked[i]), Picture1));
-        ob::forms::placeTwips(l, 90, stackedTops[i], 195, 165);
+        ob::forms::placeTwips(l, 90, stackedTops[i], 195, 195);
     }
     struct Place {
         const char* caption;

@@ -177,7 +177,7 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
                           QStringLiteral("原単価を100%として計算する。　 (原単価：100%　見積単価：100%+利益率)")};
     for (int i = 0; i < 2; ++i) {
         auto* o = Option1.Add(i, new QRadioButton(o1[i], frame4));
-        placeTwips(o, 150, 220 + i * 270, 6800, 270);
+        placeTwips(o, 150, 220 + i * 270, 6870, 270);
     }
 
     auto* frame5 = new QGroupBox(QStringLiteral("振込先口座（請求書用）"), this);

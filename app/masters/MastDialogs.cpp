@@ -81,7 +81,7 @@ void Code_Lists(QWidget* frame, ob::forms::ControlArray<QComboBox>& combos, cons
     for (int k = 0; k < 2; ++k) {
         const double x = k == 0 ? 270 : 2730;
         Label(frame, QStringLiteral("Label3(%1)").arg(k), heads[size_t(k)], x, 300, 2295, 285, true);
-        Label(frame, QStringLiteral("Label5(%1)").arg(k), QStringLiteral("マスター："), x + 30, 630, 765, 195);
+        Label(frame, QStringLiteral("Label5(%1)").arg(k), QStringLiteral("マスター："), x - 60, 630, 900, 195);
         auto* box = combos.Add(k, new QComboBox(frame));
         box->setEditable(true);
         placeTwips(box, k == 0 ? 1110 : 3570, 570, 1455, 300);
@@ -89,7 +89,7 @@ void Code_Lists(QWidget* frame, ob::forms::ControlArray<QComboBox>& combos, cons
     Label(frame, QStringLiteral("Label4"),
           QStringLiteral("マスターのデータを見積の内訳明細へコピーする場合、内訳明細の「原価欄」及び「仕入原価欄」に対し、"
                          "マスターのどの原価項目からコピーするか、それぞれ選択して下さい。"),
-          330, 1110, 4845, 705);
+          330, 1020, 4845, 840);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ NewMast1::NewMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("NewMast1")
     resize(ob::forms::twipsToPixels(9270), ob::forms::twipsToPixels(4065));
     SetBorderStyle(BorderStyle::FixedDialog);
     Label(this, QStringLiteral("Label2"), QStringLiteral("作成する単価表マスターの名称を入力し、単価表のタイプを選択して下さい。"),
-          210, 120, 6195, 345);
+          210, 120, 6900, 330);
     Label(this, QStringLiteral("Label1"), QStringLiteral("マスター名称"), 180, 660, 1635, 315, true);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));

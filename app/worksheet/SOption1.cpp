@@ -47,7 +47,7 @@ SOption1::SOption1(QWidget* parent) : Form(QStringLiteral("SOption1"), parent)
     };
     QGroupBox* table = frame(this, QStringLiteral("テーブル指定"), 150, 180, 3045, 1155);
     box(Check1, 0, table, QStringLiteral("明細テーブル"), 210, 270, 1455, 315);
-    box(Check1, 1, table, QStringLiteral("材積テーブル"), 210, 690, 1425, 315);
+    box(Check1, 1, table, QStringLiteral("材積テーブル"), 210, 690, 1455, 315);
     QGroupBox* detailOnly = frame(this, QStringLiteral("明細テーブルのみ"), 3390, 180, 3195, 3255);
     QGroupBox* bunrui = frame(detailOnly, QStringLiteral("分類別選択"), 240, 330, 1815, 1455);
     const QString bunruiCaptions[] = {QStringLiteral("分類なし"), QStringLiteral("分類＿１"), QStringLiteral("分類＿２"),
@@ -56,13 +56,13 @@ SOption1::SOption1(QWidget* parent) : Form(QStringLiteral("SOption1"), parent)
         box(Check3, i, bunrui, bunruiCaptions[i], 210, 240 + 300 * i, 1455, 285);
     QGroupBox* lowest = frame(detailOnly, QStringLiteral("最下層明細データ選択"), 210, 2010, 2805, 1035);
     box(Check4, 0, lowest, QStringLiteral("最下層選択"), 240, 270, 1785, 285);
-    box(Check4, 1, lowest, QStringLiteral("グループ指定考慮"), 420, 630, 1785, 285);
+    box(Check4, 1, lowest, QStringLiteral("グループ指定考慮"), 420, 630, 1845, 285);
     QGroupBox* condition = frame(this, QStringLiteral("条件選択"), 150, 1530, 3015, 1905);
     const QString labels[] = {QStringLiteral("項目欄："), QStringLiteral("選択Key："), QStringLiteral("条件：")};
     const double labelTop[] = {300, 690, 1080};
     for (int i = 0; i < 3; ++i) {
         auto* l = Label1.Add(i, new QLabel(labels[i], condition));
-        placeTwips(l, 210, labelTop[i], 750, 255);
+        placeTwips(l, 90, labelTop[i], 870, 255);
     }
     for (int i = 0; i < 2; ++i) {
         auto* c = Combo1.Add(i, new QComboBox(condition));

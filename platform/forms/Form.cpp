@@ -61,6 +61,22 @@ void Form::ShowModal()
     m_modal = nullptr;
 }
 
+namespace {
+
+// The area places a child it shows first where it overlaps the others
+// least, even partly beyond its own edge: the child is moved back inside,
+// as far as its size lets it.
+void KeepInside(QMdiSubWindow& sub, const QRect& free)
+{
+    const QRect at = sub.geometry();
+    const int x = std::clamp(at.x(), 0, std::max(0, free.width() - at.width()));
+    const int y = std::clamp(at.y(), 0, std::max(0, free.height() - at.height()));
+    if (x != at.x() || y != at.y())
+        sub.move(x, y);
+}
+
+} // namespace
+
 bool Form::IsFixedSize() const { return minimumSize() == maximumSize() && minimumWidth() > 0; }
 
 void Form::ShowInMdi(QMdiArea* area)
@@ -107,8 +123,11 @@ void Form::ShowInMdi(QMdiArea* area)
     if (!m_loaded)
         return;
     const DialogActivation keepSize(*this);
+    const bool placed = m_sub->isVisible();
     show();
     m_sub->show();
+    if (!placed && !m_sub->isMaximized())
+        KeepInside(*m_sub, area->viewport()->rect());
     area->setActiveSubWindow(m_sub);
 }
 

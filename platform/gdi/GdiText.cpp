@@ -1,5 +1,7 @@
 #include "GdiText.h"
 
+#include "GlyphLog.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 #include <list>
@@ -93,6 +96,20 @@ QPointF MappingScale(const DeviceContext& dc)
     const QSize windowExt = dc.WindowExt(), viewportExt = dc.ViewportExt();
     return {windowExt.width() ? std::abs(double(viewportExt.width()) / windowExt.width()) : 1.0,
             windowExt.height() ? std::abs(double(viewportExt.height()) / windowExt.height()) : 1.0};
+}
+
+// Notes the glyphs the painter draws for `c` in `f` (the face that has the
+// character, where the font itself has none) in the device's glyph log.
+void LogText(QPainter* p, const QFont& f, const QString& c, char32_t ch)
+{
+    if (!AnyGlyphLogOpen())
+        return;
+    QTextLayout layout(c, f, p->device());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        LogGlyphs(p->device(), run.rawFont(), run.glyphIndexes(), {ch});
 }
 
 void UseTextColour(QPainter* p, const DeviceContext& dc)
@@ -240,9 +257,12 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char32_t ch, std::int32_t es
         run.setGlyphIndexes({glyph});
         run.setPositions({QPointF(0, 0)});
         p->drawGlyphRun(baseline, run);
+        if (AnyGlyphLogOpen())
+            LogGlyphs(p->device(), raw, run.glyphIndexes(), {ch});
     } else {
         p->setFont(f);
         p->drawText(baseline, c);
+        LogText(p, f, c, ch);
     }
     if (keepState)
         p->restore();
@@ -269,6 +289,8 @@ bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::i
     const double ascent = entry.ascent;
     QList<quint32> indexes;
     QList<QPointF> positions;
+    std::vector<char32_t> chars;   // kept only while a glyph log is open
+    const bool logging = AnyGlyphLogOpen();
     // The glyphs gathered so far, on their baselines, as one run.
     const auto flush = [&] {
         if (indexes.isEmpty())
@@ -279,8 +301,11 @@ bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::i
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
         p->drawGlyphRun(QPointF(0, 0), run);
+        if (logging)
+            LogGlyphs(p->device(), raw, indexes, chars);
         indexes.clear();
         positions.clear();
+        chars.clear();
     };
     for (const GlyphAt& g : glyphs) {
         const quint32 glyph = GlyphOf(raw, g.ch);
@@ -293,6 +318,8 @@ bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::i
         const QPoint device = dc.LPtoDP(g.anchor);
         indexes.push_back(glyph);
         positions.push_back(QPointF(device.x(), device.y() + ascent));
+        if (logging)
+            chars.push_back(g.ch);
     }
     flush();
     return true;

@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <utility>
+
 namespace ob::grid {
 
 using ob::forms::pixelsToTwips;
@@ -273,9 +275,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
 
 FlexGrid::~FlexGrid()
 {
-    // The view of the fixed columns calls back into the grid: it goes first.
-    delete m_frozen;
-    m_frozen = nullptr;
+    // The view of the fixed columns calls back into the grid: it goes first,
+    // and is no longer the grid's while it goes (its header's events pass
+    // the grid's event filter).
+    delete std::exchange(m_frozen, nullptr);
 }
 
 QModelIndex FlexGrid::modelIndex(int r, int c) const
@@ -1112,8 +1115,7 @@ void FlexGrid::SetFixedCols(int n)
     abandonEdit();
     m_fixedCols = n;
     if (n == 1) {
-        delete m_frozen;
-        m_frozen = nullptr;
+        delete std::exchange(m_frozen, nullptr);   // see ~FlexGrid
         return;
     }
     if (!m_frozen) {

@@ -1,6 +1,8 @@
 #include "PrintJob.h"
 
 #include "Devices.h"
+#include "PdfGlyphText.h"
+#include "gdi/GlyphLog.h"
 
 #include <QFile>
 #include <QPainter>
@@ -112,7 +114,9 @@ bool PrintJob::begin(const QPageLayout& firstPage)
     writer_->setTitle(settings_.title);
     layout_ = firstPage;
     writer_->setPageLayout(firstPage);
+    gdi::OpenGlyphLog(writer_.get());
     if (!ownPainter_->begin(writer_.get())) {
+        gdi::CloseGlyphLog(writer_.get());
         writer_.reset();
         error_ = QStringLiteral("the document could not be started");
         return false;
@@ -146,11 +150,15 @@ int PrintJob::finish(bool submitPages)
     }
     painter_->end();
     painter_ = nullptr;
+    const DrawnFaces faces = gdi::CloseGlyphLog(writer_.get());
     writer_.reset();
     int result = 0;
-    if (submitPages)
+    if (submitPages) {
+        // The writer leaves characters beyond the BMP out of the document's
+        // text; the glyphs drawn for them get it back before the pages leave.
+        AddTextBeyondBmp(file_, faces);
         result = reserved_ ? sendReserved() : submit();
-    else if (reserved_ && jobId_ > 0)
+    } else if (reserved_ && jobId_ > 0)
         cancel();
     reserved_ = false;
     folder_.reset();

@@ -11,9 +11,13 @@ cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+# The sanitizer's dlopen interceptor makes itself the caller, so a library
+# loaded by name is no longer found through the loading library's own
+# run path: the build's tools (which load the report kit's object library)
+# and the tests find it here instead.
+export LD_LIBRARY_PATH="$dir/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 cmake --build "$dir" -j3
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$src/tools/sanitize/lsan.supp:print_suppressions=0
-export LD_LIBRARY_PATH="$dir/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-exec ctest --test-dir "$dir" -j4 --output-on-failure "$@"
+exec ctest --test-dir "$dir" -j3 --output-on-failure "$@"

@@ -80,12 +80,14 @@ protected:
     }
     void TearDown() override
     {
+        // A hook a test set holds what its body owned: the unload's save
+        // below must not call it.
+        Main002::Row_Stored = nullptr;
         if (w && w->IsLoaded())
             w->Unload();
         w.reset();
         Modu1::TreeView1 = nullptr;
         Main001_FLG = 0;
-        Main002::Row_Stored = nullptr;
         DbFixture::TearDown();
     }
     ob::grid::FlexGrid& g() { return *w->vsFlexGrid1; }

@@ -2,6 +2,7 @@
 // user for the file through the program's prompter.
 #include "FrameBindings.h"
 #include "PrintRun.h"
+#include "../../support/no_spooler.h"
 
 #include "forms/Prompter.h"
 #include "spooler/Devices.h"
@@ -20,15 +21,6 @@
 using namespace ob::spooler;
 
 namespace {
-
-struct NoPrinters : ::testing::Environment {
-    void SetUp() override
-    {
-        ::setenv("CUPS_SERVER", "/nonexistent/ob-no-cups.sock", 1);
-        cupsSetServer("/nonexistent/ob-no-cups.sock");
-    }
-};
-const auto* noPrinters = ::testing::AddGlobalTestEnvironment(new NoPrinters);
 
 bool printOnePage(const QString& title)
 {

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -275,7 +277,8 @@ TEST(Colours, DisabledTextsReadOnLightAndDarkGrounds)
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
     dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x40, 0x40, 0x40));
-    const QPalette palettes[] = {QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette(), dark};
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette palettes[] = {fusion->standardPalette(), dark};
     const std::pair<QPalette::ColorRole, QPalette::ColorRole> roles[] = {
         {QPalette::WindowText, QPalette::Window}, {QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Base}};
     for (const QPalette& given : palettes) {

@@ -4,6 +4,7 @@
 #include "spooler/Papers.h"
 #include "spooler/PrintJob.h"
 #include "private_cups.h"
+#include "../../support/no_spooler.h"
 
 #include <QColor>
 #include <QDir>
@@ -23,16 +24,6 @@ using namespace ob::spooler;
 using ob::testing::PdfPageSizes;
 
 namespace {
-
-// The tests of this file run against a spooler that has no printer.
-struct NoSpooler : ::testing::Environment {
-    void SetUp() override
-    {
-        ::setenv("CUPS_SERVER", "/nonexistent/ob-no-cups.sock", 1);
-        cupsSetServer("/nonexistent/ob-no-cups.sock");
-    }
-};
-const auto* noSpooler = ::testing::AddGlobalTestEnvironment(new NoSpooler);
 
 struct PaperCase {
     int code;

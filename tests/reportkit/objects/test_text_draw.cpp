@@ -663,8 +663,9 @@ TEST_F(TextDraw, ACharacterBeyondTheBmpPrintsAsTypedOnAPageAndInAPdf)
     EXPECT_LE(all.right(), left + 3 * em + 2) << "no second glyph after it";
 
     // The PDF draws the character from the face that has it, and its text
-    // keeps the rest of the name. (The PDF writer maps glyphs back to text
-    // only inside the BMP, so 𠮷 itself cannot come out of its text layer.)
+    // keeps the rest of the name. (The PDF writer alone maps glyphs back to
+    // text only inside the BMP; a print job gives 𠮷 its text afterwards, as
+    // the spooler's tests show.)
     QTemporaryDir dir;
     const QString file = dir.filePath("name.pdf");
     {

@@ -11,7 +11,8 @@
 
 namespace benchsupport {
 
-inline void Make_Estimate_Files(const QString& folder)
+// The folder, file and table names the program sets at start.
+inline void Set_Data_Folder(const QString& folder)
 {
     using namespace Declare1;
     Data_Path = folder + "/";
@@ -22,6 +23,12 @@ inline void Make_Estimate_Files(const QString& folder)
     Zaiseki1_TBL = "材積1";
     Kokyaku_TBL = "顧客";
     Index_TBL = "インデックス";
+}
+
+inline void Make_Estimate_Files(const QString& folder)
+{
+    using namespace Declare1;
+    Set_Data_Folder(folder);
     {
         auto db = ob::dao::Database::create(DB_Sekisan_Path);
         for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())

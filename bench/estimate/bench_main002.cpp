@@ -50,6 +50,8 @@
 #include <optional>
 #include <vector>
 #include <benchmark/benchmark.h>
+
+#include "../common/EstimateFiles.h"
 #include <sqlite3.h>
 
 using namespace Declare1;
@@ -91,23 +93,7 @@ struct Screen {
         app();
         if (!dir.isValid())
             std::abort();
-        Data_Path = dir.path() + "/";
-        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
-        Sekisan1_TBL = "積算1";
-        Sekisan2_TBL = "積算2";
-        Zaiseki1_TBL = "材積1";
-        Kokyaku_TBL = "顧客";
-        Index_TBL = "インデックス";
-        {
-            auto db = ob::dao::Database::create(DB_Sekisan_Path);
-            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
-                DBSchema::Create_Table(db, t);
-        }
-        {
-            auto db = ob::dao::Database::create(DB_Tanka_Path);
-            DBSchema::Create_Table(db, DBSchema::Index_Table());
-        }
+        benchsupport::Make_Estimate_Files(dir.path());
         sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
         plainsqlite::exec(db,
                      "INSERT INTO 積算1 (見積NO) VALUES (1);"

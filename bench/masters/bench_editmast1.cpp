@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "../common/EstimateFiles.h"
 #include <sqlite3.h>
 
 #include "../common/PlainSqlite.h"
@@ -47,23 +49,7 @@ struct Data {
     Data()
     {
         app();
-        Data_Path = dir.path() + "/";
-        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
-        Index_TBL = "インデックス";
-        Kokyaku_TBL = "顧客";
-        Sekisan1_TBL = "積算1";
-        Sekisan2_TBL = "積算2";
-        Zaiseki1_TBL = "材積1";
-        {
-            auto db = ob::dao::Database::create(DB_Sekisan_Path);
-            for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
-                DBSchema::Create_Table(db, t);
-        }
-        {
-            auto db = ob::dao::Database::create(DB_Tanka_Path);
-            DBSchema::Create_Table(db, DBSchema::Index_Table());
-        }
+        benchsupport::Make_Estimate_Files(dir.path());
         File1::DB_Open_RTN();
         MastDB::Create_Master(DB_Tanka, RS_Index, Master, false, 0, 3);
         File1::DB_Close_RTN();

@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "../common/EstimateFiles.h"
 #include <sqlite3.h>
 
 #include "../common/LargeEstimateFile.h"
@@ -69,14 +71,7 @@ struct Fixture {
 
     Fixture()
     {
-        Data_Path = dir.path() + "/";
-        DB_Sekisan_Path = Data_Path + "OBSekisan10.mdb";
-        DB_Tanka_Path = Data_Path + "OBTanka10.mdb";
-        Sekisan1_TBL = "積算1";
-        Sekisan2_TBL = "積算2";
-        Zaiseki1_TBL = "材積1";
-        Kokyaku_TBL = "顧客";
-        Index_TBL = "インデックス";
+        benchsupport::Set_Data_Folder(dir.path());
         pristine = Data_Path + "pristine.mdb";
         {
             auto db = ob::dao::Database::create(pristine);

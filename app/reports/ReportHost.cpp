@@ -92,7 +92,8 @@ Run_Host Program_Host()
     host.source.screen = [] {
         const Print_Run::Print_Data& d = Print_Run::Data();
         return Screen_Texts{d.Main001_Text1, d.Main001_Text2, d.Main001_Text5, d.Main001_Text5_3_Visible,
-                            d.Totals,        d.User_Data,     Declare1::Gengou};
+                            d.Totals,        d.User_Data,     Declare1::Gengou,
+                            {d.Kouza1, d.Kouza2, d.Kouza3},   d.Invoice_No,       d.Tax_Rate};
     };
     host.source.printDate = [] { return Print_Run::Data().Print_Date; };
     host.Kaisha_Keishou = data.Kaisha_Keishou;

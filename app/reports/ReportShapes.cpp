@@ -38,6 +38,16 @@ Closing_Rule Estimate_Closing()
     return c;
 }
 
+Closing_Rule Invoice_Closing()
+{
+    Closing_Rule c = Estimate_Closing();
+    c.taxRows = {{23, QString(18, u' ') + QStringLiteral("*　計　*"), 2, true},
+                 {24, QString(15, u' ') + QStringLiteral("*　値引き　*"), 3, true},
+                 {25, QString(15, u' ') + QStringLiteral("*　消費税　*"), 0, false, 1},
+                 {26, QString(5, u' ') + QStringLiteral("****　合計(税込)　****　　"), 0, false, 2}};
+    return c;
+}
+
 Page_Shape Shape_Of(const Field_Map& map, int lines)
 {
     Page_Shape shape;

@@ -25,6 +25,10 @@ std::vector<Line_Field> Estimate_Line(Spec_Field spec);
 // page of 26: 計 and 値引き when there is a discount, then 合計; a page
 // whose data reach line 22 leaves them to a page of their own.
 Closing_Rule Estimate_Closing();
+// The invoice's closing rows: without tax those of the estimate; with it
+// 計 and 値引き when there is a discount, then 消費税 and 合計(税込) as the
+// totals panel shows them, on the last four lines.
+Closing_Rule Invoice_Closing();
 
 // The shape of a map: its header fields and its families of `lines` lines.
 Page_Shape Shape_Of(const Field_Map& map, int lines);

@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace rt_fixture {
@@ -87,6 +89,13 @@ inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) 
 struct Sent_Page {
     QString mode;
     QString label;
+    // The texts of the recorded objects of the data frame, "" for a hidden one.
+    std::map<QString, QString> texts;
+    QString Text(const QString& name) const
+    {
+        const auto it = texts.find(name);
+        return it == texts.end() ? QString() : it->second;
+    }
 };
 
 // A run of module entries in one print command, mode "print" into `pdf` or
@@ -96,6 +105,8 @@ struct Module_Run {
     std::vector<Sent_Page> sent;
     std::vector<int> progress;
     int32_t pageNo = 1;
+    // Each sent page records the texts of every object of "L2F01".
+    bool recordTexts = false;
 
     Module_Run() { Reports::Set_Report_Control(&control); }
     ~Module_Run() { Reports::Set_Report_Control(nullptr); }
@@ -105,7 +116,18 @@ struct Module_Run {
         Reports::Run_Host host = Reports::Program_Host();
         auto send = host.sendPage;
         host.sendPage = [this, send](const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label) {
-            sent.push_back({mode, label});
+            Sent_Page page{mode, label, {}};
+            if (recordTexts) {
+                const auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+                const int32_t n = frame->ObjectCount();
+                for (int32_t i = 1; i <= n; ++i) {
+                    const auto object = frame->WRObject(Value::i4(i));
+                    if (object->Name().startsWith(QStringLiteral("I_")))
+                        continue;   // a picture has no text
+                    page.texts[object->Name()] = object->Visible() ? object->Text() : QString();
+                }
+            }
+            sent.push_back(page);
             send(mode, report, label);
         };
         host.progress = [this](int value) { progress.push_back(value); };

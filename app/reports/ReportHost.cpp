@@ -10,6 +10,7 @@
 #include "PMA4MTate1.h"
 #include "PMA4MTate2.h"
 #include "PMA4SMTate1.h"
+#include "PUA4SMTate1.h"
 #include "PMA4Tate1.h"
 #include "PUA4MTate1.h"
 #include "PUA4MTate2.h"
@@ -117,6 +118,7 @@ void Register_Modules()
     Report_Modules::Register(QStringLiteral("PMA4MTate1"), Entry_Of(&PMA4MTate1::Module));
     Report_Modules::Register(QStringLiteral("PMA4MTate2"), Entry_Of(&PMA4MTate2::Module));
     Report_Modules::Register(QStringLiteral("PMA4SMTate1"), Entry_Of(&PMA4SMTate1::Module));
+    Report_Modules::Register(QStringLiteral("PUA4SMTate1"), Entry_Of(&PUA4SMTate1::Module));
     Report_Modules::Register(QStringLiteral("PUA4MTate1"), Entry_Of(&PUA4MTate1::Module));
     Report_Modules::Register(QStringLiteral("PUA4MTate2"), Entry_Of(&PUA4MTate2::Module));
 }

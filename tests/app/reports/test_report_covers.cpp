@@ -509,21 +509,49 @@ TEST_F(Covers, ALongBreakdownSendsOneHeaderPageAndReloadsAfter101BodyPages)
 {
     const std::vector<Line> lines = Lines_Of(16 + 26 * 249 + 20, 1, QStringLiteral("項目"));
     const Estimate e = Build(lines);
-    Take_Block_Data(e, 1);
+    struct Case {
+        const char* what;
+        Report_Module& module;
+        QString header, body;
+    };
+    const Case cases[] = {{"estimate", PUA4MTate2::Module(), "A4MTateU2.v30", "A4TateU1.v30"},
+                          {"invoice", PUA4SMTate1::Module(), "A4SMTateU1.v30", "A4STateU1.v30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Take_Block_Data(e, 1);
+        Module_Run run;
+        Counting_Control counting(run.control, run.sent);
+        Set_Report_Control(&counting);
+        Module_Run::Open_View();
+        ASSERT_TRUE(run.Entry(c.module, QStringLiteral("view")));
+        EXPECT_EQ(run.control.loads, (QStringList{c.header, c.body, c.header, c.body, c.header, c.body}));
+        EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 102, 102, 203, 203}))
+            << "the header page and 101 body pages, then 101 body pages, then the rest";
+        ASSERT_EQ(run.sent.size(), 251u);
+        EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
+        for (size_t i = 1; i < run.sent.size(); ++i)
+            ASSERT_EQ(run.sent[i].label, QStringLiteral("内訳 P ") + QString::number(i + 1));
+        EXPECT_EQ(run.pageNo, 252);
+        Print_Run::Delete_Preview();
+    }
+}
+
+TEST_F(Covers, ALongDetailInvoiceCountsItsPagesPerLoad)
+{
+    const Estimate e = Build(Rows(16 + 26 * 249));
+    Take_Block_Data(e, 1, [](Print_Run::Print_Data& d) { d.Print_Date = {"7", "4", "1"}; });
     Module_Run run;
     Counting_Control counting(run.control, run.sent);
     Set_Report_Control(&counting);
     Module_Run::Open_View();
-    ASSERT_TRUE(run.Entry(PUA4MTate2::Module(), QStringLiteral("view")));
-    EXPECT_EQ(run.control.loads, (QStringList{"A4MTateU2.v30", "A4TateU1.v30", "A4MTateU2.v30", "A4TateU1.v30",
-                                              "A4MTateU2.v30", "A4TateU1.v30"}));
-    EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 102, 102, 203, 203}))
-        << "the header page and 101 body pages, then 101 body pages, then the rest";
-    ASSERT_EQ(run.sent.size(), 251u);
+    ASSERT_TRUE(run.Entry(PMA4SMTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(run.control.loads.size(), 6u) << "three loads of both templates";
+    EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 101, 101, 202, 202}))
+        << "101 pages, 101 pages, then 48";
+    ASSERT_EQ(run.sent.size(), 250u);
     EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
-    for (size_t i = 1; i < run.sent.size(); ++i)
-        ASSERT_EQ(run.sent[i].label, QStringLiteral("内訳 P ") + QString::number(i + 1));
-    EXPECT_EQ(run.pageNo, 252);
+    EXPECT_EQ(run.sent.back().label, QStringLiteral("明細 P 250"));
+    EXPECT_EQ(run.pageNo, 251);
 }
 
 TEST_F(Covers, AWholeEstimateWithHeaderPagesHasOneHeaderPageAndNumbersOn)

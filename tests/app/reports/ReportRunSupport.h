@@ -83,6 +83,27 @@ public:
     void ClearLastError() override { Print_Run::VE3ZOZO1().ClearLastError(); }
 };
 
+// A data folder named `name` holding every shipped template but `missing`;
+// the print command then reads its templates there.
+inline void Use_Templates_Without(const QString& missing, const QString& name)
+{
+    const QString folder = QDir::current().absoluteFilePath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
+        if (f != missing)
+            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
+    Declare1::Data_Path = folder + u'/';
+}
+
+// A black logo of 120 by 120 pixels saved as `name` among the templates.
+inline bool Save_Logo(const QString& name)
+{
+    QImage logo(120, 120, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    return logo.save(Templates_Folder() + u'/' + name, "BMP");
+}
+
 inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
 
 // One page as a module sent it: its label and what its header showed.

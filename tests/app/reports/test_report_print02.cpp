@@ -126,13 +126,7 @@ TEST_F(Print02Road, TheLayoutWithHeaderPagesPreviewsTheWholeEstimateWithOneHeade
 
 TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-breakdown-header"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
-        if (f != QLatin1String("A4MTateU1.v30"))
-            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
-    Declare1::Data_Path = folder + u'/';
+    Use_Templates_Without(QStringLiteral("A4MTateU1.v30"), QStringLiteral("without-breakdown-header"));
     const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-failed.pdf"));
     QFile::remove(pdf);
     ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
@@ -189,13 +183,7 @@ TEST_F(Print04Road, TheInvoiceDialogPreviewsBothInvoicesWithOneHeaderPageEach)
 
 TEST_F(Print04Road, AFailedBreakdownInvoiceEndsTheCommandBeforeTheDetail)
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-invoice-header"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
-        if (f != QLatin1String("A4SMTateU1.v30"))
-            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
-    Declare1::Data_Path = folder + u'/';
+    Use_Templates_Without(QStringLiteral("A4SMTateU1.v30"), QStringLiteral("without-invoice-header"));
     const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print04-failed.pdf"));
     QFile::remove(pdf);
     ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });

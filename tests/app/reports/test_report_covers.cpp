@@ -168,9 +168,7 @@ TEST_F(Covers, TheBlockAndTheTaxCaptionsFollowTheTaxOption)
 TEST_F(Covers, ALogoTakesThePlaceOfTheCompanyNameAndAMissingOneIsWarnedOnce)
 {
     constexpr int kDpi = 150;
-    QImage logo(120, 120, QImage::Format_RGB32);
-    logo.fill(Qt::black);
-    ASSERT_TRUE(logo.save(Templates_Folder() + QStringLiteral("/ULogo1.bmp"), "BMP"));
+    ASSERT_TRUE(Save_Logo(QStringLiteral("ULogo1.bmp")));
     const Estimate e = Build(Rows(10));
     for (const Block_Case& c : Block_Cases()) {
         SCOPED_TRACE(c.what);
@@ -417,13 +415,7 @@ TEST_F(Covers, TheLayoutSetsFaceSizeStyleAndUnderlineObjectByObject)
 
 TEST_F(Covers, AMissingHeaderTemplateIsReportedOnceAndNothingIsPrinted)
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-header"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
-        if (f != QLatin1String("A4MTateM1.v30"))
-            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
-    Declare1::Data_Path = folder + u'/';
+    Use_Templates_Without(QStringLiteral("A4MTateM1.v30"), QStringLiteral("without-header"));
     const Estimate e = Build(Rows(30));
     Take_Block_Data(e, 1);
     const QString expected =
@@ -683,19 +675,14 @@ std::vector<Invoice_Case> Invoice_Cases()
             {"breakdown invoice", PUA4SMTate1::Module(), QStringLiteral("A4SMTateU1.v30")}};
 }
 
-// The invoice's own data beside the block of the cases.
+// The invoice's own data beside the block of the cases: the print date
+// 7/7/10, the bank lines, the registration number and the customer's
+// address the print command took (Take_Print_Data), at `rate`.
 void Take_Invoice_Data(const Estimate& e, int32_t zei, double rate,
                        const std::function<void(Print_Run::Print_Data&)>& more = {})
 {
     Take_Block_Data(e, zei, [&](Print_Run::Print_Data& d) {
-        d.Print_Date = {QStringLiteral("7"), QStringLiteral("4"), QStringLiteral("1")};
         d.Tax_Rate = rate;
-        d.Kouza1 = QStringLiteral("丁銀行　本店　普通");
-        d.Kouza2 = QStringLiteral("1234567");
-        d.Kouza3 = QStringLiteral("ヘイコウムテン");
-        d.Invoice_No = QStringLiteral("T1234567890123");
-        d.Main001_Text2[4] = QStringLiteral("150-0002");
-        d.Main001_Text2[5] = QStringLiteral("東京都渋谷区1-2-3");
         if (more)
             more(d);
     });
@@ -706,20 +693,18 @@ void Take_Invoice_Data(const Estimate& e, int32_t zei, double rate,
 TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNumber)
 {
     constexpr int kDpi = 150;
-    QImage logo(120, 120, QImage::Format_RGB32);
-    logo.fill(Qt::black);
-    ASSERT_TRUE(logo.save(Templates_Folder() + QStringLiteral("/ULogo1.bmp"), "BMP"));
+    ASSERT_TRUE(Save_Logo(QStringLiteral("ULogo1.bmp")));
     const Estimate e = Build(Rows(10));
     const QStringList names{"Zei_1", "Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi1", "Furi2", "Furi3",
                             "Furi5", "U_1",   "I_1",   "Ko_1",  "Ko_7",  "Ko_8"};
     for (const Invoice_Case& c : Invoice_Cases()) {
         const auto b = Object_Boxes(c.headerFile, names);
         const auto bank_lines = [&](const Pdf_Page& page) {
-            EXPECT_EQ(Squeezed(Text_In(page, b.at("Furi1"))), QStringLiteral("丁銀行本店普通"));
+            EXPECT_EQ(Squeezed(Text_In(page, b.at("Furi1"))), QStringLiteral("見本銀行本店普通"));
             EXPECT_EQ(Text_In(page, b.at("Furi2")), QStringLiteral("1234567"));
-            EXPECT_EQ(Text_In(page, b.at("Furi3")), QStringLiteral("ヘイコウムテン"));
-            EXPECT_EQ(Text_In(page, b.at("Ko_7")), QStringLiteral("東京都渋谷区1-2-3"));
-            EXPECT_EQ(Text_In(page, b.at("Ko_8")), QStringLiteral("〒150-0002"));
+            EXPECT_EQ(Text_In(page, b.at("Furi3")), QStringLiteral("ミホンケンセツ（カ"));
+            EXPECT_EQ(Text_In(page, b.at("Ko_7")), QStringLiteral("見本市南町２－２"));
+            EXPECT_EQ(Text_In(page, b.at("Ko_8")), QStringLiteral("〒100-0002"));
         };
         {
             SCOPED_TRACE(std::string(c.what) + " with tax and a logo");
@@ -738,6 +723,12 @@ TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNu
             EXPECT_EQ(Text_In(page, b.at("U_1")), QStringLiteral("丙工務店")) << "the issuer's name beside the logo";
             EXPECT_EQ(Squeezed(Text_In(page, b.at("Ko_1"))), QStringLiteral("甲建設工事部御中乙様"));
             bank_lines(page);
+            QString words;
+            for (const Word& w : page.words)
+                words += w.text;
+            EXPECT_TRUE(words.contains(QStringLiteral("御住所")) && words.contains(QStringLiteral("郵便番号")))
+                << "the address and the postcode under their own captions";
+            EXPECT_FALSE(words.contains(QStringLiteral("支払条件")) || words.contains(QStringLiteral("有効期限")));
             const QImage image = Render_Page(pdf, 1, kDpi);
             ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
             EXPECT_GT(Ink_In(image, b.at("I_1"), kDpi), 0) << "the logo prints";

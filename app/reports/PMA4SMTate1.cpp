@@ -13,8 +13,7 @@ Module_Config Make()
     Module_Config c = Header_Page_Detail_Config(QStringLiteral("PMA4SMTate1"), QStringLiteral("A4SMTateM1.v30"));
     c.templateFile = QStringLiteral("A4STateM1.v30");
     c.eraTemplateFile = QStringLiteral("QA4STateM1.v30");
-    c.printDated = true;
-    return c;
+    return Invoice_Of(std::move(c));
 }
 
 } // namespace

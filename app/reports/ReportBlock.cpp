@@ -40,7 +40,44 @@ QString Cover_Date(const QString& y, const QString& m, const QString& d)
     return out;
 }
 
+// The tax-rate line and the amount beside it with tax; the bank lines
+// always; the registration number only where the invoice states its tax.
+void Write_Invoice_Lines(Page_Buffer& buffer, const Screen_Texts& s, const Block_Options& options)
+{
+    const bool tax = options.Zei_flg == 1;
+    if (tax) {
+        buffer.Field(QStringLiteral("Zei_6")) = Rate_Text(s.taxRate);
+        buffer.Field(QStringLiteral("Zei_7")) = buffer.Field(QStringLiteral("Zei_4"));
+    }
+    for (int i = 0; i < 3; ++i)
+        buffer.Field(QStringLiteral("Furi") + QString::number(i + 1)) = s.kouza[size_t(i)];
+    buffer.Field(QStringLiteral("Furi5")) = tax ? s.invoiceNo : QString();
+}
+
 } // namespace
+
+QString Invoice_Period_Text(const Screen_Texts& s)
+{
+    Screen_Texts work = s;
+    if (s.text5_3_Visible) {
+        for (const auto& [from, to] : {std::pair{9, 3}, std::pair{12, 6}})
+            if (!s.text5[size_t(from)].isEmpty())
+                for (int i = 0; i < 3; ++i)
+                    work.text5[size_t(to + i)] = s.text5[size_t(from + i)];
+    }
+    return Period_Text(work, Date_Form::Header_Page);
+}
+
+QString Rate_Text(double taxRate)
+{
+    return u' ' + ob::rt::NumText(taxRate * 100) + QStringLiteral("%対象額");
+}
+
+QStringList Invoice_Names()
+{
+    return {QStringLiteral("Zei_6"), QStringLiteral("Zei_7"), QStringLiteral("Furi1"), QStringLiteral("Furi2"),
+            QStringLiteral("Furi3"), QStringLiteral("Furi5")};
+}
 
 QString Line_Breaks(const QString& text)
 {
@@ -91,8 +128,9 @@ QString Validity_Text(const Screen_Texts& s, Date_Form form)
     return out;
 }
 
-QStringList Block_Names(const QString& prefix)
+QStringList Block_Names(const Block_Form& form)
 {
+    const QString& prefix = form.prefix;
     QStringList names;
     for (int i = 1; i <= 8; ++i)
         names << prefix + QString::number(i);
@@ -100,6 +138,8 @@ QStringList Block_Names(const QString& prefix)
     for (int i = 1; i <= 5; ++i)
         names << QStringLiteral("U_") + QString::number(i);
     names << QStringLiteral("YUBIN") << QStringLiteral("TEL") << QStringLiteral("FAX");
+    if (form.invoice)
+        names += Invoice_Names();
     return names;
 }
 
@@ -136,8 +176,15 @@ void Write_Block(Page_Buffer& buffer, const Block_Form& form, const Screen_Texts
     set_if(field(4), s.text5[0], Line_Breaks(s.text5[0]));
     set_if(field(5), s.text5[1], Line_Breaks(s.text5[1]));
     field(6) = Period_Text(s, form.dates);
-    set_if(field(7), s.text5[2], s.text5[2]);
-    field(8) = Validity_Text(s, form.dates);
+    if (form.invoice) {
+        field(6) = Invoice_Period_Text(s);
+        set_if(field(8), s.text2[4], QStringLiteral("〒") + s.text2[4]);
+        set_if(field(7), s.text2[5], s.text2[5]);
+        Write_Invoice_Lines(buffer, s, options);
+    } else {
+        set_if(field(7), s.text5[2], s.text5[2]);
+        field(8) = Validity_Text(s, form.dates);
+    }
 
     // The own company.
     const auto& u = s.user;

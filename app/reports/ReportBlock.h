@@ -23,6 +23,10 @@ enum class Date_Form {
 struct Block_Form {
     QString prefix;   // "K_" or "Ko_"
     Date_Form dates = Date_Form::Cover;
+    // The invoices: the customer's address and postcode in place of the
+    // payment terms and the validity, the period from the work's own dates,
+    // the tax-rate line, the bank lines and the registration number.
+    bool invoice = false;
 };
 
 // The options of the print command the block reads.
@@ -43,11 +47,21 @@ QString Period_Text(const Screen_Texts& s, Date_Form form);
 QString Validity_Text(const Screen_Texts& s, Date_Form form);
 
 // The fields of the block: prefix 1 to 8, "Zei_4", "Zei_5", "U_1" … "U_5",
-// "YUBIN", "TEL", "FAX".
-QStringList Block_Names(const QString& prefix);
+// "YUBIN", "TEL", "FAX"; an invoice's own fields after them.
+QStringList Block_Names(const Block_Form& form);
 // Writes the block into the buffer; a field whose source is empty is left
 // as it is (the clear before the page empties it).
 void Write_Block(Page_Buffer& buffer, const Block_Form& form, const Screen_Texts& s, const Block_Options& options);
+
+// The invoice's period: the work's start and completion dates
+// (Text5(9) to (14)), each its planned date where its year is empty; in the
+// list-price mode (start hidden) the delivery date alone.
+QString Invoice_Period_Text(const Screen_Texts& s);
+// The tax-rate line of an invoice: " 10%対象額" for 0.1.
+QString Rate_Text(double taxRate);
+// The fields an invoice adds to the block: "Zei_6", "Zei_7", "Furi1" …
+// "Furi3", "Furi5".
+QStringList Invoice_Names();
 
 // The cover's own header: the estimate number without its blanks and the
 // estimate date as typed, "H_1" … "H_4".

@@ -189,15 +189,19 @@ void Breakdown_Gather::Write_Closing(Page_Buffer& buffer, const Run_State& state
     if (!source.estimateAmount || Trim(source.estimateAmount()).isEmpty())
         return;
     const bool discount = !source.Amount(state.Last_Row + m_closing.discountRowAfterLast, Col_Amount).isZero();
-    for (const Closing_Row& row : m_closing.rows) {
+    const bool tax = state.Zei_flg == 1 && !m_closing.taxRows.empty();
+    const std::array<QString, 3> panel = source.screen ? source.screen().totals : std::array<QString, 3>{};
+    for (const Closing_Row& row : tax ? m_closing.taxRows : m_closing.rows) {
         if (row.onlyWithDiscount && !discount)
             continue;
         buffer.Line(m_closing.labelFamily, row.line - shift) = row.label;
         buffer.Line(m_closing.amountFamily, row.line - shift) =
-            Closing_Amount_Text(source.Amount(state.Last_Row + row.rowAfterLast, Col_Amount), m_closing.sign);
+            row.panelText >= 0
+                ? panel[size_t(row.panelText)]
+                : Closing_Amount_Text(source.Amount(state.Last_Row + row.rowAfterLast, Col_Amount), m_closing.sign);
         for (const Closing_Cell& cell : row.cells)
-            buffer.Line(cell.family, row.line) =
-                Closing_Cell_Text(cell, buffer, row.line, state.Last_Row + row.rowAfterLast, source);
+            buffer.Line(cell.family, row.line - shift) =
+                Closing_Cell_Text(cell, buffer, row.line - shift, state.Last_Row + row.rowAfterLast, source);
     }
 }
 

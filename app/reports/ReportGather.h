@@ -44,6 +44,11 @@ struct Screen_Texts {
     std::array<QString, 3> totals{};
     std::array<QString, 7> user{};
     QString gengou;
+    // The invoices: the three bank lines, the registration number and the
+    // tax rate (0.1).
+    std::array<QString, 3> kouza{};
+    QString invoiceNo;
+    double taxRate = 0;
 };
 
 // What a report reads: the execution budget table's cells, the header
@@ -78,6 +83,7 @@ struct Run_State {
     int32_t Kaipage_flg = 0;   // page-break code of the detail reports
     Zero_Rule zero;
     QString End_flg;           // the breakdown's "until" / "end"
+    int32_t Zei_flg = 0;       // 1: the invoice states its tax
     bool Header_Page = false;  // the page being gathered is a header page
 };
 
@@ -166,6 +172,9 @@ struct Closing_Row {
     bool onlyWithDiscount;   // left out when the discount is 0
     // Further cells of the row beyond the label and the amount family.
     std::vector<Closing_Cell> cells = {};
+    // The totals panel's text (0 amount, 1 tax, 2 amount with tax) printed
+    // as the panel shows it in place of the table's amount; -1 for none.
+    int panelText = -1;
 };
 enum class Sign_Form { Parenthesised, Leading_Minus };
 struct Closing_Rule {
@@ -177,6 +186,9 @@ struct Closing_Rule {
     QString amountFamily;
     Sign_Form sign = Sign_Form::Parenthesised;
     std::vector<Closing_Row> rows;
+    // The rows of a document that states its tax (Zei_flg 1), when they
+    // differ from `rows`.
+    std::vector<Closing_Row> taxRows;
 };
 
 // An amount of a closing row: "" for 0, "(12,345)" or "-12,345" below 0.

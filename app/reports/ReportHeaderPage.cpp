@@ -18,17 +18,21 @@ QStringList Numbered(const QString& prefix, int first, int last)
     return names;
 }
 
-// The header page's objects as its layout and fill visit them.
-std::shared_ptr<const Block_Page> Header_Page(const std::vector<Line_Field>& line)
+// The header page's objects as its layout and fill visit them; an invoice's
+// tax block holds the rate line and the amount beside it after "Zei_5", and
+// its bank lines and registration number keep the template's font.
+std::shared_ptr<const Block_Page> Header_Page(const QStringList& families, bool invoice)
 {
     const QStringList heads = QStringList{QStringLiteral("H_1")} + Numbered(QStringLiteral("H_"), 3, 6);
-    const QStringList tax{QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
+    QStringList tax{QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
+    if (invoice)
+        tax << QStringLiteral("Zei_6") << QStringLiteral("Zei_7");
     const QStringList company = QStringList{QStringLiteral("U_2"), QStringLiteral("U_3"), QStringLiteral("U_4"),
                                             QStringLiteral("U_5"), QStringLiteral("YUBIN"), QStringLiteral("TEL"),
                                             QStringLiteral("FAX")};
     QStringList lines;
-    for (const Line_Field& f : line)
-        lines += Numbered(f.family, 1, kHeaderLines);
+    for (const QString& family : families)
+        lines += Numbered(family, 1, kHeaderLines);
     const QStringList block = Numbered(QStringLiteral("Ko_"), 3, 8);
 
     auto page = std::make_shared<Block_Page>();
@@ -40,6 +44,12 @@ std::shared_ptr<const Block_Page> Header_Page(const std::vector<Line_Field>& lin
     page->layout = {face, face, {QStringLiteral("Ko_2"), QStringLiteral("U_1")}, styled, {QStringLiteral("Ko_1")}};
     page->texts = heads + tax + Numbered(QStringLiteral("Ko_"), 1, 8) + QStringList{QStringLiteral("U_1")} + company + lines;
     page->label = QStringLiteral("見出ページ");
+    if (invoice) {
+        page->texts += Invoice_Names().mid(2);   // the bank lines and the registration number
+        page->taxShown += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7")};
+        page->taxTexts += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7")};
+        page->logoReplacesName = false;
+    }
     return page;
 }
 
@@ -54,10 +64,10 @@ Module_Config With_Header_Page(Module_Config c, const QString& headerFile, const
     c.headerTemplateFile = headerFile;
     c.headerEraTemplateFile = u'Q' + headerFile;
     c.block = {QStringLiteral("Ko_"), Date_Form::Header_Page};
-    c.blockPage = Header_Page(map.lines);
     c = Config_Of(std::move(c), map, kLines, make_gather);
+    c.blockPage = Header_Page(c.shape.families, false);
     // The buffer holds the header page's block beside the body's fields.
-    c.shape.headers += Block_Names(c.block.prefix);
+    c.shape.headers += Block_Names(c.block);
     return c;
 }
 
@@ -79,6 +89,12 @@ Module_Config Header_Page_Detail_Config(const QString& name, const QString& head
 
 Module_Config Header_Page_Breakdown_Config(const QString& name, const QString& headerFile)
 {
+    return Header_Page_Breakdown_Config(name, headerFile, Estimate_Closing(26, 23), QStringLiteral("御　見　積　書"));
+}
+
+Module_Config Header_Page_Breakdown_Config(const QString& name, const QString& headerFile, Closing_Rule closing,
+                                           const QString& title)
+{
     Module_Config c;
     c.name = name;
     c.templateFile = QStringLiteral("A4TateU1.v30");
@@ -87,12 +103,19 @@ Module_Config Header_Page_Breakdown_Config(const QString& name, const QString& h
     c.headerEveryRun = true;
     c.headerCounted = false;
     c.progressAfterLoad = {50};
-    return With_Header_Page(std::move(c), headerFile,
-                            {Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), QStringLiteral("御　見　積　書")},
-                            [](Field_Map m, int lines) {
-                                return std::make_shared<Breakdown_Gather>(std::move(m), lines, Estimate_Closing(26, 23),
-                                                                          kHeaderLines);
+    return With_Header_Page(std::move(c), headerFile, {Estimate_Header(), Estimate_Line(Spec_Field::Left_Out), title},
+                            [closing = std::move(closing)](Field_Map m, int lines) {
+                                return std::make_shared<Breakdown_Gather>(std::move(m), lines, closing, kHeaderLines);
                             });
+}
+
+Module_Config Invoice_Of(Module_Config c)
+{
+    c.block.invoice = true;
+    c.blockPage = Header_Page(c.shape.families, true);
+    c.shape.headers += Invoice_Names();
+    c.printDated = true;
+    return c;
 }
 
 } // namespace Reports

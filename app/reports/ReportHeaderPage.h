@@ -16,5 +16,14 @@ Module_Config Header_Page_Detail_Config(const QString& name, const QString& head
 // page's last three lines; the body pages from "A4TateU1.v30"
 // ("QA4TateU1.v30") with 26 items. `headerFile`: "A4MTateU1.v30" or "A4MTateU2.v30".
 Module_Config Header_Page_Breakdown_Config(const QString& name, const QString& headerFile);
+// The same with closing rows and a body title of its own.
+Module_Config Header_Page_Breakdown_Config(const QString& name, const QString& headerFile, Closing_Rule closing,
+                                           const QString& title);
+
+// An invoice of either kind: the header page's block with the tax rate line
+// and its amount, the bank lines and the registration number, the
+// customer's address and postcode, the issuer's name beside the logo; the
+// templates chosen by the print date, which every page prints.
+Module_Config Invoice_Of(Module_Config c);
 
 } // namespace Reports

@@ -10,6 +10,7 @@
 #include "PMA4MTate1.h"
 #include "PMA4MTate2.h"
 #include "PMA4SMTate1.h"
+#include "PUA4SMTate1.h"
 #include "PMA4Tate1.h"
 #include "PUA4MTate1.h"
 #include "PUA4MTate2.h"
@@ -100,7 +101,8 @@ Run_Host Program_Host()
     host.source.screen = [] {
         const Print_Run::Print_Data& d = Print_Run::Data();
         return Screen_Texts{d.Main001_Text1, d.Main001_Text2, d.Main001_Text5, d.Main001_Text5_3_Visible,
-                            d.Totals,        d.User_Data,     Declare1::Gengou};
+                            d.Totals,        d.User_Data,     Declare1::Gengou,
+                            {d.Kouza1, d.Kouza2, d.Kouza3},   d.Invoice_No,       d.Tax_Rate};
     };
     host.source.printDate = [] { return Print_Run::Data().Print_Date; };
     host.Kaisha_Keishou = data.Kaisha_Keishou;
@@ -133,6 +135,7 @@ void Register_Modules()
     Report_Modules::Register(QStringLiteral("PULA4J1"), Entry_Of(&PULA4J1::Module));
     Report_Modules::Register(QStringLiteral("PMLA4J1"), Entry_Of(&PMLA4J1::Module));
     Report_Modules::Register(QStringLiteral("PMA4SMTate1"), Entry_Of(&PMA4SMTate1::Module));
+    Report_Modules::Register(QStringLiteral("PUA4SMTate1"), Entry_Of(&PUA4SMTate1::Module));
     Report_Modules::Register(QStringLiteral("PUA4MTate1"), Entry_Of(&PUA4MTate1::Module));
     Report_Modules::Register(QStringLiteral("PUA4MTate2"), Entry_Of(&PUA4MTate2::Module));
 }

@@ -102,15 +102,16 @@ void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buf
     if (zeiFlg == 1) {
         Child(*frame, QStringLiteral("Zei_1"))->setVisible(false);
     } else {
-        for (const char* name : {"Zei_2", "Zei_3", "Zei_4", "Zei_5"})
-            Child(*frame, QString::fromLatin1(name))->setVisible(false);
+        for (const QString& name : page.taxShown)
+            Child(*frame, name)->setVisible(false);
     }
     if (!logoPath.isEmpty()) {
         Child(*frame, QStringLiteral("I_1"))->Invoke(257, 2, {Value::str(logoPath)});   // ImageSource
-        buffer.Field(QStringLiteral("U_1")).clear();
+        if (page.logoReplacesName)
+            buffer.Field(QStringLiteral("U_1")).clear();
     }
     for (const QString& name : page.texts) {
-        if (zeiFlg != 1 && (name == QLatin1String("Zei_4") || name == QLatin1String("Zei_5")))
+        if (zeiFlg != 1 && page.taxTexts.contains(name))
             continue;
         Child(*frame, name)->setText(buffer.Text(name));
     }

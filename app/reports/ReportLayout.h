@@ -52,11 +52,16 @@ struct Block_Page {
     Object_Layout layout;
     QStringList texts;   // in fill order; "Zei_4" and "Zei_5" only with tax
     QString label;       // "表紙", "見出ページ"
+    // The objects hidden without tax, and those of them written only with it.
+    QStringList taxShown{QStringLiteral("Zei_2"), QStringLiteral("Zei_3"), QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
+    QStringList taxTexts{QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
+    bool logoReplacesName = true;   // the invoices print the issuer's name beside the logo
 };
 
-// The fill of a block page: with tax "Zei_1" hidden, without it "Zei_2" to
-// "Zei_5"; the logo (a full path, empty for none) into "I_1", which then
-// takes the place of the company name "U_1"; then the texts.
+// The fill of a block page: with tax "Zei_1" hidden, without it the tax
+// objects; the logo (a full path, empty for none) into "I_1", which then
+// takes the place of the company name "U_1" unless the page keeps it; then
+// the texts.
 void Fill_Block_Page(kt::control::CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
                      const QString& logoPath);
 

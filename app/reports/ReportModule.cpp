@@ -37,7 +37,7 @@ Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_c
 {
     m_bodyNames = m_config.shape.Names();
     if (!m_config.headerTemplateFile.isEmpty())
-        for (const QString& name : Block_Names(m_config.block.prefix))
+        for (const QString& name : Block_Names(m_config.block))
             m_bodyNames.removeAll(name);
 }
 
@@ -68,6 +68,7 @@ bool Report_Module::Print_Main_RTN(Run_Host& host, const QString& mode, int16_t&
     }
     run.Last_Row = host.source.cells ? SheetTable::Search_Last_Row(*host.source.cells) : 1;
     run.Kaipage_flg = host.kaipage;
+    run.Zei_flg = host.Zei_flg;
     run.Page_No = pageNo;
     Print_Mode = mode;
     if (run.Last_Row <= 1) {

@@ -1,5 +1,7 @@
 #include "ReportShapes.h"
 
+#include "EstimateModules.h"
+
 namespace Reports {
 
 std::vector<Header_Field> Estimate_Header()
@@ -22,6 +24,16 @@ std::vector<Line_Field> Estimate_Line(Spec_Field spec)
                                  {QStringLiteral("Ki_"), Field_Kind::Amount, Col_Amount},
                                  {QStringLiteral("Te_"), Field_Kind::Text, Col_Remarks}});
     return fields;
+}
+
+Closing_Rule Invoice_Closing()
+{
+    Closing_Rule c = Estimate_Closing(26, 23);
+    c.taxRows = {{23, QString(18, u' ') + QStringLiteral("*　計　*"), 2, true},
+                 {24, QString(15, u' ') + QStringLiteral("*　値引き　*"), 3, true},
+                 {25, QString(15, u' ') + QStringLiteral("*　消費税　*"), 0, false, {}, 1},
+                 {26, QString(5, u' ') + QStringLiteral("****　合計(税込)　****　　"), 0, false, {}, 2}};
+    return c;
 }
 
 Page_Shape Shape_Of(const Field_Map& map, int lines)

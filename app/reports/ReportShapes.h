@@ -21,6 +21,11 @@ enum class Spec_Field {
 // quantity, unit price, amount, remarks.
 std::vector<Line_Field> Estimate_Line(Spec_Field spec);
 
+// The invoice's closing rows: without tax those of the estimate; with it
+// 計 and 値引き when there is a discount, then 消費税 and 合計(税込) as the
+// totals panel shows them, on the last four lines.
+Closing_Rule Invoice_Closing();
+
 // The shape of a map: its header fields and its families of `lines` lines.
 Page_Shape Shape_Of(const Field_Map& map, int lines);
 

@@ -51,6 +51,15 @@ void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
                    QStringLiteral("03-0000-0000"), QStringLiteral("03-0000-0001"), QString(), QString()};
     if (Declare1::Gengou.isEmpty())
         Declare1::Gengou = QStringLiteral("令和");   // the settings loader's era, which the sample never runs
+    // The invoices: the print date, the rate, the bank lines, the registration number, the customer's address.
+    d.Print_Date = {QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("10")};
+    d.Tax_Rate = 0.1;
+    d.Kouza1 = QStringLiteral("見本銀行　本店　普通");
+    d.Kouza2 = QStringLiteral("1234567");
+    d.Kouza3 = QStringLiteral("ミホンケンセツ（カ");
+    d.Invoice_No = QStringLiteral("T1234567890123");
+    d.Main001_Text2[4] = QStringLiteral("100-0002");
+    d.Main001_Text2[5] = QStringLiteral("見本市南町２－２");
     d.Kaisha_Keishou = 1;
     d.Kokyaku_Keishou = 3;
     d.Zei_flg = 1;

@@ -270,9 +270,9 @@ void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& w
 {
     const TemplateEntry& e = *d.entry;
     const bool general = GeneralPurpose(e), invoice = Invoice(e);
-    // The breakdown invoice's header shows the customer's address and
-    // postcode where the others show payment terms and validity.
-    const bool addressed = invoice && e.families.size() == 7;
+    // The invoices' headers show the customer's address and postcode where
+    // the estimates show payment terms and validity.
+    const bool addressed = invoice;
     const double w = 194;
     if (!general) {
         b.caption({40, 0, 114, 12}, invoice ? QStringLiteral("請　　求　　書") : QStringLiteral("御　見　積　書"), 22,

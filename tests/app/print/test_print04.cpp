@@ -64,7 +64,8 @@ TEST_F(Print04Test, TheEraLabelFollowsTheYearBoxOnly)
 {
     Open_On(QDate(2024, 3, 1));
     const std::pair<const char*, const char*> typed[] = {
-        {"25", "平成"}, {"32", "令和"}, {"0", "令和"}, {"a", "令和"}, {"21", "平成"}, {"20", "令和"}};
+        {"25", "平成"}, {"32", "令和"}, {"0", "令和"}, {"a", "令和"}, {"21", "平成"}, {"20", "令和"},
+        {"２５", "平成"}, {"３１", "平成"}, {"３２", "令和"}};
     for (const auto& [year, era] : typed) {
         dialog->Text1(0).setText(QString::fromUtf8(year));
         EXPECT_EQ(dialog->Label1->text(), QString::fromUtf8(era)) << year;

@@ -107,6 +107,27 @@ inline std::map<QString, QString> Object_Texts(CWRReport& report, const QStringL
     return texts;
 }
 
+// A data folder named `name` holding every shipped template but `missing`;
+// the print command then reads its templates there.
+inline void Use_Templates_Without(const QString& missing, const QString& name)
+{
+    const QString folder = QDir::current().absoluteFilePath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
+        if (f != missing)
+            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
+    Declare1::Data_Path = folder + u'/';
+}
+
+// A black logo of 120 by 120 pixels saved as `name` among the templates.
+inline bool Save_Logo(const QString& name)
+{
+    QImage logo(120, 120, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    return logo.save(Templates_Folder() + u'/' + name, "BMP");
+}
+
 inline void Take_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0) { Take_Print_Data(e, kaipage, zero); }
 
 // A control in front of a recording one that changes every report it loads
@@ -145,6 +166,13 @@ inline std::shared_ptr<CWRObject> Data_Object(CWRReport& report, const QString& 
 struct Sent_Page {
     QString mode;
     QString label;
+    // The texts of the recorded objects of the data frame, "" for a hidden one.
+    std::map<QString, QString> texts;
+    QString Text(const QString& name) const
+    {
+        const auto it = texts.find(name);
+        return it == texts.end() ? QString() : it->second;
+    }
 };
 
 // A run of module entries in one print command, mode "print" into `pdf` or
@@ -154,6 +182,8 @@ struct Module_Run {
     std::vector<Sent_Page> sent;
     std::vector<int> progress;
     int32_t pageNo = 1;
+    // Each sent page records the texts of every object of "L2F01".
+    bool recordTexts = false;
 
     Module_Run() { Reports::Set_Report_Control(&control); }
     ~Module_Run() { Reports::Set_Report_Control(nullptr); }
@@ -166,7 +196,18 @@ struct Module_Run {
         Reports::Run_Host host = Reports::Program_Host();
         auto send = host.sendPage;
         host.sendPage = [this, send](const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label) {
-            sent.push_back({mode, label});
+            Sent_Page page{mode, label, {}};
+            if (recordTexts) {
+                const auto frame = report->Layer(2)->WRObject(Value::str(QStringLiteral("L2F01")));
+                const int32_t n = frame->ObjectCount();
+                for (int32_t i = 1; i <= n; ++i) {
+                    const auto object = frame->WRObject(Value::i4(i));
+                    if (object->Name().startsWith(QStringLiteral("I_")))
+                        continue;   // a picture has no text
+                    page.texts[object->Name()] = object->Visible() ? object->Text() : QString();
+                }
+            }
+            sent.push_back(page);
             if (onSend)
                 onSend(*report);
             send(mode, report, label);

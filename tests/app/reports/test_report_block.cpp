@@ -125,3 +125,71 @@ TEST(ReportBlock, LineBreaksAtEverySemicolonHalfAndFullWidth)
     EXPECT_EQ(Line_Breaks(QStringLiteral(";；")), QStringLiteral("\r\n\r\n"));
     EXPECT_EQ(Line_Breaks(QStringLiteral(" 甲 ")), QStringLiteral(" 甲 ")) << "nothing trimmed";
 }
+
+TEST(ReportBlock, TheInvoicesPeriodTakesTheWorksOwnDatesEachFallingBackToItsPlannedOne)
+{
+    struct Case {
+        const char* what;
+        std::array<const char*, 6> planned;   // start year, month, day, completion year, month, day
+        std::array<const char*, 6> actual;    // the same of the work itself (Text5 (9) to (14))
+        bool startShown;
+        const char* period;
+    };
+    const Case cases[] = {
+        {"the work's own dates beside other planned ones", {"5", "1", "10", "5", "12", "20"}, {"6", "4", "1", "6", "9", "30"},
+         true, "令和 6 年 4 月 1 日　～　令和 6 年 9 月 30 日"},
+        {"no dates of the work: the planned period", {"6", "4", "1", "6", "9", "30"}, {"", "", "", "", "", ""}, true,
+         "令和 6 年 4 月 1 日　～　令和 6 年 9 月 30 日"},
+        {"the start of the work alone", {"5", "1", "10", "6", "9", "30"}, {"6", "4", "1", "", "", ""}, true,
+         "令和 6 年 4 月 1 日　～　令和 6 年 9 月 30 日"},
+        {"list-price mode: the delivery date alone, in its own era", {"30", "4", "1", "2", "3", "31"},
+         {"6", "4", "1", "6", "9", "30"}, false, "令和 2 年 3 月 31 日"},
+        {"a completion in the earlier era", {"", "", "", "", "", ""}, {"", "", "", "30", "3", "31"}, true,
+         "平成 30 年 3 月 31 日"},
+    };
+    const Module_Config config =
+        Invoice_Of(Header_Page_Detail_Config(QStringLiteral("PMA4SMTate1"), QStringLiteral("A4SMTateM1.v30")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen_Texts s = Sample();
+        for (int i = 0; i < 6; ++i) {
+            s.text5[size_t(3 + i)] = QString::fromUtf8(c.planned[size_t(i)]);
+            s.text5[size_t(9 + i)] = QString::fromUtf8(c.actual[size_t(i)]);
+        }
+        s.text5_3_Visible = c.startShown;
+        EXPECT_EQ(Invoice_Period_Text(s), QString::fromUtf8(c.period));
+        Page_Buffer b = Buffer_For(config);
+        Write_Block(b, config.block, s, {});
+        EXPECT_EQ(b.Text(QStringLiteral("Ko_6")), QString::fromUtf8(c.period));
+    }
+}
+
+TEST(ReportBlock, TheInvoicesBlockByTheTaxOption)
+{
+    const Module_Config config =
+        Invoice_Of(Header_Page_Detail_Config(QStringLiteral("PMA4SMTate1"), QStringLiteral("A4SMTateM1.v30")));
+    Screen_Texts s = Sample();
+    s.text2[4] = QStringLiteral("150-0002");
+    s.text2[5] = QStringLiteral("東京都渋谷区;1-2-3");
+    s.text1[5] = QStringLiteral("7");   // the estimate's validity never prints on an invoice
+    s.kouza = {QStringLiteral("丁銀行"), QStringLiteral("普通 1234567"), QStringLiteral("ヘイコウムテン")};
+    s.invoiceNo = QStringLiteral("T1234567890123");
+    s.taxRate = 0.1;
+    for (const int32_t zei : {1, 0}) {
+        SCOPED_TRACE(zei);
+        Page_Buffer b = Buffer_For(config);
+        Write_Block(b, config.block, s, {0, 0, zei});
+        EXPECT_EQ(b.Text(QStringLiteral("Ko_7")), QStringLiteral("東京都渋谷区;1-2-3")) << "the address as typed";
+        EXPECT_EQ(b.Text(QStringLiteral("Ko_8")), QStringLiteral("〒150-0002"));
+        EXPECT_EQ(b.Text(QStringLiteral("Furi1")), QStringLiteral("丁銀行"));
+        EXPECT_EQ(b.Text(QStringLiteral("Furi2")), QStringLiteral("普通 1234567"));
+        EXPECT_EQ(b.Text(QStringLiteral("Furi3")), QStringLiteral("ヘイコウムテン"));
+        EXPECT_EQ(b.Text(QStringLiteral("Furi5")), zei == 1 ? s.invoiceNo : QString());
+        EXPECT_EQ(b.Text(QStringLiteral("Zei_6")), zei == 1 ? QStringLiteral(" 10%対象額") : QString());
+        EXPECT_EQ(b.Text(QStringLiteral("Zei_7")), zei == 1 ? QStringLiteral("¥1,000,000-") : QString());
+    }
+    const std::pair<double, const char*> rates[] = {
+        {0.1, " 10%対象額"}, {0.085, " 8.5%対象額"}, {0.07, " 7%対象額"}, {0.08, " 8%対象額"}, {0.125, " 12.5%対象額"}};
+    for (const auto& [rate, text] : rates)
+        EXPECT_EQ(Rate_Text(rate), QString::fromUtf8(text)) << rate;
+}

@@ -13,6 +13,7 @@
 #include "PMA4SMTate1.h"
 #include "PUA4MTate1.h"
 #include "PUA4MTate2.h"
+#include "PUA4SMTate1.h"
 #include "ReportRunSupport.h"
 
 #include <QCoreApplication>
@@ -167,9 +168,7 @@ TEST_F(Covers, TheBlockAndTheTaxCaptionsFollowTheTaxOption)
 TEST_F(Covers, ALogoTakesThePlaceOfTheCompanyNameAndAMissingOneIsWarnedOnce)
 {
     constexpr int kDpi = 150;
-    QImage logo(120, 120, QImage::Format_RGB32);
-    logo.fill(Qt::black);
-    ASSERT_TRUE(logo.save(Templates_Folder() + QStringLiteral("/ULogo1.bmp"), "BMP"));
+    ASSERT_TRUE(Save_Logo(QStringLiteral("ULogo1.bmp")));
     const Estimate e = Build(Rows(10));
     for (const Block_Case& c : Block_Cases()) {
         SCOPED_TRACE(c.what);
@@ -416,13 +415,7 @@ TEST_F(Covers, TheLayoutSetsFaceSizeStyleAndUnderlineObjectByObject)
 
 TEST_F(Covers, AMissingHeaderTemplateIsReportedOnceAndNothingIsPrinted)
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-header"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
-        if (f != QLatin1String("A4MTateM1.v30"))
-            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
-    Declare1::Data_Path = folder + u'/';
+    Use_Templates_Without(QStringLiteral("A4MTateM1.v30"), QStringLiteral("without-header"));
     const Estimate e = Build(Rows(30));
     Take_Block_Data(e, 1);
     const QString expected =
@@ -508,21 +501,49 @@ TEST_F(Covers, ALongBreakdownSendsOneHeaderPageAndReloadsAfter101BodyPages)
 {
     const std::vector<Line> lines = Lines_Of(16 + 26 * 249 + 20, 1, QStringLiteral("項目"));
     const Estimate e = Build(lines);
-    Take_Block_Data(e, 1);
+    struct Case {
+        const char* what;
+        Report_Module& module;
+        QString header, body;
+    };
+    const Case cases[] = {{"estimate", PUA4MTate2::Module(), "A4MTateU2.v30", "A4TateU1.v30"},
+                          {"invoice", PUA4SMTate1::Module(), "A4SMTateU1.v30", "A4STateU1.v30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Take_Block_Data(e, 1);
+        Module_Run run;
+        Counting_Control counting(run.control, run.sent);
+        Set_Report_Control(&counting);
+        Module_Run::Open_View();
+        ASSERT_TRUE(run.Entry(c.module, QStringLiteral("view")));
+        EXPECT_EQ(run.control.loads, (QStringList{c.header, c.body, c.header, c.body, c.header, c.body}));
+        EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 102, 102, 203, 203}))
+            << "the header page and 101 body pages, then 101 body pages, then the rest";
+        ASSERT_EQ(run.sent.size(), 251u);
+        EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
+        for (size_t i = 1; i < run.sent.size(); ++i)
+            ASSERT_EQ(run.sent[i].label, QStringLiteral("内訳 P ") + QString::number(i + 1));
+        EXPECT_EQ(run.pageNo, 252);
+        Print_Run::Delete_Preview();
+    }
+}
+
+TEST_F(Covers, ALongDetailInvoiceCountsItsPagesPerLoad)
+{
+    const Estimate e = Build(Rows(16 + 26 * 249));
+    Take_Block_Data(e, 1, [](Print_Run::Print_Data& d) { d.Print_Date = {"7", "4", "1"}; });
     Module_Run run;
     Counting_Control counting(run.control, run.sent);
     Set_Report_Control(&counting);
     Module_Run::Open_View();
-    ASSERT_TRUE(run.Entry(PUA4MTate2::Module(), QStringLiteral("view")));
-    EXPECT_EQ(run.control.loads, (QStringList{"A4MTateU2.v30", "A4TateU1.v30", "A4MTateU2.v30", "A4TateU1.v30",
-                                              "A4MTateU2.v30", "A4TateU1.v30"}));
-    EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 102, 102, 203, 203}))
-        << "the header page and 101 body pages, then 101 body pages, then the rest";
-    ASSERT_EQ(run.sent.size(), 251u);
+    ASSERT_TRUE(run.Entry(PMA4SMTate1::Module(), QStringLiteral("view")));
+    EXPECT_EQ(run.control.loads.size(), 6u) << "three loads of both templates";
+    EXPECT_EQ(counting.sentAtLoad, (std::vector<size_t>{0, 0, 101, 101, 202, 202}))
+        << "101 pages, 101 pages, then 48";
+    ASSERT_EQ(run.sent.size(), 250u);
     EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
-    for (size_t i = 1; i < run.sent.size(); ++i)
-        ASSERT_EQ(run.sent[i].label, QStringLiteral("内訳 P ") + QString::number(i + 1));
-    EXPECT_EQ(run.pageNo, 252);
+    EXPECT_EQ(run.sent.back().label, QStringLiteral("明細 P 250"));
+    EXPECT_EQ(run.pageNo, 251);
 }
 
 TEST_F(Covers, AWholeEstimateWithHeaderPagesHasOneHeaderPageAndNumbersOn)
@@ -638,4 +659,224 @@ TEST_F(Covers, TheDetailInvoiceAfterTheBreakdownHasNoHeaderPageAndNumbersOn)
     EXPECT_EQ(Labels_Of(run.sent), (QStringList{"明細 P 5", "明細 P 6"}));
     EXPECT_EQ(run.pageNo, 7);
     EXPECT_EQ(run.control.loads, (QStringList{"A4SMTateM1.v30", "A4STateM1.v30"})) << "both templates load";
+}
+
+namespace {
+
+// The invoices: the module and the template of its header page.
+struct Invoice_Case {
+    const char* what;
+    Report_Module& module;
+    QString headerFile;
+};
+std::vector<Invoice_Case> Invoice_Cases()
+{
+    return {{"detail invoice", PMA4SMTate1::Module(), QStringLiteral("A4SMTateM1.v30")},
+            {"breakdown invoice", PUA4SMTate1::Module(), QStringLiteral("A4SMTateU1.v30")}};
+}
+
+// The invoice's own data beside the block of the cases: the print date
+// 7/7/10, the bank lines, the registration number and the customer's
+// address the print command took (Take_Print_Data), at `rate`.
+void Take_Invoice_Data(const Estimate& e, int32_t zei, double rate,
+                       const std::function<void(Print_Run::Print_Data&)>& more = {})
+{
+    Take_Block_Data(e, zei, [&](Print_Run::Print_Data& d) {
+        d.Tax_Rate = rate;
+        if (more)
+            more(d);
+    });
+}
+
+} // namespace
+
+TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNumber)
+{
+    constexpr int kDpi = 150;
+    ASSERT_TRUE(Save_Logo(QStringLiteral("ULogo1.bmp")));
+    const Estimate e = Build(Rows(10));
+    const QStringList names{"Zei_1", "Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi1", "Furi2", "Furi3",
+                            "Furi5", "U_1",   "I_1",   "Ko_1",  "Ko_7",  "Ko_8"};
+    for (const Invoice_Case& c : Invoice_Cases()) {
+        const auto b = Object_Boxes(c.headerFile, names);
+        const auto bank_lines = [&](const Pdf_Page& page) {
+            EXPECT_EQ(Squeezed(Text_In(page, b.at("Furi1"))), QStringLiteral("見本銀行本店普通"));
+            EXPECT_EQ(Text_In(page, b.at("Furi2")), QStringLiteral("1234567"));
+            EXPECT_EQ(Text_In(page, b.at("Furi3")), QStringLiteral("ミホンケンセツ（カ"));
+            EXPECT_EQ(Text_In(page, b.at("Ko_7")), QStringLiteral("見本市南町２－２"));
+            EXPECT_EQ(Text_In(page, b.at("Ko_8")), QStringLiteral("〒100-0002"));
+        };
+        {
+            SCOPED_TRACE(std::string(c.what) + " with tax and a logo");
+            Take_Invoice_Data(e, 1, 0.1, [](Print_Run::Print_Data& d) { d.User_Data[6] = QStringLiteral("ULogo1.bmp"); });
+            Module_Run run;
+            const QString pdf = Pdf("invoice_block.pdf");
+            const auto pages = Print_One(c.module, pdf, run);
+            ASSERT_FALSE(pages.empty());
+            EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+            const Pdf_Page& page = pages[0];
+            EXPECT_EQ(Text_In(page, b.at("Zei_6")), QStringLiteral("10%対象額"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_7")), QStringLiteral("¥1,000,000-"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_4")), QStringLiteral("¥1,000,000-"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_5")), QStringLiteral("¥100,000-"));
+            EXPECT_EQ(Text_In(page, b.at("Furi5")), QStringLiteral("T1234567890123"));
+            EXPECT_EQ(Text_In(page, b.at("U_1")), QStringLiteral("丙工務店")) << "the issuer's name beside the logo";
+            EXPECT_EQ(Squeezed(Text_In(page, b.at("Ko_1"))), QStringLiteral("甲建設工事部御中乙様"));
+            bank_lines(page);
+            QString words;
+            for (const Word& w : page.words)
+                words += w.text;
+            EXPECT_TRUE(words.contains(QStringLiteral("御住所")) && words.contains(QStringLiteral("郵便番号")))
+                << "the address and the postcode under their own captions";
+            EXPECT_FALSE(words.contains(QStringLiteral("支払条件")) || words.contains(QStringLiteral("有効期限")));
+            const QImage image = Render_Page(pdf, 1, kDpi);
+            ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
+            EXPECT_GT(Ink_In(image, b.at("I_1"), kDpi), 0) << "the logo prints";
+        }
+        {
+            SCOPED_TRACE(std::string(c.what) + " without tax");
+            Take_Invoice_Data(e, 0, 0.1);
+            Module_Run run;
+            const auto pages = Print_One(c.module, Pdf("invoice_block.pdf"), run);
+            ASSERT_FALSE(pages.empty());
+            for (const char* hidden : {"Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi5"})
+                EXPECT_EQ(Text_In(pages[0], b.at(hidden)), QString()) << hidden;
+            EXPECT_EQ(Text_In(pages[0], b.at("Zei_1")), QStringLiteral("（消費税別途）"));
+            EXPECT_EQ(Text_In(pages[0], b.at("U_1")), QStringLiteral("丙工務店"));
+            bank_lines(pages[0]);
+        }
+    }
+}
+
+TEST_F(Covers, TheInvoicesRateLineShowsTheRateInItsShortestForm)
+{
+    const Estimate e = Build(Rows(3));
+    const std::pair<double, const char*> rates[] = {{0.1, "10%対象額"}, {0.085, "8.5%対象額"}, {0.07, "7%対象額"},
+                                                    {0.08, "8%対象額"}};
+    for (const Invoice_Case& c : Invoice_Cases()) {
+        const auto b = Object_Boxes(c.headerFile, {"Zei_6"});
+        for (const auto& [rate, text] : rates) {
+            SCOPED_TRACE(std::string(c.what) + ' ' + text);
+            Take_Invoice_Data(e, 1, rate);
+            Module_Run run;
+            run.recordTexts = true;
+            Module_Run::Open_View();
+            ASSERT_TRUE(run.Entry(c.module, QStringLiteral("view"))) << prompter.texts().join(u'|').toStdString();
+            ASSERT_FALSE(run.sent.empty());
+            EXPECT_EQ(run.sent[0].Text(QStringLiteral("Zei_6")), u' ' + QString::fromUtf8(text));
+            Print_Run::Delete_Preview();
+        }
+    }
+}
+
+namespace {
+
+// A closing row as a page shows it: its slot, the label with its blanks and the amount.
+struct Closing_Text {
+    int slot;
+    QString label;
+    QString amount;
+};
+
+QString Blanks(int n, const char* text) { return QString(n, u' ') + QString::fromUtf8(text); }
+
+} // namespace
+
+TEST_F(Covers, TheBreakdownInvoicesClosingBlockFollowsTheTaxOption)
+{
+    const auto items = [](double last) {
+        std::vector<Line> lines = Lines_Of(10, 1, QStringLiteral("項目"), 100000);
+        lines.push_back({1, QStringLiteral("項目11"), 1, last, last});
+        return lines;
+    };
+    const std::array<QString, 3> panel{QStringLiteral("¥1,000,000"), QStringLiteral("¥100,000"),
+                                       QStringLiteral("¥1,100,000")};
+    struct Case {
+        const char* what;
+        int32_t zei;
+        std::vector<Line> lines;
+        double amount;
+        std::array<QString, 3> totals;
+        size_t pages;
+        std::vector<Closing_Text> rows;   // on the last page; every other of its last four slots empty
+    };
+    const std::vector<Case> cases = {
+        {"with tax and a discount", 1, items(12345), 1000000, panel, 1,
+         {{13, Blanks(18, "*　計　*"), "1,012,345"},
+          {14, Blanks(15, "*　値引き　*"), "12,345"},
+          {15, Blanks(15, "*　消費税　*"), "¥100,000"},
+          {16, Blanks(5, "****　合計(税込)　****　　"), "¥1,100,000"}}},
+        {"without tax", 0, items(12345), 1000000, panel, 1,
+         {{14, Blanks(18, "*　計　*"), "1,012,345"},
+          {15, Blanks(15, "*　値引き　*"), "12,345"},
+          {16, Blanks(11, "****　合計　****　　"), "1,000,000"}}},
+        {"with tax, no discount", 1, items(0), 1000000, panel, 1,
+         {{15, Blanks(15, "*　消費税　*"), "¥100,000"},
+          {16, Blanks(5, "****　合計(税込)　****　　"), "¥1,100,000"}}},
+        {"a negative discount", 1, items(12345), 1020000,
+         {QStringLiteral("¥1,020,000"), QStringLiteral("¥102,000"), QStringLiteral("¥1,122,000")}, 1,
+         {{13, Blanks(18, "*　計　*"), "1,012,345"},
+          {14, Blanks(15, "*　値引き　*"), "(7,655)"},
+          {15, Blanks(15, "*　消費税　*"), "¥102,000"},
+          {16, Blanks(5, "****　合計(税込)　****　　"), "¥1,122,000"}}},
+    };
+    std::vector<Case> all = cases;
+    {
+        std::vector<Line> twelve = items(12345);
+        twelve.push_back({1, QStringLiteral("項目12"), 1, 0, 0});
+        all.push_back({"twelve items", 1, twelve, 1000000, panel, 2,
+                       {{23, Blanks(18, "*　計　*"), "1,012,345"},
+                        {24, Blanks(15, "*　値引き　*"), "12,345"},
+                        {25, Blanks(15, "*　消費税　*"), "¥100,000"},
+                        {26, Blanks(5, "****　合計(税込)　****　　"), "¥1,100,000"}}});
+    }
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.what);
+        const Estimate e = Build(c.lines, c.amount);
+        Take_Invoice_Data(e, c.zei, 0.1, [&](Print_Run::Print_Data& d) { d.Totals = c.totals; });
+        Module_Run run;
+        run.recordTexts = true;
+        Module_Run::Open_View();
+        ASSERT_TRUE(run.Entry(PUA4SMTate1::Module(), QStringLiteral("view")));
+        Print_Run::Delete_Preview();
+        ASSERT_EQ(run.sent.size(), c.pages);
+        EXPECT_EQ(run.pageNo, int(c.pages) + 1);
+        const Sent_Page& page = run.sent.back();
+        const int last = c.pages == 1 ? 16 : 26;
+        for (int slot = last - 4; slot <= last; ++slot) {
+            const auto row = std::find_if(c.rows.begin(), c.rows.end(), [&](const Closing_Text& r) { return r.slot == slot; });
+            const QString s = QString::number(slot);
+            EXPECT_EQ(page.Text("M_" + s), row == c.rows.end() ? QString() : row->label) << "slot " << slot;
+            EXPECT_EQ(page.Text("Ki_" + s), row == c.rows.end() ? QString() : row->amount) << "slot " << slot;
+        }
+        if (c.pages == 2) {
+            EXPECT_EQ(run.sent[0].Text("M_12"), QStringLiteral("項目12"));
+            EXPECT_EQ(page.label, QStringLiteral("内訳 P 2"));
+            EXPECT_EQ(page.Text("H_2"), QStringLiteral("請　　求　　書"));
+            EXPECT_EQ(page.Text("H_3"), QStringLiteral("2"));
+            for (int slot = 1; slot <= 22; ++slot)
+                EXPECT_EQ(page.Text("M_" + QString::number(slot)), QString()) << "slot " << slot;
+        }
+        EXPECT_EQ(run.sent[0].label, QStringLiteral("見出ページ"));
+        EXPECT_EQ(run.control.loads, (QStringList{"A4SMTateU1.v30", "A4STateU1.v30"}));
+    }
+}
+
+TEST_F(Covers, TheBreakdownInvoicePrintsThePrintDateAndItsProgress)
+{
+    const std::vector<Line> lines = Lines_Of(40, 1, QStringLiteral("項目"), 1000);
+    const Estimate e = Build(lines);
+    Take_Invoice_Data(e, 1, 0.1, [](Print_Run::Print_Data& d) { d.Print_Date = {"31", "4", "1"}; });
+    Module_Run run;
+    run.recordTexts = true;
+    Print_One(PUA4SMTate1::Module(), Pdf("breakdown_invoice.pdf"), run);
+    EXPECT_EQ(run.control.loads, (QStringList{"QA4SMTateU1.v30", "QA4STateU1.v30"})) << "the print date's era year";
+    EXPECT_EQ(run.progress, (std::vector<int>{20, 30, 50, 70, 80, 90}));
+    ASSERT_EQ(run.sent.size(), 3u);
+    for (const Sent_Page& page : run.sent) {
+        EXPECT_EQ(page.Text("H_4"), QStringLiteral("31")) << page.label.toStdString();
+        EXPECT_EQ(page.Text("H_6"), QStringLiteral("1")) << page.label.toStdString();
+    }
+    EXPECT_EQ(run.sent[1].Text("M_1"), QStringLiteral("項目17"));
+    EXPECT_EQ(run.pageNo, 4);
 }

@@ -3,7 +3,8 @@
 // every page of the whole estimate, a second "画面出力" replaces it, and
 // "印　刷" writes the same pages on A4 portrait; "ヒサゴ　３８３　連帳" prints
 // on the continuous form's own sheet with its progress and its mask. The
-// invoice dialog waits for both invoice modules.
+// invoice dialog runs both invoices, and a failed breakdown invoice ends its
+// command.
 #include "PMA4MTate1.h"
 #include "PMA4Tate1.h"
 #include "PMA4Yoko1.h"
@@ -248,13 +249,7 @@ TEST_F(Print02Road, TheLayoutWithHeaderPagesPreviewsTheWholeEstimateWithOneHeade
 
 TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("without-breakdown-header"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (const QString& f : QDir(Templates_Folder()).entryList({QStringLiteral("*.v30")}, QDir::Files))
-        if (f != QLatin1String("A4MTateU1.v30"))
-            QFile::copy(Templates_Folder() + u'/' + f, folder + u'/' + f);
-    Declare1::Data_Path = folder + u'/';
+    Use_Templates_Without(QStringLiteral("A4MTateU1.v30"), QStringLiteral("without-breakdown-header"));
     const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-failed.pdf"));
     QFile::remove(pdf);
     ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
@@ -268,12 +263,58 @@ TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
     EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
 }
 
-TEST(Invoice_Dialog, StaysDisabledWhileOnlyTheDetailInvoiceIsRegistered)
+namespace {
+
+// The invoice dialog over the same estimate, the print date 7/4/1.
+struct Print04Road : Print02Road {
+    std::unique_ptr<Print04> invoice;
+    void SetUp() override
+    {
+        Print02Road::SetUp();
+        dialog->Unload();
+        dialog.reset();
+        Declare1::Tax_Rate = 0.1;
+        invoice = std::make_unique<Print04>();
+        invoice->Show();
+        invoice->Text1(0).setText(QStringLiteral("7"));
+        invoice->Text1(1).setText(QStringLiteral("4"));
+        invoice->Text1(2).setText(QStringLiteral("1"));
+    }
+    void TearDown() override
+    {
+        if (invoice)
+            invoice->Unload();
+        invoice.reset();
+        Print02Road::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(Print04Road, TheInvoiceDialogPreviewsBothInvoicesWithOneHeaderPageEach)
 {
-    Report_Modules::Clear();
-    Register_Modules();
-    EXPECT_TRUE(Report_Modules::Has(QStringLiteral("PMA4SMTate1")));
-    EXPECT_FALSE(Report_Modules::Has(QStringLiteral("PUA4SMTate1")));
-    EXPECT_FALSE(Print04::Modules_Available()) << "the invoice dialog runs both invoices or none";
-    Report_Modules::Clear();
+    OB_NEEDS_PREVIEW_HANDLES();
+    ASSERT_TRUE(Print04::Modules_Available());
+    ASSERT_TRUE(invoice->Command1(0).isEnabled());
+    Module_Run run;
+    invoice->Command1(0).click();
+    ASSERT_TRUE(Print_Run::WR_Preview) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(run.control.loads,
+              (QStringList{"A4SMTateU1.v30", "A4STateU1.v30", "A4SMTateM1.v30", "A4STateM1.v30"}));
+}
+
+TEST_F(Print04Road, AFailedBreakdownInvoiceEndsTheCommandBeforeTheDetail)
+{
+    Use_Templates_Without(QStringLiteral("A4SMTateU1.v30"), QStringLiteral("without-invoice-header"));
+    const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print04-failed.pdf"));
+    QFile::remove(pdf);
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    Module_Run run;
+    invoice->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：114   ")));
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("請求書　印刷でエラーが発生しました。"));
+    EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4SMTateU1.v30")}) << "the detail is not called";
+    EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
 }

@@ -284,7 +284,8 @@ TEST(Sample_Tool, TheCoversAndTheHeaderPagesPrintTheAddresseeAndTheAmountWithTax
                           {{"PMA4MTate1"}, 210, 297},
                           {{"PMA4MTate2"}, 210, 297},
                           {{"PUA4MTate1", "PMA4MTate1"}, 210, 297},
-                          {{"PUA4MTate2"}, 210, 297}};
+                          {{"PUA4MTate2"}, 210, 297},
+                          {{"PUA4SMTate1", "PMA4SMTate1"}, 210, 297}};
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modules.join(u' ').toStdString());
@@ -300,6 +301,32 @@ TEST(Sample_Tool, TheCoversAndTheHeaderPagesPrintTheAddresseeAndTheAmountWithTax
             first += w.text;
         EXPECT_TRUE(Squeezed(first).contains(QStringLiteral("見本一郎様"))) << first.toStdString();
         EXPECT_TRUE(first.contains(withTax)) << withTax.toStdString();
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            EXPECT_EQ(Words_Over_Another(pages[p]), QStringList()) << "page " << p + 1;
+    }
+}
+
+TEST(Sample_Tool, BothInvoicesPrintTheRegistrationNumberTheRateWithItsAmountTheTaxAndTheBankLines)
+{
+    const std::vector<Line> lines = Renovation_Lines(3);
+    const Estimate e = Build(lines, Renovation_Amount(lines));
+    Declare1::Tax_Rate = 0.1;
+    const std::array<QString, 5> boxes = Keisan::Goukei_Box_Texts(*Modu1::Yen_Amount(e.amountBox));
+    QTemporaryDir dir;
+    for (const char* module : {"PUA4SMTate1", "PMA4SMTate1"}) {
+        SCOPED_TRACE(module);
+        const QString pdf = dir.filePath(QString::fromLatin1(module) + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QString::fromLatin1(module)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_FALSE(pages.empty());
+        QString first;
+        for (const Word& w : pages[0].words)
+            first += w.text;
+        for (const QString& shown : {QStringLiteral("T1234567890123"), QStringLiteral("10%対象額"), boxes[0] + u'-',
+                                     boxes[1] + u'-', QStringLiteral("見本銀行本店普通"), QStringLiteral("1234567"),
+                                     QStringLiteral("〒100-0002")})
+            EXPECT_TRUE(Squeezed(first).contains(Squeezed(shown))) << shown.toStdString() << " in " << first.toStdString();
         for (std::size_t p = 0; p < pages.size(); ++p)
             EXPECT_EQ(Words_Over_Another(pages[p]), QStringList()) << "page " << p + 1;
     }

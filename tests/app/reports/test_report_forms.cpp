@@ -197,7 +197,7 @@ TEST_F(ReportForms, TheFormBreakdownPrintsItsItemsAndClosingRowsOnSixteenLines)
     }
     EXPECT_EQ(pages[1].at("H_1"), QStringLiteral("2"));
 
-    // An item whose lower level carries its totals shows no specification.
+    // An item whose lower level carries its totals shows an empty 規格・仕様.
     pages.clear();
     run_of({{1, QStringLiteral("基礎工事"), 0, 0, 5000, 1, QStringLiteral("布基礎")}, {2, QStringLiteral("型枠"), 1, 5000, 5000}},
            5000, pages);

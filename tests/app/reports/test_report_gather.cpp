@@ -215,9 +215,9 @@ TEST(ZeroRules, QuantityPriceAndAmountByCodeAndHeadingRows)
     }
 }
 
-TEST(LineRules, TheSpecificationOfAHeadingRowShowsOrStaysEmptyByTheLinesRule)
+TEST(LineRules, TheKikakuOfAHeadingRowShowsOrStaysEmptyByTheLinesRule)
 {
-    // A heading (子 1) carries the subtotal text in its 規格 cell; a plain line its own specification.
+    // A heading (子 1) carries the subtotal text in its 規格 cell; a plain line its own 規格.
     std::vector<Line> lines{{1, QStringLiteral("見出し"), 0, 0, 5000, 1}, {2, QStringLiteral("明細"), 1, 5000, 5000, 0}};
     lines[0].spec = QStringLiteral("****  小計  ****");
     lines[1].spec = QStringLiteral("ＬＥＤ");

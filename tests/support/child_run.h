@@ -1,7 +1,9 @@
 // One test of this same test binary run as a child process, for the tests
 // that kill a run half-way or need a second program on the same files. The
 // child is picked by its gtest filter and told what to do by environment
-// variables; it may print a line to say it has reached a point.
+// variables; it may print a line to say it has reached a point. The child's
+// temporary folders lie in one of the parent's, so that a child killed before
+// it could clean up leaves nothing behind in the system's temporary folder.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
@@ -20,6 +23,8 @@ public:
     Child_Run(const QString& filter, const QMap<QString, QString>& env)
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        if (childTemp_.isValid())
+            e.insert(QStringLiteral("TMPDIR"), childTemp_.path());
         for (auto it = env.begin(); it != env.end(); ++it)
             e.insert(it.key(), it.value());
         process_.setProcessEnvironment(e);
@@ -78,6 +83,7 @@ public:
     }
 
 private:
+    QTemporaryDir childTemp_;   // outlives the process, removed after it ended
     QProcess process_;
     QElapsedTimer clock_;
     QByteArray out_;

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <functional>
@@ -496,12 +497,14 @@ TEST_F(SaveCrash, KilledSaveLeavesTheOldOrTheNewLevel)
         int killAt;
         const char* expected;
     };
+    QTemporaryDir childTemp;   // what a killed child leaves is removed with it
     for (const Round round : {Round{1, "old"}, Round{4000, "old"}, Round{Old_Lines + 1, "old"}, Round{0, "old"},
                               Round{-1, "new"}}) {
         SCOPED_TRACE(round.killAt);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("OB_CRASH_DIR", dir.path());
+        env.insert("TMPDIR", childTemp.path());
         env.insert("OB_KILL_AT", QString::number(round.killAt));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -42,15 +42,6 @@ using ob::rt::Trim;
 
 namespace {
 
-// A figure of a double column beyond the double range (a quantity of 400
-// digits) would read as 0; amounts beyond the money range are the
-// calculation's overflow, told and taken out there.
-bool Beyond_Double(const FlexGrid& g, int c, const QString& plain)
-{
-    return g.ColDataType(c) == DataType::Double
-        && Number_Input::Read(plain, Number_Input::Range::Double).status == Number_Input::Status::Too_Large;
-}
-
 const QString Title = QStringLiteral("注　意");
 const QString Form_Name = QStringLiteral("Main002");
 Main002* g_instance = nullptr;
@@ -251,13 +242,10 @@ Main002::Main002(QWidget* parent)
     h.pasteSkipsColumn = [](int c) { return computedColumn(c); };
     h.pasteField = [this](int, int c, QString& field) {
         if (vsFlexGrid1->ColDataType(c) != DataType::Text) {
-            const auto plain = Main002Keisan::Number_Text(field);
-            if (!plain || Beyond_Double(*vsFlexGrid1, c, *plain)) {
-                m_pasteRefused = true;
-                return false;
-            }
-            field = *plain;
-            return true;
+            if (Main002Keisan::Take_Pasted_Number(field, vsFlexGrid1->ColDataType(c) == DataType::Double))
+                return true;
+            m_pasteRefused = true;
+            return false;
         }
         if (const int n = Main002Columns::Text_Length(!sekisan(), c); n > 0 && field.size() > n)
             field.truncate(n);
@@ -1197,18 +1185,16 @@ bool Main002::acceptNumberCell(int r, int c, const QString& oldText, bool quiet)
     FlexGrid& g = *vsFlexGrid1;
     if (g.ColDataType(c) == DataType::Text)
         return true;
-    const auto plain = Main002Keisan::Number_Text(g.TextMatrix(r, c));
-    const bool tooLarge = plain && Beyond_Double(g, c, *plain);
-    if (plain && !tooLarge) {
-        if (*plain != g.TextMatrix(r, c))
-            g.SetTextMatrix(r, c, *plain);
+    const Number_Input::Reading typed =
+        Main002Keisan::Number_Cell(g.TextMatrix(r, c), g.ColDataType(c) == DataType::Double);
+    if (typed.ok()) {
+        if (typed.text != g.TextMatrix(r, c))
+            g.SetTextMatrix(r, c, typed.text);
         return true;
     }
     g.SetTextMatrix(r, c, oldText);
     if (!quiet)
-        MsgBox(tooLarge ? Number_Input::Cell_Message({Number_Input::Status::Too_Large}, ob::rt::Trim(g.TextMatrix(0, c)))
-                        : QStringLiteral("数値を入力して下さい。"),
-               Buttons::OK, Title);
+        MsgBox(Main002Keisan::Number_Cell_Message(typed, ob::rt::Trim(g.TextMatrix(0, c))), Buttons::OK, Title);
     return false;
 }
 

@@ -118,6 +118,41 @@ void Main002Keisan::Uritanka_Marume_RTN(Money Price, Money& Result)
 
 std::optional<QString> Main002Keisan::Number_Text(const QString& typed) { return Number_Input::Plain_Text(typed); }
 
+Number_Input::Reading Main002Keisan::Number_Cell(const QString& typed, bool doubleColumn)
+{
+    using Number_Input::Status;
+    Number_Input::Reading r;
+    const std::optional<QString> plain = Number_Text(typed);
+    if (!plain) {
+        r.status = Status::Not_A_Number;
+        return r;
+    }
+    // A quantity of 400 digits would read as 0.
+    if (doubleColumn && Number_Input::Read(*plain, Number_Input::Range::Double).status == Status::Too_Large) {
+        r.status = Status::Too_Large;
+        return r;
+    }
+    r.status = plain->isEmpty() ? Status::Empty : Status::Number;
+    r.text = *plain;
+    return r;
+}
+
+bool Main002Keisan::Take_Pasted_Number(QString& field, bool doubleColumn)
+{
+    const Number_Input::Reading r = Number_Cell(field, doubleColumn);
+    if (!r.ok())
+        return false;
+    field = r.text;
+    return true;
+}
+
+QString Main002Keisan::Number_Cell_Message(const Number_Input::Reading& refused, const QString& caption)
+{
+    if (refused.status == Number_Input::Status::Too_Large)
+        return Number_Input::Cell_Message(refused, caption);
+    return QStringLiteral("数値を入力して下さい。");
+}
+
 // ---- running totals ---------------------------------------------------------------
 
 void Main002Keisan::box(int k, Money v)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "GridCells.h"
+#include "NumberInput.h"
 #include "runtime/money.h"
 
 #include <QString>
@@ -87,6 +88,17 @@ public:
     // gives "3000", "－１２．５" gives "-12.5"); the empty text stays empty.
     // No value for text that is not a number.
     static std::optional<QString> Number_Text(const QString& typed);
+    // A number typed or pasted into a number cell of the detail grid or the
+    // worksheet: its plain text (Number_Text) as text, or refused when it is
+    // no number or, in a double column, beyond the double range (amounts
+    // beyond the money range are the calculation's overflow, told and taken
+    // out there). Only the status and the text are set.
+    static Number_Input::Reading Number_Cell(const QString& typed, bool doubleColumn);
+    // The message of a refused number cell under that column caption.
+    static QString Number_Cell_Message(const Number_Input::Reading& refused, const QString& caption);
+    // A field pasted into a number cell, made its plain number; false (the
+    // cell is left as it is) for a field Number_Cell refuses.
+    static bool Take_Pasted_Number(QString& field, bool doubleColumn);
 
 private:
     Money money(int r, int c) const;

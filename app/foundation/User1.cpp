@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Modu1.h"
+#include "NumberInput.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QRegularExpression>
 
 using namespace ob::forms;
 using namespace Declare1;
@@ -37,14 +37,14 @@ bool Bare_Name(const QString& name)
            && name != u"." && name != u"..";
 }
 
-// The tax percent as typed: a plain number from 1 to 99.
+// The tax percent as typed numbers are read ("８" is 8): a number from 1 to 99.
 bool Tax_Percent(const QString& text, double& percent)
 {
-    static const QRegularExpression number(QStringLiteral("^ *[0-9]+(\\.[0-9]*)? *$"));
-    if (!number.match(text).hasMatch())
+    const std::optional<double> typed = Number_Input::Double_Of(text);
+    if (!typed || !(*typed >= 1 && *typed <= 99))
         return false;
-    percent = ob::rt::Val(text);
-    return percent >= 1 && percent <= 99;
+    percent = *typed;
+    return true;
 }
 
 } // namespace

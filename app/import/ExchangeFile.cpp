@@ -1,5 +1,7 @@
 #include "ExchangeFile.h"
 
+#include "NumberInput.h"
+
 #include "codepage/codepage.h"
 #include "runtime/seqfile.h"
 
@@ -130,18 +132,14 @@ private:
     bool trailing_ = false;
 };
 
-bool isNumber(const QString& t)
+// A number field reads as typed numbers do, exponents as Val reads them;
+// the empty field is 0.
+Number_Input::Reading numberReading(const QString& t)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?$)"));
-    return t.isEmpty() || number.match(t).hasMatch();
+    return Number_Input::Read(t, Number_Input::Range::Double, Number_Input::Exponent::Read);
 }
 
-double numberOf(const QString& t)
-{
-    QString s = t;
-    s.replace(u'd', u'e').replace(u'D', u'e');
-    return s.isEmpty() ? 0 : s.toDouble();
-}
+double numberOf(const QString& t) { return numberReading(t).value; }
 
 // Whole numbers are read as the original runtime reads them into a 16-bit
 // integer: rounded to the nearest, halves to even.
@@ -191,10 +189,11 @@ Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName)
             if (value.contains(QChar(0xFFFD)))
                 return Refused(std::move(c), fileName, line, QStringLiteral("読み取れない文字があります。"));
             if (type != Type::Text) {
-                if (!isNumber(value))
+                const Number_Input::Reading number = numberReading(value);
+                if (number.status == Number_Input::Status::Not_A_Number)
                     return Refused(std::move(c), fileName, line,
                                    QStringLiteral("数値の欄に「%1」があります。").arg(value));
-                if (type == Type::Int16 && !int16Of(value))
+                if (!number.ok() || (type == Type::Int16 && !int16Of(value)))
                     return Refused(std::move(c), fileName, line,
                                    QStringLiteral("数値「%1」が範囲を越えています。").arg(value));
             }

@@ -135,6 +135,10 @@ Exchange_File::Contents Shown_Whole(Exchange_File::Kind kind, Exchange_File::Con
     for (const Exchange_File::Record& r : c.records) {
         try {
             (void)Sheet_Cells(kind, r);
+            // A timber record's sizes give the volume its move computes.
+            if (kind == Exchange_File::Kind::Structure)
+                if (const auto item = Exchange_File::As_Structure(r); !item.grade.isEmpty())
+                    (void)Timber_From_Spec(item.spec, item.quantity);
         } catch (const ob::rt::RuntimeError& e) {
             const int line = r.line;
             return Exchange_File::Refused(std::move(c), fileName, line, e.description());

@@ -53,7 +53,8 @@ Timber_Line Timber_From_Spec(const QString& spec, double quantity);
 // (room areas). Throws the runtime's error for a value that cannot be shown.
 QStringList Sheet_Cells(Exchange_File::Kind kind, const Exchange_File::Record& r);
 // The contents as read, or refused at the line of the first record whose
-// cells cannot be shown (a number beyond what the sheet can write): a sheet
+// cells cannot be shown (a number beyond what the sheet can write), or, for
+// a timber record, whose sizes are too large for its volume: a sheet
 // opens only on a file it can show whole.
 Exchange_File::Contents Shown_Whole(Exchange_File::Kind kind, Exchange_File::Contents c, const QString& fileName);
 

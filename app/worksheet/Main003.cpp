@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QMdiArea>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Declare1;
 using ob::forms::Buttons;
@@ -112,6 +113,15 @@ Main003::Main003(QWidget* parent)
     GridWindow::Hooks h;
     h.renumber = [this] { Reset_LineNo(); };
     h.busyFlag = &Set_Data_FLG;
+    // A number cell takes a pasted number as a typed one, and is left as it
+    // is for a field that is none.
+    h.pasteField = [this](int, int c, QString& field) {
+        if (vsFlexGrid1->ColDataType(c) == DataType::Text
+            || Main002Keisan::Take_Pasted_Number(field, vsFlexGrid1->ColDataType(c) == DataType::Double))
+            return true;
+        m_pasteRefused = true;
+        return false;
+    };
     m_contract = std::make_unique<GridWindow::Contract>(*vsFlexGrid1, p, h);
 
     using ob::forms::guardedSlot;
@@ -398,7 +408,13 @@ void Main003::Main003_Move_First_Row() { m_contract->Move_First_Row(); }
 void Main003::Main003_Move_Last_Row() { m_contract->Move_Last_Row(); }
 void Main003::Main003_RemoveItem() { m_contract->RemoveItem(); }
 void Main003::Main003_Set_Clipboard(int Shori_flg) { m_contract->Set_Clipboard(Shori_flg); }
-void Main003::Main003_Get_Clipboard() { m_contract->Get_Clipboard(); }
+void Main003::Main003_Get_Clipboard()
+{
+    m_pasteRefused = false;
+    m_contract->Get_Clipboard();
+    if (std::exchange(m_pasteRefused, false))
+        MsgBox(QStringLiteral("数値でないため貼り付けなかった欄があります。"), Buttons::OK, Title);
+}
 
 void Main003::Main003_AddItem()
 {
@@ -613,14 +629,15 @@ void Main003::vsFlexGrid1_AfterEdit(int Row, int Col)
     m_editRow = m_editCol = -1;
     // A number cell takes a number only (as the detail-entry screen does).
     if (g.ColDataType(Col) != DataType::Text) {
-        const auto plain = Main002Keisan::Number_Text(g.TextMatrix(Row, Col));
-        if (!plain) {
+        const Number_Input::Reading typed =
+            Main002Keisan::Number_Cell(g.TextMatrix(Row, Col), g.ColDataType(Col) == DataType::Double);
+        if (!typed.ok()) {
             g.SetTextMatrix(Row, Col, old);
-            MsgBox(QStringLiteral("数値を入力して下さい。"), Buttons::OK, Title);
+            MsgBox(Main002Keisan::Number_Cell_Message(typed, Trim(g.TextMatrix(0, Col))), Buttons::OK, Title);
             return;
         }
-        if (*plain != g.TextMatrix(Row, Col))
-            g.SetTextMatrix(Row, Col, *plain);
+        if (typed.text != g.TextMatrix(Row, Col))
+            g.SetTextMatrix(Row, Col, typed.text);
     }
     calculate(g.Row(), Col);
 }

@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Modu1.h"
+#include "NumberInput.h"
 
 #include "runtime/text.h"
 
@@ -30,6 +31,17 @@ FieldKind kindOf(const QString& field, bool timber)
         return FieldKind::Log;
     return FieldKind::None;
 }
+
+} // namespace
+
+bool Is_Number_Field(const QString& field, bool timber) { return kindOf(field, timber) == FieldKind::Number; }
+
+std::optional<double> Number_Key(const QString& key)
+{
+    return Number_Input::Double_Of(key, Number_Input::Exponent::Read);
+}
+
+namespace {
 
 // -1, 0, 1 as the field compares with the key.
 template <typename T>
@@ -83,9 +95,18 @@ void valueCondition(const Conditions& c, const Record& rec, short& Keep_FLG, boo
     }
     if (!v.isValid() || v.isNull())
         return;   // a field without a value is never dropped by a comparison
-    // Text compares by character code (QString's operator<: UTF-16 units).
-    const int cmp = kind == FieldKind::Text ? order(v.toString(), c.Jouken_Key)
-                                            : order(v.toDouble(), ob::rt::Val(c.Jouken_Key));
+    // Text compares by character code (QString's operator<: UTF-16 units); a
+    // number with the key read as typed numbers are. A key that is no number
+    // (the dialog refuses one) drops nothing rather than comparing as 0.
+    int cmp = 0;
+    if (kind == FieldKind::Text) {
+        cmp = order(v.toString(), c.Jouken_Key);
+    } else {
+        const std::optional<double> key = Number_Key(c.Jouken_Key);
+        if (!key)
+            return;
+        cmp = order(v.toDouble(), *key);
+    }
     bool known = false;
     if (!holds(c.Jouken_Enzan, cmp, known) && known)
         Keep_FLG = 0;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace Main003Jouken {
 
@@ -32,6 +33,12 @@ void Check_Kaisou(const Conditions& c, const Record& rec, short& Keep_FLG);
 // All the conditions of a detail line, in their order; of a timber line.
 bool Keep_Sekisan(const Conditions& c, const Record& rec);
 bool Keep_Zaiseki(const Conditions& c, const Record& rec);
+
+// Whether the value condition compares that field as a number, and the
+// number of a key for such a field: read as typed numbers are ("１，５００"
+// is 1500, an exponent as Val reads it); none for a key that is no number.
+bool Is_Number_Field(const QString& field, bool timber);
+std::optional<double> Number_Key(const QString& key);
 
 // The fields the dialog offers, in its order.
 const QStringList& Sekisan_Fields();

@@ -2,8 +2,10 @@
 
 #include "Declare1.h"
 #include "Main003Jouken.h"
+#include "NumberInput.h"
 
 #include "forms/EventGuard.h"
+#include "forms/Prompter.h"
 #include "forms/Units.h"
 #include "runtime/text.h"
 
@@ -201,7 +203,19 @@ void SOption1::Command1_Click(int Index)
         Unload();
         return;
     }
-    Work_Mode = Check1(0).isChecked() ? QStringLiteral("sekisan") : QStringLiteral("zaiseki");
+    const bool timber = !Check1(0).isChecked();
+    if (!Jouken_Enzan.isEmpty() && Main003Jouken::Is_Number_Field(Jouken_Koumoku, timber)) {
+        // A number field's key is a number: one that is no number, or too
+        // large, is told and the dialog stays open.
+        const Number_Input::Reading key = Number_Input::Read(ob::rt::Trim(Text1->text()), Number_Input::Range::Double,
+                                                             Number_Input::Exponent::Read);
+        if (!key.ok()) {
+            MsgBox(Number_Input::Cell_Message(key, QStringLiteral("選択Key")), Buttons::OK, QStringLiteral("注　意"));
+            Text1->setFocus();
+            return;
+        }
+    }
+    Work_Mode = timber ? QStringLiteral("zaiseki") : QStringLiteral("sekisan");
     if (!Jouken_Enzan.isEmpty()) {
         const QString key = ob::rt::Trim(Text1->text());
         if (!key.isEmpty())

@@ -49,6 +49,16 @@ protected:
         header.reset();
         FrameTest::TearDown();
     }
+    // A stored estimate of that amount shown in the header screen.
+    void showEstimate(long long amount)
+    {
+        Mitumori_No = add(QStringLiteral("積算1"), QStringLiteral("見積NO"),
+                          {QStringLiteral("見積金額"), QStringLiteral("仕入原価")},
+                          {QVariant::fromValue(ob::rt::Money::fromInt(amount)), 0});
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+    }
     // Adds a row and gives its key.
     int add(const QString& table, const QString& key, const QStringList& columns, const QVariantList& values)
     {
@@ -107,11 +117,7 @@ TEST_F(Main001Frame, TheEstimateAmountTakesTypingOnlyWhileAnEstimateIsOpen)
     EXPECT_FALSE(amount.isEnabled());
     EXPECT_EQ(type("1500"), QString()) << "before any estimate";
 
-    Mitumori_No = add(QStringLiteral("積算1"), QStringLiteral("見積NO"), {QStringLiteral("見積金額"), QStringLiteral("仕入原価")},
-                      {QVariant::fromValue(ob::rt::Money::fromInt(1000)), 0});
-    File1::Open_qdMitumori2_1();
-    File2::Open_qdZaiseki1_1();
-    ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+    showEstimate(1000);
     EXPECT_TRUE(amount.isEnabled());
     EXPECT_EQ(type("1500"), QStringLiteral("¥1,500"));
 
@@ -119,6 +125,32 @@ TEST_F(Main001Frame, TheEstimateAmountTakesTypingOnlyWhileAnEstimateIsOpen)
     EXPECT_FALSE(amount.isEnabled());
     EXPECT_EQ(type("1500"), QString()) << "after the estimate closed";
     EXPECT_TRUE(main->Text1(1).text().isEmpty());
+}
+
+// The save reads the amount box as typed amounts are read: one that is no
+// amount, or beyond the money range, is told and the stored amount stays.
+TEST_F(Main001Frame, TheSaveStoresTheAmountBoxOnlyWhenItReads)
+{
+    showEstimate(1000);
+    struct Case {
+        const char* typed;
+        long long stored;
+        const char* message;   // empty: none
+    };
+    const Case cases[] = {{"１５００", 1500, ""},
+                          {"1e999", 1500, "「見積金額」の値が大きすぎます。"},
+                          {"abc", 1500, "「見積金額」には数値を入力して下さい。"},
+                          {"99999999999999999", 1500, "「見積金額」の値が大きすぎます。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.asked.clear();
+        main->Text1(0).setText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.UpDate_Sekisan1_TBL")));
+        EXPECT_EQ(prompter.texts(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        ob::dao::Recordset rs = DB_Sekisan.openRecordset(QStringLiteral("積算1"));
+        rs.moveFirst();
+        EXPECT_EQ(rs[QStringLiteral("見積金額")].money(), ob::rt::Money::fromInt(c.stored));
+    }
 }
 
 TEST_F(Main001Frame, EditCommandsReachTheCustomerMaster)

@@ -199,7 +199,7 @@ TEST_F(User1Test, LogoOutsideTheDataFolderIsReportedOnceAndDropped)
 TEST_F(User1Test, UnusableTaxPercentIsRefusedAndTheDialogStays)
 {
     const QByteArray before = folder.bytes("zeiritu.isu");
-    for (const char* text : {"0", "150", "abc", "", "8%", "-5"}) {
+    for (const char* text : {"0", "150", "abc", "", "8%", "-5", "1e1", "99.5"}) {
         prompter.asked.clear();
         User1 w;
         w.Load();
@@ -249,6 +249,15 @@ TEST_F(User1Test, CancelKeepsTaxAndBankSettingsButNotTheProfile)
     w2.Command1_Click(0);
     EXPECT_DOUBLE_EQ(Tax_Rate, 0.085);
     EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"8.5", "1"}));
+
+    // Typed as people type it: full-width digits and point.
+    User1 w3;
+    w3.Load();
+    w3.Text3->setText("１０．５");
+    w3.Command1_Click(0);
+    EXPECT_FALSE(w3.IsLoaded());
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.105);
+    EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"10.5", "1"}));
 }
 
 TEST_F(User1Test, ProfilesRotateAndCloseBoxWritesNothing)

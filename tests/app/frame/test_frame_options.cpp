@@ -161,6 +161,18 @@ TEST_F(Options, TablesNeedAnAmountAndExcludeEachOther)
     Declare1::Main001_FLG = 1;
     main->mnuOMitumori1_Click();
     EXPECT_EQ(p.texts(), QStringList{QStringLiteral("見積金額を入力して下さい。")});
+    // An amount left in the box that does not read is told as a missing one;
+    // no table opens on it.
+    p.answers = {Answer::OK, Answer::OK};
+    p.asked.clear();
+    main->Text1(0).setText(QStringLiteral("1e999"));
+    main->mnuOMitumori1_Click();
+    main->Text1(0).setText(QStringLiteral("abc"));
+    main->mnuOJikkou1_Click();
+    EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("「見積金額」の値が大きすぎます。"),
+                                      QStringLiteral("「見積金額」には数値を入力して下さい。")}));
+    EXPECT_TRUE(calls.isEmpty());
+    p.answers = {Answer::OK};
     main->Text1(0).setText(QStringLiteral("¥1,000"));
     Declare1::Mitumori1_FLG = 1;
     main->mnuOJikkou1_Click();

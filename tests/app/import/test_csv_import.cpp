@@ -216,6 +216,42 @@ TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QString());
 }
 
+// Figures as files write them move with their lines; a line whose figure is
+// no number, or too large for its column, is told by its row and column,
+// stays on the sheet marked, and nothing of it reaches the detail grid.
+TEST_F(CSVImport, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
+{
+    const QString path = file("figures.csv", QStringLiteral("名称,数量,単価\r\n釘,３,\"\\2,000\"\r\n板,abc,100\r\n"
+                                                           "柱,2,99999999999999999\r\n"));
+    CSV_Sheet* w = stage(path, {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")},
+                                {Tanka, QStringLiteral("単価")}},
+                         true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    ASSERT_EQ(g.Rows(), 5);
+    EXPECT_EQ(g.TextMatrix(1, 7), QStringLiteral("\\2,000"));
+
+    prompter.asked.clear();
+    prompter.answers.push_back(Answer::OK);
+    g.Select(1, 1, 3, 1);
+    w->Command1_Click(0);   // 移　　動
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の行は移動しませんでした。\n"
+                                                           "2 行目の「数量」は数値ではありません。\n"
+                                                           "3 行目の「単価」の値が大きすぎます。")});
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("釘"));
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Tanka), 2000);
+    EXPECT_EQ(grid().ValueMatrix(1, S::Col_Kingaku), 6000);
+    for (int c = 1; c < grid().Cols(); ++c)
+        EXPECT_EQ(grid().TextMatrix(2, c), QString()) << c;   // nothing of the lines that stayed
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("板"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("柱"));
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(g.CellBackColorAt(r, 2), CSV_Sheet::Refused_Row_Color) << r;
+    EXPECT_NE(g.CellBackColorAt(3, 2), CSV_Sheet::Refused_Row_Color);
+}
+
 // Files as others save them, from the File menu: UTF-8 without the mark and
 // a cell with a line break stage as their lines; random bytes are refused
 // with the file and line before any dialog; a text longer than its field

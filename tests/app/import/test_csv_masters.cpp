@@ -41,6 +41,10 @@ namespace W5 = Staged_Columns::Work5;
 
 QByteArray cp932(const QString& s) { return ob::codepage::encode(s).bytes; }
 
+// The targets of the two dialogs, named by the first line of the files.
+const QStringList Standard_Names{"名称", "規格", "単位", "仕入原価", "原価1", "原価2", "原価3", "備考"};
+const QStringList Timber_Names{"材種", "等級", "厚", "幅", "長", "仕入原価", "原価1", "原価2", "原価3", "備考"};
+
 class CSVMasters : public FrameTest {
 protected:
     ob::forms::ScriptedPrompter prompter;
@@ -109,6 +113,11 @@ protected:
         QApplication::processEvents();
         return CSV_Sheet::Find(QString::fromLatin1(sheet));
     }
+    // Standard lines of the text given staged from a file of that name (Work4).
+    CSV_Sheet* stageLines(const char* name, const QString& text)
+    {
+        return stage("GetCSV3", "Work4", file(name, text), Standard_Names);
+    }
     void move(CSV_Sheet& w, int first, int last)
     {
         w.vsFlexGrid1->Select(first, 1, last, 1);
@@ -165,9 +174,6 @@ protected:
     }
 };
 
-const QStringList Standard_Names{"名称", "規格", "単位", "仕入原価", "原価1", "原価2", "原価3", "備考"};
-const QStringList Timber_Names{"材種", "等級", "厚", "幅", "長", "仕入原価", "原価1", "原価2", "原価3", "備考"};
-
 // The grid of standard lines closes with the editor.
 TEST_F(CSVMastersAtEnd, StandardLinesGrid)
 {
@@ -191,11 +197,10 @@ TEST_F(CSVMasters, StandardLinesGoIntoTheStandardMasterAndAreStoredWithIt)
     ASSERT_EQ(Declare1::Mast_Mode, QStringLiteral("sekisan"));
     ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
     m.SetTextMatrix(1, MS::Col_Meishou, QStringLiteral("既存"));
-    const QString path = file("lines.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
+    CSV_Sheet* w = stageLines("lines.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
                                                           "釘,N50,箱,800,\"1,000\",0,-50,鉄\r\n"
                                                           ",名無し,個,,700,,,\r\n"
                                                           "鋲,,本,,30,,,\r\n"));
-    CSV_Sheet* w = stage("GetCSV3", "Work4", path, Standard_Names);
     ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(Declare1::Work4_FLG, 1);
     ob::grid::FlexGrid& g = *w->vsFlexGrid1;
@@ -246,10 +251,9 @@ TEST_F(CSVMasters, StandardLinesGoIntoTheStandardMasterAndAreStoredWithIt)
 TEST_F(CSVMasters, TheRowsLeftAreSavedWithTheMasterColumns)
 {
     EditMast1& editor = openMaster(0);
-    const QString path = file("lines.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
+    CSV_Sheet* w = stageLines("lines.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
                                                           "杉,特一,本,100,200,300,400,乾燥\r\n"
                                                           "檜,,本,,500,,,\r\n"));
-    CSV_Sheet* w = stage("GetCSV3", "Work4", path, Standard_Names);
     ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
     move(*w, 1, 1);
     EXPECT_EQ(editor.vsFlexGrid1->TextMatrix(1, MS::Col_Meishou), QStringLiteral("杉"));
@@ -306,6 +310,42 @@ TEST_F(CSVMasters, TimberLinesGoIntoATimberMasterAndTheSheetClosesWithIt)
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs[QStringLiteral("材積")].toDouble(), 0.16);
     EXPECT_EQ(rs[QStringLiteral("丸太")].toLong() != 0, true);
+}
+
+// Figures as files write them go into the master; a line whose figure does
+// not read is told by its row and column, stays on the sheet marked, and
+// nothing of it reaches the master or its table.
+TEST_F(CSVMasters, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
+{
+    EditMast1& editor = openMaster(0);
+    CSV_Sheet* w = stageLines("prices.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
+                                                           "釘,,本,\"¥2,000\",１，５００,,,\r\n"
+                                                           "板,,枚,,abc,,,\r\n"));
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    prompter.asked.clear();
+    prompter.answers.push_back(Answer::OK);
+    move(*w, 1, 2);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("次の行は移動しませんでした。\n2 行目の「原価1」は数値ではありません。")});
+    ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
+    EXPECT_EQ(m.TextMatrix(1, MS::Col_Meishou), QStringLiteral("釘"));
+    EXPECT_EQ(m.ValueMatrix(1, MS::Col_Shiire), 2000);
+    EXPECT_EQ(m.ValueMatrix(1, MS::Col_Genka1), 1500);
+    EXPECT_EQ(m.TextMatrix(2, MS::Col_Meishou), QString());
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(1, W4::Col_Meishou), QStringLiteral("板"));
+    EXPECT_EQ(g.CellBackColorAt(1, W4::Col_Meishou), CSV_Sheet::Refused_Row_Color);
+
+    // Stored with the master as it closes: the line that moved only.
+    prompter.answers = {Answer::Cancel};
+    main->Command4_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+    ob::dao::Recordset rs = Declare1::DB_Tanka.openRecordset(QStringLiteral("内装"), QStringLiteral("ソート"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("釘"));
+    EXPECT_EQ(rs[QStringLiteral("仕入原価")].toDouble(), 2000);
+    EXPECT_EQ(rs[QStringLiteral("原価1")].toDouble(), 1500);
 }
 
 TEST_F(CSVMasters, ClosingTheEditorClosesEitherStagingGrid)

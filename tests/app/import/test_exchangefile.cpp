@@ -52,6 +52,23 @@ TEST(ExchangeFile, StructureRecordReadsAndMovesAsTimber)
     EXPECT_EQ(Staging_Rows::Detail_Spec(s.grade, s.spec), QStringLiteral("特一　105×105×3"));
 }
 
+// Number fields read as typed numbers do: full-width digits, exponents as
+// Val reads them; the empty field is 0.
+TEST(ExchangeFile, NumberFieldsReadAsTypedNumbers)
+{
+    const std::pair<const char16_t*, double> cases[] = {
+        {u"12", 12}, {u"１２", 12}, {u"－１．５", -1.5}, {u"1.5D1", 15}, {u"2e2", 200}, {u"", 0}, {u" 7 ", 7}};
+    for (const auto& [field, quantity] : cases) {
+        const QString line = QStringLiteral("７,\"柱\",\"\",\"\",%1,\"本\"\r\n").arg(QString::fromUtf16(field));
+        const Contents c = Parse(Kind::Structure, cp932(line), "a.Q2");
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        ASSERT_EQ(c.records.size(), 1u);
+        const Structure_Item s = As_Structure(c.records[0]);
+        EXPECT_EQ(s.category, 7) << line.toStdString();
+        EXPECT_DOUBLE_EQ(s.quantity, quantity) << line.toStdString();
+    }
+}
+
 TEST(ExchangeFile, TimberSizes)
 {
     struct Case {
@@ -152,6 +169,9 @@ TEST(ExchangeFile, BadFilesAreRefusedAtTheLineOfTheFault)
         {Kind::Structure, good + cp932(QStringLiteral("7,\"柱 \"\"特\"\"\"\",\"b\",\"c\",12,\"d\"\r\n")), 2},
         {Kind::Fittings, "2,5,\"a\" x,\"b\",\"c\",780,2000,0,\"\"\r\n", 1},
         {Kind::Structure, good + "7,\"a\",\"b\",\"c\",\"12\"3,\"d\"\r\n", 2},
+        // Beyond what a double holds: never a quantity of 0 or infinity.
+        {Kind::Structure, good + "7,\"a\",\"b\",\"c\",1e999,\"d\"\r\n", 2},
+        {Kind::Room_Area, "1,\"a\",1,\"\",1" + QByteArray(400, '0') + ",\"m\"\r\n", 1},
     };
     for (const Case& c : cases) {
         const Contents r = Parse(c.kind, c.bytes, QStringLiteral("/data/家.Q2"));
@@ -183,6 +203,9 @@ TEST(ExchangeFile, RecordsThatCannotBeShownRefuseTheFile)
         {Kind::Structure, "7,\"a\",\"\",\"\",123456789012345,\"\"\r\n" + q2, 0},
         {Kind::Room_Area, "1,\"a\",1,\"\",1e-300,\"m\"\r\n", 0},
         {Kind::Fittings, "2,5,\"a\",\"b\",\"c\",32767,-32768,0,\"\"\r\n", 0},
+        // Timber sizes too large for the volume: refused, never a volume of 0.
+        {Kind::Structure, q2 + cp932(QStringLiteral("7,\"柱\",\"特一\",\"12345678901234×12345678901234×12345678901234\",1,\"\"\r\n")), 2},
+        {Kind::Structure, q2 + cp932(QStringLiteral("7,\"柱\",\"\",\"12345678901234×12345678901234×12345678901234\",1,\"\"\r\n")), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());

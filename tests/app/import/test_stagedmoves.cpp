@@ -444,6 +444,32 @@ TEST_F(Moves, FiguresThatDoNotReadKeepTheirRowsOnTheSheet)
     EXPECT_EQ(s.at(2, MS::Col_Meishou), QString());
 }
 
+// Timber lines into the estimate read their figures as the other paths do:
+// sizes with exponents, full-width digits and yen signs; a figure that does
+// not read keeps its row on the sheet, named with its line.
+TEST_F(Moves, TimberFiguresIntoTheEstimateReadOrKeepTheirRows)
+{
+    Detail d;
+    const DataCells rows = staged({
+        Line{{{W3::Col_Zaishu, "杉"}, {W3::Col_Atsu, "１０５"}, {W3::Col_Haba, "105"}, {W3::Col_Naga, "4"},
+              {W3::Col_Suuryou, "２"}, {W3::Col_Genka, "¥1,000"}}},
+        Line{{{W3::Col_Zaishu, "松"}, {W3::Col_Suuryou, "abc"}}},
+        Line{{{W3::Col_Zaishu, "桧"}, {W3::Col_Tanka, "1e3"}}},
+    });
+    const Result r = Timber_Into_Timber_Details(rows, 1, 3, d);
+    EXPECT_EQ(r.taken, (std::vector<int>{1}));
+    EXPECT_EQ(r.refused, (std::vector<int>{2, 3}));
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
+                                                     "2 行目の「数量」は数値ではありません。\n"
+                                                     "3 行目の「単価」は数値ではありません。")});
+    EXPECT_EQ(d.at(1, Z::Col_Atsu), QStringLiteral("105"));
+    EXPECT_EQ(d.at(1, Z::Col_Zaiseki), QStringLiteral(".0441"));
+    EXPECT_EQ(d.at(1, Z::Col_Suuryou), QStringLiteral("2"));
+    EXPECT_EQ(d.at(1, Z::Col_Genka), QStringLiteral("1000"));
+    for (int c = 1; c < Z::Cols; ++c)
+        EXPECT_EQ(d.at(2, c), QString()) << c;
+}
+
 TEST_F(Moves, TimberLinesIntoAStandardMasterKeepTheirPricesPerCubicMetre)
 {
     Master m;

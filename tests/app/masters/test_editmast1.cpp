@@ -17,6 +17,7 @@
 #include "grid/FlexGrid.h"
 #include "grid_typing.h"
 
+#include <QApplication>
 #include <QFile>
 
 using namespace Declare1;
@@ -170,6 +171,25 @@ TEST_F(EditMast1Test, TypedPricesAndSizesAreReadOrRefusedByTheirCell)
             EXPECT_DOUBLE_EQ(f.toDouble(), c.stored);
         rs.close();
     }
+}
+
+// The unit column offers the unit list and takes typing: what is typed is
+// taken on Enter as it stands, an item of the list or not.
+TEST_F(EditMast1Test, ATypedUnitIsTakenOnEnterAsItStands)
+{
+    Tanni_List[0] = QStringLiteral("m2");
+    Tanni_List[1] = QStringLiteral("m");
+    Tanni_List[2] = QStringLiteral("本");
+    Tanni_Count = 2;
+    create(QStringLiteral("部材"), false);
+    open(QStringLiteral("部材"));
+    QApplication::processEvents();
+    for (const char* typed : {"m2", "m", "M2", "kg"}) {
+        ob::testsupport::typeKeys(grid(), 1, E::Col_Tanni, QString::fromUtf8(typed));
+        EXPECT_FALSE(grid().IsEditing()) << typed;
+        EXPECT_EQ(grid().TextMatrix(1, E::Col_Tanni), QString::fromUtf8(typed));
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
 // A paste takes the numbers it can read and leaves the other cells alone, told once.

@@ -183,6 +183,53 @@ TEST_F(Worksheet, CopiedEditedSortedRecountedAndTidied)
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
 }
 
+// A number cell of the worksheet reads a typed or pasted number as the
+// detail grid does: full-width digits taken; no number, or a quantity beyond
+// the double range, told and the cell keeps its figure, never a silent 0.
+TEST_F(Worksheet, NumberCellsTakeNumbersAsTypedAndKeepTheirFigureOtherwise)
+{
+    auto& d = grid();
+    d.SetTextMatrix(1, 2, "土台");
+    d.SetTextMatrix(1, 5, "10");
+    d.SetTextMatrix(1, 6, "1000");
+    d.Select(1, 2);
+    menu("mnuOWork_Sele");
+    ASSERT_NE(Main003::Instance(), nullptr);
+    ASSERT_EQ(sheet().TextMatrix(1, 5), "10");
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* message;   // empty: none
+    };
+    const std::string huge = "1" + std::string(400, '0');
+    const Case cases[] = {
+        {"１２", "12", ""},
+        {"abc", "12", "数値を入力して下さい。"},
+        {huge.c_str(), "12", "「数量」の値が大きすぎます。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.asked.clear();
+        if (*c.message)
+            prompter.answers.push_back(ob::forms::Answer::OK);
+        typeInto(sheet(), 1, 5, QString::fromUtf8(c.typed));
+        EXPECT_EQ(sheet().TextMatrix(1, 5), QString::fromUtf8(c.shown));
+        EXPECT_EQ(prompter.texts(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+
+    // A paste takes the numbers it reads and leaves the other cells, told once.
+    prompter.asked.clear();
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    ob::forms::Clipboard::SetText(QString::fromUtf8("１５\tabc\r\n"));
+    sheet().Select(1, 5);
+    edit(MDIForm1::EditCommand::Paste);
+    EXPECT_EQ(sheet().TextMatrix(1, 5), "15");
+    EXPECT_EQ(sheet().TextMatrix(1, 6), "1000");
+    EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
+    EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
+}
+
 // Runs the Tools menu's calculator with the keys typed, then 貼り付け
 // (paste true) or the close box.
 void Run_Calculator(MDIForm1& main, const std::string& keys, bool paste)

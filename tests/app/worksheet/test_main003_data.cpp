@@ -193,15 +193,25 @@ TEST_F(WholeEstimate, TheDialogsConditionsAndItsCloseBox)
         EXPECT_FALSE(dialog.Check2->isChecked());
         dialog.Combo1(1).setCurrentIndex(1);   // "＞"
         Q_EMIT dialog.Combo1(1).activated(1);
+        // A key that is no number for a number field is told, and the
+        // dialog stays open with its choices.
         dialog.Text1->setText("  abc ");
+        prompter.answers.push_back(ob::forms::Answer::OK);
+        QTest::mouseClick(&dialog.Command1(0), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList{"「選択Key」には数値を入力して下さい。"});
+        EXPECT_EQ(SOption1_FLG, 1);
+        EXPECT_EQ(Main003_FLG, 0);
+        // A key as people type it: full-width digits and sign.
+        dialog.Text1->setText(" －１０ ");
         QTest::mouseClick(&dialog.Command1(0), Qt::LeftButton);
         QApplication::processEvents();
     }
     EXPECT_EQ(SOption1_FLG, 0);
     ASSERT_EQ(Main003_FLG, 1);
     EXPECT_EQ(Jouken_Enzan, ">");
-    EXPECT_EQ(Jouken_Key, "abc");
-    EXPECT_EQ(names(), QStringList{"plus"});
+    EXPECT_EQ(Jouken_Key, "－１０");
+    EXPECT_EQ(names(), (QStringList{"plus", "zero"}));
     closeWorksheet();
     EXPECT_EQ(Jouken_Koumoku, "");
     EXPECT_EQ(Jouken_Enzan, "");

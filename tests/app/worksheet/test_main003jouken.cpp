@@ -37,13 +37,20 @@ TEST(Jouken, TheValueConditionOfDetailLines)
         bool kept;
     };
     const Case cases[] = {
-        // A key of letters against a number compares as 0.
+        // A key of letters against a number (the dialog refuses one) drops
+        // nothing; it never compares as 0.
         {value("金額", ">", "abc"), {{"金額", 1500.0}}, true},
-        {value("金額", ">", "abc"), {{"金額", 0.0}}, false},
-        {value("金額", ">", "abc"), {{"金額", -10.0}}, false},
-        // "1,500" reads up to the separator.
-        {value("金額", "=", "1,500"), {{"金額", 1.0}}, true},
-        {value("金額", "=", "1,500"), {{"金額", 1500.0}}, false},
+        {value("金額", ">", "abc"), {{"金額", 0.0}}, true},
+        {value("金額", ">", "abc"), {{"金額", -10.0}}, true},
+        {value("金額", ">", "12abc"), {{"金額", 0.0}}, true},
+        // The key reads as typed numbers do: separators, full-width digits.
+        {value("金額", "=", "1,500"), {{"金額", 1.0}}, false},
+        {value("金額", "=", "1,500"), {{"金額", 1500.0}}, true},
+        {value("金額", "=", "１，５００"), {{"金額", 1500.0}}, true},
+        {value("金額", "<", "－１０"), {{"金額", -20.0}}, true},
+        {value("金額", "<", "－１０"), {{"金額", 0.0}}, false},
+        {value("金額", ">", "1e3"), {{"金額", 1500.0}}, true},
+        {value("金額", ">", "1e3"), {{"金額", 999.0}}, false},
         // Text compares by character code, even when it holds digits.
         {value("名称", "<", "9"), {{"名称", QStringLiteral("10本")}}, true},
         {value("名称", ">=", "9"), {{"名称", QStringLiteral("10本")}}, false},

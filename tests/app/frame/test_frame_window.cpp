@@ -3,6 +3,8 @@
 #include "FrameTestSupport.h"
 #include "Windows.h"
 
+#include "full_disk_copies.h"
+
 #include "forms/Runtime.h"
 #include "help/HtmlHelp.h"
 
@@ -384,6 +386,28 @@ TEST_F(ProgramEnd, ACopyThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
     EXPECT_EQ(p.asked[1].title, QStringLiteral("MDIForm.END_RTN"));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ReadAll(path("BKSekisan10.mdb/keep.txt")), QByteArray("kept"));
+}
+
+// An exit copy that runs out of space is told in the program's own words
+// for a full disk, the copy there before is kept whole, no half-written
+// copy is left, and the program still ends.
+TEST_F(ProgramEnd, AnExitCopyOnAFullDiskIsToldAsSuch)
+{
+    MDIForm1& m = Start();
+    WriteAll(path("BKSekisan10.mdb"), "the only good copy");
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK};
+    {
+        ob::testsupport::Full_Disk_For_Copies full;
+        m.munFEND_Click();
+        EXPECT_GT(full.refused(), 0);
+    }
+    ASSERT_EQ(p.asked.size(), 2u) << p.texts().join(u'|').toStdString();
+    EXPECT_EQ(p.asked[1].text, QStringLiteral("ディスクの空き容量が不足しています。"));
+    EXPECT_EQ(p.asked[1].title, QStringLiteral("MDIForm.END_RTN"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ReadAll(path("BKSekisan10.mdb")), QByteArray("the only good copy"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.obtmp-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(CopyDbFile, ErrorNumbersOfTheExitCopy)

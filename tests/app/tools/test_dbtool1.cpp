@@ -120,6 +120,27 @@ TEST_F(Optimise, WithoutDetailLinesTheTimberLinesStayUnchanged)
     EXPECT_EQ(prompter.texts().value(1), "データベースの最適化を終了しました。\r\n存在しない顧客への参照 1 件を解除しました。");
 }
 
+// Timber lines hang under their line by its path alone: a line whose
+// timber flag is off (0, empty or any other value) keeps its timber lines,
+// renumbered under it as under a flagged one, rather than losing them.
+TEST_F(Optimise, TimberLinesStayUnderALineWhoseTimberFlagIsOff)
+{
+    for (const char* flag : {"0", "NULL", "2"}) {
+        SCOPED_TRACE(flag);
+        File1::DB_Close_RTN();
+        QFile::remove(DB_Sekisan_Path);
+        QFile::remove(DB_Tanka_Path);
+        makeDatabases();
+        sql(DB_Sekisan_Path, QString::fromUtf8(Known_Keys) + "UPDATE 積算2 SET 材積_FLG = " + flag + " WHERE ID = 80;");
+        File1::DB_Open_RTN();
+        ASSERT_EQ(DB_Sekisan_FLG, 1);
+        prompter.asked.clear();
+        Run_Optimisation();
+        EXPECT_EQ(prompter.texts().value(1), "データベースの最適化を終了しました。\r\n存在しない顧客への参照 1 件を解除しました。");
+        EXPECT_EQ(Q("SELECT ID, 見積NO, 階層パス, 材種 FROM 材積1 ORDER BY ID"), "1|2|0_1_2_3|杉;2|2|0_1_2_3|檜");
+    }
+}
+
 // A failure right after any step of the renumbering leaves the file as it was.
 TEST_F(Optimise, AFailureAfterAnyStepLeavesTheDatabaseUnchanged)
 {

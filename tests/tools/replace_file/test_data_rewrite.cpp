@@ -59,19 +59,29 @@ QString Scratch(const QString& name)
     return dir.path();
 }
 
-int Run_Tool(const QString& tool, const QString& folder)
+int Run(const QString& program, const QStringList& arguments)
 {
     QProcess p;
-    p.start(QStringLiteral(OB_BIN_DIR "/") + tool, {folder});
+    p.start(program, arguments);
     if (!p.waitForFinished(180000))
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// One data step on `folder`: a data tool, or the help file put in place.
+int Run_Step(const QString& step, const QString& folder)
+{
+    if (step == QLatin1String("help"))
+        return Run(QStringLiteral(OB_CMAKE_COMMAND),
+                   {QStringLiteral("-DSOURCE=" OB_HELP_FILE), QStringLiteral("-DTARGET=") + folder + QStringLiteral("/moka.chm"),
+                    QStringLiteral("-P"), QStringLiteral(OB_SOURCE_DIR "/cmake/place_file.cmake")});
+    return Run(QStringLiteral(OB_BIN_DIR "/") + step, {folder});
+}
+
 } // namespace
 
-// For each tool of the data steps: its second run over its own output
-// changes no file; a file changed in between gets its shipped bytes back.
+// For each data step: its second run over its own output changes no file;
+// a file changed in between gets its shipped bytes back.
 TEST(DataRewrite, AnUnchangedFileKeepsItsInodeAndTime)
 {
     struct Case {
@@ -79,23 +89,23 @@ TEST(DataRewrite, AnUnchangedFileKeepsItsInodeAndTime)
         const char* changed;   // a file the test spoils before the second run
     };
     const Case cases[] = {{"ob_report_templates", "A4TateM1.v30"}, {"ob_template_db", "OBSIni.mdb"},
-                          {"theme_bmp", "1.bmp"}};
+                          {"theme_bmp", "1.bmp"}, {"help", "moka.chm"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         const QString tool = QString::fromLatin1(c.tool);
         const QString folder = Scratch(tool);
-        ASSERT_EQ(Run_Tool(tool, folder), 0);
+        ASSERT_EQ(Run_Step(tool, folder), 0);
         const std::map<QString, Stamp> first = Stamps(folder);
         ASSERT_FALSE(first.empty());
         const QString spoiled = QDir(folder).filePath(QString::fromLatin1(c.changed));
         const QByteArray shipped = Bytes(spoiled);
         ASSERT_FALSE(shipped.isEmpty()) << c.changed;
 
-        ASSERT_EQ(Run_Tool(tool, folder), 0);
+        ASSERT_EQ(Run_Step(tool, folder), 0);
         EXPECT_EQ(Stamps(folder), first) << "the second run left every file as it was";
 
         Write(spoiled, "spoiled");
-        ASSERT_EQ(Run_Tool(tool, folder), 0);
+        ASSERT_EQ(Run_Step(tool, folder), 0);
         EXPECT_EQ(Bytes(spoiled), shipped);
         EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.new")}, QDir::Files).isEmpty());
     }

@@ -71,15 +71,15 @@ constexpr int J_Genka = 10, J_Genka_Kin = 11, J_Rate = 12, J_Kin = 14, J_Rieki =
 constexpr int M_Kin = 11;
 
 // The field's value; null when the record has it not or it is Null.
-const QVariant* valueOf(const Record& rec, const QString& field)
+const QVariant* valueOf(const Record& rec, const Field_Name& field)
 {
-    const auto it = rec.constFind(field);
-    return it != rec.constEnd() && it->isValid() && !it->isNull() ? &*it : nullptr;
+    const QVariant* v = rec.find(field);
+    return v && v->isValid() && !v->isNull() ? v : nullptr;
 }
 
-bool isSet(const Record& rec, const QString& field) { return valueOf(rec, field) != nullptr; }
+bool isSet(const Record& rec, const Field_Name& field) { return valueOf(rec, field) != nullptr; }
 
-QString text(const Record& rec, const QString& field)
+QString text(const Record& rec, const Field_Name& field)
 {
     const QVariant* v = valueOf(rec, field);
     return v ? v->toString() : QString();
@@ -88,20 +88,38 @@ QString text(const Record& rec, const QString& field)
 // Currency fields come from the database as Money, the others as numbers.
 bool holdsMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
 
-double number(const Record& rec, const QString& field)
+// A number as toDouble gives it, the types the database gives read directly.
+double numberOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int: return double(*static_cast<const int*>(v.constData()));
+    case QMetaType::Double: return *static_cast<const double*>(v.constData());
+    default: return holdsMoney(v) ? v.value<Money>().toDouble() : v.toDouble();
+    }
+}
+
+double number(const Record& rec, const Field_Name& field)
+{
+    const QVariant* v = valueOf(rec, field);
+    return v ? numberOf(*v) : 0.0;
+}
+
+// The field is set and its number is not zero.
+bool nonZero(const Record& rec, const Field_Name& field)
 {
     const QVariant* v = valueOf(rec, field);
     if (!v)
-        return 0.0;
-    return holdsMoney(*v) ? v->value<Money>().toDouble() : v->toDouble();
+        return false;
+    return holdsMoney(*v) ? !v->value<Money>().isZero() : numberOf(*v) != 0;
 }
 
-Money money(const Record& rec, const QString& field)
+Money money(const Record& rec, const Field_Name& field)
 {
     const QVariant* v = valueOf(rec, field);
     if (!v)
         return Money();
-    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(v->toDouble());
+    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(numberOf(*v));
 }
 
 QString trimmed(const QString& s) { return s.trimmed(); }
@@ -117,7 +135,7 @@ QString rate(Money selling, Money cost)
     return Plain_Number(r);
 }
 
-QString cellText(const Record& rec, const QString& field, CellKind kind)
+QString cellText(const Record& rec, const Field_Name& field, CellKind kind)
 {
     switch (kind) {
     case CellKind::Currency:
@@ -129,12 +147,26 @@ QString cellText(const Record& rec, const QString& field, CellKind kind)
     }
 }
 
-const QString Field_Kaisou = QStringLiteral("階層"), Field_Ko = QStringLiteral("子");
-int level(const Record& rec) { return static_cast<int>(number(rec, Field_Kaisou)); }
-int ko(const Record& rec) { return static_cast<int>(number(rec, Field_Ko)); }
+// The fields a build reads besides those of the columns, and the columns'
+// fields, made once for the build.
+struct Build_Fields {
+    Field_Name kaisou{QStringLiteral("階層")}, ko{QStringLiteral("子")}, path{QStringLiteral("階層パス")},
+        id{QStringLiteral("ID")}, group{QStringLiteral("グループ")}, timberFlag{QStringLiteral("材積_FLG")};
+    std::vector<Field_Name> line, timber;
+    explicit Build_Fields(const std::vector<Column>& columns)
+    {
+        for (const Column& c : columns) {
+            line.emplace_back(c.lineField ? QString::fromUtf16(c.lineField) : QString());
+            timber.emplace_back(c.timberField ? QString::fromUtf16(c.timberField) : QString());
+        }
+    }
+    int level(const Record& rec) const { return static_cast<int>(number(rec, kaisou)); }
+    int children(const Record& rec) const { return static_cast<int>(number(rec, ko)); }
+    QString childPath(const Record& rec) const { return trimmed(text(rec, path)) + u'_' + trimmed(text(rec, id)); }
+};
 
 // The text a rule writes, or a null string when the cell stays empty.
-QString ruleText(const Record& rec, const Column& col, const QString& field, Rule rule)
+QString ruleText(const Record& rec, const Column& col, const Field_Name& field, Rule rule, const Build_Fields& fields)
 {
     switch (rule) {
     case Rule::Never:
@@ -146,12 +178,12 @@ QString ruleText(const Record& rec, const Column& col, const QString& field, Rul
         return t.isEmpty() ? QString() : t;
     }
     case Rule::IfNonZero:
-        return isSet(rec, field) && number(rec, field) != 0 ? cellText(rec, field, col.kind) : QString();
+        return nonZero(rec, field) ? cellText(rec, field, col.kind) : QString();
     case Rule::IfSetNoHead:
-        return isSet(rec, field) && ko(rec) != 1 ? cellText(rec, field, col.kind) : QString();
+        return isSet(rec, field) && fields.children(rec) != 1 ? cellText(rec, field, col.kind) : QString();
     case Rule::Indented: {
         const QString t = text(rec, field);
-        return t.isEmpty() ? QString() : indent(level(rec)) + t;
+        return t.isEmpty() ? QString() : indent(fields.level(rec)) + t;
     }
     case Rule::TimberKey:
         return u'z' + trimmed(text(rec, field));
@@ -165,22 +197,10 @@ QString ruleText(const Record& rec, const Column& col, const QString& field, Rul
     return {};
 }
 
-// The field names of a table's columns, made once for the build.
-struct Column_Fields {
-    std::vector<QString> line, timber;
-    explicit Column_Fields(const std::vector<Column>& columns)
-    {
-        for (const Column& c : columns) {
-            line.push_back(c.lineField ? QString::fromUtf16(c.lineField) : QString());
-            timber.push_back(c.timberField ? QString::fromUtf16(c.timberField) : QString());
-        }
-    }
-};
-
-bool isLine(const Record& rec, bool timber, int c, const Column& col, const Column_Fields& fields, QString& out)
+bool isLine(const Record& rec, bool timber, int c, const Column& col, const Build_Fields& fields, QString& out)
 {
-    out = timber ? ruleText(rec, col, fields.timber[size_t(c)], col.timberRule)
-                 : ruleText(rec, col, fields.line[size_t(c)], col.lineRule);
+    out = timber ? ruleText(rec, col, fields.timber[size_t(c)], col.timberRule, fields)
+                 : ruleText(rec, col, fields.line[size_t(c)], col.lineRule, fields);
     return !out.isNull();
 }
 
@@ -200,8 +220,6 @@ void clearRows(Cells& cells)
                 cells.SetTextMatrix(r, c, QString());
 }
 
-QString childPath(const Record& rec) { return trimmed(text(rec, QStringLiteral("階層パス"))) + u'_' + trimmed(text(rec, QStringLiteral("ID"))); }
-
 class Builder {
 public:
     Builder(Cells& cells, Node_Reader& reader, const Build_Input& input)
@@ -213,9 +231,9 @@ public:
     {
         for (const Record& line : m_reader.Lines(path, lvl)) {
             writeLine(line);
-            const int k = ko(line);
+            const int k = m_fields.children(line);
             if (k == 1 || k == 2)
-                walk(childPath(line), level(line) + 1);
+                walk(m_fields.childPath(line), m_fields.level(line) + 1);
         }
     }
 
@@ -234,13 +252,13 @@ private:
 
     void writeLine(const Record& line)
     {
-        if (m_input.groupHide && number(line, QStringLiteral("グループ")) == 1)
+        if (m_input.groupHide && number(line, m_fields.group) == 1)
             return;
         writeRecord(line, false);
-        if (level(line) == 1)
+        if (m_fields.level(line) == 1)
             addSums();
         ++m_row;
-        if (number(line, QStringLiteral("材積_FLG")) == 1)
+        if (number(line, m_fields.timberFlag) == 1)
             writeTimber(line);
     }
 
@@ -259,13 +277,13 @@ private:
 
     void writeTimber(const Record& line)
     {
-        const std::vector<Record> list = m_reader.Timber(childPath(line), level(line) + 1);
+        const std::vector<Record> list = m_reader.Timber(m_fields.childPath(line), m_fields.level(line) + 1);
         if (list.empty()) {
             ensureRow(m_cells, m_row);
             m_cells.SetTextMatrix(m_row++, Col_Name, Missing_Timber);
             return;
         }
-        if (m_input.groupHide && number(list.front(), QStringLiteral("グループ")) == 1)
+        if (m_input.groupHide && number(list.front(), m_fields.group) == 1)
             return;
         for (const Record& t : list) {
             writeRecord(t, true);
@@ -277,7 +295,7 @@ private:
     Node_Reader& m_reader;
     const Build_Input& m_input;
     const std::vector<Column>& m_columns;
-    const Column_Fields m_fields;
+    const Build_Fields m_fields;
     int m_row = 1;
 };
 
@@ -368,6 +386,10 @@ QString Plain_Number(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
+    // Whole numbers of up to 15 digits are written as 15 significant digits
+    // write them, without the general conversion.
+    if (std::abs(value) < 1e15 && std::trunc(value) == value)
+        return QString::number(static_cast<qlonglong>(value));
     QString s = QString::number(value, 'g', 15);
     if (s.contains(u'e')) {
         s = QString::number(value, 'f', 15);
@@ -404,11 +426,12 @@ Money Cell_Money(const Cells& cells, int r, int c)
 
 QString Dimensions_Text(const Record& t)
 {
-    const auto num = [&](const char16_t* f) { return Plain_Number(number(t, QString::fromUtf16(f))).trimmed(); };
+    const auto num = [&](const char16_t* f) { return Plain_Number(number(t, Field_Name(QString::fromUtf16(f)))).trimmed(); };
     const QString times = QStringLiteral(" × ");
-    QString dims = number(t, QStringLiteral("丸太")) != 0 ? num(u"厚") + times + num(u"長") + QStringLiteral(" 丸太 ")
-                                                          : num(u"厚") + times + num(u"幅") + times + num(u"長");
-    const QString grade = text(t, QStringLiteral("等級"));
+    QString dims = number(t, Field_Name(QStringLiteral("丸太"))) != 0
+        ? num(u"厚") + times + num(u"長") + QStringLiteral(" 丸太 ")
+        : num(u"厚") + times + num(u"幅") + times + num(u"長");
+    const QString grade = text(t, Field_Name(QStringLiteral("等級")));
     return grade.isEmpty() ? dims : grade + u'　' + dims;
 }
 

@@ -212,12 +212,18 @@ void ensureRow(Cells& cells, int r)
         cells.SetRows(r + 30);
 }
 
-void clearRows(Cells& cells)
+void clearCell(Cells& cells, int r, int c)
 {
-    for (int r = 1; r < cells.Rows(); ++r)
+    if (!cells.TextMatrix(r, c).isEmpty())
+        cells.SetTextMatrix(r, c, QString());
+}
+
+// Empties every cell but the row number of rows `first` on.
+void clearRows(Cells& cells, int first = 1)
+{
+    for (int r = first; r < cells.Rows(); ++r)
         for (int c = 1; c < cells.Cols(); ++c)
-            if (!cells.TextMatrix(r, c).isEmpty())
-                cells.SetTextMatrix(r, c, QString());
+            clearCell(cells, r, c);
 }
 
 class Builder {
@@ -237,17 +243,39 @@ public:
         }
     }
 
+    // Empties the rows below the last one written: those above hold what
+    // the walk wrote and nothing else.
+    void clearRest() { clearRows(m_cells, m_row); }
+
     int row() const { return m_row; }
     Sums sums;
 
 private:
+    // A row is written over what the table held before: each cell gets its
+    // text or is emptied.
     void writeRecord(const Record& rec, bool timber)
     {
         ensureRow(m_cells, m_row);
         QString out;
-        for (int c = 1; c < static_cast<int>(m_columns.size()); ++c)
-            if (isLine(rec, timber, c, m_columns[c], m_fields, out))
+        const int cols = m_cells.Cols();
+        for (int c = 1; c < cols; ++c) {
+            if (c < static_cast<int>(m_columns.size()) && isLine(rec, timber, c, m_columns[c], m_fields, out))
                 m_cells.SetTextMatrix(m_row, c, out);
+            else
+                clearCell(m_cells, m_row, c);
+        }
+    }
+
+    void writeMissingTimber()
+    {
+        ensureRow(m_cells, m_row);
+        for (int c = 1; c < m_cells.Cols(); ++c) {
+            if (c == Col_Name)
+                m_cells.SetTextMatrix(m_row, c, Missing_Timber);
+            else
+                clearCell(m_cells, m_row, c);
+        }
+        ++m_row;
     }
 
     void writeLine(const Record& line)
@@ -279,8 +307,7 @@ private:
     {
         const std::vector<Record> list = m_reader.Timber(m_fields.childPath(line), m_fields.level(line) + 1);
         if (list.empty()) {
-            ensureRow(m_cells, m_row);
-            m_cells.SetTextMatrix(m_row++, Col_Name, Missing_Timber);
+            writeMissingTimber();
             return;
         }
         if (m_input.groupHide && number(list.front(), m_fields.group) == 1)
@@ -372,6 +399,21 @@ QString csvLine(const QStringList& fields)
     return quoted.join(u',') + QStringLiteral("\r\n");
 }
 
+// The value of a text of decimal digits only, as toDouble reads it; none for
+// any other text.
+std::optional<double> digitsValue(const QString& s)
+{
+    if (s.isEmpty() || s.size() > 15)
+        return std::nullopt;
+    qint64 v = 0;
+    for (QChar ch : s) {
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        v = v * 10 + (ch.unicode() - u'0');
+    }
+    return double(v);
+}
+
 } // namespace
 
 const std::vector<Column>& Columns(Table table) { return table == Table::Jikkou1 ? Jikkou1_Columns : Mitumori1_Columns; }
@@ -411,8 +453,11 @@ double Cell_Value(const Cells& cells, int r, int c)
 {
     if (r < 0 || r >= cells.Rows())
         return 0;
+    const QString text = cells.TextMatrix(r, c);
+    if (const std::optional<double> v = digitsValue(text))
+        return *v;
     bool ok = false;
-    const double v = cells.TextMatrix(r, c).trimmed().toDouble(&ok);
+    const double v = text.trimmed().toDouble(&ok);
     return ok ? v : 0;
 }
 
@@ -461,12 +506,14 @@ void Reset_LineNo(Cells& cells)
 Build_Result Build(Cells& cells, Node_Reader& reader, const Build_Input& input)
 {
     Build_Result result;
-    clearRows(cells);
-    if (!input.hasLines)
+    if (!input.hasLines) {
+        clearRows(cells);
         return result;
+    }
     Builder builder(cells, reader, input);
     try {
         builder.walk(QStringLiteral("0"), 1);
+        builder.clearRest();
     } catch (...) {
         clearRows(cells);
         throw;

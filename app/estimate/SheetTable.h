@@ -89,7 +89,14 @@ class Field_Name {
 public:
     explicit Field_Name(QString name) : m_name(std::move(name)) {}
     const QString& name() const { return m_name; }
-    int indexIn(const Record_Layout& layout) const;
+    int indexIn(const Record_Layout& layout) const
+    {
+        if (m_serial != layout.serial()) {
+            m_index = layout.indexOf(m_name);
+            m_serial = layout.serial();
+        }
+        return m_index;
+    }
 
 private:
     QString m_name;
@@ -118,7 +125,11 @@ public:
     // The field's value for changing it; a field the record has not is added.
     QVariant& operator[](const QString& field);
     // The field's value where it is held; null when the record has no such field.
-    const QVariant* find(const Field_Name& field) const;
+    const QVariant* find(const Field_Name& field) const
+    {
+        const int at = m_rows ? field.indexIn(*m_rows->layout) : -1;
+        return at < 0 ? nullptr : values() + at;
+    }
 
 private:
     const QVariant* values() const { return m_rows->values.data() + m_row * size_t(m_rows->layout->names().size()); }

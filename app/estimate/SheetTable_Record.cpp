@@ -31,15 +31,6 @@ Record_Layout::Record_Layout(QStringList names) : m_names(std::move(names)), m_s
         m_index.insert(m_names[i], i);
 }
 
-int Field_Name::indexIn(const Record_Layout& layout) const
-{
-    if (m_serial != layout.serial()) {
-        m_index = layout.indexOf(m_name);
-        m_serial = layout.serial();
-    }
-    return m_index;
-}
-
 Record::Record(std::initializer_list<std::pair<QString, QVariant>> fields)
 {
     QStringList names;
@@ -83,14 +74,6 @@ QVariant& Record::operator[](const QString& field)
     m_rows = rows;
     m_row = 0;
     return rows->values[size_t(at)];
-}
-
-const QVariant* Record::find(const Field_Name& field) const
-{
-    if (!m_rows)
-        return nullptr;
-    const int at = field.indexIn(*m_rows->layout);
-    return at < 0 ? nullptr : values() + at;
 }
 
 } // namespace SheetTable

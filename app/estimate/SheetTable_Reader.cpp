@@ -18,8 +18,11 @@ std::vector<Record> readAll(ob::dao::Recordset& rs)
 {
     const int n = rs.fieldCount();
     QStringList names;
-    for (int i = 0; i < n; ++i)
+    std::vector<ob::dao::Field> fields; // each reads its column of the current record
+    for (int i = 0; i < n; ++i) {
         names << rs.fieldName(i);
+        fields.push_back(rs.field(i));
+    }
     auto rows = std::make_shared<Record_Rows>();
     rows->layout = std::make_shared<const Record_Layout>(std::move(names));
     if (rs.recordCount() > 0)
@@ -27,8 +30,8 @@ std::vector<Record> readAll(ob::dao::Recordset& rs)
     rows->values.reserve(size_t(std::max(rs.recordCount(), 0)) * size_t(n));
     size_t count = 0;
     for (; !rs.eof(); rs.moveNext(), ++count)
-        for (int i = 0; i < n; ++i)
-            rows->values.push_back(rs.field(i).value());
+        for (const ob::dao::Field& f : fields)
+            rows->values.push_back(f.value());
     const std::shared_ptr<const Record_Rows> read = std::move(rows);
     std::vector<Record> out;
     out.reserve(count);

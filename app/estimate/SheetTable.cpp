@@ -77,49 +77,53 @@ const QVariant* valueOf(const Record& rec, const Field_Name& field)
     return v && v->isValid() && !v->isNull() ? v : nullptr;
 }
 
-bool isSet(const Record& rec, const Field_Name& field) { return valueOf(rec, field) != nullptr; }
+// The helpers below take a set value or none (null).
 
-QString text(const Record& rec, const Field_Name& field)
+// A value's text as toString gives it, whole numbers written directly.
+QString textOf(const QVariant* v)
 {
-    const QVariant* v = valueOf(rec, field);
-    return v ? v->toString() : QString();
+    if (!v)
+        return QString();
+    switch (v->typeId()) {
+    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(v->constData()));
+    case QMetaType::Int: return QString::number(*static_cast<const int*>(v->constData()));
+    default: return v->toString();
+    }
 }
+
+QString text(const Record& rec, const Field_Name& field) { return textOf(valueOf(rec, field)); }
 
 // Currency fields come from the database as Money, the others as numbers.
 bool holdsMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
 
 // A number as toDouble gives it, the types the database gives read directly.
-double numberOf(const QVariant& v)
+double numberOf(const QVariant* v)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v.constData()));
-    case QMetaType::Int: return double(*static_cast<const int*>(v.constData()));
-    case QMetaType::Double: return *static_cast<const double*>(v.constData());
-    default: return holdsMoney(v) ? v.value<Money>().toDouble() : v.toDouble();
+    if (!v)
+        return 0.0;
+    switch (v->typeId()) {
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v->constData()));
+    case QMetaType::Int: return double(*static_cast<const int*>(v->constData()));
+    case QMetaType::Double: return *static_cast<const double*>(v->constData());
+    default: return holdsMoney(*v) ? v->value<Money>().toDouble() : v->toDouble();
     }
 }
 
-double number(const Record& rec, const Field_Name& field)
-{
-    const QVariant* v = valueOf(rec, field);
-    return v ? numberOf(*v) : 0.0;
-}
+double number(const Record& rec, const Field_Name& field) { return numberOf(valueOf(rec, field)); }
 
-// The field is set and its number is not zero.
-bool nonZero(const Record& rec, const Field_Name& field)
+// The value is set and its number is not zero.
+bool nonZero(const QVariant* v)
 {
-    const QVariant* v = valueOf(rec, field);
     if (!v)
         return false;
-    return holdsMoney(*v) ? !v->value<Money>().isZero() : numberOf(*v) != 0;
+    return holdsMoney(*v) ? !v->value<Money>().isZero() : numberOf(v) != 0;
 }
 
-Money money(const Record& rec, const Field_Name& field)
+Money moneyOf(const QVariant* v)
 {
-    const QVariant* v = valueOf(rec, field);
     if (!v)
         return Money();
-    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(numberOf(*v));
+    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(numberOf(v));
 }
 
 QString trimmed(const QString& s) { return s.trimmed(); }
@@ -135,15 +139,15 @@ QString rate(Money selling, Money cost)
     return Plain_Number(r);
 }
 
-QString cellText(const Record& rec, const Field_Name& field, CellKind kind)
+QString cellText(const QVariant* v, CellKind kind)
 {
     switch (kind) {
     case CellKind::Currency:
-        return moneyText(money(rec, field));
+        return moneyText(moneyOf(v));
     case CellKind::Double:
-        return Plain_Number(number(rec, field));
+        return Plain_Number(numberOf(v));
     default:
-        return text(rec, field);
+        return textOf(v);
     }
 }
 
@@ -168,25 +172,26 @@ struct Build_Fields {
 // The text a rule writes, or a null string when the cell stays empty.
 QString ruleText(const Record& rec, const Column& col, const Field_Name& field, Rule rule, const Build_Fields& fields)
 {
+    const QVariant* v = valueOf(rec, field);
     switch (rule) {
     case Rule::Never:
         return {};
     case Rule::IfSet:
-        return isSet(rec, field) ? cellText(rec, field, col.kind) : QString();
+        return v ? cellText(v, col.kind) : QString();
     case Rule::IfNotEmpty: {
-        const QString t = text(rec, field);
+        const QString t = textOf(v);
         return t.isEmpty() ? QString() : t;
     }
     case Rule::IfNonZero:
-        return nonZero(rec, field) ? cellText(rec, field, col.kind) : QString();
+        return nonZero(v) ? cellText(v, col.kind) : QString();
     case Rule::IfSetNoHead:
-        return isSet(rec, field) && fields.children(rec) != 1 ? cellText(rec, field, col.kind) : QString();
+        return v && fields.children(rec) != 1 ? cellText(v, col.kind) : QString();
     case Rule::Indented: {
-        const QString t = text(rec, field);
+        const QString t = textOf(v);
         return t.isEmpty() ? QString() : indent(fields.level(rec)) + t;
     }
     case Rule::TimberKey:
-        return u'z' + trimmed(text(rec, field));
+        return u'z' + trimmed(textOf(v));
     case Rule::Zero:
         return QStringLiteral("0");
     case Rule::Dimensions:

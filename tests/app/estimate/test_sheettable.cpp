@@ -309,13 +309,24 @@ TEST(SheetTableBuild, EstimateSheetShowsLossLinesAndTotalsWithoutDiscount)
     EXPECT_EQ(cells.TextMatrix(6, Col_Name), QString(11, u' ') + QStringLiteral("****　合計　****"));
 }
 
-TEST(SheetTableBuild, MissingTimberListGivesAMessageRow)
+namespace {
+
+// A line whose timber list is missing, then a plain line.
+Tree_Reader missingTimberTree()
 {
     Tree_Reader tree;
     Record r = line(1, "0", 1, 1, "木材", 1000);
     r[QStringLiteral("材積_FLG")] = 1;
     tree.add(r);
     tree.add(line(2, "0", 1, 0, "雑材", 2000));
+    return tree;
+}
+
+} // namespace
+
+TEST(SheetTableBuild, MissingTimberListGivesAMessageRow)
+{
+    Tree_Reader tree = missingTimberTree();
     DataCells cells = sheetCells();
     const Build_Result res = Build(cells, tree, input(Table::Mitumori1, 3000));
     EXPECT_EQ(cells.TextMatrix(2, Col_Name), QStringLiteral("--- 材積データが見つかりません。---"));
@@ -486,11 +497,7 @@ TEST(SheetTableBuild, BuildingOverAFullerTableEqualsAFreshBuild)
 {
     // Every kind of row of the first build meets another kind, or an empty
     // row, in the second; the cells have one column more than the table.
-    Tree_Reader shorter;
-    Record noTimber = line(1, "0", 1, 1, "木材", 1000);
-    noTimber[QStringLiteral("材積_FLG")] = 1;
-    shorter.add(noTimber);
-    shorter.add(line(2, "0", 1, 0, "雑材", 2000));
+    Tree_Reader shorter = missingTimberTree();
     Record spec = line(3, "0", 1, 0, "金物", 3000);
     spec[QStringLiteral("規格・仕様")] = QStringLiteral("SUS");
     shorter.add(spec);

@@ -71,37 +71,59 @@ constexpr int J_Genka = 10, J_Genka_Kin = 11, J_Rate = 12, J_Kin = 14, J_Rieki =
 constexpr int M_Kin = 11;
 
 // The field's value; null when the record has it not or it is Null.
-const QVariant* valueOf(const Record& rec, const QString& field)
+const QVariant* valueOf(const Record& rec, const Field_Name& field)
 {
-    const auto it = rec.constFind(field);
-    return it != rec.constEnd() && it->isValid() && !it->isNull() ? &*it : nullptr;
+    const QVariant* v = rec.find(field);
+    return v && v->isValid() && !v->isNull() ? v : nullptr;
 }
 
-bool isSet(const Record& rec, const QString& field) { return valueOf(rec, field) != nullptr; }
+// The helpers below take a set value or none (null).
 
-QString text(const Record& rec, const QString& field)
+// A value's text as toString gives it, whole numbers written directly.
+QString textOf(const QVariant* v)
 {
-    const QVariant* v = valueOf(rec, field);
-    return v ? v->toString() : QString();
+    if (!v)
+        return QString();
+    switch (v->typeId()) {
+    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(v->constData()));
+    case QMetaType::Int: return QString::number(*static_cast<const int*>(v->constData()));
+    default: return v->toString();
+    }
 }
+
+QString text(const Record& rec, const Field_Name& field) { return textOf(valueOf(rec, field)); }
 
 // Currency fields come from the database as Money, the others as numbers.
 bool holdsMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
 
-double number(const Record& rec, const QString& field)
+// A number as toDouble gives it, the types the database gives read directly.
+double numberOf(const QVariant* v)
 {
-    const QVariant* v = valueOf(rec, field);
     if (!v)
         return 0.0;
-    return holdsMoney(*v) ? v->value<Money>().toDouble() : v->toDouble();
+    switch (v->typeId()) {
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v->constData()));
+    case QMetaType::Int: return double(*static_cast<const int*>(v->constData()));
+    case QMetaType::Double: return *static_cast<const double*>(v->constData());
+    default: return holdsMoney(*v) ? v->value<Money>().toDouble() : v->toDouble();
+    }
 }
 
-Money money(const Record& rec, const QString& field)
+double number(const Record& rec, const Field_Name& field) { return numberOf(valueOf(rec, field)); }
+
+// The value is set and its number is not zero.
+bool nonZero(const QVariant* v)
 {
-    const QVariant* v = valueOf(rec, field);
+    if (!v)
+        return false;
+    return holdsMoney(*v) ? !v->value<Money>().isZero() : numberOf(v) != 0;
+}
+
+Money moneyOf(const QVariant* v)
+{
     if (!v)
         return Money();
-    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(v->toDouble());
+    return holdsMoney(*v) ? v->value<Money>() : Money::fromDouble(numberOf(v));
 }
 
 QString trimmed(const QString& s) { return s.trimmed(); }
@@ -117,44 +139,59 @@ QString rate(Money selling, Money cost)
     return Plain_Number(r);
 }
 
-QString cellText(const Record& rec, const QString& field, CellKind kind)
+QString cellText(const QVariant* v, CellKind kind)
 {
     switch (kind) {
     case CellKind::Currency:
-        return moneyText(money(rec, field));
+        return moneyText(moneyOf(v));
     case CellKind::Double:
-        return Plain_Number(number(rec, field));
+        return Plain_Number(numberOf(v));
     default:
-        return text(rec, field);
+        return textOf(v);
     }
 }
 
-const QString Field_Kaisou = QStringLiteral("階層"), Field_Ko = QStringLiteral("子");
-int level(const Record& rec) { return static_cast<int>(number(rec, Field_Kaisou)); }
-int ko(const Record& rec) { return static_cast<int>(number(rec, Field_Ko)); }
+// The fields a build reads besides those of the columns, and the columns'
+// fields, made once for the build.
+struct Build_Fields {
+    Field_Name kaisou{QStringLiteral("階層")}, ko{QStringLiteral("子")}, path{QStringLiteral("階層パス")},
+        id{QStringLiteral("ID")}, group{QStringLiteral("グループ")}, timberFlag{QStringLiteral("材積_FLG")};
+    std::vector<Field_Name> line, timber;
+    explicit Build_Fields(const std::vector<Column>& columns)
+    {
+        for (const Column& c : columns) {
+            line.emplace_back(c.lineField ? QString::fromUtf16(c.lineField) : QString());
+            timber.emplace_back(c.timberField ? QString::fromUtf16(c.timberField) : QString());
+        }
+    }
+    int level(const Record& rec) const { return static_cast<int>(number(rec, kaisou)); }
+    int children(const Record& rec) const { return static_cast<int>(number(rec, ko)); }
+    QString childPath(const Record& rec) const { return trimmed(text(rec, path)) + u'_' + trimmed(text(rec, id)); }
+};
 
 // The text a rule writes, or a null string when the cell stays empty.
-QString ruleText(const Record& rec, const Column& col, const QString& field, Rule rule)
+QString ruleText(const Record& rec, const Column& col, const Field_Name& field, Rule rule, const Build_Fields& fields)
 {
+    const QVariant* v = valueOf(rec, field);
     switch (rule) {
     case Rule::Never:
         return {};
     case Rule::IfSet:
-        return isSet(rec, field) ? cellText(rec, field, col.kind) : QString();
+        return v ? cellText(v, col.kind) : QString();
     case Rule::IfNotEmpty: {
-        const QString t = text(rec, field);
+        const QString t = textOf(v);
         return t.isEmpty() ? QString() : t;
     }
     case Rule::IfNonZero:
-        return isSet(rec, field) && number(rec, field) != 0 ? cellText(rec, field, col.kind) : QString();
+        return nonZero(v) ? cellText(v, col.kind) : QString();
     case Rule::IfSetNoHead:
-        return isSet(rec, field) && ko(rec) != 1 ? cellText(rec, field, col.kind) : QString();
+        return v && fields.children(rec) != 1 ? cellText(v, col.kind) : QString();
     case Rule::Indented: {
-        const QString t = text(rec, field);
-        return t.isEmpty() ? QString() : indent(level(rec)) + t;
+        const QString t = textOf(v);
+        return t.isEmpty() ? QString() : indent(fields.level(rec)) + t;
     }
     case Rule::TimberKey:
-        return u'z' + trimmed(text(rec, field));
+        return u'z' + trimmed(textOf(v));
     case Rule::Zero:
         return QStringLiteral("0");
     case Rule::Dimensions:
@@ -165,22 +202,10 @@ QString ruleText(const Record& rec, const Column& col, const QString& field, Rul
     return {};
 }
 
-// The field names of a table's columns, made once for the build.
-struct Column_Fields {
-    std::vector<QString> line, timber;
-    explicit Column_Fields(const std::vector<Column>& columns)
-    {
-        for (const Column& c : columns) {
-            line.push_back(c.lineField ? QString::fromUtf16(c.lineField) : QString());
-            timber.push_back(c.timberField ? QString::fromUtf16(c.timberField) : QString());
-        }
-    }
-};
-
-bool isLine(const Record& rec, bool timber, int c, const Column& col, const Column_Fields& fields, QString& out)
+bool isLine(const Record& rec, bool timber, int c, const Column& col, const Build_Fields& fields, QString& out)
 {
-    out = timber ? ruleText(rec, col, fields.timber[size_t(c)], col.timberRule)
-                 : ruleText(rec, col, fields.line[size_t(c)], col.lineRule);
+    out = timber ? ruleText(rec, col, fields.timber[size_t(c)], col.timberRule, fields)
+                 : ruleText(rec, col, fields.line[size_t(c)], col.lineRule, fields);
     return !out.isNull();
 }
 
@@ -192,15 +217,19 @@ void ensureRow(Cells& cells, int r)
         cells.SetRows(r + 30);
 }
 
-void clearRows(Cells& cells)
+void clearCell(Cells& cells, int r, int c)
 {
-    for (int r = 1; r < cells.Rows(); ++r)
-        for (int c = 1; c < cells.Cols(); ++c)
-            if (!cells.TextMatrix(r, c).isEmpty())
-                cells.SetTextMatrix(r, c, QString());
+    if (!cells.TextMatrix(r, c).isEmpty())
+        cells.SetTextMatrix(r, c, QString());
 }
 
-QString childPath(const Record& rec) { return trimmed(text(rec, QStringLiteral("階層パス"))) + u'_' + trimmed(text(rec, QStringLiteral("ID"))); }
+// Empties every cell but the row number of rows `first` on.
+void clearRows(Cells& cells, int first = 1)
+{
+    for (int r = first; r < cells.Rows(); ++r)
+        for (int c = 1; c < cells.Cols(); ++c)
+            clearCell(cells, r, c);
+}
 
 class Builder {
 public:
@@ -213,34 +242,56 @@ public:
     {
         for (const Record& line : m_reader.Lines(path, lvl)) {
             writeLine(line);
-            const int k = ko(line);
+            const int k = m_fields.children(line);
             if (k == 1 || k == 2)
-                walk(childPath(line), level(line) + 1);
+                walk(m_fields.childPath(line), m_fields.level(line) + 1);
         }
     }
+
+    // Empties the rows below the last one written: those above hold what
+    // the walk wrote and nothing else.
+    void clearRest() { clearRows(m_cells, m_row); }
 
     int row() const { return m_row; }
     Sums sums;
 
 private:
+    // A row is written over what the table held before: each cell gets its
+    // text or is emptied.
     void writeRecord(const Record& rec, bool timber)
     {
         ensureRow(m_cells, m_row);
         QString out;
-        for (int c = 1; c < static_cast<int>(m_columns.size()); ++c)
-            if (isLine(rec, timber, c, m_columns[c], m_fields, out))
+        const int cols = m_cells.Cols();
+        for (int c = 1; c < cols; ++c) {
+            if (c < static_cast<int>(m_columns.size()) && isLine(rec, timber, c, m_columns[c], m_fields, out))
                 m_cells.SetTextMatrix(m_row, c, out);
+            else
+                clearCell(m_cells, m_row, c);
+        }
+    }
+
+    void writeMissingTimber()
+    {
+        ensureRow(m_cells, m_row);
+        for (int c = 1; c < m_cells.Cols(); ++c) {
+            if (c == Col_Name)
+                m_cells.SetTextMatrix(m_row, c, Missing_Timber);
+            else
+                clearCell(m_cells, m_row, c);
+        }
+        ++m_row;
     }
 
     void writeLine(const Record& line)
     {
-        if (m_input.groupHide && number(line, QStringLiteral("グループ")) == 1)
+        if (m_input.groupHide && number(line, m_fields.group) == 1)
             return;
         writeRecord(line, false);
-        if (level(line) == 1)
+        if (m_fields.level(line) == 1)
             addSums();
         ++m_row;
-        if (number(line, QStringLiteral("材積_FLG")) == 1)
+        if (number(line, m_fields.timberFlag) == 1)
             writeTimber(line);
     }
 
@@ -259,13 +310,12 @@ private:
 
     void writeTimber(const Record& line)
     {
-        const std::vector<Record> list = m_reader.Timber(childPath(line), level(line) + 1);
+        const std::vector<Record> list = m_reader.Timber(m_fields.childPath(line), m_fields.level(line) + 1);
         if (list.empty()) {
-            ensureRow(m_cells, m_row);
-            m_cells.SetTextMatrix(m_row++, Col_Name, Missing_Timber);
+            writeMissingTimber();
             return;
         }
-        if (m_input.groupHide && number(list.front(), QStringLiteral("グループ")) == 1)
+        if (m_input.groupHide && number(list.front(), m_fields.group) == 1)
             return;
         for (const Record& t : list) {
             writeRecord(t, true);
@@ -277,7 +327,7 @@ private:
     Node_Reader& m_reader;
     const Build_Input& m_input;
     const std::vector<Column>& m_columns;
-    const Column_Fields m_fields;
+    const Build_Fields m_fields;
     int m_row = 1;
 };
 
@@ -354,6 +404,21 @@ QString csvLine(const QStringList& fields)
     return quoted.join(u',') + QStringLiteral("\r\n");
 }
 
+// The value of a text of decimal digits only, as toDouble reads it; none for
+// any other text.
+std::optional<double> digitsValue(const QString& s)
+{
+    if (s.isEmpty() || s.size() > 15)
+        return std::nullopt;
+    qint64 v = 0;
+    for (QChar ch : s) {
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        v = v * 10 + (ch.unicode() - u'0');
+    }
+    return double(v);
+}
+
 } // namespace
 
 const std::vector<Column>& Columns(Table table) { return table == Table::Jikkou1 ? Jikkou1_Columns : Mitumori1_Columns; }
@@ -368,6 +433,10 @@ QString Plain_Number(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
+    // Whole numbers of up to 15 digits are written as 15 significant digits
+    // write them, without the general conversion.
+    if (std::abs(value) < 1e15 && std::trunc(value) == value)
+        return QString::number(static_cast<qlonglong>(value));
     QString s = QString::number(value, 'g', 15);
     if (s.contains(u'e')) {
         s = QString::number(value, 'f', 15);
@@ -389,8 +458,11 @@ double Cell_Value(const Cells& cells, int r, int c)
 {
     if (r < 0 || r >= cells.Rows())
         return 0;
+    const QString text = cells.TextMatrix(r, c);
+    if (const std::optional<double> v = digitsValue(text))
+        return *v;
     bool ok = false;
-    const double v = cells.TextMatrix(r, c).trimmed().toDouble(&ok);
+    const double v = text.trimmed().toDouble(&ok);
     return ok ? v : 0;
 }
 
@@ -404,11 +476,12 @@ Money Cell_Money(const Cells& cells, int r, int c)
 
 QString Dimensions_Text(const Record& t)
 {
-    const auto num = [&](const char16_t* f) { return Plain_Number(number(t, QString::fromUtf16(f))).trimmed(); };
+    const auto num = [&](const char16_t* f) { return Plain_Number(number(t, Field_Name(QString::fromUtf16(f)))).trimmed(); };
     const QString times = QStringLiteral(" × ");
-    QString dims = number(t, QStringLiteral("丸太")) != 0 ? num(u"厚") + times + num(u"長") + QStringLiteral(" 丸太 ")
-                                                          : num(u"厚") + times + num(u"幅") + times + num(u"長");
-    const QString grade = text(t, QStringLiteral("等級"));
+    QString dims = number(t, Field_Name(QStringLiteral("丸太"))) != 0
+        ? num(u"厚") + times + num(u"長") + QStringLiteral(" 丸太 ")
+        : num(u"厚") + times + num(u"幅") + times + num(u"長");
+    const QString grade = text(t, Field_Name(QStringLiteral("等級")));
     return grade.isEmpty() ? dims : grade + u'　' + dims;
 }
 
@@ -438,12 +511,14 @@ void Reset_LineNo(Cells& cells)
 Build_Result Build(Cells& cells, Node_Reader& reader, const Build_Input& input)
 {
     Build_Result result;
-    clearRows(cells);
-    if (!input.hasLines)
+    if (!input.hasLines) {
+        clearRows(cells);
         return result;
+    }
     Builder builder(cells, reader, input);
     try {
         builder.walk(QStringLiteral("0"), 1);
+        builder.clearRest();
     } catch (...) {
         clearRows(cells);
         throw;

@@ -11,8 +11,11 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -63,8 +66,77 @@ int Amount_Col(Table table);
 int Tint_First_Col(Table table);
 int Tint_Last_Col(Table table);
 
-// One record of 積算2 or 材積1 by field name; a missing or Null field is unset.
-using Record = QHash<QString, QVariant>;
+// The field names of the records of one read, each with its place in a
+// record's values; every record of the read shares them.
+class Record_Layout {
+public:
+    explicit Record_Layout(QStringList names);
+    const QStringList& names() const { return m_names; }
+    // -1 when no field has the name.
+    int indexOf(const QString& name) const { return m_index.value(name, -1); }
+    // Differs between any two layouts made in the process.
+    quint64 serial() const { return m_serial; }
+
+private:
+    QStringList m_names;
+    QHash<QString, int> m_index;
+    quint64 m_serial;
+};
+
+// A field name that keeps the place it had in the layout it was last looked
+// up in: over the records of one read it is looked up once.
+class Field_Name {
+public:
+    explicit Field_Name(QString name) : m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
+    int indexIn(const Record_Layout& layout) const
+    {
+        if (m_serial != layout.serial()) {
+            m_index = layout.indexOf(m_name);
+            m_serial = layout.serial();
+        }
+        return m_index;
+    }
+
+private:
+    QString m_name;
+    mutable quint64 m_serial = 0;
+    mutable int m_index = -1;
+};
+
+// The values of the records of one read, row after row, with their layout.
+struct Record_Rows {
+    std::shared_ptr<const Record_Layout> layout;
+    std::vector<QVariant> values; // layout->names().size() per row
+};
+
+// One record of 積算2 or 材積1 by field name; a missing or Null field is
+// unset. The records of a read share its values; a record that is changed
+// takes a copy of its own.
+class Record {
+public:
+    Record() = default;
+    Record(std::initializer_list<std::pair<QString, QVariant>> fields);
+    // Row `row` of rows.
+    Record(std::shared_ptr<const Record_Rows> rows, size_t row) : m_rows(std::move(rows)), m_row(row) {}
+
+    // An invalid value when the record has no such field.
+    QVariant value(const QString& field) const;
+    // The field's value for changing it; a field the record has not is added.
+    QVariant& operator[](const QString& field);
+    // The field's value where it is held; null when the record has no such field.
+    const QVariant* find(const Field_Name& field) const
+    {
+        const int at = m_rows ? field.indexIn(*m_rows->layout) : -1;
+        return at < 0 ? nullptr : values() + at;
+    }
+
+private:
+    const QVariant* values() const { return m_rows->values.data() + m_row * size_t(m_rows->layout->names().size()); }
+
+    std::shared_ptr<const Record_Rows> m_rows;
+    size_t m_row = 0;
+};
 
 // Where the build reads the estimate tree: the lines and the timber lines
 // of one node in ソートNO order. A node that cannot be read throws

@@ -12,25 +12,31 @@ namespace SheetTable {
 
 namespace {
 
-// Every record of rs, its fields by name.
+// Every record of rs, its fields by name: the values of all of them in one
+// block, the names once.
 std::vector<Record> readAll(ob::dao::Recordset& rs)
 {
-    std::vector<Record> out;
     const int n = rs.fieldCount();
     QStringList names;
-    for (int i = 0; i < n; ++i)
+    std::vector<ob::dao::Field> fields; // each reads its column of the current record
+    for (int i = 0; i < n; ++i) {
         names << rs.fieldName(i);
+        fields.push_back(rs.field(i));
+    }
+    auto rows = std::make_shared<Record_Rows>();
+    rows->layout = std::make_shared<const Record_Layout>(std::move(names));
     if (rs.recordCount() > 0)
         rs.moveFirst();
-    out.reserve(size_t(std::max(rs.recordCount(), 0)));
-    while (!rs.eof()) {
-        Record rec;
-        rec.reserve(n);
-        for (int i = 0; i < n; ++i)
-            rec.insert(names[i], rs.field(i).value());
-        out.push_back(std::move(rec));
-        rs.moveNext();
-    }
+    rows->values.reserve(size_t(std::max(rs.recordCount(), 0)) * size_t(n));
+    size_t count = 0;
+    for (; !rs.eof(); rs.moveNext(), ++count)
+        for (const ob::dao::Field& f : fields)
+            rows->values.push_back(f.value());
+    const std::shared_ptr<const Record_Rows> read = std::move(rows);
+    std::vector<Record> out;
+    out.reserve(count);
+    for (size_t r = 0; r < count; ++r)
+        out.emplace_back(read, r);
     return out;
 }
 
@@ -42,18 +48,28 @@ void selectNode(const QString& path, int level)
 
 // The records of the open estimate in `table`, read once and put under
 // their node (path and level) in ソートNO order, as the node queries give
-// them.
+// them. They are read in the order of the lookup index, node by node.
 Estimate_Reader::Tree readTree(const QString& table)
 {
     Estimate_Reader::Tree tree;
     try {
         ob::dao::Recordset rs = Declare1::DB_Sekisan.openRecordset(
             QStringLiteral("SELECT * FROM %1 WHERE 見積NO = %2").arg(table).arg(Declare1::Mitumori_No),
-            QStringLiteral("階層,ソートNO"));
+            QStringLiteral("階層パス,階層,ソートNO"));
+        const Field_Name path(QStringLiteral("階層パス")), level(QStringLiteral("階層"));
+        const auto valueOf = [](const Record& rec, const Field_Name& field) {
+            const QVariant* v = rec.find(field);
+            return v ? *v : QVariant();
+        };
+        std::vector<Record>* node = nullptr;
+        Estimate_Reader::Node_Key last;
         for (Record& rec : readAll(rs)) {
-            Estimate_Reader::Node_Key key{rec.value(QStringLiteral("階層パス")).toString(),
-                                          rec.value(QStringLiteral("階層")).toInt()};
-            tree[key].push_back(std::move(rec));
+            Estimate_Reader::Node_Key key{valueOf(rec, path).toString(), valueOf(rec, level).toInt()};
+            if (!node || key != last) {
+                node = &tree[key];
+                last = std::move(key);
+            }
+            node->push_back(std::move(rec));
         }
     } catch (const ob::dao::DaoError& e) {
         throw Read_Error(e.description());

@@ -24,6 +24,7 @@
 #include "../common/Ratio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace Declare1;
@@ -94,6 +95,9 @@ struct Estimates {
 Estimates& estimates()
 {
     static Estimates* e = new Estimates;
+    // The estimate files are made anew by every run: they go with it.
+    static const int removing = std::atexit([] { e->dir.remove(); });
+    (void)removing;
     return *e;
 }
 

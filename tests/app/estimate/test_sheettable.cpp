@@ -207,7 +207,9 @@ TEST(SheetTableLayout, LastRowSearchReadsPastShortGaps)
 TEST(SheetTableLayout, PlainNumbers)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"}, {0.5, ".5"}, {-0.25, "-.25"}, {2.5, "2.5"}, {12000, "12000"}, {-5000, "-5000"}, {0.36, ".36"}, {1e16, "10000000000000000"}};
+        {0, "0"}, {0.5, ".5"}, {-0.25, "-.25"}, {2.5, "2.5"}, {12000, "12000"}, {-5000, "-5000"}, {0.36, ".36"}, {1e16, "10000000000000000"},
+        {-0.0, "0"}, {100000, "100000"}, {999999999999999.0, "999999999999999"}, {-123456789012345.0, "-123456789012345"},
+        {1e15, "1000000000000000"}, {1234.5, "1234.5"}, {-1e-7, "-.0000001"}};
     for (auto [v, text] : cases)
         EXPECT_EQ(Plain_Number(v), QString::fromLatin1(text)) << v;
 }
@@ -307,13 +309,24 @@ TEST(SheetTableBuild, EstimateSheetShowsLossLinesAndTotalsWithoutDiscount)
     EXPECT_EQ(cells.TextMatrix(6, Col_Name), QString(11, u' ') + QStringLiteral("****　合計　****"));
 }
 
-TEST(SheetTableBuild, MissingTimberListGivesAMessageRow)
+namespace {
+
+// A line whose timber list is missing, then a plain line.
+Tree_Reader missingTimberTree()
 {
     Tree_Reader tree;
     Record r = line(1, "0", 1, 1, "木材", 1000);
     r[QStringLiteral("材積_FLG")] = 1;
     tree.add(r);
     tree.add(line(2, "0", 1, 0, "雑材", 2000));
+    return tree;
+}
+
+} // namespace
+
+TEST(SheetTableBuild, MissingTimberListGivesAMessageRow)
+{
+    Tree_Reader tree = missingTimberTree();
     DataCells cells = sheetCells();
     const Build_Result res = Build(cells, tree, input(Table::Mitumori1, 3000));
     EXPECT_EQ(cells.TextMatrix(2, Col_Name), QStringLiteral("--- 材積データが見つかりません。---"));
@@ -478,6 +491,73 @@ TEST(SheetTableBuild, BuildingAgainAfterSwitchAndDiscountEqualsAFreshBuild)
     Apply_Discount(cells, Table::Jikkou1, res.baseRow, res.sums, true);
     Build(cells, tree, input(Table::Jikkou1, 1200000));
     EXPECT_EQ(allCells(cells), allCells(fresh));
+}
+
+TEST(SheetTableBuild, BuildingOverAFullerTableEqualsAFreshBuild)
+{
+    // Every kind of row of the first build meets another kind, or an empty
+    // row, in the second; the cells have one column more than the table.
+    Tree_Reader shorter = missingTimberTree();
+    Record spec = line(3, "0", 1, 0, "金物", 3000);
+    spec[QStringLiteral("規格・仕様")] = QStringLiteral("SUS");
+    shorter.add(spec);
+    for (Table table : {Table::Jikkou1, Table::Mitumori1}) {
+        SCOPED_TRACE(table == Table::Jikkou1 ? "Jikkou1" : "Mitumori1");
+        const int cols = static_cast<int>(Columns(table).size()) + 1;
+        DataCells fresh(150, cols), cells(150, cols);
+        Build(fresh, shorter, input(table, 6000));
+        Tree_Reader fuller = fixture();
+        Build(cells, fuller, input(table, 1250000));
+        for (int r = 1; r < 12; ++r)
+            cells.SetTextMatrix(r, cols - 1, QStringLiteral("x"));
+        Build(cells, shorter, input(table, 6000));
+        EXPECT_EQ(allCells(cells), allCells(fresh));
+        EXPECT_EQ(cells.TextMatrix(1, Col_Name), QStringLiteral("木材"));
+        EXPECT_EQ(cells.TextMatrix(2, Col_Name), QStringLiteral("--- 材積データが見つかりません。---"));
+        EXPECT_EQ(cells.TextMatrix(4, Col_Spec), QStringLiteral("SUS"));
+    }
+}
+
+// ---- Records ---------------------------------------------------------------------
+
+TEST(SheetTableRecord, RecordsOfOneReadShareTheirValuesUntilOneIsChanged)
+{
+    auto rows = std::make_shared<Record_Rows>();
+    rows->layout = std::make_shared<const Record_Layout>(QStringList{QStringLiteral("ID"), QStringLiteral("名称")});
+    rows->values = {1, QStringLiteral("基礎"), 2, QStringLiteral("型枠")};
+    const std::shared_ptr<const Record_Rows> read = rows;
+    Record first(read, 0), second(read, 1);
+    Record copy = second;
+    copy[QStringLiteral("名称")] = QStringLiteral("合板");
+    copy[QStringLiteral("備考")] = QStringLiteral("追加");
+    EXPECT_EQ(second.value(QStringLiteral("名称")).toString(), QStringLiteral("型枠"));
+    EXPECT_EQ(copy.value(QStringLiteral("名称")).toString(), QStringLiteral("合板"));
+    EXPECT_EQ(copy.value(QStringLiteral("ID")).toInt(), 2);
+    EXPECT_EQ(copy.value(QStringLiteral("備考")).toString(), QStringLiteral("追加"));
+    EXPECT_FALSE(second.value(QStringLiteral("備考")).isValid());
+    EXPECT_EQ(first.value(QStringLiteral("ID")).toInt(), 1);
+    EXPECT_FALSE(Record().value(QStringLiteral("ID")).isValid());
+}
+
+TEST(SheetTableRecord, AFieldNameFindsItsFieldInRecordsOfEveryLayout)
+{
+    // The same name met in records whose fields stand in other places, or
+    // are missing, and again in the first.
+    const Field_Name name(QStringLiteral("名称"));
+    const Record a{{QStringLiteral("名称"), QStringLiteral("A")}, {QStringLiteral("ID"), 1}};
+    const Record b{{QStringLiteral("ID"), 2}, {QStringLiteral("子"), 0}, {QStringLiteral("名称"), QStringLiteral("B")}};
+    const Record none{{QStringLiteral("ID"), 3}};
+    const Record twice{{QStringLiteral("名称"), QStringLiteral("古")}, {QStringLiteral("名称"), QStringLiteral("新")}};
+    const std::pair<const Record*, const char*> cases[] = {{&a, "A"}, {&b, "B"}, {&none, nullptr}, {&a, "A"}, {&twice, "新"}};
+    for (auto [rec, want] : cases) {
+        const QVariant* v = rec->find(name);
+        if (!want) {
+            EXPECT_EQ(v, nullptr);
+            continue;
+        }
+        ASSERT_NE(v, nullptr) << want;
+        EXPECT_EQ(v->toString(), QString::fromUtf8(want));
+    }
 }
 
 // ---- CSV -------------------------------------------------------------------------

@@ -425,6 +425,31 @@ TEST_F(TablesFrame, ABudgetTableBuiltWithoutBeingShownServesItsReaders)
     EXPECT_EQ(budget->vsFlexGrid1->ValueMatrix(last, 14), 0.0) << "the empty row between lines and closing rows";
 }
 
+TEST_F(TablesFrame, StoredLinesComeInTheirSortOrderUnderTheirHeading)
+{
+    // Keys run against ソートNO, two lines share one, and the path of the
+    // first heading ("0_10") sorts as text before that of the second ("0_2").
+    const std::vector<Line> lines = {
+        {1, "0", 1, 0, 4, "D", 1000, 0, 0},    {2, "0", 1, 1, 2, "B", 1000, 0, 0},
+        {3, "0_2", 2, 0, 2, "B2", 0, 0, 0},    {4, "0_2", 2, 0, 1, "B1", 0, 0, 0},
+        {5, "0", 1, 0, 3, "C", 1000, 0, 0},    {6, "0_10", 2, 0, 1, "A1", 0, 0, 0},
+        {7, "0_2", 2, 0, 2, "B3", 0, 0, 0},    {8, "0_10", 2, 0, 2, "A2", 0, 0, 0},
+        {9, "0", 1, 0, 5, "E", 1000, 0, 0},    {10, "0", 1, 1, 1, "A", 1000, 0, 0},
+    };
+    Store_Estimate(lines, false);
+    Set_Amount(QStringLiteral("5,000"));
+    prompter.answers = {ob::forms::Answer::OK};
+    budget->Load();
+    ASSERT_TRUE(budget->Set_Data_RTN_Sekisan());
+    QStringList names, keys;
+    for (int r = 1; r <= 10; ++r) {
+        names << budget->Cells().TextMatrix(r, SheetTable::Col_Name);
+        keys << budget->Cells().TextMatrix(r, SheetTable::Col_ID);
+    }
+    EXPECT_EQ(names, (QStringList{"A", "　A1", "　A2", "B", "　B1", "　B2", "　B3", "C", "D", "E"}));
+    EXPECT_EQ(keys, (QStringList{"10", "6", "8", "2", "4", "3", "7", "5", "1", "9"}));
+}
+
 TEST_F(TablesFrame, AnUnreadableEstimateGivesAMessageAndAnEmptyTable)
 {
     struct Failing : SheetTable::Node_Reader {

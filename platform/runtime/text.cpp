@@ -110,6 +110,10 @@ QString NumText(double value)
     // decimals go through the exact decimal.
     if (value == 0 || !std::isfinite(value))
         return Decimal::fromDouble(value).toString();
+    // A whole number of at most 15 digits: its 15 significant digits are
+    // its own, written out without a point.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<long long>(value));
     char sci[32];
     const auto res = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14);
     *res.ptr = '\0'; // the exponent is read up to here and no further

@@ -27,12 +27,32 @@ void textIf(const GridWindow::Cells& staged, int i, int from, Staging_Moves::Det
     textIf(staged.TextMatrix(i, from), t, row, to);
 }
 
-// Writes the value when it is not 0; true then.
-bool valueIf(double v, Staging_Moves::Detail_Target& t, int row, int to)
+// A figure as it moves: its value and the text written for it.
+struct Moved_Figure {
+    double value = 0;
+    QString text;
+};
+
+// Writes the figure when its value is not 0; true then.
+bool valueIf(const Moved_Figure& f, Staging_Moves::Detail_Target& t, int row, int to)
 {
-    if (v == 0)
+    if (f.value == 0)
         return false;
-    t.Set_Text(row, to, Staging_Rows::Number_Text(v));
+    t.Set_Text(row, to, f.text);
+    return true;
+}
+
+// A whole number written as Number_Text writes it: an optional minus and
+// 1 to 15 digits, the first not 0.
+bool ownNumberText(const QString& text)
+{
+    const qsizetype n = text.size();
+    const qsizetype from = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (n - from < 1 || n - from > 15 || text[from] == u'0')
+        return false;
+    for (qsizetype k = from; k < n; ++k)
+        if (text[k] < u'0' || text[k] > u'9')
+            return false;
     return true;
 }
 
@@ -149,9 +169,17 @@ public:
     }
     const QString& text(int i, Text t) const { return at(i).texts[t]; }
     std::optional<QString> refusal(int i) const { return Refusal_Of(at(i).figures, i, Standard_Figures()); }
-    // The value a figure moves with (as Value reads its cell), for a row
-    // that is not refused.
-    double value(int i, Figure_At f) const { return Value_Of(at(i).figures[f], Standard_Figures()[size_t(f)]); }
+    // A figure of a row that is not refused as it moves: its value as Value
+    // reads its cell, written as Number_Text writes it; a staged text that
+    // is that text already is written itself.
+    Moved_Figure figure(int i, Figure_At f) const
+    {
+        const Number_Input::Reading& r = at(i).figures[f];
+        if (ownNumberText(r.text))
+            return {r.value, r.text};
+        const double v = Value_Of(r, Standard_Figures()[size_t(f)]);
+        return {v, v != 0 ? Staging_Rows::Number_Text(v) : QString()};
+    }
     // The texts of row i as Staged_Texts gives them.
     std::vector<std::pair<int, QString>> texts(int i) const
     {
@@ -187,15 +215,15 @@ Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first,
         textIf(block.text(i, B::Meishou), t, row, S::Col_Meishou);
         textIf(block.text(i, B::Kikaku), t, row, S::Col_Kikaku);
         textIf(block.text(i, B::Tanni), t, row, S::Col_Tanni);
-        valueIf(block.value(i, B::Genka), t, row, S::Col_Genka);
-        const double price = block.value(i, B::Tanka);
+        valueIf(block.figure(i, B::Genka), t, row, S::Col_Genka);
+        const Moved_Figure price = block.figure(i, B::Tanka);
         if (valueIf(price, t, row, S::Col_Tanka))
-            t.Set_Text(row, S::Col_Uri_Tanka, Staging_Rows::Number_Text(price));
-        valueIf(block.value(i, B::Shiire_Genka), t, row, S::Col_Shiire_Genka);
+            t.Set_Text(row, S::Col_Uri_Tanka, price.text);
+        valueIf(block.figure(i, B::Shiire_Genka), t, row, S::Col_Shiire_Genka);
         textIf(block.text(i, B::Bikou), t, row, S::Col_Bikou);
-        if (!valueIf(block.value(i, B::Suuryou), t, row, S::Col_Suuryou))
+        if (!valueIf(block.figure(i, B::Suuryou), t, row, S::Col_Suuryou))
             return;
-        if (price == 0) {
+        if (price.value == 0) {
             t.Calculate(row, S::Col_Suuryou);
             return;
         }

@@ -8,6 +8,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -85,7 +86,9 @@ private:
         QString text;
     };
     Detail_Target& t_;
-    std::vector<Write> writes_;
+    // In small pieces that never move: a block of thousands of lines is
+    // planned without copying its writes as they grow.
+    std::deque<Write> writes_;
 };
 
 } // namespace

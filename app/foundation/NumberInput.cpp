@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdint>
+
 namespace Number_Input {
 
 using ob::rt::Money;
@@ -55,10 +57,69 @@ QString takeSign(QString& t)
     return {};
 }
 
+// A text that is already a plain number: ASCII digits with at most one
+// point, at least one digit, perhaps a leading minus ("1500", "-12.5",
+// ".5", "12."). Its plain text is the text itself; when it has at most 14
+// whole and 4 decimal digits and its ten-thousandths stay within the
+// doubles' exact integers, its value is known exactly without parsing
+// again: the ten-thousandths as money, their quotient as the double
+// (correctly rounded, as the runtime's Val rounds the same decimal).
+struct Plain_Number {
+    bool plain = false;
+    bool exact = false;
+    bool negative = false;
+    std::int64_t tenThousandths = 0;   // the magnitude, when exact
+};
+
+Plain_Number plainNumber(const QString& typed)
+{
+    const qsizetype n = typed.size();
+    const QChar* c = typed.constData();
+    qsizetype i = 0;
+    const bool negative = n > 0 && c[0] == u'-';
+    if (negative)
+        ++i;
+    int digits = 0, whole = 0, fraction = 0;
+    bool point = false;
+    std::int64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (u < u'0' || u > u'9')
+            return {};
+        ++digits;
+        if (point)
+            ++fraction;
+        else if (whole > 0 || u != u'0')
+            ++whole;   // leading zeros do not count
+        if (whole <= 14 && fraction <= 4)
+            magnitude = magnitude * 10 + (u - u'0');
+    }
+    if (digits == 0)
+        return {};   // "-", "." and "-." are no number
+    Plain_Number out;
+    out.plain = true;
+    out.negative = negative;
+    if (whole > 14 || fraction > 4)
+        return out;
+    static constexpr std::int64_t Tens[] = {10000, 1000, 100, 10, 1};
+    magnitude *= Tens[fraction];
+    if (magnitude > (std::int64_t(1) << 53))
+        return out;
+    out.exact = true;
+    out.tenThousandths = magnitude;
+    return out;
+}
+
 } // namespace
 
 std::optional<QString> Plain_Text(const QString& typed, Exponent exponent)
 {
+    if (plainNumber(typed).plain)
+        return typed;
     QString t = halfWidth(typed);
     QString sign = takeSign(t);
     if (yenSign(t))
@@ -102,6 +163,18 @@ std::optional<QString> Plain_Text(const QString& typed, Exponent exponent)
 Reading Read(const QString& typed, Range range, Exponent exponent)
 {
     Reading r;
+    if (const Plain_Number p = plainNumber(typed); p.exact) {
+        const double magnitude = double(p.tenThousandths) / double(Money::Scale);
+        r.status = Status::Number;
+        r.text = typed;
+        if (range == Range::Money) {
+            r.money = Money::fromScaled(p.negative ? -p.tenThousandths : p.tenThousandths);
+            r.value = p.tenThousandths == 0 ? 0.0 : (p.negative ? -magnitude : magnitude);
+        } else {
+            r.value = p.negative ? -magnitude : magnitude;   // "-0" is -0, as Val reads it
+        }
+        return r;
+    }
     const std::optional<QString> plain = Plain_Text(typed, exponent);
     if (!plain) {
         r.status = Status::Not_A_Number;

@@ -16,19 +16,43 @@ namespace S = Main002Columns::Sekisan;
 namespace Z = Main002Columns::Zaiseki;
 namespace W = Standard;
 
-void textIf(const GridWindow::Cells& staged, int i, int from, Staging_Moves::Detail_Target& t, int row, int to)
+void textIf(const QString& text, Staging_Moves::Detail_Target& t, int row, int to)
 {
-    const QString text = staged.TextMatrix(i, from);
     if (!text.isEmpty())
         t.Set_Text(row, to, text);
 }
 
-// Writes the value when it is not 0; true then.
-bool valueIf(double v, Staging_Moves::Detail_Target& t, int row, int to)
+void textIf(const GridWindow::Cells& staged, int i, int from, Staging_Moves::Detail_Target& t, int row, int to)
 {
-    if (v == 0)
+    textIf(staged.TextMatrix(i, from), t, row, to);
+}
+
+// A figure as it moves: its value and the text written for it.
+struct Moved_Figure {
+    double value = 0;
+    QString text;
+};
+
+// Writes the figure when its value is not 0; true then.
+bool valueIf(const Moved_Figure& f, Staging_Moves::Detail_Target& t, int row, int to)
+{
+    if (f.value == 0)
         return false;
-    t.Set_Text(row, to, Staging_Rows::Number_Text(v));
+    t.Set_Text(row, to, f.text);
+    return true;
+}
+
+// A whole number written as Number_Text writes it: an optional minus and
+// 1 to 15 digits, the first not 0.
+bool ownNumberText(const QString& text)
+{
+    const qsizetype n = text.size();
+    const qsizetype from = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (n - from < 1 || n - from > 15 || text[from] == u'0')
+        return false;
+    for (qsizetype k = from; k < n; ++k)
+        if (text[k] < u'0' || text[k] > u'9')
+            return false;
     return true;
 }
 
@@ -63,6 +87,23 @@ std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const s
             return Number_Input::Line_Message(r, row, QString::fromUtf16(f.caption));
     }
     return std::nullopt;
+}
+
+std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int row, const std::vector<Figure>& figures)
+{
+    for (size_t k = 0; k < figures.size(); ++k)
+        if (!readings[k].ok())
+            return Number_Input::Line_Message(readings[k], row, QString::fromUtf16(figures[k].caption));
+    return std::nullopt;
+}
+
+double Value_Of(const Number_Input::Reading& r, const Figure& f)
+{
+    // A double field's reading holds Value's own; a money reading rounds to
+    // four decimals, so its plain text (which reads as itself) is read again.
+    if (f.range == Number_Input::Range::Double || r.text.isEmpty())
+        return r.value;
+    return Number_Input::Double_Of(r.text, Number_Input::Exponent::Read).value_or(0);
 }
 
 const std::vector<Figure>& Standard_Figures()
@@ -101,25 +142,88 @@ Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Ta
     return r;
 }
 
+namespace {
+
+// Rows first to last of the staged cells as the standard-line move reads
+// them: each cell once, its texts kept as the staged cells hold them and
+// its figures read.
+class Standard_Block {
+public:
+    enum Text : int { Meishou, Kikaku, Tanni, Bikou, Texts };
+    enum Figure_At : int { Suuryou, Genka, Tanka, Shiire_Genka, Figures };
+
+    Standard_Block(const GridWindow::Cells& staged, int first, int last) : first_(std::min(first, last))
+    {
+        const int n = std::max(first, last) - first_ + 1;
+        rows_.resize(size_t(n));
+        const std::vector<Figure>& figures = Standard_Figures();
+        for (int k = 0; k < n; ++k) {
+            Row& row = rows_[size_t(k)];
+            const int i = first_ + k;
+            for (int t = 0; t < Texts; ++t)
+                row.texts[t] = staged.TextMatrix(i, Standard_Texts[size_t(t)].first);
+            for (int f = 0; f < Figures; ++f)
+                row.figures[f] = Number_Input::Read(staged.TextMatrix(i, figures[size_t(f)].col),
+                                                    figures[size_t(f)].range, figures[size_t(f)].exponent);
+        }
+    }
+    const QString& text(int i, Text t) const { return at(i).texts[t]; }
+    std::optional<QString> refusal(int i) const { return Refusal_Of(at(i).figures, i, Standard_Figures()); }
+    // A figure of a row that is not refused as it moves: its value as Value
+    // reads its cell, written as Number_Text writes it; a staged text that
+    // is that text already is written itself.
+    Moved_Figure figure(int i, Figure_At f) const
+    {
+        const Number_Input::Reading& r = at(i).figures[f];
+        if (ownNumberText(r.text))
+            return {r.value, r.text};
+        const double v = Value_Of(r, Standard_Figures()[size_t(f)]);
+        return {v, v != 0 ? Staging_Rows::Number_Text(v) : QString()};
+    }
+    // The texts of row i as Staged_Texts gives them.
+    std::vector<std::pair<int, QString>> texts(int i) const
+    {
+        std::vector<std::pair<int, QString>> out;
+        out.reserve(Texts);
+        for (int t = 0; t < Texts; ++t)
+            out.emplace_back(Standard_Texts[size_t(t)].second, at(i).texts[t]);
+        return out;
+    }
+
+private:
+    struct Row {
+        QString texts[Texts];
+        Number_Input::Reading figures[Figures];
+    };
+    const Row& at(int i) const { return rows_[size_t(i - first_)]; }
+
+    int first_;
+    std::vector<Row> rows_;
+};
+
+} // namespace
+
 Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first, int last,
                                      Staging_Moves::Detail_Target& t)
 {
+    using B = Standard_Block;
+    const Standard_Block block(staged, first, last);
     const Staging_Moves::Long_Texts long_texts = Staging_Moves::Find_Long_Texts(
-        first, last, Staged_Texts(staged, Standard_Texts), Staging_Moves::Detail_Fields(false));
-    const auto refusal = [&](int i) { return Refusal(staged, i, Standard_Figures()); };
+        first, last, [&](int i) { return block.texts(i); }, Staging_Moves::Detail_Fields(false));
+    const auto refusal = [&](int i) { return block.refusal(i); };
     return Staging_Moves::With_Long_Texts(long_texts, Move_Checked(first, last, t, refusal, [&](int i, int row) {
-        textIf(staged, i, W::Col_Meishou, t, row, S::Col_Meishou);
-        textIf(staged, i, W::Col_Kikaku, t, row, S::Col_Kikaku);
-        textIf(staged, i, W::Col_Tanni, t, row, S::Col_Tanni);
-        valueIf(Value(staged, i, W::Col_Genka), t, row, S::Col_Genka);
-        const double price = Value(staged, i, W::Col_Tanka);
+        textIf(block.text(i, B::Meishou), t, row, S::Col_Meishou);
+        textIf(block.text(i, B::Kikaku), t, row, S::Col_Kikaku);
+        textIf(block.text(i, B::Tanni), t, row, S::Col_Tanni);
+        valueIf(block.figure(i, B::Genka), t, row, S::Col_Genka);
+        const Moved_Figure price = block.figure(i, B::Tanka);
         if (valueIf(price, t, row, S::Col_Tanka))
-            t.Set_Text(row, S::Col_Uri_Tanka, Staging_Rows::Number_Text(price));
-        valueIf(Value(staged, i, W::Col_Shiire_Genka), t, row, S::Col_Shiire_Genka);
-        textIf(staged, i, W::Col_Bikou, t, row, S::Col_Bikou);
-        if (!valueIf(Value(staged, i, W::Col_Suuryou), t, row, S::Col_Suuryou))
+            t.Set_Text(row, S::Col_Uri_Tanka, price.text);
+        valueIf(block.figure(i, B::Shiire_Genka), t, row, S::Col_Shiire_Genka);
+        textIf(block.text(i, B::Bikou), t, row, S::Col_Bikou);
+        if (!valueIf(block.figure(i, B::Suuryou), t, row, S::Col_Suuryou))
             return;
-        if (price == 0) {
+        if (price.value == 0) {
             t.Calculate(row, S::Col_Suuryou);
             return;
         }

@@ -47,6 +47,10 @@ struct Figure {
 // The message naming the row and the first of its figures that is no number
 // or too large for its target; none when every figure reads.
 std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const std::vector<Figure>& figures);
+// The same for the readings of the row's figures, one for each of figures.
+std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int row, const std::vector<Figure>& figures);
+// The value Value gives the cell of a figure from its reading (the row not refused).
+double Value_Of(const Number_Input::Reading& r, const Figure& f);
 // The figures of the standard-line path into the detail grid.
 const std::vector<Figure>& Standard_Figures();
 // A block move that leaves the rows refused (refusal(i) gives the message)

@@ -143,7 +143,7 @@ void CSV_Sheet::Remove_Rows(int first, int last)
     if (first > last)
         std::swap(first, last);
     vsFlexGrid1->RemoveItems(first, last);
-    Set_LineNo_RTN();
+    Set_LineNo_RTN(first);
 }
 
 bool CSV_Sheet::Move_Into(Staging_Moves::Detail_Target& target, const Block_Move& move)
@@ -166,7 +166,7 @@ bool CSV_Sheet::Move_Into(Staging_Moves::Detail_Target& target, const Block_Move
     }
     if (result.taken.empty())
         return false;
-    Set_LineNo_RTN();
+    Set_LineNo_RTN(result.taken.front());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/text.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -63,21 +64,31 @@ public:
     bool Timber_Layout() const override { return t_.Timber_Layout(); }
     int First_Free_Row() override { return t_.First_Free_Row(); }
     int Last_Line_Row() const override { return t_.Last_Line_Row(); }
-    void Set_Text(int row, int col, const QString& text) override
-    {
-        writes_.push_back([=, this] { t_.Set_Text(row, col, text); });
-    }
-    void Set_Check(int row, int col) override { writes_.push_back([=, this] { t_.Set_Check(row, col); }); }
-    void Calculate(int row, int col) override { writes_.push_back([=, this] { t_.Calculate(row, col); }); }
+    void Set_Text(int row, int col, const QString& text) override { writes_.push_back({Kind::Text, row, col, text}); }
+    void Set_Check(int row, int col) override { writes_.push_back({Kind::Check, row, col, {}}); }
+    void Calculate(int row, int col) override { writes_.push_back({Kind::Calculate, row, col, {}}); }
     void Commit()
     {
-        for (const auto& w : writes_)
-            w();
+        for (const Write& w : writes_) {
+            switch (w.kind) {
+            case Kind::Text: t_.Set_Text(w.row, w.col, w.text); break;
+            case Kind::Check: t_.Set_Check(w.row, w.col); break;
+            case Kind::Calculate: t_.Calculate(w.row, w.col); break;
+            }
+        }
     }
 
 private:
+    enum class Kind : unsigned char { Text, Check, Calculate };
+    struct Write {
+        Kind kind;
+        int row, col;
+        QString text;
+    };
     Detail_Target& t_;
-    std::vector<std::function<void()>> writes_;
+    // In small pieces that never move: a block of thousands of lines is
+    // planned without copying its writes as they grow.
+    std::deque<Write> writes_;
 };
 
 } // namespace
@@ -172,14 +183,26 @@ Text_Fields Detail_Fields(bool timber)
                         [timber](int col) { return Main002Columns::Text_Length(timber, col); });
 }
 
-bool Long_Texts::Stays(int i) const { return std::find(rows.begin(), rows.end(), i) != rows.end(); }
+bool Long_Texts::Stays(int i) const { return std::binary_search(rows.begin(), rows.end(), i); }
 
 Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields, int lineOffset)
 {
     Long_Texts out;
+    // Each target column's field looked up once for the block.
+    std::vector<std::optional<Text_Field>> known;
+    const auto field = [&](int col) -> Text_Field {
+        if (col < 0)
+            return fields(col);
+        if (size_t(col) >= known.size())
+            known.resize(size_t(col) + 1);
+        std::optional<Text_Field>& f = known[size_t(col)];
+        if (!f)
+            f = fields(col);
+        return *f;
+    };
     for (int i = std::min(first, last); i <= std::max(first, last); ++i) {
         for (const auto& [col, text] : texts(i)) {
-            const Text_Field f = fields(col);
+            const Text_Field f = field(col);
             if (f.length <= 0 || text.size() <= f.length)
                 continue;
             out.lines << tooLong(i + lineOffset, f.caption, f.length);

@@ -152,10 +152,13 @@ void Staging_Sheet::Remove_Taken_Rows(const std::vector<int>& taken, int offset)
     }
 }
 
-void Staging_Sheet::Set_LineNo_RTN()
+void Staging_Sheet::Set_LineNo_RTN(int from)
 {
-    for (int r = 1; r < vsFlexGrid1->Rows(); ++r)
-        vsFlexGrid1->SetTextMatrix(r, 0, QString::number(r));
+    const int rows = vsFlexGrid1->Rows();
+    for (int r = int(lineNumbers_.size()); r < rows; ++r)
+        lineNumbers_.push_back(QString::number(r));
+    for (int r = std::max(from, 1); r < rows; ++r)
+        vsFlexGrid1->SetTextMatrix(r, 0, lineNumbers_[size_t(r)]);
 }
 
 int Staging_Sheet::Search_Last_Row() const { return vsFlexGrid1->Rows(); }

@@ -53,7 +53,8 @@ public:
     void Set_Sort_Key(const std::array<int, 6>& keys) override;
     void Move_First_Row() override;
     void Move_Last_Row() override;
-    void Set_LineNo_RTN();
+    // Numbers the rows from row `from` on; the rows above keep theirs.
+    void Set_LineNo_RTN(int from = 1);
     // Lower half of the main window; Resize2 the place the target window leaves.
     void Sheet_Resize();
     void Sheet_Resize2(double Top_si, double Height_si);
@@ -120,6 +121,8 @@ private:
     void Wire_Row_Events();
 
     int hiddenAfterSort_;
+    // "1", "2", …: one text for each row number, shared by the cells that show it.
+    std::vector<QString> lineNumbers_;
 };
 
 // The detail grid of the detail-entry screen as the moves see it: texts and

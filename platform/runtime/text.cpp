@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace ob::rt {
@@ -110,6 +111,17 @@ QString NumText(double value)
     // decimals go through the exact decimal.
     if (value == 0 || !std::isfinite(value))
         return Decimal::fromDouble(value).toString();
+    // A whole number of at most 15 digits: its 15 significant digits are
+    // its own, written out without a point.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char16_t whole[16];
+        char16_t* p = whole + 16;
+        for (auto n = static_cast<std::uint64_t>(std::fabs(value)); n > 0; n /= 10)
+            *--p = char16_t(u'0' + n % 10);
+        if (value < 0)
+            *--p = u'-';
+        return QString(reinterpret_cast<const QChar*>(p), whole + 16 - p);
+    }
     char sci[32];
     const auto res = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14);
     *res.ptr = '\0'; // the exponent is read up to here and no further

@@ -4,7 +4,10 @@
 
 #include "NumberInput.h"
 
+#include "runtime/text.h"
+
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace Number_Input;
@@ -58,6 +61,17 @@ TEST(NumberInput, OneTableForEveryField)
         {" 1 500　", num("1500", 1500), num("1500", 1500), num("1500", 1500), num("1500", 1500)},
         {".5", num(".5", .5), num(".5", .5), num(".5", .5), num(".5", .5)},
         {"12.", num("12.", 12), num("12.", 12), num("12.", 12), num("12.", 12)},
+        // plain already: the text is its own plain text
+        {"-12.5", num("-12.5", -12.5), num("-12.5", -12.5), num("-12.5", -12.5), num("-12.5", -12.5)},
+        {"-.5", num("-.5", -.5), num("-.5", -.5), num("-.5", -.5), num("-.5", -.5)},
+        {"007", num("007", 7), num("007", 7), num("007", 7), num("007", 7)},
+        {"-0", num("-0", 0), num("-0", 0), num("-0", 0), num("-0", 0)},
+        {"0.0001", num("0.0001", .0001), num("0.0001", .0001), num("0.0001", .0001), num("0.0001", .0001)},
+        {"12.34567", num("12.34567", 12.3457), num("12.34567", 12.34567), num("12.34567", 12.3457),
+         num("12.34567", 12.34567)},
+        {"99999999999999.9999", num("99999999999999.9999", 99999999999999.9999),
+         num("99999999999999.9999", 99999999999999.9999), num("99999999999999.9999", 99999999999999.9999),
+         num("99999999999999.9999", 99999999999999.9999)},
         // yen signs, before or after the sign
         {"\\2,000", num("2000", 2000), num("2000", 2000), num("2000", 2000), num("2000", 2000)},
         {"¥3,000", num("3000", 3000), num("3000", 3000), num("3000", 3000), num("3000", 3000)},
@@ -82,6 +96,8 @@ TEST(NumberInput, OneTableForEveryField)
         {"1,50", no, no, no, no},
         {"1.2.3", no, no, no, no},
         {"--3", no, no, no, no},
+        {"-.", no, no, no, no},
+        {"1-", no, no, no, no},
         {"&H10", no, no, no, no},
         // beyond what the field stores
         {"99999999999999999", big, num("99999999999999999", 1e17), big, num("99999999999999999", 1e17)},
@@ -103,6 +119,34 @@ TEST(NumberInput, OneTableForEveryField)
         check(c.typed, Range::Double, Exponent::Refused, c.dbl, "double");
         check(c.typed, Range::Money, Exponent::Read, c.moneyVal, "money, Val");
         check(c.typed, Range::Double, Exponent::Read, c.dblVal, "double, Val");
+    }
+}
+
+// Texts that are plain numbers already are read without making them plain;
+// their values must be exactly those of the general reading: Val's for a
+// double field, the exact money's for a money field, on both sides of the
+// digits that shortcut takes.
+TEST(NumberInput, PlainTextsReadExactlyAsTheGeneralReading)
+{
+    const char* texts[] = {
+        "0.1", "0.3", "-0.7", "1234.5678", "12.", ".5", "007.50", "1500", "-3",
+        "900719925474.0992", "900719925474.0993", "-900719925474.0993", "99999999999999.9999",
+        "12345678901234", "123456789012345", "0.00001", "1.00005", "0.0001", "-0",
+    };
+    for (const char* typed : texts) {
+        const QString text = QString::fromLatin1(typed);
+        const Reading d = Read(text, Range::Double), m = Read(text, Range::Money);
+        ASSERT_EQ(int(d.status), int(Status::Number)) << typed;
+        ASSERT_EQ(int(m.status), int(Status::Number)) << typed;
+        EXPECT_EQ(d.text, text) << typed;
+        EXPECT_EQ(m.text, text) << typed;
+        const double val = ob::rt::Val(text);
+        EXPECT_EQ(std::memcmp(&d.value, &val, sizeof val), 0) << typed << " " << d.value << " " << val;
+        Money exact;
+        ASSERT_TRUE(Money::parse(text, exact)) << typed;
+        EXPECT_EQ(m.money, exact) << typed;
+        const double money = exact.toDouble();
+        EXPECT_EQ(std::memcmp(&m.value, &money, sizeof money), 0) << typed << " " << m.value << " " << money;
     }
 }
 

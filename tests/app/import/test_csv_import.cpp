@@ -252,6 +252,33 @@ TEST_F(CSVImport, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
     EXPECT_NE(g.CellBackColorAt(3, 2), CSV_Sheet::Refused_Row_Color);
 }
 
+// A block out of the middle of the sheet: the rows that move leave, the
+// row refused for its figure stays marked where it now stands, and the rows
+// below the block are numbered again after those above it.
+TEST_F(CSVImport, ABlockFromTheMiddleLeavesTheRestNumberedAndTheRefusedRowMarked)
+{
+    const QString path = file("middle.csv", QStringLiteral("名称,数量\r\n一,1\r\n二,007\r\n三,abc\r\n四,1.50\r\n五,5\r\n"));
+    CSV_Sheet* w = stage(path, {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")}}, true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    ASSERT_EQ(g.Rows(), 7);
+    prompter.answers.push_back(Answer::OK);
+    g.Select(2, 1, 4, 1);
+    w->Command1_Click(0);   // 移　　動
+    EXPECT_EQ(lastMessage(), QStringLiteral("次の行は移動しませんでした。\n3 行目の「数量」は数値ではありません。"));
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("二"));
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Suuryou), QStringLiteral("7"));
+    EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QStringLiteral("四"));
+    EXPECT_EQ(grid().TextMatrix(2, S::Col_Suuryou), QStringLiteral("1.5"));
+    ASSERT_EQ(g.Rows(), 5);
+    const QStringList names{QStringLiteral("一"), QStringLiteral("三"), QStringLiteral("五"), QString()};
+    for (int r = 1; r < g.Rows(); ++r) {
+        EXPECT_EQ(g.TextMatrix(r, 0), QString::number(r)) << r;
+        EXPECT_EQ(g.TextMatrix(r, 2), names[r - 1]) << r;
+        EXPECT_EQ(g.CellBackColorAt(r, 2) == CSV_Sheet::Refused_Row_Color, r == 2) << r;
+    }
+}
+
 // Files as others save them, from the File menu: UTF-8 without the mark and
 // a cell with a line break stage as their lines; random bytes are refused
 // with the file and line before any dialog; a text longer than its field

@@ -4,6 +4,7 @@
 // messages of a save that fails.
 #include "CSVImport.h"
 #include "CSVMoves.h"
+#include "StagingRows.h"
 
 #include "Main002Columns.h"
 
@@ -135,6 +136,38 @@ TEST(CSVImportRows, ARowWhoseFigureDoesNotReadStaysOnTheSheetNamed)
     for (int row = 3; row <= 6; ++row)
         for (int c = 0; c < S::Cols; ++c)
             EXPECT_EQ(g.at(row, c), QString()) << row << " " << c;
+}
+
+// Each figure moves as the number text of its value, whether the staged
+// text is that text already or has to be written out again.
+TEST(CSVImportRows, FiguresMoveAsTheNumberTextOfTheirValue)
+{
+    struct Case {
+        const char* staged;
+        const char* moved;   // empty: nothing written
+    };
+    const Case cases[] = {
+        {"1500", "1500"}, {"-3", "-3"}, {"007", "7"}, {"1.50", "1.5"}, {"12.", "12"}, {".5", "0.5"},
+        {"-.25", "-0.25"}, {"0", ""}, {"-0", ""}, {"0.00", ""}, {"１２", "12"}, {"\\1,200", "1200"},
+        {"12.34567", "12.34567"}, {"922337203685477", "922337203685477"}, {"100000000000000", "100000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.staged);
+        const QString text = QString::fromUtf8(c.staged);
+        Grid g;
+        const auto rows = staged({{"品", "", "", text, text, "", text}, {"品", "", "", "", "", text}});
+        const Result r = CSV_Moves::Standard_Lines(rows, 1, 2, g);
+        ASSERT_EQ(r.taken, (std::vector<int>{1, 2}));
+        const QString moved = QString::fromUtf8(c.moved);
+        EXPECT_EQ(g.at(1, S::Col_Suuryou), moved);
+        EXPECT_EQ(g.at(1, S::Col_Genka), moved);
+        EXPECT_EQ(g.at(1, S::Col_Shiire_Genka), moved);
+        EXPECT_EQ(g.at(2, S::Col_Tanka), moved);
+        EXPECT_EQ(g.at(2, S::Col_Uri_Tanka), moved);
+        // As the value read from the staged cell writes out.
+        const double v = CSV_Moves::Value(rows, 1, W::Col_Suuryou);
+        EXPECT_EQ(moved, v != 0 ? Staging_Rows::Number_Text(v) : QString());
+    }
 }
 
 TEST(CSVImportRows, ABlockWithoutRoomIsRefusedWholeAndTimberLevelsTakeNameAndRemark)

@@ -176,12 +176,13 @@ void Offer_Copies_Instead(Kind kind)
     MsgBox(text + QStringLiteral("\r\n「") + command + QStringLiteral("」で元に戻してください。"), Buttons::OK, Caution);
 }
 
-// Whether the engine's full check finds the file damaged (one that does not
-// open at all included).
-bool Is_Damaged(const QString& path)
+// Whether the engine's full check finds the open database damaged (a read
+// that fails included). It runs on the connection the repair goes on with,
+// whose page cache then holds what the deletion pass reads.
+bool Is_Damaged(const ob::dao::Database& db)
 {
     try {
-        return ob::dao::checkDatabase(path) != u"ok";
+        return db.check() != u"ok";
     } catch (const ob::dao::DaoError&) {
         return true;
     }
@@ -390,7 +391,7 @@ void Repair()
         return;
     // The opening reads the file's header and schema only: damage deeper in
     // the file is found here, and such a file is replaced by a copy instead.
-    if (Is_Damaged(DB_Sekisan_Path)) {
+    if (Is_Damaged(DB_Sekisan)) {
         Offer_Copies_Instead(Kind::Sekisan);
         return;
     }

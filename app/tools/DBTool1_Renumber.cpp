@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 using namespace Declare1;
@@ -189,6 +190,41 @@ bool Has_Rows(const QString& table)
     return rows.next();
 }
 
+// Appends the ancestor IDs `path` names to `out` (the rule of Path_Ancestors),
+// read in place: a file of many years has hundreds of thousands of paths. A
+// path that names none properly gives false and leaves `out` as it was.
+bool Append_Ancestors(QStringView path, std::vector<int>& out)
+{
+    if (path == u"0")
+        return true;
+    if (!path.startsWith(u"0_"))
+        return false;
+    const auto first = out.size();
+    auto refuse = [&] {
+        out.resize(first);
+        return false;
+    };
+    qint64 id = 0;
+    bool digits = false;
+    for (qsizetype i = 2; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == u'_') {
+            if (!digits || id <= 0 || std::find(out.begin() + qsizetype(first), out.end(), int(id)) != out.end())
+                return refuse();
+            out.push_back(int(id));
+            id = 0;
+            digits = false;
+        } else if (const char16_t c = path[i].unicode(); c >= u'0' && c <= u'9') {
+            id = id * 10 + (c - u'0');
+            digits = true;
+            if (id > std::numeric_limits<int>::max())
+                return refuse();
+        } else {
+            return refuse();
+        }
+    }
+    return true;
+}
+
 // The detail lines of the file, in the order of their estimate and their old
 // ID or in the order they are stored, with what their placement and their
 // renumbering need: key, estimate, the ancestors their path names and the
@@ -214,10 +250,8 @@ public:
                          order == Order::Estimate_And_Id ? QStringLiteral("見積NO,ID") : QString());
         while (rows.next()) {
             Line line{rows.toLong(0), rows.toLong(1), int(ancestors_.size()), Malformed, 0};
-            if (const auto ancestors = Path_Ancestors(rows.toText(2))) {
-                line.Count = int(ancestors->size());
-                ancestors_.insert(ancestors_.end(), ancestors->begin(), ancestors->end());
-            }
+            if (Append_Ancestors(rows.toText(2), ancestors_))
+                line.Count = int(ancestors_.size()) - line.First;
             lines_.push_back(line);
         }
         by_id_.resize(lines_.size());
@@ -551,19 +585,9 @@ void Customers(Run& run)
 
 std::optional<std::vector<int>> Path_Ancestors(const QString& path)
 {
-    if (path == u"0")
-        return std::vector<int>{};
-    if (!path.startsWith(u"0_"))
-        return std::nullopt;
     std::vector<int> out;
-    for (const QString& seg : path.mid(2).split(u'_')) {
-        bool ok = !seg.isEmpty()
-                  && std::all_of(seg.begin(), seg.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        const int id = ok ? seg.toInt(&ok) : 0;
-        if (!ok || id <= 0 || std::find(out.begin(), out.end(), id) != out.end())
-            return std::nullopt;
-        out.push_back(id);
-    }
+    if (!Append_Ancestors(path, out))
+        return std::nullopt;
     return out;
 }
 

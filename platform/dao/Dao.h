@@ -253,6 +253,12 @@ public:
     // Whether the table has an index of this name (made by CREATE INDEX).
     bool hasIndex(const QString& table, const QString& index) const;
 
+    // The engine's full check of this database (every page, every index,
+    // every row against each of its indexes): "ok", or the first problems
+    // found. A read that fails outright is its error. What the check reads
+    // stays in this connection's page cache for the work that follows.
+    QString check() const;
+
     // Transactions nest (savepoints); only the outermost commit writes.
     // Prefer Transaction or inTransaction to calling these by hand.
     void beginTrans();
@@ -268,7 +274,6 @@ private:
     friend class TableReader;
     friend class TableWriter;
     friend void compactDatabase(const QString& source, const QString& target);
-    friend QString checkDatabase(const QString& path);
     explicit Database(std::shared_ptr<detail::DbCore> d) : d_(std::move(d)) {}
     detail::DbCore& core() const;
     std::shared_ptr<detail::DbCore> d_;
@@ -383,9 +388,8 @@ WriteAccess writeAccess(const QString& path);
 // 3024, an existing target 3204; the source is never changed.
 void compactDatabase(const QString& source, const QString& target);
 
-// Runs the engine's full check of a closed database file (every page, every
-// index): "ok", or the first problems found. A file that does not open gives
-// the opening's error.
+// Database::check of a closed database file, on a connection of its own: a
+// file that does not open gives the opening's error.
 QString checkDatabase(const QString& path);
 
 // Checks a table, query or field name: not empty, at most 64 characters, no

@@ -766,22 +766,31 @@ void compactDatabase(const QString& source, const QString& target)
     src.close();
 }
 
-QString checkDatabase(const QString& path)
+QString Database::check() const
 {
-    Database db = Database::open(path);
-    DbCore& c = db.core();
+    DbCore& c = core();
+    // Not quick_check: that one leaves out whether every row is in each of
+    // its table's indexes, and work that reads a table through a damaged
+    // index would miss rows.
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check(20)", -1, &st, nullptr);
     if (rc != SQLITE_OK)
-        raiseSqlite(c.db, rc, path);
+        raiseSqlite(c.db, rc, c.path);
     QStringList found;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         found << columnValue(st, 0).toString();
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
-        raiseSqlite(c.db, rc, path);
-    db.close();
+        raiseSqlite(c.db, rc, c.path);
     return found.join(u'\n');
+}
+
+QString checkDatabase(const QString& path)
+{
+    Database db = Database::open(path);
+    const QString found = db.check();
+    db.close();
+    return found;
 }
 
 }  // namespace ob::dao

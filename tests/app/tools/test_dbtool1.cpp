@@ -3,6 +3,7 @@
 // repair's deletions, backup and restore with the files they refuse.
 #include "maintenance_db.h"
 
+#include "DBSchema.h"
 #include "DBTool1.h"
 #include "DBTool1_Files.h"
 #include "Hooks.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -313,35 +316,72 @@ TEST_F(Repair, ADatabaseThatDoesNotOpenOffersTheExitCopy)
 
 // The opening reads a file's header and schema only: a file damaged further
 // in opens, and the repair finds the damage before it changes anything and
-// offers the exit copy in its place.
+// offers the exit copy in its place: a page of lines overwritten, or the
+// lines' index disagreeing with their rows (reading through it would miss
+// lines, and no read of the rows meets it).
 TEST_F(Repair, DamageBeyondTheSchemaIsFoundAndTheExitCopyOffered)
 {
     QString text = "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (4, '控え');";
     for (int i = 1; i <= 400; ++i)
-        text += QStringLiteral("INSERT INTO 積算2 (見積NO, 階層パス, 階層, 名称) VALUES (4, '0', 1, '明細%1の名称');").arg(i);
+        text += QStringLiteral("INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称) VALUES (4, '0', 1, %1, '明細%1の名称');").arg(i);
     sql(DB_Sekisan_Path, text);
-    ASSERT_TRUE(QFile::copy(DB_Sekisan_Path, BK_Sekisan_Path));
-    QByteArray damaged = Bytes(DB_Sekisan_Path);
-    ASSERT_GT(damaged.size(), 8 * 4096);
-    damaged.replace(damaged.size() - 4096, 4096, QByteArray(4096, '\x5a'));   // the last lines' page
-    {
-        QFile f(DB_Sekisan_Path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(damaged);
+    const QString lookup = QStringLiteral("積算2_") + QString::fromUtf16(DBSchema::Lookup_Index_Name);
+    const QString definition = Rows(DB_Sekisan_Path, "SELECT sql FROM sqlite_master WHERE name = '" + lookup + "'");
+    ASSERT_TRUE(definition.contains("ソートNO")) << definition.toStdString();
+    const QByteArray sound = Bytes(DB_Sekisan_Path);
+    ASSERT_GT(sound.size(), 8 * 4096);
+    const QByteArray page(4096, '\x5a');
+    struct Case {
+        const char* damage;
+        std::function<void()> make;
+        std::function<void(const QString& kept)> still_damaged;
+    };
+    const Case cases[] = {
+        {"the last lines' page overwritten",
+         [&] {
+             QByteArray damaged = sound;
+             damaged.replace(damaged.size() - 4096, 4096, page);
+             QFile f(DB_Sekisan_Path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(damaged);
+         },
+         // With what its opening stored in it.
+         [&](const QString& kept) { EXPECT_EQ(Bytes(kept).mid(sound.size() - 4096, 4096), page); }},
+        {"the lines' index described with its fields in another order",
+         [&] {
+             const QString reordered = "CREATE INDEX \"" + lookup + "\" ON \"積算2\" (\"ソートNO\", \"見積NO\", \"階層パス\", \"階層\")";
+             ASSERT_NE(reordered, definition);
+             sql(DB_Sekisan_Path, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" + reordered + "' WHERE name = '" + lookup + "';");
+         },
+         [&](const QString& kept) { EXPECT_NE(ob::dao::checkDatabase(kept), "ok"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        QFile::remove(BK_Sekisan_Path);
+        QFile::remove(File("OBSekisan10_復元前.mdb"));
+        {
+            QFile f(DB_Sekisan_Path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_TRUE(QFile::copy(DB_Sekisan_Path, BK_Sekisan_Path));
+        c.make();
+        File1::DB_Open_RTN();
+        ASSERT_EQ(DB_Sekisan_FLG, 1);
+        prompter.asked.clear();
+        prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
+        DBTool1::DB_Shuufuku_RTN();
+        EXPECT_EQ(prompter.unexpected, 0);
+        ASSERT_EQ(prompter.texts().size(), 3);
+        EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
+        EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBSekisan10_復元前.mdb として残してあります。");
+        EXPECT_EQ(DB_Sekisan_FLG, 1);
+        File1::DB_Close_RTN();
+        EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT count(*) FROM 積算2"), "400");
+        EXPECT_EQ(ob::dao::checkDatabase(DB_Sekisan_Path), "ok");
+        // The damaged file is kept as it was.
+        c.still_damaged(File("OBSekisan10_復元前.mdb"));
     }
-    File1::DB_Open_RTN();
-    ASSERT_EQ(DB_Sekisan_FLG, 1);
-    prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
-    DBTool1::DB_Shuufuku_RTN();
-    EXPECT_EQ(prompter.unexpected, 0);
-    ASSERT_EQ(prompter.texts().size(), 3);
-    EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
-    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBSekisan10_復元前.mdb として残してあります。");
-    EXPECT_EQ(DB_Sekisan_FLG, 1);
-    File1::DB_Close_RTN();
-    EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT count(*) FROM 積算2"), "400");
-    // The damaged file is kept as it was, with what its opening stored in it.
-    EXPECT_EQ(Bytes(File("OBSekisan10_復元前.mdb")).mid(damaged.size() - 4096, 4096), QByteArray(4096, '\x5a'));
 }
 
 // A file that opens but is of another layout is damaged, and what follows

@@ -1205,3 +1205,46 @@ TEST_F(DaoTest, DamageIsToldAtOpeningOrWhereItIsRead)
         EXPECT_EQ(e.number(), err::Corrupted);
     }
 }
+
+// The full check, on the open connection as on a closed file, finds damage
+// that no read of the rows meets: an index whose entries disagree with its
+// table's rows (a quick check leaves indexes against rows out and calls
+// such a file sound). A sound file is "ok" either way.
+TEST_F(DaoTest, TheFullCheckFindsAnIndexThatDisagreesWithItsRows)
+{
+    const QString path = file("lines.db");
+    {
+        Database db = lines();
+        for (int i = 1; i <= 30; ++i)
+            add(db, i, "0", 1, 100 + i);
+        db.close();
+    }
+    auto raw = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        char* msg = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+        sqlite3_free(msg);
+        sqlite3_close(db);
+    };
+    raw("CREATE INDEX \"積算2_並び\" ON \"積算2\" (\"見積NO\")");
+    {
+        Database db = Database::open(path);
+        EXPECT_EQ(db.check(), "ok");
+        EXPECT_EQ(db.openRecordset("積算2").recordCount(), 30);
+    }
+    EXPECT_EQ(checkDatabase(path), "ok");
+
+    // The index's entries hold 見積NO, its definition now names ソートNO.
+    raw("PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX \"積算2_並び\" ON \"積算2\" (\"ソートNO\")' WHERE name = '積算2_並び'");
+    {
+        Database db = Database::open(path);
+        const QString found = db.check();
+        EXPECT_NE(found, "ok");
+        EXPECT_TRUE(found.contains(u"積算2_並び")) << found.toStdString();
+        // What the check read stays usable on the same connection.
+        EXPECT_EQ(db.openRecordset("積算2").recordCount(), 30);
+    }
+    EXPECT_NE(checkDatabase(path), "ok");
+}

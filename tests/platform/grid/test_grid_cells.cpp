@@ -132,6 +132,14 @@ TEST(GridData, InsertRemoveClear)
 // from is left empty and can be filled again.
 TEST(GridData, MovedGridKeepsItsCellsAndLeavesAnEmptyOne)
 {
+    // The grid moved from: no rows, and it takes cells again.
+    const auto leftEmptyAndUsable = [](GridData& d) {
+        EXPECT_EQ(d.Rows(), 0);
+        d.SetRows(3);
+        d.SetCols(3);
+        d.setText(2, 2, "again");
+        EXPECT_EQ(d.text(2, 2), "again");
+    };
     GridData a;
     a.SetRows(500);
     a.SetCols(6);
@@ -156,20 +164,12 @@ TEST(GridData, MovedGridKeepsItsCellsAndLeavesAnEmptyOne)
     b.setText(1, 0, "new");
     EXPECT_EQ(b.text(2, 1), "cell1");
 
-    EXPECT_EQ(a.Rows(), 0);
-    a.SetRows(3);
-    a.SetCols(3);
-    a.setText(2, 2, "again");
-    EXPECT_EQ(a.text(2, 2), "again");
+    leftEmptyAndUsable(a);
 
     GridData c(std::move(b));
     EXPECT_EQ(c.text(500, 499 % 6), "cell499");
     EXPECT_EQ(c.text(1, 0), "new");
-    EXPECT_EQ(b.Rows(), 0);
-    b.SetRows(2);
-    b.SetCols(2);
-    b.setText(1, 1, "b");
-    EXPECT_EQ(b.text(1, 1), "b");
+    leftEmptyAndUsable(b);
 }
 
 TEST(GridData, StableGenericSortMovesWholeRows)

@@ -77,8 +77,8 @@ Money Main002Keisan::Cell_Money(const QString& text)
 
 double Main002Keisan::Cell_Double(const QString& text) { return text.isEmpty() ? 0.0 : ob::grid::cellValue(text); }
 
-Money Main002Keisan::money(int r, int c) const { return Cell_Money(m_cells->TextMatrix(r, c)); }
-double Main002Keisan::num(int r, int c) const { return Cell_Double(m_cells->TextMatrix(r, c)); }
+Money Main002Keisan::money(int r, int c) const { return Cell_Money(m_cells->TextRef(r, c)); }
+double Main002Keisan::num(int r, int c) const { return Cell_Double(m_cells->TextRef(r, c)); }
 void Main002Keisan::setMoney(int r, int c, Money v) { m_cells->SetTextMatrix(r, c, v.toString()); }
 void Main002Keisan::setNum(int r, int c, double v) { m_cells->SetTextMatrix(r, c, ob::rt::NumText(plain(v))); }
 bool Main002Keisan::hidden(int c) const { return m_cells->ColWidth(c) == 0; }

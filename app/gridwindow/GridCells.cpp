@@ -8,6 +8,7 @@ int FlexCells::Rows() const { return m_grid.Rows(); }
 int FlexCells::Cols() const { return m_grid.Cols(); }
 void FlexCells::SetRows(int n) { m_grid.SetRows(n); }
 QString FlexCells::TextMatrix(int r, int c) const { return m_grid.TextMatrix(r, c); }
+const QString& FlexCells::TextRef(int r, int c) const { return m_grid.TextRef(r, c); }
 void FlexCells::SetTextMatrix(int r, int c, const QString& text) { m_grid.SetTextMatrix(r, c, text); }
 ob::grid::Check FlexCells::CellCheckedAt(int r, int c) const { return m_grid.CellCheckedAt(r, c); }
 int FlexCells::ColWidth(int c) const { return m_grid.ColWidth(c); }

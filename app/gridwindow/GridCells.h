@@ -22,6 +22,9 @@ public:
     // Grows or cuts the row count; cells of the rows kept stay.
     virtual void SetRows(int n) = 0;
     virtual QString TextMatrix(int r, int c) const = 0;
+    // The same text where the cells hold it, for reading many cells without
+    // a copy; valid until the cell is written.
+    virtual const QString& TextRef(int r, int c) const = 0;
     virtual void SetTextMatrix(int r, int c, const QString& text) = 0;
     virtual ob::grid::Check CellCheckedAt(int r, int c) const = 0;
     // Twips; 0 hides the column.
@@ -36,6 +39,7 @@ public:
     int Cols() const override;
     void SetRows(int n) override;
     QString TextMatrix(int r, int c) const override;
+    const QString& TextRef(int r, int c) const override;
     void SetTextMatrix(int r, int c, const QString& text) override;
     ob::grid::Check CellCheckedAt(int r, int c) const override;
     int ColWidth(int c) const override;
@@ -53,6 +57,7 @@ public:
     int Cols() const override { return m_data.Cols(); }
     void SetRows(int n) override { m_data.SetRows(n); }
     QString TextMatrix(int r, int c) const override { return m_data.text(r, c); }
+    const QString& TextRef(int r, int c) const override { return m_data.textRef(r, c); }
     void SetTextMatrix(int r, int c, const QString& text) override { m_data.setText(r, c, text); }
     ob::grid::Check CellCheckedAt(int r, int c) const override { return m_data.check(r, c); }
     int ColWidth(int c) const override;

@@ -17,7 +17,7 @@ bool Row_Is_Empty(const Cells& cells, int r, const std::vector<int>& emptyColumn
     if (emptyColumns.empty())
         return false;
     for (int c : emptyColumns)
-        if (!cells.TextMatrix(r, c).isEmpty())
+        if (!cells.TextRef(r, c).isEmpty())
             return false;
     return true;
 }

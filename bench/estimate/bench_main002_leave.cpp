@@ -1,11 +1,12 @@
 // Leaving the detail level for the cover (the main window's "表紙" button)
 // when nothing was changed, as the user does it in the program's main
-// window: the level of 8,000 lines stored (finding nothing to write), the
-// detail window closed and the cover shown, until the events it leaves
-// behind have run. Printed as "ratio_to_plain_check" against plain SQLite
-// finding that nothing differs (PlainLevelCheck.h), the same anchor as
-// bench_main002's save of an unchanged level; the two alternate. The detail
-// is opened again, untimed, between the rounds ("内訳").
+// window with the estimate opened from the list: the level of 8,000 lines
+// stored (finding nothing to write), the detail window closed and the cover
+// shown, until the events it leaves behind have run. Printed as
+// "ratio_to_plain_check" against plain SQLite finding that nothing differs
+// (PlainLevelCheck.h), the same anchor as bench_main002's save of an
+// unchanged level; the two alternate. The detail is opened again, untimed,
+// between the rounds ("内訳").
 #include "Declare1.h"
 #include "ErrorReaders.h"
 #include "File1.h"
@@ -19,6 +20,8 @@
 #include "Main002Keisan.h"
 #include "ProgramRoutines.h"
 #include "Routines.h"
+#include "SeleM1.h"
+#include "SeleM1Columns.h"
 #include "StartForm.h"
 
 #include "forms/EventGuard.h"
@@ -99,12 +102,16 @@ struct Program {
         main->resize(1280, 900);
         main->show();
         settle();
-        Mitumori_No = 1;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        if (!Routines::Call(QStringLiteral("Main001.Show")))
+        // The estimate opened from the list as the user opens it: the list
+        // is hidden and the cover shown in its place.
+        SeleM1* list = SeleM1::Instance();
+        if (!list || list->vsFlexGrid1->Rows() != 2)
             std::abort();
+        list->vsFlexGrid1->Select(1, SeleM1Columns::Col_Kouji_No);
+        list->Command1(SeleM1::Select).click();
         settle();
+        if (Mitumori_No != 1 || Main001_FLG != 1 || SeleM1_FLG == 1)
+            std::abort();
     }
     ~Program()
     {

@@ -4,14 +4,37 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace ob::grid {
 
-GridData::GridData()
+GridData::GridData() : m_pool(std::make_unique<std::pmr::unsynchronized_pool_resource>())
 {
     touch();
     m_rows.resize(1);
     m_cols.resize(1);
+}
+
+GridData::GridData(GridData&& o) noexcept
+    : m_pool(std::exchange(o.m_pool, std::make_unique<std::pmr::unsynchronized_pool_resource>())),
+      m_rows(std::move(o.m_rows)), m_cols(std::move(o.m_cols)), m_stamp(o.m_stamp)
+{
+    o.m_rows.clear();
+    o.m_cols.clear();
+}
+
+GridData& GridData::operator=(GridData&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    m_rows.clear();   // back into this grid's pool while it lives
+    m_rows = std::move(o.m_rows);
+    std::swap(m_pool, o.m_pool);
+    m_cols = std::move(o.m_cols);
+    m_stamp = o.m_stamp;
+    o.m_rows.clear();
+    o.m_cols.clear();
+    return *this;
 }
 
 void GridData::SetRows(int n)
@@ -69,12 +92,19 @@ void GridData::touch()
     m_stamp = ++writes;
 }
 
+void GridData::Row_Release::operator()(Row* r) const
+{
+    std::pmr::polymorphic_allocator<Row>(pool).delete_object(r);
+}
+
 GridData::Row& GridData::row(int r)
 {
     touch();
     auto& p = m_rows[size_t(r)];
-    if (!p)
-        p = std::make_unique<Row>();
+    if (!p) {
+        std::pmr::polymorphic_allocator<Row> alloc(m_pool.get());
+        p = Row_Ptr(alloc.new_object<Row>(m_pool.get()), Row_Release{m_pool.get()});
+    }
     return *p;
 }
 
@@ -219,7 +249,7 @@ void GridData::sortRows(int r1, int r2, int c1, int c2, bool descending)
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), compare);
-    std::vector<std::unique_ptr<Row>> moved(static_cast<size_t>(n));
+    std::vector<Row_Ptr> moved(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         moved[size_t(i)] = std::move(m_rows[size_t(r1 + order[size_t(i)])]);
     for (int i = 0; i < n; ++i)

@@ -1,10 +1,14 @@
 // The cells of a grid, kept sparse: a row that was never written holds no
-// storage, so a grid of 8,001 rows costs little until it is filled.
+// storage, so a grid of 8,001 rows costs little until it is filled. The rows
+// and their cell arrays come from the grid's own pool, so that a filled grid
+// is made and let go in a few large blocks rather than three allocations a
+// row.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace ob::grid {
@@ -49,6 +53,11 @@ struct CellRange {
 class GridData {
 public:
     GridData();
+    // The rows move with their pool; the grid moved from is left with no rows.
+    GridData(GridData&& o) noexcept;
+    GridData& operator=(GridData&& o) noexcept;
+    GridData(const GridData&) = delete;
+    GridData& operator=(const GridData&) = delete;
 
     int Rows() const { return int(m_rows.size()); }
     int Cols() const { return int(m_cols.size()); }
@@ -91,15 +100,24 @@ public:
 
 private:
     struct Row {
-        std::vector<QString> text;
-        std::vector<CellExtra> extra;
+        explicit Row(std::pmr::memory_resource* pool) : text(pool), extra(pool) {}
+        std::pmr::vector<QString> text;
+        std::pmr::vector<CellExtra> extra;
     };
+    // Gives a row back to the pool it came from.
+    struct Row_Release {
+        std::pmr::memory_resource* pool = nullptr;
+        void operator()(Row* r) const;
+    };
+    using Row_Ptr = std::unique_ptr<Row, Row_Release>;
     Row& row(int r);
     void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
 
     void touch();
 
-    std::vector<std::unique_ptr<Row>> m_rows;
+    // Declared before the rows: it outlives them.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_pool;
+    std::vector<Row_Ptr> m_rows;
     std::vector<ColumnProps> m_cols;
     quint64 m_stamp = 0;
 };

@@ -127,6 +127,51 @@ TEST(GridData, InsertRemoveClear)
     EXPECT_EQ(d.check(3, 2), Check::None);
 }
 
+// A grid moved into another takes its cells, check boxes and columns with
+// it; the one it replaces lets its own rows go first, and the grid moved
+// from is left empty and can be filled again.
+TEST(GridData, MovedGridKeepsItsCellsAndLeavesAnEmptyOne)
+{
+    // The grid moved from: no rows, and it takes cells again.
+    const auto leftEmptyAndUsable = [](GridData& d) {
+        EXPECT_EQ(d.Rows(), 0);
+        d.SetRows(3);
+        d.SetCols(3);
+        d.setText(2, 2, "again");
+        EXPECT_EQ(d.text(2, 2), "again");
+    };
+    GridData a;
+    a.SetRows(500);
+    a.SetCols(6);
+    for (int r = 0; r < 500; ++r)
+        a.setText(r, r % 6, QString("cell%1").arg(r));
+    a.setCheck(7, 2, Check::Checked);
+    a.column(3).format = "#,###";
+
+    GridData b;
+    b.SetRows(300);
+    b.SetCols(4);
+    for (int r = 0; r < 300; ++r)
+        b.setText(r, 1, QString("old%1").arg(r));
+    b = std::move(a);
+    EXPECT_EQ(b.Rows(), 500);
+    EXPECT_EQ(b.Cols(), 6);
+    EXPECT_EQ(b.text(499, 499 % 6), "cell499");
+    EXPECT_EQ(b.text(1, 1), "cell1");
+    EXPECT_EQ(b.check(7, 2), Check::Checked);
+    EXPECT_EQ(b.column(3).format, "#,###");
+    b.insertRow(1);
+    b.setText(1, 0, "new");
+    EXPECT_EQ(b.text(2, 1), "cell1");
+
+    leftEmptyAndUsable(a);
+
+    GridData c(std::move(b));
+    EXPECT_EQ(c.text(500, 499 % 6), "cell499");
+    EXPECT_EQ(c.text(1, 0), "new");
+    leftEmptyAndUsable(b);
+}
+
 TEST(GridData, StableGenericSortMovesWholeRows)
 {
     GridData d;

@@ -308,26 +308,48 @@ private:
 // Whether the stored value reads back from the cell the load made of it as
 // exactly what the save would compare it with (see Recordset::update): a text
 // as text within its length, a number that the cell's text reads as to the
-// bit, an amount that is not Null, a check box stored as 0 or 1.
-bool Reads_Back(const Save_Field& f, const ob::dao::Field& fd, int length, const QString& cell, Cell_Reader& number)
+// bit, an amount that is not Null, a check box stored as 0 or 1. The value is
+// read in place (StoredRow): a Currency field, which Field::value() gives as
+// Money, is neither text, number nor check box.
+struct Stored_Field {
+    char kind;
+    int index;      // in the recordset
+    bool currency;  // held as its scaled integer
+    int length;     // of a text, 0: any
+    int col;        // of the grid
+};
+
+bool Reads_Back(const Stored_Field& f, const QVariant& v, const QString& cell, Cell_Reader& number)
 {
     if (f.kind == 'm')
-        return !fd.isNull();
-    const QVariant v = fd.value();
+        return !v.isNull();
+    if (f.currency)
+        return false;
     switch (f.kind) {
     case 't':
         return v.typeId() == QMetaType::QString
-               && (length <= 0 || static_cast<const QString*>(v.constData())->size() <= length);
+               && (f.length <= 0 || static_cast<const QString*>(v.constData())->size() <= f.length);
     case 'd': {
         if (v.typeId() != QMetaType::Double)
             return false;
-        const double d = v.toDouble(), shown = number.read(cell);
+        const double d = *static_cast<const double*>(v.constData()), shown = number.read(cell);
         return std::memcmp(&shown, &d, sizeof d) == 0;
     }
-    case 'c':
-        return v.typeId() == QMetaType::LongLong && (v.toLongLong() == 0 || v.toLongLong() == 1);
+    case 'c': {
+        if (v.typeId() != QMetaType::LongLong)
+            return false;
+        const qlonglong c = *static_cast<const qlonglong*>(v.constData());
+        return c == 0 || c == 1;
+    }
     }
     return false;
+}
+
+// Whether a field holds the whole number n as Field::value() gives it.
+bool Holds_Long(const ob::dao::Field& fd, const QVariant& v, qint64 n)
+{
+    return fd.type() != ob::dao::FieldType::Currency && v.typeId() == QMetaType::LongLong
+           && *static_cast<const qlonglong*>(v.constData()) == n;
 }
 
 } // namespace
@@ -344,12 +366,11 @@ void Main002::noteLoaded(ob::dao::Recordset& rs, bool timber, const std::array<M
 
 bool Main002::linesShownAsStored(ob::dao::Recordset& rs, bool timber)
 {
-    const std::vector<Save_Field>& fields = timber ? Zaiseki_Save() : Sekisan_Save();
-    std::vector<ob::dao::Field> fd;
-    std::vector<int> lengths;
-    for (const Save_Field& f : fields) {
-        fd.push_back(rs[f.field]);
-        lengths.push_back(Main002Columns::Text_Length(timber, f.col));
+    std::vector<Stored_Field> fields;
+    for (const Save_Field& f : timber ? Zaiseki_Save() : Sekisan_Save()) {
+        const ob::dao::Field fd = rs[f.field];
+        fields.push_back({f.kind, fd.index(), fd.type() == ob::dao::FieldType::Currency,
+                          Main002Columns::Text_Length(timber, f.col), f.col});
     }
     const ob::dao::Field sortNo = rs[QStringLiteral("ソートNO")], group = rs[QStringLiteral("グループ")];
     const qint64 grouped = Group_FLG == 1 ? 1 : 0;
@@ -366,12 +387,11 @@ bool Main002::linesShownAsStored(ob::dao::Recordset& rs, bool timber)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
             if (emptyRow(r))
                 return false;
-            const QVariant s = sortNo.value(), gr = group.value();
-            if (s.typeId() != QMetaType::LongLong || s.toLongLong() != r || gr.typeId() != QMetaType::LongLong
-                || gr.toLongLong() != grouped)
+            const ob::dao::StoredRow line = rs.storedRow();
+            if (!Holds_Long(sortNo, line[sortNo.index()], r) || !Holds_Long(group, line[group.index()], grouped))
                 return false;
             for (size_t i = 0; i < fields.size(); ++i)
-                if (!Reads_Back(fields[i], fd[i], lengths[i], g.TextRef(r, fields[i].col), numbers[i]))
+                if (!Reads_Back(fields[i], line[fields[i].index], g.TextRef(r, fields[i].col), numbers[i]))
                     return false;
         }
         return true;

@@ -117,12 +117,39 @@ public:
     void setValue(const QVariant& v);
     void setMoney(ob::rt::Money m);
     void setNull();
+    // The field's place in its recordset: Recordset::field(index()) and
+    // StoredRow[index()] are this field.
+    int index() const { return col_; }
 
 private:
     friend class Recordset;
     Field(std::shared_ptr<detail::RsCore> rs, int col) : rs_(std::move(rs)), col_(col) {}
     std::shared_ptr<detail::RsCore> rs_;
     int col_;
+};
+
+// The values of a recordset's current row, read in place without a copy:
+// each as the database holds it, which is what Field::value() gives except
+// for a Currency field, held as its scaled integer (qlonglong) and not as
+// Money; while a row is edited or added, the values set and not yet updated.
+// Taking it checks once what reading a field checks every time: an open
+// recordset, and (unless a row is being added) a current row not deleted,
+// failing as Field::value() does. It is valid until the recordset moves,
+// changes a row, is read again or closed.
+class StoredRow {
+public:
+    // index: a field of the recordset (Field::index()).
+    const QVariant& operator[](int index) const
+    {
+        return changed_ && changed_[index] ? set_[index] : row_[index];
+    }
+
+private:
+    friend class Recordset;
+    StoredRow(const QVariant* row, const QVariant* set, const char* changed) : row_(row), set_(set), changed_(changed) {}
+    const QVariant* row_;
+    const QVariant* set_;
+    const char* changed_;
 };
 
 // A keyset recordset: the keys (and values) of the rows are read once at
@@ -174,6 +201,7 @@ public:
     Field field(const QString& name) const;
     Field field(int index) const;
     Field operator[](const QString& name) const { return field(name); }
+    StoredRow storedRow() const;
 
 private:
     friend class Database;

@@ -857,6 +857,21 @@ Field Recordset::field(int index) const
     return Field(d_, index);
 }
 
+// The checks of RsCore::valueAt, made once for the row.
+StoredRow Recordset::storedRow() const
+{
+    RsCore& c = core();
+    switch (c.mode) {
+    case EditMode::AddNew:
+        return StoredRow(c.buf.data(), nullptr, nullptr);
+    case EditMode::Edit:
+        return StoredRow(c.valuesOf(c.current()), c.buf.data(), c.dirty.data());
+    case EditMode::None:
+        break;
+    }
+    return StoredRow(c.valuesOf(c.current()), nullptr, nullptr);
+}
+
 QString Field::name() const { return rs_->cols[size_t(col_)].name; }
 FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
 int Field::size() const { return rs_->cols[size_t(col_)].size; }

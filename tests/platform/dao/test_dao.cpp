@@ -383,6 +383,108 @@ TEST_F(DaoTest, LeftJoinListsRowsWithoutPartner)
     EXPECT_TRUE(kk.noMatch());
 }
 
+// The current row read in place gives what its fields give (a Currency
+// field as its scaled integer), the values set by an edit or a new row not
+// yet updated included.
+TEST_F(DaoTest, StoredRowReadsTheCurrentRowAsItsFields)
+{
+    Database db = lines();
+    add(db, 1, "0", 1, 1, "一");
+    add(db, 1, "0", 1, 2);  // 名称 Null
+    {
+        Recordset w = db.openRecordset("積算2");
+        w.moveFirst();
+        w.edit();
+        w["金額"].setMoney(ob::rt::Money::fromScaled(1234567));
+        w["数量"].setValue(2.5);
+        w.update();
+    }
+    Recordset rs = db.openRecordset("積算2", "ID");
+    const Field name = rs["名称"], amount = rs["金額"], qty = rs["数量"], sort = rs["ソートNO"];
+    const auto same = [&](const char* where) {
+        const StoredRow row = rs.storedRow();
+        for (const Field& f : {name, qty, sort})
+            EXPECT_EQ(row[f.index()], f.value()) << where << ' ' << f.name().toStdString();
+        EXPECT_EQ(row[amount.index()].typeId(), QMetaType::LongLong) << where;
+        EXPECT_EQ(row[amount.index()].toLongLong(), amount.money().scaled()) << where;
+    };
+    rs.moveFirst();
+    same("first");
+    EXPECT_EQ(rs.storedRow()[amount.index()].toLongLong(), 1234567);
+    EXPECT_EQ(rs.storedRow()[qty.index()].toDouble(), 2.5);
+    rs.moveNext();
+    same("second");
+    EXPECT_TRUE(rs.storedRow()[name.index()].isNull());
+
+    // A change made through another recordset is read again.
+    {
+        Recordset other = db.openRecordset("積算2", "ID");
+        other.moveLast();
+        other.edit();
+        other["名称"].setValue("二");
+        other.update();
+    }
+    EXPECT_EQ(rs.storedRow()[name.index()].toString(), "二");
+
+    rs.edit();
+    rs["数量"].setValue(7.0);
+    same("edited");
+    EXPECT_EQ(rs.storedRow()[qty.index()].toDouble(), 7.0);
+    EXPECT_EQ(rs.storedRow()[name.index()].toString(), "二");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.storedRow()[qty.index()].toDouble(), 0.0);
+
+    rs.addNew();
+    rs["名称"].setValue("新");
+    same("added");
+    EXPECT_EQ(rs.storedRow()[name.index()].toString(), "新");
+    rs.cancelUpdate();
+}
+
+// Where reading a field fails, taking the row in place fails the same way.
+TEST_F(DaoTest, StoredRowFailsAsAFieldReadDoes)
+{
+    Database db = lines();
+    for (int i = 1; i <= 3; ++i)
+        add(db, 1, "0", 1, i, QString::number(i));
+    struct Case {
+        const char* what;
+        std::function<void(Recordset&)> leave;
+        int error;
+    };
+    const Case cases[] = {
+        {"closed", [](Recordset& rs) { rs.close(); }, err::ObjectInvalid},
+        {"past the last row", [](Recordset& rs) { rs.moveLast(); rs.moveNext(); }, err::NoCurrentRecord},
+        {"before the first row", [](Recordset& rs) { rs.moveFirst(); rs.movePrevious(); }, err::NoCurrentRecord},
+        {"deleted here", [](Recordset& rs) { rs.moveFirst(); rs.deleteRecord(); }, err::RecordDeleted},
+        {"deleted through another recordset",
+         [&db](Recordset& rs) {
+             rs.moveLast();
+             Recordset other = db.openRecordset("積算2", "ID");
+             other.moveLast();
+             other.deleteRecord();
+         },
+         err::RecordDeleted},
+        {"every row deleted",
+         [](Recordset& rs) {
+             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                 rs.deleteRecord();
+         },
+         err::NoCurrentRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recordset rs = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1");
+        const Field name = rs["名称"];
+        c.leave(rs);
+        EXPECT_DAO_ERROR(name.value(), c.error);
+        EXPECT_DAO_ERROR(rs.storedRow(), c.error);
+    }
+    // A recordset never opened.
+    EXPECT_DAO_ERROR(Recordset().storedRow(), err::ObjectInvalid);
+    EXPECT_DAO_ERROR(db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 9").storedRow(), err::NoCurrentRecord);
+}
+
 TEST_F(DaoTest, KeysetWalkFindEditDelete)
 {
     Database db = lines();

@@ -367,12 +367,18 @@ private:
     QString table_, folded_;
     std::vector<FieldDef> cols_;
     bool takeStored(int index, const TableReader& from, int fromIndex, bool asText);
-    void unset(size_t index);
-    std::vector<QVariant> defaults_, values_;
-    std::vector<struct ::sqlite3_value*> copied_;   // values taken over as stored
-    std::vector<char> set_;
+    void bind(size_t index, const QVariant& v);
+    // The insert statement, prepared once and kept for every row: a value is
+    // bound as it is set (a text taken over through the field's own buffer,
+    // which keeps its room from row to row), a field a row leaves unset is
+    // bound to its default, so that a row costs no allocation.
+    ::sqlite3_stmt* insert_ = nullptr;
+    std::vector<QVariant> defaults_;
+    std::vector<std::string> texts_;   // texts taken over as stored, bound in place
+    std::vector<char> set_;            // set for the row being made
+    std::vector<char> holdsDefault_;   // the statement holds the field's default
     int keyCol_ = -1;
-    QString insertSql_, deleteSql_;
+    QString deleteSql_;
 };
 
 // One transaction level as a scope: begun when made, written by commit(),

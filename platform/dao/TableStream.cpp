@@ -97,37 +97,33 @@ TableWriter::TableWriter(Database& db, const QString& table) : db_(db.d_)
         if (cols_[i].autoIncrement)
             keyCol_ = int(i);
     }
-    insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(table_), names.join(u", "), marks.join(u", "));
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quoteName(table_), names.join(u", "), marks.join(u", "))
+                               .toUtf8();
+    if (const int rc = sqlite3_prepare_v3(c.db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+        rc != SQLITE_OK)
+        c.fail(rc);
     if (keyCol_ >= 0)
         deleteSql_ = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoteName(table_), quoteName(cols_[size_t(keyCol_)].name));
-    values_ = defaults_;
-    copied_.assign(cols_.size(), nullptr);
+    texts_.resize(cols_.size());
     set_.assign(cols_.size(), 0);
+    holdsDefault_.assign(cols_.size(), 0);
 }
 
-TableWriter::~TableWriter()
-{
-    for (size_t i = 0; i < copied_.size(); ++i)
-        unset(i);
-}
+TableWriter::~TableWriter() { sqlite3_finalize(insert_); }
 
-void TableWriter::unset(size_t index)
+void TableWriter::bind(size_t index, const QVariant& v)
 {
-    sqlite3_value_free(copied_[index]);
-    copied_[index] = nullptr;
-    values_[index] = defaults_[index];
-    set_[index] = 0;
+    bindValue(sqlite3_db_handle(insert_), insert_, int(index) + 1, v);
 }
 
 int TableWriter::indexOf(const QString& name) const { return fieldIndex(cols_, name); }
 
 void TableWriter::setValue(int index, const QVariant& v)
 {
-    QVariant x = fieldInput(cols_[size_t(index)], v);
-    sqlite3_value_free(copied_[size_t(index)]);
-    copied_[size_t(index)] = nullptr;
-    values_[size_t(index)] = std::move(x);
+    bind(size_t(index), fieldInput(cols_[size_t(index)], v));
     set_[size_t(index)] = 1;
+    holdsDefault_[size_t(index)] = 0;
 }
 
 namespace {
@@ -182,12 +178,20 @@ bool TableWriter::takeStored(int index, const TableReader& from, int fromIndex, 
         if (utf16Length(text, sqlite3_column_bytes(st, fromIndex)) > f.size)
             raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
     }
-    sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, fromIndex));
-    if (!v)
-        raise(err::Unexpected, QStringLiteral("メモリが不足しています。"));
-    sqlite3_value_free(copied_[size_t(index)]);
-    copied_[size_t(index)] = v;
+    int rc;
+    switch (type) {
+    case SQLITE_INTEGER: rc = sqlite3_bind_int64(insert_, index + 1, sqlite3_column_int64(st, fromIndex)); break;
+    case SQLITE_FLOAT: rc = sqlite3_bind_double(insert_, index + 1, sqlite3_column_double(st, fromIndex)); break;
+    default: {
+        std::string& text = texts_[size_t(index)];
+        text.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, fromIndex)), size_t(sqlite3_column_bytes(st, fromIndex)));
+        rc = sqlite3_bind_text(insert_, index + 1, text.data(), int(text.size()), SQLITE_STATIC);
+    }
+    }
+    if (rc != SQLITE_OK)
+        raiseSqlite(sqlite3_db_handle(insert_), rc);
     set_[size_t(index)] = 1;
+    holdsDefault_[size_t(index)] = 0;
     return true;
 }
 
@@ -210,19 +214,23 @@ qint64 TableWriter::insert()
     DbCore& c = openedCore(db_);
     if (c.lost)
         throw *c.lost;
+    if (sqlite3_db_handle(insert_) != c.db)
+        raise(err::ObjectInvalid, QStringLiteral("オブジェクトが無効です。"));
     ++c.writes;
-    sqlite3_stmt* st = c.prepare(insertSql_);
-    {
-        StmtUse use{st};
-        for (size_t i = 0; i < values_.size(); ++i) {
-            if (copied_[i]) {
-                if (const int rc = sqlite3_bind_value(st, int(i) + 1, copied_[i]); rc != SQLITE_OK)
-                    c.fail(rc);
-            } else {
-                bindValue(c.db, st, int(i) + 1, values_[i]);
-            }
+    for (size_t i = 0; i < cols_.size(); ++i) {
+        if (!set_[i] && !holdsDefault_[i]) {
+            bind(i, defaults_[i]);
+            holdsDefault_[i] = 1;
         }
-        if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+    }
+    {
+        // Reset, not cleared: the values bound stay for a retry, the
+        // defaults for the next row.
+        struct Reset {
+            sqlite3_stmt* st;
+            ~Reset() { sqlite3_reset(st); }
+        } reset{insert_};
+        if (const int rc = sqlite3_step(insert_); rc != SQLITE_DONE)
             c.fail(rc);
     }
     const qint64 key = sqlite3_last_insert_rowid(c.db);
@@ -230,9 +238,7 @@ qint64 TableWriter::insert()
     // are read again.
     c.counters.clear();
     c.bumpKey(folded_);
-    for (size_t i = 0; i < values_.size(); ++i)
-        if (set_[i])
-            unset(i);
+    std::fill(set_.begin(), set_.end(), 0);
     return key;
 }
 

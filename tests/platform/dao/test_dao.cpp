@@ -1237,6 +1237,48 @@ TEST_F(DaoTest, ATableWriterStoresWhatAddNewStores)
     EXPECT_DAO_ERROR(w.indexOf("無い"), err::ItemNotFound);
 }
 
+// A value taken over from a pass is the writer's own once copied: the pass
+// may move on, to the end even, before the row is added, and a field the
+// next row leaves unset gets its default again, not the value before.
+TEST_F(DaoTest, AWriterKeepsWhatItCopiedWhenThePassMovesOn)
+{
+    Database db = lines();
+    const std::vector<FieldDef> layout = {fd("見積NO", FieldType::Long, 0, "0"), fd("名称", FieldType::Text, 10),
+                                          fd("数量", FieldType::Double, 0, "0")};
+    makeTable(db, "a", layout);
+    makeTable(db, "b", layout);
+    {
+        Recordset rs = db.openRecordset("a");
+        for (const auto& [no, name, qty] : {std::tuple{7, "七番目の名前", 1.5}, std::tuple{8, "八", 2.5}}) {
+            rs.addNew();
+            rs["見積NO"].setValue(no);
+            rs["名称"].setValue(QString::fromUtf8(name));
+            rs["数量"].setValue(qty);
+            rs.update();
+        }
+    }
+    TableReader from(db, "a");
+    TableWriter to(db, "b");
+    ASSERT_TRUE(from.next());
+    for (const QString& f : {QStringLiteral("見積NO"), QStringLiteral("名称"), QStringLiteral("数量")})
+        to.copyValue(to.indexOf(f), from, from.indexOf(f));
+    ASSERT_TRUE(from.next());
+    ASSERT_FALSE(from.next());
+    to.insert();
+    to.setValue(to.indexOf("見積NO"), 9);
+    to.insert();
+    Recordset rs = db.openRecordset("b");
+    ASSERT_EQ(rs.recordCount(), 2);
+    rs.moveFirst();
+    EXPECT_EQ(rs["見積NO"].toLong(), 7);
+    EXPECT_EQ(rs["名称"].toText(), QStringLiteral("七番目の名前"));
+    EXPECT_EQ(rs["数量"].value().toDouble(), 1.5);
+    rs.moveNext();
+    EXPECT_EQ(rs["見積NO"].toLong(), 9);
+    EXPECT_TRUE(rs["名称"].value().isNull());
+    EXPECT_EQ(rs["数量"].value().toDouble(), 0);
+}
+
 // The opening tells a file that is no sound database by its header and
 // schema without reading every page; damage further in is met where it is
 // read, and a write that meets it changes nothing.

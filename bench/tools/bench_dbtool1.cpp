@@ -38,6 +38,11 @@
 #include "../common/EstimateFiles.h"
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "../common/LargeEstimateFile.h"
 #include "../common/PlainSqlite.h"
 #include "../common/Ratio.h"
@@ -371,14 +376,37 @@ void BM_Repair_LargeFile(benchmark::State& state)
 }
 BENCHMARK(BM_Repair_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A plain copy in 1 MiB reads and writes, flushed to the disk at the end.
+bool Durable_Copy(const QString& source, const QString& target)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+    if (in < 0)
+        return false;
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (ssize_t n; ok && (n = ::read(in, buffer.data(), buffer.size())) != 0;)
+        ok = n > 0 && ::write(out, buffer.data(), size_t(n)) == n;
+    ok = ok && ::fsync(out) == 0;
+    ::close(out);
+    ::close(in);
+    return ok;
+}
+
 // The backup of the open estimate database into the data folder, the
-// command's close and reopening of the databases included, against `cp`.
+// command's close and reopening of the databases included, against `cp`,
+// and against the plain copy that does what the backup must: the bytes
+// written and flushed to the disk before the copy counts as made.
 void BM_Backup_LargeFile(benchmark::State& state)
 {
     Large_Folder f;
     const QString target = f.dir.filePath(QStringLiteral("SBackUp1.mit"));
     const QString copied = f.dir.filePath(QStringLiteral("cp.mit"));
-    Rounds rounds;
+    Rounds rounds, durable;
     File1::DB_Open_RTN();
     for (auto _ : state) {
         QFile::remove(target);
@@ -399,8 +427,16 @@ void BM_Backup_LargeFile(benchmark::State& state)
             return;
         }
         rounds.Add(t, Seconds_Since(start));
+        QFile::remove(copied);
+        start = std::chrono::steady_clock::now();
+        if (!Durable_Copy(DB_Sekisan_Path, copied)) {
+            state.SkipWithError("the plain durable copy failed");
+            return;
+        }
+        durable.Add(t, Seconds_Since(start));
     }
     File1::DB_Close_RTN();
+    durable.Report(state, "durable_copy");
     rounds.Report(state, "cp");
     state.counters["file_mb"] = double(QFileInfo(DB_Sekisan_Path).size()) / (1 << 20);
 }

@@ -936,7 +936,7 @@ void Main002::Main002_Get_Clipboard()
     m_contract->Get_Clipboard();
     if (m_pasteRefused) {
         m_pasteRefused = false;
-        MsgBox(QStringLiteral("数値でないため貼り付けなかった欄があります。"), Buttons::OK, Title);
+        MsgBox(Number_Input::Paste_Left_Cells_Message(), Buttons::OK, Title);
     }
 }
 

@@ -218,6 +218,11 @@ std::optional<double> Double_Of(const QString& typed, Exponent exponent)
     return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
+QString Paste_Left_Cells_Message()
+{
+    return QStringLiteral("数値でないため貼り付けなかった欄があります。");
+}
+
 QString Cell_Message(const Reading& r, const QString& caption)
 {
     if (r.status == Status::Too_Large)

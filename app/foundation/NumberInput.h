@@ -53,5 +53,7 @@ QString Cell_Message(const Reading& r, const QString& caption);
 // The same for a field of a line of a staging sheet or a file:
 // "3 行目の「単価」は数値ではありません。", "3 行目の「単価」の値が大きすぎます。".
 QString Line_Message(const Reading& r, int line, const QString& caption);
+// Told once after a paste that left the cells whose texts are no number.
+QString Paste_Left_Cells_Message();
 
 } // namespace Number_Input

@@ -462,7 +462,7 @@ void EditMast1::EditMast1_Get_Clipboard()
     m_contract->Get_Clipboard();
     const Number_Input::Status refused = std::exchange(m_pasteRefused, Number_Input::Status::Number);
     if (refused == Number_Input::Status::Not_A_Number)
-        MsgBox(QStringLiteral("数値でないため貼り付けなかった欄があります。"), Buttons::OK, Caution);
+        MsgBox(Number_Input::Paste_Left_Cells_Message(), Buttons::OK, Caution);
     else if (refused == Number_Input::Status::Too_Large)
         MsgBox(QStringLiteral("値が大きすぎるため貼り付けなかった欄があります。"), Buttons::OK, Caution);
 }

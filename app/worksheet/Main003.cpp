@@ -413,7 +413,7 @@ void Main003::Main003_Get_Clipboard()
     m_pasteRefused = false;
     m_contract->Get_Clipboard();
     if (std::exchange(m_pasteRefused, false))
-        MsgBox(QStringLiteral("数値でないため貼り付けなかった欄があります。"), Buttons::OK, Title);
+        MsgBox(Number_Input::Paste_Left_Cells_Message(), Buttons::OK, Title);
 }
 
 void Main003::Main003_AddItem()

@@ -1,6 +1,11 @@
 #include "help/HelpFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <algorithm>
 #include <chm_lib.h>
 
 namespace ob::help {
@@ -72,40 +77,119 @@ QStringList HelpFile::files() const
     return out;
 }
 
-QString HelpFile::findDefaultTopic() const
+QString HelpFile::systemEntry(int wanted) const
 {
     // The system record: a 4-byte version, then entries of
-    // (code: uint16, length: uint16, data). Code 2 is the default topic.
-    if (const auto sys = read(QStringLiteral("/#SYSTEM"))) {
-        const auto* b = reinterpret_cast<const unsigned char*>(sys->constData());
-        const qsizetype n = sys->size();
-        qsizetype pos = 4;
-        while (pos + 4 <= n) {
-            const int code = b[pos] | (b[pos + 1] << 8);
-            const int len = b[pos + 2] | (b[pos + 3] << 8);
-            pos += 4;
-            if (pos + len > n)
-                break;
-            if (code == 2 && len > 0) {
-                QByteArray topic(reinterpret_cast<const char*>(b + pos), len);
-                const qsizetype nul = topic.indexOf('\0');
-                if (nul >= 0)
-                    topic.truncate(nul);
-                QString t = QString::fromUtf8(topic);
-                if (!t.startsWith(u'/'))
-                    t.prepend(u'/');
-                if (read(t))
-                    return t;
-            }
-            pos += len;
+    // (code: uint16, length: uint16, data).
+    const auto sys = read(QStringLiteral("/#SYSTEM"));
+    if (!sys)
+        return {};
+    const auto* b = reinterpret_cast<const unsigned char*>(sys->constData());
+    const qsizetype n = sys->size();
+    qsizetype pos = 4;
+    while (pos + 4 <= n) {
+        const int code = b[pos] | (b[pos + 1] << 8);
+        const int len = b[pos + 2] | (b[pos + 3] << 8);
+        pos += 4;
+        if (pos + len > n)
+            break;
+        if (code == wanted && len > 0) {
+            QByteArray text(reinterpret_cast<const char*>(b + pos), len);
+            const qsizetype nul = text.indexOf('\0');
+            if (nul >= 0)
+                text.truncate(nul);
+            QString t = QString::fromUtf8(text);
+            if (!t.isEmpty() && !t.startsWith(u'/'))
+                t.prepend(u'/');
+            return t;
         }
+        pos += len;
     }
+    return {};
+}
+
+QString HelpFile::findDefaultTopic() const
+{
+    if (const QString t = systemEntry(2); !t.isEmpty() && read(t))
+        return t;
     for (const QString& f : files()) {
         if (f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
             || f.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
             return f;
     }
     return {};
+}
+
+QString HelpFile::sitemapFile(int code, const QString& extension) const
+{
+    if (const QString named = systemEntry(code); !named.isEmpty() && read(named))
+        return named;
+    for (const QString& f : files())
+        if (f.endsWith(extension, Qt::CaseInsensitive))
+            return f;
+    return {};
+}
+
+std::vector<SitemapEntry> HelpFile::contents() const
+{
+    const QString f = sitemapFile(0, QStringLiteral(".hhc"));
+    const auto bytes = f.isEmpty() ? std::nullopt : read(f);
+    return bytes ? ReadSitemap(*bytes) : std::vector<SitemapEntry>{};
+}
+
+std::vector<SitemapEntry> HelpFile::index() const
+{
+    const QString f = sitemapFile(1, QStringLiteral(".hhk"));
+    const auto bytes = f.isEmpty() ? std::nullopt : read(f);
+    return bytes ? ReadSitemap(*bytes) : std::vector<SitemapEntry>{};
+}
+
+const std::vector<HelpFile::Page>& HelpFile::pages() const
+{
+    if (pages_)
+        return *pages_;
+    pages_.emplace();
+    for (const QString& f : files()) {
+        if (!f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+            && !f.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        const auto bytes = read(f);
+        if (!bytes)
+            continue;
+        QStringDecoder dec = QStringDecoder::decoderForHtml(*bytes);
+        if (!dec.isValid())
+            dec = QStringDecoder(QStringDecoder::Utf8);
+        QTextDocument doc;
+        doc.setHtml(dec.decode(*bytes));
+        const QString title = doc.metaInformation(QTextDocument::DocumentTitle);
+        pages_->push_back({f, title.isEmpty() ? f.mid(1) : title, doc.toPlainText()});
+    }
+    return *pages_;
+}
+
+std::vector<HelpFile::Found> HelpFile::search(const QString& words) const
+{
+    static const QRegularExpression spaces(QStringLiteral("[\\s\u3000]+"));
+    const QStringList terms = words.split(spaces, Qt::SkipEmptyParts);
+    std::vector<Found> out;
+    if (terms.isEmpty())
+        return out;
+    for (const Page& p : pages()) {
+        int hits = 0;
+        bool all = true;
+        for (const QString& t : terms) {
+            const int n = int(p.text.count(t, Qt::CaseInsensitive) + p.title.count(t, Qt::CaseInsensitive));
+            if (n == 0) {
+                all = false;
+                break;
+            }
+            hits += n;
+        }
+        if (all)
+            out.push_back({p.path, p.title, hits});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Found& a, const Found& b) { return a.hits > b.hits; });
+    return out;
 }
 
 } // namespace ob::help

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "help/Sitemap.h"
 
 struct chmFile;
 
@@ -29,9 +32,33 @@ public:
     // Paths of every normal file in the container.
     QStringList files() const;
 
+    // The contents and the index as the file provides them (its .hhc and
+    // .hhk, named by its system record, else the first of each it holds);
+    // empty when it has none.
+    std::vector<SitemapEntry> contents() const;
+    std::vector<SitemapEntry> index() const;
+
+    // One page found by a search: its path, its title, how often the words occur.
+    struct Found {
+        QString page;
+        QString title;
+        int hits = 0;
+    };
+    // The pages whose text holds every word of `words` (split at spaces,
+    // letter case ignored), most hits first, then in the order of the file.
+    std::vector<Found> search(const QString& words) const;
+
 private:
     HelpFile(chmFile* h, QString path);
     QString findDefaultTopic() const;
+    // The text of the system record's entry `code` (0 contents, 1 index, 2 default topic).
+    QString systemEntry(int code) const;
+    QString sitemapFile(int code, const QString& extension) const;
+    struct Page {
+        QString path, title, text;
+    };
+    const std::vector<Page>& pages() const;
+    mutable std::optional<std::vector<Page>> pages_;
 
     chmFile* h_;
     QString path_;

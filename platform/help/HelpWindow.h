@@ -1,8 +1,14 @@
 #pragma once
-// A window that shows the pages of one help file.
+// A window that shows the pages of one help file, with the file's contents,
+// its index and a search of its pages beside them.
 #include <QTextBrowser>
 #include <QWidget>
 #include <memory>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
 
 namespace ob::help {
 
@@ -23,13 +29,33 @@ class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner = nullptr);
+    // Shows a page of the file ("/start.html", "start.html#folder").
     void showTopic(const QString& objectPath);
     HelpBrowser* browser() const { return browser_; }
     const HelpFile& file() const { return *file_; }
 
+    // The three panes: "目次", "キーワード", "検索".
+    QTabWidget* panes() const { return panes_; }
+    QTreeWidget* contentsTree() const { return contents_; }
+    QLineEdit* keywordBox() const { return keyword_; }
+    QListWidget* keywordList() const { return keywords_; }
+    QLineEdit* searchBox() const { return searchBox_; }
+    QListWidget* searchResults() const { return results_; }
+    // Runs the search of the words in the search box into the results list.
+    void runSearch();
+
 private:
+    void buildContents();
+    void buildIndex();
+
     std::shared_ptr<HelpFile> file_;
     HelpBrowser* browser_;
+    QTabWidget* panes_ = nullptr;
+    QTreeWidget* contents_ = nullptr;
+    QLineEdit* keyword_ = nullptr;
+    QListWidget* keywords_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
+    QListWidget* results_ = nullptr;
 };
 
 } // namespace ob::help

@@ -2,13 +2,20 @@
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
 #include "help/HtmlHelp.h"
+#include "help/Sitemap.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
+
+#include <functional>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -99,7 +106,7 @@ TEST_F(HelpTest, DisplayShowsTheFirstTopicAndFollowsLinks)
 
     w->browser()->setSource(QUrl(QStringLiteral("detail.html")));
     EXPECT_EQ(w->browser()->documentTitle(), QStringLiteral("内訳明細の入力"));
-    EXPECT_TRUE(w->browser()->toPlainText().contains(QStringLiteral("十段まで")));
+    EXPECT_TRUE(w->browser()->toPlainText().contains(QStringLiteral("十階層まで")));
 
     // Asking again for the same file reuses the window and shows the first topic.
     ASSERT_TRUE(ob::help::DisplayTopic(nullptr, kChm, &error));
@@ -120,6 +127,139 @@ TEST_F(HelpTest, CloseAllClosesEveryHelpWindow)
     EXPECT_EQ(ob::help::OpenWindowCount(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// The reader of the contents and the index: nesting, attributes in any
+// quoting, entities, and what it makes of bytes that are no sitemap.
+TEST(Sitemap, ReadsNestedEntriesAndSkipsWhatIsNoEntry)
+{
+    const QByteArray nested =
+        "<HTML><BODY><UL>"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"起動\"><param name=\"Local\" value=\"start.html\"></OBJECT>"
+        "<UL><LI><OBJECT type='text/sitemap'><param name='Name' value='データ &amp; 設定'><param name=Local value=start.html#folder></OBJECT></UL>"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" value=\"print.html\"></OBJECT>"
+        "<LI><OBJECT type=\"text/other\"><param name=\"Name\" value=\"no entry\"></OBJECT>"
+        "</UL></BODY></HTML>";
+    const auto top = ob::help::ReadSitemap(nested);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].name, QStringLiteral("起動"));
+    EXPECT_EQ(top[0].local, QStringLiteral("start.html"));
+    ASSERT_EQ(top[0].children.size(), 1u);
+    EXPECT_EQ(top[0].children[0].name, QStringLiteral("データ & 設定"));
+    EXPECT_EQ(top[0].children[0].local, QStringLiteral("start.html#folder"));
+    EXPECT_EQ(top[1].name, QStringLiteral("print.html")) << "an entry without a name shows its page";
+    EXPECT_TRUE(top[1].children.empty());
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        size_t entries;
+    } odd[] = {
+        {"empty", QByteArray(), 0},
+        {"text alone", "just words < > &", 0},
+        {"lists closed too often", "</UL></UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"a\"></OBJECT>", 1},
+        {"lists never closed", "<UL><UL><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"a\"></OBJECT>", 1},
+        {"object never closed", "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"a\">", 0},
+    };
+    for (const auto& c : odd)
+        EXPECT_EQ(ob::help::ReadSitemap(c.bytes).size(), c.entries) << c.what;
+}
+
+// The shipped file's contents lead to every page it holds, and its index
+// entries to pages it holds.
+TEST_F(HelpTest, ShippedContentsAndIndexLeadToItsPages)
+{
+    QString error;
+    auto f = ob::help::HelpFile::open(kChm, &error);
+    ASSERT_TRUE(f) << error.toStdString();
+    QStringList inContents;
+    std::function<void(const std::vector<ob::help::SitemapEntry>&)> walk = [&](const auto& entries) {
+        for (const auto& e : entries) {
+            inContents << QStringLiteral("/") + e.local.section(u'#', 0, 0);
+            walk(e.children);
+        }
+    };
+    const auto contents = f->contents();
+    ASSERT_FALSE(contents.empty());
+    walk(contents);
+    for (const QString& page : f->files())
+        if (page.endsWith(QLatin1String(".html")))
+            EXPECT_TRUE(inContents.contains(page)) << page.toStdString() << " is not in the contents";
+    const auto index = f->index();
+    ASSERT_GT(index.size(), 20u);
+    for (const auto& e : index)
+        EXPECT_TRUE(f->read(e.local.section(u'#', 0, 0))) << e.name.toStdString() << " -> " << e.local.toStdString();
+}
+
+// The help window's three panes: the contents tree and the index list as the
+// file gives them, each opening its page; the search listing the pages that
+// hold every word, most hits first.
+TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
+{
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(nullptr, kChm, &error)) << error.toStdString();
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->panes()->count(), 3);
+    EXPECT_EQ(w->panes()->tabText(0), QStringLiteral("目次"));
+    EXPECT_EQ(w->panes()->tabText(1), QStringLiteral("キーワード"));
+    EXPECT_EQ(w->panes()->tabText(2), QStringLiteral("検索"));
+
+    // Contents: the top entries of the file in order; a sub-entry opens its page at its anchor.
+    QTreeWidget* tree = w->contentsTree();
+    const auto contents = w->file().contents();
+    ASSERT_EQ(tree->topLevelItemCount(), int(contents.size()));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        EXPECT_EQ(tree->topLevelItem(i)->text(0), contents[size_t(i)].name);
+    QTreeWidgetItem* maintenance = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == QStringLiteral("データの保守"))
+            maintenance = tree->topLevelItem(i);
+    ASSERT_NE(maintenance, nullptr);
+    ASSERT_GT(maintenance->childCount(), 0);
+    emit tree->itemClicked(maintenance->child(1), 0);
+    EXPECT_EQ(w->browser()->source().path(), QStringLiteral("/maintenance.html"));
+    EXPECT_EQ(w->browser()->source().fragment(), QStringLiteral("restore"));
+
+    // Index: typing moves to the first keyword that begins with the text; Enter opens it.
+    w->keywordBox()->setText(QStringLiteral("バック"));
+    ASSERT_NE(w->keywordList()->currentItem(), nullptr);
+    EXPECT_EQ(w->keywordList()->currentItem()->text(), QStringLiteral("バックアップ"));
+    emit w->keywordBox()->returnPressed();
+    EXPECT_EQ(w->browser()->source().path(), QStringLiteral("/maintenance.html"));
+    EXPECT_EQ(w->windowTitle(), w->browser()->documentTitle());
+
+    // Search: every word must be held; the page that holds them most comes first.
+    const struct {
+        const char* words;
+        const char* first;   // nullptr: no page
+    } searches[] = {
+        {"ディスクの空き容量", "/messages.html"},
+        {"バックアップ　_復元前", "/maintenance.html"},
+        {"連帳 請求書", "/print.html"},
+        {"ありえない語句のならび", nullptr},
+    };
+    for (const auto& s : searches) {
+        w->searchBox()->setText(QString::fromUtf8(s.words));
+        w->runSearch();
+        QListWidget* results = w->searchResults();
+        ASSERT_GT(results->count(), 0) << s.words;
+        if (!s.first) {
+            EXPECT_EQ(results->count(), 1) << s.words;
+            EXPECT_EQ(results->item(0)->text(), QStringLiteral("該当するトピックはありません。"));
+            continue;
+        }
+        const auto found = w->file().search(QString::fromUtf8(s.words));
+        ASSERT_FALSE(found.empty()) << s.words;
+        EXPECT_EQ(found.front().page, QString::fromUtf8(s.first)) << s.words;
+        for (size_t i = 1; i < found.size(); ++i)
+            EXPECT_GE(found[i - 1].hits, found[i].hits);
+        emit results->itemClicked(results->item(0));
+        EXPECT_EQ(w->browser()->source().path(), QString::fromUtf8(s.first)) << s.words;
+    }
+    // One word missing from a page keeps the page out, however often the others occur.
+    for (const auto& f : w->file().search(QStringLiteral("見積金額 ORBELホーム")))
+        EXPECT_NE(f.page, QStringLiteral("/estimate.html"));
 }
 
 } // namespace

@@ -1,0 +1,321 @@
+// The shipped help file as the program's manual: every caption and message
+// it names is the program's own, its contents reach a place for every menu
+// item and every window of the program, its links and pictures resolve, and
+// its pictures are the program's windows as their code draws them now.
+#include "FrameTestSupport.h"
+
+#include "HelpText.h"
+#include "WindowShots.h"
+#include "Windows.h"
+
+#include "help/HelpFile.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolBar>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const QString kChm = QStringLiteral(OB_HELP_CHM);
+
+struct Manual {
+    std::unique_ptr<ob::help::HelpFile> file;
+    std::map<QString, QString> pages;   // path ("/start.html") -> text
+    QStringList inContents;             // the pages the contents lead to, in order
+};
+
+const Manual& Shipped()
+{
+    static Manual m = [] {
+        Manual out;
+        QString error;
+        out.file = ob::help::HelpFile::open(kChm, &error);
+        if (!out.file)
+            return out;
+        for (const QString& f : out.file->files())
+            if (f.endsWith(QLatin1String(".html")))
+                out.pages[f] = QString::fromUtf8(*out.file->read(f));
+        std::function<void(const std::vector<ob::help::SitemapEntry>&)> walk = [&](const auto& entries) {
+            for (const auto& e : entries) {
+                const QString page = u'/' + e.local.section(u'#', 0, 0);
+                if (!out.inContents.contains(page))
+                    out.inContents << page;
+                walk(e.children);
+            }
+        };
+        walk(out.file->contents());
+        return out;
+    }();
+    return m;
+}
+
+QStringList Page_Texts()
+{
+    QStringList out;
+    for (const auto& [path, text] : Shipped().pages)
+        out << text;
+    return out;
+}
+
+const Help_Text::Program_Texts& Program()
+{
+    static const Help_Text::Program_Texts p = Help_Text::Read_Program(
+        {QStringLiteral(OB_SOURCE_DIR "/app"), QStringLiteral(OB_SOURCE_DIR "/platform"),
+         QStringLiteral(OB_SOURCE_DIR "/reportkit")});
+    return p;
+}
+
+// The pages of the contents that name `caption` in 「」.
+QStringList Pages_Naming(const QString& caption)
+{
+    QStringList out;
+    for (const QString& page : Shipped().inContents) {
+        const auto it = Shipped().pages.find(page);
+        if (it != Shipped().pages.end() && Help_Text::Captions(it->second).contains(caption))
+            out << page;
+    }
+    return out;
+}
+
+// A menu caption as it shows: "ファイル(&F)" reads "ファイル(F)".
+QString Shown(QString text)
+{
+    static const QRegularExpression key(QStringLiteral("&(.)"));
+    return text.replace(key, QStringLiteral("\\1"));
+}
+
+class HelpManual : public frametest::FrameTest {};
+
+TEST(HelpCaptions, EveryCaptionAndMessageTheHelpNamesIsTheProgramsOwn)
+{
+    ASSERT_TRUE(Shipped().file);
+    ASSERT_GE(Shipped().pages.size(), 12u);
+    const QStringList missing = Help_Text::Missing(Page_Texts(), Program());
+    EXPECT_TRUE(missing.isEmpty()) << "named by the help, not found in the program:\n"
+                                   << missing.join(u'\n').toStdString();
+}
+
+// The check is no formality: for each caption the help names, a program
+// without that text (as when the caption is changed in the program) is
+// reported, and so is a program whose message reads otherwise.
+TEST(HelpCaptions, ACaptionChangedInTheProgramIsReported)
+{
+    QStringList named;
+    for (const QString& page : Page_Texts())
+        for (const QString& c : Help_Text::Captions(page))
+            if (!named.contains(c))
+                named << c;
+    ASSERT_GT(named.size(), 300);
+    const QStringList pages = Page_Texts();
+    int checked = 0;
+    for (const QString& c : named) {
+        Help_Text::Program_Texts changed = Program();
+        if (!changed.whole.remove(c))
+            continue;   // reported by the test above
+        const QStringList missing = Help_Text::Missing(pages, changed);
+        EXPECT_TRUE(missing.contains(u'「' + c + u'」')) << c.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, named.size());
+
+    Help_Text::Program_Texts changed = Program();
+    for (QString& t : changed.all)
+        t.replace(QStringLiteral("ディスクの空き容量が不足しています。"), QStringLiteral("ディスクがいっぱいです。"));
+    EXPECT_TRUE(Help_Text::Missing(pages, changed).contains(QStringLiteral("ディスクの空き容量が不足しています。")));
+}
+
+// Every page is in the contents, every link and picture of a page leads to
+// something the file holds (a page's anchor too), and each picture is a
+// picture.
+TEST(HelpCaptions, ContentsLinksAndPicturesResolve)
+{
+    const Manual& m = Shipped();
+    ASSERT_TRUE(m.file);
+    for (const auto& [path, text] : m.pages)
+        EXPECT_TRUE(m.inContents.contains(path)) << path.toStdString() << " is in no entry of the contents";
+    static const QRegularExpression href(QStringLiteral("<a href=\"([^\"#]*)(?:#([^\"]*))?\""));
+    static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]*)\""));
+    std::function<void(const std::vector<ob::help::SitemapEntry>&)> entries = [&](const auto& list) {
+        for (const auto& e : list) {
+            const QString page = u'/' + e.local.section(u'#', 0, 0), anchor = e.local.section(u'#', 1);
+            ASSERT_TRUE(m.pages.count(page)) << e.local.toStdString();
+            if (!anchor.isEmpty())
+                EXPECT_TRUE(m.pages.at(page).contains(QStringLiteral("name=\"%1\"").arg(anchor))) << e.local.toStdString();
+            entries(e.children);
+        }
+    };
+    entries(m.file->contents());
+    entries(m.file->index());
+    for (const auto& [path, text] : m.pages) {
+        for (auto it = href.globalMatch(text); it.hasNext();) {
+            const auto l = it.next();
+            const QString page = l.captured(1).isEmpty() ? path : u'/' + l.captured(1);
+            ASSERT_TRUE(m.pages.count(page)) << path.toStdString() << " links to " << l.captured(0).toStdString();
+            if (!l.captured(2).isEmpty())
+                EXPECT_TRUE(m.pages.at(page).contains(QStringLiteral("name=\"%1\"").arg(l.captured(2))))
+                    << path.toStdString() << " links to " << l.captured(0).toStdString();
+        }
+        for (auto it = img.globalMatch(text); it.hasNext();) {
+            const QString src = it.next().captured(1);
+            const auto bytes = m.file->read(u'/' + src);
+            ASSERT_TRUE(bytes) << path.toStdString() << ": " << src.toStdString();
+            EXPECT_FALSE(QImage::fromData(*bytes).isNull()) << src.toStdString();
+        }
+    }
+}
+
+// Every item of the main window's menus, popup menus and toolbar is named
+// on a page of the contents.
+TEST_F(HelpManual, EveryMenuItemOfTheMainWindowHasItsPlace)
+{
+    MDIForm1& m = Start();
+    QStringList unnamed;
+    int items = 0;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->text().isEmpty())
+                continue;
+            ++items;
+            if (Pages_Naming(Shown(a->text())).isEmpty())
+                unnamed << Shown(a->text());
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (QAction* top : m.menuBar()->actions()) {
+        ++items;
+        if (Pages_Naming(Shown(top->text())).isEmpty())
+            unnamed << Shown(top->text());
+        if (top->menu())
+            walk(top->menu());
+    }
+    for (const char* popup : {"PopM1_mnuFile", "PopM2_mnuFile", "PopM3_mnuFile"}) {
+        QMenu* menu = m.Menu(QString::fromLatin1(popup));
+        ASSERT_NE(menu, nullptr) << popup;
+        walk(menu);
+    }
+    for (QToolBar* bar : m.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && !a->text().isEmpty()) {
+                ++items;
+                if (Pages_Naming(a->text()).isEmpty())
+                    unnamed << a->text();
+            }
+    for (QPushButton* b : m.findChildren<QPushButton*>())
+        if (b->isVisible() && b->objectName().startsWith(QLatin1String("Command2")))
+            if (++items; Pages_Naming(b->text()).isEmpty())
+                unnamed << b->text();
+    EXPECT_GT(items, 90);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no page of the contents names:\n" << unnamed.join(u'\n').toStdString();
+}
+
+// Every window and dialog the program opens has its place: the caption it
+// shows (its title, or for a window titled by data its own button or
+// frame) is named on a page of the contents. A window the program gains
+// without a place here fails the test.
+TEST(HelpCaptions, EveryWindowAndDialogHasItsPlace)
+{
+    const std::map<QString, QString> shown = {
+        {QStringLiteral("SeleM1"), QStringLiteral("選択画面")},
+        {QStringLiteral("Main001"), QStringLiteral("顧客・概要")},
+        {QStringLiteral("Main002"), QStringLiteral("明細入力")},
+        {QStringLiteral("Main003"), QStringLiteral("ワークシート")},
+        {QStringLiteral("KKyaku1"), QStringLiteral("顧客マスタ")},
+        {QStringLiteral("SeleMast1"), QStringLiteral("閉　じ　る")},      // titled by the master's name
+        {QStringLiteral("EditMast1"), QStringLiteral("原価1")},           // titled by the master's name
+        {QStringLiteral("Mitumori1"), QStringLiteral("見積書テーブル")},
+        {QStringLiteral("Jikkou1"), QStringLiteral("実行予算書テーブル")},
+        {QStringLiteral("PFont1"), QStringLiteral("印刷書類選択")},
+        {QStringLiteral("Work1"), QStringLiteral("移　　動　（材　積）")},   // the staging sheets are titled by their names
+        {QStringLiteral("Work2"), QStringLiteral("移　　動")},
+        {QStringLiteral("Work3"), QStringLiteral("移　　動")},
+        {QStringLiteral("Work4"), QStringLiteral("移　　動")},
+        {QStringLiteral("Work5"), QStringLiteral("移　　動")},
+        {QStringLiteral("Work12"), QStringLiteral("移動条件設定")},
+        {QStringLiteral("Work13"), QStringLiteral("終　　了")},
+        {QStringLiteral("User1"), QStringLiteral("使用者情報")},
+        {QStringLiteral("MOption1"), QStringLiteral("明細入力オプション設定")},
+        {QStringLiteral("SOption1"), QStringLiteral("選択条件")},
+        {QStringLiteral("EditTanni"), QStringLiteral("単位・等級")},
+        {QStringLiteral("NewMast1"), QStringLiteral("新規マスターの作成")},
+        {QStringLiteral("DelMast1"), QStringLiteral("マスター削除")},
+        {QStringLiteral("ChaMast1"), QStringLiteral("マスター選択項目の変更")},
+        {QStringLiteral("Dentaku"), QStringLiteral("電卓")},
+        {QStringLiteral("PProgress"), QStringLiteral("印刷中")},
+        {QStringLiteral("PrevWindow"), QStringLiteral("画面出力")},   // titled "<document>　印刷プレビュー"
+        {QStringLiteral("Print01"), QStringLiteral("表紙印刷")},
+        {QStringLiteral("Print02"), QStringLiteral("見積書印刷")},
+        {QStringLiteral("Print03"), QStringLiteral("実行予算書印刷")},
+        {QStringLiteral("Print04"), QStringLiteral("請求書印刷")},
+        // Dialogs outside the window table.
+        {QStringLiteral("Ver"), QStringLiteral("バージョン情報")},
+        {QStringLiteral("Color"), QStringLiteral("画面イメージの変更")},
+        {QStringLiteral("POption1"), QStringLiteral("印刷位置補正")},
+        {QStringLiteral("SeleWork1"), QStringLiteral("ファイル選択")},
+        {QStringLiteral("Q3Option1"), QStringLiteral("移動条件設定")},
+        {QStringLiteral("Sort_Key"), QStringLiteral("ソート Key の 選択")},
+        {QStringLiteral("W_SKey"), QStringLiteral("複数Key指定")},      // the staging sheets' sort dialogs
+        {QStringLiteral("MyMSG1"), QStringLiteral("コピー新規")},
+        {QStringLiteral("GetCSV"), QStringLiteral("コンバート開始")},   // the column-mapping dialogs, titled by their names
+        {QStringLiteral("CSVFile"), QStringLiteral("CSVファイルを開く")},
+        {QStringLiteral("PdfFile"), QStringLiteral("PDF ファイルの保存")},
+        {QStringLiteral("Backup"), QStringLiteral("バックアップの作成")},
+        {QStringLiteral("Restore"), QStringLiteral("バックアップよりコピー")},
+        {QStringLiteral("Help"), QStringLiteral("目次")},
+    };
+    for (const Windows::Window& w : Windows::All())
+        EXPECT_TRUE(shown.count(w.name)) << w.name.toStdString() << " has no place in the help";
+    for (const auto& [window, caption] : shown) {
+        EXPECT_TRUE(Program().Has_Caption(caption)) << window.toStdString() << ": " << caption.toStdString();
+        EXPECT_FALSE(Pages_Naming(caption).isEmpty())
+            << window.toStdString() << ": no page of the contents names 「" << caption.toStdString() << "」";
+    }
+}
+
+// The file's pictures are those the windows' code draws now: the tour run
+// again gives the same pictures, every picture the tour takes is in the
+// file and shown on a page, and a window whose layout changes gives a
+// different picture.
+TEST_F(HelpManual, PicturesAreTheWindowsAsTheyAreDrawnNow)
+{
+    const Manual& m = Shipped();
+    ASSERT_TRUE(m.file);
+    // Pictures that show today's date follow the day the file was made.
+    const QStringList dated = {QStringLiteral("main001.png"), QStringLiteral("print02.png"), QStringLiteral("print04.png")};
+    QString movedFile;
+    const auto shots = Window_Shots::Take_All([&](const QString& file, QWidget* window) {
+        if (file != QStringLiteral("user1.png"))
+            return;
+        auto* button = window->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        button->move(button->pos() + QPoint(16, 8));
+        movedFile = file;
+    });
+    ASSERT_GT(shots.size(), 20u);
+    ASSERT_EQ(movedFile, QStringLiteral("user1.png"));
+    QString allPages;
+    for (const auto& [path, text] : m.pages)
+        allPages += text;
+    for (const Window_Shots::Shot& s : shots) {
+        SCOPED_TRACE(s.file.toStdString());
+        EXPECT_TRUE(allPages.contains(QStringLiteral("images/") + s.file)) << "no page shows it";
+        const auto bytes = m.file->read(QStringLiteral("/images/") + s.file);
+        ASSERT_TRUE(bytes) << "not in the help file";
+        const QImage shipped = QImage::fromData(*bytes).convertToFormat(QImage::Format_ARGB32);
+        const QImage now = s.image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(shipped.isNull());
+        if (s.file == movedFile)
+            EXPECT_NE(shipped, now) << "a moved button gives another picture";
+        else if (!dated.contains(s.file))
+            EXPECT_EQ(shipped, now) << "the help's picture is not the window as it is drawn now";
+        EXPECT_GE(now.width(), 100);
+        EXPECT_GE(now.height(), 60);
+    }
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "WindowShots.h"
+
+#include "Frame.h"
+#include "FrameBindings.h"
+#include "FrameDb.h"
+#include "MDIForm1.h"
+#include "Main001.h"
+#include "PFont1.h"
+#include "ProgramRoutines.h"
+#include "ReportModule.h"
+#include "Routines.h"
+#include "StartForm.h"
+
+#include "forms/Form.h"
+#include "forms/Prompter.h"
+#include "forms/Units.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace Window_Shots {
+
+namespace {
+
+class Tour {
+public:
+    explicit Tour(const Before_Shot& before) : m_before(before) {}
+
+    std::vector<Shot> Run()
+    {
+        // Every question is answered with its default button; no file is chosen.
+        ob::forms::ScriptedPrompter prompter;
+        // The program's own font, as its start gives it.
+        struct Font_Back {
+            QFont font = QApplication::font();
+            ~Font_Back() { QApplication::setFont(font); }
+        } fontBack;
+        QApplication::setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+        // A text cursor that never blinks: a picture does not depend on the moment it is taken.
+        struct Flash_Back {
+            int time = QApplication::cursorFlashTime();
+            ~Flash_Back() { QApplication::setCursorFlashTime(time); }
+        } flashBack;
+        QApplication::setCursorFlashTime(0);
+        Frame::Bind_Program_Modules();
+        Program_Routines::Register_All();
+        Reports::Register_Modules();
+        m_main = std::make_unique<MDIForm1>();
+        if (!StartForm::Form_Load(*m_main))
+            throw std::runtime_error("the program did not start");
+        m_main->showNormal();
+        m_main->setGeometry(0, 0, 1024, 720);
+        Settle();
+        Take(QStringLiteral("main.png"), QStringLiteral("MDIForm1"), m_main.get());
+        Take(QStringLiteral("selem1.png"), QStringLiteral("SeleM1"), Frame_Of(Shown(QStringLiteral("SeleM1"))));
+
+        // What the menus open before an estimate is.
+        const struct {
+            const char* file;
+            const char* window;
+            const char* item;
+        } before[] = {
+            {"user1.png", "User1", "mnuFUser"},         {"edittanni.png", "EditTanni", "mnuFTanni"},
+            {"poption1.png", "POption1", "mnuFPOption"}, {"newmast1.png", "NewMast1", "mnuFNewMast"},
+            {"chamast1.png", "ChaMast1", "mnuFChaMast"}, {"delmast1.png", "DelMast1", "mnuFDelMast"},
+            {"color.png", "Color", "mnuOColor"},         {"ver.png", "Ver", "mnuHVer"},
+        };
+        for (const auto& c : before)
+            Open(QString::fromLatin1(c.file), QString::fromLatin1(c.window), Item(c.item));
+
+        // A new estimate from the list (shown again: a master dialog may
+        // have put it away): the detail options first, then the header.
+        if (!Shown(QStringLiteral("SeleM1"))) {
+            Item("mnuFOpen_SeleM1")();
+            Settle();
+        }
+        Open(QStringLiteral("moption1.png"), QStringLiteral("MOption1"),
+             Click(Shown(QStringLiteral("SeleM1")), QStringLiteral("Command1(0)")), false, [](QWidget* dialog) {
+                 for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                     if (b->text() == QStringLiteral("更　新"))
+                         return b->click();
+                 dialog->close();
+             });
+        Main001* header = Main001::Instance();
+        if (!header)
+            throw std::runtime_error("the new estimate's header did not open");
+        Take(QStringLiteral("main001.png"), QStringLiteral("Main001"), Frame_Of(header));
+        Open(QStringLiteral("kkyaku1.png"), QStringLiteral("KKyaku1"), [header] { header->Command1(0).click(); });
+        Activate(QStringLiteral("Main001"));
+
+        // The estimate's tables want its amount.
+        if (auto* amount = m_main->findChild<QLineEdit*>(QStringLiteral("Text1(0)")))
+            amount->setText(QStringLiteral("1500000"));
+        Open(QStringLiteral("mitumori1.png"), QStringLiteral("Mitumori1"), Item("mnuOMitumori1"));
+        Open(QStringLiteral("jikkou1.png"), QStringLiteral("Jikkou1"), Item("mnuOJikkou1"));
+        Activate(QStringLiteral("Main001"));
+        Open(QStringLiteral("soption1.png"), QStringLiteral("SOption1"), Item("mnuOWork_Other"));
+
+        // The detail entry fills the client area: shown with the main window around it.
+        m_main->Command2(1).click();
+        Settle();
+        if (!Shown(QStringLiteral("Main002")))
+            throw std::runtime_error("the detail entry did not open");
+        Take(QStringLiteral("main002.png"), QStringLiteral("Main002"), m_main.get());
+        const struct {
+            const char* file;
+            const char* window;
+            const char* item;
+        } detail[] = {
+            {"sortkey.png", "Sort_Key", "mnuESKey"},
+            {"dentaku.png", "Dentaku", "mnuTDentaku"},
+            {"selework1.png", "SeleWork1", "ToolB_Yu"},
+            {"main003.png", "Main003", "mnuOWork_All"},
+        };
+        for (const auto& c : detail) {
+            Activate(QStringLiteral("Main002"));
+            Open(QString::fromLatin1(c.file), QString::fromLatin1(c.window), Item(c.item));
+        }
+
+        // The document chooser and the print dialogs it opens.
+        Open(QStringLiteral("pfont1.png"), QStringLiteral("PFont1"), Item("mnuFPrint"), true);
+        if (PFont1* chooser = PFont1::Instance()) {
+            const char* dialogs[] = {"Print01", "Print02", "Print04", "Print03"};
+            const int buttons[] = {0, 1, 2, 3};
+            for (int i = 0; i < 4; ++i) {
+                if (!chooser->Command1(buttons[i]).isEnabled())
+                    throw std::runtime_error("a document of the chooser is disabled");
+                const QString name = QString::fromLatin1(dialogs[i]);
+                Open(name.toLower() + QStringLiteral(".png"), name,
+                     [chooser, i, &buttons] { chooser->Command1(buttons[i]).click(); });
+            }
+            chooser->Unload();
+        }
+        Settle();
+        m_main->close();
+        m_main.reset();
+        FrameDb::Close();
+        StartForm::Release_Instance();
+        Routines::Clear();
+        return std::move(m_shots);
+    }
+
+private:
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    static QWidget* Shown(const QString& name)
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == name && w->isVisible() && qobject_cast<ob::forms::Form*>(w))
+                return w;
+        return nullptr;
+    }
+
+    // A child window with its frame and title bar; a dialog as it is.
+    static QWidget* Frame_Of(QWidget* form)
+    {
+        auto* f = qobject_cast<ob::forms::Form*>(form);
+        return f && f->MdiWindow() ? static_cast<QWidget*>(f->MdiWindow()) : form;
+    }
+
+    void Take(const QString& file, const QString& window, QWidget* w)
+    {
+        if (!w)
+            throw std::runtime_error(("no window " + window + " for " + file).toStdString());
+        Settle();
+        if (m_before)
+            m_before(file, w);
+        Settle();
+        QString title = w->windowTitle();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
+            title = sub->widget()->windowTitle();
+        m_shots.push_back({file, window, title, w->grab().toImage()});
+    }
+
+    std::function<void()> Item(const char* name)
+    {
+        return [this, name] {
+            QAction* a = m_main->Item(QString::fromLatin1(name));
+            if (!a || !a->isEnabled())
+                throw std::runtime_error(std::string("menu item not usable: ") + name);
+            a->trigger();
+        };
+    }
+
+    static std::function<void()> Click(QWidget* window, const QString& button)
+    {
+        return [window, button] {
+            auto* b = window ? window->findChild<QPushButton*>(button) : nullptr;
+            if (!b || !b->isEnabled())
+                throw std::runtime_error(("button not usable: " + button).toStdString());
+            b->click();
+        };
+    }
+
+    void Activate(const QString& name)
+    {
+        auto* form = qobject_cast<ob::forms::Form*>(Shown(name));
+        if (!form || !form->MdiWindow())
+            throw std::runtime_error(("not open: " + name).toStdString());
+        m_main->mdiArea()->setActiveSubWindow(form->MdiWindow());
+        Settle();
+    }
+
+    // Runs `open` and takes the picture of the window `name` it brings up: a
+    // modal one while it is up, then closed (or answered by `answer`), else
+    // the one shown once `open` returned, then unloaded unless it is to stay.
+    void Open(const QString& file, const QString& name, const std::function<void()>& open, bool stay = false,
+              const std::function<void(QWidget*)>& answer = {})
+    {
+        bool seen = false;
+        QString failure;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            if (dialog->objectName() == name && !seen) {
+                seen = true;
+                try {
+                    Take(file, name, dialog);
+                } catch (const std::exception& e) {
+                    failure = QString::fromUtf8(e.what());
+                }
+                if (answer)
+                    answer(dialog);
+                else
+                    dialog->close();
+                return;
+            }
+            dialog->close();
+        });
+        poll.start();
+        open();
+        poll.stop();
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
+        if (seen)
+            return;
+        Settle();
+        QWidget* shown = Shown(name);
+        if (!shown)
+            throw std::runtime_error((name + " did not open").toStdString());
+        Take(file, name, Frame_Of(shown));
+        if (auto* form = qobject_cast<ob::forms::Form*>(shown); form && !stay)
+            form->Unload();
+        Settle();
+    }
+
+    Before_Shot m_before;
+    std::unique_ptr<MDIForm1> m_main;
+    std::vector<Shot> m_shots;
+};
+
+} // namespace
+
+std::vector<Shot> Take_All(const Before_Shot& before)
+{
+    return Tour(before).Run();
+}
+
+} // namespace Window_Shots

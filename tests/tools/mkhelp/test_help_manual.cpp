@@ -286,7 +286,8 @@ TEST_F(HelpManual, PicturesAreTheWindowsAsTheyAreDrawnNow)
     const Manual& m = Shipped();
     ASSERT_TRUE(m.file);
     // Pictures that show today's date follow the day the file was made.
-    const QStringList dated = {QStringLiteral("main001.png"), QStringLiteral("print02.png"), QStringLiteral("print04.png")};
+    const QStringList dated = {QStringLiteral("main001.png"), QStringLiteral("main_amount.png"),
+                               QStringLiteral("print04.png")};
     QString movedFile;
     const auto shots = Window_Shots::Take_All([&](const QString& file, QWidget* window) {
         if (file != QStringLiteral("user1.png"))

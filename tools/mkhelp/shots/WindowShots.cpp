@@ -5,17 +5,24 @@
 #include "FrameDb.h"
 #include "MDIForm1.h"
 #include "Main001.h"
+#include "Main002.h"
+#include "Main002Columns.h"
 #include "PFont1.h"
 #include "ProgramRoutines.h"
 #include "ReportModule.h"
 #include "Routines.h"
 #include "StartForm.h"
 
+#include "forms/Controls.h"
 #include "forms/Form.h"
+#include "grid/FlexGrid.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTabWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -29,6 +36,47 @@
 namespace Window_Shots {
 
 namespace {
+
+// The sample estimate the pictures show: a bathroom renovation.
+struct Sample_Line {
+    const char16_t* name;
+    const char16_t* spec;
+    const char16_t* unit;
+    const char* qty;
+    const char* cost;
+    const char* rate;
+};
+const Sample_Line Sample_Lines[] = {
+    {u"仮設工事", u"養生・清掃", u"式", "1", "40000", "20"},
+    {u"解体工事", u"既存浴室解体・処分", u"式", "1", "120000", "20"},
+    {u"ユニットバス", u"1616サイズ", u"式", "1", "680000", "15"},
+    {u"給排水設備工事", u"給水・給湯・排水", u"式", "1", "150000", "20"},
+    {u"電気設備工事", u"換気扇・照明", u"式", "1", "60000", "20"},
+    {u"内装工事", u"脱衣室　床・壁・天井", u"式", "1", "90000", "20"},
+};
+
+// Types `text` into a cell as a user does: the cell's editor opened, the
+// text put in as an input method commits it, then Enter.
+void Type(ob::grid::FlexGrid& g, int r, int c, const QString& text)
+{
+    g.Select(r, c);
+    g.EditCell();
+    QWidget* e = g.Editor();
+    if (!e)
+        throw std::runtime_error(("no editor for the cell in column " + QString::number(c)).toStdString());
+    QWidget* target = e;
+    if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->isEditable())
+        target = cb->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(target)) {
+        line->clear();
+        line->insert(text);
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(e, &release);
+    QApplication::processEvents();
+}
 
 class Tour {
 public:
@@ -92,23 +140,17 @@ public:
         Main001* header = Main001::Instance();
         if (!header)
             throw std::runtime_error("the new estimate's header did not open");
+        Fill_Header(*header);
         Take(QStringLiteral("main001.png"), QStringLiteral("Main001"), Frame_Of(header));
         Open(QStringLiteral("kkyaku1.png"), QStringLiteral("KKyaku1"), [header] { header->Command1(0).click(); });
         Activate(QStringLiteral("Main001"));
-
-        // The estimate's tables want its amount.
-        if (auto* amount = m_main->findChild<QLineEdit*>(QStringLiteral("Text1(0)")))
-            amount->setText(QStringLiteral("1500000"));
-        Open(QStringLiteral("mitumori1.png"), QStringLiteral("Mitumori1"), Item("mnuOMitumori1"));
-        Open(QStringLiteral("jikkou1.png"), QStringLiteral("Jikkou1"), Item("mnuOJikkou1"));
-        Activate(QStringLiteral("Main001"));
-        Open(QStringLiteral("soption1.png"), QStringLiteral("SOption1"), Item("mnuOWork_Other"));
 
         // The detail entry fills the client area: shown with the main window around it.
         m_main->Command2(1).click();
         Settle();
         if (!Shown(QStringLiteral("Main002")))
             throw std::runtime_error("the detail entry did not open");
+        Type_Lines();
         Take(QStringLiteral("main002.png"), QStringLiteral("Main002"), m_main.get());
         const struct {
             const char* file;
@@ -124,6 +166,18 @@ public:
             Activate(QStringLiteral("Main002"));
             Open(QString::fromLatin1(c.file), QString::fromLatin1(c.window), Item(c.item));
         }
+
+        // Back to the header (the lines are stored), the estimate amount a
+        // round sum under the lines' total: the tables and the documents
+        // show a discount.
+        m_main->Command2(0).click();
+        Settle();
+        Set_Amount();
+        Open(QStringLiteral("mitumori1.png"), QStringLiteral("Mitumori1"), Item("mnuOMitumori1"));
+        Open(QStringLiteral("jikkou1.png"), QStringLiteral("Jikkou1"), Item("mnuOJikkou1"));
+        Activate(QStringLiteral("Main001"));
+        Open(QStringLiteral("soption1.png"), QStringLiteral("SOption1"), Item("mnuOWork_Other"));
+        Take(QStringLiteral("main_amount.png"), QStringLiteral("MDIForm1"), m_main.get());
 
         // The document chooser and the print dialogs it opens.
         Open(QStringLiteral("pfont1.png"), QStringLiteral("PFont1"), Item("mnuFPrint"), true);
@@ -153,6 +207,63 @@ private:
     {
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
+    }
+
+    // The header of the sample: its name, the person in charge and the customer.
+    void Fill_Header(Main001& header)
+    {
+        header.Text1(11).setText(QStringLiteral("山田様邸　浴室改修工事"));
+        header.Combo1->setEditText(QStringLiteral("見積　太郎"));
+        const std::pair<int, const char16_t*> customer[] = {
+            {1, u"山田建設株式会社"}, {3, u"山田　一郎"}, {4, u"100-0001"},
+            {5, u"東京都千代田区千代田２－２"}, {6, u"03-1111-2222"}};
+        for (const auto& [box, text] : customer)
+            header.Text2(box).setText(QString::fromUtf16(text));
+        header.SSTab1->setCurrentIndex(0);
+        Settle();
+    }
+
+    // The sample's lines typed into the detail grid, column by column.
+    void Type_Lines()
+    {
+        auto* detail = qobject_cast<Main002*>(Shown(QStringLiteral("Main002")));
+        ob::grid::FlexGrid* g = detail ? detail->Grid() : nullptr;
+        if (!g)
+            throw std::runtime_error("the detail entry has no grid");
+        using namespace Main002Columns::Sekisan;
+        int row = 1;
+        for (const Sample_Line& l : Sample_Lines) {
+            Type(*g, row, Col_Meishou, QString::fromUtf16(l.name));
+            Type(*g, row, Col_Kikaku, QString::fromUtf16(l.spec));
+            Type(*g, row, Col_Tanni, QString::fromUtf16(l.unit));
+            Type(*g, row, Col_Suuryou, QString::fromLatin1(l.qty));
+            Type(*g, row, Col_Genka, QString::fromLatin1(l.cost));
+            Type(*g, row, Col_Rieki_Ritu, QString::fromLatin1(l.rate));
+            ++row;
+        }
+        g->Select(1, Col_Meishou);
+        Settle();
+    }
+
+    // The estimate amount: the lines' total rounded down to ten thousand yen
+    // (ten thousand under it when it is round), entered as a user does.
+    void Set_Amount()
+    {
+        QString total = m_main->StatusBar1->PanelText(2);
+        total.remove(u',').remove(u'¥').remove(u'\\');
+        bool ok = false;
+        const qlonglong sum = total.toLongLong(&ok);
+        if (!ok || sum <= 10000)
+            throw std::runtime_error(("no total of the lines: " + m_main->StatusBar1->PanelText(2)).toStdString());
+        qlonglong amount = sum / 10000 * 10000;
+        if (amount == sum)
+            amount -= 10000;
+        auto* box = m_main->findChild<QLineEdit*>(QStringLiteral("Text1(0)"));
+        if (!box)
+            throw std::runtime_error("no estimate amount box");
+        box->setText(QString::number(amount));
+        Q_EMIT box->returnPressed();
+        Settle();
     }
 
     static QWidget* Shown(const QString& name)

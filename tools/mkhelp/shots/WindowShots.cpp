@@ -3,6 +3,8 @@
 #include "Frame.h"
 #include "FrameBindings.h"
 #include "FrameDb.h"
+#include "KKyaku1.h"
+#include "KKyaku1Columns.h"
 #include "MDIForm1.h"
 #include "Main001.h"
 #include "Main002.h"
@@ -141,9 +143,9 @@ public:
         if (!header)
             throw std::runtime_error("the new estimate's header did not open");
         Fill_Header(*header);
-        Take(QStringLiteral("main001.png"), QStringLiteral("Main001"), Frame_Of(header));
-        Open(QStringLiteral("kkyaku1.png"), QStringLiteral("KKyaku1"), [header] { header->Command1(0).click(); });
+        Choose_Customer(*header);
         Activate(QStringLiteral("Main001"));
+        Take(QStringLiteral("main001.png"), QStringLiteral("Main001"), Frame_Of(header));
 
         // The detail entry fills the client area: shown with the main window around it.
         m_main->Command2(1).click();
@@ -214,13 +216,35 @@ private:
     {
         header.Text1(11).setText(QStringLiteral("山田様邸　浴室改修工事"));
         header.Combo1->setEditText(QStringLiteral("見積　太郎"));
-        const std::pair<int, const char16_t*> customer[] = {
-            {1, u"山田建設株式会社"}, {3, u"山田　一郎"}, {4, u"100-0001"},
-            {5, u"東京都千代田区千代田２－２"}, {6, u"03-1111-2222"}};
-        for (const auto& [box, text] : customer)
-            header.Text2(box).setText(QString::fromUtf16(text));
         header.SSTab1->setCurrentIndex(0);
         Settle();
+    }
+
+    // The customer of the sample: a new row of the customer master typed in,
+    // its picture taken, then chosen for the header with "選　択".
+    void Choose_Customer(Main001& header)
+    {
+        header.Command1(0).click();
+        Settle();
+        auto* master = qobject_cast<KKyaku1*>(Shown(QStringLiteral("KKyaku1")));
+        if (!master)
+            throw std::runtime_error("the customer master did not open");
+        master->Command1(0).click();
+        Settle();
+        ob::grid::FlexGrid* g = master->Grid();
+        const int row = g->Rows() - 1;
+        using namespace KKyaku1Columns;
+        const std::pair<int, const char16_t*> fields[] = {
+            {Col_Kaisha, u"山田建設株式会社"}, {Col_Kokyaku, u"山田　一郎"}, {Col_Yuubin, u"100-0001"},
+            {Col_Juusho, u"東京都千代田区千代田２－２"}, {Col_Denwa, u"03-1111-2222"}};
+        for (const auto& [col, text] : fields)
+            Type(*g, row, col, QString::fromUtf16(text));
+        g->Select(row, Col_Kaisha);
+        Take(QStringLiteral("kkyaku1.png"), QStringLiteral("KKyaku1"), Frame_Of(master));
+        master->Command1(1).click();
+        Settle();
+        if (Shown(QStringLiteral("KKyaku1")))
+            throw std::runtime_error("the customer master stayed open after 選　択");
     }
 
     // The sample's lines typed into the detail grid, column by column.

@@ -2,6 +2,8 @@
 
 #include "help/HelpFile.h"
 
+#include "forms/EventGuard.h"
+
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +22,12 @@ namespace ob::help {
 
 namespace {
 constexpr int PageRole = Qt::UserRole;
+
+template <class F>
+auto Guarded(const char* routine, F entry)
+{
+    return ob::forms::guardedSlot(QStringLiteral("HelpWindow"), QString::fromLatin1(routine), std::move(entry));
+}
 
 void addEntries(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<SitemapEntry>& entries)
 {
@@ -74,7 +82,7 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     auto* bar = new QToolBar(this);
     bar->addAction(QStringLiteral("戻る"), browser_, &QTextBrowser::backward);
     bar->addAction(QStringLiteral("進む"), browser_, &QTextBrowser::forward);
-    bar->addAction(QStringLiteral("ホーム"), this, [this] { showTopic(file_->defaultTopic()); });
+    bar->addAction(QStringLiteral("ホーム"), this, Guarded("home_triggered", [this] { showTopic(file_->defaultTopic()); }));
 
     panes_ = new QTabWidget(this);
     panes_->setObjectName(QStringLiteral("panes"));
@@ -83,14 +91,12 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     contents_->setObjectName(QStringLiteral("contents"));
     contents_->setHeaderHidden(true);
     panes_->addTab(contents_, QStringLiteral("目次"));
-    connect(contents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (const QString page = item->data(0, PageRole).toString(); !page.isEmpty())
+    auto openEntry = [this](QTreeWidgetItem* item) {
+        if (const QString page = item ? item->data(0, PageRole).toString() : QString(); !page.isEmpty())
             showTopic(page);
-    });
-    connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (const QString page = item->data(0, PageRole).toString(); !page.isEmpty())
-            showTopic(page);
-    });
+    };
+    connect(contents_, &QTreeWidget::itemClicked, this, Guarded("contents_itemClicked", openEntry));
+    connect(contents_, &QTreeWidget::itemActivated, this, Guarded("contents_itemActivated", openEntry));
 
     auto* indexPane = new QWidget(panes_);
     auto* indexLay = new QVBoxLayout(indexPane);
@@ -105,7 +111,7 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     indexLay->addWidget(showKeyword);
     panes_->addTab(indexPane, QStringLiteral("キーワード"));
     // Typing moves to the first keyword that begins with the text.
-    connect(keyword_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(keyword_, &QLineEdit::textChanged, this, Guarded("keyword_textChanged", [this](const QString& text) {
         const QString typed = text.trimmed();
         for (int i = 0; i < keywords_->count(); ++i)
             if (!typed.isEmpty() && keywords_->item(i)->text().trimmed().startsWith(typed, Qt::CaseInsensitive)) {
@@ -113,15 +119,15 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
                 keywords_->scrollToItem(keywords_->item(i));
                 return;
             }
-    });
+    }));
     auto openKeyword = [this] {
         if (QListWidgetItem* item = keywords_->currentItem())
             if (const QString page = item->data(PageRole).toString(); !page.isEmpty())
                 showTopic(page);
     };
-    connect(keyword_, &QLineEdit::returnPressed, this, openKeyword);
-    connect(showKeyword, &QPushButton::clicked, this, openKeyword);
-    connect(keywords_, &QListWidget::itemActivated, this, openKeyword);
+    connect(keyword_, &QLineEdit::returnPressed, this, Guarded("keyword_returnPressed", openKeyword));
+    connect(showKeyword, &QPushButton::clicked, this, Guarded("showKeyword_clicked", openKeyword));
+    connect(keywords_, &QListWidget::itemActivated, this, Guarded("keywords_itemActivated", openKeyword));
 
     auto* searchPane = new QWidget(panes_);
     auto* searchLay = new QVBoxLayout(searchPane);
@@ -137,14 +143,14 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     results_->setObjectName(QStringLiteral("searchResults"));
     searchLay->addWidget(results_);
     panes_->addTab(searchPane, QStringLiteral("検索"));
-    connect(searchBox_, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
-    connect(searchButton, &QPushButton::clicked, this, &HelpWindow::runSearch);
+    connect(searchBox_, &QLineEdit::returnPressed, this, Guarded("searchBox_returnPressed", [this] { runSearch(); }));
+    connect(searchButton, &QPushButton::clicked, this, Guarded("searchButton_clicked", [this] { runSearch(); }));
     auto openResult = [this](QListWidgetItem* item) {
         if (item && !item->data(PageRole).toString().isEmpty())
             showTopic(item->data(PageRole).toString());
     };
-    connect(results_, &QListWidget::itemClicked, this, openResult);
-    connect(results_, &QListWidget::itemActivated, this, openResult);
+    connect(results_, &QListWidget::itemClicked, this, Guarded("searchResults_itemClicked", openResult));
+    connect(results_, &QListWidget::itemActivated, this, Guarded("searchResults_itemActivated", openResult));
 
     auto* split = new QSplitter(this);
     split->addWidget(panes_);

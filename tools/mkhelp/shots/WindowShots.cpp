@@ -56,6 +56,14 @@ const Sample_Line Sample_Lines[] = {
     {u"電気設備工事", u"換気扇・照明", u"式", "1", "60000", "20"},
     {u"内装工事", u"脱衣室　床・壁・天井", u"式", "1", "90000", "20"},
 };
+// The lines under the third one: its figures become their sums.
+const int Sample_Parent_Row = 3;
+const Sample_Line Sample_Lower_Lines[] = {
+    {u"ユニットバス本体", u"1616サイズ", u"式", "1", "520000", "20"},
+    {u"組立工事", u"", u"式", "1", "80000", "20"},
+    {u"搬入・養生", u"", u"式", "1", "30000", "20"},
+    {u"手すり", u"I型　600", u"本", "2", "25000", "20"},
+};
 
 // Types `text` into a cell as a user does: the cell's editor opened, the
 // text put in as an input method commits it, then Enter.
@@ -255,16 +263,38 @@ private:
         if (!g)
             throw std::runtime_error("the detail entry has no grid");
         using namespace Main002Columns::Sekisan;
-        int row = 1;
-        for (const Sample_Line& l : Sample_Lines) {
-            Type(*g, row, Col_Meishou, QString::fromUtf16(l.name));
-            Type(*g, row, Col_Kikaku, QString::fromUtf16(l.spec));
-            Type(*g, row, Col_Tanni, QString::fromUtf16(l.unit));
-            Type(*g, row, Col_Suuryou, QString::fromLatin1(l.qty));
-            Type(*g, row, Col_Genka, QString::fromLatin1(l.cost));
-            Type(*g, row, Col_Rieki_Ritu, QString::fromLatin1(l.rate));
-            ++row;
-        }
+        auto typeAll = [&](const auto& lines) {
+            int row = 1;
+            for (const Sample_Line& l : lines) {
+                Type(*g, row, Col_Meishou, QString::fromUtf16(l.name));
+                if (*l.spec)
+                    Type(*g, row, Col_Kikaku, QString::fromUtf16(l.spec));
+                Type(*g, row, Col_Tanni, QString::fromUtf16(l.unit));
+                Type(*g, row, Col_Suuryou, QString::fromLatin1(l.qty));
+                Type(*g, row, Col_Genka, QString::fromLatin1(l.cost));
+                Type(*g, row, Col_Rieki_Ritu, QString::fromLatin1(l.rate));
+                ++row;
+            }
+            g->Select(1, Col_Meishou);
+            Settle();
+        };
+        typeAll(Sample_Lines);
+        // Down into a line by a double-click on its row number, its lines
+        // typed, and up again with "上位", which stores them.
+        g->Select(Sample_Parent_Row, Col_ID);
+        Q_EMIT g->DblClick();
+        Settle();
+        typeAll(Sample_Lower_Lines);
+        m_main->Command2(2).click();
+        Settle();
+        // Its picture once stored, as the level shows when opened again.
+        g->Select(Sample_Parent_Row, Col_ID);
+        Q_EMIT g->DblClick();
+        Settle();
+        g->Select(1, Col_Meishou);
+        Take(QStringLiteral("main002_level2.png"), QStringLiteral("Main002"), m_main.get());
+        m_main->Command2(2).click();
+        Settle();
         g->Select(1, Col_Meishou);
         Settle();
     }

@@ -22,7 +22,10 @@
 #include "forms/Units.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QApplication>
@@ -96,6 +99,7 @@ public:
     {
         // Every question is answered with its default button; no file is chosen.
         ob::forms::ScriptedPrompter prompter;
+        m_prompter = &prompter;
         // The program's own font, as its start gives it.
         struct Font_Back {
             QFont font = QApplication::font();
@@ -297,6 +301,57 @@ private:
         Settle();
         g->Select(1, Col_Meishou);
         Settle();
+        Import_Sample();
+    }
+
+    // Lines read from a CSV file: the file chosen, its fields mapped, the
+    // staging sheet under the detail entry, the lines moved (one of them
+    // refused for a cost that is no number) and the sheet closed.
+    void Import_Sample()
+    {
+        const QString path = QDir::current().filePath(QStringLiteral("追加明細.csv"));
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the sample CSV file");
+            f.write(QStringLiteral("名称,規格,単位,数量,原価,備考\r\n"
+                                   "洗面化粧台,W750,式,1,85000,\r\n"
+                                   "水栓金具,シングルレバー,個,1,18000,\r\n"
+                                   "タオル掛け,,本,2,一式,\r\n")
+                        .toUtf8());
+        }
+        m_prompter->files.push_back(path);
+        Item("mnuFRead2")();
+        Settle();
+        QWidget* dialog = Shown(QStringLiteral("GetCSV"));
+        if (!dialog)
+            throw std::runtime_error("the CSV mapping dialog did not open");
+        const std::pair<int, const char16_t*> mapping[] = {
+            {0, u"名称"}, {1, u"規格"}, {2, u"単位"}, {3, u"数量"}, {4, u"原価"}, {7, u"備考"}};
+        for (const auto& [target, field] : mapping) {
+            auto* box = dialog->findChild<QComboBox*>(QStringLiteral("Combo1(%1)").arg(target));
+            const int at = box ? box->findText(QString::fromUtf16(field)) : -1;
+            if (at < 0)
+                throw std::runtime_error("the CSV mapping dialog offers no such field");
+            box->setCurrentIndex(at);
+        }
+        if (auto* skip = dialog->findChild<QCheckBox*>(QStringLiteral("Check1")))
+            skip->setChecked(true);
+        Take(QStringLiteral("getcsv.png"), QStringLiteral("GetCSV"), dialog);
+        Click(dialog, QStringLiteral("Command1(0)"))();
+        Settle();
+        QWidget* sheet = Shown(QStringLiteral("Work2"));
+        ob::grid::FlexGrid* staged = sheet ? sheet->findChild<ob::grid::FlexGrid*>() : nullptr;
+        if (!staged)
+            throw std::runtime_error("the CSV staging sheet did not open");
+        staged->Select(1, 1, 3, staged->Cols() - 1);
+        Settle();
+        Take(QStringLiteral("work2.png"), QStringLiteral("Work2"), m_main.get());
+        Click(sheet, QStringLiteral("Command1(0)"))();
+        Settle();
+        Take(QStringLiteral("work2_moved.png"), QStringLiteral("Work2"), m_main.get());
+        Click(sheet, QStringLiteral("Command1(1)"))();
+        Settle();
     }
 
     // The estimate amount: the lines' total rounded down to ten thousand yen
@@ -425,6 +480,7 @@ private:
     }
 
     Before_Shot m_before;
+    ob::forms::ScriptedPrompter* m_prompter = nullptr;
     std::unique_ptr<MDIForm1> m_main;
     std::vector<Shot> m_shots;
 };

@@ -195,18 +195,20 @@ public:
 
         // The document chooser and the print dialogs it opens.
         Open(QStringLiteral("pfont1.png"), QStringLiteral("PFont1"), Item("mnuFPrint"), true);
-        if (PFont1* chooser = PFont1::Instance()) {
-            const char* dialogs[] = {"Print01", "Print02", "Print04", "Print03"};
-            const int buttons[] = {0, 1, 2, 3};
-            for (int i = 0; i < 4; ++i) {
-                if (!chooser->Command1(buttons[i]).isEnabled())
+        PFont1* chooser = PFont1::Instance();
+        if (!chooser)
+            throw std::runtime_error("the document chooser did not open");
+        // Its buttons 表　紙, 見積書, 請求書, 実行予算書 in order.
+        const char* dialogs[] = {"Print01", "Print02", "Print04", "Print03"};
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QString::fromLatin1(dialogs[i]);
+            Open(name.toLower() + QStringLiteral(".png"), name, [chooser, i] {
+                if (!chooser->Command1(i).isEnabled())
                     throw std::runtime_error("a document of the chooser is disabled");
-                const QString name = QString::fromLatin1(dialogs[i]);
-                Open(name.toLower() + QStringLiteral(".png"), name,
-                     [chooser, i, &buttons] { chooser->Command1(buttons[i]).click(); });
-            }
-            chooser->Unload();
+                chooser->Command1(i).click();
+            });
         }
+        chooser->Unload();
         Settle();
         m_main->close();
         m_main.reset();

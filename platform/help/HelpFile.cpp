@@ -162,7 +162,10 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
         QTextDocument doc;
         doc.setHtml(dec.decode(*bytes));
         const QString title = doc.metaInformation(QTextDocument::DocumentTitle);
-        pages_->push_back({f, title.isEmpty() ? f.mid(1) : title, doc.toPlainText()});
+        // Searched in compatibility form: full-width letters and digits and
+        // half-width katakana match as they read ("ＣＳＶ" finds "CSV").
+        pages_->push_back({f, title.isEmpty() ? f.mid(1) : title,
+                           (title + u'\n' + doc.toPlainText()).normalized(QString::NormalizationForm_KC)});
     }
     return *pages_;
 }
@@ -170,7 +173,7 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
 std::vector<HelpFile::Found> HelpFile::search(const QString& words) const
 {
     static const QRegularExpression spaces(QStringLiteral("[\\s\u3000]+"));
-    const QStringList terms = words.split(spaces, Qt::SkipEmptyParts);
+    const QStringList terms = words.normalized(QString::NormalizationForm_KC).split(spaces, Qt::SkipEmptyParts);
     std::vector<Found> out;
     if (terms.isEmpty())
         return out;
@@ -178,7 +181,7 @@ std::vector<HelpFile::Found> HelpFile::search(const QString& words) const
         int hits = 0;
         bool all = true;
         for (const QString& t : terms) {
-            const int n = int(p.text.count(t, Qt::CaseInsensitive) + p.title.count(t, Qt::CaseInsensitive));
+            const int n = int(p.text.count(t, Qt::CaseInsensitive));
             if (n == 0) {
                 all = false;
                 break;

@@ -44,8 +44,9 @@ public:
         QString title;
         int hits = 0;
     };
-    // The pages whose text holds every word of `words` (split at spaces,
-    // letter case ignored), most hits first, then in the order of the file.
+    // The pages whose title or text holds every word of `words` (split at
+    // spaces; letter case, full and half widths ignored), most hits first,
+    // then in the order of the file.
     std::vector<Found> search(const QString& words) const;
 
 private:
@@ -55,7 +56,7 @@ private:
     QString systemEntry(int code) const;
     QString sitemapFile(int code, const QString& extension) const;
     struct Page {
-        QString path, title, text;
+        QString path, title, text;   // text: the title and the text, in compatibility form
     };
     const std::vector<Page>& pages() const;
     mutable std::optional<std::vector<Page>> pages_;

@@ -237,6 +237,8 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"ディスクの空き容量", "/messages.html"},
         {"バックアップ　_復元前", "/maintenance.html"},
         {"連帳 請求書", "/print.html"},
+        {"キャンセル ＣＳＶ", "/worksheet.html"},           // the page writes the button ｷｬﾝｾﾙ and CSV half-width
+        {"ＣＳＶファイルを開く", "/import.html"},            // full-width letters find the half-width ones
         {"ありえない語句のならび", nullptr},
     };
     for (const auto& s : searches) {

@@ -568,18 +568,27 @@ TEST_F(Main001Test, EnterOrderByPricingBase)
     EXPECT_EQ(m.focusWidget(), &m.Text2(0));
 }
 
+// A new header, shown in the active window, as the user types into it.
+class Main001ShownTest : public Main001Test {
+protected:
+    void SetUp() override
+    {
+        Main001Test::SetUp();
+        openNew();
+        main001->show();
+        main001->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main001.get()));
+    }
+};
+
 // Every box with an input-method mode, entered by a click, by Tab from the
 // box before it and by Enter from the box Enter leaves: the input method,
 // asking the box as it does, finds it off in the boxes for numbers, dates,
 // postal codes and telephone numbers and on in the others; a reading takes
 // what is committed as half-width katakana.
-TEST_F(Main001Test, EveryBoxAnswersTheInputMethodByItsMode)
+TEST_F(Main001ShownTest, EveryBoxAnswersTheInputMethodByItsMode)
 {
-    openNew();
     Main001& m = *main001;
-    m.show();
-    m.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
     struct Box {
         QLineEdit* box;
         QLineEdit* enterFrom;   // the box whose Enter moves here
@@ -653,14 +662,10 @@ TEST_F(Main001Test, EveryBoxAnswersTheInputMethodByItsMode)
 
 // Digits typed through the input method into 〒番号 and 電話番号 reach them as
 // typed, not as the input method's full-width digits, and are stored so.
-TEST_F(Main001Test, DigitsTypedIntoPostalCodeAndTelephoneAreStoredAsTyped)
+TEST_F(Main001ShownTest, DigitsTypedIntoPostalCodeAndTelephoneAreStoredAsTyped)
 {
     using namespace ob::testsupport;
-    openNew();
     Main001& m = *main001;
-    m.show();
-    m.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
     m.SSTab1->setCurrentIndex(0);
     struct Case {
         int box;
@@ -757,16 +762,12 @@ namespace {
 // Under the real Japanese input method (tools/ime/live-check.sh): keys come
 // through the X server and the input method, which composes in 会社名 and
 // the readings and is left out of 〒番号, 電話番号 and ＦＡＸ番号.
-TEST_F(Main001Test, LiveDigitsAreStoredAsTypedUnderTheInputMethod)
+TEST_F(Main001ShownTest, LiveDigitsAreStoredAsTypedUnderTheInputMethod)
 {
     using namespace ob::testsupport;
     if (!liveInputMethod())
         GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
-    openNew();
     Main001& m = *main001;
-    m.show();
-    m.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
     m.SSTab1->setCurrentIndex(0);
     m.Text2(1).setFocus();
     QTest::qWait(300);

@@ -523,8 +523,8 @@ namespace {
 // Every cell that takes text, asked as the input method asks it after the
 // user enters it: the grid after a click or Tab, the editor once it opens.
 // A column with no switch of its own is closed; a name, 規格・仕様 or remarks
-// column is open while its option is off. A subtotal line's remarks follow
-// the name column's option.
+// column is open while its option is off. The texts of a line that stands
+// for a lower level follow the name column's option.
 TEST_F(Main002Test, EveryCellAnswersTheInputMethodByItsColumnsSwitch)
 {
     w->show();
@@ -543,6 +543,10 @@ TEST_F(Main002Test, EveryCellAnswersTheInputMethodByItsColumnsSwitch)
     const auto detail = own(S::Col_Meishou, S::Col_Kikaku, S::Col_Bikou);
     expectCellsFollowTheirSwitches(g(), 2, set, detail, detail, "plain line");
     expectCellsFollowTheirSwitches(g(), 1, set, subtotal, subtotal, "subtotal line");
+    // A composite item edits its three texts by the name option.
+    g().SetTextMatrix(3, S::Col_Ko, "2");
+    auto composite = [](int c) { return c == S::Col_Meishou || c == S::Col_Kikaku || c == S::Col_Bikou ? 1 : 0; };
+    expectCellsFollowTheirSwitches(g(), 3, set, composite, composite, "composite item");
     w->Main002_Tree_Click("s0_3_8_21");
     const auto timber = own(2, -1, 22);
     expectCellsFollowTheirSwitches(g(), 1, set, timber, timber, "timber line");

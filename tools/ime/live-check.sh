@@ -28,7 +28,17 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 run=$(mktemp -d)
-trap 'kill ${fcitx:-} ${DBUS_SESSION_BUS_PID:-} ${xserver:-} 2>/dev/null; rm -rf "$run"' EXIT
+# mozc's server leaves its parent: the ones this run starts are those not
+# running before it.
+mozc_before=$(pgrep -u "$(id -u)" -x mozc_server || true)
+finish() {
+    kill ${fcitx:-} ${DBUS_SESSION_BUS_PID:-} ${xserver:-} 2>/dev/null
+    for pid in $(pgrep -u "$(id -u)" -x mozc_server || true); do
+        grep -qx "$pid" <<<"$mozc_before" || kill "$pid" 2>/dev/null
+    done
+    rm -rf "$run"
+}
+trap finish EXIT
 export XDG_RUNTIME_DIR=$run/runtime XDG_CONFIG_HOME=$run/config
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" && mkdir -p "$XDG_CONFIG_HOME/fcitx5"
 cat > "$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'

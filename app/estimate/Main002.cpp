@@ -1125,14 +1125,14 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
             // A line that stands for a lower level: its name and remarks only.
             if (col == S::Col_Meishou || col == S::Col_Bikou) {
                 editable();
-                ime(1);
+                ime(editSwitch(col, kind));
             } else {
                 cancel = true;
             }
         } else if (kind == 2) {
             if (text) {
                 editable();
-                ime(1);
+                ime(editSwitch(col, kind));
             } else if (col == S::Col_Tanni) {
                 editable(comboList(Tanni_List, Tanni_Count));
             } else if (col == S::Col_Suuryou || (col >= S::Col_Bunrui_1 && col <= S::Col_Bunrui_3)) {
@@ -1143,7 +1143,7 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         } else {
             if (text) {
                 editable();
-                ime(imeSwitch);
+                ime(editSwitch(col, kind));
             } else if (col == S::Col_Tanni) {
                 editable(comboList(Tanni_List, Tanni_Count));
             } else {

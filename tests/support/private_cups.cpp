@@ -77,6 +77,8 @@ QByteArray PpdText(const PostScriptPrinter& printer)
         "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n"
         "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
         "*DefaultFont: Courier\n*Font Courier: Standard \"(001.004)\" Standard ROM\n";
+    if (printer.takesPdf)
+        t += "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n";
     const QByteArray def = printer.defaultPaper.toLatin1();
     for (const char* option : {"PageSize", "PageRegion"}) {
         t += QByteArray("*OpenUI *") + option + ": PickOne\n*OrderDependency: 10 AnySetup *" + option + "\n";
@@ -334,6 +336,26 @@ SheetRequest SheetOf(const QString& postScriptFile)
     if (!m.captured(2).isEmpty())
         return {m.captured(2), QSizeF()};
     return {QStringLiteral("Custom"), QSizeF(m.captured(3).toDouble(), m.captured(4).toDouble())};
+}
+
+QList<QRectF> InkBoxes(const QString& file)
+{
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                    QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), file});
+    if (!gs.waitForFinished(120000))
+        return {};
+    // The device writes each page's box to the error stream.
+    const QString out = QString::fromLatin1(gs.readAllStandardError());
+    static const QRegularExpression box(
+        QStringLiteral("%%HiResBoundingBox: ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)"));
+    QList<QRectF> boxes;
+    for (auto it = box.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        boxes.push_back(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    return boxes;
 }
 
 QList<QSizeF> PdfPageSizes(const QString& file)

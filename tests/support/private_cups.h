@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 
 #include <memory>
@@ -21,11 +22,13 @@ namespace ob::testing {
 
 // A PostScript printer described by a PPD: the papers it offers by their
 // PPD names ("A4", "B5" for JIS B5, "A3", "Letter"), its default among them,
-// and whether it takes a size of the job's own.
+// and whether it takes a size of the job's own. One that takes PDF as it is
+// gets each document unfiltered, as it was sent.
 struct PostScriptPrinter {
     QStringList papers;
     QString defaultPaper;
     bool customSizes = false;
+    bool takesPdf = false;
 };
 
 // What the filters asked of the sheet in a filtered job: the PPD's page
@@ -84,6 +87,11 @@ private:
 
 // The sheet the filters asked for in a filtered PostScript job.
 SheetRequest SheetOf(const QString& postScriptFile);
+
+// The box around the ink of every page of a PDF or PostScript file, in
+// points from the sheet's bottom left, as ghostscript draws it; empty for a
+// blank page.
+QList<QRectF> InkBoxes(const QString& file);
 
 // Pages of a PDF file: the /MediaBox of every page in points, in order.
 QList<QSizeF> PdfPageSizes(const QString& file);

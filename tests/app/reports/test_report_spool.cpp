@@ -17,8 +17,10 @@ namespace {
 const QString kA4Default = QStringLiteral("ob-ps-a4");
 const QString kB5Default = QStringLiteral("ob-ps-b5");
 const QString kA4Only = QStringLiteral("ob-ps-a4only");
+const QString kAsSent = QStringLiteral("ob-pdf");
 
-// The templates, the private spooler and three PostScript queues.
+// The templates, the private spooler, three PostScript queues and one of the
+// same papers that takes PDF and keeps each document as it was sent.
 struct Spool_Environment : Report_Environment {
     void SetUp() override
     {
@@ -27,6 +29,7 @@ struct Spool_Environment : Report_Environment {
         ASSERT_TRUE(spooler->addPostScriptQueue(kA4Default, {papers, "A4", true})) << spooler->error().toStdString();
         ASSERT_TRUE(spooler->addPostScriptQueue(kB5Default, {papers, "B5", true})) << spooler->error().toStdString();
         ASSERT_TRUE(spooler->addPostScriptQueue(kA4Only, {{"A4"}, "A4", false})) << spooler->error().toStdString();
+        ASSERT_TRUE(spooler->addPostScriptQueue(kAsSent, {papers, "A4", true, true})) << spooler->error().toStdString();
     }
 };
 Spool_Environment* const env =
@@ -35,6 +38,7 @@ Spool_Environment* const env =
 // What reached a queue's printer of one job.
 struct Filtered_Job {
     int id = 0;
+    QString file;   // the PostScript the filters made
     QString title;
     ob::testing::SheetRequest sheet;
     QStringList options;
@@ -52,10 +56,10 @@ Filtered_Job Job_Added(const QString& queue, const QList<int>& before)
     if (added.isEmpty())
         return job;
     job.id = added.front();
-    const QString ps = env->spooler->waitForFilteredJob(job.id);
-    EXPECT_FALSE(ps.isEmpty()) << "job " << job.id << " never left the filters";
+    job.file = env->spooler->waitForFilteredJob(job.id);
+    EXPECT_FALSE(job.file.isEmpty()) << "job " << job.id << " never left the filters";
     job.title = env->spooler->jobTitle(queue, job.id);
-    job.sheet = ob::testing::SheetOf(ps);
+    job.sheet = ob::testing::SheetOf(job.file);
     job.options = env->spooler->filteredJobOptions(job.id);
     return job;
 }
@@ -67,6 +71,18 @@ struct Spool_Test : Module_Test {
         Module_Test::SetUp();
         const std::vector<Line> lines = Renovation_Lines(1);
         estimate = Build(lines, Renovation_Amount(lines));
+    }
+    // The ink of the first page of the modules' document as it is sent to a
+    // queue, before any filter: points from the sheet's bottom left.
+    QRectF Sent_Ink(const QStringList& modules)
+    {
+        const QList<int> before = env->spooler->jobIds(kAsSent);
+        EXPECT_TRUE(Print_To_Printer(estimate, Templates_Folder(), kAsSent, modules));
+        for (int id : env->spooler->jobIds(kAsSent))
+            if (!before.contains(id))
+                return ob::testing::InkBoxes(env->spooler->waitForFilteredJob(id)).value(0);
+        ADD_FAILURE() << "no job reached the queue";
+        return QRectF();
     }
 };
 
@@ -108,6 +124,20 @@ TEST_F(Spool_Test, EachDocumentIsPrintedOnItsOwnSheetAndNamedByItsDocument)
         EXPECT_TRUE(job.options.contains(QStringLiteral("orientation-requested=") + QLatin1String(c.orientation)))
             << job.options.join(u' ').toStdString();
         EXPECT_EQ(job.title.toStdString(), c.title);
+
+        // The page lands on the sheet as it was drawn: neither shrunk nor
+        // moved, and turned a quarter where landscape goes on a portrait sheet.
+        const QRectF sent = Sent_Ink(c.modules);
+        const QRectF printed = ob::testing::InkBoxes(job.file).value(0);
+        ASSERT_FALSE(sent.isEmpty());
+        const bool turned = QLatin1String(c.orientation) == QLatin1String("4");
+        const QSizeF expected = turned ? sent.size().transposed() : sent.size();
+        EXPECT_NEAR(printed.width(), expected.width(), 1.5);
+        EXPECT_NEAR(printed.height(), expected.height(), 1.5);
+        if (!turned) {
+            EXPECT_NEAR(printed.left(), sent.left(), 1.5);
+            EXPECT_NEAR(printed.top(), sent.top(), 1.5);
+        }
     }
 }
 

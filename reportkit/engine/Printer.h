@@ -242,7 +242,7 @@ private:
     int16_t scalePrintLayout_ = 1;
     std::optional<std::u16string> jobName_;
     bool jobNameGiven_ = false;           // JobName was put by the caller
-    int32_t jobNumber_ = 0;
+    int32_t jobNumber_ = 0;              // the spooler's job, from the first sheet of the document
     std::vector<int32_t> submittedJobs_;  // the spooler jobs this printer made
     std::unique_ptr<PrintDevice> printDC_;
     int32_t docStarted_ = 0;

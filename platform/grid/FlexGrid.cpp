@@ -6,6 +6,7 @@
 #include "grid/GridModel.h"
 #include "ime/Ime.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -30,6 +31,21 @@ namespace {
 constexpr int DefaultColWidthTwips = 960;
 } // namespace
 
+namespace {
+
+// A cell's drop-down list is as wide as its longest entry, so that units
+// like "m2", "m3" and "セット" read whole however narrow the column is.
+void Fit_List_To_Entries(QComboBox& cb)
+{
+    QAbstractItemView* view = cb.view();
+    int width = view->sizeHintForColumn(0) + 2 * view->frameWidth();
+    if (cb.count() > cb.maxVisibleItems())
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(width);
+}
+
+} // namespace
+
 // Editors (text box or drop-down list by ComboList) and check boxes drawn at
 // the cell's picture alignment.
 class GridDelegate : public QStyledItemDelegate {
@@ -51,6 +67,7 @@ public:
             const bool typing = list.startsWith(u'|');
             cb->setEditable(typing);
             cb->addItems((typing ? list.mid(1) : list).split(u'|'));
+            Fit_List_To_Entries(*cb);
             if (cb->lineEdit()) {
                 // What is typed is taken as it stands: no item completes it
                 // and Enter adds nothing to the list.

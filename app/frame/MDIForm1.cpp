@@ -441,6 +441,15 @@ void MDIForm1::Bring_Back_Detail()
         sub->showNormal();
         sub->setGeometry(place->geometry);
     }
+    Bring_Detail_Forward();
+}
+
+void MDIForm1::Bring_Detail_Forward()
+{
+    QWidget* detail = Child_Window(QStringLiteral("Main002"));
+    auto* sub = detail ? qobject_cast<QMdiSubWindow*>(detail->parentWidget()) : nullptr;
+    if (!sub)
+        return;
     m_mdi->setActiveSubWindow(sub);
     if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002")))
         grid->setFocus(Qt::OtherFocusReason);
@@ -497,6 +506,8 @@ void MDIForm1::Command2_Click(int Index)
                 Kaisou_Move = 0;
                 Routines::Call(Routine_Names::Main002_Show);
                 yield(6);
+                // In front of whatever the area activated as a table closed.
+                Bring_Detail_Forward();
             }
             break;
         case 2:

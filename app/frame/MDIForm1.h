@@ -193,6 +193,7 @@ private:
     };
     std::optional<Child_Place> m_detailUnderWorksheet;
     void Bring_Back_Detail();
+    void Bring_Detail_Forward();   // the active child, its grid focused
     QWidget* Child_Window(const QString& name) const;
     // The grid the child window of that name answers (GridWindow::Commands::Grid).
     ob::grid::FlexGrid* Child_Grid(const QString& window) const;

@@ -164,6 +164,7 @@ TEST_F(Screens, TheScreenButtonClosesTheBudgetTableUnlessThePrintSelectionNeedsI
         } else {
             ASSERT_NE(Sub("Main002"), nullptr);
             EXPECT_EQ(main->mdiArea()->activeSubWindow(), Sub("Main002"));
+            EXPECT_EQ(QApplication::focusWidget(), Main002::Instance()->vsFlexGrid1);
         }
         for (const char* w : {"PFont1", "Main002", "Jikkou1"})
             Windows::Unload_If_Shown(QString::fromLatin1(w));

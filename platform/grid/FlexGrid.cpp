@@ -67,7 +67,6 @@ public:
             const bool typing = list.startsWith(u'|');
             cb->setEditable(typing);
             cb->addItems((typing ? list.mid(1) : list).split(u'|'));
-            Fit_List_To_Entries(*cb);
             if (cb->lineEdit()) {
                 // What is typed is taken as it stands: no item completes it
                 // and Enter adds nothing to the list.
@@ -123,6 +122,8 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         editor->setGeometry(option.rect);
+        if (auto* cb = qobject_cast<QComboBox*>(editor))
+            Fit_List_To_Entries(*cb);
     }
 
     QRect checkRect(const QStyleOptionViewItem& option, const QModelIndex& index) const

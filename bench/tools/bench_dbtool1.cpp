@@ -14,7 +14,9 @@
 //   memory ("peak_resident_mb", the process's high-water mark from the start
 //   of the command);
 // - the backup of that estimate database against `cp` of the same file into
-//   the same folder ("ratio_to_cp").
+//   the same folder ("ratio_to_cp");
+// - the exit copy of program end on that file, its check included, against
+//   the same two plain copies.
 // ratio_min and ratio_max beside a ratio are the least and greatest of the
 // rounds' own ratios.
 #include "DBSchema.h"
@@ -23,6 +25,9 @@
 #include "File1.h"
 
 #include "FrameBindings.h"
+#include "FrameDb.h"
+
+#include "dao/Dao.h"
 
 #include "forms/Prompter.h"
 
@@ -441,6 +446,54 @@ void BM_Backup_LargeFile(benchmark::State& state)
     state.counters["file_mb"] = double(QFileInfo(DB_Sekisan_Path).size()) / (1 << 20);
 }
 BENCHMARK(BM_Backup_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The exit copy of program end on that estimate database, made only of a
+// file that passes the engine's quick check, against `cp` of the same file
+// and against the durable plain copy (the exit copy's work without the
+// check); "check_ms" is the check's own share.
+void BM_ExitCopy_LargeFile(benchmark::State& state)
+{
+    Large_Folder f;
+    const QString target = f.dir.filePath(QStringLiteral("BKSekisan10.mdb"));
+    const QString copied = f.dir.filePath(QStringLiteral("cp.mdb"));
+    Rounds rounds, durable;
+    std::vector<double> checks;
+    for (auto _ : state) {
+        QFile::remove(target);
+        QFile::remove(copied);
+        auto start = std::chrono::steady_clock::now();
+        if (FrameDb::Exit_Copy(DB_Sekisan_Path, target) != 0) {
+            state.SkipWithError("the exit copy was not made");
+            return;
+        }
+        const double t = Seconds_Since(start);
+        state.SetIterationTime(t);
+        start = std::chrono::steady_clock::now();
+        if (ob::dao::quickCheckDatabase(DB_Sekisan_Path) != u"ok") {
+            state.SkipWithError("the file does not pass the check");
+            return;
+        }
+        checks.push_back(Seconds_Since(start));
+        start = std::chrono::steady_clock::now();
+        if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        rounds.Add(t, Seconds_Since(start));
+        QFile::remove(copied);
+        start = std::chrono::steady_clock::now();
+        if (!Durable_Copy(DB_Sekisan_Path, copied)) {
+            state.SkipWithError("the plain durable copy failed");
+            return;
+        }
+        durable.Add(t, Seconds_Since(start));
+    }
+    durable.Report(state, "durable_copy");
+    rounds.Report(state, "cp");
+    state.counters["check_ms"] = 1000 * Rounds::Median(checks);
+    state.counters["file_mb"] = double(QFileInfo(DB_Sekisan_Path).size()) / (1 << 20);
+}
+BENCHMARK(BM_ExitCopy_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

@@ -402,6 +402,27 @@ bool Durable_Copy(const QString& source, const QString& target)
     return ok;
 }
 
+// The two anchors of a copy of the estimate database that took `t`: `cp`
+// into `copied`, then the durable plain copy there; false (the state told)
+// when one fails.
+bool Plain_Copies(benchmark::State& state, const QString& copied, double t, Rounds& rounds, Rounds& durable)
+{
+    auto start = std::chrono::steady_clock::now();
+    if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
+        state.SkipWithError("cp failed");
+        return false;
+    }
+    rounds.Add(t, Seconds_Since(start));
+    QFile::remove(copied);
+    start = std::chrono::steady_clock::now();
+    if (!Durable_Copy(DB_Sekisan_Path, copied)) {
+        state.SkipWithError("the plain durable copy failed");
+        return false;
+    }
+    durable.Add(t, Seconds_Since(start));
+    return true;
+}
+
 // The backup of the open estimate database into the data folder, the
 // command's close and reopening of the databases included, against `cp`,
 // and against the plain copy that does what the backup must: the bytes
@@ -426,19 +447,8 @@ void BM_Backup_LargeFile(benchmark::State& state)
             return;
         }
         state.SetIterationTime(t);
-        start = std::chrono::steady_clock::now();
-        if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
-            state.SkipWithError("cp failed");
+        if (!Plain_Copies(state, copied, t, rounds, durable))
             return;
-        }
-        rounds.Add(t, Seconds_Since(start));
-        QFile::remove(copied);
-        start = std::chrono::steady_clock::now();
-        if (!Durable_Copy(DB_Sekisan_Path, copied)) {
-            state.SkipWithError("the plain durable copy failed");
-            return;
-        }
-        durable.Add(t, Seconds_Since(start));
     }
     File1::DB_Close_RTN();
     durable.Report(state, "durable_copy");
@@ -474,19 +484,8 @@ void BM_ExitCopy_LargeFile(benchmark::State& state)
             return;
         }
         checks.push_back(Seconds_Since(start));
-        start = std::chrono::steady_clock::now();
-        if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
-            state.SkipWithError("cp failed");
+        if (!Plain_Copies(state, copied, t, rounds, durable))
             return;
-        }
-        rounds.Add(t, Seconds_Since(start));
-        QFile::remove(copied);
-        start = std::chrono::steady_clock::now();
-        if (!Durable_Copy(DB_Sekisan_Path, copied)) {
-            state.SkipWithError("the plain durable copy failed");
-            return;
-        }
-        durable.Add(t, Seconds_Since(start));
     }
     durable.Report(state, "durable_copy");
     rounds.Report(state, "cp");

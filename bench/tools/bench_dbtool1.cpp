@@ -457,16 +457,31 @@ void BM_Backup_LargeFile(benchmark::State& state)
 }
 BENCHMARK(BM_Backup_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The engine's quick check on a plain connection opened as the program opens
+// its own; false when the file does not pass.
+bool Plain_Quick_Check(const QString& path)
+{
+    sqlite3* db = plainsqlite::open(path);
+    sqlite3_stmt* st = nullptr;
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "PRAGMA quick_check(20)", -1, &st, nullptr), "prepare");
+    bool ok = sqlite3_step(st) == SQLITE_ROW && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    plainsqlite::check(db, sqlite3_close(db), "close");
+    return ok;
+}
+
 // The exit copy of program end on that estimate database, made only of a
-// file that passes the engine's quick check, against `cp` of the same file
-// and against the durable plain copy (the exit copy's work without the
-// check); "check_ms" is the check's own share.
+// file that passes the engine's quick check, against the same work in plain
+// code (the quick check on a plain connection, then the durable plain copy:
+// "ratio_to_plain_check_and_copy"), against the durable plain copy alone
+// (the exit copy's work before it was checked) and against `cp`;
+// "check_ms" is the program's check alone.
 void BM_ExitCopy_LargeFile(benchmark::State& state)
 {
     Large_Folder f;
     const QString target = f.dir.filePath(QStringLiteral("BKSekisan10.mdb"));
     const QString copied = f.dir.filePath(QStringLiteral("cp.mdb"));
-    Rounds rounds, durable;
+    Rounds rounds, durable, plain;
     std::vector<double> checks;
     for (auto _ : state) {
         QFile::remove(target);
@@ -486,7 +501,15 @@ void BM_ExitCopy_LargeFile(benchmark::State& state)
         checks.push_back(Seconds_Since(start));
         if (!Plain_Copies(state, copied, t, rounds, durable))
             return;
+        QFile::remove(copied);
+        start = std::chrono::steady_clock::now();
+        if (!Plain_Quick_Check(DB_Sekisan_Path) || !Durable_Copy(DB_Sekisan_Path, copied)) {
+            state.SkipWithError("the plain check and copy failed");
+            return;
+        }
+        plain.Add(t, Seconds_Since(start));
     }
+    plain.Report(state, "plain_check_and_copy");
     durable.Report(state, "durable_copy");
     rounds.Report(state, "cp");
     state.counters["check_ms"] = 1000 * Rounds::Median(checks);

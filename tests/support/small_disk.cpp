@@ -40,6 +40,9 @@ bool Write_Proc(const char* file, const char* text)
 // thread, so before main.
 bool Enter_Own_Mounts()
 {
+    // The other way, asked for (to see the tests pass where nothing mounts).
+    if (std::getenv("OB_SMALL_DISK_UNMOUNTED"))
+        return false;
     if (::unshare(CLONE_NEWNS) != 0) {
         const unsigned uid = ::getuid(), gid = ::getgid();
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)

@@ -7,7 +7,8 @@
 // "no space left" of the system, cut-short writes included. Where it
 // cannot, the folder is an ordinary one and fill() refuses every write to a
 // new file the program is making there (Full_Disk_For_Copies: its
-// temporaries are "<target>.obtmp-XXXXXX").
+// temporaries are "<target>.obtmp-XXXXXX"). OB_SMALL_DISK_UNMOUNTED set in
+// the environment asks for the second way.
 #pragma once
 
 #include <QString>

@@ -80,10 +80,12 @@ TEST(FullDiskPair, ASecondFileThatDoesNotFitLeavesBothAsTheyWere)
     const bool ok = ob::rt::writeTextFiles({{first, QStringLiteral(" 8 \r\n 0 \r\n")}, {second, QString(30000, u'k')}}, &message);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(message.startsWith(ob::rt::diskFullText()));
-    EXPECT_TRUE(message.contains(QStringLiteral("kouza.isu")));
+    if (disk.mounted()) {   // else every write is refused, the first file's too
+        EXPECT_TRUE(message.contains(QStringLiteral("kouza.isu")));
+    }
     EXPECT_EQ(File_Bytes(first), QByteArray(" 10 \r\n 0 \r\n"));
     EXPECT_EQ(File_Bytes(second), QByteArray("old bank\r\n"));
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files).size(), 3);   // the two and the filler
+    EXPECT_EQ(Files(disk), (QStringList{QStringLiteral("kouza.isu"), QStringLiteral("zeiritu.isu")}));
 
     disk.free();
     ASSERT_TRUE(ob::rt::writeTextFiles({{first, QStringLiteral(" 8 \r\n 0 \r\n")}, {second, QString(30000, u'k')}}, &message));

@@ -37,6 +37,8 @@
 #include "../common/Ratio.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <cstdlib>
 
 using namespace kt::engine;
@@ -148,68 +150,69 @@ bool HandOverPages(KTDisplay30* preview, KTReport30* report)
     return printed && preview->pageCount() == kPages;
 }
 
-// Until the first page shows: the preview keeps 100 pages and paints one,
-// against 100 bare snapshots of the page (saves in page-store mode) and one
-// page drawn.
-void BM_HundredPagesUntilFirstPageShown(benchmark::State& state)
+// Alternating rounds of the preview's work, from the preview opened until
+// `shown` has shown what it must, and the anchor's; each true when done.
+void PreviewRounds(benchmark::State& state, const std::string& anchorName,
+                   const std::function<bool(KTDisplay30*, KTReport30*)>& shown,
+                   const std::function<bool(KTReport30*)>& anchor)
 {
     KTReport30* report = PageReport();
-    QTemporaryDir folder;
     bench::Rounds rounds;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         KTDisplay30* preview = OpenPreview();
-        const bool printed = HandOverPages(preview, report);
+        const bool printed = HandOverPages(preview, report) && shown(preview, report);
         const auto t1 = Clock::now();
         ClosePreview(preview);
         const auto a0 = Clock::now();
-        bool stored = true;
-        for (int i = 0; i < kPages; ++i)
-            stored &= report->SaveToFile((folder.path() + QStringLiteral("/page%1.k30").arg(i)).toStdU16String().c_str(),
-                                         true, 1) == 0;
-        const bool drawn = DrawPage(report);
+        const bool done = anchor(report);
         const auto a1 = Clock::now();
-        if (!printed || !stored || !drawn) {
+        if (!printed || !done) {
             state.SkipWithError("the pages were not stored or drawn");
             break;
         }
         rounds.Add(Seconds(t0, t1), Seconds(a0, a1));
         state.SetIterationTime(Seconds(t0, t1));
     }
-    rounds.Report(state, "save_pages_and_draw_one");
+    rounds.Report(state, anchorName);
     Forget(report);
+}
+
+// Until the first page shows: the preview keeps 100 pages and paints one,
+// against 100 bare snapshots of the page (saves in page-store mode) and one
+// page drawn.
+void BM_HundredPagesUntilFirstPageShown(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    PreviewRounds(state, "save_pages_and_draw_one", [](KTDisplay30*, KTReport30*) { return true; },
+                  [&folder](KTReport30* report) {
+                      bool stored = true;
+                      for (int i = 0; i < kPages; ++i)
+                          stored &= report->SaveToFile(
+                                        (folder.path() + QStringLiteral("/page%1.k30").arg(i)).toStdU16String().c_str(),
+                                        true, 1) == 0;
+                      return stored && DrawPage(report);
+                  });
 }
 
 // All 100 pages shown: the preview keeps 100 pages and shows each in turn,
 // against the 100 pages drawn onto QImages.
 void BM_HundredPagesAllShown(benchmark::State& state)
 {
-    KTReport30* report = PageReport();
-    bench::Rounds rounds;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        KTDisplay30* preview = OpenPreview();
-        bool printed = HandOverPages(preview, report);
-        for (int p = 2; p <= kPages; ++p) {
-            preview->CommandNextPage();
-            preview->window()->canvas()->grab();
-        }
-        const auto t1 = Clock::now();
-        ClosePreview(preview);
-        const auto a0 = Clock::now();
-        bool drawn = true;
-        for (int i = 0; i < kPages; ++i)
-            drawn &= DrawPage(report);
-        const auto a1 = Clock::now();
-        if (!printed || !drawn) {
-            state.SkipWithError("the pages were not stored or drawn");
-            break;
-        }
-        rounds.Add(Seconds(t0, t1), Seconds(a0, a1));
-        state.SetIterationTime(Seconds(t0, t1));
-    }
-    rounds.Report(state, "draw_pages");
-    Forget(report);
+    PreviewRounds(state, "draw_pages",
+                  [](KTDisplay30* preview, KTReport30*) {
+                      for (int p = 2; p <= kPages; ++p) {
+                          preview->CommandNextPage();
+                          preview->window()->canvas()->grab();
+                      }
+                      return true;
+                  },
+                  [](KTReport30* report) {
+                      bool drawn = true;
+                      for (int i = 0; i < kPages; ++i)
+                          drawn &= DrawPage(report);
+                      return drawn;
+                  });
 }
 
 void BM_LastReportPrintToFirstPageShown(benchmark::State& state)

@@ -39,8 +39,11 @@ fuzz_verdict() {
     status=1
   fi
   # slow-unit files only say that an input took long on a busy machine
-  if ls "$crashes"/{crash,leak,oom,timeout}-* >/dev/null 2>&1; then
-    echo "   inputs saved: $(ls "$crashes"/{crash,leak,oom,timeout}-* 2>/dev/null | tr '\n' ' ')"
+  local saved
+  saved=$(find "$crashes" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
+          -o -name 'timeout-*' \) 2>/dev/null | tr '\n' ' ')
+  if [ -n "$saved" ]; then
+    echo "   inputs saved: $saved"
     status=1
   elif [ $status -ne 0 ]; then
     echo "   (no input was saved)"

@@ -13,7 +13,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QGuiApplication>
+#include "../FuzzGuiApplication.h"
 #include <QString>
 #include <QTemporaryDir>
 
@@ -67,11 +67,7 @@ void WriteOut(KTReport30* report, int mode)
 // The object library's texts need an application object; no screen.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    fuzz::Start_Gui_Application();
     return 0;
 }
 

@@ -12,7 +12,7 @@
 #include "WRDib.h"
 #include "WRFont.h"
 
-#include <QGuiApplication>
+#include "../../fuzz/FuzzGuiApplication.h"
 #include <QImage>
 
 #include <cstddef>
@@ -100,11 +100,7 @@ namespace {
 // Fonts and image plugins need an application object; no screen.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    fuzz::Start_Gui_Application();
     return 0;
 }
 

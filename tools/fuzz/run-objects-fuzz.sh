@@ -17,8 +17,6 @@ targets=${targets:-box frame circle line font text number image picture}
 asan_fuzz_build $(for t in $targets; do echo fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
-# The font system's own caches outlive every input (the text and number targets draw).
-export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0
 seeds() {  # the hand-written fixtures as binary seeds
   case $1 in
     box|frame) echo box_set.hex box_round_min.hex ;;

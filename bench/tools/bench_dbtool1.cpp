@@ -243,33 +243,7 @@ BENCHMARK(BM_Renumber_VsPlainSql)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // ---- The whole commands on the large file --------------------------------------
 
-// The times of the rounds, the program's and its anchor's.
-struct Rounds {
-    std::vector<double> program, anchor;
-
-    void Add(double p, double a)
-    {
-        program.push_back(p);
-        anchor.push_back(a);
-    }
-    static double Median(std::vector<double> t)
-    {
-        std::sort(t.begin(), t.end());
-        return t.empty() ? 0 : t[t.size() / 2];
-    }
-    void Report(benchmark::State& state, const std::string& anchorName) const
-    {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < program.size(); ++i)
-            ratios.push_back(program[i] / anchor[i]);
-        state.counters[anchorName + "_ms"] = 1000 * Median(anchor);
-        bench::SetRatio(state, anchorName, Median(program), Median(anchor));
-        if (!ratios.empty()) {
-            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-        }
-    }
-};
+using bench::Rounds;
 
 // The process's resident high-water mark, in MB; Reset_Peak starts it anew.
 void Reset_Peak()

@@ -1,18 +1,26 @@
 // Prints an estimate through the report modules into a PDF file, the way a
 // print dialog calls them (one print run, the page number a module hands on
 // passed to the next):
-//   ob_report_sample <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE…
+//   ob_report_sample <templates folder> <file.pdf> [--pages N] [--lines FILE] [--header FILE] MODULE…
 // Without --lines it prints the sample renovation estimate, grown to about N
 // detail pages (3 unless given); with it the lines of FILE, a UTF-8 CSV file
-// with the header row "階層,名称,規格,単位,数量,単価,金額,備考". Without a
-// MODULE it prints the breakdown and then the detail on A4 portrait.
+// with the header row "階層,名称,規格,単位,数量,単価,金額,備考". --header
+// FILE replaces the sample's company, customer and header texts and its
+// logo by the "key=value" lines of FILE. Without a MODULE it prints the
+// breakdown and then the detail on A4 portrait. The settings (the tax and
+// its rounding) are the templates folder's, loaded as the program loads
+// its data folder's.
 #include "ReportModules.h"
+#include "SampleHeader.h"
 #include "SamplePrint.h"
 
 #include "forms/Prompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +31,39 @@ namespace {
 
 int Usage(const char* self)
 {
-    std::fprintf(stderr, "usage: %s <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE...\n", self);
+    std::fprintf(stderr, "usage: %s <templates folder> <file.pdf> [--pages N] [--lines FILE] [--header FILE] MODULE...\n",
+                 self);
     return 2;
+}
+
+// The texts of a header file; its logo copied into the data folder, where
+// the modules look for it, for as long as `logo` lives.
+std::optional<QMap<QString, QString>> Read_Header(const QString& file, const QString& dataFolder, QTemporaryFile& logo)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(file), qUtf8Printable(f.errorString()));
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<QMap<QString, QString>> texts =
+        Report_Sample::Header_From_File(f.readAll(), QFileInfo(file).absolutePath(), &error);
+    if (!texts) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(file), qUtf8Printable(error));
+        return std::nullopt;
+    }
+    if (texts->contains(QStringLiteral("logo"))) {
+        const QString picture = texts->value(QStringLiteral("logo"));
+        QFile source(picture);
+        logo.setFileTemplate(QDir(dataFolder).filePath(QStringLiteral("SampleLogo-XXXXXX.") + QFileInfo(picture).suffix()));
+        if (!source.open(QIODevice::ReadOnly) || !logo.open() || logo.write(source.readAll()) != source.size() ||
+            !logo.flush()) {
+            std::fprintf(stderr, "%s: the logo cannot be copied into %s\n", qUtf8Printable(file), qUtf8Printable(dataFolder));
+            return std::nullopt;
+        }
+        (*texts)[QStringLiteral("logo")] = QFileInfo(logo.fileName()).fileName();
+    }
+    return texts;
 }
 
 } // namespace
@@ -39,10 +78,12 @@ int main(int argc, char** argv)
         return Usage(argv[0]);
     std::optional<int> pages;
     QString linesFile;
+    QString headerFile;
     QStringList modules;
     for (qsizetype i = 3; i < args.size(); ++i) {
         const QString& a = args[i];
-        if ((a == QLatin1String("--pages") || a == QLatin1String("--lines")) && i + 1 >= args.size())
+        if ((a == QLatin1String("--pages") || a == QLatin1String("--lines") || a == QLatin1String("--header")) &&
+            i + 1 >= args.size())
             return Usage(argv[0]);
         if (a == QLatin1String("--pages")) {
             bool ok = false;
@@ -53,6 +94,8 @@ int main(int argc, char** argv)
             }
         } else if (a == QLatin1String("--lines")) {
             linesFile = args[++i];
+        } else if (a == QLatin1String("--header")) {
+            headerFile = args[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
             return Usage(argv[0]);
         } else {
@@ -92,11 +135,18 @@ int main(int argc, char** argv)
         amount = Report_Sample::Renovation_Amount(lines);
     }
 
+    QTemporaryFile logo;
+    std::optional<QMap<QString, QString>> header;
+    if (!headerFile.isEmpty() && !(header = Read_Header(headerFile, args[1], logo)))
+        return 1;
+
     // The modules' messages go to the terminal: the tool runs without a screen.
     ob::forms::ScriptedPrompter prompter;
     bool ok = false;
     try {
-        const Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
+        Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
+        if (header)
+            e.replaced = *header;
         ok = Report_Sample::Print_To_Pdf(e, args[1], args[2], modules);
     } catch (const std::exception& error) {
         // An estimate the table cannot hold (a sum beyond the money range).

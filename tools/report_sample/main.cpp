@@ -82,8 +82,7 @@ int main(int argc, char** argv)
     QStringList modules;
     for (qsizetype i = 3; i < args.size(); ++i) {
         const QString& a = args[i];
-        if ((a == QLatin1String("--pages") || a == QLatin1String("--lines") || a == QLatin1String("--header")) &&
-            i + 1 >= args.size())
+        if ((a == QLatin1String("--pages") || a == QLatin1String("--lines")) && i + 1 >= args.size())
             return Usage(argv[0]);
         if (a == QLatin1String("--pages")) {
             bool ok = false;
@@ -95,6 +94,8 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--lines")) {
             linesFile = args[++i];
         } else if (a == QLatin1String("--header")) {
+            if (i + 1 >= args.size())
+                return Usage(argv[0]);
             headerFile = args[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
             return Usage(argv[0]);

@@ -37,8 +37,11 @@ void Replace(Print_Run::Print_Data& d, const QMap<QString, QString>& texts)
 
 void Load_Settings(const QString& dataFolder)
 {
+    // The settings files are read (and made when missing) in the current
+    // folder: a folder that cannot be entered leaves the defaults.
     const QString current = QDir::currentPath();
-    QDir::setCurrent(dataFolder);
+    if (!QDir::setCurrent(dataFolder))
+        return;
     Declare1::Load_Option_RTN();
     QDir::setCurrent(current);
 }

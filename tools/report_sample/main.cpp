@@ -107,6 +107,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--pages grows the sample estimate; it has no meaning with --lines\n");
         return 2;
     }
+    if (!QFileInfo(args[1]).isDir()) {
+        std::fprintf(stderr, "no templates folder \"%s\"\n", qUtf8Printable(args[1]));
+        return 2;
+    }
     if (modules.isEmpty())
         modules = {QStringLiteral("PUA4Tate1"), QStringLiteral("PMA4Tate1")};
     Reports::Register_Modules();

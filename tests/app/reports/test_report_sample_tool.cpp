@@ -15,6 +15,7 @@
 #include "Modu1.h"
 #include "TemplateInventory.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace rt_fixture;
@@ -28,9 +29,11 @@ struct Tool_Run {
     QString err;
 };
 
-Tool_Run Sample_Tool(const QStringList& args)
+Tool_Run Sample_Tool(const QStringList& args, const QString& workingFolder = {})
 {
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(QStringLiteral(OB_BIN_DIR "/ob_report_sample"), args);
     Tool_Run r;
     if (!p.waitForFinished(300000))
@@ -158,6 +161,16 @@ TEST(Sample_Tool, ABadFileIsNamedByItsLineAndWritesNoPdf)
     const Tool_Run unknown = Sample_Tool({Templates_Folder(), dir.filePath("x.pdf"), QStringLiteral("PZZ9")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("PZZ9"))) << unknown.err.toStdString();
+
+    // A templates folder that is not there: said so, and no settings file
+    // made in the folder the tool runs in.
+    QTemporaryDir here;
+    const QString missing = dir.filePath("no-such-folder");
+    const Tool_Run none = Sample_Tool({missing, dir.filePath("x.pdf"), QStringLiteral("PA4Hyoushi1")}, here.path());
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains(missing)) << none.err.toStdString();
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
 }
 
 TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOverAnother)
@@ -472,11 +485,13 @@ TEST(Sample_Tool, TheWidestFiguresAndADeepNamePrintWholeInTheirCells)
                 sawQuantity = sawQuantity || text == QLatin1String("1,234.5678");
                 sawMoney = sawMoney || text == QLatin1String("-838,488,366,986,797");
                 sawName = sawName || (field.startsWith(QLatin1String("M_")) && text == name);
-                for (const Word& w : page.words)
-                    if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom)
+                for (const Word& w : page.words) {
+                    if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
                         EXPECT_TRUE(w.left >= b.left - 0.2 && w.right <= b.right + 0.2 && w.top >= b.top - 0.2 &&
                                     w.bottom <= b.bottom + 0.2)
                             << "\"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
+                    }
+                }
             }
         EXPECT_TRUE(sawQuantity) << "1,234.5678 whole";
         EXPECT_TRUE(sawMoney) << "the widest amount whole";

@@ -332,7 +332,7 @@ void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& w
 
     // The company block. On an estimate the logo stands where the company
     // name does (with a logo the name is not printed); an invoice names its
-    // issuer beside the logo.
+    // issuer under the logo.
     const bool bank = e.singles.contains(QStringLiteral("Furi1"));
     double y = 30;
     if (bank) {

@@ -5,6 +5,7 @@
 #include "CWRObject.h"
 #include "CWRReport.h"
 
+#include <QHash>
 #include <QImageReader>
 
 namespace Reports {
@@ -91,6 +92,30 @@ void Fill_Objects(CWRReport& report, int layer, const QString& frameName, const 
     const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
     for (const QString& name : names)
         fit.Write(*Child(*frame, name), name, buffer.Text(name));
+}
+
+void Page_Fill::Fill(const std::shared_ptr<CWRReport>& report, int layer, const QString& frameName,
+                     const Page_Buffer& buffer, const QStringList& names, Text_Fit& fit)
+{
+    if (m_report.lock() != report || m_frame != frameName || m_objects.size() != size_t(names.size())) {
+        QHash<QString, int> places;
+        for (int i = 0; i < buffer.Size(); ++i)
+            places.insert(buffer.Name(i), i);
+        m_places.clear();
+        for (const QString& name : names)
+            m_places.push_back(places.value(name, -1));
+        m_objects.assign(size_t(names.size()), nullptr);
+        m_frameObject = Frame(*report, layer, frameName);
+        m_report = report;
+        m_frame = frameName;
+    }
+    // Each object is looked up where the fill reaches it the first time, so
+    // that one the template lacks fails after the texts before it are set.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (!m_objects[i])
+            m_objects[i] = Child(*m_frameObject, names[qsizetype(i)]);
+        fit.Write(*m_objects[i], names[qsizetype(i)], m_places[i] < 0 ? QString() : buffer.At(m_places[i]));
+    }
 }
 
 QRectF Centred_Picture(const QRectF& box, const QSizeF& size)

@@ -14,8 +14,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace kt::control {
+class CWRObject;
 class CWRReport;
 }
 
@@ -55,6 +58,23 @@ void Fill_Objects(kt::control::CWRReport& report, int layer, const QString& fram
 
 // Millimetres per unit of the report's lengths.
 double Mm_Per_Unit(kt::control::CWRReport& report);
+
+// The same fill page after page: the objects of `names` in the frame, and
+// their places in the buffer, are looked up by name once for a loaded
+// report, and anew for another report (the next load) or frame; each text
+// at the size that fits its box.
+class Page_Fill {
+public:
+    void Fill(const std::shared_ptr<kt::control::CWRReport>& report, int layer, const QString& frameName,
+              const Page_Buffer& buffer, const QStringList& names, Text_Fit& fit);
+
+private:
+    std::weak_ptr<kt::control::CWRReport> m_report;
+    QString m_frame;
+    std::shared_ptr<kt::control::CWRObject> m_frameObject;
+    std::vector<std::shared_ptr<kt::control::CWRObject>> m_objects;   // null until first reached
+    std::vector<int> m_places;   // index into the buffer of each object's text, -1 for none
+};
 
 // A page that carries the block: its data frame, layout, the texts its fill
 // writes and its preview label.

@@ -46,7 +46,8 @@ std::shared_ptr<const Block_Page> Header_Page(const QStringList& families, bool 
     page->label = QStringLiteral("見出ページ");
     if (invoice) {
         page->texts += Invoice_Names().mid(2);   // the bank lines and the registration number
-        page->taxShown += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7")};
+        // The registration number's caption "Zei_8" shows only beside the number.
+        page->taxShown += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7"), QStringLiteral("Zei_8")};
         page->taxTexts += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7")};
         page->logoReplacesName = false;
     }

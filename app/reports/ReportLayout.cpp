@@ -6,6 +6,7 @@
 #include "CWRReport.h"
 
 #include <QHash>
+#include <QImageReader>
 
 namespace Reports {
 
@@ -83,16 +84,18 @@ void Lay_Out_Objects(CWRReport& report, int layer, const QString& frameName, con
     }
 }
 
+double Mm_Per_Unit(CWRReport& report) { return report.Unit() == 2 ? 25.4 : 1; }
+
 void Fill_Objects(CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
-                  const QStringList& names)
+                  const QStringList& names, Text_Fit& fit)
 {
     const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
     for (const QString& name : names)
-        Child(*frame, name)->setText(buffer.Text(name));
+        fit.Write(*Child(*frame, name), name, buffer.Text(name));
 }
 
 void Page_Fill::Fill(const std::shared_ptr<CWRReport>& report, int layer, const QString& frameName,
-                     const Page_Buffer& buffer, const QStringList& names)
+                     const Page_Buffer& buffer, const QStringList& names, Text_Fit& fit)
 {
     if (m_report.lock() != report || m_frame != frameName || m_objects.size() != size_t(names.size())) {
         QHash<QString, int> places;
@@ -111,9 +114,38 @@ void Page_Fill::Fill(const std::shared_ptr<CWRReport>& report, int layer, const 
     for (size_t i = 0; i < m_objects.size(); ++i) {
         if (!m_objects[i])
             m_objects[i] = Child(*m_frameObject, names[qsizetype(i)]);
-        m_objects[i]->setText(m_places[i] < 0 ? QString() : buffer.At(m_places[i]));
+        fit.Write(*m_objects[i], names[qsizetype(i)], m_places[i] < 0 ? QString() : buffer.At(m_places[i]));
     }
 }
+
+QRectF Centred_Picture(const QRectF& box, const QSizeF& size)
+{
+    if (size.isEmpty() || box.isEmpty())
+        return box;
+    const double scale = std::min(box.width() / size.width(), box.height() / size.height());
+    const QSizeF drawn = size * scale;
+    return {box.left() + (box.width() - drawn.width()) / 2, box.top() + (box.height() - drawn.height()) / 2,
+            drawn.width(), drawn.height()};
+}
+
+namespace {
+
+// The logo into "I_1", its box narrowed to the picture's shape so that the
+// picture, drawn whole with its ratio kept, stands in the middle of the
+// template's box.
+void Show_Logo(CWRObject& image, const QString& path)
+{
+    image.Invoke(257, 2, {Value::str(path)});   // ImageSource
+    const QSize size = QImageReader(path).size();
+    const QRectF box(image.Left(), image.Top(), image.Width(), image.Height());
+    const QRectF centred = Centred_Picture(box, QSizeF(size));
+    image.setLeft(centred.left());
+    image.setTop(centred.top());
+    image.setWidth(centred.width());
+    image.setHeight(centred.height());
+}
+
+} // namespace
 
 void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
                      const QString& logoPath)
@@ -126,14 +158,15 @@ void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buf
             Child(*frame, name)->setVisible(false);
     }
     if (!logoPath.isEmpty()) {
-        Child(*frame, QStringLiteral("I_1"))->Invoke(257, 2, {Value::str(logoPath)});   // ImageSource
+        Show_Logo(*Child(*frame, QStringLiteral("I_1")), logoPath);
         if (page.logoReplacesName)
             buffer.Field(QStringLiteral("U_1")).clear();
     }
+    Text_Fit fit(Mm_Per_Unit(report));
     for (const QString& name : page.texts) {
         if (zeiFlg != 1 && page.taxTexts.contains(name))
             continue;
-        Child(*frame, name)->setText(buffer.Text(name));
+        fit.Write(*Child(*frame, name), name, buffer.Text(name));
     }
 }
 

@@ -5,9 +5,11 @@
 // captions shown by the tax option and the company's logo.
 #pragma once
 
+#include "ReportFit.h"
 #include "ReportLayoutOptions.h"
 #include "ReportPage.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -49,17 +51,22 @@ void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings,
 void Lay_Out_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Object_Layout& layout,
                      const Print_Settings& settings);
 
-// Writes the texts of `names` from the buffer, the empty ones included.
+// Writes the texts of `names` from the buffer, the empty ones included,
+// each at the size that fits its box.
 void Fill_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
-                  const QStringList& names);
+                  const QStringList& names, Text_Fit& fit);
+
+// Millimetres per unit of the report's lengths.
+double Mm_Per_Unit(kt::control::CWRReport& report);
 
 // The same fill page after page: the objects of `names` in the frame, and
 // their places in the buffer, are looked up by name once for a loaded
-// report, and anew for another report (the next load) or frame.
+// report, and anew for another report (the next load) or frame; each text
+// at the size that fits its box.
 class Page_Fill {
 public:
     void Fill(const std::shared_ptr<kt::control::CWRReport>& report, int layer, const QString& frameName,
-              const Page_Buffer& buffer, const QStringList& names);
+              const Page_Buffer& buffer, const QStringList& names, Text_Fit& fit);
 
 private:
     std::weak_ptr<kt::control::CWRReport> m_report;
@@ -86,8 +93,13 @@ struct Block_Page {
 // The fill of a block page: with tax "Zei_1" hidden, without it the tax
 // objects; the logo (a full path, empty for none) into "I_1", which then
 // takes the place of the company name "U_1" unless the page keeps it; then
-// the texts.
+// the texts, each at the size that fits its box.
 void Fill_Block_Page(kt::control::CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
                      const QString& logoPath);
+
+// The picture of `size` fitted into `box` with its sides' ratio kept (as
+// the image object draws it, from the box's top left corner), and centred:
+// the box the image object takes so that the picture stands in the middle.
+QRectF Centred_Picture(const QRectF& box, const QSizeF& size);
 
 } // namespace Reports

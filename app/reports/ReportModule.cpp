@@ -102,6 +102,7 @@ void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QStr
         if (!m_config.headerTemplateFile.isEmpty())
             WR_Report_Midashi = Load(host, Header_Template_File(eraYear));
         WR_Report = Load(host, Template_File(eraYear, host.Waku_Color));
+        m_bodyFit.Forget(Mm_Per_Unit(*WR_Report));
         Frame_Name = m_config.frameName;
         for (int value : m_config.progressAfterLoad)
             Progress_Step(host, value);
@@ -196,7 +197,7 @@ void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
         Page_Buf.Clear();
         m_config.gather->Page(Page_Buf, run, host.source);
         Stamp_Print_Date(host);
-        m_bodyFill.Fill(WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames);
+        m_bodyFill.Fill(WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames, m_bodyFit);
         host.sendPage(Print_Mode, WR_Report, m_config.labelPrefix + QString::number(run.Page_No));
         ++run.Page_No;
         if (pageCount >= m_config.pagesPerLoad - 1 && run.Row_No <= run.Last_Row) {

@@ -202,6 +202,7 @@ private:
     std::shared_ptr<kt::control::CWRReport> WR_Report;
     std::shared_ptr<kt::control::CWRReport> WR_Report_Midashi;
     bool m_headerDue = false;   // this run sends its header page
+    Text_Fit m_bodyFit;         // the body objects' own sizes, for the load of WR_Report
 };
 
 // What a module unit gives: its configuration, made by Make on first use,

@@ -4,6 +4,10 @@
 #include "CWRReport.h"
 #include "kt/WRObjectLibrary.h"
 
+#include "DeviceContext.h"
+
+#include <QImage>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -139,6 +143,38 @@ void CWRObject::RequireEngineObject()
     CheckObjectAlive();
     if (!engineObject_)
         Fail(-40001);
+}
+
+bool CWRObject::LayOutFor(int dpi)
+{
+    RequireEngineObject();
+    KIDispatch* library = LibraryObject();
+    void* part = nullptr;
+    if (library->QueryInterface(&kt::IID_WIObject, &part) != 0 || !part)
+        return false;
+    auto* object = static_cast<WIObject*>(part);
+    void* viewPart = nullptr;
+    const bool hasView = object->QueryInterface(&kt::IID_WIObjectView, &viewPart) == 0 && viewPart;
+    object->Release();
+    if (!hasView)
+        return false;
+    auto* view = static_cast<WIObjectView*>(viewPart);
+    // One pixel of the device's resolution: the layout is made for the
+    // device, the drawing falls outside the image.
+    QImage image(1, 1, QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    bool drawn = false;
+    {
+        ob::gdi::DeviceContext dc(&image);
+        dc.Save();
+        dc.SetTextColor(0);   // the view's drawing offset, in internal units
+        dc.SetBkColor(0);
+        drawn = view->Draw(dc.handle(), 0, nullptr, 0, 1) == 0;
+    }
+    view->Release();
+    return drawn;
 }
 
 KIDispatch* CWRObject::LibraryObject()

@@ -52,6 +52,16 @@ public:
     void setFontItalic(bool v) { Invoke(212, 2, {Value::boolean(v)}); }
     bool FontUnderLine() { return Invoke(216, 1).flag; }
     void setFontUnderLine(bool v) { Invoke(216, 2, {Value::boolean(v)}); }
+    bool MultiLine() { return Invoke(269, 1).flag; }
+    int32_t TextLayoutHorz() { return Invoke(298, 1).integer; }
+    double ReqWidth() { return Invoke(2184, 1).real; }
+    double ReqHeight() { return Invoke(2183, 1).real; }
+    // Lays the object out now for a device of `dpi` dots per inch, the way
+    // drawing it there does (its text measured and broken into rows), so
+    // that ReqWidth and ReqHeight tell the room it needs; nothing reaches a
+    // page. A later print keeps the measured widths and breaks the rows for
+    // its own device. False for an object without a view.
+    bool LayOutFor(int dpi);
     std::shared_ptr<CWRObject> WRObject(const Value& name)
     {
         return std::dynamic_pointer_cast<CWRObject>(Invoke(1000, 0, {name}).object);

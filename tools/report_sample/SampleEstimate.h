@@ -60,6 +60,9 @@ struct Estimate {
                                  QStringLiteral("01")};
     QString amountBox;
     SheetTable::Build_Result built;
+    // The block's texts that replace the sample's, by the keys of a header
+    // file ("logo": a file name in the data folder).
+    QMap<QString, QString> replaced;
 
     // What a module reads of it (the estimate must outlive the source).
     Reports::Report_Source Source() const;

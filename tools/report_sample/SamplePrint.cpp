@@ -7,11 +7,44 @@
 #include "ReportModules.h"
 #include "spooler/PrintJob.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
 
 namespace Report_Sample {
+
+namespace {
+
+// The texts of a header file over the sample's.
+void Replace(Print_Run::Print_Data& d, const QMap<QString, QString>& texts)
+{
+    const std::pair<const char*, QString*> targets[] = {
+        {"company", &d.User_Data[0]},        {"postcode", &d.User_Data[1]},       {"address", &d.User_Data[2]},
+        {"tel", &d.User_Data[3]},            {"fax", &d.User_Data[4]},            {"logo", &d.User_Data[6]},
+        {"bank1", &d.Kouza1},                {"bank2", &d.Kouza2},                {"bank3", &d.Kouza3},
+        {"invoice_no", &d.Invoice_No},       {"customer_company", &d.Main001_Text2[1]},
+        {"customer_name", &d.Main001_Text2[3]}, {"construction", &d.Main001_Text1[11]},
+        {"site", &d.Main001_Text5[0]},       {"outline", &d.Main001_Text5[1]}, {"payment", &d.Main001_Text5[2]}};
+    for (const auto& [key, target] : targets) {
+        const auto it = texts.find(QString::fromLatin1(key));
+        if (it != texts.end())
+            *target = *it;
+    }
+}
+
+} // namespace
+
+void Load_Settings(const QString& dataFolder)
+{
+    // The settings files are read (and made when missing) in the current
+    // folder: a folder that cannot be entered leaves the defaults.
+    const QString current = QDir::currentPath();
+    if (!QDir::setCurrent(dataFolder))
+        return;
+    Declare1::Load_Option_RTN();
+    QDir::setCurrent(current);
+}
 
 void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
 {
@@ -22,12 +55,9 @@ void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
     d.Main001_Text1[3] = e.header.month;
     d.Main001_Text1[4] = e.header.day;
     d.Totals[0] = e.amountBox;
-    // The cover and the header page: an addressee, the tax at 10 % and a company.
+    // The cover and the header page: an addressee, the tax and a company.
     if (const std::optional<ob::rt::Money> amount = Modu1::Yen_Amount(e.amountBox)) {
-        const double rate = Declare1::Tax_Rate;
-        Declare1::Tax_Rate = rate == 0 ? 0.1 : rate;
         const std::array<QString, 5> boxes = Keisan::Goukei_Box_Texts(*amount);
-        Declare1::Tax_Rate = rate;
         d.Totals[0] = boxes[0];
         d.Totals[1] = boxes[1];
         d.Totals[2] = boxes[2];
@@ -49,17 +79,16 @@ void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
     d.Main001_Text1[7] = QStringLiteral("31");
     d.User_Data = {QStringLiteral("見本建設株式会社"), QStringLiteral("100-0001"), QStringLiteral("見本市中央１－１"),
                    QStringLiteral("03-0000-0000"), QStringLiteral("03-0000-0001"), QString(), QString()};
-    if (Declare1::Gengou.isEmpty())
-        Declare1::Gengou = QStringLiteral("令和");   // the settings loader's era, which the sample never runs
     // The invoices: the print date, the rate, the bank lines, the registration number, the customer's address.
     d.Print_Date = {QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("10")};
-    d.Tax_Rate = 0.1;
+    d.Tax_Rate = Declare1::Tax_Rate;
     d.Kouza1 = QStringLiteral("見本銀行　本店　普通");
     d.Kouza2 = QStringLiteral("1234567");
     d.Kouza3 = QStringLiteral("ミホンケンセツ（カ");
     d.Invoice_No = QStringLiteral("T1234567890123");
     d.Main001_Text2[4] = QStringLiteral("100-0002");
     d.Main001_Text2[5] = QStringLiteral("見本市南町２－２");
+    Replace(d, e.replaced);
     d.Kaisha_Keishou = 1;
     d.Kokyaku_Keishou = 3;
     d.Zei_flg = 1;
@@ -89,7 +118,7 @@ using Entry = std::function<bool(std::size_t, QString&, int16_t&, int32_t&)>;
 bool Run_Steps(const Estimate& e, const QString& dataFolder, const std::function<void()>& open, std::size_t steps,
                const Entry& entry)
 {
-    Declare1::Data_Path = dataFolder.endsWith(u'/') ? dataFolder : dataFolder + u'/';
+    Load_Settings(dataFolder);
     Take_Print_Data(e);
     open();
     bool ok = true;

@@ -13,8 +13,14 @@
 
 namespace Report_Sample {
 
-// The print command's data for an estimate (standard Gothic font, no offsets).
+// The print command's data for an estimate (standard Gothic font, no offsets),
+// the tax as the loaded settings compute it; the estimate's replaced texts
+// over the sample's.
 void Take_Print_Data(const Estimate& e, int32_t kaipage = 0, int16_t zero = 0);
+
+// The settings of a data folder, loaded as the program loads them at start
+// (the tax rate and its rounding, the bank lines, the era).
+void Load_Settings(const QString& dataFolder);
 
 // Opens the print run's printer on the pseudo printer "PDF", writing into `pdf`.
 void Open_Pdf_Run(const QString& pdf);

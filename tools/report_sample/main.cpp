@@ -1,21 +1,29 @@
 // Prints an estimate through the report modules into a PDF file, the way a
 // print dialog calls them (one print run, the page number a module hands on
 // passed to the next):
-//   ob_report_sample <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE…
+//   ob_report_sample <templates folder> <file.pdf> [--pages N] [--lines FILE] [--header FILE] MODULE…
 // or the same pages onto a queue of the spooler (the CUPS_SERVER of the
 // environment), as the print dialogs print them:
-//   ob_report_sample <templates folder> --printer QUEUE [--pages N] [--lines FILE] MODULE…
+//   ob_report_sample <templates folder> --printer QUEUE [--pages N] [--lines FILE] [--header FILE] MODULE…
 // Without --lines it prints the sample renovation estimate, grown to about N
 // detail pages (3 unless given); with it the lines of FILE, a UTF-8 CSV file
-// with the header row "階層,名称,規格,単位,数量,単価,金額,備考". Without a
-// MODULE it prints the breakdown and then the detail on A4 portrait.
+// with the header row "階層,名称,規格,単位,数量,単価,金額,備考". --header
+// FILE replaces the sample's company, customer and header texts and its
+// logo by the "key=value" lines of FILE. Without a MODULE it prints the
+// breakdown and then the detail on A4 portrait. The settings (the tax and
+// its rounding) are the templates folder's, loaded as the program loads
+// its data folder's.
 #include "ReportModules.h"
+#include "SampleHeader.h"
 #include "SamplePrint.h"
 
 #include "forms/Prompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +36,40 @@ namespace {
 int Usage(const char* self)
 {
     std::fprintf(stderr,
-                 "usage: %s <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE...\n"
-                 "       %s <templates folder> --printer QUEUE [--pages N] [--lines FILE] MODULE...\n",
+                 "usage: %s <templates folder> <file.pdf> [--pages N] [--lines FILE] [--header FILE] MODULE...\n"
+                 "       %s <templates folder> --printer QUEUE [--pages N] [--lines FILE] [--header FILE] MODULE...\n",
                  self, self);
     return 2;
+}
+
+// The texts of a header file; its logo copied into the data folder, where
+// the modules look for it, for as long as `logo` lives.
+std::optional<QMap<QString, QString>> Read_Header(const QString& file, const QString& dataFolder, QTemporaryFile& logo)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(file), qUtf8Printable(f.errorString()));
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<QMap<QString, QString>> texts =
+        Report_Sample::Header_From_File(f.readAll(), QFileInfo(file).absolutePath(), &error);
+    if (!texts) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(file), qUtf8Printable(error));
+        return std::nullopt;
+    }
+    if (texts->contains(QStringLiteral("logo"))) {
+        const QString picture = texts->value(QStringLiteral("logo"));
+        QFile source(picture);
+        logo.setFileTemplate(QDir(dataFolder).filePath(QStringLiteral("SampleLogo-XXXXXX.") + QFileInfo(picture).suffix()));
+        if (!source.open(QIODevice::ReadOnly) || !logo.open() || logo.write(source.readAll()) != source.size() ||
+            !logo.flush()) {
+            std::fprintf(stderr, "%s: the logo cannot be copied into %s\n", qUtf8Printable(file), qUtf8Printable(dataFolder));
+            return std::nullopt;
+        }
+        (*texts)[QStringLiteral("logo")] = QFileInfo(logo.fileName()).fileName();
+    }
+    return texts;
 }
 
 } // namespace
@@ -49,6 +87,7 @@ int main(int argc, char** argv)
     const QString target = toPrinter ? args[3] : args[2];
     std::optional<int> pages;
     QString linesFile;
+    QString headerFile;
     QStringList modules;
     for (qsizetype i = toPrinter ? 4 : 3; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -63,6 +102,10 @@ int main(int argc, char** argv)
             }
         } else if (a == QLatin1String("--lines")) {
             linesFile = args[++i];
+        } else if (a == QLatin1String("--header")) {
+            if (i + 1 >= args.size())
+                return Usage(argv[0]);
+            headerFile = args[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
             return Usage(argv[0]);
         } else {
@@ -71,6 +114,10 @@ int main(int argc, char** argv)
     }
     if (pages && !linesFile.isEmpty()) {
         std::fprintf(stderr, "--pages grows the sample estimate; it has no meaning with --lines\n");
+        return 2;
+    }
+    if (!QFileInfo(args[1]).isDir()) {
+        std::fprintf(stderr, "no templates folder \"%s\"\n", qUtf8Printable(args[1]));
         return 2;
     }
     if (modules.isEmpty())
@@ -102,11 +149,18 @@ int main(int argc, char** argv)
         amount = Report_Sample::Renovation_Amount(lines);
     }
 
+    QTemporaryFile logo;
+    std::optional<QMap<QString, QString>> header;
+    if (!headerFile.isEmpty() && !(header = Read_Header(headerFile, args[1], logo)))
+        return 1;
+
     // The modules' messages go to the terminal: the tool runs without a screen.
     ob::forms::ScriptedPrompter prompter;
     bool ok = false;
     try {
-        const Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
+        Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
+        if (header)
+            e.replaced = *header;
         ok = toPrinter ? Report_Sample::Print_To_Printer(e, args[1], target, modules)
                        : Report_Sample::Print_To_Pdf(e, args[1], target, modules);
     } catch (const std::exception& error) {

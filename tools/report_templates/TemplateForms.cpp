@@ -64,6 +64,8 @@ public:
         d_.items.push_back(i);
         return d_.items.back();
     }
+    // The logo: a box of height to width 1 : 3, the profile's own shape,
+    // which the picture fills keeping its ratio.
     void image(const QRectF& r)
     {
         FormItem i;
@@ -80,16 +82,28 @@ private:
 
 QString EraText(bool eraQ) { return eraQ ? QStringLiteral("平成") : QStringLiteral("令和"); }
 
-// Era caption, year, month and day from `x` on one line.
+bool Invoice(const TemplateEntry& e) { return e.name.startsWith(QLatin1String("A4S")); }
+
+// Era caption, year, month and day from `x` on one line; an invoice's date
+// is the date of the invoice and says so before its era.
 void DateLine(Builder& b, const FormDescription& d, double x, double y, const HeaderRoles& r, double h = 6)
 {
-    b.field(kEraCaption, {x, y, 12, h}, 9, Align::Centre).text = EraText(d.eraQ);
-    b.field(r.year, {x + 12, y, 9, h}, 9, Align::Right);
-    b.caption({x + 21, y, 5, h}, QStringLiteral("年"));
-    b.field(r.month, {x + 26, y, 8, h}, 9, Align::Right);
-    b.caption({x + 34, y, 5, h}, QStringLiteral("月"));
-    b.field(r.day, {x + 39, y, 8, h}, 9, Align::Right);
-    b.caption({x + 47, y, 5, h}, QStringLiteral("日"));
+    double era = 12, year = 9;
+    if (Invoice(*d.entry)) {
+        b.caption({x, y, 10, h}, QStringLiteral("請求日"), 8);
+        x += 10;
+        era = 10;
+        year = 8;
+    }
+    b.field(kEraCaption, {x, y, era, h}, 9, Align::Centre).text = EraText(d.eraQ);
+    x += era;
+    b.field(r.year, {x, y, year, h}, 9, Align::Right);
+    x += year;
+    b.caption({x, y, 5, h}, QStringLiteral("年"));
+    b.field(r.month, {x + 5, y, 8, h}, 9, Align::Right);
+    b.caption({x + 13, y, 5, h}, QStringLiteral("月"));
+    b.field(r.day, {x + 18, y, 8, h}, 9, Align::Right);
+    b.caption({x + 26, y, 5, h}, QStringLiteral("日"));
 }
 
 void NumberLine(Builder& b, double x, double y, double width, const QString& name, double captionWidth = 20)
@@ -138,9 +152,10 @@ struct LineFonts {
 };
 
 // The table of line families: its rules and headings on the form, one data
-// object per cell. The columns are wide enough that, at these fonts, the
-// longest texts the screens take print whole: 40 characters of 名称 and
-// 規格, 4 of 単位, 20 of 摘要, "99,999.99", "(999,999,999,999)" and 9999.
+// object per cell. The columns are wide enough that, at these fonts or a
+// size down to 7 points, the longest texts the screens take print whole: 40
+// characters of 名称 (also at level 10, after nine blanks of indentation)
+// and 規格, 4 of 単位, 20 of 摘要, "1,234.5678", "(999,999,999,999)" and 9999.
 void LineTable(Builder& b, const TemplateEntry& e, const std::vector<Column>& columns, QPointF origin,
                double headingHeight, double pitch, LineFonts fonts)
 {
@@ -202,8 +217,6 @@ std::vector<Column> Columns(const TemplateEntry& e, const std::vector<double>& w
 }
 
 bool GeneralPurpose(const TemplateEntry& e) { return e.name.endsWith(QLatin1Char('2')); }
-bool Invoice(const TemplateEntry& e) { return e.name.startsWith(QLatin1String("A4S")); }
-
 const HeaderRoles kBodyRoles{"H_1", "H_2", "H_3", "H_4", "H_5", "H_6"};
 const HeaderRoles kHeaderPageRoles{"H_1", "", "H_3", "H_4", "H_5", "H_6"};
 const HeaderRoles kContinuousRoles{"H_3", "H_2", "H_1", "H_4", "H_5", "H_6"};
@@ -249,17 +262,18 @@ void CoverForm(Builder& b, FormDescription& d)
         b.line({4, r.top + r.height + 0.5}, {196, r.top + r.height + 0.5});
     }
 
-    b.image({200, 78, 26, 26});
-    FormItem& company = b.field(QStringLiteral("U_1"), {200, 106, 79, 19}, 16);
+    // The logo stands where the company name does: with a logo the name is not printed.
+    b.image({200, 80, 78, 26});
+    FormItem& company = b.field(QStringLiteral("U_1"), {200, 80, 79, 26}, 16);
     company.multiLine = true;
     company.bold = true;
-    b.field(QStringLiteral("YUBIN"), {200, 126, 7, 6});
-    b.field(QStringLiteral("U_2"), {207, 126, 40, 6});
-    b.field(QStringLiteral("U_3"), {200, 133, 79, 12}).multiLine = true;
-    b.field(QStringLiteral("TEL"), {200, 146, 12, 6});
-    b.field(QStringLiteral("U_4"), {212, 146, 67, 6});
-    b.field(QStringLiteral("FAX"), {200, 153, 12, 6});
-    b.field(QStringLiteral("U_5"), {212, 153, 67, 6});
+    b.field(QStringLiteral("YUBIN"), {200, 108, 7, 6});
+    b.field(QStringLiteral("U_2"), {207, 108, 40, 6});
+    b.field(QStringLiteral("U_3"), {200, 115, 79, 12}).multiLine = true;
+    b.field(QStringLiteral("TEL"), {200, 128, 12, 6});
+    b.field(QStringLiteral("U_4"), {212, 128, 67, 6});
+    b.field(QStringLiteral("FAX"), {200, 135, 12, 6});
+    b.field(QStringLiteral("U_5"), {212, 135, 67, 6});
     for (double x : {200.0, 227.0, 254.0})
         b.box({x, 166, 25, 24});
 }
@@ -309,32 +323,51 @@ void HeaderPageForm(Builder& b, FormDescription& d, const std::vector<double>& w
     struct Row { const char* name; const char* caption; const char* addressedCaption; double top, height; bool multi; };
     const Row rows[] = {{"Ko_3", "工事名称", "工事名称", 83, 8, true}, {"Ko_4", "工事場所", "工事場所", 92, 8, true},
                         {"Ko_5", "工事概要", "工事概要", 101, 8, true}, {"Ko_6", "工　　期", "工　　期", 110, 5, false},
-                        {"Ko_7", "支払条件", "御 住 所", 116, 5, false}, {"Ko_8", "有効期限", "郵便番号", 122, 5, false}};
+                        {"Ko_7", "支払条件", "御 住 所", 116, 8, true}, {"Ko_8", "有効期限", "郵便番号", 125, 5, false}};
     for (const Row& r : rows) {
         b.caption({0, r.top, 20, r.height}, QString::fromUtf8(addressed ? r.addressedCaption : r.caption));
         b.field(QString::fromLatin1(r.name), {20, r.top, 90, r.height}).multiLine = r.multi;
         b.line({0, r.top + r.height + 0.4}, {110, r.top + r.height + 0.4});
     }
 
-    b.image({116, 30, 22, 22});
-    FormItem& company = b.field(QStringLiteral("U_1"), {140, 30, 54, 16}, 16);
+    // The company block. On an estimate the logo stands where the company
+    // name does (with a logo the name is not printed); an invoice names its
+    // issuer under the logo.
+    const bool bank = e.singles.contains(QStringLiteral("Furi1"));
+    double y = 30;
+    if (bank) {
+        b.image({116, y, 39, 13});
+        y += 14;
+    } else {
+        b.image({116, y, 78, 26});
+    }
+    const double nameHeight = bank ? 13 : 26;
+    FormItem& company = b.field(QStringLiteral("U_1"), {116, y, 78, nameHeight}, 16);
     company.multiLine = true;
     company.bold = true;
-    b.field(QStringLiteral("YUBIN"), {140, 47, 6, 5});
-    b.field(QStringLiteral("U_2"), {146, 47, 34, 5});
-    b.field(QStringLiteral("U_3"), {140, 53, 54, 10}).multiLine = true;
-    b.field(QStringLiteral("TEL"), {140, 64, 10, 5});
-    b.field(QStringLiteral("U_4"), {150, 64, 44, 5});
-    b.field(QStringLiteral("FAX"), {140, 70, 10, 5});
-    b.field(QStringLiteral("U_5"), {150, 70, 44, 5});
-    if (e.singles.contains(QStringLiteral("Furi1"))) {
-        b.caption({116, 80, 78, 5}, QStringLiteral("お振込先"));
-        b.field(QStringLiteral("Furi1"), {116, 86, 78, 5});
-        b.field(QStringLiteral("Furi2"), {116, 92, 78, 5});
-        b.field(QStringLiteral("Furi3"), {116, 98, 78, 5});
-        b.caption({116, 105, 20, 5}, QStringLiteral("登録番号"));
-        b.field(QStringLiteral("Furi5"), {136, 105, 58, 5});
-        b.line({116, 110.5}, {194, 110.5});
+    y += nameHeight + 1;
+    b.field(QStringLiteral("YUBIN"), {116, y, 6, 5});
+    b.field(QStringLiteral("U_2"), {122, y, 34, 5});
+    y += 6;
+    b.field(QStringLiteral("U_3"), {116, y, 78, 9.5}).multiLine = true;
+    y += 10.5;
+    b.field(QStringLiteral("TEL"), {116, y, 10, 5});
+    b.field(QStringLiteral("U_4"), {126, y, 68, 5});
+    y += 6;
+    b.field(QStringLiteral("FAX"), {116, y, 10, 5});
+    b.field(QStringLiteral("U_5"), {126, y, 68, 5});
+    y += 6;
+    if (bank) {
+        b.caption({116, y, 78, 4.5}, QStringLiteral("お振込先"));
+        y += 5;
+        for (const char* line : {"Furi1", "Furi2", "Furi3"}) {
+            b.field(QString::fromLatin1(line), {116, y, 78, 8}).multiLine = true;
+            y += 8.5;
+        }
+        // The caption goes with the number: both only where the invoice states its tax.
+        b.field(QStringLiteral("Zei_8"), {116, y, 20, 5}).text = QStringLiteral("登録番号");
+        b.field(QStringLiteral("Furi5"), {136, y, 58, 5});
+        b.line({116, y + 5.5}, {194, y + 5.5});
     } else {
         for (double x : {142.0, 168.0})
             b.box({x, 100, 24, 24});
@@ -390,8 +423,8 @@ FormDescription DescribeForm(const TemplateEntry& e, bool eraQ)
     const double w = inner.width();
 
     // The A4 portrait columns, shared by the body pages and the header pages.
-    const std::vector<double> portraitDetail{9, 40.5, 40.5, 9.5, 15.5, 27, 27, 22};
-    const std::vector<double> portraitBreakdown{9, 55, 9.5, 15.5, 27, 27, 46};
+    const std::vector<double> portraitDetail{9, 44, 38.5, 9.5, 16, 27, 27, 22};
+    const std::vector<double> portraitBreakdown{9, 55, 9.5, 16, 27, 27, 45.5};
     if (e.name.contains(QLatin1String("Hyou"))) {
         CoverForm(b, d);
         if (e.paper == kPaperJisB5)
@@ -409,13 +442,13 @@ FormDescription DescribeForm(const TemplateEntry& e, bool eraQ)
         LineTable(b, e, Columns(e, {10.5, 70, 66, 11, 17.5, 29.5, 29.5, 40}), {3, 16}, 7, 9.5, {8, 8});
     } else if (e.name.contains(QLatin1String("Yoko"))) {
         PageHeader(b, d, w, kBodyRoles, QString());
-        LineTable(b, e, Columns(e, {10, 55, 55, 9.5, 17, 28.5, 28.5, 32}), {3, 16}, 6, 8.5, {7, 8});
+        LineTable(b, e, Columns(e, {8.5, 64, 51.5, 9.5, 17, 29.5, 29.5, 28}), {3, 16}, 6, 8.5, {7, 8});
     } else if (e.name == QLatin1String("Hisago383")) {
         PageHeader(b, d, w, kContinuousRoles, QString());
         LineTable(b, e, Columns(e, {12, 80, 60, 14, 33, 36, 40, 72}), {3, 18}, 8, 14, {10, 10});
     } else if (e.name == QLatin1String("LA4JM1")) {
         PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実　行　予　算　書"));
-        LineTable(b, e, Columns(e, {9, 40, 40, 9.5, 15, 25.5, 25.5, 15, 25.5, 25.5, 25.5, 22}), {2, 16}, 7, 9.5,
+        LineTable(b, e, Columns(e, {8.5, 44, 37.5, 8.5, 16, 25.5, 25.5, 15, 25.5, 25.5, 25.5, 22}), {2, 16}, 7, 9.5,
                   {7, 7});
     } else {
         PageHeader(b, d, w, kHeaderPageRoles, QStringLiteral("実行予算内訳書"));

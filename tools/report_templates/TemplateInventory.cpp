@@ -60,10 +60,10 @@ std::vector<TemplateEntry> Build()
         t.push_back({QStringLiteral("A4MTateU%1").arg(v), kPaperA4, kPortrait, kUnitMm, L2, HeaderPageSingles(5, false),
                      true, kBreakdown, 16, 139, QStringLiteral("PUA4MTate%1").arg(v)});
     }
-    t.push_back({"A4SMTateM1", kPaperA4, kPortrait, kUnitMm, L2, HeaderPageSingles(7, true), true, kDetail, 16, 161,
+    t.push_back({"A4SMTateM1", kPaperA4, kPortrait, kUnitMm, L2, HeaderPageSingles(8, true), true, kDetail, 16, 162,
                  "PMA4SMTate1"});
     t.push_back({"A4STateM1", kPaperA4, kPortrait, kUnitMm, L2, PageHeader(), false, kDetail, 26, 214, "PMA4SMTate1"});
-    t.push_back({"A4SMTateU1", kPaperA4, kPortrait, kUnitMm, L2, HeaderPageSingles(7, true), true, kBreakdown, 16, 145,
+    t.push_back({"A4SMTateU1", kPaperA4, kPortrait, kUnitMm, L2, HeaderPageSingles(8, true), true, kBreakdown, 16, 146,
                  "PUA4SMTate1"});
     t.push_back({"A4STateU1", kPaperA4, kPortrait, kUnitMm, L2, PageHeader(), false, kBreakdown, 26, 188, "PUA4SMTate1"});
     t.push_back({"A4BYoko1", kPaperA4, kLandscape, kUnitMm, L2, PageHeader(), false, kDetail, 17, 142, "PMA4Yoko1"});

@@ -171,7 +171,10 @@ KTObject30* AddItem(Failure& f, KTObjects30& objects, KTObject30* frame, const F
         f.check(Put(d, 212, R4(float(item.lineWidth))), QStringLiteral("line width"));
         break;
     case FormItem::Type::Text: TextProperties(f, d, item, colour, unit); break;
-    case FormItem::Type::Image: Clear(f, d); break;   // an empty logo leaves no mark
+    case FormItem::Type::Image:
+        Clear(f, d);   // an empty logo leaves no mark
+        f.check(Put(d, 811, Variant::ui4(1)), QStringLiteral("zoom mode"));   // the whole picture, its ratio kept
+        break;
     }
     return o;
 }

@@ -200,7 +200,10 @@ TEST_F(Covers, ALogoTakesThePlaceOfTheCompanyNameAndAMissingOneIsWarnedOnce)
             const auto pages = Pdf_Words(pdf);
             ASSERT_FALSE(pages.empty()) << "the page prints";
             EXPECT_EQ(Text_In(pages[0], b.at("U_1")), QStringLiteral("丙工務店"));
-            EXPECT_EQ(Ink_In(Render_Page(pdf, 1, kDpi), b.at("I_1"), kDpi), 0);
+            // The name stands where the logo would: its few strokes, no picture.
+            const Box& i = b.at("I_1");
+            const double area = (i.right - i.left) * (i.bottom - i.top) / 25.4 / 25.4 * kDpi * kDpi;
+            EXPECT_LT(Ink_In(Render_Page(pdf, 1, kDpi), i, kDpi), area / 10);
             prompter.asked.clear();
         }
     }
@@ -696,7 +699,7 @@ TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNu
     ASSERT_TRUE(Save_Logo(QStringLiteral("ULogo1.bmp")));
     const Estimate e = Build(Rows(10));
     const QStringList names{"Zei_1", "Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi1", "Furi2", "Furi3",
-                            "Furi5", "U_1",   "I_1",   "Ko_1",  "Ko_7",  "Ko_8"};
+                            "Furi5", "U_1",   "I_1",   "Ko_1",  "Ko_7",  "Ko_8",  "Zei_8"};
     for (const Invoice_Case& c : Invoice_Cases()) {
         const auto b = Object_Boxes(c.headerFile, names);
         const auto bank_lines = [&](const Pdf_Page& page) {
@@ -729,6 +732,8 @@ TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNu
             EXPECT_TRUE(words.contains(QStringLiteral("御住所")) && words.contains(QStringLiteral("郵便番号")))
                 << "the address and the postcode under their own captions";
             EXPECT_FALSE(words.contains(QStringLiteral("支払条件")) || words.contains(QStringLiteral("有効期限")));
+            EXPECT_EQ(Text_In(page, b.at("Zei_8")), QStringLiteral("登録番号")) << "the number's caption beside it";
+            EXPECT_TRUE(words.contains(QStringLiteral("請求日"))) << "the date of the invoice, so captioned";
             const QImage image = Render_Page(pdf, 1, kDpi);
             ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
             EXPECT_GT(Ink_In(image, b.at("I_1"), kDpi), 0) << "the logo prints";
@@ -744,6 +749,11 @@ TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNu
             EXPECT_EQ(Text_In(pages[0], b.at("Zei_1")), QStringLiteral("（消費税別途）"));
             EXPECT_EQ(Text_In(pages[0], b.at("U_1")), QStringLiteral("丙工務店"));
             bank_lines(pages[0]);
+            QString words;
+            for (const Word& w : pages[0].words)
+                words += w.text;
+            EXPECT_FALSE(words.contains(QStringLiteral("登録番号"))) << "no caption without its number";
+            EXPECT_TRUE(words.contains(QStringLiteral("請求日")));
         }
     }
 }
@@ -879,4 +889,75 @@ TEST_F(Covers, TheBreakdownInvoicePrintsThePrintDateAndItsProgress)
     }
     EXPECT_EQ(run.sent[1].Text("M_1"), QStringLiteral("項目17"));
     EXPECT_EQ(run.pageNo, 4);
+}
+
+namespace {
+
+// The part of a page image in a pure red, in millimetres.
+Box Red_Part(const QImage& image, int dpi)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    const auto mm = [dpi](int px) { return px * 25.4 / dpi; };
+    return right < 0 ? Box{} : Box{mm(left), mm(top), mm(right), mm(bottom)};
+}
+
+} // namespace
+
+// A logo of any shape prints whole, its ratio kept, in the middle of its box
+// of height to width 1 : 3, on the covers, the header page and both invoices.
+TEST_F(Covers, ALogoOfAnyShapePrintsWholeInTheMiddleOfItsBox)
+{
+    constexpr int kDpi = 150;
+    const Estimate e = Build(Rows(3));
+    struct Page_Case {
+        const char* what;
+        Report_Module& module;
+        QString file;
+        bool invoice;
+    };
+    const Page_Case pages[] = {{"A4 cover", PA4Hyoushi1::Module(), QStringLiteral("A4BHyou1.v30"), false},
+                               {"B5 cover", PB5Hyoushi1::Module(), QStringLiteral("B5BHyou1.v30"), false},
+                               {"header page", PMA4MTate1::Module(), QStringLiteral("A4MTateM1.v30"), false},
+                               {"detail invoice", PMA4SMTate1::Module(), QStringLiteral("A4SMTateM1.v30"), true},
+                               {"breakdown invoice", PUA4SMTate1::Module(), QStringLiteral("A4SMTateU1.v30"), true}};
+    const QSize logos[] = {{600, 200}, {233, 173}, {2000, 300}};
+    for (const QSize& size : logos) {
+        QImage logo(size, QImage::Format_RGB32);
+        logo.fill(QColor(255, 0, 0));
+        ASSERT_TRUE(logo.save(Templates_Folder() + QStringLiteral("/ULogo2.bmp"), "BMP"));
+        for (const Page_Case& c : pages) {
+            SCOPED_TRACE(std::string(c.what) + ' ' + std::to_string(size.width()) + 'x' + std::to_string(size.height()));
+            const Block_Page& block = *c.module.Config().blockPage;
+            const Box box = Object_Boxes_In(c.file, block.layer, block.frameName, {"I_1"}).at("I_1");
+            EXPECT_NEAR((box.right - box.left) / (box.bottom - box.top), 3.0, 0.05) << "the profile's shape";
+            const auto logo_in = [](Print_Run::Print_Data& d) { d.User_Data[6] = QStringLiteral("ULogo2.bmp"); };
+            if (c.invoice)
+                Take_Invoice_Data(e, 1, 0.1, logo_in);
+            else
+                Take_Block_Data(e, 1, logo_in);
+            Module_Run run;
+            const QString pdf = Pdf("logo_shape.pdf");
+            ASSERT_FALSE(Print_One(c.module, pdf, run).empty());
+            const Box red = Red_Part(Render_Page(pdf, 1, kDpi), kDpi);
+            // The whole picture: the box's width or height, the other side by the picture's ratio, centred.
+            const double scale = std::min((box.right - box.left) / size.width(), (box.bottom - box.top) / size.height());
+            const double w = size.width() * scale, h = size.height() * scale;
+            const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+            constexpr double px = 25.4 / kDpi * 1.5;
+            EXPECT_NEAR(red.left, cx - w / 2, px);
+            EXPECT_NEAR(red.right, cx + w / 2, px);
+            EXPECT_NEAR(red.top, cy - h / 2, px);
+            EXPECT_NEAR(red.bottom, cy + h / 2, px);
+        }
+    }
 }

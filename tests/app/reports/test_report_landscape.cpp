@@ -483,3 +483,42 @@ TEST_F(Landscape, ThePageBuffersHoldTheTemplatesLineFieldsInFillOrder)
             EXPECT_TRUE(children.contains(buffer.Name(i))) << buffer.Name(i).toStdString();
     }
 }
+
+// A figure wider than its cell at the template's size prints smaller on its
+// own page only: the next page's figure in the same cell has the
+// template's size again, and a text that fits keeps its size.
+TEST_F(Landscape, AFigureShrinksToItsCellOnItsPageAndTheNextPageHasTheTemplatesSizeAgain)
+{
+    std::vector<Line> lines{{1, QStringLiteral("項目1"), 1234.5678, 1, 1234.5678}};
+    for (const Line& l : Lines_Of(20, 1, QStringLiteral("項目")))
+        lines.push_back(l);
+    const Estimate e = Build(lines);
+    Take(e, QStringLiteral("黒"));
+    float own = 0;
+    {
+        auto r = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + QStringLiteral("/B5BYoko1.v30"));
+        own = float(Data_Object(*r, QStringLiteral("S_1"))->FontSize());
+        r->Delete();
+    }
+    ASSERT_GT(own, 7.0f);
+    struct Shown {
+        QString text;
+        float size, nameSize;
+    };
+    std::vector<Shown> firstLines;
+    Landscape_Run run;
+    run.onPage = [&](CWRReport& r) {
+        const auto s = Data_Object(r, QStringLiteral("S_1"));
+        firstLines.push_back({s->Text(), float(s->FontSize()), float(Data_Object(r, QStringLiteral("M_1"))->FontSize())});
+    };
+    Module_Run::Open_View();
+    ASSERT_TRUE(run.Run(PMB5Yoko1::Module(), QStringLiteral("view")));
+    ASSERT_GE(firstLines.size(), 2u);
+    EXPECT_EQ(firstLines[0].text, QStringLiteral("1,234.5678"));
+    EXPECT_LT(firstLines[0].size, own) << "smaller than the template's size, so that it fits";
+    EXPECT_GE(firstLines[0].size, 5.0f);
+    EXPECT_EQ(firstLines[1].text, QStringLiteral("1"));
+    EXPECT_FLOAT_EQ(firstLines[1].size, own) << "the next page's figure at the template's size";
+    EXPECT_FLOAT_EQ(firstLines[0].nameSize, firstLines[1].nameSize) << "a name that fits keeps its size";
+    Print_Run::Delete_Preview();
+}

@@ -13,7 +13,9 @@
 
 #include "Keisan_Goukei.h"
 #include "Modu1.h"
+#include "TemplateInventory.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace rt_fixture;
@@ -27,9 +29,11 @@ struct Tool_Run {
     QString err;
 };
 
-Tool_Run Sample_Tool(const QStringList& args)
+Tool_Run Sample_Tool(const QStringList& args, const QString& workingFolder = {})
 {
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(QStringLiteral(OB_BIN_DIR "/ob_report_sample"), args);
     Tool_Run r;
     if (!p.waitForFinished(300000))
@@ -157,6 +161,16 @@ TEST(Sample_Tool, ABadFileIsNamedByItsLineAndWritesNoPdf)
     const Tool_Run unknown = Sample_Tool({Templates_Folder(), dir.filePath("x.pdf"), QStringLiteral("PZZ9")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("PZZ9"))) << unknown.err.toStdString();
+
+    // A templates folder that is not there: said so, and no settings file
+    // made in the folder the tool runs in.
+    QTemporaryDir here;
+    const QString missing = dir.filePath("no-such-folder");
+    const Tool_Run none = Sample_Tool({missing, dir.filePath("x.pdf"), QStringLiteral("PA4Hyoushi1")}, here.path());
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains(missing)) << none.err.toStdString();
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
 }
 
 TEST(Sample_Tool, TheLongestLinesPrintEveryCharacterInsideItsOwnFieldAndNoWordOverAnother)
@@ -267,12 +281,15 @@ TEST(Sample_Tool, TheLandscapePairsPrintOnTheirPaperNumberedOnFromTheBreakdownTo
     }
 }
 
+// The sample's figures, worked by hand: the amount, its tax at 10 % with
+// the shipped rounding (cut), the amount with tax.
+const QString kAmount = QStringLiteral("¥13,963,365-");
+const QString kTax = QStringLiteral("¥1,396,336-");
+const QString kWithTax = QStringLiteral("¥15,359,701-");
+
 TEST(Sample_Tool, TheCoversAndTheHeaderPagesPrintTheAddresseeAndTheAmountWithTax)
 {
-    const std::vector<Line> lines = Renovation_Lines(3);
-    const Estimate e = Build(lines, Renovation_Amount(lines));
-    Declare1::Tax_Rate = 0.1;
-    const QString withTax = Keisan::Goukei_Box_Texts(*Modu1::Yen_Amount(e.amountBox))[2] + u'-';
+    const QString withTax = kWithTax;
     struct Case {
         QStringList modules;
         double width, height;
@@ -301,6 +318,7 @@ TEST(Sample_Tool, TheCoversAndTheHeaderPagesPrintTheAddresseeAndTheAmountWithTax
             first += w.text;
         EXPECT_TRUE(Squeezed(first).contains(QStringLiteral("見本一郎様"))) << first.toStdString();
         EXPECT_TRUE(first.contains(withTax)) << withTax.toStdString();
+        EXPECT_TRUE(first.contains(kAmount) && first.contains(kTax)) << "the amount and the tax beside it";
         for (std::size_t p = 0; p < pages.size(); ++p)
             EXPECT_EQ(Words_Over_Another(pages[p]), QStringList()) << "page " << p + 1;
     }
@@ -308,10 +326,6 @@ TEST(Sample_Tool, TheCoversAndTheHeaderPagesPrintTheAddresseeAndTheAmountWithTax
 
 TEST(Sample_Tool, BothInvoicesPrintTheRegistrationNumberTheRateWithItsAmountTheTaxAndTheBankLines)
 {
-    const std::vector<Line> lines = Renovation_Lines(3);
-    const Estimate e = Build(lines, Renovation_Amount(lines));
-    Declare1::Tax_Rate = 0.1;
-    const std::array<QString, 5> boxes = Keisan::Goukei_Box_Texts(*Modu1::Yen_Amount(e.amountBox));
     QTemporaryDir dir;
     for (const char* module : {"PUA4SMTate1", "PMA4SMTate1"}) {
         SCOPED_TRACE(module);
@@ -323,11 +337,164 @@ TEST(Sample_Tool, BothInvoicesPrintTheRegistrationNumberTheRateWithItsAmountTheT
         QString first;
         for (const Word& w : pages[0].words)
             first += w.text;
-        for (const QString& shown : {QStringLiteral("T1234567890123"), QStringLiteral("10%対象額"), boxes[0] + u'-',
-                                     boxes[1] + u'-', QStringLiteral("見本銀行本店普通"), QStringLiteral("1234567"),
+        for (const QString& shown : {QStringLiteral("T1234567890123"), QStringLiteral("10%対象額"), kAmount, kTax,
+                                     kWithTax, QStringLiteral("見本銀行本店普通"), QStringLiteral("1234567"),
                                      QStringLiteral("〒100-0002")})
             EXPECT_TRUE(Squeezed(first).contains(Squeezed(shown))) << shown.toStdString() << " in " << first.toStdString();
         for (std::size_t p = 0; p < pages.size(); ++p)
             EXPECT_EQ(Words_Over_Another(pages[p]), QStringList()) << "page " << p + 1;
+    }
+}
+
+namespace {
+
+// The longest block texts of a header file: every key at its longest, ";"
+// for the lines the user types; a logo of 600 by 200 pixels beside it.
+QString Longest_Header(const QString& folder)
+{
+    QImage logo(600, 200, QImage::Format_RGB32);
+    logo.fill(QColor(255, 0, 0));
+    EXPECT_TRUE(logo.save(folder + QStringLiteral("/logo.bmp"), "BMP"));
+    const auto kanji = [](int n) { return QString(n, QChar(0x6F22)); };
+    return QStringLiteral("company=株式会社　ひのき工務店") + kanji(5) + QStringLiteral(";設計部") + kanji(13) +
+           QStringLiteral("\npostcode=100-0001\naddress=") + kanji(24) + u';' + kanji(24) +
+           QStringLiteral("\ntel=0123-45-6789\nfax=0123-45-6790\nbank1=") + kanji(40) + QStringLiteral("\nbank2=") +
+           kanji(40) + QStringLiteral("\nbank3=ｶ)ﾋﾉｷｺｳﾑﾃﾝ\ninvoice_no=T1234567890123\ncustomer_company=") + kanji(30) +
+           QStringLiteral("\ncustomer_name=") + kanji(20) + QStringLiteral("\nconstruction=") + kanji(60) +
+           QStringLiteral("\nsite=") + kanji(60) + QStringLiteral("\noutline=") + kanji(60) + QStringLiteral("\npayment=") +
+           kanji(40) + QStringLiteral("\nlogo=logo.bmp\n");
+}
+
+} // namespace
+
+// A cover, an estimate's header page and both invoices with the longest
+// block texts: every word of a block object inside that object's box, no
+// word over another, the whole name, address and bank lines printed.
+TEST(Sample_Tool, TheLongestBlockTextsOfAHeaderFilePrintWholeInTheirBoxes)
+{
+    QTemporaryDir dir;
+    const QString header = Write(dir.filePath("header.txt"), Longest_Header(dir.path()));
+    struct Case {
+        const char* module;
+        QString file;
+    };
+    const Case cases[] = {{"PA4Hyoushi1", QStringLiteral("A4BHyou1.v30")},
+                          {"PMA4MTate1", QStringLiteral("A4MTateM1.v30")},
+                          {"PMA4SMTate1", QStringLiteral("A4SMTateM1.v30")},
+                          {"PUA4SMTate1", QStringLiteral("A4SMTateU1.v30")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.module) + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--header"), header, QString::fromLatin1(c.module)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(QDir(Templates_Folder()).entryList({QStringLiteral("SampleLogo*")}), QStringList()) << "no copy of the logo is left";
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_FALSE(pages.empty());
+        const Pdf_Page& page = pages[0];
+        const bool cover = QString::fromLatin1(c.module).contains(QLatin1String("Hyou"));
+        const QString p = cover ? QStringLiteral("K_") : QStringLiteral("Ko_");
+        QStringList names{"U_2", "U_3", "U_4", "U_5", p + u'1', p + u'3', p + u'4', p + u'5', p + u'7'};
+        const bool invoice = QString::fromLatin1(c.module).contains(QLatin1String("SM"));
+        if (invoice)
+            names << "U_1" << "Furi1" << "Furi2" << "Furi3" << "Furi5";
+        const std::map<QString, Box> boxes = Object_Boxes_In(c.file, cover ? 1 : 2, cover ? "L1F01" : "L2F01", names);
+        for (const Word& w : page.words)
+            for (const auto& [field, b] : boxes)
+                if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
+                    constexpr double slack = 0.2;   // the text layer's rounding
+                    EXPECT_TRUE(w.left >= b.left - slack && w.right <= b.right + slack && w.top >= b.top - slack &&
+                                w.bottom <= b.bottom + slack)
+                        << "\"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
+                }
+        const auto kanji = [](int n) { return QString(n, QChar(0x6F22)); };
+        EXPECT_EQ(Squeezed(Text_In(page, boxes.at("U_3"), 0.2)), kanji(48));
+        EXPECT_EQ(Squeezed(Text_In(page, boxes.at(p + u'3'), 0.2)), kanji(60));
+        if (invoice) {
+            EXPECT_EQ(Squeezed(Text_In(page, boxes.at("U_1"), 0.2)),
+                      QStringLiteral("株式会社ひのき工務店") + kanji(5) + QStringLiteral("設計部") + kanji(13));
+            EXPECT_EQ(Squeezed(Text_In(page, boxes.at("Furi1"), 0.2)), kanji(40));
+        } else {
+            EXPECT_EQ(Squeezed(Text_In(page, boxes.at(p + u'7'), 0.2)), kanji(40));
+        }
+        EXPECT_EQ(Words_Over_Another(page), QStringList());
+    }
+}
+
+TEST(Sample_Tool, AHeaderFileWithAnUnknownKeyOrALineWithoutEqualsIsNamedByItsLineAndWritesNoPdf)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        {"an unknown key", "company=丙\nsite=A\nbank4=x\n", "line 3: no key \"bank4\""},
+        {"no equals sign", "company=丙\n\npayment 30日\n", "line 3:"},
+        {"a logo that is no picture", "logo=header.txt\n", "line 1: logo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Write(dir.filePath("header.txt"), QString::fromUtf8(c.text));
+        const QString pdf = dir.filePath("bad.pdf");
+        const Tool_Run r = Sample_Tool({Templates_Folder(), pdf, QStringLiteral("--header"), file, QStringLiteral("PA4Hyoushi1")});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+// Figures as wide as the program holds them and a 40-character name at
+// level 10, each whole in its cell on the landscape details, the budget
+// detail and the continuous form.
+TEST(Sample_Tool, TheWidestFiguresAndADeepNamePrintWholeInTheirCells)
+{
+    QTemporaryDir dir;
+    QString csv = kLinesHeader + QStringLiteral("\r\n");
+    const QString name = QString(40, QChar(0x6F22));
+    for (int level = 1; level <= 9; ++level)
+        csv += QStringLiteral("%1,階層%1,,式,1,,,\r\n").arg(level);
+    csv += QStringLiteral("10,%1,,ｍ,\"1,234.5678\",1000,,\r\n").arg(name);
+    // As wide as the widest money: the largest whose tax the table still holds.
+    csv += QStringLiteral("1,最大,,式,1,,\"-838,488,366,986,797\",\r\n");
+    const QString file = Write(dir.filePath("wide.csv"), csv);
+    struct Case {
+        QStringList modules;
+        QString file;
+    };
+    const Case cases[] = {{{"PMA4Yoko1"}, QStringLiteral("A4BYoko1.v30")},
+                          {{"PMB5Yoko1"}, QStringLiteral("B5BYoko1.v30")},
+                          {{"PMLA4J1"}, QStringLiteral("LA4JM1.v30")},
+                          {{"PMHisago383"}, QStringLiteral("Hisago383.v30")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modules.join(u' ').toStdString());
+        const QString pdf = dir.filePath(c.modules.first() + QStringLiteral(".pdf"));
+        const Tool_Run r = Sample_Tool(QStringList{Templates_Folder(), pdf, QStringLiteral("--lines"), file} + c.modules);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<Pdf_Page> pages = Pdf_Words(pdf);
+        ASSERT_FALSE(pages.empty());
+        const ob::templates::TemplateEntry* entry = ob::templates::FindTemplate(c.file.chopped(4));
+        QStringList names;
+        for (const QString& family : entry->families)
+            for (int line = 1; line <= entry->lines; ++line)
+                names << family + QString::number(line);
+        const std::map<QString, Box> boxes = Object_Boxes(c.file, names);
+        bool sawQuantity = false, sawMoney = false, sawName = false;
+        for (const Pdf_Page& page : pages)
+            for (const auto& [field, b] : boxes) {
+                const QString text = Squeezed(Text_In(page, b, 0.2));
+                sawQuantity = sawQuantity || text == QLatin1String("1,234.5678");
+                sawMoney = sawMoney || text == QLatin1String("-838,488,366,986,797");
+                sawName = sawName || (field.startsWith(QLatin1String("M_")) && text == name);
+                for (const Word& w : page.words) {
+                    if (w.midX() >= b.left && w.midX() <= b.right && w.midY() >= b.top && w.midY() <= b.bottom) {
+                        EXPECT_TRUE(w.left >= b.left - 0.2 && w.right <= b.right + 0.2 && w.top >= b.top - 0.2 &&
+                                    w.bottom <= b.bottom + 0.2)
+                            << "\"" << w.text.toStdString() << "\" runs out of " << field.toStdString();
+                    }
+                }
+            }
+        EXPECT_TRUE(sawQuantity) << "1,234.5678 whole";
+        EXPECT_TRUE(sawMoney) << "the widest amount whole";
+        EXPECT_TRUE(sawName) << "the 40-character name at level 10 whole";
     }
 }

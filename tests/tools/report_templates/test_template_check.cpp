@@ -100,8 +100,8 @@ TEST(TemplateInventory, TheWorkedCasesOfTheModules)
         bool image;
     } const cases[] = {
         {"A4BHyou1", 26, "L1F01", true},   {"A4TateM1", 214, "L2F01", false}, {"A4TateU1", 188, "L2F01", false},
-        {"A4MTateM2", 155, "L2F01", true}, {"A4MTateU1", 139, "L2F01", true}, {"A4SMTateM1", 161, "L2F01", true},
-        {"A4SMTateU1", 145, "L2F01", true}, {"A4STateU1", 188, "L2F01", false}, {"B5CYoko1", 126, "L2F01", false},
+        {"A4MTateM2", 155, "L2F01", true}, {"A4MTateU1", 139, "L2F01", true}, {"A4SMTateM1", 162, "L2F01", true},
+        {"A4SMTateU1", 146, "L2F01", true}, {"A4STateU1", 188, "L2F01", false}, {"B5CYoko1", 126, "L2F01", false},
         {"Hisago383", 134, "L2F01", false}, {"LA4JM1", 209, "L2F01", false},   {"LA4JU1", 124, "L2F01", false},
     };
     for (const Case& c : cases) {
@@ -414,13 +414,17 @@ namespace {
 
 // The longest texts the screens take for a line field: 40 characters of
 // 名称 and 規格 (all kanji, the widest, and a realistic mix with characters
-// the line rules keep off a row's start or end), 4 of 単位, 20 of 摘要,
-// the item number 9999 and the widest figures.
+// the line rules keep off a row's start or end; 名称 also at level 10,
+// after the nine full-width blanks of its indentation), 4 of 単位, 20 of
+// 摘要, the item number 9999 and every figure the program holds: money to
+// "(922,337,203,685,477)", quantities with four decimals.
 QStringList LongestTexts(const QString& family)
 {
     const QString kanji40 = QString(40, QChar(0x6F22));   // 漢
     const QString mixed40 = QStringLiteral("既存床材撤去・処分（産廃）下地合板張り、ＬＥＤシーリング　調光Ｗ１８２０×Ｈ２０");
-    if (family == QLatin1String("M_") || family == QLatin1String("K_"))
+    if (family == QLatin1String("M_"))
+        return {kanji40, mixed40, QString(9, QChar(0x3000)) + kanji40};
+    if (family == QLatin1String("K_"))
         return {kanji40, mixed40};
     if (family == QLatin1String("T_"))
         return {QString(4, QChar(0x6F22)), QStringLiteral("ｍ２／人")};
@@ -428,9 +432,70 @@ QStringList LongestTexts(const QString& family)
         return {QString(20, QChar(0x6F22)), QStringLiteral("別途打合せ・既存撤去（処分費含む）工事")};
     if (family == QLatin1String("N_"))
         return {QStringLiteral("9999"), QStringLiteral("1000")};
-    if (family == QLatin1String("S_") || family == QLatin1String("R_"))
+    if (family == QLatin1String("S_"))
+        return {QStringLiteral("99,999.99"), QStringLiteral("-9,999.99"), QStringLiteral("1,234.5678")};
+    if (family == QLatin1String("R_"))
         return {QStringLiteral("99,999.99"), QStringLiteral("-9,999.99")};
-    return {QStringLiteral("999,999,999,999"), QStringLiteral("(999,999,999,999)")};
+    return {QStringLiteral("999,999,999,999"), QStringLiteral("(999,999,999,999)"), QStringLiteral("(922,337,203,685,477)"),
+            QStringLiteral("-922,337,203,685,477"), QStringLiteral("-999,999,999,999.5")};
+}
+
+// The longest texts of a block object, as the fill writes them: lines the
+// user typed (";") as line breaks. `lines`: each typed line must keep a row
+// of its own (a name, an address); elsewhere a long typed line may wrap.
+struct Block_Text {
+    QString text;
+    bool lines;
+};
+
+std::vector<Block_Text> BlockTexts(const TemplateEntry& e, const QString& name)
+{
+    const auto kanji = [](int n) { return QString(n, QChar(0x6F22)); };
+    const QString crlf = QStringLiteral("\r\n");
+    const QString money = QStringLiteral("¥999,999,999,999-");
+    const bool invoice = e.singles.contains(QStringLiteral("Furi5"));
+    const QString n = name.startsWith(QLatin1String("Ko_")) ? QStringLiteral("K_") + name.mid(3) : name;
+    if (n == QLatin1String("K_1"))
+        return {{kanji(30) + QStringLiteral(" 御中") + crlf + kanji(20) + QStringLiteral(" 様"), true},
+                {QStringLiteral("株式会社　ひのき工務店") + crlf + QStringLiteral("設計部 御中") + crlf +
+                     QStringLiteral("山田　太郎 様"), true}};
+    if (n == QLatin1String("K_2"))
+        return {{money, true}, {QStringLiteral("-¥999,999,999,999-"), true}};
+    if (n == QLatin1String("K_3") || n == QLatin1String("K_4") || n == QLatin1String("K_5"))
+        return {{kanji(60), false},
+                {QStringLiteral("（仮称）ひのき邸新築工事　木造２階建て　延床面積１２０．５㎡　付帯工事・外構工事一式を含む"), false},
+                {kanji(30) + crlf + kanji(29), false}};
+    if (n == QLatin1String("K_6"))
+        return {{QStringLiteral("平成 31 年 12 月 31 日　～　令和 12 年 12 月 31 日"), true},
+                {QStringLiteral("令和 12 年 12 月 31 日　～　令和　12　年　12　月　31　日"), true}};
+    if (n == QLatin1String("K_7"))
+        return {{kanji(40), false}};
+    if (n == QLatin1String("K_8"))
+        return {{invoice ? QStringLiteral("〒100-0001") : QStringLiteral("令和　12　年　12　月　31　日"), true}};
+    if (name == QLatin1String("U_1"))
+        return {{kanji(16) + crlf + kanji(16), true},
+                {QStringLiteral("株式会社　ひのき工務店") + crlf + QStringLiteral("設計部"), true}};
+    if (name == QLatin1String("U_3"))
+        return {{kanji(24) + crlf + kanji(24), true}};
+    if (name == QLatin1String("U_2"))
+        return {{QStringLiteral("100-0001"), true}};
+    if (name == QLatin1String("U_4") || name == QLatin1String("U_5"))
+        return {{QStringLiteral("0123-45-6789（代表）"), true}};
+    if (name == QLatin1String("Zei_4") || name == QLatin1String("Zei_5") || name == QLatin1String("Zei_7"))
+        return {{money, true}, {QStringLiteral("-¥999,999,999,999-"), true}};
+    if (name == QLatin1String("Zei_6"))
+        return {{QStringLiteral(" 10%対象額"), true}};
+    if (name.startsWith(QLatin1String("Furi")) && name != QLatin1String("Furi5"))
+        return {{kanji(40), false}, {QStringLiteral("ﾋﾉｷｷﾞﾝｺｳ ﾎﾝﾃﾝｴｲｷﾞｮｳﾌﾞ ﾌﾂｳ 1234567 ｶ)ﾋﾉｷｺｳﾑﾃﾝ"), false}};
+    if (name == QLatin1String("Furi5"))
+        return {{QStringLiteral("T1234567890123"), true}};
+    if (name == QLatin1String(e.name == QLatin1String("Hisago383") ? "H_3" : "H_1"))   // the estimate number
+        return {{QStringLiteral("2026121700001"), true}};
+    if (name == QLatin1String("YUBIN"))
+        return {{QStringLiteral("〒"), true}};
+    if (name == QLatin1String("TEL") || name == QLatin1String("FAX"))
+        return {{name == QLatin1String("TEL") ? QStringLiteral("ＴＥＬ") : QStringLiteral("ＦＡＸ"), true}};
+    return {};
 }
 
 // A length in the report's units as layout units (1/300 inch).
@@ -449,8 +514,9 @@ wr::WRText30* TextObject(KTObject30* o)
 }
 
 // What is wrong with the kit's last layout of a text object: a character
-// left out, a row longer than the line or more rows than the box holds.
-std::string LayoutFault(KTObject30* o, uint16_t unit, const QString& text)
+// left out, a row longer than the line, more rows than the box holds, or,
+// where `lines` asks for it, a typed line broken over rows.
+std::string LayoutFault(KTObject30* o, uint16_t unit, const QString& text, bool lines = false)
 {
     wr::WRText30* t = TextObject(o);
     if (!t)
@@ -477,39 +543,109 @@ std::string LayoutFault(KTObject30* o, uint16_t unit, const QString& text)
             return "a row of " + std::to_string(row.count) + " characters, " + std::to_string(row.content) +
                    " units on a line of " + std::to_string(kitL) + (row.justify ? " (justified)" : "");
     }
-    if (laidOut != text.size())
-        return std::to_string(laidOut) + " of " + std::to_string(text.size()) + " characters in the rows";
+    // Every character in a row; a line break (CR LF) ends a row and is none.
+    const qsizetype characters = text.size() - text.count(QLatin1Char('\r')) - text.count(QLatin1Char('\n'));
+    if (laidOut != characters)
+        return std::to_string(laidOut) + " of " + std::to_string(characters) + " characters in the rows";
     const int64_t block = int64_t(rows->rowCount()) * rows->lineHeight;
     if (block > H)
         return std::to_string(rows->rowCount()) + " rows of " + std::to_string(rows->lineHeight) + " units in " +
                std::to_string(H);
+    const int typed = int(text.count(QLatin1Char('\n'))) + 1;
+    if (lines && multi && rows->rowCount() != typed)
+        return std::to_string(typed) + " typed lines on " + std::to_string(rows->rowCount()) + " rows";
     return std::string();
+}
+
+// The fill's size rule on the kit's own layout: the object's own size, or
+// the largest below it, in half points down to 7 (a figure, which never
+// loses a digit, down to 5), at which the text lies whole inside the box.
+// The fault at the smallest size when none does; the object keeps its own
+// size.
+std::string FaultAtEverySize(KTObject30* o, uint16_t unit, const QString& text, bool lines, bool figure = false)
+{
+    const float own = FontSize(o);
+    std::vector<float> sizes{own};
+    for (float p = std::ceil(own * 2 - 1) / 2; p >= (figure ? 5 : 7); p -= 0.5f)
+        sizes.push_back(p);
+    std::string fault;
+    for (const float points : sizes) {
+        SetFontSize(o, points);
+        SetText(o, text);
+        RenderAlone(o, unit, 300, 0, nullptr);   // laid out as it prints
+        fault = LayoutFault(o, unit, text, lines);
+        if (fault.empty())
+            break;
+        fault += " at " + std::to_string(points) + " points";
+    }
+    SetFontSize(o, own);
+    return fault;
 }
 
 } // namespace
 
-TEST(Templates, EveryLineFieldLaysTheLongestTextsWhollyInsideItsBox)
+TEST(Templates, EveryDataObjectLaysTheLongestTextsWhollyInsideItsBoxAtASizeThatFits)
 {
     for (const TemplateEntry& e : Inventory()) {
-        if (e.families.isEmpty())
-            continue;
         for (bool q : {false, true}) {
             SCOPED_TRACE(FileName(e, q).toStdString());
             KTReport30* report = GeneratedTemplates::instance().load(FileName(e, q));
             ASSERT_NE(report, nullptr);
+            for (const QString& name : e.singles) {
+                KTObject30* o = FindDataObject(report, e, name);
+                ASSERT_NE(o, nullptr) << name.toStdString();
+                for (const Block_Text& t : BlockTexts(e, name))
+                    EXPECT_EQ(FaultAtEverySize(o, e.unit, t.text, t.lines), "")
+                        << name.toStdString() << " \"" << t.text.toStdString() << "\"";
+            }
             for (const QString& family : e.families)
                 for (const QString& text : LongestTexts(family))
                     for (int line = 1; line <= e.lines; ++line) {
                         KTObject30* o = FindDataObject(report, e, LineObject(family, line));
                         ASSERT_NE(o, nullptr);
-                        ASSERT_TRUE(SetText(o, text));
-                        RenderAlone(o, e.unit, 300, 0, nullptr);   // laid out as it prints
-                        const std::string fault = LayoutFault(o, e.unit, text);
+                        const std::string fault = FaultAtEverySize(o, e.unit, text, false, IsFigureFamily(family));
                         EXPECT_EQ(fault, "") << LineObject(family, line).toStdString() << " \"" << text.toStdString()
                                              << "\"";
                         if (!fault.empty())
                             break;   // one line of a family tells
                     }
+        }
+    }
+}
+
+// A run of half-width letters, digits and their signs moves whole to the
+// next row where it would break, on every text field of a line.
+TEST(Templates, AHalfWidthRunInALineFieldMovesWholeToTheNextRow)
+{
+    for (const TemplateEntry& e : Inventory()) {
+        if (e.families.isEmpty())
+            continue;
+        SCOPED_TRACE(e.name.toStdString());
+        KTReport30* report = GeneratedTemplates::instance().load(FileName(e, false));
+        ASSERT_NE(report, nullptr);
+        for (const QString& family : e.families) {
+            if (IsFigureFamily(family) || family == QLatin1String("N_") || family == QLatin1String("T_"))
+                continue;
+            KTObject30* o = FindDataObject(report, e, LineObject(family, 1));
+            ASSERT_NE(o, nullptr);
+            wr::WRText30* t = TextObject(o);
+            ASSERT_NE(t, nullptr);
+            // Characters before the run, so that it meets the end of every row.
+            for (const QString& before : {QStringLiteral("漢"), QStringLiteral("漢 "), QStringLiteral("ガラス（"),
+                                          QStringLiteral("ｶﾞﾗｽ "), QStringLiteral("PB-")})
+                for (int lead = 1; lead <= 40; ++lead) {
+                    const QString head = QString(lead, QChar(0x6F22)) + before;
+                    const QString text = head + QStringLiteral("t5/0") + (lead % 2 ? QStringLiteral("　張り") : QString());
+                    SetText(o, text);
+                    RenderAlone(o, e.unit, 300, 0, nullptr);
+                    const auto& rows = t->GetRowTable();
+                    ASSERT_TRUE(rows);
+                    for (const wr::WRRowRecord& row : rows->rows) {
+                        const int end = row.first + row.count;   // the first character of the next row
+                        EXPECT_FALSE(row.first >= 0 && end > head.size() && end < head.size() + 4)
+                            << family.toStdString() << ": \"" << text.toStdString() << "\" breaks inside t5/0";
+                    }
+                }
         }
     }
 }

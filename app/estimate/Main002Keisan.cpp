@@ -32,7 +32,14 @@ bool listPriceBase() { return MOption_Data[7] == QLatin1String("1"); }
 bool purchaseInUse() { return MOption_Data[8] == QLatin1String("1"); }
 bool optionOn(int i) { return ob::rt::Val(MOption_Data[size_t(i)]) == 1; }
 
-void warn(const QString& text) { ob::forms::MsgBox(text, ob::forms::Buttons::OK, Title); }
+// True while a calculation is tried quietly (Try_Keisan): nothing is told.
+bool quiet = false;
+
+void warn(const QString& text)
+{
+    if (!quiet)
+        ob::forms::MsgBox(text, ob::forms::Buttons::OK, Title);
+}
 
 double plain(double v) { return v == 0 ? 0.0 : v; }   // no "-0"
 
@@ -525,5 +532,6 @@ void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
 
 bool Main002Keisan::Try_Keisan(bool timber, int Row, int Col)
 {
+    ob::forms::ScopedFlag<bool> silent(quiet, true);
     return runOrUndo(Row, [&] { timber ? zaisekiSteps(Row, Col) : sekisanSteps(Row, Col); });
 }

@@ -136,7 +136,7 @@ TEST_F(Numbers, AKeyTypedOnTheUnitCellGoesIntoIt)
     ASSERT_NE(box, nullptr) << "the click opens the unit cell's editor";
     EXPECT_NE(QApplication::activePopupWidget(), box->view()->window()) << "the list stays shut";
     EXPECT_FALSE(box->view()->isVisible());
-    QTest::keyClicks(box, QStringLiteral("m"));
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("m"));
     QTest::keyClick(box, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(g.TextMatrix(1, S::Col_Tanni), QStringLiteral("m"));

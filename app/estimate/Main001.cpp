@@ -355,6 +355,8 @@ void Main001::Set_IME_Mode(QLineEdit* box, int mode)
     const bool open = mode != 3;
     if (ob::ime::ImeIsOpen(box) != open)
         ob::ime::ImeOpen(box, open);
+    // A reading takes its kana as half-width katakana.
+    ob::ime::ImeHalfKatakana(box, mode == 6);
 }
 
 void Main001::Yield()

@@ -1083,6 +1083,16 @@ void Main002::ime(int switchNo)
     ob::ime::ImeOpen(vsFlexGrid1, flag == 0);
 }
 
+int Main002::editSwitch(int col, int kind) const
+{
+    const int own = columnTable().Ime_Switch(col);
+    if (kind == 0 || own == 0)
+        return own;
+    // A line that stands for a lower level edits its texts by the name
+    // column's switch; its 規格・仕様 only when it is a composite item.
+    return kind == 2 || col != S::Col_Kikaku ? 1 : 0;
+}
+
 void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
 {
     FlexGrid& g = *vsFlexGrid1;
@@ -1105,8 +1115,10 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         }
         if (!inEdit) {   // current cell changed
             editable();
-            if (imeSwitch > 0)
-                ime(imeSwitch);
+            // The input method the cell's editor will have: the first key
+            // typed goes where the rest go.
+            if (const int sw = editSwitch(col, kind))
+                ime(sw);
             return;
         }
         if (col == Key_Col) {
@@ -1118,14 +1130,14 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
             // A line that stands for a lower level: its name and remarks only.
             if (col == S::Col_Meishou || col == S::Col_Bikou) {
                 editable();
-                ime(1);
+                ime(editSwitch(col, kind));
             } else {
                 cancel = true;
             }
         } else if (kind == 2) {
             if (text) {
                 editable();
-                ime(1);
+                ime(editSwitch(col, kind));
             } else if (col == S::Col_Tanni) {
                 editable(comboList(Tanni_List, Tanni_Count));
             } else if (col == S::Col_Suuryou || (col >= S::Col_Bunrui_1 && col <= S::Col_Bunrui_3)) {
@@ -1136,7 +1148,7 @@ void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
         } else {
             if (text) {
                 editable();
-                ime(imeSwitch);
+                ime(editSwitch(col, kind));
             } else if (col == S::Col_Tanni) {
                 editable(comboList(Tanni_List, Tanni_Count));
             } else {
@@ -1171,7 +1183,7 @@ void Main002::vsFlexGrid1_RowColChange()
         ob::ime::ImeOpen(vsFlexGrid1, false);
     writeRowNumber(vsFlexGrid1->Row());
     bool cancel = false;
-    prepareColumn(vsFlexGrid1->Col(), false, 0, cancel);
+    prepareColumn(vsFlexGrid1->Col(), false, rowKind(vsFlexGrid1->Row()), cancel);
 }
 
 void Main002::vsFlexGrid1_BeforeEdit(int Row, int Col, bool& Cancel)

@@ -165,6 +165,8 @@ private:
     // a message) with the cell's old text put back.
     bool acceptNumberCell(int r, int c, const QString& oldText, bool quiet);
     bool saveShown();
+    // The input-method switch a cell is edited by on a line of the kind (0 plain); 0 none.
+    int editSwitch(int col, int rowKind) const;
     void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
     int rowKind(int r) const;
     void ime(int switchNo);

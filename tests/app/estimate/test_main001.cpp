@@ -5,6 +5,7 @@
 #include "SeleM1.h"
 
 #include "ime/Ime.h"
+#include "ime_typing.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -12,6 +13,9 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+#include <functional>
 
 using namespace Declare1;
 using ob::rt::Money;
@@ -564,26 +568,122 @@ TEST_F(Main001Test, EnterOrderByPricingBase)
     EXPECT_EQ(m.focusWidget(), &m.Text2(0));
 }
 
-TEST_F(Main001Test, InputMethodModesPerBox)
-{
-    openNew();
-    Main001& m = *main001;
-    QFocusEvent focusIn(QEvent::FocusIn);
-    QApplication::sendEvent(&m.Text1(11), &focusIn);
-    m.Text1_GotFocus(3);
-    m.Text5_GotFocus(1);
-    m.Text5_GotFocus(4);
-    EXPECT_EQ(Main001::IME_Mode(&m.Text1(11)), 4);
-    EXPECT_EQ(Main001::IME_Mode(&m.Text1(3)), 3);
-    EXPECT_FALSE(ob::ime::ImeIsOpen(&m.Text1(3)));
-    EXPECT_EQ(Main001::IME_Mode(&m.Text5(1)), 4);
-    EXPECT_EQ(Main001::IME_Mode(&m.Text5(4)), 3);
-    const std::array<int, 9> modes{6, 4, 6, 4, 3, 4, 3, 3, 4};
-    for (int i = 0; i < 9; ++i) {
-        m.Kokyaku_GotFocus(3, i);
-        EXPECT_EQ(Main001::IME_Mode(&m.Text4(i)), modes[size_t(i)]) << i;
-        EXPECT_EQ(ob::ime::ImeIsOpen(&m.Text4(i)), modes[size_t(i)] != 3) << i;
+// A new header, shown in the active window, as the user types into it.
+class Main001ShownTest : public Main001Test {
+protected:
+    void SetUp() override
+    {
+        Main001Test::SetUp();
+        openNew();
+        main001->show();
+        main001->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main001.get()));
     }
+};
+
+// Every box with an input-method mode, entered by a click, by Tab from the
+// box before it and by Enter from the box Enter leaves: the input method,
+// asking the box as it does, finds it off in the boxes for numbers, dates,
+// postal codes and telephone numbers and on in the others; a reading takes
+// what is committed as half-width katakana.
+TEST_F(Main001ShownTest, EveryBoxAnswersTheInputMethodByItsMode)
+{
+    Main001& m = *main001;
+    struct Box {
+        QLineEdit* box;
+        QLineEdit* enterFrom;   // the box whose Enter moves here
+        int mode;
+        std::string name;
+    };
+    std::vector<Box> boxes;
+    for (int i = 1; i <= 11; ++i)
+        boxes.push_back({&m.Text1(i), i > 1 ? &m.Text1(i - 1) : nullptr, i == 11 ? 4 : 3, "Text1(" + std::to_string(i) + ")"});
+    for (int i = 0; i <= 18; ++i)
+        boxes.push_back({&m.Text5(i), i > 0 ? &m.Text5(i - 1) : &m.Text5(18), i <= 2 || i == 18 ? 4 : 3,
+                         "Text5(" + std::to_string(i) + ")"});
+    const std::array<int, 9> slotModes{6, 4, 6, 4, 3, 4, 3, 3, 4};
+    for (int slot = 1; slot <= 3; ++slot)
+        for (int k = 0; k < 9; ++k)
+            boxes.push_back({&m.Slot_Boxes(slot)(k), &m.Slot_Boxes(slot)((k + 8) % 9), slotModes[size_t(k)],
+                             "slot " + std::to_string(slot) + " box " + std::to_string(k)});
+    auto showPage = [&](QWidget* w) {
+        for (int p = 0; p < m.SSTab1->count(); ++p)
+            if (m.SSTab1->widget(p)->isAncestorOf(w))
+                m.SSTab1->setCurrentIndex(p);
+        QApplication::processEvents();
+    };
+    auto tabFrom = [](QWidget* w) {
+        QWidget* p = w->previousInFocusChain();
+        while (p != w && !(p->isVisible() && p->isEnabled() && (p->focusPolicy() & Qt::TabFocus)))
+            p = p->previousInFocusChain();
+        return p;
+    };
+    for (const Box& b : boxes) {
+        if (!b.box->isVisibleTo(&m))
+            continue;
+        const bool open = b.mode != 3;
+        showPage(b.box);
+        struct Way {
+            const char* name;
+            std::function<void()> enter;
+        };
+        const Way ways[] = {
+            {"click", [&] { QTest::mouseClick(b.box, Qt::LeftButton); }},
+            {"Tab",
+             [&] {
+                 tabFrom(b.box)->setFocus();
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             }},
+            {"Enter",
+             [&] {
+                 if (!b.enterFrom)
+                     return b.box->setFocus();
+                 b.enterFrom->setFocus();
+                 QTest::keyClick(b.enterFrom, Qt::Key_Return);
+             }},
+        };
+        for (const Way& w : ways) {
+            m.Combo1->setFocus();
+            w.enter();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), b.box) << b.name << " by " << w.name;
+            EXPECT_EQ(ob::testsupport::focusTakesInputMethod(), open) << b.name << " by " << w.name;
+        }
+        if (b.mode == 6) {
+            b.box->clear();
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("やまだ"));
+            QApplication::sendEvent(b.box, &commit);
+            EXPECT_EQ(b.box->text(), QStringLiteral("ﾔﾏﾀﾞ")) << b.name;
+            b.box->clear();
+        }
+    }
+}
+
+// Digits typed through the input method into 〒番号 and 電話番号 reach them as
+// typed, not as the input method's full-width digits, and are stored so.
+TEST_F(Main001ShownTest, DigitsTypedIntoPostalCodeAndTelephoneAreStoredAsTyped)
+{
+    using namespace ob::testsupport;
+    Main001& m = *main001;
+    m.SSTab1->setCurrentIndex(0);
+    struct Case {
+        int box;
+        const char* typed;
+    } cases[] = {{1, "kabe"}, {4, "1234567"}, {6, "03-1234-5678"}, {7, "03-1234-5679"}};
+    for (const Case& c : cases) {
+        imeClear();
+        QTest::mouseClick(&m.Text2(c.box), Qt::LeftButton);
+        imeType(QString::fromUtf8(c.typed));
+        imeEnter();
+    }
+    EXPECT_EQ(m.Text2(1).text(), QStringLiteral("ｋａｂｅ"));   // a name is composed
+    m.UpDate_Kokyaku_TBL();
+    ASSERT_GT(Kokyaku_No1, 0);
+    const QString row = QStringLiteral(" FROM 顧客 WHERE 顧客NO = %1").arg(Kokyaku_No1);
+    EXPECT_EQ(text("SELECT 〒番号" + row), QStringLiteral("1234567"));
+    EXPECT_EQ(text("SELECT 電話" + row), QStringLiteral("03-1234-5678"));
+    EXPECT_EQ(text("SELECT FAX" + row), QStringLiteral("03-1234-5679"));
 }
 
 // Typed as a user types: a refused entry is told and the box keeps what it
@@ -653,6 +753,48 @@ TEST_F(Main001Test, RefusedNumberAndDatesKeepTheBoxesOldValues)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 積算1 WHERE 工事NO = 12 AND 見積作成日 = '06/05/07' AND "
                     "有効期限日 = '00/02/28' AND 工事契約日 = '00/00/00' AND 工事開始予定日 = '00/00/00'"),
               1);
+}
+
+} // namespace
+
+namespace {
+
+// Under the real Japanese input method (tools/ime/live-check.sh): keys come
+// through the X server and the input method, which composes in 会社名 and
+// the readings and is left out of 〒番号, 電話番号 and ＦＡＸ番号.
+TEST_F(Main001ShownTest, LiveDigitsAreStoredAsTypedUnderTheInputMethod)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    Main001& m = *main001;
+    m.SSTab1->setCurrentIndex(0);
+    m.Text2(1).setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&m));
+    struct Case {
+        int box;
+        const char* keys;
+    } cases[] = {{1, "kabe"}, {0, "yamada"}, {4, "1234567"}, {6, "03-1234-5678"}, {7, "03-1234-5679"}};
+    for (const Case& c : cases) {
+        m.Text2(c.box).setFocus();
+        QTest::qWait(300);
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromUtf8(c.keys)}));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));   // commits, or moves on
+        QTest::qWait(500);
+    }
+    m.UpDate_Kokyaku_TBL();
+    ASSERT_GT(Kokyaku_No1, 0);
+    const QString row = QStringLiteral(" FROM 顧客 WHERE 顧客NO = %1").arg(Kokyaku_No1);
+    const QString stored[] = {text("SELECT 会社名" + row), text("SELECT 会社名ﾌﾘｶﾞﾅ" + row), text("SELECT 〒番号" + row),
+                              text("SELECT 電話" + row), text("SELECT FAX" + row)};
+    std::printf("stored in 顧客: 会社名 [%s] 会社名ﾌﾘｶﾞﾅ [%s] 〒番号 [%s] 電話 [%s] FAX [%s]\n", qPrintable(stored[0]),
+                qPrintable(stored[1]), qPrintable(stored[2]), qPrintable(stored[3]), qPrintable(stored[4]));
+    EXPECT_EQ(stored[0], QStringLiteral("かべ"));
+    EXPECT_EQ(stored[1], QStringLiteral("ﾔﾏﾀﾞ"));
+    EXPECT_EQ(stored[2], QStringLiteral("1234567"));
+    EXPECT_EQ(stored[3], QStringLiteral("03-1234-5678"));
+    EXPECT_EQ(stored[4], QStringLiteral("03-1234-5679"));
 }
 
 } // namespace

@@ -510,3 +510,170 @@ TEST_F(Main002Test, InputMethodAndListsByColumn)
 }
 
 } // namespace
+
+#include "ime_typing.h"
+
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// Every cell that takes text, asked as the input method asks it after the
+// user enters it: the grid after a click or Tab, the editor once it opens.
+// A column with no switch of its own is closed; a name, 規格・仕様 or remarks
+// column is open while its option is off. The texts of a line that stands
+// for a lower level follow the name column's option.
+TEST_F(Main002Test, EveryCellAnswersTheInputMethodByItsColumnsSwitch)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto set = [](int name, int spec, int remarks) {
+        IME_OFF_FLG1 = name, IME_OFF_FLG2 = spec, IME_OFF_FLG3 = remarks;
+    };
+    auto own = [](int name, int spec, int remarks) {
+        return [=](int c) { return c == name ? 1 : c == spec ? 2 : c == remarks ? 3 : 0; };
+    };
+    // A subtotal line edits only its name and remarks, both by the name
+    // option, and the grid answers so from the moment the cell is entered.
+    auto subtotal = [](int c) { return c == S::Col_Meishou || c == S::Col_Bikou ? 1 : 0; };
+    using ob::testsupport::expectCellsFollowTheirSwitches;
+    const auto detail = own(S::Col_Meishou, S::Col_Kikaku, S::Col_Bikou);
+    expectCellsFollowTheirSwitches(g(), 2, set, detail, detail, "plain line");
+    expectCellsFollowTheirSwitches(g(), 1, set, subtotal, subtotal, "subtotal line");
+    // A composite item edits its three texts by the name option.
+    g().SetTextMatrix(3, S::Col_Ko, "2");
+    auto composite = [](int c) { return c == S::Col_Meishou || c == S::Col_Kikaku || c == S::Col_Bikou ? 1 : 0; };
+    expectCellsFollowTheirSwitches(g(), 3, set, composite, composite, "composite item");
+    w->Main002_Tree_Click("s0_3_8_21");
+    const auto timber = own(2, -1, 22);
+    expectCellsFollowTheirSwitches(g(), 1, set, timber, timber, "timber line");
+}
+
+// A word composed in 名称 and not yet committed, then a click on another
+// cell: the word is the first cell's, and the level save stores it.
+TEST_F(Main002Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    IME_OFF_FLG1 = 0;
+    g().setFocus();
+    g().Select(2, S::Col_Suuryou);
+    g().ShowCell(2, S::Col_Meishou);
+    auto centre = [&](int r, int c) { return g().visualRect(g().model()->index(r - 1, c - 1)).center(); };
+    QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(2, S::Col_Meishou));
+    QTest::keyClick(&g(), Qt::Key_F2);
+    ASSERT_TRUE(g().IsEditing());
+    ASSERT_TRUE(ob::testsupport::focusTakesInputMethod());
+    QInputMethodEvent composing(QStringLiteral("かべ"), {});
+    QApplication::sendEvent(QApplication::focusWidget(), &composing);
+    QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(3, S::Col_Meishou));
+    QApplication::processEvents();
+    EXPECT_EQ(g().Row(), 3);
+    EXPECT_EQ(g().TextMatrix(2, S::Col_Meishou), QStringLiteral("かべ"));
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4 AND 名称 = 'かべ'"), 1);
+}
+
+// With 名称・材種欄 OFF every key of a name goes into the cell as typed, the
+// first (which opens the editor) and the rest alike; with it on, every key
+// is composed.
+TEST_F(Main002Test, TheNameOptionOffLeavesNoKeyToTheInputMethod)
+{
+    using namespace ob::testsupport;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    struct Case {
+        int flag;
+        int row;
+        const char* stored;
+    } cases[] = {{1, 3, "kabe"}, {0, 4, "ｋａｂｅ"}};
+    for (const Case& c : cases) {
+        IME_OFF_FLG1 = c.flag;
+        imeClear();
+        g().setFocus();
+        g().Select(c.row, S::Col_Kikaku);
+        QTest::keyClick(&g(), Qt::Key_Tab, Qt::ShiftModifier);   // into 名称 of the row
+        ASSERT_EQ(g().Col(), S::Col_Meishou);
+        imeType(QStringLiteral("kabe"));
+        imeEnter();
+        imeEnter();   // nothing is composed now: the editor takes Enter
+        EXPECT_FALSE(g().IsEditing());
+        EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), QString::fromUtf8(c.stored)) << c.flag;
+    }
+    IME_OFF_FLG1 = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Under the real Japanese input method (tools/ime/live-check.sh): a word
+// composed in 名称 stays in its cell when another cell is clicked, and is
+// stored; with 名称・材種欄 OFF every key goes into the cell as typed; with
+// it on, a name typed straight into the grid is composed whole.
+TEST_F(Main002Test, LiveNamesUnderTheInputMethod)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto centre = [&](int r, int c) { return g().visualRect(g().model()->index(r - 1, c - 1)).center(); };
+    auto type = [](const char* keys) {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromUtf8(keys)});
+    };
+    auto key = [](const char* k) { return xdotool({QStringLiteral("key"), QString::fromUtf8(k)}); };
+    IME_OFF_FLG1 = 0;
+    g().setFocus();
+    g().ShowCell(2, S::Col_Meishou);
+    QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(2, S::Col_Meishou));
+    QTest::keyClick(&g(), Qt::Key_F2);
+    ASSERT_TRUE(g().IsEditing());
+    g().Editor()->setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(w.get()));
+    // Composed, not committed; then a click on the cell below.
+    ASSERT_TRUE(key("ctrl+a"));
+    ASSERT_TRUE(type("kabe"));
+    QTest::qWait(800);
+    QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(3, S::Col_Meishou));
+    QTest::qWait(1500);
+    std::printf("名称 of row 2 after the click: [%s]; row 3: [%s]; editing: %d\n",
+                qPrintable(g().TextMatrix(2, S::Col_Meishou)), qPrintable(g().TextMatrix(3, S::Col_Meishou)),
+                int(g().IsEditing()));
+    EXPECT_EQ(g().TextMatrix(2, S::Col_Meishou), QStringLiteral("かべ"));
+    EXPECT_TRUE(g().TextMatrix(3, S::Col_Meishou).isEmpty());   // committed once, into its own cell
+    EXPECT_FALSE(g().IsEditing());
+    // Option off: every key as typed, the first included.
+    IME_OFF_FLG1 = 1;
+    g().Select(4, S::Col_Kikaku);
+    QTest::keyClick(&g(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::qWait(300);
+    ASSERT_TRUE(type("kabe"));
+    ASSERT_TRUE(key("Return"));
+    QTest::qWait(800);
+    // Option on: typed straight into the grid, composed whole.
+    IME_OFF_FLG1 = 0;
+    g().Select(5, S::Col_Kikaku);
+    QTest::keyClick(&g(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::qWait(300);
+    ASSERT_TRUE(type("kabe"));
+    ASSERT_TRUE(key("Return"));   // the input method commits
+    QTest::qWait(500);
+    ASSERT_TRUE(key("Return"));   // the cell takes it
+    QTest::qWait(800);
+    std::printf("名称 of row 4 (option off): [%s]; row 5 (option on): [%s]\n", qPrintable(g().TextMatrix(4, S::Col_Meishou)),
+                qPrintable(g().TextMatrix(5, S::Col_Meishou)));
+    EXPECT_EQ(g().TextMatrix(4, S::Col_Meishou), QStringLiteral("kabe"));
+    EXPECT_EQ(g().TextMatrix(5, S::Col_Meishou), QStringLiteral("かべ"));
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4 AND 名称 = 'かべ'"), 1);
+}
+
+} // namespace

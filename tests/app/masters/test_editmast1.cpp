@@ -596,3 +596,53 @@ TEST_F(MastFixture, DelMast1DeletesOnlyAChosenMasterAfterTheQuestion)
 }
 
 } // namespace
+
+#include "ime_typing.h"
+
+#include <QInputMethodEvent>
+#include <QTest>
+
+namespace {
+
+// Every text cell of both layouts, entered as a user enters it, answers the
+// input method as its option says; the other columns are closed.
+TEST_F(EditMast1Test, EveryCellAnswersTheInputMethodByItsColumnsOption)
+{
+    auto set = [](int name, int spec, int remarks) {
+        IME_OFF_FLG1 = name, IME_OFF_FLG2 = spec, IME_OFF_FLG3 = remarks;
+    };
+    for (bool timber : {false, true}) {
+        const QString name = timber ? QStringLiteral("杉材") : QStringLiteral("部材");
+        create(name, timber);
+        open(name);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        auto option = [timber](int c) { return MastColumns::Ime_Switch(timber, c); };
+        ob::testsupport::expectCellsFollowTheirSwitches(grid(), 1, set, option, option, timber ? "timber" : "standard");
+        editor->Unload();
+    }
+}
+
+// A word composed in 名称 and not yet committed, then a click on another
+// cell: the word is the first cell's, and closing the editor stores it.
+TEST_F(EditMast1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
+{
+    create(QStringLiteral("部材"), false);
+    open(QStringLiteral("部材"));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    auto centre = [&](int r, int c) { return grid().visualRect(grid().model()->index(r - 1, c - 1)).center(); };
+    grid().setFocus();
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(1, E::Col_Meishou));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    ASSERT_TRUE(grid().IsEditing());
+    QInputMethodEvent composing(QStringLiteral("かべ"), {});
+    QApplication::sendEvent(QApplication::focusWidget(), &composing);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(2, E::Col_Meishou));
+    QApplication::processEvents();
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Meishou), QStringLiteral("かべ"));
+    editor->Unload();
+    EXPECT_EQ(count(DB_Tanka_Path, "SELECT count(*) FROM \"部材\" WHERE 名称 = 'かべ'"), 1);
+}
+
+} // namespace

@@ -499,3 +499,35 @@ TEST_F(WholeEstimate, TidyingStopsAfterTwentyEmptyRowsAndKeepsTheGridsRows)
 }
 
 } // namespace
+
+#include "ime_typing.h"
+
+namespace {
+
+// Every text cell of the worksheet's two layouts, entered as a user enters
+// it, answers the input method as its option says; the others are closed.
+TEST_F(WholeEstimate, EveryCellAnswersTheInputMethodByItsColumnsOption)
+{
+    auto set = [](int name, int spec, int remarks) {
+        IME_OFF_FLG1 = name, IME_OFF_FLG2 = spec, IME_OFF_FLG3 = remarks;
+    };
+    line(1, 1, "A", {{"数量", 1.5}});
+    timber(1, "杉", {{"厚", 30.0}, {"数量", 2.0}});
+    struct Layout {
+        const char* menuItem;
+        int name, spec, remarks;
+    } layouts[] = {{"mnuOWork_AllData", 2, 3, 17}, {"mnuOWork_Zaiseki", 2, -1, 22}};
+    for (const Layout& l : layouts) {
+        openEstimate();
+        menu(l.menuItem);
+        ASSERT_EQ(Main003_FLG, 1) << l.menuItem;
+        QWidget* window = grid().window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto option = [l](int c) { return c == l.name ? 1 : c == l.spec ? 2 : c == l.remarks ? 3 : 0; };
+        ob::testsupport::expectCellsFollowTheirSwitches(grid(), 1, set, option, option, l.menuItem);
+        closeWorksheet();
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "ime_typing.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+namespace ob::testsupport {
+
+namespace {
+QString composing;
+QPointer<QObject> composedIn;
+
+QChar wide(QChar c)
+{
+    if (c.unicode() > 0x20 && c.unicode() < 0x7F)
+        return QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+    return c;
+}
+
+void send(QObject* to, const QString& preedit, const QString& commit)
+{
+    QInputMethodEvent e(preedit, {});
+    if (!commit.isEmpty())
+        e.setCommitString(commit);
+    QCoreApplication::sendEvent(to, &e);
+}
+} // namespace
+
+bool takesInputMethod(QObject* o)
+{
+    QInputMethodQueryEvent q(Qt::ImEnabled);
+    QCoreApplication::sendEvent(o, &q);
+    return q.value(Qt::ImEnabled).toBool();
+}
+
+bool focusTakesInputMethod()
+{
+    QObject* f = QGuiApplication::focusObject();
+    return f && takesInputMethod(f);
+}
+
+void imeType(const QString& keys)
+{
+    for (QChar k : keys) {
+        QObject* f = QGuiApplication::focusObject();
+        if (!f)
+            continue;
+        // A list hands the composition on to the editor it opens for it.
+        if (composedIn && composedIn != f && !qobject_cast<QAbstractItemView*>(composedIn.data()))
+            composing.clear();
+        if (focusTakesInputMethod()) {
+            composing += wide(k);
+            composedIn = f;
+            send(f, composing, QString());
+        } else {
+            composing.clear();
+            QTest::keyClicks(QApplication::focusWidget(), QString(k));
+        }
+        QApplication::processEvents();
+    }
+}
+
+void imeEnter()
+{
+    QObject* f = QGuiApplication::focusObject();
+    if (!composing.isEmpty() && f) {
+        const QString c = std::exchange(composing, QString());
+        send(f, QString(), c);
+    } else if (QWidget* w = QApplication::focusWidget()) {
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+}
+
+void imeTab()
+{
+    if (composing.isEmpty())
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::keyClick(w, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+QString imeComposing() { return composing; }
+
+void imeClear()
+{
+    composing.clear();
+    composedIn = nullptr;
+}
+
+} // namespace ob::testsupport
+
+#include "grid/FlexGrid.h"
+
+namespace ob::testsupport {
+
+Cell_Answers gridCellAnswers(ob::grid::FlexGrid& g, int r, int c)
+{
+    Cell_Answers a;
+    imeClear();
+    g.setFocus();
+    // Tab from the shown cell before (Shift+Tab from the one after for the first).
+    auto shown = [&](int from, int step) {
+        for (int k = from + step; k >= 1 && k < g.Cols(); k += step)
+            if (g.ColWidth(k) > 0)
+                return k;
+        return -1;
+    };
+    const int left = shown(c, -1), right = shown(c, 1);
+    const int before = left > 0 ? left : right;
+    g.Select(r, before);
+    QTest::keyClick(&g, Qt::Key_Tab, left > 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+    a.tabbed = g.Row() == r && g.Col() == c && QApplication::focusWidget() == &g && focusTakesInputMethod();
+    // A click on the cell, from elsewhere in the row (a cell with a list
+    // opens it at once).
+    g.Select(r, before);
+    g.ShowCell(r, c);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(r - 1, c - 1)).center());
+    QApplication::processEvents();
+    if (!g.IsEditing()) {
+        a.clicked = g.Row() == r && g.Col() == c && QApplication::focusWidget() == &g && focusTakesInputMethod();
+        // Opened for typing.
+        QTest::keyClick(&g, Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    if (QWidget* e = g.IsEditing() ? g.Editor() : nullptr) {
+        a.editorOpened = true;
+        a.editor = takesInputMethod(e);
+        if (!a.clicked && g.Row() == r && g.Col() == c)
+            a.clicked = a.editor;
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QTest::keyClick(e, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    return a;
+}
+
+} // namespace ob::testsupport
+
+#include <gtest/gtest.h>
+
+namespace ob::testsupport {
+
+void expectCellsFollowTheirSwitches(ob::grid::FlexGrid& g, int row, const Set_Ime_Options& set,
+                                    const Switch_Of_Column& grid, const Switch_Of_Column& editor,
+                                    const std::string& where)
+{
+    struct Options {
+        int name, spec, remarks;
+    };
+    for (const Options o : {Options{0, 0, 0}, Options{1, 1, 1}, Options{1, 0, 0}, Options{0, 1, 0}, Options{0, 0, 1}}) {
+        set(o.name, o.spec, o.remarks);
+        const int off[4] = {0, o.name, o.spec, o.remarks};
+        auto open = [&](int sw) { return sw > 0 && off[sw] == 0; };
+        for (int c = 2; c < g.Cols(); ++c) {
+            if (g.ColWidth(c) == 0 || g.CellCheckedAt(row, c) != ob::grid::Check::None)
+                continue;
+            const Cell_Answers a = gridCellAnswers(g, row, c);
+            const std::string at = where + ", column " + std::to_string(c) + ", options off " +
+                                   std::to_string(o.name) + std::to_string(o.spec) + std::to_string(o.remarks);
+            EXPECT_EQ(a.tabbed, open(grid(c))) << at << ", by Tab";
+            // A cell with a list opens it on the click: the list's editor answers.
+            if (!(a.editorOpened && !g.ComboList().isEmpty()))
+                EXPECT_EQ(a.clicked, open(grid(c))) << at << ", by a click";
+            if (a.editorOpened)
+                EXPECT_EQ(a.editor, open(editor(c))) << at << ", its editor";
+            if (editor(c) > 0)
+                EXPECT_TRUE(a.editorOpened) << at << ", a text column opens for typing";
+        }
+    }
+    set(0, 0, 0);
+}
+
+} // namespace ob::testsupport
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace ob::testsupport {
+
+namespace {
+bool run(const QString& program, const QStringList& args, QString* out = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return false;
+    QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+} // namespace
+
+bool liveInputMethod()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QT_IM_MODULE") != "fcitx")
+        return false;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return false;
+    QString state;
+    return run(QStringLiteral("fcitx5-remote"), {}, &state) && !state.isEmpty();
+}
+
+bool xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
+
+bool liveFocusAndOpen(QWidget* window)
+{
+    if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())}))
+        return false;
+    QTest::qWait(500);
+    // fcitx5-remote: 2 while the input method is on; -o turns it on.
+    return run(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}) && (QTest::qWait(300), true);
+}
+
+} // namespace ob::testsupport

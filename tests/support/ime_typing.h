@@ -1,0 +1,89 @@
+// Typing as a Japanese user types, through a stand-in for the input method.
+// Before each key the stand-in asks the focused object what Qt asks it for
+// its input methods (a query event for Qt::ImEnabled, as Qt's platform input
+// contexts send it before they take a key). One that takes the input method gets the
+// key as a composition, as the input method shows it, the letters and digits
+// full-width (a digit typed in "1" is composed "１"); one that does not gets
+// the key itself. Enter and Tab while something is composed are the input
+// method's: Enter commits the composition, Tab keeps composing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+class QWidget;
+
+namespace ob::testsupport {
+
+// Whether the focused object takes the input method, asked as Qt asks it
+// for the input method.
+bool focusTakesInputMethod();
+// The same asked of one widget, focused or not.
+bool takesInputMethod(QObject* o);
+// Types the keys (ASCII) into whatever has the focus, key by key.
+void imeType(const QString& keys);
+// Enter: commits what is composed, else goes to the focused widget.
+void imeEnter();
+// Tab: kept by the input method while something is composed.
+void imeTab();
+// What is being composed and not committed yet.
+QString imeComposing();
+// Forgets the composition (a new field, a new test).
+void imeClear();
+
+} // namespace ob::testsupport
+
+namespace ob::grid {
+class FlexGrid;
+}
+
+namespace ob::testsupport {
+
+// What the input method is told by a grid cell, entered as a user enters it.
+struct Cell_Answers {
+    bool clicked = false;      // the grid, after a click on the cell
+    bool tabbed = false;       // the grid, after Tab from the shown cell before
+    bool editor = false;       // the cell's editor: opened by the click (a list) or by F2 after it
+    bool editorOpened = false;
+};
+// The grid must be in a shown, active window. The editor is closed again
+// without a change.
+Cell_Answers gridCellAnswers(ob::grid::FlexGrid& g, int r, int c);
+
+} // namespace ob::testsupport
+
+#include <functional>
+#include <string>
+
+namespace ob::testsupport {
+
+// The three input-method options ("名称・材種欄 OFF", "規格・仕様欄 OFF",
+// "備考欄 OFF"), set by the test: 1 = off.
+using Set_Ime_Options = std::function<void(int name, int spec, int remarks)>;
+// Which option (1 to 3) rules a column; 0 none (the input method closed).
+using Switch_Of_Column = std::function<int(int col)>;
+// For each combination of the options, every shown text cell of the row,
+// entered as a user enters it, must answer the input method as its switch
+// says: the grid after a click and after Tab by `grid`, the cell's editor by
+// `editor`. Reports each mismatch as a test failure naming `where`.
+void expectCellsFollowTheirSwitches(ob::grid::FlexGrid& g, int row, const Set_Ime_Options& set,
+                                    const Switch_Of_Column& grid, const Switch_Of_Column& editor,
+                                    const std::string& where);
+
+} // namespace ob::testsupport
+
+namespace ob::testsupport {
+
+// Under a real input method (Japanese, driven through the X server by
+// xdotool), for a check by hand: true when the test runs on an X display
+// with QT_IM_MODULE "fcitx", xdotool and fcitx5-remote are found and the
+// input method answers. tools/ime/live-check.sh sets that up; elsewhere the
+// live tests skip.
+bool liveInputMethod();
+// Runs xdotool with the arguments while the event loop runs.
+bool xdotool(const QStringList& args);
+// Gives the window the X keyboard focus and turns the Japanese input method on.
+bool liveFocusAndOpen(QWidget* window);
+
+} // namespace ob::testsupport

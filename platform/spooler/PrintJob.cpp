@@ -11,6 +11,7 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,63 @@ PdfFileChooser& pdfChooser()
 } // namespace
 
 void SetPdfFileChooser(PdfFileChooser chooser) { pdfChooser() = std::move(chooser); }
+
+namespace {
+
+int Hundredths(double mm) { return int(std::lround(mm * 100)); }
+
+QByteArray spoolTitle(const JobSettings& settings)
+{
+    return settings.title.isEmpty() ? QByteArray("OBSeki") : settings.title.toUtf8();
+}
+
+// The options of a job: copies, colour, source and the first page's paper.
+struct CupsOptions {
+    cups_option_t* list = nullptr;
+    int count = 0;
+    CupsOptions(const JobSettings& settings, const QPageLayout& paper)
+    {
+        add(CUPS_COPIES, QByteArray::number(settings.copies));
+        add(CUPS_PRINT_COLOR_MODE, settings.colour ? "color" : "monochrome");
+        if (!settings.source.isEmpty())
+            add(CUPS_MEDIA_SOURCE, settings.source.toUtf8());
+        if (paper.isValid())
+            for (const auto& [option, value] : JobPaperOptions(paper))
+                add(option, value);
+    }
+    ~CupsOptions() { cupsFreeOptions(count, list); }
+    CupsOptions(const CupsOptions&) = delete;
+    CupsOptions& operator=(const CupsOptions&) = delete;
+    void add(const QByteArray& option, const QByteArray& value)
+    {
+        count = cupsAddOption(option.constData(), value.constData(), count, &list);
+    }
+};
+
+} // namespace
+
+QList<QPair<QByteArray, QByteArray>> JobPaperOptions(const QPageLayout& layout)
+{
+    const QPageSize size = layout.pageSize();
+    char media[IPP_MAX_NAME] = {};
+    bool turned = false;
+    if (size.id() != QPageSize::Custom) {
+        // Qt names a standard size portrait; the spooler's tables hold it so.
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        if (pwg_media_t* pwg = pwgMediaForSize(Hundredths(mm.width()), Hundredths(mm.height())))
+            qstrncpy(media, pwg->pwg, sizeof media);
+        turned = layout.orientation() == QPageLayout::Landscape;
+    }
+    if (!media[0]) {
+        // A size of its own is the sheet as it is drawn, never turned: a
+        // continuous form of 15 × 11 in is fed 15 in wide.
+        const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+        pwgFormatSizeName(media, sizeof media, "custom", nullptr, Hundredths(mm.width()), Hundredths(mm.height()),
+                          nullptr);
+    }
+    return {{QByteArrayLiteral("media"), QByteArray(media)},
+            {QByteArrayLiteral("orientation-requested"), turned ? QByteArrayLiteral("4") : QByteArrayLiteral("3")}};
+}
 
 QPageLayout FullPageLayout(const QPageSize& size, QPageLayout::Orientation orientation)
 {
@@ -61,7 +119,8 @@ bool PrintJob::reserve()
         error_ = QStringLiteral("unknown printer ") + device_;
         return false;
     }
-    if (dev->isPdf) {
+    pdf_ = dev->isPdf;
+    if (pdf_) {
         const PdfFileChooser& choose = pdfChooser();
         if (settings_.pdfFile.isEmpty() && choose)
             settings_.pdfFile = choose(settings_.title);
@@ -69,25 +128,28 @@ bool PrintJob::reserve()
             error_ = QStringLiteral("no file named for the PDF printer");
             return false;
         }
-        reserved_ = true;
-        return true;
     }
-    cups_option_t* options = nullptr;
-    int count = 0;
-    count = cupsAddOption(CUPS_COPIES, QByteArray::number(settings_.copies).constData(), count, &options);
-    count = cupsAddOption(CUPS_PRINT_COLOR_MODE, settings_.colour ? "color" : "monochrome", count, &options);
-    if (!settings_.source.isEmpty())
-        count = cupsAddOption(CUPS_MEDIA_SOURCE, settings_.source.toUtf8().constData(), count, &options);
+    reserved_ = true;
+    return true;
+}
+
+void PrintJob::setTitle(const QString& title)
+{
+    if (jobId_ <= 0 && !painter_)
+        settings_.title = title;
+}
+
+bool PrintJob::createJob()
+{
+    CupsOptions options(settings_, firstLayout_);
     const QByteArray name = device_.toUtf8();
-    const QByteArray title = settings_.title.isEmpty() ? QByteArray("OBSeki") : settings_.title.toUtf8();
-    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), count, options);
-    cupsFreeOptions(count, options);
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), spoolTitle(settings_).constData(),
+                                 options.count, options.list);
     if (id <= 0) {
         error_ = QString::fromUtf8(cupsLastErrorString());
         return false;
     }
     jobId_ = id;
-    reserved_ = true;
     return true;
 }
 
@@ -102,6 +164,9 @@ bool PrintJob::begin(const QPageLayout& firstPage)
         error_ = QStringLiteral("the document is already open");
         return false;
     }
+    firstLayout_ = firstPage;
+    if (reserved_ && !pdf_ && jobId_ <= 0 && !createJob())
+        return false;
     folder_ = std::make_unique<QTemporaryDir>();
     if (!folder_->isValid()) {
         error_ = QStringLiteral("no temporary folder: ") + folder_->errorString();
@@ -143,7 +208,9 @@ bool PrintJob::newPage(const QPageLayout& layout)
 int PrintJob::finish(bool submitPages)
 {
     if (!painter_) {
-        if (reserved_ && jobId_ > 0 && !submitPages)
+        // No page was drawn: a job made for pages that never came is
+        // cancelled, whether or not they were to be printed.
+        if (reserved_ && jobId_ > 0)
             cancel();
         reserved_ = false;
         return submitPages ? -1 : 0;
@@ -176,8 +243,8 @@ int PrintJob::sendReserved()
         return -1;
     }
     const QByteArray name = device_.toUtf8();
-    const QByteArray title = settings_.title.isEmpty() ? QByteArray("OBSeki") : settings_.title.toUtf8();
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), jobId_, title.constData(), CUPS_FORMAT_PDF, 1) !=
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), jobId_, spoolTitle(settings_).constData(),
+                          CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
         error_ = QString::fromUtf8(cupsLastErrorString());
         cancel();
@@ -223,18 +290,11 @@ int PrintJob::submit()
         error_ = QStringLiteral("unknown printer ") + device_;
         return -1;
     }
-    cups_option_t* options = nullptr;
-    int count = 0;
-    count = cupsAddOption(CUPS_COPIES, QByteArray::number(settings_.copies).constData(), count, &options);
-    count = cupsAddOption(CUPS_PRINT_COLOR_MODE, settings_.colour ? "color" : "monochrome", count, &options);
-    if (!settings_.source.isEmpty())
-        count = cupsAddOption(CUPS_MEDIA_SOURCE, settings_.source.toUtf8().constData(), count, &options);
+    CupsOptions options(settings_, firstLayout_);
     const QByteArray name = device_.toUtf8();
     const QByteArray path = QFile::encodeName(file_);
-    const QByteArray title = settings_.title.isEmpty() ? QByteArray("OBSeki") : settings_.title.toUtf8();
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), path.constData(), title.constData(), count,
-                                  options);
-    cupsFreeOptions(count, options);
+    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), path.constData(),
+                                  spoolTitle(settings_).constData(), options.count, options.list);
     if (id <= 0) {
         error_ = QString::fromUtf8(cupsLastErrorString());
         return -1;

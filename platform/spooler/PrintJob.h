@@ -1,11 +1,16 @@
 // One print job: pages drawn through a painter onto a PDF document, each
 // page with its own paper and orientation, then handed to the spooler queue
-// as one job (or, for the pseudo printer "PDF", written to a file). Nothing
-// reaches the spooler before finish(true), so a job ended with
+// as one job (or, for the pseudo printer "PDF", written to a file). The job
+// names its paper and orientation to the queue from its first page, so the
+// queue's filters print it on that paper rather than on their default one.
+// No page reaches the spooler before finish(true), so a job ended with
 // finish(false) or never finished prints nothing.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QPageLayout>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -35,19 +40,25 @@ public:
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
-    // Makes the job known to the spooler before any page is drawn, so that
-    // it has its id while the document is open (jobId()). The pages follow
-    // at finish(true); finish(false) cancels the job again. The PDF printer
-    // asks for its file here instead (SetPdfFileChooser). False when the
-    // spooler refuses (errorText says why).
+    // Opens the document for the queue: the PDF printer asks for its file
+    // here (SetPdfFileChooser). The spooler learns of the job with its first
+    // page, which names the job's paper, so a page refused before it starts
+    // leaves nothing in the queue; from then on the job has its id (jobId())
+    // while the document is open. The pages follow at finish(true);
+    // finish(false) cancels the job again. False when there is no such
+    // queue or no file (errorText says why).
     bool reserve();
+    // The document's name in the queue, until the spooler knows the job.
+    void setTitle(const QString& title);
+    QString title() const { return settings_.title; }
     // Starts a page with its own layout: the first page begins the
     // document, any later one ends the current page first.
     bool startPage(const QPageLayout& layout);
     bool started() const { return painter_ != nullptr; }
 
-    // Starts the document on its first page. False when the document
-    // cannot be made (errorText says why).
+    // Starts the document on its first page (after reserve(), the spooler's
+    // job with it). False when the document cannot be made or the spooler
+    // refuses the job (errorText says why).
     bool begin(const QPageLayout& firstPage);
     // Ends the current page and starts the next one with its own layout.
     bool newPage(const QPageLayout& layout);
@@ -74,6 +85,7 @@ public:
 private:
     int submit();
     int sendReserved();
+    bool createJob();
 
     QString device_;
     JobSettings settings_;
@@ -83,9 +95,11 @@ private:
     QPainter* painter_ = nullptr;
     QString file_;
     QPageLayout layout_;
+    QPageLayout firstLayout_;
     int pages_ = 0;
     int jobId_ = 0;
     bool reserved_ = false;
+    bool pdf_ = false;
     QString error_;
 };
 
@@ -114,6 +128,13 @@ enum class JobCommand { Pause = 1, Resume = 2, Cancel = 3, Restart = 4, Delete =
 std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id);
 // Sends a command to job `id` of the queue. False when the spooler refuses.
 bool ControlJob(const QString& device, int id, JobCommand command);
+
+// The options that name a page's paper to the spooler: "media", the
+// spooler's name of the paper (a standard paper by its standard name, any
+// other by its sides as drawn, for a queue that takes a size of its own),
+// and "orientation-requested", 4 for a standard paper turned to landscape,
+// 3 otherwise. A queue with a driver finds its own paper by these.
+QList<QPair<QByteArray, QByteArray>> JobPaperOptions(const QPageLayout& layout);
 
 // A page layout with no margins: the page's origin is the sheet's corner.
 QPageLayout FullPageLayout(const QPageSize& size, QPageLayout::Orientation orientation);

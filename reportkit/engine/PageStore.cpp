@@ -66,6 +66,7 @@ KTResult PageStore::AddPage(KTReport30* report, int32_t labelValue, const std::o
     page.paperSize = uint16_t(report->paperSize());
     page.paperWidth = report->paperWidth();
     page.paperLength = report->paperLength();
+    page.title = report->title().value_or(std::u16string());
     page.labelText = labelText ? *labelText
                                : (QString::number(records_.size() + 1) + QStringLiteral("ページ")).toStdU16String();
 

@@ -27,6 +27,7 @@ struct PageRecord {
     uint16_t paperSize = 0;
     uint16_t paperWidth = 0;   // 0.1 mm, as the report holds it
     uint16_t paperLength = 0;
+    std::u16string title;      // the report's title, which names a print job of the page
 };
 
 class PageStore {

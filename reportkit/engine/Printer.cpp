@@ -72,6 +72,7 @@ PrintDevice::~PrintDevice()
 KTDC PrintDevice::handle() const { return dc_->handle(); }
 bool PrintDevice::startDocument() { return job_->reserve(); }
 int PrintDevice::jobId() const { return job_->jobId(); }
+void PrintDevice::setTitle(const QString& title) { job_->setTitle(title); }
 int PrintDevice::pages() const { return job_->pageCount(); }
 QString PrintDevice::errorText() const { return job_->errorText(); }
 
@@ -442,9 +443,10 @@ KTResult KTPrinter30::closeLocked(bool print)
     if (pageStarted_) {
         pageOk = printDC_ && printDC_->endPage();
         pageStarted_ = 0;
-    } else if (pageCount_ == 0 && printDC_) {
-        // Nothing was printed: the document gets one empty page.
-        printDC_->startPage();
+    } else if (pageCount_ == 0 && printDC_ && print && s != kStateCancelled) {
+        // Nothing was printed: the document gets one empty page. A document
+        // that is abandoned gets none, so the spooler never hears of it.
+        startSheet(std::u16string());
         printDC_->endPage();
     }
     pageCount_ = 0;
@@ -458,6 +460,21 @@ KTResult KTPrinter30::closeLocked(bool print)
     dcRegistration_ = -1;
     // Every failure to end the document is reported, never taken as success.
     return pageOk && docOk ? 0 : -12003;
+}
+
+bool KTPrinter30::startSheet(const std::u16string& title)
+{
+    if (!printDC_)
+        return false;
+    if (printDC_->jobId() <= 0 && !jobNameGiven_ && !title.empty())
+        printDC_->setTitle(QString::fromStdU16String(title));
+    if (!printDC_->startPage())
+        return false;
+    if (jobNumber_ <= 0 && printDC_->jobId() > 0) {
+        jobNumber_ = printDC_->jobId();
+        submittedJobs_.push_back(jobNumber_);
+    }
+    return true;
 }
 
 KTResult KTPrinter30::Delete()

@@ -64,8 +64,11 @@ public:
     KTDC handle() const;
     int dpi() const { return dpi_; }
 
-    bool startDocument();             // the job becomes known to the spooler
+    bool startDocument();             // the document is opened for the queue
+    // The spooler learns of the job with its first page; 0 until then.
     int jobId() const;
+    // The job's name in the queue, until the spooler knows the job.
+    void setTitle(const QString& title);
     // The layout of the next page, and its geometry.
     void setLayout(const QPageLayout& layout) { layout_ = layout; }
     const QPageLayout& layout() const { return layout_; }
@@ -96,6 +99,8 @@ public:
     // 0.1 mm (portrait terms).
     virtual KTResult ReadPaper(int16_t* code, int16_t* orientation, int32_t* width, int32_t* length) = 0;
     virtual KTResult Draw(uint32_t dc) = 0;
+    // The title of the page's report; empty when it has none.
+    virtual std::u16string Title() const = 0;
     // A report's drawing answers -1 when the job was cancelled under it.
     virtual bool minusOneMeansCancelled() const = 0;
 };
@@ -172,6 +177,9 @@ private:
     KTResult jobStatus(uint32_t id, uint32_t* status);
     KTResult controlJob(uint32_t id, uint32_t command);
     KTResult closeLocked(bool print);
+    // Starts a sheet of the open document; the job's first sheet makes it
+    // known to the spooler, named after `title` unless the caller named it.
+    bool startSheet(const std::u16string& title);
     void measure(const PageGeometry& g, ob::spooler::DeviceSettings& record);
     PageGeometry geometryOf(const QPageLayout& layout) const;
     QMarginsF unprintableOf(const QPageLayout& layout) const;
@@ -233,7 +241,8 @@ private:
     uint16_t scale_ = 100;
     int16_t scalePrintLayout_ = 1;
     std::optional<std::u16string> jobName_;
-    int32_t jobNumber_ = 0;
+    bool jobNameGiven_ = false;           // JobName was put by the caller
+    int32_t jobNumber_ = 0;              // the spooler's job, from the first sheet of the document
     std::vector<int32_t> submittedJobs_;  // the spooler jobs this printer made
     std::unique_ptr<PrintDevice> printDC_;
     int32_t docStarted_ = 0;

@@ -133,6 +133,7 @@ public:
         return use_.report->DrawReport(nullptr, dc, 0, &empty, 0x2001);
     }
     bool minusOneMeansCancelled() const override { return true; }
+    std::u16string Title() const override { return use_.report->title().value_or(std::u16string()); }
 
 private:
     ReportInUse use_;
@@ -153,14 +154,17 @@ public:
         *orientation = int16_t(record.orientation);
         *w = record.paperWidth;
         *l = record.paperLength;
+        title_ = record.title;
         return 0;
     }
     KTResult Draw(ob::gdi::HDC dc) override { return preview_->DrawStoredPage(dc, int32_t(page_)); }
     bool minusOneMeansCancelled() const override { return false; }
+    std::u16string Title() const override { return title_; }
 
 private:
     KTDisplay30* preview_;
     uint32_t page_;
+    std::u16string title_;
 };
 
 } // namespace
@@ -259,7 +263,7 @@ KTResult KTPrinter30::PrintPage(PageSource& page)
         {
             std::lock_guard<std::recursive_mutex> guard(lock_);
             if (!pageStarted_) {
-                if (!printDC_->startPage())
+                if (!startSheet(page.Title()))
                     return -12004;
                 pageStarted_ = 1;
             }

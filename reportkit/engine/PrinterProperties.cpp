@@ -350,6 +350,7 @@ KTResult KTPrinter30::putProperty(int32_t member, const KTVariant& v)
             return Refusal(state_);
         std::lock_guard<std::recursive_mutex> guard(lock_);
         text(jobName_);
+        jobNameGiven_ = jobName_.has_value() && !jobName_->empty();
         return 0;
     }
     case 1036: return layout(scalePrint_, nextScalePrint_, boolValue());

@@ -55,6 +55,7 @@ public:
     uint32_t windowHandle() const { return hWnd_; }
     uint16_t unit() const { return unit_; }
     const std::optional<std::u16string>& fileName() const { return fileName_; }
+    const std::optional<std::u16string>& title() const { return title_; }
 
     KTResult SetPaperSize(int16_t code);
 

@@ -42,6 +42,78 @@ const char kBackend[] =
     "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
     "mv \"$out.part\" \"$out\"\n";
 
+// Keeps what the filters made of a job, with the title and the options the
+// backend was given (one line each).
+const char kKeepBackend[] =
+    "#!/bin/sh\n"
+    "if [ $# -eq 0 ]; then echo 'direct keep \"Unknown\" \"Test keep\"'; exit 0; fi\n"
+    "dir=${DEVICE_URI#keep:}\n"
+    "out=\"$dir/job-$1\"\n"
+    "printf '%s\\n%s\\n' \"$3\" \"$5\" > \"$out.options\"\n"
+    "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
+    "mv \"$out.part\" \"$out.ps\"\n";
+
+struct PpdPaper {
+    const char* name;
+    const char* text;
+    int width, height;   // points
+};
+constexpr PpdPaper kPpdPapers[] = {
+    {"A4", "A4", 595, 842},
+    {"B5", "JIS B5", 516, 729},
+    {"A3", "A3", 842, 1191},
+    {"Letter", "Letter", 612, 792},
+};
+
+// A PostScript printer's description: the papers asked for, the default,
+// no unprintable margin, and a custom size up to 18 in where it takes one.
+QByteArray PpdText(const PostScriptPrinter& printer)
+{
+    QByteArray t =
+        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+        "*LanguageEncoding: ISOLatin1\n*PCFileName: \"OBTEST.PPD\"\n*Manufacturer: \"OB Test\"\n"
+        "*Product: \"(OB Test PostScript)\"\n*ModelName: \"OB Test PostScript\"\n"
+        "*ShortNickName: \"OB Test PostScript\"\n*NickName: \"OB Test PostScript\"\n"
+        "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n"
+        "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+        "*DefaultFont: Courier\n*Font Courier: Standard \"(001.004)\" Standard ROM\n";
+    if (printer.takesPdf)
+        t += "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n";
+    const QByteArray def = printer.defaultPaper.toLatin1();
+    for (const char* option : {"PageSize", "PageRegion"}) {
+        t += QByteArray("*OpenUI *") + option + ": PickOne\n*OrderDependency: 10 AnySetup *" + option + "\n";
+        t += QByteArray("*Default") + option + ": " + def + "\n";
+        for (const PpdPaper& p : kPpdPapers)
+            if (printer.papers.contains(QLatin1String(p.name)))
+                t += QByteArray("*") + option + " " + p.name + "/" + p.text + ": \"<</PageSize[" +
+                     QByteArray::number(p.width) + " " + QByteArray::number(p.height) +
+                     "]/ImagingBBox null>>setpagedevice\"\n";
+        t += QByteArray("*CloseUI: *") + option + "\n";
+    }
+    t += "*DefaultImageableArea: " + def + "\n*DefaultPaperDimension: " + def + "\n";
+    for (const PpdPaper& p : kPpdPapers)
+        if (printer.papers.contains(QLatin1String(p.name))) {
+            const QByteArray w = QByteArray::number(p.width), h = QByteArray::number(p.height);
+            t += QByteArray("*ImageableArea ") + p.name + "/" + p.text + ": \"0 0 " + w + " " + h + "\"\n";
+            t += QByteArray("*PaperDimension ") + p.name + "/" + p.text + ": \"" + w + " " + h + "\"\n";
+        }
+    if (printer.customSizes)
+        t += "*VariablePaperSize: True\n*MaxMediaWidth: \"1296\"\n*MaxMediaHeight: \"1296\"\n*HWMargins: 0 0 0 0\n"
+             "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"\n"
+             "*ParamCustomPageSize Width: 1 points 72 1296\n*ParamCustomPageSize Height: 2 points 72 1296\n"
+             "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+             "*ParamCustomPageSize Orientation: 5 int 0 3\n";
+    return t;
+}
+
+QStringList ReadLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 PrivateCups::PrivateCups() : root_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/ob-cups-XXXXXX"))) {}
@@ -80,9 +152,15 @@ bool PrivateCups::start()
         return false;
     }
     const QDir r(root_->path());
-    for (const char* sub : {"conf", "conf/ppd", "spool", "cache", "state", "log", "run", "out", "bin", "bin/backend"})
+    for (const char* sub : {"conf", "conf/ppd", "spool", "cache", "state", "log", "run", "out", "bin", "bin/backend",
+                            "drivers"})
         r.mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(outputFolder(), QFile::Permissions(0x7777));
+    // A daemon started as root runs the filters as its own user, who must
+    // pass through the folder to reach the filters, the driver descriptions
+    // and the spool.
+    QFile::setPermissions(root_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                             QFile::ExeOther);
     for (const char* sub : {"daemon", "notifier", "filter", "cgi-bin", "driver", "monitor"}) {
         const QString system = QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(sub);
         if (QFileInfo::exists(system))
@@ -91,6 +169,8 @@ bool PrivateCups::start()
     // A backend runs as root only when no one else may run it; the daemon
     // then writes into the output folder whoever runs the tests.
     writeFile(r.filePath(QStringLiteral("bin/backend/sink")), kBackend,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(r.filePath(QStringLiteral("bin/backend/keep")), kKeepBackend,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray root = root_->path().toLocal8Bit();
     writeFile(r.filePath(QStringLiteral("conf/cupsd.conf")),
@@ -147,6 +227,23 @@ bool PrivateCups::addQueue(const QString& name)
     return true;
 }
 
+bool PrivateCups::addPostScriptQueue(const QString& name, const PostScriptPrinter& printer)
+{
+    const QString ppd = QDir(root_->path()).filePath(QStringLiteral("drivers/") + name + QStringLiteral(".ppd"));
+    if (!writeFile(ppd, PpdText(printer))) {
+        error_ = QStringLiteral("cannot write ") + ppd;
+        return false;
+    }
+    if (!run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                                   QStringLiteral("keep:") + outputFolder(), QStringLiteral("-P"), ppd}))
+        return false;
+    if (!haveDefault_) {
+        haveDefault_ = true;
+        return run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), name});
+    }
+    return true;
+}
+
 bool PrivateCups::setQueueEnabled(const QString& name, bool enabled)
 {
     return run(enabled ? QStringLiteral("/usr/sbin/cupsenable") : QStringLiteral("/usr/sbin/cupsdisable"), {name});
@@ -165,6 +262,50 @@ QString PrivateCups::waitForJob(int id, int timeoutMs) const
     return QString();
 }
 
+QString PrivateCups::waitForFilteredJob(int id, int timeoutMs) const
+{
+    const QString path = QDir(outputFolder()).filePath(QStringLiteral("job-%1.ps").arg(id));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (QFileInfo::exists(path))
+            return path;
+        QThread::msleep(50);
+    }
+    return QString();
+}
+
+QStringList PrivateCups::filteredJobOptions(int id) const
+{
+    const QStringList lines = ReadLines(QDir(outputFolder()).filePath(QStringLiteral("job-%1.options").arg(id)));
+    return lines.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QList<int> PrivateCups::jobIds(const QString& queue) const
+{
+    cups_job_t* jobs = nullptr;
+    const QByteArray q = queue.toUtf8();
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, q.constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<int> ids;
+    for (int i = 0; i < n; ++i)
+        ids.push_back(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    return ids;
+}
+
+QString PrivateCups::jobTitle(const QString& queue, int id) const
+{
+    cups_job_t* jobs = nullptr;
+    const QByteArray q = queue.toUtf8();
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, q.constData(), 0, CUPS_WHICHJOBS_ALL);
+    QString title;
+    for (int i = 0; i < n; ++i)
+        if (jobs[i].id == id)
+            title = QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(n, jobs);
+    return title;
+}
+
 QString PrivateCups::jobState(const QString& queue, int id) const
 {
     cups_job_t* jobs = nullptr;
@@ -176,6 +317,45 @@ QString PrivateCups::jobState(const QString& queue, int id) const
             state = QString::fromUtf8(ippEnumString("job-state", jobs[i].state));
     cupsFreeJobs(n, jobs);
     return state;
+}
+
+SheetRequest SheetOf(const QString& postScriptFile)
+{
+    QFile f(postScriptFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // The filters write the page size the driver description asks for as a
+    // feature of the document's setup; a custom size is followed by its width
+    // and height in points, one a line.
+    const QString text = QString::fromLatin1(f.readAll());
+    static const QRegularExpression feature(
+        QStringLiteral("%%BeginFeature: \\*(PageSize (\\S+)|CustomPageSize True)\\s*\\n([0-9.]+)?\\s*([0-9.]+)?"));
+    const auto m = feature.match(text);
+    if (!m.hasMatch())
+        return {};
+    if (!m.captured(2).isEmpty())
+        return {m.captured(2), QSizeF()};
+    return {QStringLiteral("Custom"), QSizeF(m.captured(3).toDouble(), m.captured(4).toDouble())};
+}
+
+QList<QRectF> InkBoxes(const QString& file)
+{
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                    QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), file});
+    if (!gs.waitForFinished(120000))
+        return {};
+    // The device writes each page's box to the error stream.
+    const QString out = QString::fromLatin1(gs.readAllStandardError());
+    static const QRegularExpression box(
+        QStringLiteral("%%HiResBoundingBox: ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)"));
+    QList<QRectF> boxes;
+    for (auto it = box.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        boxes.push_back(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    return boxes;
 }
 
 QList<QSizeF> PdfPageSizes(const QString& file)

@@ -81,13 +81,17 @@ void Open_Pdf_Run(const QString& pdf)
 
 namespace {
 
-// One print command: `entry` called for each step with the run's one page counter.
-bool Run_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, std::size_t steps,
-                const std::function<bool(std::size_t, QString&, int16_t&, int32_t&)>& entry)
+using Entry = std::function<bool(std::size_t, QString&, int16_t&, int32_t&)>;
+
+// One print command: `open` opens the run's printer, `entry` is called for
+// each step with the run's one page counter. False when an entry answered
+// False; a printer that cannot end the job raises.
+bool Run_Steps(const Estimate& e, const QString& dataFolder, const std::function<void()>& open, std::size_t steps,
+               const Entry& entry)
 {
     Declare1::Data_Path = dataFolder.endsWith(u'/') ? dataFolder : dataFolder + u'/';
     Take_Print_Data(e);
-    Open_Pdf_Run(pdf);
+    open();
     bool ok = true;
     int32_t pageNo = 1;
     for (std::size_t i = 0; i < steps; ++i) {
@@ -96,7 +100,21 @@ bool Run_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf
         ok = entry(i, mode, reserved, pageNo) && ok;
     }
     Print_Run::Close();
-    return ok && QFile::exists(pdf);
+    return ok;
+}
+
+bool Run_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, std::size_t steps,
+                const Entry& entry)
+{
+    return Run_Steps(e, dataFolder, [&] { Open_Pdf_Run(pdf); }, steps, entry) && QFile::exists(pdf);
+}
+
+Entry By_Name(const QStringList& modules)
+{
+    Reports::Register_Modules();
+    return [modules](std::size_t i, QString& mode, int16_t& reserved, int32_t& pageNo) {
+        return Report_Modules::Call(modules[qsizetype(i)], nullptr, mode, reserved, pageNo);
+    };
 }
 
 } // namespace
@@ -113,11 +131,18 @@ bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& p
 
 bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, const QStringList& modules)
 {
-    Reports::Register_Modules();
-    return Run_To_Pdf(e, dataFolder, pdf, std::size_t(modules.size()),
-                      [&](std::size_t i, QString& mode, int16_t& reserved, int32_t& pageNo) {
-                          return Report_Modules::Call(modules[qsizetype(i)], nullptr, mode, reserved, pageNo);
-                      });
+    return Run_To_Pdf(e, dataFolder, pdf, std::size_t(modules.size()), By_Name(modules));
+}
+
+bool Print_To_Printer(const Estimate& e, const QString& dataFolder, const QString& queue, const QStringList& modules)
+{
+    struct Chosen {
+        std::function<QString()> kept = Print_Run::Chosen_Printer;
+        ~Chosen() { Print_Run::Chosen_Printer = kept; }
+    } chosen;
+    Print_Run::Chosen_Printer = [queue] { return queue; };
+    return Run_Steps(e, dataFolder, [] { Print_Run::Open(QStringLiteral("print"), nullptr); },
+                     std::size_t(modules.size()), By_Name(modules));
 }
 
 } // namespace Report_Sample

@@ -1,6 +1,6 @@
 // Printing a sample estimate through the program's print run: the data a
 // print command takes, and a run of report modules into a PDF file on the
-// pseudo printer "PDF".
+// pseudo printer "PDF", or onto a queue of the spooler.
 #pragma once
 
 #include "ReportModule.h"
@@ -27,5 +27,10 @@ bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& p
 // The same through the print dialogs' table of modules, by name, in the
 // order given (the modules registered first).
 bool Print_To_Pdf(const Estimate& e, const QString& dataFolder, const QString& pdf, const QStringList& modules);
+
+// The same modules by name onto the spooler's queue `queue` (of the
+// CUPS_SERVER of the environment), as the print dialogs print. False when an
+// entry answered False; a queue that cannot be opened or end the job raises.
+bool Print_To_Printer(const Estimate& e, const QString& dataFolder, const QString& queue, const QStringList& modules);
 
 } // namespace Report_Sample

@@ -2,6 +2,9 @@
 // print dialog calls them (one print run, the page number a module hands on
 // passed to the next):
 //   ob_report_sample <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE…
+// or the same pages onto a queue of the spooler (the CUPS_SERVER of the
+// environment), as the print dialogs print them:
+//   ob_report_sample <templates folder> --printer QUEUE [--pages N] [--lines FILE] MODULE…
 // Without --lines it prints the sample renovation estimate, grown to about N
 // detail pages (3 unless given); with it the lines of FILE, a UTF-8 CSV file
 // with the header row "階層,名称,規格,単位,数量,単価,金額,備考". Without a
@@ -16,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -23,7 +27,10 @@ namespace {
 
 int Usage(const char* self)
 {
-    std::fprintf(stderr, "usage: %s <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE...\n", self);
+    std::fprintf(stderr,
+                 "usage: %s <templates folder> <file.pdf> [--pages N] [--lines FILE] MODULE...\n"
+                 "       %s <templates folder> --printer QUEUE [--pages N] [--lines FILE] MODULE...\n",
+                 self, self);
     return 2;
 }
 
@@ -31,16 +38,19 @@ int Usage(const char* self)
 
 int main(int argc, char** argv)
 {
-    // Only the pseudo printer "PDF": the sample never reaches a real queue.
-    ::setenv("CUPS_SERVER", "/nonexistent/ob-report-sample.sock", 1);
+    // Into a file, only the pseudo printer "PDF": no page reaches a real queue.
+    const bool toPrinter = argc > 2 && std::strcmp(argv[2], "--printer") == 0;
+    if (!toPrinter)
+        ::setenv("CUPS_SERVER", "/nonexistent/ob-report-sample.sock", 1);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 3)
+    if (args.size() < (toPrinter ? 4 : 3))
         return Usage(argv[0]);
+    const QString target = toPrinter ? args[3] : args[2];
     std::optional<int> pages;
     QString linesFile;
     QStringList modules;
-    for (qsizetype i = 3; i < args.size(); ++i) {
+    for (qsizetype i = toPrinter ? 4 : 3; i < args.size(); ++i) {
         const QString& a = args[i];
         if ((a == QLatin1String("--pages") || a == QLatin1String("--lines")) && i + 1 >= args.size())
             return Usage(argv[0]);
@@ -97,7 +107,8 @@ int main(int argc, char** argv)
     bool ok = false;
     try {
         const Report_Sample::Estimate e = Report_Sample::Build(lines, amount);
-        ok = Report_Sample::Print_To_Pdf(e, args[1], args[2], modules);
+        ok = toPrinter ? Report_Sample::Print_To_Printer(e, args[1], target, modules)
+                       : Report_Sample::Print_To_Pdf(e, args[1], target, modules);
     } catch (const std::exception& error) {
         // An estimate the table cannot hold (a sum beyond the money range).
         std::fprintf(stderr, "%s\n", error.what());

@@ -123,6 +123,17 @@ std::vector<RequiredObject> RequiredObjects(const TemplateEntry& entry)
     return objects;
 }
 
+QString DocumentTitle(const TemplateEntry& entry)
+{
+    if (entry.module.contains(QLatin1String("Hyoushi")))
+        return QStringLiteral("表紙");
+    if (entry.module.contains(QLatin1String("SMTate")))
+        return QStringLiteral("請求書");
+    if (entry.module.contains(QLatin1String("LA4J")))
+        return QStringLiteral("実行予算書");
+    return QStringLiteral("御見積書");
+}
+
 bool IsFigureFamily(const QString& family)
 {
     static const QStringList figures{"S_", "Ta_", "Ki_", "G_", "GK_", "R_", "Ri_", "JK_", "MK_", "RK_"};

@@ -62,6 +62,10 @@ QString FileName(const TemplateEntry& entry, bool eraQ);
 std::vector<RequiredObject> RequiredObjects(const TemplateEntry& entry);
 QString LineObject(const QString& family, int line);
 
+// The title of the document a template prints ("御見積書", "請求書",
+// "実行予算書", "表紙"): the report's Title, which names its print job.
+QString DocumentTitle(const TemplateEntry& entry);
+
 // Figures are right-aligned text.
 bool IsFigureFamily(const QString& family);
 

@@ -200,6 +200,7 @@ bool WriteTemplate(KTEngine30* engine, const FormDescription& d, const QString& 
     if (!f.check(engine->CreateReport(&report), QStringLiteral("create report")))
         return false;
     f.check(SetPaper(report, *d.entry), QStringLiteral("paper"));
+    f.check(Put(report, 5002, Str(DocumentTitle(*d.entry))), QStringLiteral("title"));
     const uint16_t unit = d.entry->unit;
     std::map<int, KTObject30*> frameOfLayer;
     for (const FrameRect& fr : d.frames) {

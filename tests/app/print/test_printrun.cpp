@@ -75,12 +75,12 @@ TEST_F(PrintRunTest, PagesSentReachTheQueueAsOneJob)
     Open(QStringLiteral("print"), nullptr);
     ASSERT_TRUE(WR_Printer);
     EXPECT_TRUE(Declare1::Printer_Open_flg);
-    const int job = Job_Number();
-    ASSERT_GT(job, 0);
     int32_t page = 1;
     ASSERT_TRUE(Box_Pages(QStringLiteral("print"), 3, page));
     EXPECT_EQ(page, 4);
     EXPECT_EQ(Pages_Printed(), 3);
+    const int job = Job_Number();
+    ASSERT_GT(job, 0);
     Close();
     EXPECT_FALSE(WR_Printer);
     EXPECT_FALSE(Declare1::Printer_Open_flg);
@@ -92,11 +92,11 @@ TEST_F(PrintRunTest, PagesSentReachTheQueueAsOneJob)
 
 TEST_F(PrintRunTest, ARunWithoutPagesIsAbandoned)
 {
+    const QList<int> before = spooler->jobIds(QStringLiteral("ob-office"));
     Open(QStringLiteral("print"), nullptr);
-    const int job = Job_Number();
     Close();
     EXPECT_FALSE(WR_Printer);
-    EXPECT_TRUE(spooler->waitForJob(job, 1500).isEmpty());
+    EXPECT_EQ(spooler->jobIds(QStringLiteral("ob-office")), before) << "the spooler never heard of it";
 }
 
 TEST_F(PrintRunTest, TheChosenPrinterIsTheOneOpened)

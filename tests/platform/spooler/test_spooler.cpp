@@ -107,6 +107,39 @@ TEST(DeviceSettingsLayout, AUserSizeKeepsItsSidesAndTheOrientationTurnsIt)
     EXPECT_FALSE(TakesUserSize(queue, 3810, 3100));
 }
 
+// The paper a job names to the spooler, from the settings the engine fits
+// to a report: a standard paper by its standard name (JIS B5, never ISO),
+// turned for landscape; a size of its own by its sides as the sheet is fed.
+TEST(JobPaper, AStandardPaperByItsNameAUserSizeByItsSides)
+{
+    struct Case {
+        const char* what;
+        int16_t code, width, length, orientation;
+        const char* media;
+        const char* orientationRequested;
+    };
+    const Case cases[] = {
+        {"A4 portrait", 9, 2100, 2970, 1, "iso_a4_210x297mm", "3"},
+        {"A4 landscape", 9, 2100, 2970, 2, "iso_a4_210x297mm", "4"},
+        {"JIS B5 landscape", 13, 1820, 2570, 2, "jis_b5_182x257mm", "4"},
+        {"Letter portrait", 1, 2159, 2794, 1, "na_letter_8.5x11in", "3"},
+        {"the continuous form, 15 x 11 in", 256, 3810, 2794, 1, "custom_15x11in_15x11in", "3"},
+        {"a tall user size turned", 256, 1000, 2000, 2, "custom_200x100mm_200x100mm", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceSettings s;
+        s.fixed.dmPaperSize = c.code;
+        s.fixed.dmPaperWidth = c.width;
+        s.fixed.dmPaperLength = c.length;
+        s.fixed.dmOrientation = c.orientation;
+        const auto options = JobPaperOptions(LayoutOf(s));
+        ASSERT_EQ(options.size(), 2);
+        EXPECT_EQ(options[0], qMakePair(QByteArray("media"), QByteArray(c.media)));
+        EXPECT_EQ(options[1], qMakePair(QByteArray("orientation-requested"), QByteArray(c.orientationRequested)));
+    }
+}
+
 TEST(PdfPrinter, StandsInWhenNoPrinterIsInstalled)
 {
     EXPECT_EQ(DeviceNames(), QStringList{kPdfDeviceName});

@@ -148,6 +148,27 @@ TEST(Templates, PaperUnitAndOrientationAreTheInventorys)
     }
 }
 
+// The report's title names its print job in the spooler's queue: each file
+// carries the title of the document it prints, the "Q" twin the same.
+TEST(Templates, EachFileIsTitledWithItsDocument)
+{
+    const std::map<QString, QString> expected{
+        {"A4BHyou1.v30", "表紙"},       {"QB5CHyou2.v30", "表紙"},         {"A4TateM1.v30", "御見積書"},
+        {"A4TateU1.v30", "御見積書"},   {"QA4MTateU2.v30", "御見積書"},    {"A4CYoko1.v30", "御見積書"},
+        {"B5BYoko1.v30", "御見積書"},   {"Hisago383.v30", "御見積書"},     {"A4SMTateM1.v30", "請求書"},
+        {"A4STateM1.v30", "請求書"},    {"QA4SMTateU1.v30", "請求書"},     {"A4STateU1.v30", "請求書"},
+        {"LA4JM1.v30", "実行予算書"},   {"QLA4JU1.v30", "実行予算書"},
+    };
+    std::map<QString, QString> titles;
+    for (const Loaded& l : All()) {
+        ASSERT_NE(l.report, nullptr);
+        titles[l.file] = QString::fromStdU16String(l.report->title().value_or(std::u16string()));
+        EXPECT_FALSE(titles[l.file].isEmpty()) << l.file.toStdString();
+    }
+    for (const auto& [file, title] : expected)
+        EXPECT_EQ(titles[file], title) << file.toStdString();
+}
+
 TEST(Templates, FramesSitOnTheirLayersAndLayersThreeToFiveStayEmpty)
 {
     for (const Loaded& l : All()) {

@@ -426,9 +426,12 @@ void Main002Keisan::sellingChain(const Layout& L, int r)
 // purchase cost. False for any other column.
 bool Main002Keisan::priceColumn(const Layout& L, int Row, int Col)
 {
+    // 利益 is the difference of 売金額 and 原価金額: it follows every change
+    // of the cost amount, also while a 売単価 of the user's stays as it is.
     if (Col == L.cost) {
         stepCostAmount(L, Row);
         stepUnitPrice(L, Row);
+        stepProfit(L, Row);
     } else if (Col == L.rate) {
         stepUnitPrice(L, Row);
     } else if (Col == L.unitPrice) {
@@ -438,6 +441,7 @@ bool Main002Keisan::priceColumn(const Layout& L, int Row, int Col)
             setMoney(Row, L.sellPrice, money(Row, L.unitPrice));
             sellingChain(L, Row);
         }
+        stepProfit(L, Row);
     } else if (Col == L.sellPrice) {
         sellingChain(L, Row);
     } else if (Col == L.purchase) {

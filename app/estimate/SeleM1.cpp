@@ -19,6 +19,7 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "runtime/text.h"
 
 #include <QPointer>
 
@@ -114,12 +115,40 @@ void SeleM1::Form_Load()
     Declare1::SeleM1_RTN_FLG = 0;
 }
 
-void SeleM1::Form_Unload(int&)
+void SeleM1::Form_Unload(int& Cancel)
 {
-    Clear_Grid();
-    Declare1::SeleM1_FLG = 0;
-    Declare1::SeleM1_RTN_FLG = 0;
-    DoEvents();
+    const bool unloaded = Run_Unload_Steps({
+        [this] {
+            vsFlexGrid1->Clear();
+            vsFlexGrid1->SetRows(1);
+        },
+        [] { Declare1::RS_Main001.close(); },
+        [] {
+            Declare1::SeleM1_FLG = 0;
+            Declare1::SeleM1_RTN_FLG = 0;
+        },
+        [] { DoEvents(); },
+    });
+    if (!unloaded)
+        Cancel = 1;   // the program is ending; the window goes with it
+}
+
+bool SeleM1::Run_Unload_Steps(std::initializer_list<std::function<void()>> steps)
+{
+    for (const std::function<void()>& step : steps) {
+        try {
+            step();
+        } catch (...) {
+            const CaughtError error = readCaughtError(std::current_exception());
+            if (error.number == ob::dao::err::ObjectInvalid)
+                continue;
+            MsgBox(QStringLiteral("エラーが発生しました。SeleM1.Form_Unload : No =") + ob::rt::Str(double(error.number)),
+                   Buttons::OK, QStringLiteral("警　告"));
+            Frame::End_Program();
+            return false;
+        }
+    }
+    return true;
 }
 
 void SeleM1::SeleM1_Set_vsF1()
@@ -293,6 +322,14 @@ int SeleM1::Current_Key() const
     return int(std::llround(g.ValueMatrix(g.Row(), Key_Col)));
 }
 
+void SeleM1::Tell_None_Chosen() const
+{
+    // An empty list has nothing to choose; a list with rows and no row
+    // under the cursor says what the button needs.
+    if (vsFlexGrid1->Rows() > 1)
+        MsgBox(QStringLiteral("見積を選択して下さい。"), Buttons::OK, QStringLiteral("注　意"));
+}
+
 void SeleM1::Clear_Grid()
 {
     vsFlexGrid1->Clear();
@@ -336,8 +373,10 @@ void SeleM1::Run_Action(int Index)
         break;
     case Select:
         Mitumori_No = Current_Key();
-        if (Mitumori_No == 0)
+        if (Mitumori_No == 0) {
+            Tell_None_Chosen();
             return;
+        }
         CTLForm1::SeleM1_Hide_RTN();
         File1::Open_qdMitumori2_1();
         File2::Open_qdZaiseki1_1();
@@ -368,8 +407,10 @@ void SeleM1::Run_Action(int Index)
         break;
     case Copy: {
         Mitumori_No = Current_Key();
-        if (Mitumori_No == 0)
+        if (Mitumori_No == 0) {
+            Tell_None_Chosen();
             return;
+        }
         CTLForm1::SeleM1_Hide_RTN();
         MyMSG1 dialog(MDIForm1::instance());
         dialog.ShowModal();

@@ -10,6 +10,9 @@
 #include "grid/FlexGrid.h"
 
 #include <QPushButton>
+
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class SeleM1 : public ob::forms::Form, public GridWindow::Commands {
@@ -66,6 +69,13 @@ public:
     // Shows the list window in the main window (loading it first).
     static void Show_List();
 
+    // The steps of the unload, in order. An error 3420 (the list was already
+    // closed) skips its step; any other is shown as "エラーが発生しました。
+    // SeleM1.Form_Unload : No =" and its number, titled "警　告", and ends
+    // the program at once, without the program-end routine and without the
+    // steps after it. False after such an error.
+    static bool Run_Unload_Steps(std::initializer_list<std::function<void()>> steps);
+
 protected:
     void Form_Load() override;
     void Form_Unload(int& Cancel) override;
@@ -74,5 +84,7 @@ private:
     void Run_Action(int Index);   // the action itself, after the checks
     void Reset_LineNo();
     int Current_Key() const;
+    // 選択 and コピー新規 without an estimate under the cursor.
+    void Tell_None_Chosen() const;
     void Keep_Rows_Even(int Row);
 };

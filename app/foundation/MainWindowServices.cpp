@@ -1,5 +1,9 @@
 #include "MainWindowServices.h"
 
+#include "forms/Form.h"
+
+#include <QPoint>
+
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +20,16 @@ std::vector<Services*>& installed()
 } // namespace
 
 Services& Current() { return installed().empty() ? g_none : *installed().back(); }
+
+void Centre_Over_Main(ob::forms::Form& window)
+{
+    const auto main = Current().Window_Place();
+    if (!main)
+        return;
+    const int left = (main->area.width() - window.width()) / 2, top = (main->area.height() - window.height()) / 2;
+    if (left > 0 && top > 0)
+        window.move(main->area.topLeft() + QPoint(left, top));
+}
 
 Installed::Installed(Services& services) : m_services(&services) { installed().push_back(m_services); }
 

@@ -72,6 +72,11 @@ public:
 // The services installed last that are still there, or ones that do nothing.
 Services& Current();
 
+// Moves a window that is not yet shown into the middle of the main window,
+// where the menus and the toolbar stay uncovered; left where it is when
+// there is no main window or the window is larger than it.
+void Centre_Over_Main(ob::forms::Form& window);
+
 // Installs services for as long as it lives. When it ends, the services
 // installed before it are current again unless others were installed
 // meanwhile and are still there.

@@ -19,6 +19,14 @@ QString Main_Caption(int major, int minor)
            + QLatin1Char('.') + ob::rt::Format(double(minor), QStringLiteral("00"));
 }
 
+void End_Program()
+{
+    if (Quit)
+        Quit();
+    else
+        QCoreApplication::exit(0);
+}
+
 bool Refuse_Without_Sekisan()
 {
     if (FrameDb::Sekisan_In_Use())

@@ -21,6 +21,8 @@ inline QString Current_Printer;
 
 // Ends the program (the event loop). Tests replace it.
 inline std::function<void()> Quit;
+// Ends the program through Quit, else by leaving the event loop.
+void End_Program();
 
 // The refusals of the commands that start, open or copy an estimate or open
 // its detail screen: true (after telling the user) when the estimate

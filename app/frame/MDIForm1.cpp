@@ -26,6 +26,7 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "grid/FlexGrid.h"
 #include "help/HtmlHelp.h"
 #include "ime/Ime.h"
 #include "runtime/errors.h"
@@ -41,6 +42,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using ob::forms::Answer;
 using ob::forms::guardedSlot;
@@ -429,7 +432,40 @@ bool MDIForm1::Ask_Close_Worksheet_If_Open()
     if (MsgBox(QStringLiteral("ワークシートを閉じます。"), Buttons::OKCancel, Caution) != Answer::OK)
         return false;
     Routines::Call(Routine_Names::Main003_Unload);
+    Bring_Back_Detail();
     return true;
+}
+
+void MDIForm1::Bring_Back_Detail()
+{
+    const std::optional<Child_Place> place = std::exchange(m_detailUnderWorksheet, std::nullopt);
+    QWidget* detail = Child_Window(QStringLiteral("Main002"));
+    if (!place || !detail || !Windows::Is_Shown(QStringLiteral("Main002")))
+        return;
+    // The area activates some other child as the worksheet goes; that
+    // happens first, then the detail screen takes its place again.
+    ob::forms::DoEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(detail->parentWidget());
+    if (!sub)
+        return;
+    if (place->state & Qt::WindowMaximized) {
+        sub->showMaximized();
+    } else {
+        sub->showNormal();
+        sub->setGeometry(place->geometry);
+    }
+    Bring_Detail_Forward();
+}
+
+void MDIForm1::Bring_Detail_Forward()
+{
+    QWidget* detail = Child_Window(QStringLiteral("Main002"));
+    auto* sub = detail ? qobject_cast<QMdiSubWindow*>(detail->parentWidget()) : nullptr;
+    if (!sub)
+        return;
+    m_mdi->setActiveSubWindow(sub);
+    if (ob::grid::FlexGrid* grid = Child_Grid(QStringLiteral("Main002")))
+        grid->setFocus(Qt::OtherFocusReason);
 }
 
 void MDIForm1::Command2_Click(int Index)
@@ -455,7 +491,9 @@ void MDIForm1::Command2_Click(int Index)
             return false;
         Routines::Call(routine);
         yield(6);
-        return true;
+        // A table that refuses to go (the budget table while the print
+        // selection reads it) stays in front, and the button goes no further.
+        return !Windows::Is_Open(table);
     };
     if (Ask_Close_Worksheet_If_Open()) {
         switch (Index) {
@@ -481,6 +519,8 @@ void MDIForm1::Command2_Click(int Index)
                 Kaisou_Move = 0;
                 Routines::Call(Routine_Names::Main002_Show);
                 yield(6);
+                // In front of whatever the area activated as a table closed.
+                Bring_Detail_Forward();
             }
             break;
         case 2:
@@ -666,8 +706,5 @@ void MDIForm1::END_RTN(int& Cancel)
     }
     m_ended = true;
     hide();
-    if (Frame::Quit)
-        Frame::Quit();
-    else
-        QCoreApplication::exit(0);
+    Frame::End_Program();
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -183,6 +184,16 @@ private:
     bool Amount_Missing();   // tells the user and moves the focus to the amount box
     bool Table_Allowed(const QString& otherTable, const QString& refusal);
     bool Ask_Close_Worksheet_If_Open();   // screen buttons: false when cancelled
+    // The detail screen as it stood when the worksheet opened over it, and
+    // how it is brought back when the worksheet closes: in front, in that
+    // state and place, its grid focused.
+    struct Child_Place {
+        Qt::WindowStates state;
+        QRect geometry;
+    };
+    std::optional<Child_Place> m_detailUnderWorksheet;
+    void Bring_Back_Detail();
+    void Bring_Detail_Forward();   // the active child, its grid focused
     QWidget* Child_Window(const QString& name) const;
     // The grid the child window of that name answers (GridWindow::Commands::Grid).
     ob::grid::FlexGrid* Child_Grid(const QString& window) const;

@@ -886,6 +886,10 @@ void MDIForm1::mnuOWork_Click(const QString& how)
         return;
     ob::forms::BusyPointer busy;
     if (fromLevel && Windows::Is_Shown(QStringLiteral("Main002"))) {
+        m_detailUnderWorksheet.reset();
+        if (QWidget* detail = Child_Window(QStringLiteral("Main002")))
+            if (QWidget* sub = detail->parentWidget())
+                m_detailUnderWorksheet = Child_Place{sub->windowState(), sub->geometry()};
         Work_Mode = Sekisan_Mode;
         if (Safe_Call(Routine_Names::Main003_Show))
             Safe_Call(Routine_Names::Main003_Form_Load2, {how});

@@ -57,17 +57,6 @@ void Fill_Codes(QComboBox& box)
     box.addItems(MastDB::Price_Code_Items());
 }
 
-// The window in the middle of the main window, when both places are positive.
-void Centre(ob::forms::Form& f)
-{
-    const auto main = Main_Window::Current().Window_Place();
-    if (!main)
-        return;
-    const int left = (main->area.width() - f.width()) / 2, top = (main->area.height() - f.height()) / 2;
-    if (left > 0 && top > 0)
-        f.move(main->area.topLeft() + QPoint(left, top));
-}
-
 void Recaption_Master_Buttons()
 {
     if (MDIForm1* m = MDIForm1::instance())
@@ -142,7 +131,7 @@ void NewMast1::Form_Load()
 {
     VSFlexGrid1->SetRowHeightMin(300);
     NewMast1_FLG = 1;
-    Centre(*this);
+    Main_Window::Centre_Over_Main(*this);
     for (int k = 0; k < 2; ++k)
         Fill_Codes(Combo1(k));
     Combo1(0).setCurrentIndex(MastDB::Code_Genka1);
@@ -301,7 +290,7 @@ ChaMast1::ChaMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("ChaMast1")
 void ChaMast1::Form_Load()
 {
     ChaMast1_FLG = 1;
-    Centre(*this);
+    Main_Window::Centre_Over_Main(*this);
     Genka_Code = Shiire_Code = 0;
     const QStringList names = MastDB::Index_Names(RS_Index);
     if (names.isEmpty())
@@ -419,7 +408,7 @@ DelMast1::DelMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("DelMast1")
 
 void DelMast1::Form_Load()
 {
-    Centre(*this);
+    Main_Window::Centre_Over_Main(*this);
     DelMast1_FLG = 1;
     Fill_List();
 }

@@ -221,10 +221,10 @@ void Open(const QString& mode, const std::function<int32_t()>& show_host)
     const std::shared_ptr<CWRPreview> preview = WR_Preview;
     const int32_t host = show_host ? show_host() : 0;
     preview->setParentWindow(host);
-    preview->setPreviewMode(1);
+    preview->setPreviewMode(kt::control::wrPREVDSPMODE_SINGLE);
     preview->setWindowCaption(QStringLiteral("ぺるもか"));
     preview->setMaxWindow(true);
-    preview->OpenPreview(65536);
+    preview->OpenPreview(kt::control::wrPREVIEWMODE_CHILD);
     Preview_Open_flg = true;
     preview->setLabelTreeWindow(true);
 }

@@ -27,6 +27,7 @@ Module_Config Make()
 {
     Module_Config c = Hisago383::Base(QStringLiteral("PUHisago383"), QStringLiteral("内訳 P "));
     c.writesBackPageNo = true;
+    c.writesBackAfterLaterFailure = true;
     return Config_Of(std::move(c),
                      {Hisago383::Header(), Estimate_Line(Spec_Field::Blank_On_Heading), QStringLiteral("内　訳　書")},
                      Hisago383::kLines, [](Field_Map map, int lines) {

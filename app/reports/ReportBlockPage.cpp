@@ -54,7 +54,7 @@ void Report_Module::Run_One_Page(Run_Host& host)
     Page_Buf.Clear();
     Write_Cover_Header(Page_Buf, screen);
     Write_Block(Page_Buf, m_config.block, screen, Options_Of(host));
-    Move_Frames(*WR_Report, host.settings);
+    Move_Frames(*WR_Report, host.settings, 1, Moved_Frames::Form_Only);
     Lay_Out_Objects(*WR_Report, page.layer, page.frameName, page.layout, host.settings);
     Fill_Block_Page(*WR_Report, page, Page_Buf, host.Zei_flg, Logo_Path(host, screen.user[6]));
     host.sendPage(Print_Mode, WR_Report, page.label);

@@ -1,6 +1,7 @@
 #include "ReportLayout.h"
 
 #include "CWRLayer.h"
+#include "ControlConstants.h"
 #include "CWRObject.h"
 #include "CWRReport.h"
 
@@ -22,30 +23,23 @@ std::shared_ptr<CWRObject> Child(CWRObject& frame, const QString& name)
     return frame.WRObject(Value::str(name));
 }
 
-bool Layer_Has(CWRReport& report, int layer, const QString& name)
-{
-    const auto l = report.Layer(layer);
-    const int32_t n = l->ObjectCount();
-    for (int32_t i = 1; i <= n; ++i)
-        if (l->WRObject(Value::i4(i))->Name() == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 Object_Layout Uniform_Layout(const QStringList& objects) { return {objects, objects, {}, objects, {}}; }
 
-void Move_Frames(CWRReport& report, const Print_Settings& settings, double offsetDivisor)
+void Move_Frames(CWRReport& report, const Print_Settings& settings, double offsetDivisor, Moved_Frames frames)
 {
     const double v = Offset_Value(settings.offsets[0]) / offsetDivisor;
     const double h = Offset_Value(settings.offsets[1]) / offsetDivisor;
     if (v == 0 && h == 0)
         return;
-    const std::pair<int, QString> frames[] = {{1, QStringLiteral("L1F01")}, {2, QStringLiteral("L2F01")}};
-    for (const auto& [layer, name] : frames) {
-        if (!Layer_Has(report, layer, name))
-            continue;
+    const std::pair<kt::control::wrLAYERNUM, QString> both[] = {{kt::control::wrLAYERNUM_ONE, QStringLiteral("L1F01")},
+                                                                {kt::control::wrLAYERNUM_TWO, QStringLiteral("L2F01")}};
+    const size_t count = frames == Moved_Frames::Form_Only ? 1 : 2;
+    // A frame the template lacks fails the look-up (the control's -10308)
+    // and ends the layout there.
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [layer, name] = both[i];
         const float top = float(Frame(report, layer, name)->Top());
         const float left = float(Frame(report, layer, name)->Left());
         Frame(report, layer, name)->setTop(double(top) + v);

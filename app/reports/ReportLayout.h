@@ -1,6 +1,6 @@
 // Layout and fill object by object: which objects of a page take the print
 // face, the print size, a fixed 16 points, bold and italic, an underline;
-// the frames moved by the print offsets (those the template has); and the
+// the frames moved by the print offsets; and the
 // page that carries the block of a cover or of a header page, with its tax
 // captions shown by the tax option and the company's logo.
 #pragma once
@@ -31,10 +31,16 @@ struct Object_Layout {
 // The same objects for face, size and style (the body pages).
 Object_Layout Uniform_Layout(const QStringList& objects);
 
-// Moves "L1F01" (layer 1) and "L2F01" (layer 2) by the print offsets, each
-// only when the template has it; nothing is read or written when both
-// offsets are 0. A template laid out in inches divides the millimetres by 25.4.
-void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings, double offsetDivisor = 1);
+// The frames the print offsets move: both, or the printed form's alone (a
+// cover, whose data lie in the form's frame and which has no layer-2 frame).
+enum class Moved_Frames { Form_And_Data, Form_Only };
+
+// Moves "L1F01" (layer 1) and then "L2F01" (layer 2) by the print offsets;
+// nothing is read or written when both offsets are 0. A frame the template
+// lacks fails the run as a missing object does. A template laid out in
+// inches divides the millimetres by 25.4.
+void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings, double offsetDivisor = 1,
+                 Moved_Frames frames = Moved_Frames::Form_And_Data);
 
 // The print font into the objects of `frameName` on layer `layer`.
 void Lay_Out_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Object_Layout& layout,

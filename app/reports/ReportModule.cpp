@@ -81,14 +81,15 @@ bool Report_Module::Print_Main_RTN(Run_Host& host, const QString& mode, int16_t&
     run.Koumoku_No = 0;
 
     QString state = QStringLiteral("start");
-    do
-        Print_Report_RTN(host, reserved, state);
-    while (state == kContinue);
+    Print_Report_RTN(host, reserved, state);
     if (state == kFalse)
-        return false;
-    if (m_config.writesBackPageNo)
+        return false;   // the first load failed: the counter stays as it came
+    while (state == kContinue)
+        Print_Report_RTN(host, reserved, state);
+    const bool failed = state == kFalse;
+    if (m_config.writesBackPageNo && (!failed || m_config.writesBackAfterLaterFailure))
         pageNo = run.Page_No;
-    return true;
+    return !failed;
 }
 
 void Report_Module::Print_Report_RTN(Run_Host& host, int16_t& /*reserved*/, QString& state)

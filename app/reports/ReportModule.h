@@ -113,6 +113,9 @@ struct Module_Config {
     std::shared_ptr<const Gather_Rule> gather;
     int pagesPerLoad = 101;
     bool writesBackPageNo = false;   // the entry hands the next page number back
+    // The continuous form's breakdown: a run that fails in a later load
+    // still hands back the number after the last page it sent.
+    bool writesBackAfterLaterFailure = false;
     // A module of one page and no rows (the covers): no data test, no page
     // number, no "continue"; its page is `blockPage` on the module's template.
     bool onePage = false;
@@ -151,7 +154,8 @@ public:
 
     // The entry. False when the table holds no row ("出力データが有りません",
     // titled "注意") or the run failed; on success a module that writes
-    // back leaves the number of the page after its last in `pageNo`.
+    // back leaves the number of the page after its last in `pageNo` (with
+    // `writesBackAfterLaterFailure` also after a failure in a later load).
     bool Print_Main_RTN(Run_Host& host, const QString& mode, int16_t& reserved, int32_t& pageNo);
 
     // One driver call: "start" or "continue" in, "continue", "" or "false" out.

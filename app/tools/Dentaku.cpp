@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "MDIForm1.h"
+#include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 
@@ -107,6 +108,9 @@ void Dentaku::Form_Load()
     Declare1::Dentaku_Value = 0;
     Declare1::Dentaku_FLG = 0;
     Declare1::Dentaku_Open_flg = 1;
+    // A window of its own with its title bar, over the middle of the main
+    // window: the menus and the toolbar stay in sight.
+    Main_Window::Centre_Over_Main(*this);
     setFocus();
 }
 

@@ -6,6 +6,7 @@
 #include "grid/GridModel.h"
 #include "ime/Ime.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -28,6 +29,21 @@ using ob::forms::twipsToPixels;
 
 namespace {
 constexpr int DefaultColWidthTwips = 960;
+} // namespace
+
+namespace {
+
+// A cell's drop-down list is as wide as its longest entry, so that units
+// like "m2", "m3" and "セット" read whole however narrow the column is.
+void Fit_List_To_Entries(QComboBox& cb)
+{
+    QAbstractItemView* view = cb.view();
+    int width = view->sizeHintForColumn(0) + 2 * view->frameWidth();
+    if (cb.count() > cb.maxVisibleItems())
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(width);
+}
+
 } // namespace
 
 // Editors (text box or drop-down list by ComboList) and check boxes drawn at
@@ -106,6 +122,8 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         editor->setGeometry(option.rect);
+        if (auto* cb = qobject_cast<QComboBox*>(editor))
+            Fit_List_To_Entries(*cb);
     }
 
     QRect checkRect(const QStyleOptionViewItem& option, const QModelIndex& index) const

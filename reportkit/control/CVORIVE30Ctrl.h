@@ -13,6 +13,7 @@
 class QPainter;
 
 #include "CWRFiles.h"
+#include "ControlConstants.h"
 #include "CWRLayer.h"
 #include "CWRObject.h"
 #include "CWRPreview.h"

@@ -214,10 +214,14 @@ TEST_F(Calc, AutomaticSellingPriceAndPurchaseCosts)
     EXPECT_EQ(Declare1::Goukei_Array[3], yen(2468));
     EXPECT_EQ(Declare1::Goukei_Array[4], yen(1132));
     EXPECT_EQ(panels[8], QStringLiteral("\u00A52,468"));
-    // Once filled, 売単価 stays when the cost changes; 利益 waits for 数量 or 売単価.
+    // Once filled, 売単価 stays when the cost changes; 利益, the difference of
+    // the two amounts, follows the new cost amount at once, and so does its total.
     type(1, S::Col_Genka, "2000");
     EXPECT_EQ(m(1, S::Col_Uri_Tanka), yen(1800));
-    EXPECT_EQ(m(1, S::Col_Rieki), yen(3600 - 2468));
+    EXPECT_EQ(m(1, S::Col_Kingaku), yen(3600));
+    EXPECT_EQ(m(1, S::Col_Genka_Kingaku), yen(4000));
+    EXPECT_EQ(m(1, S::Col_Rieki), yen(3600 - 4000));
+    EXPECT_EQ(k.Goukei_Rieki, yen(3600 - 4000));
     type(1, S::Col_Shiire_Genka, "1500");
     EXPECT_EQ(m(1, S::Col_Shiire_Kingaku), yen(3000));
     EXPECT_EQ(Declare1::Goukei_Array[3], yen(3000));

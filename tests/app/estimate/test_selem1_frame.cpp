@@ -7,6 +7,7 @@
 #include "SeleM1Columns.h"
 
 #include "grid/FlexGrid.h"
+#include "runtime/errors.h"
 
 #include <sqlite3.h>
 
@@ -166,6 +167,53 @@ TEST_F(SeleM1Frame, AnEstimateThatFailsToOpenBringsTheListBack)
     EXPECT_EQ(SeleM1_RTN_FLG, 0);
     EXPECT_EQ(list.vsFlexGrid1->TextMatrix(1, Columns::Col_Kouji_Meishou), QStringLiteral("一件目"));
     EXPECT_EQ(prompter.unexpected, 0);
+}
+
+TEST_F(SeleM1Frame, AnUnloadErrorOtherThan3420IsToldByNumberAndEndsTheProgram)
+{
+    // 3420 (the list already closed by the hide routine) skips its step;
+    // any other error is told with its number and ends the program, the
+    // steps after it left undone.
+    struct Case {
+        const char* what;
+        std::function<void()> failing;
+        QString message;   // empty: none, the unload goes on
+    };
+    const Case cases[] = {
+        {"object no longer valid", [] { throw ob::dao::DaoError(ob::dao::err::ObjectInvalid, QStringLiteral("x")); }, {}},
+        {"no current record", [] { throw ob::dao::DaoError(ob::dao::err::NoCurrentRecord, QStringLiteral("x")); },
+         QStringLiteral("エラーが発生しました。SeleM1.Form_Unload : No = 3021")},
+        {"run-time error", [] { throw ob::rt::RuntimeError(91, QStringLiteral("x")); },
+         QStringLiteral("エラーが発生しました。SeleM1.Form_Unload : No = 91")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.asked.clear();
+        quits = 0;
+        bool after = false;
+        const bool done = SeleM1::Run_Unload_Steps({c.failing, [&] { after = true; }});
+        EXPECT_EQ(done, c.message.isEmpty());
+        EXPECT_EQ(after, c.message.isEmpty());
+        EXPECT_EQ(quits, c.message.isEmpty() ? 0 : 1);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompter.asked.empty());
+        } else {
+            ASSERT_EQ(prompter.asked.size(), 1u);
+            EXPECT_EQ(prompter.asked[0].text, c.message);
+            EXPECT_EQ(prompter.asked[0].title, QStringLiteral("警　告"));
+        }
+    }
+    // The list's own unload runs every step and tells nothing.
+    prompter.asked.clear();
+    quits = 0;
+    Estimate_Routines::Register();
+    Start();
+    ASSERT_EQ(SeleM1_FLG, 1);
+    ASSERT_TRUE(SeleM1::Instance()->Unload());
+    EXPECT_EQ(SeleM1_FLG, 0);
+    EXPECT_FALSE(Declare1::RS_Main001.isOpen());
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(quits, 0);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // page was sent with, the texts of the breakdown pages, the sheet of the
 // form on the PDF printer (direct and from the preview), the era caption,
 // the budget's page labels and loads, and the failure paths.
+#include "PA4Hyoushi1.h"
+#include "PMA4MTate1.h"
+#include "PMA4Yoko1.h"
+#include "PMB5Yoko1.h"
 #include "PMHisago383.h"
 #include "PMLA4J1.h"
 #include "PUHisago383.h"
@@ -306,31 +310,102 @@ TEST_F(ReportForms, AFormWithoutItsTitleFailsAtTheFillAfterThePageNumber)
     EXPECT_EQ(run.pageNo, 1);
 }
 
-TEST_F(ReportForms, ABreakdownWhoseSecondLoadFailsLeavesTheCounter)
+TEST_F(ReportForms, ABreakdownWhoseSecondLoadFailsHandsBackTheCounterOnlyOnTheForm)
 {
-    const Estimate e = Build(Lines_Of(1700, 1, QStringLiteral("項目")));
-    Take_Data(e);
-    Module_Run run;
-    struct Failing_Second_Load final : Report_Control {
-        Recording_Control& inner;
-        explicit Failing_Second_Load(Recording_Control& r) : inner(r) {}
-        std::shared_ptr<CWRReport> LoadReport(const QString& path) override
-        {
-            if (!inner.loads.isEmpty())
-                return inner.LoadReport(path + QStringLiteral(".missing"));
-            return inner.LoadReport(path);
+    // The continuous form's breakdown writes the page after its last one
+    // back even when a later load fails; the budget's breakdown leaves the
+    // counter as it came. A failure in the first load leaves it for both.
+    struct Case {
+        const char* what;
+        Report_Module& module;
+        int failingLoad;
+        int32_t counter;
+    };
+    const Case cases[] = {
+        {"form, second load", PUHisago383::Module(), 2, 102},
+        {"form, first load", PUHisago383::Module(), 1, 1},
+        {"budget, second load", PULA4J1::Module(), 2, 1},
+    };
+    const Estimate e = Build(Lines_Of(1800, 1, QStringLiteral("項目")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Print_Run::Reset();
+        prompter.asked.clear();
+        Take_Data(e);
+        Module_Run run;
+        struct Failing_Load final : Report_Control {
+            Recording_Control& inner;
+            int failing;
+            Failing_Load(Recording_Control& r, int n) : inner(r), failing(n) {}
+            std::shared_ptr<CWRReport> LoadReport(const QString& path) override
+            {
+                if (inner.loads.size() + 1 == failing)
+                    return inner.LoadReport(path + QStringLiteral(".missing"));
+                return inner.LoadReport(path);
+            }
+            int32_t LastError() override { return inner.LastError(); }
+            QString LastErrorText() override { return inner.LastErrorText(); }
+            void ClearLastError() override { inner.ClearLastError(); }
+        } failing(run.control, c.failingLoad);
+        Set_Report_Control(&failing);
+        Module_Run::Open_View();
+        EXPECT_FALSE(run.Entry(c.module, QStringLiteral("view")));
+        EXPECT_EQ(run.control.loads.size(), c.failingLoad);
+        EXPECT_EQ(run.sent.size(), c.failingLoad == 2 ? 101u : 0u) << "one load's pages";
+        EXPECT_EQ(run.pageNo, c.counter);
+        EXPECT_EQ(prompter.asked.size(), 1u);
+        Set_Report_Control(nullptr);
+    }
+}
+
+TEST_F(ReportForms, OffsetsOnATemplateWithoutItsFormFrameFailTheRun)
+{
+    // The layouts move "L1F01" and "L2F01" by name: a template without its
+    // form frame fails as a missing object once an offset asks for a move,
+    // and prints as long as nothing moves. A cover moves its form frame
+    // alone, having no frame on layer 2.
+    struct Case {
+        const char* what;
+        Report_Module& module;
+        int load;   // the load whose report loses "L1F01"; 0 none
+    };
+    const Case cases[] = {
+        {"A4 landscape detail", PMA4Yoko1::Module(), 1},
+        {"B5 landscape detail", PMB5Yoko1::Module(), 1},
+        {"continuous form", PUHisago383::Module(), 1},
+        {"budget detail", PMLA4J1::Module(), 1},
+        {"budget breakdown", PULA4J1::Module(), 1},
+        {"header page", PMA4MTate1::Module(), 1},
+        {"cover", PA4Hyoushi1::Module(), 0},
+    };
+    const Estimate e = Build(Lines_Of(3, 1, QStringLiteral("項目")));
+    for (const Case& c : cases) {
+        for (const char* vertical : {"0", "1.5"}) {
+            SCOPED_TRACE(std::string(c.what) + ", offset " + vertical);
+            Print_Run::Reset();
+            prompter.asked.clear();
+            Take_Data_With(e, {QString::fromLatin1(vertical), QStringLiteral("0")}, QStringLiteral("G00"));
+            Module_Run run;
+            Changing_Control without_form(run.control, [&](CWRReport& r, int load) {
+                if (load == c.load)
+                    Form_Frame(r, 1)->Delete();
+            });
+            Set_Report_Control(&without_form);
+            Module_Run::Open_View();
+            const bool moves = QString::fromLatin1(vertical) != QStringLiteral("0");
+            const bool fails = moves && c.load != 0;
+            EXPECT_EQ(run.Entry(c.module, QStringLiteral("view")), !fails);
+            if (fails) {
+                EXPECT_TRUE(run.sent.empty());
+                ASSERT_EQ(prompter.asked.size(), 1u);
+                EXPECT_EQ(prompter.asked[0].text, kObjectMissing);
+            } else {
+                EXPECT_FALSE(run.sent.empty());
+                EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+            }
+            Set_Report_Control(nullptr);
         }
-        int32_t LastError() override { return inner.LastError(); }
-        QString LastErrorText() override { return inner.LastErrorText(); }
-        void ClearLastError() override { inner.ClearLastError(); }
-    } failing(run.control);
-    Set_Report_Control(&failing);
-    Module_Run::Open_View();
-    EXPECT_FALSE(run.Entry(PUHisago383::Module(), QStringLiteral("view")));
-    EXPECT_EQ(run.control.loads.size(), 2);
-    EXPECT_EQ(run.sent.size(), 101u) << "one load's pages";
-    EXPECT_EQ(run.pageNo, 1) << "a failed run hands no page number back";
-    EXPECT_EQ(prompter.asked.size(), 1u);
+    }
 }
 
 TEST_F(ReportForms, TheBudgetPreviewsTheBreakdownThenTheDetailNumberedOn)

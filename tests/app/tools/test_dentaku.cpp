@@ -4,6 +4,7 @@
 #include "DentakuKeys.h"
 
 #include "Declare1.h"
+#include "../../support/main_window_fake.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,3 +218,22 @@ TEST_F(DentakuWindow, TheCloseBoxHandsOverNothingAndTheNextOpeningStartsAfresh)
 }
 
 } // namespace
+
+TEST_F(DentakuWindow, OpensWithItsTitleBarOverTheMiddleOfTheMainWindow)
+{
+    // The main window stands at (200, 150); its menus and toolbar run along
+    // its top, where the calculator must not open.
+    ob::testsupport::Main_Window_Fake main;
+    main.place = Main_Window::Services::Screen_Place{QRect(200, 150, 1200, 900), QSize(1216, 939)};
+    Dentaku d;
+    runModal(d, [&] {
+        EXPECT_TRUE(d.isWindow());
+        EXPECT_FALSE(d.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowTitleHint);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("CALCULATOR"));
+        const QRect at = d.geometry();
+        EXPECT_TRUE(main.place->area.contains(at)) << at.x() << "," << at.y();
+        EXPECT_NEAR(at.center().x(), main.place->area.center().x(), 2);
+        EXPECT_NEAR(at.center().y(), main.place->area.center().y(), 2);
+    });
+}

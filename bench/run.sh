@@ -3,13 +3,19 @@
 # they come; at the end a summary of the run: every ratio of a benchmark to
 # its anchor (each counter named ratio_to_<anchor>), one line per figure.
 # Extra arguments go to every benchmark (--benchmark_filter=..., say).
+# The build folder may be one the run may not write: XDG_RUNTIME_DIR names
+# the runtime folder (default <build>/xdg-runtime) and OB_BENCH_DATA_DIR the
+# folder of the large data files (default <build>/bench-data).
 set -u
 build=$(cd "${1:-build}" && pwd) || exit 1
 shift $(($# > 0 ? 1 : 0))
 results=$(mktemp -d) || exit 1
 trap 'rm -rf "$results"' EXIT
-runtime="$build/xdg-runtime"
-mkdir -p "$runtime" && chmod 700 "$runtime"
+runtime=${XDG_RUNTIME_DIR:-$build/xdg-runtime}
+if [ ! -d "$runtime" ]; then
+  mkdir -p "$runtime" && chmod 700 "$runtime" || exit 1
+fi
+export OB_BENCH_DATA_DIR=${OB_BENCH_DATA_DIR:-$build/bench-data}
 status=0
 names=()
 for b in "$build"/bench/*; do

@@ -59,7 +59,8 @@ function(ob_bench name)
 endfunction()
 
 # ob_fuzz(<name> SOURCES ... LIBS ... [DEPENDS targets...]): a libFuzzer
-# target over a reader of outside bytes, built only with clang and
+# target over a reader of outside bytes under AddressSanitizer and
+# UndefinedBehaviorSanitizer, built only with clang and
 # -DOB_FUZZ=ON (the scripts under tools/fuzz/ do that); other builds skip it.
 option(OB_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 function(ob_fuzz name)
@@ -69,8 +70,10 @@ function(ob_fuzz name)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  # AddressSanitizer and UndefinedBehaviorSanitizer, undefined behaviour
+  # ending the run like a crash (its input saved).
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   if(F_DEPENDS)
     add_dependencies(${name} ${F_DEPENDS})
   endif()

@@ -382,7 +382,8 @@ void MOption1::Command1_Click(int Index)
 {
     if (Index == 0 && Text1->hasFocus())
         Teiritu_Check_RTN();   // the box loses the focus before the click counts
-    if (Index == 0)
-        Update_MOption_Data();
+    // A save that fails is told and keeps the dialog open with what was chosen.
+    if (Index == 0 && !Update_MOption_Data())
+        return;
     Unload();
 }

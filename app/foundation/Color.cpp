@@ -106,8 +106,8 @@ void Color::Command1_Click(int Index)
     switch (Index) {
     case 0:
         applyChosen();
-        UpDate_RTN();
-        Unload();
+        if (UpDate_RTN())   // else the dialog stays, with the choice shown
+            Unload();
         break;
     case 1:
         Unload();
@@ -124,8 +124,9 @@ void Color::Command1_Click(int Index)
 bool Color::UpDate_RTN()
 {
     const QString value = QString::number(Sele_Color_No);
-    if (!Declare1::Write_Option_File(COption_Path(), {value})) {
-        ob::forms::MsgBox(QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)"), ob::forms::Buttons::OK,
+    QString message;
+    if (!Declare1::Write_Option_File(COption_Path(), {value}, &message)) {
+        ob::forms::MsgBox(QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)\r\n") + message, ob::forms::Buttons::OK,
                           QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
         return false;
     }

@@ -94,25 +94,45 @@ bool Write_Option_File(const QString& path, const QStringList& values, QString* 
     return w.commit(path, message);
 }
 
-bool Write_Zeiritu_File(const QString& path, double percent, int basis, QString* message)
+namespace {
+
+QString Zeiritu_Text(double percent, int basis)
 {
     SeqWriter w;
     w.printNumber(percent);
     w.printNumber(basis);
-    return w.commit(path, message);
+    return w.text();
 }
 
-bool Write_Kouza_File(const QString& path, const QString& kouza1, const QString& kouza2,
-                      const QString& kouza3, const QString& invoiceNo, QString* message)
+QString Kouza_Text(const Kouza_Lines& k)
 {
     SeqWriter w;
-    for (const QString& line : {kouza1, kouza2, kouza3, invoiceNo}) {
+    for (const QString& line : {k.kouza1, k.kouza2, k.kouza3, k.invoiceNo}) {
         // One line each: a line break inside would move the later lines.
         QString l = line;
         l.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
         w.printText(l);
     }
-    return w.commit(path, message);
+    return w.text();
+}
+
+} // namespace
+
+bool Write_Zeiritu_File(const QString& path, double percent, int basis, QString* message)
+{
+    return ob::rt::writeTextFile(path, Zeiritu_Text(percent, basis), message);
+}
+
+bool Write_Kouza_File(const QString& path, const QString& kouza1, const QString& kouza2,
+                      const QString& kouza3, const QString& invoiceNo, QString* message)
+{
+    return ob::rt::writeTextFile(path, Kouza_Text({kouza1, kouza2, kouza3, invoiceNo}), message);
+}
+
+bool Write_Zeiritu_And_Kouza(const QString& zeirituPath, double percent, int basis, const QString& kouzaPath,
+                             const Kouza_Lines& kouza, QString* message)
+{
+    return ob::rt::writeTextFiles({{zeirituPath, Zeiritu_Text(percent, basis)}, {kouzaPath, Kouza_Text(kouza)}}, message);
 }
 
 bool Write_Default_Files(const QString& folder, bool overwrite, QString* message)

@@ -308,6 +308,13 @@ bool Write_Zeiritu_File(const QString& path, double percent, int basis, QString*
 // "kouza.isu": three bank-account lines and the invoice number, each line as it is.
 bool Write_Kouza_File(const QString& path, const QString& kouza1, const QString& kouza2, const QString& kouza3,
                       const QString& invoiceNo, QString* message = nullptr);
+// Both files of the user dialog's tax and bank settings, written as one: a
+// failure leaves both as they were.
+struct Kouza_Lines {
+    QString kouza1, kouza2, kouza3, invoiceNo;
+};
+bool Write_Zeiritu_And_Kouza(const QString& zeirituPath, double percent, int basis, const QString& kouzaPath,
+                             const Kouza_Lines& kouza, QString* message = nullptr);
 // Writes every settings file the program ships into the folder, with the
 // shipped defaults; a file already there is kept unless overwrite is true.
 bool Write_Default_Files(const QString& folder, bool overwrite, QString* message = nullptr);

@@ -8,6 +8,7 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 #include "ime/Ime.h"
+#include "runtime/filewrite.h"
 #include "runtime/text.h"
 
 #include <QDir>
@@ -382,22 +383,25 @@ void User1::User1_Search_Last_Row(int& L) const
     }
 }
 
-void User1::UpDate_Check_RTN()
+bool User1::UpDate_Check_RTN()
 {
     int L = 1;
     User1_Search_Last_Row(L);
     if (L - 1 > Staff_Rows) {
         MsgBox(QStringLiteral("担当者が１００件を越えるデータは保存できません。"), Buttons::OK, Warning_Title,
                Icon::Exclamation);
-        return;
+        return false;
     }
-    // A failure ends the save with its message; the window then goes on as after a save.
-    ob::forms::guarded(Name(), QStringLiteral("UpDate_User1_RTN"), [this, L] { UpDate_User1_RTN(L); },
+    // A failure ends the save with its message; the window stays as it was.
+    bool saved = false;
+    ob::forms::guarded(Name(), QStringLiteral("UpDate_User1_RTN"), [this, L, &saved] { saved = UpDate_User1_RTN(L); },
                        QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)"));
-    Busy_flg = 0;
+    if (saved)
+        Busy_flg = 0;
+    return saved;
 }
 
-void User1::UpDate_User1_RTN(int L)
+bool User1::UpDate_User1_RTN(int L)
 {
     std::array<QString, 7> data;
     for (int i = 0; i < 3; ++i) {
@@ -417,16 +421,15 @@ void User1::UpDate_User1_RTN(int L)
         const QString target = QStringLiteral("ULogo%1.").arg(n) + Logo_Ext;
         const QString targetPath = Data_Path + target;
         if (targetPath.compare(Logo_Path, Qt::CaseInsensitive) != 0 && QFileInfo::exists(Logo_Path)) {
-            // The old copy goes only once the new one is complete.
-            const QString part = targetPath + QStringLiteral(".part");
-            QFile::remove(part);
-            DoEvents();
-            if (!QFile::copy(Logo_Path, part) || (QFile::exists(targetPath) && !QFile::remove(targetPath))
-                || !QFile::rename(part, targetPath)) {
-                QFile::remove(part);
-                MsgBox(QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)"), Buttons::OK, Warning_Title,
-                       Icon::Exclamation);
-                return;
+            // The new copy is renamed over the old one once it is complete.
+            QFile source(Logo_Path);
+            QString why;
+            const bool copied = source.open(QIODevice::ReadOnly)
+                                && ob::rt::writeFileBytes(targetPath, source.readAll(), &why) == 0;
+            if (!copied) {
+                MsgBox(QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)") + (why.isEmpty() ? QString() : u'\n' + why),
+                       Buttons::OK, Warning_Title, Icon::Exclamation);
+                return false;
             }
             DoEvents();
         }
@@ -443,13 +446,14 @@ void User1::UpDate_User1_RTN(int L)
     if (!Write_Option_File(User_File, lines, &message)) {
         MsgBox(QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)") + (message.isEmpty() ? QString() : u'\n' + message),
                Buttons::OK, Warning_Title, Icon::Exclamation);
-        return;
+        return false;
     }
     // Memory follows the file only once it is written whole.
     User_Data = data;
     Tantou_List = staff;
     Tantou_Count = L - 2;
     DoEvents();
+    return true;
 }
 
 bool User1::Save_Settings()
@@ -462,8 +466,8 @@ bool User1::Save_Settings()
     }
     const int basis = Option1(1).isChecked() ? 1 : 0;
     QString message;
-    if (!Write_Zeiritu_File(Zeiritu_File(), percent, basis, &message)
-        || !Write_Kouza_File(Kouza_File(), Text4->text(), Text5->text(), Text6->text(), Text7->text(), &message)) {
+    if (!Write_Zeiritu_And_Kouza(Zeiritu_File(), percent, basis, Kouza_File(),
+                                 {Text4->text(), Text5->text(), Text6->text(), Text7->text()}, &message)) {
         MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
         return false;
     }
@@ -485,8 +489,7 @@ void User1::Command1_Click(int Index)
         bool saved = false;
         {
             ob::forms::ScopedFlag<int> busy(Busy_flg);
-            UpDate_Check_RTN();
-            saved = Busy_flg == 0;   // a refused save leaves the flag set
+            saved = UpDate_Check_RTN();
         }
         if (!saved)
             return;
@@ -514,8 +517,9 @@ void User1::Command3_Click()
     } again{this};
     Enable_Profile(false);
     if (MsgBox(QStringLiteral("表示中のデータを保存しますか？"), Buttons::OKCancel, Warning_Title, Icon::Question)
-        == Answer::OK)
-        UpDate_Check_RTN();
+        == Answer::OK
+        && !UpDate_Check_RTN())
+        return;   // the profile could not be written: it stays shown as typed
     Change_User_RTN();
 }
 

@@ -42,8 +42,10 @@ public:
     void Set_Data_to_vsF1();
     void User1_Set_vsF1();
     void User1_Search_Last_Row(int& L) const;
-    void UpDate_Check_RTN();
-    void UpDate_User1_RTN(int L);
+    // True when the shown profile was written whole; else it was told and
+    // the window keeps what was typed.
+    bool UpDate_Check_RTN();
+    bool UpDate_User1_RTN(int L);
     void Change_User_RTN();
 
     // Buttons: 0 "登　録", 1 "ｷｬﾝｾﾙ"; 0 "読み込み", 1 "削　除"; "追加・変更".

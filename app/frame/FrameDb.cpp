@@ -2,18 +2,18 @@
 
 #include "Declare1.h"
 
+#include "dao/Dao.h"
+#include "dao/FileClaim.h"
 #include "runtime/faultpoint.h"
+#include "runtime/filewrite.h"
+#include "runtime/seqfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <random>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace FrameDb {
 namespace {
@@ -67,94 +67,62 @@ void Reset_Run_State()
 
 namespace {
 
-// The name of a copy being written: the target's name, ".obtmp-" and six
-// random letters or digits, in the target's folder.
-const QString Temp_Mark = QStringLiteral(".obtmp-");
+QString Copy_Folders_File() { return Declare1::Data_Path + Copy_Folders_Name; }
 
-bool Is_Temp_Name(const QString& name)
+QStringList Noted_Copy_Folders()
 {
-    const qsizetype at = name.lastIndexOf(Temp_Mark);
-    if (at <= 0 || name.size() != at + Temp_Mark.size() + 6)
-        return false;
-    for (qsizetype i = at + Temp_Mark.size(); i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
+    ob::rt::SeqReader r;
+    if (Declare1::Data_Path.isEmpty() || !r.open(Copy_Folders_File()))
+        return {};
+    QStringList folders;
+    while (!r.atEnd())
+        if (const QString line = r.lineInput(); !line.isEmpty())
+            folders << line;
+    return folders;
 }
 
-// A lock on the whole file, held by the copy that writes it for as long as
-// it writes: a temporary nobody holds so is left by a run that ended.
-bool Lock_Whole(int fd)
+void Write_Copy_Folders(const QStringList& folders)
 {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    if (folders.isEmpty())
+        QFile::remove(Copy_Folders_File());
+    else
+        ob::rt::writeTextFile(Copy_Folders_File(), folders.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-int Error_Number(int e)
+bool Same_Folder(const QString& a, const QString& b)
 {
-    switch (e) {
-    case ENOSPC:
-    case EDQUOT: return 61;
-    case EACCES:
-    case EPERM:
-    case EROFS: return 70;
-    default: return 75;
-    }
+    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
 }
 
-bool Sync_Path(const QByteArray& path)
+// A copy into a folder other than the data folder: the folder is noted first.
+void Note_Copy_Folder(const QString& folder)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Creates a new temporary beside `target`, locked; -1 with errno set on failure.
-int Create_Temp(const QString& target, QByteArray& name)
-{
-    static std::mt19937 random(std::random_device{}());
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::uniform_int_distribution<int> pick(0, int(sizeof letters) - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString path = target + Temp_Mark;
-        for (int i = 0; i < 6; ++i)
-            path += QLatin1Char(letters[pick(random)]);
-        name = QFile::encodeName(path);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        // Where the file system keeps no locks the copy still goes ahead
-        // (and no temporary there is ever removed as stale).
-        if (fd >= 0)
-            Lock_Whole(fd);
-        return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool Write_All(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
+    if (Declare1::Data_Path.isEmpty() || Same_Folder(folder, Declare1::Data_Path))
+        return;
+    QStringList folders = Noted_Copy_Folders();
+    for (const QString& f : folders)
+        if (Same_Folder(f, folder))
+            return;
+    folders << QFileInfo(folder).absoluteFilePath();
+    Write_Copy_Folders(folders);
 }
 
 } // namespace
+
+void Remove_Stale_Copies_Everywhere()
+{
+    Remove_Stale_Copies(Declare1::Data_Path);
+    QStringList kept;
+    for (const QString& folder : Noted_Copy_Folders()) {
+        if (QFileInfo(folder).isDir())
+            Remove_Stale_Copies(folder);
+        else
+            kept << folder;   // not reachable now (a drive not attached)
+    }
+    if (QFileInfo::exists(Copy_Folders_File()))
+        Write_Copy_Folders(kept);
+}
 
 int Copy_DB_File(const QString& source, const QString& target)
 {
@@ -167,72 +135,95 @@ int Copy_DB_File(const QString& source, const QString& target)
     if (ti.exists() && !ti.isWritable())
         return 70;   // a copy the user protected stays as it is
     Remove_Stale_Copies(ti.absolutePath(), ti.fileName());
+    Note_Copy_Folder(ti.absolutePath());
     ob::rt::faultPoint(ob::rt::fault::Copy);
-    QByteArray temp;
-    const int fd = Create_Temp(ti.absoluteFilePath(), temp);
-    if (fd < 0)
-        return errno == EEXIST ? 75 : Error_Number(errno);
-    // Whatever happens from here, the temporary goes and the target stays
-    // as it was until the rename.
-    struct Temp_File {
-        int fd;
-        const QByteArray& name;
-        bool placed = false;
-        ~Temp_File()
-        {
-            if (!placed)
-                ::unlink(name.constData());
-            ::close(fd);
-        }
-    } file{fd, temp};
-    // A replaced copy keeps its permissions.
-    if (struct stat st {}; ::stat(QFile::encodeName(target).constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+    // Whatever happens before the rename, the target stays as it was.
+    ob::rt::FileReplacement out(ti.absoluteFilePath());
     QByteArray buf;
-    while (!(buf = in.read(1 << 20)).isEmpty()) {
-        ob::rt::faultPoint(ob::rt::fault::Write);
-        if (!Write_All(fd, buf.constData(), buf.size()))
-            return Error_Number(errno);
-    }
+    while (!out.error() && !(buf = in.read(1 << 20)).isEmpty())
+        out.write(buf);
+    if (out.error())
+        return out.error();
     if (in.error() != QFileDevice::NoError)
         return 75;
-    if (::fsync(fd) != 0)
-        return Error_Number(errno);
-    if (const int err = Replace_File(QFile::decodeName(temp), target))
-        return err;
-    file.placed = true;
-    return 0;
+    return out.place() ? 0 : out.error();
 }
 
-int Replace_File(const QString& from, const QString& to)
+int Exit_Copy(const QString& source, const QString& target)
 {
-    const QByteArray source = QFile::encodeName(from);
-    if (!Sync_Path(source))
-        return 75;
-    ob::rt::faultPoint(ob::rt::fault::Rename);
-    if (::rename(source.constData(), QFile::encodeName(to).constData()) != 0)
-        return Error_Number(errno);
-    Sync_Path(QFile::encodeName(QFileInfo(to).absolutePath()));
-    return 0;
+    if (QFileInfo::exists(source)) {
+        try {
+            if (ob::dao::quickCheckDatabase(source) != u"ok")
+                return Exit_Copy_Damaged;
+        } catch (const ob::dao::DaoError&) {
+            return Exit_Copy_Damaged;
+        }
+    }
+    return Copy_DB_File(source, target);
 }
+
+QString New_Kept_Copy_Path(const QString& live, const QString& mark)
+{
+    const QFileInfo li(live);
+    const QString stem = li.completeBaseName() + mark + QLatin1Char('_')
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString suffix = QLatin1Char('.') + li.suffix();
+    QString path = li.absoluteDir().filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = li.absoluteDir().filePath(stem + QLatin1Char('_') + QString::number(n) + suffix);
+    return path;
+}
+
+int Remove_Left_Over(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return 0;
+    ob::rt::faultPoint(ob::rt::fault::Remove);
+    return QFile::remove(path) ? 0 : 70;
+}
+
+QString In_Use_Text(const QString& live)
+{
+    return QFileInfo(live).fileName() + QStringLiteral(" は他のプログラムで使用中です。");
+}
+
+Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
+                              const std::function<bool(const QString& copy)>& accept)
+{
+    using Outcome = Replacement::Outcome;
+    if (ob::dao::inUseElsewhere(live))
+        return {Outcome::In_Use};
+    const QString temp = QFileInfo(live).absoluteDir().filePath(QStringLiteral("temprs.mdb"));
+    if (const int err = Remove_Left_Over(temp))
+        return {Outcome::Failed, err};
+    if (const int err = Copy_DB_File(source, temp))
+        return {Outcome::Failed, err};
+    struct Remove_Temp {
+        QString path;
+        ~Remove_Temp() { QFile::remove(path); }
+    } cleanup{temp};
+    if (accept && !accept(temp))
+        return {Outcome::Refused};
+    // Held until the new file is in place: nobody starts on the old one meanwhile.
+    const ob::dao::FileClaim claim = ob::dao::FileClaim::take(live);
+    if (!claim)
+        return {Outcome::In_Use};
+    QString kept;
+    if (QFileInfo::exists(live)) {
+        kept = New_Kept_Copy_Path(live, mark);
+        if (const int err = Copy_DB_File(live, kept))
+            return {Outcome::Failed, err};
+    }
+    if (const int err = Replace_File(temp, live))
+        return {Outcome::Failed, err, kept};
+    return {Outcome::Done, 0, kept};
+}
+
+int Replace_File(const QString& from, const QString& to) { return ob::rt::replaceFile(from, to); }
 
 int Remove_Stale_Copies(const QString& folder, const QString& target)
 {
-    int removed = 0;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!Is_Temp_Name(name) || (!target.isEmpty() && !name.startsWith(target + Temp_Mark)))
-            continue;
-        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // Held: another run is writing it now.
-        if (Lock_Whole(fd) && ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    return ob::rt::removeStaleTemporaries(folder, target);
 }
 
 } // namespace FrameDb

@@ -49,6 +49,40 @@ void Reset_Run_State();   // a new run (tests)
 // writable, 75 any other failure. A failed copy leaves the old target.
 int Copy_DB_File(const QString& source, const QString& target);
 
+// The exit copy of a database at program end: made only of a file that
+// passes the engine's quick check, so that a file damaged inside its pages
+// never replaces a good copy. 0, Exit_Copy_Damaged (the old copy stays), or
+// the copy's error number.
+inline constexpr int Exit_Copy_Damaged = -2;
+int Exit_Copy(const QString& source, const QString& target);
+
+// A new name beside `live` for a copy the program keeps of it before it is
+// replaced: "OBSekisan10.mdb" with mark "_復元前" gives
+// "OBSekisan10_復元前_20261218_093005.mdb" (the date and time), numbered
+// "…_2", "…_3" when that name is taken; no kept copy is ever overwritten.
+QString New_Kept_Copy_Path(const QString& live, const QString& mark);
+
+// Removes a work file left by an interrupted run; 70 when it cannot be removed.
+int Remove_Left_Over(const QString& path);
+
+// "<file name> は他のプログラムで使用中です。"
+QString In_Use_Text(const QString& live);
+
+// Puts `source` in place of the closed database file `live`: copied beside
+// it as "temprs.mdb", offered to `accept` (which tells the user why when it
+// refuses), then under the sole use of `live` (ob::dao::FileClaim) the live
+// file is kept under a new name (New_Kept_Copy_Path with `mark`) and the
+// copy renamed over it. Refused before anything changes while another
+// program uses `live` or a write of its is unfinished.
+struct Replacement {
+    enum class Outcome { Done, In_Use, Refused, Failed };
+    Outcome outcome = Outcome::Failed;
+    int err = 0;    // Failed: the error number of the copy
+    QString kept;   // Done: the kept copy (empty when there was no live file)
+};
+Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
+                              const std::function<bool(const QString& copy)>& accept = {});
+
 // Renames a file over another after writing it to disk, and writes the
 // folder's entry to disk: the target is the old file or the new one, never
 // a mixture. 0, or 61, 70, 75 as for Copy_DB_File.
@@ -58,5 +92,13 @@ int Replace_File(const QString& from, const QString& to);
 // program stopped or killed): in `folder`, those no running copy holds;
 // with `target`, only those of that file name. The number removed.
 int Remove_Stale_Copies(const QString& folder, const QString& target = QString());
+
+// The folders outside the data folder that copies were made into (the
+// backups), noted in the data folder's "OBCopyFolders.dat" before each such
+// copy starts, so that the next start finds what a killed copy left there.
+inline const QString Copy_Folders_Name = QStringLiteral("OBCopyFolders.dat");
+// At start: the stale temporaries of the data folder and of every noted
+// folder removed; a folder that cannot be reached now stays noted.
+void Remove_Stale_Copies_Everywhere();
 
 } // namespace FrameDb

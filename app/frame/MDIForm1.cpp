@@ -33,6 +33,7 @@
 #include "runtime/text.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +73,25 @@ auto Entry(const char* routine, F f)
 
 const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
+
+// One exit copy at program end. A file that fails the engine's check keeps
+// the copy of an earlier end, and the user is told so (the program ends all
+// the same); else 0 or the copy's error number.
+int Exit_Copy(const QString& live, const QString& copy)
+{
+    const int err = FrameDb::Exit_Copy(live, copy);
+    if (err != FrameDb::Exit_Copy_Damaged)
+        return err;
+    const QString name = QFileInfo(copy).fileName();
+    QString text = QStringLiteral("データベースに異常があります。（") + QFileInfo(live).fileName() + QStringLiteral("）\r\n");
+    if (QFileInfo::exists(copy))
+        text += QStringLiteral("終了時のコピー ") + name + QStringLiteral(" は更新せず、前回のものを残しました。\r\n"
+                                                                         "次回の起動後、「データファイル修復」でこのコピーから元に戻せます。");
+    else
+        text += QStringLiteral("終了時のコピーは作成しませんでした。");
+    MsgBox(text, Buttons::OK, Caution);
+    return 0;
+}
 
 // The tree and the read-out boxes keep a white ground and black text when
 // the pane around them takes a theme colour (and while they are disabled).
@@ -274,8 +294,9 @@ bool MDIForm1::MDIForm_Load()
     Settle_Toolbar();
     Declare1::Load_Option_RTN();
     Declare1::Syori_FLG = 0;
-    // Copies that an earlier run left unfinished (stopped or killed).
-    FrameDb::Remove_Stale_Copies(Declare1::Data_Path);
+    // Copies that an earlier run left unfinished (stopped or killed), in the
+    // data folder and the folders that backups went to.
+    FrameDb::Remove_Stale_Copies_Everywhere();
     MDIForm_Load2();
     Modu1::Set_Color_Theme_RTN(QString());
     return true;
@@ -683,12 +704,13 @@ void MDIForm1::END_RTN(int& Cancel)
         }
         FrameDb::Close();
         // The exit copies: only of a database that opened cleanly in this
-        // run, so that a damaged or missing file never replaces a good copy.
+        // run and passes the engine's check now, so that a damaged or
+        // missing file never replaces a good copy.
         if (FrameDb::Sekisan_Opened_Clean())
-            err = FrameDb::Copy_DB_File(DB_Sekisan_Path, BK_Sekisan_Path);
+            err = Exit_Copy(DB_Sekisan_Path, BK_Sekisan_Path);
         ob::forms::DoEvents();
         if (err == 0 && FrameDb::Tanka_Opened_Clean())
-            err = FrameDb::Copy_DB_File(DB_Tanka_Path, BK_Tanka_Path);
+            err = Exit_Copy(DB_Tanka_Path, BK_Tanka_Path);
         ob::forms::DoEvents();
     } catch (...) {
         const ob::forms::CaughtError caught = ob::forms::readCaughtError(std::current_exception());

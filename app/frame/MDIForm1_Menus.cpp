@@ -679,22 +679,20 @@ void MDIForm1::Initialise_Database(bool sekisan)
         MDIForm_Load2();
         return;
     }
-    if (QFileInfo::exists(live)) {
-        const QFileInfo li(live);
-        const QString keep = li.absolutePath() + QLatin1Char('/') + li.completeBaseName() + QStringLiteral("_初期化前.")
-                             + li.suffix();
-        if (const int err = FrameDb::Copy_DB_File(live, keep)) {
-            MsgBox(QStringLiteral("使用しているデータの控えを作成できませんでした。\r\nデータは消去していません。"),
-                   Buttons::OK, Caution);
-            (void)err;
-            MDIForm_Load2();
-            return;
-        }
-    }
-    if (const int err = FrameDb::Copy_DB_File(templ, live))
-        report(err);
-    else
+    // Under the sole use of the file, as a restore: refused while another
+    // program uses it; the live file is kept under a name of its own.
+    using Outcome = FrameDb::Replacement::Outcome;
+    const FrameDb::Replacement r = FrameDb::Replace_Live_File(live, templ, QStringLiteral("_初期化前"));
+    if (r.outcome == Outcome::Done && r.kept.isEmpty())
         MsgBox(QStringLiteral("初期化が終了しました。"), Buttons::OK, QString());
+    else if (r.outcome == Outcome::Done)
+        MsgBox(QStringLiteral("初期化が終了しました。\r\n初期化前のデータは ") + QFileInfo(r.kept).fileName()
+                   + QStringLiteral(" として残してあります。"),
+               Buttons::OK, QString());
+    else if (r.outcome == Outcome::In_Use)
+        MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+    else
+        report(r.err);
     MDIForm_Load2();
 }
 

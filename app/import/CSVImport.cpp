@@ -5,11 +5,11 @@
 #include "StagingRows.h"
 
 #include "runtime/errors.h"
+#include "runtime/filewrite.h"
 #include "runtime/seqfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 namespace CSV_Import {
@@ -92,18 +92,12 @@ Save_Result Write_Saved_File(const QString& path, const QString& text)
     const QStorageInfo storage(folder);
     if (storage.isValid() && !storage.isReady())
         return {ob::rt::ErrDiskNotReady, QString()};
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly))
-        return {-1, f.errorString()};
-    if (f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
-        const QString cause = f.errorString();
-        f.cancelWriting();
-        QStorageInfo after(folder);
-        if (after.isValid() && after.bytesAvailable() < enc.bytes.size())
-            return {ob::rt::ErrDiskFull, cause};
-        return {-1, cause};
+    QString why;
+    switch (const int err = ob::rt::writeFileBytes(target, enc.bytes, &why)) {
+    case 0: return {};
+    case ob::rt::ErrDiskFull: return {err, why};
+    default: return {-1, why};
     }
-    return {};
 }
 
 Save_Message Save_Failure_Message(const QString& path, const Save_Result& result)

@@ -129,7 +129,8 @@ struct Staging_Declaration {
 // CR LF after each; one empty line when there is no data row.
 QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& declaration);
 
-// Writes the saved file in CP932 through a temporary file and a rename.
+// Writes the saved file in CP932 through the program's file writer: whole,
+// or not at all with the old file as it was.
 struct Save_Result {
     int error_number = 0;   // 0 written; 61 disk full; 71 disk not ready; -1 any other failure
     QString cause;          // what went wrong, for the user

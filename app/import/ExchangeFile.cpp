@@ -3,12 +3,12 @@
 #include "NumberInput.h"
 
 #include "codepage/codepage.h"
+#include "runtime/filewrite.h"
 #include "runtime/seqfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <optional>
@@ -244,20 +244,21 @@ bool Rewrite(const QString& path, const std::vector<const Record*>& records, con
         old.close();
         if (before == bytes)
             return true;   // nothing moved: the file stays untouched
-        QFile bak(target + QStringLiteral(".bak"));
-        if (!bak.open(QIODevice::WriteOnly | QIODevice::Truncate) || bak.write(before) != before.size()
-            || !bak.flush()) {
+        QString why;
+        if (ob::rt::writeFileBytes(target + QStringLiteral(".bak"), before, &why) != 0) {
             if (message)
                 *message = QStringLiteral("%1 の控えを書き込めません。ファイルは元のままです。")
-                               .arg(QDir::toNativeSeparators(target + QStringLiteral(".bak")));
+                               .arg(QDir::toNativeSeparators(target + QStringLiteral(".bak")))
+                           + QStringLiteral("\r\n") + why;
             return false;
         }
     }
     // The bytes as they were read, not decoded and encoded again.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    QString why;
+    if (ob::rt::writeFileBytes(target, bytes, &why) != 0) {
         if (message)
-            *message = QStringLiteral("%1 を書き込めません。ファイルは元のままです。").arg(QDir::toNativeSeparators(target));
+            *message = QStringLiteral("%1 を書き込めません。ファイルは元のままです。").arg(QDir::toNativeSeparators(target))
+                       + QStringLiteral("\r\n") + why;
         return false;
     }
     return true;

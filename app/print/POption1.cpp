@@ -134,16 +134,15 @@ void POption1::Command2_Click(int Index)
 {
     if (Index == 0) {
         // A box that holds no offset is told; the dialog stays open.
-        if (!Offsets_Read())
+        if (!Offsets_Read() || !UpDate_RTN())
             return;
-        UpDate_RTN();
     }
     Unload();
 }
 
 // Written through a temporary file and a rename: a failed save leaves the
 // old file as it was.
-void POption1::UpDate_RTN()
+bool POption1::UpDate_RTN()
 {
     using namespace Declare1;
     std::array<QString, 2> values;
@@ -154,11 +153,13 @@ void POption1::UpDate_RTN()
         if (values[size_t(i)].isEmpty())
             values[size_t(i)] = QStringLiteral("0");
     }
-    if (!Write_Option_File(POption_File, {values[0], values[1]})) {
-        MsgBox(QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)"), Buttons::OK, QStringLiteral("注　意"));
-        return;
+    QString message;
+    if (!Write_Option_File(POption_File, {values[0], values[1]}, &message)) {
+        MsgBox(QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)\r\n") + message, Buttons::OK, QStringLiteral("注　意"));
+        return false;
     }
     POption_Data = values;
+    return true;
 }
 
 void POption1::Register_Routines()

@@ -22,8 +22,9 @@ public:
     ob::forms::ControlArray<QPushButton> Command2{QStringLiteral("Command2")};  // 0 更新, 1 キャンセル
     QPushButton* Command1 = nullptr;   // Enter in a box: the numbers rounded, nothing saved
 
-    // Saves both boxes into POption_Data and "POption.dat".
-    void UpDate_RTN();
+    // Saves both boxes into POption_Data and "POption.dat"; false when the
+    // file could not be written (told; the old file and values stay).
+    bool UpDate_RTN();
     void Command1_Click();
     void Command2_Click(int Index);
 

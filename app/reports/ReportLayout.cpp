@@ -5,6 +5,8 @@
 #include "CWRObject.h"
 #include "CWRReport.h"
 
+#include <QHash>
+
 namespace Reports {
 
 using kt::control::CWRObject;
@@ -87,6 +89,30 @@ void Fill_Objects(CWRReport& report, int layer, const QString& frameName, const 
     const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
     for (const QString& name : names)
         Child(*frame, name)->setText(buffer.Text(name));
+}
+
+void Page_Fill::Fill(const std::shared_ptr<CWRReport>& report, int layer, const QString& frameName,
+                     const Page_Buffer& buffer, const QStringList& names)
+{
+    if (m_report.lock() != report || m_frame != frameName || m_objects.size() != size_t(names.size())) {
+        QHash<QString, int> places;
+        for (int i = 0; i < buffer.Size(); ++i)
+            places.insert(buffer.Name(i), i);
+        m_places.clear();
+        for (const QString& name : names)
+            m_places.push_back(places.value(name, -1));
+        m_objects.assign(size_t(names.size()), nullptr);
+        m_frameObject = Frame(*report, layer, frameName);
+        m_report = report;
+        m_frame = frameName;
+    }
+    // Each object is looked up where the fill reaches it the first time, so
+    // that one the template lacks fails after the texts before it are set.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (!m_objects[i])
+            m_objects[i] = Child(*m_frameObject, names[qsizetype(i)]);
+        m_objects[i]->setText(m_places[i] < 0 ? QString() : buffer.At(m_places[i]));
+    }
 }
 
 void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,

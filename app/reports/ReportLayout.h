@@ -12,8 +12,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace kt::control {
+class CWRObject;
 class CWRReport;
 }
 
@@ -49,6 +52,22 @@ void Lay_Out_Objects(kt::control::CWRReport& report, int layer, const QString& f
 // Writes the texts of `names` from the buffer, the empty ones included.
 void Fill_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
                   const QStringList& names);
+
+// The same fill page after page: the objects of `names` in the frame, and
+// their places in the buffer, are looked up by name once for a loaded
+// report, and anew for another report (the next load) or frame.
+class Page_Fill {
+public:
+    void Fill(const std::shared_ptr<kt::control::CWRReport>& report, int layer, const QString& frameName,
+              const Page_Buffer& buffer, const QStringList& names);
+
+private:
+    std::weak_ptr<kt::control::CWRReport> m_report;
+    QString m_frame;
+    std::shared_ptr<kt::control::CWRObject> m_frameObject;
+    std::vector<std::shared_ptr<kt::control::CWRObject>> m_objects;   // null until first reached
+    std::vector<int> m_places;   // index into the buffer of each object's text, -1 for none
+};
 
 // A page that carries the block: its data frame, layout, the texts its fill
 // writes and its preview label.

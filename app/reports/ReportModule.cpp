@@ -196,7 +196,7 @@ void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
         Page_Buf.Clear();
         m_config.gather->Page(Page_Buf, run, host.source);
         Stamp_Print_Date(host);
-        Fill_Objects(*WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames);
+        m_bodyFill.Fill(WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames);
         host.sendPage(Print_Mode, WR_Report, m_config.labelPrefix + QString::number(run.Page_No));
         ++run.Page_No;
         if (pageCount >= m_config.pagesPerLoad - 1 && run.Row_No <= run.Last_Row) {

@@ -198,6 +198,7 @@ private:
 
     Module_Config m_config;
     QStringList m_bodyNames;
+    Page_Fill m_bodyFill;   // the body page's objects, looked up once a load
     std::shared_ptr<kt::control::CWRReport> WR_Report;
     std::shared_ptr<kt::control::CWRReport> WR_Report_Midashi;
     bool m_headerDue = false;   // this run sends its header page

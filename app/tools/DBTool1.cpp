@@ -153,22 +153,27 @@ QString Database_Error_Text(const ob::dao::DaoError& e)
     return QStringLiteral("データベースに異常があります。Err = %1\r\n").arg(e.number()) + e.description();
 }
 
-void Restore_Exit_Copy(const Family& f, const QString& copy);
+// The exit copy put back over the live file; `what` names the file it
+// replaces in the closing message ("開けなかったファイル").
+void Restore_Exit_Copy(const Family& f, const QString& copy, const QString& what = QStringLiteral("開けなかったファイル"));
 
 Family Family_Of(Kind kind) { return kind == Kind::Sekisan ? Sekisan_Family() : Tanka_Family(); }
 
-// A database does not open: it cannot be repaired, but its exit copy can
-// take its place, or a backup.
-void Offer_Copies_Instead(Kind kind)
+// A database does not open, or opens but is damaged inside: it cannot be
+// repaired, but its exit copy can take its place, or a backup.
+enum class Fault { Does_Not_Open, Damaged };
+void Offer_Copies_Instead(Kind kind, Fault fault = Fault::Does_Not_Open)
 {
     const Family f = Family_Of(kind);
     const QString& copy = kind == Kind::Sekisan ? BK_Sekisan_Path : BK_Tanka_Path;
     const QString live = QFileInfo(f.live).fileName();
-    QString text = live + QStringLiteral(" を開けないため、修復できません。");
+    QString text = live + (fault == Fault::Damaged ? QStringLiteral(" は壊れているため、修復できません。")
+                                                   : QStringLiteral(" を開けないため、修復できません。"));
     if (QFileInfo::exists(copy) && Database_Refusal(copy, kind).isEmpty()) {
         text += QStringLiteral("\r\n終了時のコピーがあります：\r\n") + copy + QStringLiteral("\r\nこのコピーから元に戻しますか？");
         if (MsgBox(text, Buttons::OKCancel, Caution) == Answer::OK)
-            Restore_Exit_Copy(f, copy);
+            Restore_Exit_Copy(f, copy, fault == Fault::Damaged ? QStringLiteral("壊れていたファイル")
+                                                               : QStringLiteral("開けなかったファイル"));
         return;
     }
     const QString command = kind == Kind::Sekisan ? QStringLiteral("見積データバックアップよりコピー")
@@ -193,7 +198,7 @@ bool Refused_In_Use(const QString& live, const QString& notDone)
 {
     if (!ob::dao::inUseElsewhere(live))
         return false;
-    MsgBox(In_Use_Text(live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+    MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
     return true;
 }
 
@@ -248,7 +253,7 @@ void BackUp(const Family& f)
             err = FrameDb::Copy_DB_File(f.live, *target);
     }
     if (err < 0)
-        MsgBox(In_Use_Text(f.live) + QStringLiteral("\r\nバックアップは行われませんでした。"), Buttons::OK, Caution);
+        MsgBox(FrameDb::In_Use_Text(f.live) + QStringLiteral("\r\nバックアップは行われませんでした。"), Buttons::OK, Caution);
     else if (err > 0)
         Report_Copy_Error(err);
     else
@@ -256,39 +261,43 @@ void BackUp(const Family& f)
     Reopen();
 }
 
-// Puts `source`, a database of the family's kind, in place of the live file:
-// copied beside the live file, checked, the live file kept as
-// "<name>_復元前", then renamed over it. `ask` comes after the check and
-// before anything changes. 0 when done, -1 refused or cancelled (told),
-// else the copy's error number.
-int Replace_Live(const Family& f, const QString& source, const std::function<bool()>& ask)
+// Puts `source`, a database of the family's kind, in place of the live file
+// (FrameDb::Replace_Live_File): checked beside the live file, the live file
+// kept under a name of its own with `mark`, then renamed over it. `ask`
+// comes after the check and before anything changes. 0 when done (the kept
+// copy in *kept), -1 refused or cancelled (told), else the copy's error number.
+int Replace_Live(const Family& f, const QString& source, const QString& mark, const std::function<bool()>& ask,
+                 const QString& notDone, QString* kept)
 {
-    const QString notDone = QStringLiteral("コピーは行われませんでした。");
-    if (Refused_In_Use(f.live, notDone))
+    using Outcome = FrameDb::Replacement::Outcome;
+    const FrameDb::Replacement r = FrameDb::Replace_Live_File(f.live, source, mark, [&](const QString& copy) {
+        if (const QString refusal = Database_Refusal(copy, f.kind); !refusal.isEmpty()) {
+            MsgBox(refusal + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+            return false;
+        }
+        return ask();
+    });
+    switch (r.outcome) {
+    case Outcome::Done:
+        if (kept)
+            *kept = r.kept;
+        return 0;
+    case Outcome::In_Use:
+        MsgBox(FrameDb::In_Use_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
         return -1;
-    const QString temp = Beside(f.live, QStringLiteral("temprs.mdb"));
-    if (int err = Remove_Stale(temp); err || (err = FrameDb::Copy_DB_File(source, temp)))
-        return err;
-    struct Remove_Temp {
-        QString path;
-        ~Remove_Temp() { QFile::remove(path); }
-    } cleanup{temp};
-    if (const QString refusal = Database_Refusal(temp, f.kind); !refusal.isEmpty()) {
-        MsgBox(refusal + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
-        return -1;
+    case Outcome::Refused: return -1;
+    case Outcome::Failed: break;
     }
-    if (!ask())
-        return -1;
-    // Held until the new file is in place: nobody starts on the old one meanwhile.
-    const ob::dao::FileClaim claim = ob::dao::FileClaim::take(f.live);
-    if (!claim) {
-        MsgBox(In_Use_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
-        return -1;
-    }
-    if (QFileInfo::exists(f.live))
-        if (const int err = FrameDb::Copy_DB_File(f.live, Kept_Copy_Path(f.live, QStringLiteral("_復元前"))))
-            return err;
-    return FrameDb::Replace_File(temp, f.live);
+    return r.err;
+}
+
+// "…\r\n<what> は <kept file> として残してあります。" after a replacement that kept a file.
+QString Kept_Text(const QString& done, const QString& what, const QString& kept)
+{
+    if (kept.isEmpty())
+        return done;
+    return done + QStringLiteral("\r\n") + what + QStringLiteral("は ") + QFileInfo(kept).fileName()
+           + QStringLiteral(" として残してあります。");
 }
 
 void ReStore(const Family& f)
@@ -298,31 +307,32 @@ void ReStore(const Family& f)
     ob::forms::FileRequest r{QStringLiteral("バックアップよりコピー"), f.filter, Data_Path, QString()};
     const std::optional<QString> chosen = ob::forms::prompter().openFile(r);
     if (chosen && !chosen->isEmpty()) {
-        const int err = Replace_Live(f, *chosen, [] {
-            return MsgBox(QStringLiteral("現在、使用しているデータは上書き消去されます。"), Buttons::OKCancel, Caution,
-                          Icon::None, DefaultButton::Second)
-                   == Answer::OK;
-        });
+        QString kept;
+        const int err = Replace_Live(
+            f, *chosen, QStringLiteral("_復元前"),
+            [] {
+                return MsgBox(QStringLiteral("現在、使用しているデータは上書き消去されます。"), Buttons::OKCancel, Caution,
+                              Icon::None, DefaultButton::Second)
+                       == Answer::OK;
+            },
+            QStringLiteral("コピーは行われませんでした。"), &kept);
         if (err == 0)
-            MsgBox(QStringLiteral("コピーが終了しました。"), Buttons::OK, QString());
+            MsgBox(Kept_Text(QStringLiteral("コピーが終了しました。"), QStringLiteral("コピー前のデータ"), kept), Buttons::OK,
+                   QString());
         else if (err > 0)
             Report_Copy_Error(err);
     }
     Reopen();
 }
 
-void Restore_Exit_Copy(const Family& f, const QString& copy)
+void Restore_Exit_Copy(const Family& f, const QString& copy, const QString& what)
 {
     Close_Databases();
-    const bool kept = QFileInfo::exists(f.live);
-    const int err = Replace_Live(f, copy, [] { return true; });
-    if (err == 0 && kept)
-        MsgBox(QStringLiteral("コピーが終了しました。\r\n開けなかったファイルは ")
-                   + QFileInfo(Kept_Copy_Path(f.live, QStringLiteral("_復元前"))).fileName()
-                   + QStringLiteral(" として残してあります。"),
-               Buttons::OK, QString());
-    else if (err == 0)
-        MsgBox(QStringLiteral("コピーが終了しました。"), Buttons::OK, QString());
+    QString kept;
+    const int err = Replace_Live(f, copy, QStringLiteral("_復元前"), [] { return true; },
+                                 QStringLiteral("コピーは行われませんでした。"), &kept);
+    if (err == 0)
+        MsgBox(Kept_Text(QStringLiteral("コピーが終了しました。"), what, kept), Buttons::OK, QString());
     else if (err > 0)
         Report_Copy_Error(err);
     File1::DB_Open_RTN();
@@ -392,7 +402,7 @@ void Repair()
     // The opening reads the file's header and schema only: damage deeper in
     // the file is found here, and such a file is replaced by a copy instead.
     if (Is_Damaged(DB_Sekisan)) {
-        Offer_Copies_Instead(Kind::Sekisan);
+        Offer_Copies_Instead(Kind::Sekisan, Fault::Damaged);
         return;
     }
     Windows::Unload_If_Open(QStringLiteral("SeleM1"));

@@ -1,6 +1,6 @@
 // The file side of the maintenance: which files may stand in for a live
 // database, and the replacement of a live database file by a checked one
-// written beside it (compaction and restore).
+// written beside it (the compaction).
 #include "DBTool1_Files.h"
 
 #include "DBSchema.h"
@@ -48,32 +48,6 @@ QString Database_Refusal(const QString& path, Kind kind)
     return {};
 }
 
-QString Beside(const QString& live, const QString& name)
-{
-    return QFileInfo(live).absoluteDir().filePath(name);
-}
-
-QString Kept_Copy_Path(const QString& live, const QString& mark)
-{
-    const QFileInfo li(live);
-    return li.absoluteDir().filePath(li.completeBaseName() + mark + QLatin1Char('.') + li.suffix());
-}
-
-int Remove_Stale(const QString& temp)
-{
-    if (!QFileInfo::exists(temp))
-        return 0;
-    ob::rt::faultPoint(ob::rt::fault::Remove);
-    if (!QFile::remove(temp))
-        return 70;
-    return 0;
-}
-
-QString In_Use_Text(const QString& live)
-{
-    return QFileInfo(live).fileName() + QStringLiteral(" は他のプログラムで使用中です。");
-}
-
 namespace {
 // The file's header: the engine counts every change of the file in it.
 QByteArray Header(const QString& path)
@@ -91,7 +65,7 @@ QString Compact_File(const QString& live, const QString& temp, Kind kind)
         before = Header(live);
     else
         return name + QStringLiteral("：他のプログラムで使用中です。");
-    if (Remove_Stale(temp) != 0)
+    if (FrameDb::Remove_Left_Over(temp) != 0)
         return name + QStringLiteral("：") + QFileInfo(temp).fileName() + QStringLiteral(" を削除できません。");
     try {
         ob::dao::compactDatabase(live, temp);

@@ -206,6 +206,14 @@ void Make(const QString& pristine, const QString& path)
 }
 
 const QString Pristine = QStringLiteral(OB_PRISTINE_DATA_DIR);
+
+// OB_BENCH_DATA_DIR from the environment names the folder for a build folder
+// the run may not write; without it, the build folder's bench-data.
+QString Bench_Data_Folder()
+{
+    const QString set = qEnvironmentVariable("OB_BENCH_DATA_DIR");
+    return set.isEmpty() ? QStringLiteral(OB_BENCH_DATA_DIR) : set;
+}
 const QString Sekisan_Name = QStringLiteral("OBSekisan10.mdb");
 
 } // namespace
@@ -213,7 +221,7 @@ const QString Sekisan_Name = QStringLiteral("OBSekisan10.mdb");
 QString Large_Estimate_File()
 {
     // The folder's name changes with the shape of the file it holds.
-    const QString folder = QStringLiteral(OB_BENCH_DATA_DIR "/large-%1x%2").arg(Shape.Estimates).arg(Shape.Lines_Per_Estimate());
+    const QString folder = (Bench_Data_Folder() + QStringLiteral("/large-%1x%2")).arg(Shape.Estimates).arg(Shape.Lines_Per_Estimate());
     const QString path = folder + u'/' + Sekisan_Name;
     if (!QFileInfo::exists(path) || QFileInfo(path).lastModified() < QFileInfo(Pristine + u'/' + Sekisan_Name).lastModified()) {
         QDir().mkpath(folder);

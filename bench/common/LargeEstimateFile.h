@@ -5,8 +5,8 @@
 // and lines leave behind; about 56 MB.
 //
 // The file is made from the ready data folder's estimate database the first
-// time a benchmark asks for it, and kept in the build folder
-// (bench-data/large/) for the runs after it.
+// time a benchmark asks for it, and kept in the build folder's bench-data
+// (or the folder OB_BENCH_DATA_DIR names) for the runs after it.
 #pragma once
 
 #include <QString>

@@ -4,10 +4,12 @@
 // sees them. The anchors draw the same report onto QImages through the same
 // object library's views, in the same run and alternating with the program:
 //
-// - 100 pages until the window is usable: the preview opened, 100
+// - 100 pages until the first page shows: the preview opened, 100
 //   ReportPrint calls (each formats the page and stores it) and the first
-//   page shown, against drawing the 100 pages onto QImages
-//   (ratio_to_draw_pages).
+//   page shown, against 100 bare snapshots of the page and one page drawn
+//   (ratio_to_save_pages_and_draw_one).
+// - 100 pages all shown: the same, then every page shown in turn, against
+//   drawing the 100 pages onto QImages (ratio_to_draw_pages).
 // - the last ReportPrint until the page shown is painted, against a bare
 //   snapshot of the page (a save in page-store mode) and one page drawn
 //   (ratio_to_save_and_draw).
@@ -35,6 +37,8 @@
 #include "../common/Ratio.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <cstdlib>
 
 using namespace kt::engine;
@@ -135,36 +139,80 @@ bool PlainLoad(const std::u16string& path)
 using bench::Clock;
 using bench::Seconds;
 
-void BM_HundredPagesUntilPreviewUsable(benchmark::State& state)
+// The preview opened and the 100 pages handed to it (each formatted and
+// stored), the first page shown; false when a page was refused.
+bool HandOverPages(KTDisplay30* preview, KTReport30* report)
+{
+    bool printed = true;
+    for (int i = 0; i < kPages; ++i)
+        printed &= Call(preview, 12004, {Variant::dispatch(report)}) == 0;
+    preview->window()->canvas()->grab();
+    return printed && preview->pageCount() == kPages;
+}
+
+// Alternating rounds of the preview's work, from the preview opened until
+// `shown` has shown what it must, and the anchor's; each true when done.
+void PreviewRounds(benchmark::State& state, const std::string& anchorName,
+                   const std::function<bool(KTDisplay30*, KTReport30*)>& shown,
+                   const std::function<bool(KTReport30*)>& anchor)
 {
     KTReport30* report = PageReport();
-    double programSeconds = 0, anchorSeconds = 0;
+    bench::Rounds rounds;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         KTDisplay30* preview = OpenPreview();
-        bool printed = true;
-        for (int i = 0; i < kPages; ++i)
-            printed &= Call(preview, 12004, {Variant::dispatch(report)}) == 0;
-        preview->window()->canvas()->grab();
+        const bool printed = HandOverPages(preview, report) && shown(preview, report);
         const auto t1 = Clock::now();
-        const int pages = preview->pageCount();
         ClosePreview(preview);
         const auto a0 = Clock::now();
-        bool drawn = true;
-        for (int i = 0; i < kPages; ++i)
-            drawn &= DrawPage(report);
+        const bool done = anchor(report);
         const auto a1 = Clock::now();
-        if (!printed || pages != kPages || !drawn) {
+        if (!printed || !done) {
             state.SkipWithError("the pages were not stored or drawn");
             break;
         }
-        programSeconds += Seconds(t0, t1);
-        anchorSeconds += Seconds(a0, a1);
+        rounds.Add(Seconds(t0, t1), Seconds(a0, a1));
         state.SetIterationTime(Seconds(t0, t1));
     }
-    state.counters["draw_pages_ms"] = anchorSeconds * 1000 / double(state.iterations());
-    bench::SetRatio(state, "draw_pages", programSeconds, anchorSeconds);
+    rounds.Report(state, anchorName);
     Forget(report);
+}
+
+// Until the first page shows: the preview keeps 100 pages and paints one,
+// against 100 bare snapshots of the page (saves in page-store mode) and one
+// page drawn.
+void BM_HundredPagesUntilFirstPageShown(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    PreviewRounds(state, "save_pages_and_draw_one", [](KTDisplay30*, KTReport30*) { return true; },
+                  [&folder](KTReport30* report) {
+                      bool stored = true;
+                      for (int i = 0; i < kPages; ++i)
+                          stored &= report->SaveToFile(
+                                        (folder.path() + QStringLiteral("/page%1.k30").arg(i)).toStdU16String().c_str(),
+                                        true, 1) == 0;
+                      return stored && DrawPage(report);
+                  });
+}
+
+// All 100 pages shown: the preview keeps 100 pages and shows each in turn,
+// against the 100 pages drawn onto QImages.
+void BM_HundredPagesAllShown(benchmark::State& state)
+{
+    PreviewRounds(state, "draw_pages",
+                  [](KTDisplay30* preview, KTReport30*) {
+                      for (int p = 2; p <= kPages; ++p) {
+                          preview->CommandNextPage();
+                          preview->window()->canvas()->grab();
+                      }
+                      return true;
+                  },
+                  [](KTReport30* report) {
+                      bool drawn = true;
+                      for (int i = 0; i < kPages; ++i)
+                          drawn &= DrawPage(report);
+                      return drawn;
+                  });
 }
 
 void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
@@ -250,6 +298,7 @@ void BM_PageForwardThroughAllPages(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HundredPagesUntilPreviewUsable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HundredPagesUntilFirstPageShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HundredPagesAllShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LastReportPrintToFirstPageShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PageForwardThroughAllPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

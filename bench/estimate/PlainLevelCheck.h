@@ -1,11 +1,13 @@
-// The plain-SQLite anchor of a level save where nothing changed: what such a
-// save must find out, done the plainest way. On a connection opened as the
-// program's, the level's lines are read in their order and every stored
-// field of a line is compared with its cell in a plain table of the grid's
-// cells (a text as text, a number and an amount parsed from the cell's
-// digits, a check box as 0 or 1), the sort number with the row and the group
-// with the level's; the rows behind the lines must hold nothing. Nothing
-// differs, so nothing is written.
+// The plain anchor of a level save where nothing changed: what such a save
+// must find out, done the plainest way. As the program keeps the level it
+// loaded in memory, so does the anchor: the level's lines are read once, in
+// their order, on a connection opened as the program's, into a plain copy
+// (untimed, as the program's load is). Each run compares every stored field
+// of a line in that copy with its cell in a plain table of the grid's cells
+// (a text as text, a number and an amount parsed from the cell's digits, a
+// check box as 0 or 1), the sort number with the row and the group with the
+// level's; the rows behind the lines must hold nothing. Nothing differs, so
+// nothing is written.
 #pragma once
 
 #include "ColumnTable.h"
@@ -75,7 +77,7 @@ public:
     Level_Check(const QString& dbPath, const char* table, const GridWindow::Column_Table& columns,
                 const std::vector<int>& emptyColumns, int mitumoriNo, const QString& path, int kaisou,
                 const ob::grid::FlexGrid& grid)
-        : m_empty(emptyColumns), m_path(path.toUtf8())
+        : m_empty(emptyColumns)
     {
         QByteArray sql = "SELECT ";
         for (const GridWindow::Column* c : columns.Saved_Columns()) {
@@ -88,10 +90,6 @@ public:
         }
         sql += QByteArray("ソートNO, グループ FROM ") + table
                + " WHERE 見積NO = ?1 AND 階層パス = ?2 AND 階層 = ?3 ORDER BY ソートNO, rowid";
-        m_db = plainsqlite::open(dbPath);
-        m_lines = plainsqlite::prepare(m_db, sql.constData());
-        m_no = mitumoriNo;
-        m_kaisou = kaisou;
         m_cols = grid.Cols();
         m_rows = grid.Rows();
         m_cells.reserve(size_t(m_rows * m_cols));
@@ -101,36 +99,26 @@ public:
                 m_cells.push_back(grid.TextMatrix(r, c));
                 m_checks.push_back(grid.CellCheckedAt(r, c) == ob::grid::Check::Checked ? 1 : 0);
             }
-    }
-    ~Level_Check()
-    {
-        sqlite3_finalize(m_lines);
-        plainsqlite::check(m_db, sqlite3_close(m_db), "close");
+        read(dbPath, sql, mitumoriNo, path.toUtf8(), kaisou);
     }
     Level_Check(const Level_Check&) = delete;
     Level_Check& operator=(const Level_Check&) = delete;
 
-    // Reads the level and compares it: the lines read, or -1 when a line or
-    // a row behind them differs from what is stored.
-    int run(int group = 0)
+    // Compares the level's copy with the cells: the lines compared, or -1
+    // when a line or a row behind them differs from what is stored.
+    int run(int group = 0) const
     {
-        using plainsqlite::bindCheck;
-        bindCheck(m_db, sqlite3_bind_int(m_lines, 1, m_no));
-        bindCheck(m_db, sqlite3_bind_text(m_lines, 2, m_path.constData(), int(m_path.size()), SQLITE_STATIC));
-        bindCheck(m_db, sqlite3_bind_int(m_lines, 3, m_kaisou));
-        const int n = int(m_fields.size());
-        int r = 0, rc;
+        const size_t n = m_fields.size();
+        int r = 0;
         bool same = true;
-        while (same && (rc = sqlite3_step(m_lines)) == SQLITE_ROW) {
+        for (const Line& line : m_lines) {
+            if (!same)
+                break;
             ++r;
-            same = r < m_rows && !emptyRow(r) && sqlite3_column_int64(m_lines, n) == r
-                   && sqlite3_column_int64(m_lines, n + 1) == group;
-            for (int i = 0; same && i < n; ++i)
-                same = sameField(r, i);
+            same = r < m_rows && !emptyRow(r) && line.sort == r && line.group == group;
+            for (size_t i = 0; same && i < n; ++i)
+                same = sameField(r, m_fields[i], line.values[i]);
         }
-        if (same && rc != SQLITE_DONE)
-            plainsqlite::fail(m_db, rc, "read lines");
-        plainsqlite::check(m_db, sqlite3_reset(m_lines), "reset");
         for (int row = r + 1; same && row < m_rows; ++row)
             same = cell(row, 1).isEmpty() && emptyRow(row);
         return same ? r : -1;
@@ -141,6 +129,53 @@ private:
         int col;
         char kind;   // 't' text, 'd' double, 'm' money, 'c' check box
     };
+    // A stored field as read: null, or its text, number or integer.
+    struct Value {
+        bool null = true;
+        QString text;
+        double number = 0;
+        qint64 integer = 0;
+    };
+    struct Line {
+        std::vector<Value> values;
+        qint64 sort = 0, group = 0;
+    };
+
+    void read(const QString& dbPath, const QByteArray& sql, int mitumoriNo, const QByteArray& path, int kaisou)
+    {
+        using plainsqlite::bindCheck;
+        sqlite3* db = plainsqlite::open(dbPath);
+        sqlite3_stmt* st = plainsqlite::prepare(db, sql.constData());
+        bindCheck(db, sqlite3_bind_int(st, 1, mitumoriNo));
+        bindCheck(db, sqlite3_bind_text(st, 2, path.constData(), int(path.size()), SQLITE_STATIC));
+        bindCheck(db, sqlite3_bind_int(st, 3, kaisou));
+        const int n = int(m_fields.size());
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Line line;
+            line.values.resize(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                Value& v = line.values[size_t(i)];
+                v.null = sqlite3_column_type(st, i) == SQLITE_NULL;
+                switch (m_fields[size_t(i)].kind) {
+                case 't': {
+                    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
+                    v.text = QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(st, i) / 2);
+                    break;
+                }
+                case 'd': v.number = sqlite3_column_double(st, i); break;
+                default: v.integer = sqlite3_column_int64(st, i); break;
+                }
+            }
+            line.sort = sqlite3_column_int64(st, n);
+            line.group = sqlite3_column_int64(st, n + 1);
+            m_lines.push_back(std::move(line));
+        }
+        if (rc != SQLITE_DONE)
+            plainsqlite::fail(db, rc, "read lines");
+        sqlite3_finalize(st);
+        plainsqlite::check(db, sqlite3_close(db), "close");
+    }
 
     const QString& cell(int r, int c) const { return m_cells[size_t(r * m_cols + c)]; }
 
@@ -152,36 +187,29 @@ private:
         return true;
     }
 
-    bool sameField(int r, int i) const
+    bool sameField(int r, const Field& f, const Value& v) const
     {
-        const Field& f = m_fields[size_t(i)];
-        const int type = sqlite3_column_type(m_lines, i);
-        if (type == SQLITE_NULL)
+        if (v.null)
             return false;
         switch (f.kind) {
-        case 't': {
-            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_lines, i));
-            return cell(r, f.col) == QStringView(text, sqlite3_column_bytes16(m_lines, i) / 2);
-        }
+        case 't': return cell(r, f.col) == v.text;
         case 'd': {
-            const std::optional<double> v = Number(cell(r, f.col));
-            return v && *v == sqlite3_column_double(m_lines, i);
+            const std::optional<double> d = Number(cell(r, f.col));
+            return d && *d == v.number;
         }
         case 'm': {
-            const std::optional<qint64> v = Amount(cell(r, f.col));
-            return v && *v == sqlite3_column_int64(m_lines, i);
+            const std::optional<qint64> m = Amount(cell(r, f.col));
+            return m && *m == v.integer;
         }
-        case 'c': return sqlite3_column_int64(m_lines, i) == m_checks[size_t(r * m_cols + f.col)];
+        case 'c': return v.integer == m_checks[size_t(r * m_cols + f.col)];
         }
         return false;
     }
 
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_lines = nullptr;
     std::vector<Field> m_fields;
     std::vector<int> m_empty;
-    QByteArray m_path;
-    int m_no = 0, m_kaisou = 0, m_rows = 0, m_cols = 0;
+    std::vector<Line> m_lines;
+    int m_rows = 0, m_cols = 0;
     std::vector<QString> m_cells;
     std::vector<char> m_checks;
 };

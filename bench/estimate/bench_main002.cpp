@@ -9,8 +9,8 @@
 // the same writes and the same re-read on a connection opened as the
 // program's is. The save of a level where nothing changed, and of a timber
 // list where nothing changed, is printed as "ratio_to_plain_check" against
-// plain SQLite reading the level and finding that nothing differs
-// (PlainLevelCheck.h); leaving such a level for the cover in the main window
+// plain code comparing the level's copy in memory with the cells and finding
+// that nothing differs (PlainLevelCheck.h); leaving such a level for the cover in the main window
 // is bench_main002_leave. The level load from a cold start (no lines held) is
 // printed against plain SQLite reading the same rows and formatting them with
 // snprintf.
@@ -476,23 +476,14 @@ struct PlainSave {
 // it (deletion scan, roll-up, estimate totals) and after it as the program
 // does it: the estimate's lines read anew (Open_qdMitumori2_1) and the main
 // window's tree rebuilt from them. Its time against the plain save above,
-// measured first (its writes on another connection are then settled by one
-// untimed save of the program, so they do not count against it).
+// the two alternating round by round; each side writes values the other has
+// not just stored. Before each of the program's saves the level is loaded
+// anew, untimed, as a user loads it before editing it (the plain save's
+// writes came from another connection).
 void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
-    double anchorSeconds = 0;
-    int anchorRuns = 0;
-    {
-        PlainSave plain(s);
-        for (; anchorRuns < 5; ++anchorRuns) {
-            const auto a0 = Clock::now();
-            if (plain.run(anchorRuns) != 8000)
-                state.SkipWithError("the plain read found other than 8,000 lines");
-            anchorSeconds += seconds(a0, Clock::now());
-        }
-    }
     int n = 0;
     auto change = [&] {
         ++n;
@@ -501,11 +492,18 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
             g.SetTextMatrix(r, S::Col_Bikou, QStringLiteral("備考%1").arg(n));
         }
     };
+    auto load = [&] {
+        File1::Open_qdMitumori2_1();
+        File1::Open_qdMitumori2_2();
+        s.w->Set_Data_RTN2_Sekisan();
+    };
     change();
     if (!s.w->UpDate_Sekisan2_TBL())
         state.SkipWithError("the save failed");
-    double saveSeconds = 0;
+    PlainSave plain(s);
+    bench::Rounds rounds;
     for (auto _ : state) {
+        load();
         change();
         Modu1::Tree_Node_Keys.clear();
         const auto t0 = Clock::now();
@@ -520,21 +518,26 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
             state.SkipWithError("the save did not rebuild the tree");
             break;
         }
-        saveSeconds += seconds(t0, t1);
+        const auto a0 = Clock::now();
+        const int plainRows = plain.run(n);
+        const auto a1 = Clock::now();
+        if (plainRows != 8000) {
+            state.SkipWithError("the plain read found other than 8,000 lines");
+            break;
+        }
+        rounds.Add(seconds(t0, t1), seconds(a0, a1));
         state.SetIterationTime(seconds(t0, t1));
     }
-    const double save = state.iterations() ? saveSeconds / double(state.iterations()) : 0;
-    const double anchor = anchorSeconds / anchorRuns;
+    load();
     state.counters["tree_nodes"] = double(Modu1::Tree_Node_Keys.size());
-    state.counters["plain_sqlite_ms"] = anchor * 1000;
-    bench::SetRatio(state, "plain_sqlite", save, anchor);
+    rounds.Report(state, "plain_sqlite");
 }
-BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The save of a level just loaded, where nothing changed: what leaving a
-// level that was only looked at costs. Against plain SQLite finding the same
-// (PlainLevelCheck.h: the level read and compared with the cells, nothing
-// written), the two alternating.
+// level that was only looked at costs. Against plain code finding the same
+// (PlainLevelCheck.h: the level's copy in memory compared with the cells,
+// nothing written), the two alternating.
 void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
 {
     Screen& s = screen();
@@ -548,7 +551,7 @@ void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
     s.w->Set_Data_RTN2_Sekisan();
     plainlevel::Level_Check plain(DB_Sekisan_Path, "積算2", Main002Columns::Sekisan_Table(),
                                   Main002Keisan::Empty_Columns(false), 1, QStringLiteral("0"), 1, *s.w->vsFlexGrid1);
-    double saveSeconds = 0, plainSeconds = 0;
+    bench::Rounds rounds;
     for (auto _ : state) {
         File1::Open_qdMitumori2_2();
         s.w->Set_Data_RTN2_Sekisan();
@@ -569,12 +572,10 @@ void BM_SaveUnchangedLevel_8000Lines(benchmark::State& state)
             state.SkipWithError("plain SQLite found the level changed");
             break;
         }
-        saveSeconds += seconds(t0, t1);
-        plainSeconds += seconds(t1, t2);
+        rounds.Add(seconds(t0, t1), seconds(t1, t2));
         state.SetIterationTime(seconds(t0, t1));
     }
-    state.counters["plain_check_ms"] = plainSeconds * 1000 / double(std::max<int64_t>(1, state.iterations()));
-    bench::SetRatio(state, "plain_check", saveSeconds, plainSeconds);
+    rounds.Report(state, "plain_check");
 }
 BENCHMARK(BM_SaveUnchangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -729,7 +730,7 @@ void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
     std::optional<plainlevel::Level_Check> plain;
     plain.emplace(DB_Sekisan_Path, "材積1", Main002Columns::Zaiseki_Table(), Main002Keisan::Empty_Columns(true), 2,
                   QStringLiteral("0_9001"), 2, *s.w->vsFlexGrid1);
-    double saveSeconds = 0, plainSeconds = 0;
+    bench::Rounds rounds;
     for (auto _ : state) {
         File2::Open_qdZaiseki1_2();
         s.w->Set_Data_RTN2_Zaiseki();
@@ -750,8 +751,7 @@ void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
             state.SkipWithError("plain SQLite found the timber list changed");
             break;
         }
-        saveSeconds += seconds(t0, t1);
-        plainSeconds += seconds(t1, t2);
+        rounds.Add(seconds(t0, t1), seconds(t1, t2));
         state.SetIterationTime(seconds(t0, t1));
     }
     plain.reset();
@@ -760,8 +760,7 @@ void BM_SaveUnchangedTimberList_8000Lines(benchmark::State& state)
     File2::Open_qdZaiseki1_1();
     Modu1::Set_Tree_RTN();
     s.w->Main002_Tree_Click("s");
-    state.counters["plain_check_ms"] = plainSeconds * 1000 / double(std::max<int64_t>(1, state.iterations()));
-    bench::SetRatio(state, "plain_check", saveSeconds, plainSeconds);
+    rounds.Report(state, "plain_check");
 }
 BENCHMARK(BM_SaveUnchangedTimberList_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -1,8 +1,12 @@
 // The master editor with a master of 8,000 lines: opening it, editing every
 // line and closing it (which stores every line in one transaction), against
 // plain SQLite reading the same rows and updating the same fields of every
-// row in one transaction, on the same file with the same journal mode, in
-// the same run. The figure is the ratio of the two.
+// row in one transaction, on the same file, through a connection opened once
+// with the program's settings and kept open as the editor's is. Each side
+// writes values the other has not just stored, so that both change every
+// row (journal, page writes and the flush at commit on both sides), and each
+// side's values are read back after its round. The rounds alternate; the
+// figure is the ratio of the medians, ratio_min and ratio_max the spread.
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "EditMast1.h"
@@ -25,6 +29,7 @@
 #include "../common/Ratio.h"
 
 #include <chrono>
+#include <functional>
 
 using namespace Declare1;
 
@@ -40,6 +45,13 @@ QApplication& app()
     static char* argv[] = {name, nullptr};
     static QApplication* a = new QApplication(argc, argv);
     return *a;
+}
+
+// The anchor's connection, opened once with the program's settings.
+sqlite3* Plain_Connection()
+{
+    static sqlite3* db = plainsqlite::open(DB_Tanka_Path);
+    return db;
 }
 
 struct Data {
@@ -61,6 +73,7 @@ struct Data {
                      "SELECT i, '名称' || i, '規格' || i, 'm', 8000000, 10000000, 12000000, 0, '備考' || i FROM n;");
         plainsqlite::check(db, sqlite3_close(db), "close");
         File1::DB_Open_RTN();
+        Plain_Connection();
     }
 };
 
@@ -75,6 +88,11 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The value the editor gives line r in round n, and the anchor's: never
+// the one the other side has just stored.
+qint64 Editor_Value(int n, int r) { return 1000 + n + r; }
+qint64 Plain_Value(int n, int r) { return 500000 + n + r; }
+
 // One open, edit and close of the editor; every line's 原価1 changes.
 double Editor_Cycle(int n)
 {
@@ -85,9 +103,25 @@ double Editor_Cycle(int n)
     editor.Show();
     ob::grid::FlexGrid& g = *editor.vsFlexGrid1;
     for (int r = 1; r <= Lines; ++r)
-        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(1000 + n + r));
+        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(Editor_Value(n, r)));
     editor.Unload();
     return seconds(t0);
+}
+
+
+// True when every line's 原価1 holds what value(r) gives, read in ソート order
+// through a connection of its own (the two timed ones keep their caches).
+bool Stored(const std::function<qint64(int)>& value)
+{
+    sqlite3* db = plainsqlite::open(DB_Tanka_Path);
+    sqlite3_stmt* st = plainsqlite::prepare(db, "SELECT 原価1 FROM 資材 ORDER BY ソート");
+    int r = 0;
+    bool same = true;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        same = same && sqlite3_column_int64(st, 0) == value(++r) * 10000;
+    sqlite3_finalize(st);
+    plainsqlite::check(db, sqlite3_close(db), "close");
+    return same && r == Lines;
 }
 
 // The same rows read in ソート order, then every row's fields updated by its
@@ -95,9 +129,7 @@ double Editor_Cycle(int n)
 double Plain_Cycle(int n)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    sqlite3* db = nullptr;
-    db = plainsqlite::open(DB_Tanka_Path);
-    plainsqlite::exec(db, "PRAGMA journal_mode = DELETE");
+    sqlite3* db = Plain_Connection();
     struct Row {
         qint64 id;
         QByteArray name, grade, unit, note;
@@ -126,7 +158,7 @@ double Plain_Cycle(int n)
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 3, row.grade.constData(), int(row.grade.size()), SQLITE_STATIC));
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 4, row.unit.constData(), int(row.unit.size()), SQLITE_STATIC));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 5, row.shiire));
-        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 6, (1000 + n + r) * 10000LL));
+        plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 6, Plain_Value(n, r) * 10000));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 7, row.g2));
         plainsqlite::bindCheck(db, sqlite3_bind_int64(st, 8, row.g3));
         plainsqlite::bindCheck(db, sqlite3_bind_text(st, 9, row.note.constData(), int(row.note.size()), SQLITE_STATIC));
@@ -135,24 +167,32 @@ double Plain_Cycle(int n)
     }
     plainsqlite::exec(db, "COMMIT");
     sqlite3_finalize(st);
-    plainsqlite::check(db, sqlite3_close(db), "close");
     return seconds(t0);
 }
 
 void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
 {
     data();
-    double editor = 0, plain = 0;
+    bench::Rounds rounds;
     int n = 0;
     for (auto _ : state) {
         ++n;
-        editor += Editor_Cycle(n);
-        plain += Plain_Cycle(n);
+        const double editor = Editor_Cycle(n);
+        if (!Stored([n](int r) { return Editor_Value(n, r); })) {
+            state.SkipWithError("the editor did not store every line");
+            return;
+        }
+        const double plain = Plain_Cycle(n);
+        if (!Stored([n](int r) { return Plain_Value(n, r); })) {
+            state.SkipWithError("the anchor did not store every line");
+            return;
+        }
+        rounds.Add(editor, plain);
+        state.SetIterationTime(editor);
     }
-    state.counters["editor_ms"] = editor / n * 1000;
-    state.counters["plain_sqlite_ms"] = plain / n * 1000;
-    bench::SetRatio(state, "plain_sqlite", editor, plain);
+    state.counters["editor_ms"] = bench::Rounds::Median(rounds.program) * 1000;
+    rounds.Report(state, "plain_sqlite");
 }
-BENCHMARK(BM_EditMast1_OpenEditSave_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditMast1_OpenEditSave_8000Lines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace

@@ -8,8 +8,9 @@
 // the ratio kit / direct (ratio_to_direct) are the figures (goal at most 2, and at most 0.5 s
 // for the 100 pages), with the ratio of the two files' sizes and the module's
 // own share (loads, layout, gather and fill, with no page sent) beside them. LibreOffice
-// headless converting the same estimate as a sheet (its CSV text) to PDF is
-// printed beside it as the user-level reference, when it is installed.
+// headless converting the same printed lines (a UTF-8 CSV read as UTF-8) to
+// PDF is printed beside it as the user-level reference, when it is installed
+// and its PDF is read back holding every one of those texts.
 // The detail with a header page (header page and body pages, both templates
 // laid out once per load) prints 100 pages in the same run: its seconds and
 // its ratio to the detail's 100 pages (goal at most 1.2) are beside them.
@@ -39,6 +40,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -79,26 +81,79 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Seconds LibreOffice headless takes to turn the estimate's CSV into a PDF;
-// negative when it is not installed.
-double LibreOffice_Seconds(const Report_Sample::Estimate& e, const QString& folder)
+// The lines the kit prints, page after page: one CSV line per page line that
+// holds a text, the line's texts in the page's family order.
+QString Printed_Lines_Csv(const std::vector<Reports::Page_Buffer>& pages, QStringList& texts)
+{
+    const auto quoted = [](QString t) { return u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    QString out;
+    for (const Reports::Page_Buffer& page : pages) {
+        for (int line = 1; line <= page.Shape().lines; ++line) {
+            QStringList fields;
+            bool any = false;
+            for (const QString& family : page.Shape().families) {
+                const QString t = page.Text(family + QString::number(line));
+                any = any || !t.trimmed().isEmpty();
+                fields << quoted(t);
+                if (!t.trimmed().isEmpty())
+                    texts << t;
+            }
+            if (any)
+                out += fields.join(u',') + u'\n';
+        }
+    }
+    return out;
+}
+
+// A text without its blanks, as a PDF's text may come out split.
+QString Without_Blanks(QString t)
+{
+    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    return t;
+}
+
+// Seconds LibreOffice headless takes to turn the printed lines, as a UTF-8
+// CSV read as UTF-8, into a PDF; negative when it is not installed or its
+// PDF does not hold the lines' texts (then its time is not a reference).
+double LibreOffice_Seconds(const std::vector<Reports::Page_Buffer>& pages, const QString& folder)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (soffice.isEmpty()) {
+        std::printf("user-level reference: LibreOffice (soffice) is not installed here; not measured\n");
         return -1;
-    const QString csv = folder + QStringLiteral("/estimate.csv");
+    }
+    const QString csv = folder + QStringLiteral("/bench_report_lines.csv");
+    const QString pdf = folder + QStringLiteral("/bench_report_lines.pdf");
+    QStringList texts;
     QFile f(csv);
     if (!f.open(QIODevice::WriteOnly))
         return -1;
-    f.write(SheetTable::CSV_Text(*e.cells, SheetTable::Table::Jikkou1).toUtf8());
+    f.write(Printed_Lines_Csv(pages, texts).toUtf8());
     f.close();
+    QFile::remove(pdf);
     const auto t0 = Clock::now();
     QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                      QStringLiteral("--outdir"), folder, csv});
+    // The CSV filter's options: comma, double quote, UTF-8 (76), from line 1.
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder, csv});
     if (!p.waitForFinished(300000) || p.exitCode() != 0)
         return -1;
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    // Its PDF must hold every printed text, read right, before its time counts.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(120000) || text.exitCode() != 0) {
+        std::printf("user-level reference: its PDF could not be read back; not measured\n");
+        return -1;
+    }
+    const QString got = Without_Blanks(QString::fromUtf8(text.readAllStandardOutput()));
+    for (const QString& t : texts) {
+        if (!got.contains(Without_Blanks(t))) {
+            std::printf("user-level reference: its PDF lacks \"%s\"; not measured\n", qPrintable(t));
+            return -1;
+        }
+    }
+    return seconds;
 }
 
 void BM_DetailEstimateToPdf(benchmark::State& state)
@@ -190,11 +245,10 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
     const double directBytes = double(QFileInfo(directFile).size());
     state.counters["kit_bytes_over_direct"] = directBytes > 0 ? double(QFileInfo(kitFile).size()) / directBytes : 0;
 
-    const double office = LibreOffice_Seconds(e, folder);
-    if (office < 0)
-        std::printf("user-level reference: LibreOffice (soffice) is not installed here; not measured\n");
-    else
-        std::printf("user-level reference: LibreOffice headless %.3f s, %.1f x the kit's run\n", office,
+    const double office = LibreOffice_Seconds(pages, folder);
+    if (office >= 0)
+        std::printf("user-level reference: LibreOffice headless, the lines of the same %d pages: %.3f s, %.1f x the kit's run\n",
+                    int(pages.size()), office,
                     kitMedian > 0 ? office / kitMedian : 0.0);
 }
 BENCHMARK(BM_DetailEstimateToPdf)->Unit(benchmark::kMillisecond)->MinTime(6.0);

@@ -14,7 +14,9 @@
 //   memory ("peak_resident_mb", the process's high-water mark from the start
 //   of the command);
 // - the backup of that estimate database against `cp` of the same file into
-//   the same folder ("ratio_to_cp").
+//   the same folder ("ratio_to_cp");
+// - the exit copy of program end on that file, its check included, against
+//   the same two plain copies.
 // ratio_min and ratio_max beside a ratio are the least and greatest of the
 // rounds' own ratios.
 #include "DBSchema.h"
@@ -23,6 +25,9 @@
 #include "File1.h"
 
 #include "FrameBindings.h"
+#include "FrameDb.h"
+
+#include "dao/Dao.h"
 
 #include "forms/Prompter.h"
 
@@ -238,33 +243,7 @@ BENCHMARK(BM_Renumber_VsPlainSql)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // ---- The whole commands on the large file --------------------------------------
 
-// The times of the rounds, the program's and its anchor's.
-struct Rounds {
-    std::vector<double> program, anchor;
-
-    void Add(double p, double a)
-    {
-        program.push_back(p);
-        anchor.push_back(a);
-    }
-    static double Median(std::vector<double> t)
-    {
-        std::sort(t.begin(), t.end());
-        return t.empty() ? 0 : t[t.size() / 2];
-    }
-    void Report(benchmark::State& state, const std::string& anchorName) const
-    {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < program.size(); ++i)
-            ratios.push_back(program[i] / anchor[i]);
-        state.counters[anchorName + "_ms"] = 1000 * Median(anchor);
-        bench::SetRatio(state, anchorName, Median(program), Median(anchor));
-        if (!ratios.empty()) {
-            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-        }
-    }
-};
+using bench::Rounds;
 
 // The process's resident high-water mark, in MB; Reset_Peak starts it anew.
 void Reset_Peak()
@@ -397,6 +376,27 @@ bool Durable_Copy(const QString& source, const QString& target)
     return ok;
 }
 
+// The two anchors of a copy of the estimate database that took `t`: `cp`
+// into `copied`, then the durable plain copy there; false (the state told)
+// when one fails.
+bool Plain_Copies(benchmark::State& state, const QString& copied, double t, Rounds& rounds, Rounds& durable)
+{
+    auto start = std::chrono::steady_clock::now();
+    if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
+        state.SkipWithError("cp failed");
+        return false;
+    }
+    rounds.Add(t, Seconds_Since(start));
+    QFile::remove(copied);
+    start = std::chrono::steady_clock::now();
+    if (!Durable_Copy(DB_Sekisan_Path, copied)) {
+        state.SkipWithError("the plain durable copy failed");
+        return false;
+    }
+    durable.Add(t, Seconds_Since(start));
+    return true;
+}
+
 // The backup of the open estimate database into the data folder, the
 // command's close and reopening of the databases included, against `cp`,
 // and against the plain copy that does what the backup must: the bytes
@@ -421,19 +421,8 @@ void BM_Backup_LargeFile(benchmark::State& state)
             return;
         }
         state.SetIterationTime(t);
-        start = std::chrono::steady_clock::now();
-        if (QProcess::execute(QStringLiteral("cp"), {DB_Sekisan_Path, copied}) != 0) {
-            state.SkipWithError("cp failed");
+        if (!Plain_Copies(state, copied, t, rounds, durable))
             return;
-        }
-        rounds.Add(t, Seconds_Since(start));
-        QFile::remove(copied);
-        start = std::chrono::steady_clock::now();
-        if (!Durable_Copy(DB_Sekisan_Path, copied)) {
-            state.SkipWithError("the plain durable copy failed");
-            return;
-        }
-        durable.Add(t, Seconds_Since(start));
     }
     File1::DB_Close_RTN();
     durable.Report(state, "durable_copy");
@@ -441,6 +430,66 @@ void BM_Backup_LargeFile(benchmark::State& state)
     state.counters["file_mb"] = double(QFileInfo(DB_Sekisan_Path).size()) / (1 << 20);
 }
 BENCHMARK(BM_Backup_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The engine's quick check on a plain connection opened as the program opens
+// its own; false when the file does not pass.
+bool Plain_Quick_Check(const QString& path)
+{
+    sqlite3* db = plainsqlite::open(path);
+    sqlite3_stmt* st = nullptr;
+    plainsqlite::check(db, sqlite3_prepare_v2(db, "PRAGMA quick_check(20)", -1, &st, nullptr), "prepare");
+    bool ok = sqlite3_step(st) == SQLITE_ROW && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    plainsqlite::check(db, sqlite3_close(db), "close");
+    return ok;
+}
+
+// The exit copy of program end on that estimate database, made only of a
+// file that passes the engine's quick check, against the same work in plain
+// code (the quick check on a plain connection, then the durable plain copy:
+// "ratio_to_plain_check_and_copy"), against the durable plain copy alone
+// (the exit copy's work before it was checked) and against `cp`;
+// "check_ms" is the program's check alone.
+void BM_ExitCopy_LargeFile(benchmark::State& state)
+{
+    Large_Folder f;
+    const QString target = f.dir.filePath(QStringLiteral("BKSekisan10.mdb"));
+    const QString copied = f.dir.filePath(QStringLiteral("cp.mdb"));
+    Rounds rounds, durable, plain;
+    std::vector<double> checks;
+    for (auto _ : state) {
+        QFile::remove(target);
+        QFile::remove(copied);
+        auto start = std::chrono::steady_clock::now();
+        if (FrameDb::Exit_Copy(DB_Sekisan_Path, target) != 0) {
+            state.SkipWithError("the exit copy was not made");
+            return;
+        }
+        const double t = Seconds_Since(start);
+        state.SetIterationTime(t);
+        start = std::chrono::steady_clock::now();
+        if (ob::dao::quickCheckDatabase(DB_Sekisan_Path) != u"ok") {
+            state.SkipWithError("the file does not pass the check");
+            return;
+        }
+        checks.push_back(Seconds_Since(start));
+        if (!Plain_Copies(state, copied, t, rounds, durable))
+            return;
+        QFile::remove(copied);
+        start = std::chrono::steady_clock::now();
+        if (!Plain_Quick_Check(DB_Sekisan_Path) || !Durable_Copy(DB_Sekisan_Path, copied)) {
+            state.SkipWithError("the plain check and copy failed");
+            return;
+        }
+        plain.Add(t, Seconds_Since(start));
+    }
+    plain.Report(state, "plain_check_and_copy");
+    durable.Report(state, "durable_copy");
+    rounds.Report(state, "cp");
+    state.counters["check_ms"] = 1000 * Rounds::Median(checks);
+    state.counters["file_mb"] = double(QFileInfo(DB_Sekisan_Path).size()) / (1 << 20);
+}
+BENCHMARK(BM_ExitCopy_LargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

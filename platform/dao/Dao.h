@@ -286,6 +286,9 @@ public:
     // found. A read that fails outright is its error. What the check reads
     // stays in this connection's page cache for the work that follows.
     QString check() const;
+    // The engine's quick check: every page and every row read, the indexes
+    // not compared with their rows. "ok", or the first problems found.
+    QString quickCheck() const;
 
     // Transactions nest (savepoints); only the outermost commit writes.
     // Prefer Transaction or inTransaction to calling these by hand.
@@ -425,6 +428,8 @@ void compactDatabase(const QString& source, const QString& target);
 // Database::check of a closed database file, on a connection of its own: a
 // file that does not open gives the opening's error.
 QString checkDatabase(const QString& path);
+// The same with Database::quickCheck.
+QString quickCheckDatabase(const QString& path);
 
 // Checks a table, query or field name: not empty, at most 64 characters, no
 // leading blank, none of . ! ` [ ] or control characters. Error 3125.

@@ -766,14 +766,11 @@ void compactDatabase(const QString& source, const QString& target)
     src.close();
 }
 
-QString Database::check() const
+namespace {
+QString Run_Check(DbCore& c, const char* pragma)
 {
-    DbCore& c = core();
-    // Not quick_check: that one leaves out whether every row is in each of
-    // its table's indexes, and work that reads a table through a damaged
-    // index would miss rows.
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check(20)", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(c.db, pragma, -1, &st, nullptr);
     if (rc != SQLITE_OK)
         raiseSqlite(c.db, rc, c.path);
     QStringList found;
@@ -784,11 +781,30 @@ QString Database::check() const
         raiseSqlite(c.db, rc, c.path);
     return found.join(u'\n');
 }
+} // namespace
+
+QString Database::check() const
+{
+    // Not quick_check: that one leaves out whether every row is in each of
+    // its table's indexes, and work that reads a table through a damaged
+    // index would miss rows.
+    return Run_Check(core(), "PRAGMA integrity_check(20)");
+}
+
+QString Database::quickCheck() const { return Run_Check(core(), "PRAGMA quick_check(20)"); }
 
 QString checkDatabase(const QString& path)
 {
     Database db = Database::open(path);
     const QString found = db.check();
+    db.close();
+    return found;
+}
+
+QString quickCheckDatabase(const QString& path)
+{
+    Database db = Database::open(path);
+    const QString found = db.quickCheck();
     db.close();
     return found;
 }

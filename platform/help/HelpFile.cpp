@@ -58,10 +58,15 @@ std::optional<QByteArray> HelpFile::read(const QString& objectPath) const
 }
 
 namespace {
+// A damaged container's listing can run on without end (its chunks chained
+// in a ring): the listing stops after more files than a help file holds.
+constexpr qsizetype Most_Files = 65536;
+
 int collect(chmFile*, chmUnitInfo* ui, void* context)
 {
-    static_cast<QStringList*>(context)->append(QString::fromUtf8(ui->path));
-    return CHM_ENUMERATOR_CONTINUE;
+    auto* out = static_cast<QStringList*>(context);
+    out->append(QString::fromUtf8(ui->path));
+    return out->size() < Most_Files ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
 }
 } // namespace
 

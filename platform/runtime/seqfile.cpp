@@ -2,12 +2,12 @@
 
 #include "codepage/codepage.h"
 #include "errors.h"
+#include "filewrite.h"
 #include "text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ob::rt {
 
@@ -159,28 +159,23 @@ bool SeqWriter::commit(const QString& path, QString* message) const
 
 bool writeTextFile(const QString& path, const QString& text, QString* message)
 {
-    const QString target = resolvePath(path);
-    const codepage::Encoded enc = codepage::encode(text);
-    if (!enc.ok) {
-        if (message)
-            *message = enc.message() + QStringLiteral("\r\n(") + QDir::toNativeSeparators(target) + u')';
-        return false;
+    return writeTextFiles({{path, text}}, message);
+}
+
+bool writeTextFiles(const std::vector<std::pair<QString, QString>>& files, QString* message)
+{
+    std::vector<std::pair<QString, QByteArray>> encoded;
+    for (const auto& [path, text] : files) {
+        const QString target = resolvePath(path);
+        const codepage::Encoded enc = codepage::encode(text);
+        if (!enc.ok) {
+            if (message)
+                *message = enc.message() + QStringLiteral("\r\n(") + QDir::toNativeSeparators(target) + u')';
+            return false;
+        }
+        encoded.emplace_back(target, enc.bytes);
     }
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (message)
-            *message = QStringLiteral("ファイルを書き込めません。(%1)\r\n%2")
-                           .arg(QDir::toNativeSeparators(target), f.errorString());
-        return false;
-    }
-    if (f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
-        if (message)
-            *message = QStringLiteral("ファイルの書き込みに失敗しました。ディスクの空き容量を確認して下さい。(%1)\r\n%2")
-                           .arg(QDir::toNativeSeparators(target), f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFilesBytes(encoded, message) == 0;
 }
 
 } // namespace ob::rt

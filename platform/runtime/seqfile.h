@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace ob::rt {
 
 // Finds a file whose name differs only in case (a data folder copied from
@@ -78,8 +81,13 @@ private:
     QString text_;
 };
 
-// Writes text (already in its line form) to a file in CP932 through a
-// temporary file and a rename; the commit step of SeqWriter.
+// Writes text (already in its line form) to a file in CP932 through the
+// program's file writer (filewrite.h); the commit step of SeqWriter. False,
+// with the user's message (the full-disk text on a full disk), when the file
+// could not be written whole; the old file then stays as it was.
 bool writeTextFile(const QString& path, const QString& text, QString* message = nullptr);
+// Several text files written as one (writeFilesBytes): a failure leaves all
+// of them as they were.
+bool writeTextFiles(const std::vector<std::pair<QString, QString>>& files, QString* message = nullptr);
 
 } // namespace ob::rt

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace wr {
@@ -230,11 +231,16 @@ WRResult DoublePass(WRDrawer& drawer, const KTRect& r, WRBorderStyle copy, float
     const float dy = float(std::llabs(std::int64_t(n.bottom) - n.top) - std::llabs(oldH)) / 2.0f;
     const std::int32_t ux = RoundHalfAway(double(dx * 254000.0f / float(drawer.resX())));
     const std::int32_t uy = RoundHalfAway(double(dy * 254000.0f / float(drawer.resX())));
+    // A damaged record's radius (any 32-bit value) stays in range as it grows.
+    const auto grown = [](std::int32_t radius, std::int32_t by) {
+        return std::int32_t(std::clamp<std::int64_t>(std::int64_t(radius) + by, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
     for (int i = 0; i < 8; i += 2) {
         if (copy.round[i] != 0)
-            copy.round[i] += ux;
+            copy.round[i] = grown(copy.round[i], ux);
         if (copy.round[i + 1] != 0)
-            copy.round[i + 1] += uy;
+            copy.round[i + 1] = grown(copy.round[i + 1], uy);
     }
     return StrokeOutline(drawer, n, copy);
 }

@@ -1,30 +1,64 @@
-# Sourced by the fuzz scripts that run one target under AddressSanitizer:
-#   asan_fuzz_build TARGET...   configures and builds the separate clang
-#                               build in build-fuzz; sets $build and, for the
-#                               corpus, $work="$build/fuzz-NAME-corpus"
+# Sourced by the fuzz scripts. Every target is built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, undefined behaviour ending the run like a
+# crash, in one separate clang build (build-fuzz, or $build when the caller
+# set it):
+#   asan_fuzz_build TARGET...   configures and builds it; sets $build and, for
+#                               the corpus, $work="$build/fuzz-NAME-corpus"
 #   asan_fuzz_run TARGET SECONDS MAX_LEN
-#                               runs libFuzzer from $work and fails on any
-#                               crash, leak or hang
+#                               runs libFuzzer on $work and fails on any
+#                               sanitizer report, crash, leak or hang
+#   fuzz_verdict LOG CRASHES    fails, naming the saved inputs, when the run
+#                               logged in LOG reported anything or left an
+#                               input in the folder CRASHES
 # The caller sets NAME before asan_fuzz_build (the corpus folder's name).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build="$root/build-fuzz"
+build=${build:-$root/build-fuzz}
+case $build in /*) ;; *) build="$root/$build" ;; esac
+fuzz_flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The font system's own caches outlive every input (targets that lay out text).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitize/lsan.supp:print_suppressions=0}
 
 asan_fuzz_build() {
-  local flags="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer -g -O1"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" >/dev/null
+    -DCMAKE_C_FLAGS="$fuzz_flags" -DCMAKE_CXX_FLAGS="$fuzz_flags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$build" -j3 "${targets[@]}"
-  work="$build/fuzz-${NAME}-corpus"
+  work="$build/fuzz-${NAME:-objects}-corpus"
   mkdir -p "$work"
 }
 
+# A report of any sanitizer, or of libFuzzer itself, in the log.
+fuzz_verdict() {
+  local log=$1 crashes=$2 status=0
+  if grep -qE 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|SUMMARY: ' "$log"; then
+    echo "   sanitizer report in $log:"
+    grep -m 5 -E 'runtime error:|ERROR: |SUMMARY: ' "$log" | sed 's/^/     /'
+    status=1
+  fi
+  # slow-unit files only say that an input took long on a busy machine
+  local saved
+  saved=$(find "$crashes" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
+          -o -name 'timeout-*' \) 2>/dev/null | tr '\n' ' ')
+  if [ -n "$saved" ]; then
+    echo "   inputs saved: $saved"
+    status=1
+  elif [ $status -ne 0 ]; then
+    echo "   (no input was saved)"
+  fi
+  return $status
+}
+
 asan_fuzz_run() {
-  cd "$build/bin"
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  exec "./$1" -max_total_time="$2" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$3" -print_final_stats=1 "$work"
+  local crashes="$build/fuzz-${NAME}-crashes" log="$build/fuzz-${NAME}.log" status=0
+  mkdir -p "$crashes"
+  ( cd "$build/bin" && "./$1" -max_total_time="$2" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$3" -print_final_stats=1 -artifact_prefix="$crashes/" "$work" ) 2>&1 | tee "$log" || status=1
+  echo "== $1: $(grep -E '^stat::number_of_executed_units' "$log" || echo 'no stats')"
+  fuzz_verdict "$log" "$crashes" || status=1
+  return $status
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the split of text pasted from the clipboard (rows by line feed,
-# cells by TAB) under AddressSanitizer (run by hand).
+# cells by TAB) under AddressSanitizer and UndefinedBehaviorSanitizer (run by hand).
 #   tools/fuzz/run-clipboard-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
-# a few small files and fails on any crash, leak or hang.
+# a few small files and fails on any sanitizer report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=clipboard

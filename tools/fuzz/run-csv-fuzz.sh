@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the CSV reader of the CSV import (code pages, lines with quoted
 # line breaks, the field split and the saved line form) under
-# AddressSanitizer (run by hand).
+# AddressSanitizer and UndefinedBehaviorSanitizer (run by hand).
 #   tools/fuzz/run-csv-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
-# a few small files and fails on any crash, leak or hang.
+# a few small files and fails on any sanitizer report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=csv

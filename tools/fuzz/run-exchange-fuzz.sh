@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of the structure, fittings and room-area exchange files,
 # the staging sheets' cells of their records and the records' moves, under
-# AddressSanitizer (run by hand).
+# AddressSanitizer and UndefinedBehaviorSanitizer (run by hand).
 #   tools/fuzz/run-exchange-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
-# one well-formed file of each kind and fails on any crash, leak or hang.
+# one well-formed file of each kind and fails on any sanitizer report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=exchange

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Fuzzes the number format pictures (parser and formatter) under
-# AddressSanitizer. Run by hand:
+# AddressSanitizer and UndefinedBehaviorSanitizer. Run by hand:
 #   tools/fuzz/run-format-fuzz.sh [seconds, default 600] [build folder, default build-fuzz]
-# A crash leaves its input in <build>/fuzz-objects/format/crashes/ and makes
-# the script fail.
+# Any sanitizer report, crash, leak or hang leaves its input in
+# <build>/fuzz-objects/format/crashes/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
-cmake --build "$build" -j3 --target fuzz_objects_format
+. tools/fuzz/asan-fuzz.sh
+asan_fuzz_build fuzz_objects_format
 
 work="$build/fuzz-objects/format"
 mkdir -p "$work/corpus" "$work/crashes"
@@ -38,7 +37,7 @@ PICTURES
 
 status=0
 ( cd "$work" && nice -n 19 "../../bin/fuzz_objects_format" corpus -max_total_time="$seconds" \
-    -artifact_prefix=crashes/ -rss_limit_mb=2048 -max_len=512 -print_final_stats=1 > fuzz.log 2>&1 ) || status=1
+    -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -max_len=512 -print_final_stats=1 > fuzz.log 2>&1 ) || status=1
 echo "== fuzz_objects_format: $(grep -E '^stat::number_of_executed_units' "$work/fuzz.log" || echo 'no stats')"
-if ls "$work/crashes/"* >/dev/null 2>&1; then echo "   crash inputs in $work/crashes"; status=1; fi
+fuzz_verdict "$work/fuzz.log" "$work/crashes" || status=1
 exit $status

@@ -4,25 +4,22 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; every loaded record is
 # drawn too (shapes and images at 600 and 30 dpi). Run by hand:
 #   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz] [targets...]
-# The targets run side by side at low priority; a crash leaves its input
-# in <build>/fuzz-objects/<target>/ and makes the script fail.
+# The targets run side by side at low priority; any sanitizer report, crash,
+# leak or hang leaves its input in <build>/fuzz-objects/<target>/crashes/ and
+# makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
 targets="${*:3}"
 targets=${targets:-box frame circle line font text number image picture}
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DOB_FUZZ=ON >/dev/null
-cmake --build "$build" -j4 $(for t in $targets; do echo --target fuzz_objects_$t; done)
+. tools/fuzz/asan-fuzz.sh
+asan_fuzz_build $(for t in $targets; do echo fuzz_objects_$t; done)
 
 work="$build/fuzz-objects"
-# The font system's own caches outlive every input (the text and number targets draw).
-export LSAN_OPTIONS=suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0
 seeds() {  # the hand-written fixtures as binary seeds
   case $1 in
-    box|frame) echo box_set.hex ;;
+    box|frame) echo box_set.hex box_round_min.hex ;;
     circle) echo circle_set.hex ;;
     line) echo line_set.hex line_legacy.hex ;;
     font) echo font_default.hex ;;
@@ -38,6 +35,8 @@ for t in $targets; do
   for s in $(seeds "$t"); do
     sed 's/#.*//' "tests/fixtures/objects/$s" | xxd -r -p > "$work/$t/corpus/${s%.hex}.bin"
   done
+  # The picture readers also start from small JPEG and TIFF files.
+  if [ "$t" = picture ]; then cp tests/fuzz/objects/picture/* "$work/$t/corpus/"; fi
   ( cd "$work/$t" && nice -n 19 "../../bin/fuzz_objects_$t" corpus -max_total_time="$seconds" \
       -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 > fuzz.log 2>&1 ) &
   pids+=($!)
@@ -48,7 +47,6 @@ for i in "${!pids[@]}"; do
 done
 for t in $targets; do
   echo "== fuzz_objects_$t: $(grep -E '^stat::number_of_executed_units' "$work/$t/fuzz.log" || echo 'no stats')"
-  # slow-unit files only say that an input took long on a busy machine
-  if ls "$work/$t/crashes/"{crash,leak,oom,timeout}-* >/dev/null 2>&1; then echo "   crash inputs in $work/$t/crashes"; status=1; fi
+  fuzz_verdict "$work/$t/fuzz.log" "$work/$t/crashes" || status=1
 done
 exit $status

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the reader of the program's settings files (CP932 decoding, the
 # "Input #" and "Line Input #" readings, numbers read from the values, the
-# quoted write form read back) under AddressSanitizer (run by hand).
+# quoted write form read back) under AddressSanitizer and UndefinedBehaviorSanitizer (run by hand).
 #   tools/fuzz/run-seqfile-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
-# a few small files and fails on any crash, leak or hang.
+# a few small files and fails on any sanitizer report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=seqfile

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the printer settings record reader under AddressSanitizer (run by hand).
+# Fuzzes the printer settings record reader under AddressSanitizer and UndefinedBehaviorSanitizer (run by hand).
 #   tools/fuzz/run-settings-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
-# one well-formed record and fails on any crash, leak or hang.
+# one well-formed record and fails on any sanitizer report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=settings

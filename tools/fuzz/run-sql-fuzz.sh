@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of the SQL texts a database file holds (stored queries
 # that read one another, sort orders, statements, declared column types)
-# under AddressSanitizer (run by hand).
+# under AddressSanitizer and UndefinedBehaviorSanitizer (run by hand).
 #   tools/fuzz/run-sql-fuzz.sh [seconds]    default 600
 # Builds a separate clang build in build-fuzz, runs libFuzzer from a seed of
-# a few small inputs and fails on any crash, leak or hang.
+# a few small inputs and fails on any sanitizer report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=sql

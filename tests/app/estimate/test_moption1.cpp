@@ -3,6 +3,9 @@
 #include "Declare1.h"
 
 #include "forms/Prompter.h"
+#include "runtime/errors.h"
+
+#include "small_disk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,6 +213,32 @@ TEST_F(Dialog, UnwritableFileIsReported)
     EXPECT_FALSE(d->Update_MOption_Data());
     EXPECT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(QDir(Declare1::MOption_File + "/inside").exists());
+}
+
+// On a full disk the old file stays byte for byte, the full-disk text is
+// shown and the dialog stays open with the choice; once space is freed the
+// same button writes the whole file.
+TEST_F(Dialog, AFullDiskKeepsTheOldFileAndTheDialog)
+{
+    ob::testsupport::Small_Disk disk;
+    const QStringList values{"2", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    open(values);
+    Declare1::MOption_File = disk.file("MOption.dat");
+    ASSERT_TRUE(Declare1::Write_Option_File(Declare1::MOption_File, values));
+    const QByteArray before = ob::testsupport::File_Bytes(Declare1::MOption_File);
+    d->Check0(1).click();
+    disk.fill();
+    d->Command1_Click(0);
+    EXPECT_EQ(Declare1::MOption1_FLG, 1);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::MOption_File), before);
+    EXPECT_TRUE(d->Check0(1).isChecked());
+
+    disk.free();
+    const QStringList saved = update();
+    EXPECT_NE(ob::testsupport::File_Bytes(Declare1::MOption_File), before);
+    EXPECT_EQ(saved.size(), values.size());
 }
 
 } // namespace

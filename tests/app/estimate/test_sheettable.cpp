@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QMap>
 
+#include "runtime/errors.h"
+#include "small_disk.h"
+
 #include <gtest/gtest.h>
 
 using GridWindow::DataCells;
@@ -600,6 +603,30 @@ TEST(SheetTableCsv, FilesEqualTheGoldenFiles)
         ASSERT_FALSE(golden.isEmpty()) << c.golden;
         EXPECT_EQ(readAll(path), golden) << c.golden;
     }
+}
+
+// On a full disk an export leaves the file there byte for byte and tells the
+// full-disk text; with room the same export writes the whole file.
+TEST(SheetTableCsv, AFullDiskLeavesTheOldFileAndIsTold)
+{
+    ob::testsupport::Small_Disk disk;
+    Tree_Reader tree = csvFixture();
+    DataCells cells(150, static_cast<int>(Columns(Table::Jikkou1).size()));
+    Build(cells, tree, input(Table::Jikkou1, 1250000));
+    const QString path = disk.file(QStringLiteral("jikkou1.csv"));
+    ob::testsupport::Write_File(path, "old");
+    disk.fill();
+    {
+        ob::forms::ScriptedPrompter prompter;
+        EXPECT_FALSE(Write_CSV_File(cells, Table::Jikkou1, path));
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    }
+    EXPECT_EQ(ob::testsupport::File_Bytes(path), QByteArray("old"));
+    disk.free();
+    ob::forms::ScriptedPrompter prompter;
+    ASSERT_TRUE(Write_CSV_File(cells, Table::Jikkou1, path));
+    EXPECT_EQ(ob::testsupport::File_Bytes(path), readAll(QStringLiteral(OB_FIXTURES_DIR "/estimate/jikkou1.csv")));
 }
 
 TEST(SheetTableCsv, EmptyTableOrUnwritableTextGivesAMessageAndNoFile)

@@ -5,6 +5,8 @@
 #include "folder_fixture.h"
 #include "forms/Controls.h"
 #include "forms/Prompter.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 
 #include <QApplication>
 #include <QImage>
@@ -137,7 +139,9 @@ TEST_F(ColorTest, PreviewPictureOfTheChosenTheme)
     dlg.Unload();
 }
 
-TEST_F(ColorTest, FailedStoreReportsAndKeepsOldValue)
+// A store that fails is told and keeps the old value; the dialog stays open
+// with the choice, and once the file can be written Ｏ　Ｋ stores it.
+TEST_F(ColorTest, FailedStoreReportsKeepsOldValueAndTheDialog)
 {
     QDir(folder.path()).mkdir("COption.dat");   // cannot be replaced by a file
     Color dlg;
@@ -145,10 +149,33 @@ TEST_F(ColorTest, FailedStoreReportsAndKeepsOldValue)
     choose(dlg, "3");
     dlg.Command1(0).click();
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)"));
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)")));
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("注　意"));
     EXPECT_EQ(Declare1::Color_No, "1");
-    EXPECT_FALSE(dlg.IsLoaded());   // Ｏ　Ｋ still closes
+    EXPECT_TRUE(dlg.IsLoaded());
+    dlg.Command1(1).click();
+}
+
+TEST_F(ColorTest, AFullDiskKeepsTheOldFileAndTheDialog)
+{
+    ob::testsupport::Small_Disk disk;
+    Declare1::COption_File = disk.file("COption.dat");
+    ob::testsupport::Write_File(Declare1::COption_File, "\"1\"\r\n");
+    Color dlg;
+    dlg.Show();
+    choose(dlg, "3");
+    disk.fill();
+    dlg.Command1(0).click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::COption_File), QByteArray("\"1\"\r\n"));
+    EXPECT_EQ(Declare1::Color_No, "1");
+    EXPECT_TRUE(dlg.IsLoaded());
+    disk.free();
+    dlg.Command1(0).click();
+    EXPECT_FALSE(dlg.IsLoaded());
+    EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::COption_File), QByteArray("\"3\"\r\n"));
+    EXPECT_EQ(Declare1::Color_No, "3");
 }
 
 TEST_F(ColorTest, WhichWindowsTakeTheTheme)

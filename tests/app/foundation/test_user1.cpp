@@ -6,6 +6,9 @@
 #include "codepage/codepage.h"
 #include "folder_fixture.h"
 #include "forms/Prompter.h"
+#include "runtime/errors.h"
+
+#include "small_disk.h"
 
 #include <QApplication>
 #include <QImage>
@@ -43,6 +46,10 @@ protected:
         Write_Zeiritu_File(Zeiritu_File(), 10, 0);
     }
 
+    static QStringList Profile_Lines_At(const QString& path)
+    {
+        return ob::codepage::decode(ob::testsupport::File_Bytes(path)).split(QStringLiteral("\r\n"));
+    }
     // The profile file's lines, decoded.
     QStringList Profile_Lines(int n = 2) const
     {
@@ -361,6 +368,111 @@ TEST_F(User1Test, FailedSwitchLeavesTheWindowUsable)
     ASSERT_EQ(failing.asked.size(), 2u);
     EXPECT_TRUE(failing.asked[1].text.startsWith(QStringLiteral("エラーが発生しました。(User1:Command3_Click)")));
     EXPECT_TRUE(w.Unload());
+}
+
+// 登録 when the profile's files cannot be written: the old files stay byte
+// for byte, the user is told (on a full disk with the full-disk text) and the
+// window stays open with what was typed; once the disk has room the same
+// button writes every file whole. The tax rate and the bank lines are written
+// as one: with room for one file of the two, neither changes.
+TEST_F(User1Test, ASaveThatCannotBeWrittenKeepsTheOldFilesAndTheWindow)
+{
+    const struct {
+        const char* name;
+        qint64 leave;        // bytes left free on the disk; -1: the disk has room
+        bool profileBlocked; // a folder stands where the profile file goes
+    } cases[] = {{"no space", 0, false}, {"room for one file", 4096, false}, {"the profile cannot be written", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ob::testsupport::Small_Disk disk;
+        Data_Path = disk.path() + u'/';
+        SUser_File = Data_Path + SUser_Name;
+        User_File = Data_Path + User_File_Name(2);
+        ob::testsupport::Write_File(SUser_File, "\"2\"\r\n");
+        ob::testsupport::Write_File(User_File, Cp932("\"元の会社\"\r\n"));
+        ASSERT_TRUE(Write_Zeiritu_File(Zeiritu_File(), 10, 0));
+        ASSERT_TRUE(Write_Kouza_File(Kouza_File(), "元の口座", "", "", ""));
+        const QByteArray zeiritu = ob::testsupport::File_Bytes(Zeiritu_File());
+        const QByteArray kouza = ob::testsupport::File_Bytes(Kouza_File());
+        const QByteArray profile = ob::testsupport::File_Bytes(User_File);
+        Tax_Rate = 0.1;
+        prompter.asked.clear();
+        User1 w;
+        w.Load();
+        w.Text3->setText("8");
+        w.Text4->setText("新しい口座");
+        w.Text1(0).setText("新しい会社");
+        if (c.profileBlocked) {
+            QFile::remove(User_File);
+            ASSERT_TRUE(QDir().mkpath(User_File + "/inside"));
+        }
+        if (c.leave >= 0)
+            disk.fill(c.leave);
+        w.Command1_Click(0);
+        EXPECT_TRUE(w.IsLoaded());
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        if (!c.profileBlocked) {
+            EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+            EXPECT_EQ(ob::testsupport::File_Bytes(Zeiritu_File()), zeiritu);
+            EXPECT_EQ(ob::testsupport::File_Bytes(Kouza_File()), kouza);
+            EXPECT_DOUBLE_EQ(Tax_Rate, 0.1);
+            EXPECT_EQ(ob::testsupport::File_Bytes(User_File), profile);
+        }
+        EXPECT_EQ(w.Text3->text(), "8");
+        EXPECT_EQ(w.Text4->text(), "新しい口座");
+        EXPECT_EQ(w.Text1(0).text(), "新しい会社");
+
+        disk.free();
+        if (c.profileBlocked) {
+            QDir(User_File).removeRecursively();
+        }
+        prompter.asked.clear();
+        w.Command1_Click(0);
+        EXPECT_FALSE(w.IsLoaded());
+        EXPECT_EQ(prompter.asked.size(), 0u);
+        EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"8", "0"}));
+        EXPECT_EQ(ob::testsupport::File_Bytes(Kouza_File()), Cp932("新しい口座\r\n\r\n\r\n\r\n"));
+        EXPECT_EQ(Profile_Lines_At(User_File)[0], "\"新しい会社\"");
+        EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
+    }
+}
+
+// Replacing the logo writes the new picture beside the old one and renames
+// it over it: on a full disk the old picture stays whole.
+TEST_F(User1Test, ALogoThatDoesNotFitLeavesTheOldOne)
+{
+    ob::testsupport::Small_Disk disk;
+    Data_Path = disk.path() + u'/';
+    SUser_File = Data_Path + SUser_Name;
+    User_File = Data_Path + User_File_Name(2);
+    ob::testsupport::Write_File(SUser_File, "\"2\"\r\n");
+    QImage old(20, 20, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    ASSERT_TRUE(old.save(Data_Path + "ULogo2.jpg", "JPG"));
+    const QByteArray oldLogo = ob::testsupport::File_Bytes(Data_Path + "ULogo2.jpg");
+    ob::testsupport::Write_File(User_File, Cp932("\"会社\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"ULogo2.jpg\"\r\n"));
+    User_Data.fill(QString());
+    User_Data[6] = "ULogo2.jpg";
+    QImage img(200, 200, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString chosen = folder.file("new.jpg");
+    ASSERT_TRUE(img.save(chosen, "JPG", 100));
+    User1 w;
+    w.Load();
+    prompter.files.push_back(chosen);
+    w.Command2_Click(0);
+    ASSERT_EQ(w.Logo_Change_flg, 1);
+    disk.fill();
+    prompter.asked.clear();
+    w.Command1_Click(0);
+    EXPECT_TRUE(w.IsLoaded());
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_TRUE(prompter.asked.back().text.contains(ob::rt::diskFullText())) << prompter.asked.back().text.toStdString();
+    EXPECT_EQ(ob::testsupport::File_Bytes(Data_Path + "ULogo2.jpg"), oldLogo);
+    disk.free();
+    w.Command1_Click(0);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(ob::testsupport::File_Bytes(Data_Path + "ULogo2.jpg"), ob::testsupport::File_Bytes(chosen));
 }
 
 } // namespace

@@ -524,12 +524,15 @@ TEST_F(Initialise, OkKeepsACopyAndThenCopiesTheTemplate)
     Prompter p;
     p.answers = {Answer::OK, Answer::OK};
     m.mnuFiniOBT_Click();
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("OBTanka10_初期化前_*.mdb")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("現在、使用しているデータは消去されます。"),
-                                      QStringLiteral("初期化が終了しました。")}));
+                                      QStringLiteral("初期化が終了しました。\r\n初期化前のデータは ") + kept[0]
+                                          + QStringLiteral(" として残してあります。")}));
     EXPECT_EQ(p.asked[1].title, QString());
     EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
     FrameDb::Close();
-    EXPECT_TRUE(Marked(path("OBTanka10_初期化前.mdb")));
+    EXPECT_TRUE(Marked(path(kept[0].toUtf8().constData())));
     EXPECT_FALSE(Marked(path("OBTanka10.mdb")));
 }
 

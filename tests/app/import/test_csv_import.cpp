@@ -18,6 +18,8 @@
 #include "Windows.h"
 
 #include "codepage/codepage.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +378,46 @@ TEST_F(CSVImport, TheDialogAndTheGridAreTheWindowTables)
     EXPECT_EQ(Work2_FLG, 0);
     EXPECT_EQ(Windows::Current(QStringLiteral("Work2")), nullptr);
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("CSVファイルを保存しますか？"));
+}
+
+// The save on closing on a full disk: the file there stays byte for byte and
+// the full-disk text is shown, the save offered again; with room the same
+// close writes the whole file.
+TEST_F(CSVImport, TheSaveOnAFullDiskLeavesTheOldFileAndIsTold)
+{
+    ob::testsupport::Small_Disk disk;
+    const QString target = disk.file(QStringLiteral("rest.CSV"));
+    writeAll(target, "old");
+    const QString path = file("list.csv", QStringLiteral("名称,数量\r\n釘,3\r\nボルト,4\r\n"));
+    const std::vector<std::pair<Target, QString>> mapping{{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")}};
+    CSV_Sheet* w = stage(path, mapping, true);
+    ASSERT_NE(w, nullptr);
+    disk.fill();
+    prompter.asked.clear();
+    // Save (the file chosen in the dialog), the failure told, and not again.
+    prompter.answers = {Answer::OK, Answer::OK, Answer::Cancel};
+    prompter.files = {target};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    const QStringList asked = prompter.texts();
+    ASSERT_EQ(asked.size(), 3) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[1].startsWith(ob::rt::diskFullText())) << asked[1].toStdString();
+    EXPECT_EQ(asked[2], QStringLiteral("CSVファイルを保存しますか？"));
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+
+    disk.free();
+    w = stage(path, mapping, true);
+    ASSERT_NE(w, nullptr);
+    prompter.asked.clear();
+    prompter.answers = {Answer::OK, Answer::OK};
+    prompter.files = {target};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(lastMessage(), QStringLiteral("保存が終了しました。"));
+    EXPECT_EQ(readAll(target), cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"数量\",\"原価\",\"単価\",\"仕入原価\",\"備考\"\r\n"
+                                                    "\"釘\",\"\",\"\",3,0,0,0,\"\"\r\n"
+                                                    "\"ボルト\",\"\",\"\",4,0,0,0,\"\"\r\n"
+                                                    "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
 }
 
 TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)

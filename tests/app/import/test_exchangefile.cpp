@@ -5,6 +5,8 @@
 #include "StagingRows.h"
 
 #include "codepage/codepage.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,6 +299,34 @@ TEST_F(Rewriting, AFailedWriteLeavesTheFileAsItWas)
         GTEST_SKIP() << "the folder stays writable (running as root)";
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(readAll(path()), original);
+}
+
+// A move rewrites the exchange file; on a full disk, whether the copy of the
+// file as it was (".bak") or the file itself does not fit, the file stays
+// byte for byte and the failure is told with the full-disk text. With room
+// the same rewrite writes the whole file.
+TEST(RewritingOnAFullDisk, TheFileStaysAndTheFailureIsTold)
+{
+    const QByteArray original = cp932(QStringLiteral("7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n"
+                                                     "7,\"梁\",\"\",\"\",3,\"本\"\r\n"));
+    for (const qint64 leave : {0, 4096}) {
+        SCOPED_TRACE(leave);
+        ob::testsupport::Small_Disk disk;
+        const QString path = disk.file(QStringLiteral("house.Q2"));
+        writeAll(path, original);
+        const Contents c = Read(Kind::Structure, path);
+        ASSERT_TRUE(c.ok);
+        ASSERT_EQ(c.records.size(), 2u);
+        disk.fill(leave);
+        QString message;
+        EXPECT_FALSE(Rewrite(path, {&c.records[1]}, c.tail, &message));
+        EXPECT_TRUE(message.contains(ob::rt::diskFullText())) << message.toStdString();
+        EXPECT_EQ(readAll(path), original);
+        disk.free();
+        ASSERT_TRUE(Rewrite(path, {&c.records[1]}, c.tail, &message)) << message.toStdString();
+        EXPECT_EQ(readAll(path), cp932(QStringLiteral("7,\"梁\",\"\",\"\",3,\"本\"\r\n")));
+        EXPECT_EQ(readAll(path + ".bak"), original);
+    }
 }
 
 } // namespace

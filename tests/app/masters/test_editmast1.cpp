@@ -13,6 +13,8 @@
 
 #include "forms/Controls.h"
 #include "forms/Runtime.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 #include "runtime/text.h"
 #include "grid/FlexGrid.h"
 #include "grid_typing.h"
@@ -352,6 +354,29 @@ TEST_F(EditMast1Test, PasteLeavesTextsLongerThanTheirFieldsAndTheLogBox)
     editor->EditMast1_AddItem();
     EXPECT_EQ(grid().CellCheckedAt(1, EZ::Col_Maruta), Check::Unchecked);
     EXPECT_EQ(grid().TextMatrix(3, EZ::Col_Toukyu), QStringLiteral("特1"));
+}
+
+// On a full disk the export leaves the file there byte for byte and tells
+// the full-disk text; with room the same export writes the whole file.
+TEST_F(EditMast1Test, CsvOutputOnAFullDiskLeavesTheOldFileAndIsTold)
+{
+    ob::testsupport::Small_Disk disk;
+    create(QStringLiteral("内装"), false);
+    open(QStringLiteral("内装"));
+    const QString path = disk.file(QStringLiteral("out.csv"));
+    ob::testsupport::Write_File(path, "old contents\r\n");
+    grid().SetTextMatrix(2, E::Col_Meishou, QStringLiteral("床"));
+    disk.fill();
+    prompter.files.push_back(path);
+    editor->EditMast1_OutPut_CSV();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(fileBytes(path), QByteArray("old contents\r\n"));
+    disk.free();
+    prompter.files.push_back(path);
+    editor->EditMast1_OutPut_CSV();
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(fileBytes(path).endsWith("\"\x8f\xb0\",\"\",\"\",\"0\",\"0\",\"0\",\"0\",\"\"\r\n"));   // "床"
 }
 
 TEST_F(EditMast1Test, CsvOutputWritesTheGridOrLeavesAnExistingFileAlone)

@@ -12,6 +12,8 @@
 #include "forms/Controls.h"
 
 #include "forms/Runtime.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 
 #include <QApplication>
 #include <QFile>
@@ -375,6 +377,25 @@ TEST_F(KKyaku1Test, CsvOfAnEmptyGridAndAFailedWrite)
     // A folder that cannot take the file.
     EXPECT_FALSE(kkyaku1->Write_CSV_RTN(Data_Path + QStringLiteral("missing/dir/x.csv")));
     EXPECT_EQ(prompter.asked.size(), 3u);
+}
+
+// On a full disk the export leaves the file there byte for byte and tells
+// the full-disk text; with room the same export writes the whole file.
+TEST_F(KKyaku1Test, CsvOnAFullDiskLeavesTheOldFileAndIsTold)
+{
+    ob::testsupport::Small_Disk disk;
+    threeCustomers();
+    openMaster();
+    const QString path = disk.file(QStringLiteral("kokyaku.csv"));
+    ob::testsupport::Write_File(path, "old");
+    disk.fill();
+    EXPECT_FALSE(kkyaku1->Write_CSV_RTN(path));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(ob::testsupport::File_Bytes(path), QByteArray("old"));
+    disk.free();
+    EXPECT_TRUE(kkyaku1->Write_CSV_RTN(path));
+    EXPECT_EQ(ob::testsupport::File_Bytes(path), ob::codepage::encode(kkyaku1->CSV_Text()).bytes);
 }
 
 TEST_F(KKyaku1Test, RowHeightsFollowTheResizedRow)

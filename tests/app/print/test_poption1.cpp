@@ -8,6 +8,8 @@
 #include "Declare1.h"
 
 #include "forms/Prompter.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 #include "../../support/ordinary_user.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +145,9 @@ TEST_F(POption1Test, AFolderThatCannotBeWrittenKeepsTheOldFile)
     ASSERT_TRUE(QFile::setPermissions(Declare1::POption_File, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const auto answered = ordinary_user::Run([&] {
         dialog->Command2(0).click();
-        return prompter.texts() == QStringList{QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)")}
-               && prompter.asked.at(0).title == QStringLiteral("注　意") && !dialog->IsLoaded();
+        return prompter.texts().size() == 1
+               && prompter.texts()[0].startsWith(QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)"))
+               && prompter.asked.at(0).title == QStringLiteral("注　意") && dialog->IsLoaded();
     });
     QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner);
     QFile::setPermissions(Declare1::POption_File, QFile::ReadOwner | QFile::WriteOwner);
@@ -152,6 +155,30 @@ TEST_F(POption1Test, AFolderThatCannotBeWrittenKeepsTheOldFile)
         GTEST_SKIP() << "no ordinary user to check permissions with";
     EXPECT_TRUE(*answered);
     EXPECT_EQ(File_Bytes(), old);
+}
+
+// On a full disk the old file stays byte for byte, the full-disk text is
+// shown and the dialog keeps what was typed; with room the same button saves.
+TEST_F(POption1Test, AFullDiskKeepsTheOldFileAndTheDialog)
+{
+    ob::testsupport::Small_Disk disk;
+    Declare1::POption_File = disk.file(Declare1::POption_Name);
+    const QByteArray old("\"1\"\r\n\"2\"\r\n");
+    Write_Bytes(old);
+    Open();
+    dialog->Text1(0).setText(QStringLiteral("5"));
+    disk.fill();
+    dialog->Command2(0).click();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].contains(ob::rt::diskFullText())) << prompter.texts()[0].toStdString();
+    EXPECT_TRUE(dialog->IsLoaded());
+    EXPECT_EQ(dialog->Text1(0).text(), QStringLiteral("5"));
+    EXPECT_EQ(File_Bytes(), old);
+    EXPECT_EQ(Declare1::POption_Data[0], QStringLiteral("1"));
+    disk.free();
+    dialog->Command2(0).click();
+    EXPECT_FALSE(dialog->IsLoaded());
+    EXPECT_EQ(File_Bytes(), QByteArray("\"5\"\r\n\"2\"\r\n"));
 }
 
 TEST_F(POption1Test, OpensInTheMiddleOfTheMainWindow)

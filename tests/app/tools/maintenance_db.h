@@ -7,6 +7,7 @@
 #include "FrameBindings.h"
 #include "FrameDb.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace maintest {
@@ -107,6 +108,18 @@ protected:
         FrameDb::binding() = {};
     }
     QString File(const QString& name) const { return Declare1::Data_Path + name; }
+    // The names of the copies kept as "<prefix>_<date>_<time>[_n].mdb", oldest first.
+    static QStringList Kept_Copies(const QString& prefix)
+    {
+        QStringList names = QDir(Declare1::Data_Path).entryList({prefix + QStringLiteral("_*.mdb")}, QDir::Files, QDir::Time | QDir::Reversed);
+        return names;
+    }
+    // The one kept copy of that prefix ("" when there is none or more).
+    static QString Kept(const QString& prefix)
+    {
+        const QStringList names = Kept_Copies(prefix);
+        return names.size() == 1 ? names[0] : QString();
+    }
 };
 
 } // namespace maintest

@@ -307,11 +307,13 @@ TEST_F(Repair, ADatabaseThatDoesNotOpenOffersTheExitCopy)
     ASSERT_GE(prompter.texts().size(), 3);
     EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
     EXPECT_TRUE(prompter.texts()[1].endsWith("このコピーから元に戻しますか？"));
-    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBSekisan10_復元前.mdb として残してあります。");
+    const QString kept = Kept("OBSekisan10_復元前");
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは " + kept + " として残してあります。");
     EXPECT_EQ(DB_Sekisan_FLG, 1);
     File1::DB_Close_RTN();
     EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT 見積NO, 工事名称 FROM 積算1"), "4|控え");
-    EXPECT_EQ(Bytes(File("OBSekisan10_復元前.mdb")), damaged);
+    EXPECT_EQ(Bytes(File(kept)), damaged);
 }
 
 // The opening reads a file's header and schema only: a file damaged further
@@ -358,7 +360,8 @@ TEST_F(Repair, DamageBeyondTheSchemaIsFoundAndTheExitCopyOffered)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         QFile::remove(BK_Sekisan_Path);
-        QFile::remove(File("OBSekisan10_復元前.mdb"));
+        for (const QString& k : Kept_Copies("OBSekisan10_復元前"))
+            QFile::remove(File(k));
         {
             QFile f(DB_Sekisan_Path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -373,14 +376,16 @@ TEST_F(Repair, DamageBeyondTheSchemaIsFoundAndTheExitCopyOffered)
         DBTool1::DB_Shuufuku_RTN();
         EXPECT_EQ(prompter.unexpected, 0);
         ASSERT_EQ(prompter.texts().size(), 3);
-        EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
-        EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBSekisan10_復元前.mdb として残してあります。");
+        EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb は壊れているため、修復できません。"));
+        const QString kept = Kept("OBSekisan10_復元前");
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n壊れていたファイルは " + kept + " として残してあります。");
         EXPECT_EQ(DB_Sekisan_FLG, 1);
         File1::DB_Close_RTN();
         EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT count(*) FROM 積算2"), "400");
         EXPECT_EQ(ob::dao::checkDatabase(DB_Sekisan_Path), "ok");
         // The damaged file is kept as it was.
-        c.still_damaged(File("OBSekisan10_復元前.mdb"));
+        c.still_damaged(File(kept));
     }
 }
 
@@ -422,7 +427,7 @@ TEST_F(Repair, AFileOfAnotherLayoutIsDamagedAndOnlyItsExitCopyIsOffered)
         prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
         File1::DB_Open_RTN();
         const QString name = QString::fromUtf8(c.file);
-        const QString kept = QFileInfo(DBTool1::Kept_Copy_Path(live, "_復元前")).fileName();
+        const QString kept = Kept(QFileInfo(live).completeBaseName() + "_復元前");
         EXPECT_EQ(prompter.texts(),
                   (QStringList{"データベースに異常があります。",
                                name + " を開けません。\r\n終了時のコピーがあります：\r\n" + copy + "\r\nこのコピーから元に戻しますか？",
@@ -455,7 +460,7 @@ TEST_F(Repair, WhileTheMasterDoesNotOpenTheRepairOffersItsCopy)
     ASSERT_GE(prompter.texts().size(), 3);
     EXPECT_EQ(prompter.texts()[1], "OBTanka10.mdb を開けないため、修復できません。\r\n終了時のコピーがあります：\r\n" + BK_Tanka_Path
                                        + "\r\nこのコピーから元に戻しますか？");
-    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは OBTanka10_復元前.mdb として残してあります。");
+    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは " + Kept("OBTanka10_復元前") + " として残してあります。");
     EXPECT_EQ(DB_Tanka_FLG, 1);
     File1::DB_Close_RTN();
     EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT group_concat(ID) FROM 積算2"), "5");
@@ -550,10 +555,13 @@ TEST_F(BackupRestore, RoundTripBringsTheOldDataBack)
     File1::DB_Open_RTN();
     prompter.asked.clear();
     Restore(DBTool1::Kind::Sekisan, File("X.mit"), {Answer::OK, Answer::OK});
-    EXPECT_EQ(prompter.texts(), (QStringList{"現在、使用しているデータは上書き消去されます。", "コピーが終了しました。"}));
+    const QString kept = Kept("OBSekisan10_復元前");
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(prompter.texts(), (QStringList{"現在、使用しているデータは上書き消去されます。",
+                                             "コピーが終了しました。\r\nコピー前のデータは " + kept + " として残してあります。"}));
     EXPECT_EQ(DB_Sekisan_FLG, 1);
     EXPECT_EQ(Closed_Bytes(DB_Sekisan_Path), live);
-    EXPECT_EQ(Bytes(File("OBSekisan10_復元前.mdb")), changed);
+    EXPECT_EQ(Bytes(File(kept)), changed);
     EXPECT_FALSE(QFileInfo::exists(File("temprs.mdb")));
 }
 
@@ -679,7 +687,7 @@ TEST_F(BackupRestore, AMasterRestoreBringsItsIndexBack)
     ASSERT_EQ(FrameDb::Index_Names(), QStringList{"追加"});
     Restore(DBTool1::Kind::Tanka, File("m.mst"), {Answer::OK, Answer::OK});
     EXPECT_EQ(FrameDb::Index_Names(), QStringList());
-    EXPECT_TRUE(QFileInfo::exists(File("OBTanka10_復元前.mdb")));
+    EXPECT_FALSE(Kept("OBTanka10_復元前").isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The maintenance commands from the real main window's Tools menu.
 #include "../frame/FrameTestSupport.h"
+#include "db_holder.h"
+#include "maintenance_db.h"
 
 #include "DBTool1.h"
 #include "Estimate_Routines.h"
@@ -8,6 +10,7 @@
 #include "grid/FlexGrid.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -15,6 +18,25 @@ using ob::forms::Answer;
 using ob::forms::ScriptedPrompter;
 
 namespace {
+
+// The other program of the tests of a file in use (db_holder.h).
+TEST(Holder, Child) { maintest::Holder_Child(); }
+
+void Exec(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
+}
+
+// An estimate database that holds one estimate named `name`.
+void Name_Estimate(const QString& file, const QString& name)
+{
+    Exec(file, QStringLiteral("DELETE FROM 積算1; INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '%1');").arg(name));
+}
 
 using Maintenance = frametest::FrameTest;
 
@@ -75,6 +97,227 @@ TEST_F(Maintenance, TheStartRemovesCopiesAnEarlierRunLeftUnfinished)
     EXPECT_FALSE(QFileInfo::exists(path("BKTanka10.mdb.obtmp-abcdef")));
     EXPECT_TRUE(QFileInfo::exists(path("SBackUp1.mit.backup")));
     EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+}
+
+// ---- Kept copies, the exit copy of a damaged file, sole use ---------------------
+
+// The kept file a closing message names ("… は <name> として残してあります。").
+QString Kept_Name(const QString& message)
+{
+    static const QRegularExpression kept(QStringLiteral("は (\\S+\\.mdb) として残してあります。$"));
+    const QRegularExpressionMatch m = kept.match(message);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Every database file of the folder by its tables and rows.
+QMap<QString, QString> Dumps(const QString& folder)
+{
+    QMap<QString, QString> dumps;
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.mit")}, QDir::Files))
+        dumps.insert(f, maintest::Dump(QDir(folder).filePath(f)));
+    return dumps;
+}
+
+// Commands used twice in a row: whatever the user had before each one is
+// still in a file of its own, the one its closing message names, and the
+// program end (whose exit copy follows the live file) keeps them all.
+enum class Op { Init, Restore1, Restore2 };
+struct Sequence {
+    const char* name;
+    std::vector<Op> ops;
+};
+
+class Twice : public frametest::FrameTest, public testing::WithParamInterface<Sequence> {};
+
+TEST_P(Twice, EveryStateTheUserHadStaysInAFileTheMessageNames)
+{
+    Name_Estimate(path("OBSekisan10.mdb"), QStringLiteral("今日の仕事"));
+    ASSERT_TRUE(QFile::copy(path("OBSekisan10.mdb"), path("R1.mit")));
+    Name_Estimate(path("R1.mit"), QStringLiteral("控え一"));
+    ASSERT_TRUE(QFile::copy(path("OBSekisan10.mdb"), path("R2.mit")));
+    Name_Estimate(path("R2.mit"), QStringLiteral("控え二"));
+    DBTool1::Register_Routines();
+    MDIForm1& m = Start();
+    QStringList states{maintest::Dump(path("OBSekisan10.mdb"))};
+    for (const Op op : GetParam().ops) {
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK};
+        QString done;
+        if (op == Op::Init) {
+            m.Item(QStringLiteral("mnuFiniOBS"))->trigger();
+            done = QStringLiteral("初期化が終了しました。\r\n初期化前のデータは ");
+        } else {
+            p.files.push_back(path(op == Op::Restore1 ? "R1.mit" : "R2.mit"));
+            m.Item(QStringLiteral("mnuTBkup12"))->trigger();
+            done = QStringLiteral("コピーが終了しました。\r\nコピー前のデータは ");
+        }
+        ASSERT_EQ(p.texts().size(), 2) << p.texts().join(u'|').toStdString();
+        EXPECT_TRUE(p.texts()[1].startsWith(done)) << p.texts()[1].toStdString();
+        const QString kept = Kept_Name(p.texts()[1]);
+        ASSERT_FALSE(kept.isEmpty()) << p.texts()[1].toStdString();
+        // The kept file holds what the live file held before the command.
+        EXPECT_EQ(maintest::Dump(dir.filePath(kept)), states.last());
+        states << maintest::Dump(path("OBSekisan10.mdb"));
+    }
+    ScriptedPrompter p;
+    p.answers = {Answer::OK};
+    m.munFEND_Click();
+    EXPECT_EQ(quits, 1);
+    // Every state of the run is in some file of the folder.
+    const QList<QString> files = Dumps(dir.path()).values();
+    for (const QString& state : states)
+        EXPECT_TRUE(files.contains(state)) << state.left(400).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, Twice,
+                         testing::Values(Sequence{"InitInit", {Op::Init, Op::Init}},
+                                         Sequence{"RestoreRestore", {Op::Restore1, Op::Restore2}},
+                                         Sequence{"InitRestore", {Op::Init, Op::Restore1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A kept copy is named by the date and time it was taken, numbered when a
+// second one is taken in the same second; no name is ever used twice.
+TEST(KeptCopy, EachCopyHasANameOfItsOwn)
+{
+    QTemporaryDir d;
+    const QString live = d.filePath(QStringLiteral("OBSekisan10.mdb"));
+    const QString first = FrameDb::New_Kept_Copy_Path(live, QStringLiteral("_初期化前"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^OBSekisan10_初期化前_\\d{8}_\\d{6}\\.mdb$"))
+                    .match(QFileInfo(first).fileName()).hasMatch())
+        << first.toStdString();
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const QString p = FrameDb::New_Kept_Copy_Path(live, QStringLiteral("_初期化前"));
+        EXPECT_FALSE(names.contains(p));
+        names << p;
+        frametest::WriteAll(p, "kept");
+    }
+}
+
+// A database damaged inside its pages (its header and schema sound) at
+// program end: the exit copy of the run before stays, the user is told, and
+// the repair calls the file damaged and offers that copy.
+TEST_F(Maintenance, ADamagedFileNeverReplacesTheExitCopyAndTheRepairOffersIt)
+{
+    const qint64 shipped = QFileInfo(path("OBSekisan10.mdb")).size();
+    QString lines = QStringLiteral("BEGIN; INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '良い控え');");
+    for (int i = 1; i <= 2000; ++i)
+        lines += QStringLiteral("INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称) VALUES (1, '0', 1, %1, '明細%1%2');")
+                     .arg(i)
+                     .arg(QString(40, u'x'));
+    Exec(path("OBSekisan10.mdb"), lines + QStringLiteral("COMMIT;"));
+    // A page in the middle of the lines' pages.
+    const qint64 pageSize = maintest::Rows(path("OBSekisan10.mdb"), "PRAGMA page_size").toLongLong();
+    const qint64 withLines = QFileInfo(path("OBSekisan10.mdb")).size();
+    ASSERT_GT(withLines - shipped, 16 * pageSize);
+    const qint64 damagedPage = (shipped + withLines) / 2 / pageSize * pageSize;
+    DBTool1::Register_Routines();
+    {
+        MDIForm1& m = Start();
+        ScriptedPrompter p;
+        p.answers = {Answer::OK};
+        m.munFEND_Click();
+        EXPECT_EQ(p.texts().size(), 1);
+    }
+    const QByteArray good = frametest::ReadAll(path("BKSekisan10.mdb"));
+    ASSERT_EQ(good, frametest::ReadAll(path("OBSekisan10.mdb")));
+    {
+        QFile f(path("OBSekisan10.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(damagedPage);
+        f.write(QByteArray(pageSize, '\x5a'));
+    }
+    main.reset();
+    StartForm::Release_Instance();
+    FrameDb::Reset_Run_State();
+    {
+        MDIForm1& m = Start();
+        ASSERT_EQ(Declare1::DB_Sekisan_FLG, 1);   // it opens
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK};
+        m.munFEND_Click();
+        EXPECT_EQ(quits, 2);
+        ASSERT_EQ(p.texts().size(), 2) << p.texts().join(u'|').toStdString();
+        EXPECT_EQ(p.texts()[1], QStringLiteral("データベースに異常があります。（OBSekisan10.mdb）\r\n"
+                                               "終了時のコピー BKSekisan10.mdb は更新せず、前回のものを残しました。\r\n"
+                                               "次回の起動後、「データファイル修復」でこのコピーから元に戻せます。"));
+    }
+    EXPECT_EQ(frametest::ReadAll(path("BKSekisan10.mdb")), good);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.obtmp-*")}, QDir::Files), QStringList());
+
+    main.reset();
+    StartForm::Release_Instance();
+    FrameDb::Reset_Run_State();
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    p.answers = {Answer::OK, Answer::OK, Answer::OK};
+    m.Item(QStringLiteral("mnuTDBRep"))->trigger();
+    ASSERT_EQ(p.texts().size(), 3) << p.texts().join(u'|').toStdString();
+    EXPECT_TRUE(p.texts()[1].startsWith(QStringLiteral("OBSekisan10.mdb は壊れているため、修復できません。")));
+    EXPECT_TRUE(p.texts()[1].contains(path("BKSekisan10.mdb")));
+    EXPECT_TRUE(p.texts()[2].startsWith(QStringLiteral("コピーが終了しました。\r\n壊れていたファイルは OBSekisan10_復元前_")));
+    FrameDb::Close();
+    EXPECT_EQ(maintest::Rows(path("OBSekisan10.mdb"), "SELECT count(*) FROM 積算2"), "2000");
+    EXPECT_EQ(ob::dao::checkDatabase(path("OBSekisan10.mdb")), "ok");
+}
+
+// Initialisation while another program is half-way through a write to the
+// database (its transaction open, part of it in the file, the old pages in
+// the journal): refused with the restore's words, and nothing changes.
+TEST_F(Maintenance, InitialisationIsRefusedWhileAnotherProgramWrites)
+{
+    Name_Estimate(path("OBSekisan10.mdb"), QStringLiteral("今日の仕事"));
+    for (const char* how : {"spilled", "reserved", "exclusive"}) {
+        SCOPED_TRACE(how);
+        main.reset();
+        StartForm::Release_Instance();
+        FrameDb::Reset_Run_State();
+        MDIForm1& m = Start();
+        const QMap<QString, QString> before = Dumps(dir.path());
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        {
+            const auto holder = maintest::Hold(path("OBSekisan10.mdb"), how);
+            ScriptedPrompter p;
+            p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+            m.Item(QStringLiteral("mnuFiniOBS"))->trigger();
+            // (The reopening that follows may tell of the file in use too.)
+            ASSERT_GE(p.texts().size(), 2);
+            EXPECT_EQ(p.texts()[1], QStringLiteral("OBSekisan10.mdb は他のプログラムで使用中です。\r\n初期化は行われませんでした。"));
+            FrameDb::Close();
+        }
+        // The other program gone and its unfinished write rolled back by the
+        // next opening: nothing was changed.
+        Exec(path("OBSekisan10.mdb"), QStringLiteral("SELECT count(*) FROM 積算1"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), names);
+        EXPECT_EQ(Dumps(dir.path()), before);
+    }
+}
+
+// A backup killed before its rename leaves its temporary beside the backup,
+// in whatever folder the user chose; the next start removes it there too
+// (and nothing else of the folder's).
+TEST_F(Maintenance, TheStartRemovesWhatAKilledBackupLeftInItsFolder)
+{
+    QTemporaryDir elsewhere;
+    DBTool1::Register_Routines();
+    {
+        MDIForm1& m = Start();
+        ScriptedPrompter p;
+        p.files.push_back(elsewhere.filePath(QStringLiteral("SBackUp1.mit")));
+        p.answers = {Answer::OK};
+        m.Item(QStringLiteral("mnuTBkup11"))->trigger();
+        ASSERT_EQ(p.texts(), QStringList{QStringLiteral("バックアップが終了しました。")});
+    }
+    // What a kill at the copy's rename leaves, and a file of the user's.
+    for (const char* name : {"SBackUp1.mit.obtmp-Ab12Cd", "SBackUp1.mit.obtmp"})
+        frametest::WriteAll(elsewhere.filePath(QString::fromLatin1(name)), "SQLite format 3");
+    main.reset();
+    StartForm::Release_Instance();
+    FrameDb::Reset_Run_State();
+    Start();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("SBackUp1.mit.obtmp-Ab12Cd"))));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("SBackUp1.mit.obtmp"))));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("SBackUp1.mit"))));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // whether the other program holds a lock on it, is half-way through a write
 // that has already reached the file (its journal beside it), or a journal
 // lies beside it.
+#include "db_holder.h"
 #include "maintenance_db.h"
 
 #include "DBTool1.h"
@@ -25,34 +26,8 @@ using ob::forms::Answer;
 
 namespace {
 
-// The other program: holds OB_HOLD_FILE as OB_HOLD says, prints "held" and
-// waits to be killed.
-//  exclusive  BEGIN EXCLUSIVE
-//  spilled    a write too large for its cache, not committed: part of it is
-//             already in the file, the old pages in the journal
-//  reserved   BEGIN IMMEDIATE (a write begun)
-//  shared     a read transaction
-TEST(Holder, Child)
-{
-    const QByteArray file = qgetenv("OB_HOLD_FILE");
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by the tests of a file in use";
-    const QByteArray how = qgetenv("OB_HOLD");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
-    const char* sql = how == "exclusive" ? "BEGIN EXCLUSIVE"
-                      : how == "reserved" ? "BEGIN IMMEDIATE"
-                      : how == "shared"   ? "BEGIN; SELECT COUNT(*) FROM sqlite_master"
-                                          : "PRAGMA cache_size = 5; BEGIN; UPDATE 積算1 SET 工事名称 = '書きかけ';"
-                                            "CREATE TABLE 大量 (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                            "WHERE i < 3000) INSERT INTO 大量 SELECT randomblob(1000) FROM n";
-    char* msg = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-    std::puts("held");
-    std::fflush(stdout);
-    QThread::sleep(600);
-}
+// The other program (db_holder.h).
+TEST(Holder, Child) { Holder_Child(); }
 
 class InUse : public MaintenanceTest {
 protected:
@@ -77,12 +52,7 @@ protected:
         Hooks::DB_Shuufuku_RTN = nullptr;
         MaintenanceTest::TearDown();
     }
-    void Hold(const QString& file, const char* how)
-    {
-        holder = std::make_unique<ob::testsupport::Child_Run>(
-            QStringLiteral("Holder.Child"), QMap<QString, QString>{{"OB_HOLD_FILE", file}, {"OB_HOLD", how}});
-        ASSERT_TRUE(holder->Wait_For_Line("held"));
-    }
+    void Hold(const QString& file, const char* how) { holder = maintest::Hold(file, how); }
     void Release()
     {
         holder.reset();

@@ -65,7 +65,7 @@ TEST_F(KillPoints, Child)
         prompter.files.push_back(File("R.mit"));
         prompter.answers = {Answer::OK, Answer::OK};
         DBTool1::ReStore_Sekisan_RTN();
-        EXPECT_EQ(prompter.texts().value(1), "コピーが終了しました。");
+        EXPECT_TRUE(prompter.texts().value(1).startsWith("コピーが終了しました。\r\nコピー前のデータは "));
     } else if (op == "repair" || op == "repair-only") {
         prompter.answers = {Answer::OK, Answer::OK, op == "repair" ? Answer::OK : Answer::Cancel, Answer::OK};
         DBTool1::DB_Shuufuku_RTN();

@@ -10,6 +10,8 @@
 #include "codepage/codepage.h"
 #include "forms/Controls.h"
 #include "forms/Prompter.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 #include "grid/FlexGrid.h"
 #include "ime/Ime.h"
 
@@ -111,6 +113,32 @@ TEST_F(ListEditor, AHundredEntriesAreSavedAndTakenIntoUse)
     const QByteArray file = readAll(Declare1::Tanni_File);
     EXPECT_EQ(file.count("\r\n"), 100);
     EXPECT_TRUE(file.startsWith("\"u1\"\r\n\"u2\"\r\n"));
+}
+
+// On a full disk the old file stays byte for byte and the list in use with
+// it; the full-disk text is shown and the grid keeps what was typed. With room
+// the same button saves it.
+TEST_F(ListEditor, AFullDiskKeepsTheOldFileAndWhatWasTyped)
+{
+    ob::testsupport::Small_Disk disk;
+    Declare1::Tanni_File = disk.file(QStringLiteral("Tanni1.dat"));
+    ob::testsupport::Write_File(Declare1::Tanni_File, original);
+    run([&](EditTanni& d) {
+        d.Check1(0).click();
+        d.VSFlexGrid1->SetTextMatrix(1, 1, QStringLiteral("箱"));
+        disk.fill();
+        d.Command1_Click(0);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+        EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::Tanni_File), original);
+        EXPECT_EQ(d.VSFlexGrid1->TextMatrix(1, 1), QStringLiteral("箱"));
+        EXPECT_EQ(Declare1::Tanni_List[0], QStringLiteral("本"));
+        disk.free();
+        d.Command1_Click(0);
+        EXPECT_TRUE(d.Tanni_Mode().isEmpty());
+    });
+    EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::Tanni_File), QByteArray("\"\x94\xa0\"\r\n"));   // "箱"
+    EXPECT_EQ(Declare1::Tanni_List[0], QStringLiteral("箱"));
 }
 
 TEST_F(ListEditor, RefusedSavesLeaveTheFileAndTheList)

@@ -6,6 +6,9 @@
 #include "Declare1.h"
 
 #include "forms/Prompter.h"
+#include "codepage/codepage.h"
+#include "runtime/errors.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +115,31 @@ TEST_F(MoveConditions, AFailedWriteKeepsTheTemplatesInUse)
     });
     EXPECT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(Declare1::Q3Option_Data[0], QStringLiteral("15"));
+}
+
+// On a full disk the old file stays byte for byte and the full-disk text is
+// shown with the dialog still open; with room the same button stores both.
+TEST_F(MoveConditions, AFullDiskKeepsTheOldFileAndTheDialog)
+{
+    ob::forms::ScriptedPrompter prompter;
+    ob::testsupport::Small_Disk disk;
+    Declare1::Q3Option_File = disk.file(QStringLiteral("Q3Option.dat"));
+    ob::testsupport::Write_File(Declare1::Q3Option_File, "\"15\"\r\n\"\"\r\n");
+    run([&](Q3Option1& d) {
+        d.Command1_Click(3);
+        disk.fill();
+        d.Command2_Click(0);
+        EXPECT_TRUE(d.IsLoaded());
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+        EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::Q3Option_File), QByteArray("\"15\"\r\n\"\"\r\n"));
+        disk.free();
+        d.Command2_Click(0);
+        EXPECT_FALSE(d.IsLoaded());
+    });
+    EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::Q3Option_File),
+              ob::codepage::encode(QStringLiteral("\"%1\"\r\n\"%2\"\r\n").arg(Declare1::Q3Option_Data[0], Declare1::Q3Option_Data[1])).bytes);
+    EXPECT_NE(Declare1::Q3Option_Data[0], QStringLiteral("15"));
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "runtime/errors.h"
+#include "small_disk.h"
+
 #include <gtest/gtest.h>
 
 using GridWindow::DataCells;
@@ -186,6 +189,25 @@ TEST_F(Csv, TheFileIsCp932AndAFailureIsTold)
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
+}
+
+// On a full disk an export leaves the file there byte for byte and tells the
+// full-disk text; with room the same export writes the whole file.
+TEST_F(Csv, AFullDiskLeavesTheOldFileAndIsTold)
+{
+    ob::testsupport::Small_Disk disk;
+    detailLines({{"床材", "1"}, {"壁材", "2"}});
+    const QString path = disk.file("ws.csv");
+    ob::testsupport::Write_File(path, "old");
+    disk.fill();
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    EXPECT_FALSE(Main003CSV::Write_CSV_File(cells, false, path));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(ob::testsupport::File_Bytes(path), QByteArray("old"));
+    disk.free();
+    ASSERT_TRUE(Main003CSV::Write_CSV_File(cells, false, path));
+    EXPECT_EQ(ob::codepage::decode(ob::testsupport::File_Bytes(path)), Main003CSV::CSV_Text(cells, false));
 }
 
 } // namespace

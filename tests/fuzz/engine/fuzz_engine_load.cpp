@@ -1,10 +1,21 @@
-// Fuzz target: a report template read from memory, through the engine's own
-// loader, with objects created by the test object library; whatever loads is
-// written out again.
+// Fuzz target: a report template through the engine's own loader, with the
+// objects of the program's object library. The bytes are read as a template
+// opened from disk is (the file held in memory, its streams indexed), in both
+// modes, and once more from a memory container (its streams walked one by
+// one); whatever loads is written out again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include "../FuzzGuiApplication.h"
+#include <QString>
+#include <QTemporaryDir>
 
 #include "Engine.h"
 #include "EngineModule.h"
@@ -18,7 +29,7 @@ namespace {
 KTEngine30* Engine()
 {
     static KTEngine30* engine = [] {
-        SetControlLibraryFileForTesting("libKTTestCtrl.so");
+        SetControlLibraryFileForTesting("libKTCTRL30.so");
         void* out = nullptr;
         if (KCreateObject(&kt::CLSID_KTEngine30, &kt::IID_KIDispatch, &out) != 0)
             __builtin_trap();
@@ -27,24 +38,60 @@ KTEngine30* Engine()
     return engine;
 }
 
+// The file each input is written to, in a folder of this process's own.
+const std::u16string& TemplateFile()
+{
+    static QTemporaryDir folder;
+    static const std::u16string path = (folder.path() + QStringLiteral("/input.v30")).toStdU16String();
+    return path;
+}
+
+bool WriteInput(const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(QFile::encodeName(QString::fromStdU16String(TemplateFile())).constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+void WriteOut(KTReport30* report, int mode)
+{
+    auto* out = new KTFileStrg(std::make_unique<MemoryBacking>(std::vector<uint8_t>()));
+    report->WriteReportStream(out, mode);
+    ReleaseStorage(out);
+}
+
 } // namespace
+
+// The object library's texts need an application object; no screen.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::Start_Gui_Application();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     KTEngine30* engine = Engine();
+    if (!WriteInput(data, size))
+        __builtin_trap();
+    for (int mode : {0, 1}) {
+        KTReport30* report = nullptr;
+        if (engine->CreateReport(&report) != 0)
+            return 0;
+        if (report->LoadFromFile(TemplateFile().c_str(), mode) == 0)
+            WriteOut(report, mode);
+        engine->ForgetReport(report);
+        delete report;
+    }
     KTReport30* report = nullptr;
     if (engine->CreateReport(&report) != 0)
         return 0;
-    for (int mode : {0, 1}) {
-        auto* in = new KTFileStrg(std::make_unique<MemoryBacking>(std::vector<uint8_t>(data, data + size)));
-        const KTResult r = report->ReadReportStream(in, mode);
-        ReleaseStorage(in);
-        if (r == 0) {
-            auto* out = new KTFileStrg(std::make_unique<MemoryBacking>(std::vector<uint8_t>()));
-            report->WriteReportStream(out, mode);
-            ReleaseStorage(out);
-        }
-    }
+    auto* in = new KTFileStrg(std::make_unique<MemoryBacking>(std::vector<uint8_t>(data, data + size)));
+    if (report->ReadReportStream(in, 0) == 0)
+        WriteOut(report, 0);
+    ReleaseStorage(in);
     engine->ForgetReport(report);
     delete report;
     return 0;

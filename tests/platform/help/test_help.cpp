@@ -88,6 +88,18 @@ TEST_F(HelpTest, BadFilesGiveAMessageAndNoWindow)
     EXPECT_EQ(ob::help::OpenWindowCount(), shownCount);
 }
 
+// A damaged file whose listing of files runs on without end (found by the
+// fuzz target): opening it ends, with a bounded listing or a message.
+TEST_F(HelpTest, AFileWhoseListingRunsOnWithoutEndStillOpensOrIsRefused)
+{
+    QString error;
+    const auto f = ob::help::HelpFile::open(QStringLiteral(OB_FIXTURES_DIR "/help/listing-without-end.chm"), &error);
+    if (f)
+        EXPECT_LE(f->files().size(), 65536);
+    else
+        EXPECT_TRUE(error.startsWith(QStringLiteral("ヘルプファイル"))) << error.toStdString();
+}
+
 TEST_F(HelpTest, DisplayShowsTheFirstTopicAndFollowsLinks)
 {
     QString error;

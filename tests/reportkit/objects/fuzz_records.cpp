@@ -1,15 +1,18 @@
 // libFuzzer target over one record loader of the object library, chosen at
 // build time: box, circle, frame, line, image, text and number records
 // through the object's own stream loader, the font block, or the picture
-// readers. Whatever loads must save again and is drawn: shapes and images at
-// 600 and at 30 dots per inch, a text or number at 300 and at 30.
+// readers. Whatever loads must save again and is drawn into a rectangle an
+// inch wide on an image that holds it: shapes and images at 600 and at 30
+// dots per inch, a text or number at 300 and at 30; a frame on a site that
+// draws its children, as the engine's does.
 #include "DeviceContext.h"
+#include "FrameSite.h"
 #include "ObjectTestSupport.h"
 #include "WRClassCatalogue.h"
 #include "WRDib.h"
 #include "WRFont.h"
 
-#include <QGuiApplication>
+#include "../../fuzz/FuzzGuiApplication.h"
 #include <QImage>
 
 #include <cstddef>
@@ -18,9 +21,11 @@
 
 namespace {
 
+// An image that holds the object's rectangle (a quarter inch in, an inch
+// wide and half an inch high) at `dpi`, so that what is drawn lands on it.
 [[maybe_unused]] void DrawAt(WIObject* object, int dpi)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
+    QImage image(dpi * 3 / 2, dpi * 4 / 5, QImage::Format_RGB32);
     image.setDotsPerMeterX(int(dpi / 0.0254));
     image.setDotsPerMeterY(int(dpi / 0.0254));
     image.fill(Qt::white);
@@ -35,13 +40,16 @@ namespace {
     view->Release();
 }
 
-[[maybe_unused]] void LoadShape(KTClassId clsid, const uint8_t* data, size_t size, bool draw = false)
+// Shapes are drawn at 600 and 30 dpi, texts and numbers at 300 and 30.
+[[maybe_unused]] void LoadShape(KTClassId clsid, const uint8_t* data, size_t size, int dpi = 600)
 {
     WIObject* object = nullptr;
     if (KCreateObject(&clsid, &kt::IID_WIObject, reinterpret_cast<void**>(&object)) != 0)
         __builtin_trap();
-    FakeSite site;
-    object->SetSite(&site);
+    // A frame draws only on a site that can draw its children.
+    FrameSite site;
+    site.offered = clsid == kt::CLSID_WRFrame30;
+    object->SetSite(static_cast<WIContainer*>(&site));
     WIPersistStream* persist = nullptr;
     object->QueryInterface(&kt::IID_WIPersistStream, reinterpret_cast<void**>(&persist));
     persist->InitNew();
@@ -50,16 +58,10 @@ namespace {
         MemoryStream out;
         if (persist->Save(&out) != 0)
             __builtin_trap();
-        if (draw) {
-            DrawAt(object, 300);
-            DrawAt(object, 30);
-        } else {
-            // Shapes: an inch wide, half an inch high, from a quarter inch in.
-            const KTRect r{63500, 63500, 317500, 190500};
-            object->SetObjectRect(&r);
-            DrawAt(object, 600);
-            DrawAt(object, 30);
-        }
+        const KTRect r{63500, 63500, 317500, 190500};
+        object->SetObjectRect(&r);
+        DrawAt(object, dpi);
+        DrawAt(object, 30);
     }
     persist->Release();
     object->Release();
@@ -98,11 +100,7 @@ namespace {
 // Fonts and image plugins need an application object; no screen.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    fuzz::Start_Gui_Application();
     return 0;
 }
 
@@ -121,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #elif defined(OB_FUZZ_LOADER_picture)
     ReadPicture(data, size);
 #elif defined(OB_FUZZ_LOADER_text)
-    LoadShape(kt::CLSID_WRText30, data, size, true);
+    LoadShape(kt::CLSID_WRText30, data, size, 300);
 #elif defined(OB_FUZZ_LOADER_number)
-    LoadShape(kt::CLSID_WRNumber30, data, size, true);
+    LoadShape(kt::CLSID_WRNumber30, data, size, 300);
 #elif defined(OB_FUZZ_LOADER_font)
     wr::WRFont font;
     if (font.ReadFontBlock(wr::ByteView(data, size)) == 0) {

@@ -1,13 +1,16 @@
 // Backgrounds, meshes, dot patterns, rounded corners and double borders of
 // rectangular objects, measured on page images against the figures the
 // spacing and offset rules give.
+#include "HexFixture.h"
 #include "PageSupport.h"
 #include "WRBorders.h"
+#include "WRShapeRecords.h"
 #include "WREllipses.h"
 #include "WRStyles.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using namespace wr;
@@ -319,6 +322,26 @@ TEST(DoubleBorders, LowResolutionsAndRecordWidthsStillFinish)
         EXPECT_EQ(FillBackground(page.drawer, {5, 5, 190, 150}, s), 0) << dpi;
         EXPECT_EQ(DrawBorder(page.drawer, {5, 5, 190, 150}, s), 0) << dpi;
     }
+}
+
+TEST(DoubleBorders, ADamagedRecordsCornerRadiusOfInt32MinDrawsASquareCorner)
+{
+    // A corner radius below 0 draws a square corner; the passes of a double
+    // border grow and shrink the radius, and the inner one must not wrap it
+    // round into a huge rounded corner.
+    WRBoxPropertyBlock b;
+    ASSERT_EQ(LoadBoxRecord(ByteView(ReadHexFixture("box_round_min.hex")), false, b), WR_OK);
+    ASSERT_EQ(b.style.round[4], std::numeric_limits<std::int32_t>::min());
+    WRBorderStyle square = b.style;
+    square.round[4] = square.round[5] = 0;
+    const auto draw = [](const WRBorderStyle& s) {
+        Page page(600, 800, 800);
+        EXPECT_EQ(DrawBorder(page.drawer, {200, 200, 600, 600}, s), 0);
+        return page.image;
+    };
+    const QImage damaged = draw(b.style);
+    EXPECT_TRUE(Ink(damaged, 226, 226)) << "the inner outline's square top left corner";
+    EXPECT_TRUE(damaged == draw(square));
 }
 
 TEST(Ellipses, ADashedEllipseKeepsOneDashPhaseRoundItsFourQuarters)

@@ -29,6 +29,7 @@
 
 #include <bit>
 #include <string_view>
+#include <utility>
 
 using namespace Declare1;
 using ob::forms::Buttons;
@@ -240,15 +241,21 @@ Main002::Main002(QWidget* parent)
         return false;
     };
     h.pasteSkipsColumn = [](int c) { return computedColumn(c); };
-    h.pasteField = [this](int, int c, QString& field) {
+    // A field that is no number for its cell, or longer than its field, is
+    // left out and told after the paste.
+    h.pasteField = [this](int r, int c, QString& field) {
+        const QString caption = ob::rt::Trim(vsFlexGrid1->TextMatrix(0, c));
         if (vsFlexGrid1->ColDataType(c) != DataType::Text) {
-            if (Main002Keisan::Take_Pasted_Number(field, vsFlexGrid1->ColDataType(c) == DataType::Double))
-                return true;
-            m_pasteRefused = true;
+            const Number_Input::Reading typed =
+                Main002Keisan::Take_Pasted_Number(field, vsFlexGrid1->ColDataType(c) == DataType::Double);
+            if (!typed.ok())
+                m_pasteLeft.Add(typed, r, caption);
+            return typed.ok();
+        }
+        if (const int n = Main002Columns::Text_Length(!sekisan(), c); n > 0 && field.size() > n) {
+            m_pasteLeft.Add_Too_Long(r, caption, n);
             return false;
         }
-        if (const int n = Main002Columns::Text_Length(!sekisan(), c); n > 0 && field.size() > n)
-            field.truncate(n);
         return true;
     };
     h.afterPasteCell = [this](int r, int c) {
@@ -932,12 +939,10 @@ void Main002::Main002_Get_Clipboard()
 {
     if (refuseReadOnly())
         return;
-    m_pasteRefused = false;
+    m_pasteLeft = {};
     m_contract->Get_Clipboard();
-    if (m_pasteRefused) {
-        m_pasteRefused = false;
-        MsgBox(Number_Input::Paste_Left_Cells_Message(), Buttons::OK, Title);
-    }
+    if (const Number_Input::Paste_Left_Cells left = std::exchange(m_pasteLeft, {}); !left.Empty())
+        MsgBox(left.Message(), Buttons::OK, Title);
 }
 
 void Main002::Main002_Array()

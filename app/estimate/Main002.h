@@ -201,7 +201,7 @@ private:
     bool m_readOnly = false;
     QString m_editOld;            // the text of the cell whose edit started last
     int m_editRow = -1, m_editCol = -1;
-    bool m_pasteRefused = false;  // a pasted field was not a number
+    Number_Input::Paste_Left_Cells m_pasteLeft;   // the cells a paste left as they were
 };
 
 // Registers, under the names the main window calls ("Main002.Show",

@@ -32,7 +32,14 @@ bool listPriceBase() { return MOption_Data[7] == QLatin1String("1"); }
 bool purchaseInUse() { return MOption_Data[8] == QLatin1String("1"); }
 bool optionOn(int i) { return ob::rt::Val(MOption_Data[size_t(i)]) == 1; }
 
-void warn(const QString& text) { ob::forms::MsgBox(text, ob::forms::Buttons::OK, Title); }
+// True while a calculation is tried quietly (Try_Keisan): nothing is told.
+bool quiet = false;
+
+void warn(const QString& text)
+{
+    if (!quiet)
+        ob::forms::MsgBox(text, ob::forms::Buttons::OK, Title);
+}
 
 double plain(double v) { return v == 0 ? 0.0 : v; }   // no "-0"
 
@@ -127,8 +134,11 @@ Number_Input::Reading Main002Keisan::Number_Cell(const QString& typed, bool doub
         r.status = Status::Not_A_Number;
         return r;
     }
-    // A quantity of 400 digits would read as 0.
-    if (doubleColumn && Number_Input::Read(*plain, Number_Input::Range::Double).status == Status::Too_Large) {
+    // A figure beyond what its column stores is refused: a quantity of 400
+    // digits would read as 0, a price beyond the money range (of 309 digits
+    // too) would be kept as text that reads as 0.
+    const auto range = doubleColumn ? Number_Input::Range::Double : Number_Input::Range::Money;
+    if (Number_Input::Read(*plain, range).status == Status::Too_Large) {
         r.status = Status::Too_Large;
         return r;
     }
@@ -137,13 +147,12 @@ Number_Input::Reading Main002Keisan::Number_Cell(const QString& typed, bool doub
     return r;
 }
 
-bool Main002Keisan::Take_Pasted_Number(QString& field, bool doubleColumn)
+Number_Input::Reading Main002Keisan::Take_Pasted_Number(QString& field, bool doubleColumn)
 {
     const Number_Input::Reading r = Number_Cell(field, doubleColumn);
-    if (!r.ok())
-        return false;
-    field = r.text;
-    return true;
+    if (r.ok())
+        field = r.text;
+    return r;
 }
 
 QString Main002Keisan::Number_Cell_Message(const Number_Input::Reading& refused, const QString& caption)
@@ -489,32 +498,44 @@ void Main002Keisan::calculateEdit(int r, int c, const std::function<void()>& cal
     runOrUndo(r, calculation);
 }
 
-void Main002Keisan::Sekisan_Keisan(int Row, int Col)
+void Main002Keisan::sekisanSteps(int Row, int Col)
 {
     const Layout& L = *m_sekisan;
-    calculateEdit(Row, Col, [&] {
-        if (Col == S::Col_Suuryou)
-            quantityChain(L, Row, L.ko < 0 || num(Row, L.ko) != 2);
-        else
-            priceColumn(L, Row, Col);
-    });
+    if (Col == S::Col_Suuryou)
+        quantityChain(L, Row, L.ko < 0 || num(Row, L.ko) != 2);
+    else
+        priceColumn(L, Row, Col);
+}
+
+void Main002Keisan::zaisekiSteps(int Row, int Col)
+{
+    const Layout& L = *m_zaiseki;
+    if (Col >= Z::Col_Atsu && Col <= Z::Col_Naga) {
+        stepVolume(Row);
+        if (num(Row, Z::Col_Suuryou) != 0) {
+            stepTotalVolume(Row);
+            quantityChain(L, Row, true);
+        }
+    } else if (Col == Z::Col_Suuryou) {
+        stepTotalVolume(Row);
+        quantityChain(L, Row, true);
+    } else {
+        priceColumn(L, Row, Col);
+    }
+}
+
+void Main002Keisan::Sekisan_Keisan(int Row, int Col)
+{
+    calculateEdit(Row, Col, [&] { sekisanSteps(Row, Col); });
 }
 
 void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
 {
-    const Layout& L = *m_zaiseki;
-    calculateEdit(Row, Col, [&] {
-        if (Col >= Z::Col_Atsu && Col <= Z::Col_Naga) {
-            stepVolume(Row);
-            if (num(Row, Z::Col_Suuryou) != 0) {
-                stepTotalVolume(Row);
-                quantityChain(L, Row, true);
-            }
-        } else if (Col == Z::Col_Suuryou) {
-            stepTotalVolume(Row);
-            quantityChain(L, Row, true);
-        } else {
-            priceColumn(L, Row, Col);
-        }
-    });
+    calculateEdit(Row, Col, [&] { zaisekiSteps(Row, Col); });
+}
+
+bool Main002Keisan::Try_Keisan(bool timber, int Row, int Col)
+{
+    ob::forms::ScopedFlag<bool> silent(quiet, true);
+    return runOrUndo(Row, [&] { timber ? zaisekiSteps(Row, Col) : sekisanSteps(Row, Col); });
 }

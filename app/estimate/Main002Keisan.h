@@ -61,6 +61,10 @@ public:
 
     void Sekisan_Keisan(int Row, int Col);
     void Zaiseki_Keisan(int Row, int Col);
+    // The same calculation of a standard (timber false) or timber line run
+    // quietly: false when a figure overflows, the row's cells and the totals
+    // then as they were before it. Nothing is told or taken out.
+    bool Try_Keisan(bool timber, int Row, int Col);
     static void Uritanka_Marume_RTN(Money Price, Money& Result);
 
     void Set_Goukei_Genka_Kingaku(Money New, Money Old);
@@ -90,15 +94,16 @@ public:
     static std::optional<QString> Number_Text(const QString& typed);
     // A number typed or pasted into a number cell of the detail grid or the
     // worksheet: its plain text (Number_Text) as text, or refused when it is
-    // no number or, in a double column, beyond the double range (amounts
-    // beyond the money range are the calculation's overflow, told and taken
-    // out there). Only the status and the text are set.
+    // no number or beyond what the column stores (the double range, the
+    // money range); an amount that overflows the money range only as a
+    // product is the calculation's overflow, told and taken out there. Only
+    // the status and the text are set.
     static Number_Input::Reading Number_Cell(const QString& typed, bool doubleColumn);
     // The message of a refused number cell under that column caption.
     static QString Number_Cell_Message(const Number_Input::Reading& refused, const QString& caption);
-    // A field pasted into a number cell, made its plain number; false (the
-    // cell is left as it is) for a field Number_Cell refuses.
-    static bool Take_Pasted_Number(QString& field, bool doubleColumn);
+    // A field pasted into a number cell, made its plain number; refused (the
+    // cell is left as it is) as Number_Cell refuses it.
+    static Number_Input::Reading Take_Pasted_Number(QString& field, bool doubleColumn);
 
 private:
     Money money(int r, int c) const;
@@ -123,6 +128,9 @@ private:
     void sellingChain(const Layout& L, int r);   // Amount, Profit, Final profit rate, Final profit
     void quantityChain(const Layout& L, int r, bool unitPrice);
     bool priceColumn(const Layout& L, int r, int c);
+    // The steps of Sekisan_Keisan and Zaiseki_Keisan.
+    void sekisanSteps(int Row, int Col);
+    void zaisekiSteps(int Row, int Col);
     // Runs a line calculation; when a figure overflows, the row's cells and
     // the totals are put back as they were before it and false is returned.
     bool runOrUndo(int r, const std::function<void()>& calculation);

@@ -1,5 +1,6 @@
 #include "TableWindow.h"
 
+#include "Keisan_Goukei.h"
 #include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
@@ -278,14 +279,18 @@ void Table_Window::Discount_Edited(int Row, int Col)
     std::optional<ob::rt::Money> total;
     try {
         total = SheetTable::Apply_Discount(m_cells, m_table, m_baseRow, m_sums, Cost_Shown());
+        // The total becomes the estimate amount: its tax and profit must fit too.
+        if (total)
+            Keisan::Goukei_Box_Texts(*total);
     } catch (const ob::rt::RuntimeError& e) {
         if (e.number() != ob::rt::ErrOverflow)
             throw;
-        // A total beyond the money range: the old discount is put back.
+        // A total or a figure of the totals panel beyond the money range:
+        // the old discount is put back.
         g.SetTextMatrix(Row, Col, m_discountText);
         SheetTable::Apply_Discount(m_cells, m_table, m_baseRow, m_sums, Cost_Shown());
-        ob::forms::MsgBox(QStringLiteral("金額が大きすぎるため計算できません。"), ob::forms::Buttons::OK, Title,
-                          ob::forms::Icon::Exclamation);
+        ob::forms::MsgBox(Number_Input::Cell_Message({Number_Input::Status::Too_Large}, QStringLiteral("値引き")),
+                          ob::forms::Buttons::OK, Title, ob::forms::Icon::Exclamation);
         return;
     }
     if (!total)

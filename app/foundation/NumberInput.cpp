@@ -218,11 +218,6 @@ std::optional<double> Double_Of(const QString& typed, Exponent exponent)
     return r.ok() ? std::optional<double>(r.value) : std::nullopt;
 }
 
-QString Paste_Left_Cells_Message()
-{
-    return QStringLiteral("数値でないため貼り付けなかった欄があります。");
-}
-
 QString Cell_Message(const Reading& r, const QString& caption)
 {
     if (r.status == Status::Too_Large)
@@ -235,6 +230,35 @@ QString Line_Message(const Reading& r, int line, const QString& caption)
     if (r.status == Status::Too_Large)
         return QStringLiteral("%1 行目の「%2」の値が大きすぎます。").arg(line).arg(caption);
     return QStringLiteral("%1 行目の「%2」は数値ではありません。").arg(line).arg(caption);
+}
+
+QString Too_Long_Message(int line, const QString& caption, int length)
+{
+    return QStringLiteral("%1 行目の「%2」は %3 文字までです。").arg(line).arg(caption).arg(length);
+}
+
+namespace {
+constexpr int Paste_Lines_Told = 10;
+}
+
+void Paste_Left_Cells::Add(const Reading& refused, int row, const QString& caption)
+{
+    if (++count_ <= Paste_Lines_Told)
+        lines_ << Line_Message(refused, row, caption);
+}
+
+void Paste_Left_Cells::Add_Too_Long(int row, const QString& caption, int length)
+{
+    if (++count_ <= Paste_Lines_Told)
+        lines_ << Too_Long_Message(row, caption, length);
+}
+
+QString Paste_Left_Cells::Message() const
+{
+    QString text = QStringLiteral("次の欄は貼り付けませんでした。\n") + lines_.join(u'\n');
+    if (count_ > lines_.size())
+        text += QStringLiteral("\nほか %1 欄").arg(count_ - lines_.size());
+    return text;
 }
 
 } // namespace Number_Input

@@ -16,6 +16,7 @@
 #include "runtime/money.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -53,7 +54,23 @@ QString Cell_Message(const Reading& r, const QString& caption);
 // The same for a field of a line of a staging sheet or a file:
 // "3 行目の「単価」は数値ではありません。", "3 行目の「単価」の値が大きすぎます。".
 QString Line_Message(const Reading& r, int line, const QString& caption);
-// Told once after a paste that left the cells whose texts are no number.
-QString Paste_Left_Cells_Message();
+// The cells a paste left as they were, told once after it, each by its row
+// and caption: a field that is no number or too large for its cell, a text
+// longer than its field.
+class Paste_Left_Cells {
+public:
+    void Add(const Reading& refused, int row, const QString& caption);
+    void Add_Too_Long(int row, const QString& caption, int length);
+    bool Empty() const { return count_ == 0; }
+    // "次の欄は貼り付けませんでした。\n2 行目の「原価」は数値ではありません。\n
+    // 3 行目の「名称」は 100 文字までです。"; a long list ends with how many more.
+    QString Message() const;
+
+private:
+    QStringList lines_;
+    int count_ = 0;
+};
+// The line of a text too long for its field: "3 行目の「名称」は 100 文字までです。".
+QString Too_Long_Message(int line, const QString& caption, int length);
 
 } // namespace Number_Input

@@ -21,6 +21,7 @@
 #include "StartForm.h"
 #include "Windows.h"
 
+#include "forms/Controls.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -249,7 +250,7 @@ void MDIForm1::buildControls()
         placeTwips(l, 210, b.labelTop, 1965, 255);
         auto* t = Text1.Add(b.index, new QLineEdit(Frame1));
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        t->setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+        t->setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), Total_Box_Point_Size));
         t->setEnabled(false);
         Keep_Plain_Ground(t);
         placeTwips(t, 210, b.boxTop, 1965, 315);
@@ -423,9 +424,21 @@ void MDIForm1::Command1_Click()
         MsgBox(Number_Input::Cell_Message(amount, QStringLiteral("見積金額")), Buttons::OK, Caution);
         return;
     }
-    const auto texts = Keisan::Goukei_Box_Texts(amount.money);
+    // An amount whose tax or profit leaves the money range is refused the same way.
+    std::array<QString, 5> texts;
+    try {
+        texts = Keisan::Goukei_Box_Texts(amount.money);
+    } catch (const ob::rt::RuntimeError& e) {
+        if (e.number() != ob::rt::ErrOverflow)
+            throw;
+        Text1(0).setText(m_amountShown);
+        MsgBox(Number_Input::Cell_Message({Number_Input::Status::Too_Large}, QStringLiteral("見積金額")), Buttons::OK,
+               Caution);
+        return;
+    }
+    // Every figure shows whole, in a smaller font where it needs one.
     for (int i = 0; i < 5; ++i)
-        Text1(i).setText(texts[size_t(i)]);
+        ob::forms::SetFittedText(&Text1(i), texts[size_t(i)], Total_Box_Point_Size);
     m_amountShown = texts[0];
 }
 

@@ -207,6 +207,7 @@ private:
     int Resize_FLG = 0;
     bool m_ended = false;
     QString m_amountShown;   // the estimate amount box as Command1_Click last wrote it
+    static constexpr double Total_Box_Point_Size = 12;   // the totals boxes' font, before a figure needs less
     std::unique_ptr<Main_Window::Services> m_services;
     std::unique_ptr<Main_Window::Installed> m_servicesInstalled;
 };

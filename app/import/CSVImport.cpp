@@ -2,6 +2,7 @@
 
 #include "codepage/codepage.h"
 #include "NumberInput.h"
+#include "StagingRows.h"
 
 #include "runtime/errors.h"
 #include "runtime/filewrite.h"
@@ -29,6 +30,31 @@ Taken_Fields Take_Fields(const std::vector<CSV_Reader::Entry>& entries, const QS
     return taken;
 }
 
+namespace {
+
+QString Bare_Or_Quoted(const QString& cell)
+{
+    // A decimal of at most four places within the money range (every price)
+    // is written exactly; any other figure as the double it reads as.
+    if (const Number_Input::Reading m = Number_Input::Read(cell, Number_Input::Range::Money);
+        m.status == Number_Input::Status::Number) {
+        const qsizetype point = m.text.indexOf(u'.');
+        if (point < 0 || m.text.size() - point - 1 <= 4)
+            return Staging_Rows::Money_Text(m.money);
+    }
+    if (const std::optional<double> v = Number_Input::Double_Of(cell, Number_Input::Exponent::Read)) {
+        try {
+            return CSV_Reader::Bare_Number(*v);
+        } catch (const ob::rt::RuntimeError& e) {
+            if (e.number() != ob::rt::ErrOverflow)
+                throw;
+        }
+    }
+    return CSV_Reader::Quoted(cell);
+}
+
+} // namespace
+
 QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& declaration)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -42,12 +68,11 @@ QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& dec
         QStringList fields;
         for (const Save_Field& f : declaration.save_fields) {
             const QString cell = cells.TextMatrix(r, f.column);
-            // A figure is written as its number; one that does not read (its
-            // row was left on the sheet for it) keeps its text, quoted, so that
-            // the file gives it back as it was.
-            const std::optional<double> v =
-                f.number ? Number_Input::Double_Of(cell, Number_Input::Exponent::Read) : std::nullopt;
-            fields << (v ? CSV_Reader::Bare_Number(*v) : CSV_Reader::Quoted(cell));
+            // A figure is written as its number; one that does not read, or
+            // has no plain decimal form ("1e300": its row was left on the sheet
+            // for it), keeps its text, quoted, so that the file gives it back
+            // as it was.
+            fields << (f.number ? Bare_Or_Quoted(cell) : CSV_Reader::Quoted(cell));
         }
         text += fields.join(u',') + crlf;
     }

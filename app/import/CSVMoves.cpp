@@ -4,6 +4,8 @@
 
 #include "Main002Columns.h"
 
+#include "runtime/errors.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -74,6 +76,13 @@ Staging_Moves::Row_Texts Staged_Texts(const GridWindow::Cells& staged, std::vect
     };
 }
 
+int File_Line(const GridWindow::Cells& staged, int row)
+{
+    bool ok = false;
+    const int line = staged.TextMatrix(row, File_Line_Col).toInt(&ok);
+    return ok && line > 0 ? line : row;
+}
+
 double Value(const GridWindow::Cells& staged, int row, int col)
 {
     return Number_Input::Double_Of(staged.TextMatrix(row, col), Number_Input::Exponent::Read).value_or(0);
@@ -84,7 +93,7 @@ std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const s
     for (const Figure& f : figures) {
         const Number_Input::Reading r = Number_Input::Read(staged.TextMatrix(row, f.col), f.range, f.exponent);
         if (!r.ok())
-            return Number_Input::Line_Message(r, row, QString::fromUtf16(f.caption));
+            return Number_Input::Line_Message(r, File_Line(staged, row), QString::fromUtf16(f.caption));
     }
     return std::nullopt;
 }
@@ -116,24 +125,45 @@ const std::vector<Figure>& Standard_Figures()
     return figures;
 }
 
+QString Calculation_Message(int line)
+{
+    return QStringLiteral("%1 行目は金額が大きすぎるため計算できません。").arg(line);
+}
+
 Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Target& t,
                                    const std::function<std::optional<QString>(int i)>& refusal,
-                                   const std::function<void(int i, int row)>& fill,
+                                   const std::function<int(int i)>& lineOf, const Row_Fill& fill,
                                    const std::function<bool(int i)>& stays, const QString& noRoom)
 {
     if (first > last)
         std::swap(first, last);
+    // A line that overflows in the target's calculation, or whose writes
+    // cannot be worked out, stays on its own.
+    const auto calculates = [&](int i) {
+        try {
+            return t.Try_Line([&](Staging_Moves::Detail_Target& scratch, int row) { fill(i, row, scratch); });
+        } catch (const ob::rt::RuntimeError& e) {
+            if (e.number() != ob::rt::ErrOverflow)
+                throw;
+            return false;
+        }
+    };
     std::vector<int> refused;
     QStringList told;
-    for (int i = first; i <= last; ++i)
-        if (const std::optional<QString> m = refusal(i)) {
+    for (int i = first; i <= last; ++i) {
+        if (std::optional<QString> m = refusal(i)) {
             refused.push_back(i);
             told << *m;
+        } else if (!(stays && stays(i)) && !calculates(i)) {
+            refused.push_back(i);
+            told << Calculation_Message(lineOf(i));
         }
+    }
     auto leave = [&](int i) {
         return std::binary_search(refused.begin(), refused.end(), i) || (stays && stays(i));
     };
-    Staging_Moves::Result r = Staging_Moves::Move_Block(first, last, t, fill, leave, noRoom);
+    Staging_Moves::Result r = Staging_Moves::Move_Block(
+        first, last, t, [&](int i, int row) { fill(i, row, t); }, leave, noRoom);
     if (r.taken.empty() && refused.empty() && !r.messages.isEmpty())
         return r;   // refused whole for want of room
     r.refused = refused;
@@ -160,6 +190,7 @@ public:
         for (int k = 0; k < n; ++k) {
             Row& row = rows_[size_t(k)];
             const int i = first_ + k;
+            row.line = File_Line(staged, i);
             for (int t = 0; t < Texts; ++t)
                 row.texts[t] = staged.TextMatrix(i, Standard_Texts[size_t(t)].first);
             for (int f = 0; f < Figures; ++f)
@@ -168,7 +199,8 @@ public:
         }
     }
     const QString& text(int i, Text t) const { return at(i).texts[t]; }
-    std::optional<QString> refusal(int i) const { return Refusal_Of(at(i).figures, i, Standard_Figures()); }
+    std::optional<QString> refusal(int i) const { return Refusal_Of(at(i).figures, at(i).line, Standard_Figures()); }
+    int line(int i) const { return at(i).line; }
     // A figure of a row that is not refused as it moves: its value as Value
     // reads its cell, written as Number_Text writes it; a staged text that
     // is that text already is written itself.
@@ -177,6 +209,9 @@ public:
         const Number_Input::Reading& r = at(i).figures[f];
         if (ownNumberText(r.text))
             return {r.value, r.text};
+        // A price moves exactly, as the money it reads as.
+        if (Standard_Figures()[size_t(f)].range == Number_Input::Range::Money)
+            return {r.money.toDouble(), r.money.isZero() ? QString() : Staging_Rows::Money_Text(r.money)};
         const double v = Value_Of(r, Standard_Figures()[size_t(f)]);
         return {v, v != 0 ? Staging_Rows::Number_Text(v) : QString()};
     }
@@ -192,6 +227,7 @@ public:
 
 private:
     struct Row {
+        int line = 0;   // of the file
         QString texts[Texts];
         Number_Input::Reading figures[Figures];
     };
@@ -209,9 +245,12 @@ Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first,
     using B = Standard_Block;
     const Standard_Block block(staged, first, last);
     const Staging_Moves::Long_Texts long_texts = Staging_Moves::Find_Long_Texts(
-        first, last, [&](int i) { return block.texts(i); }, Staging_Moves::Detail_Fields(false));
+        first, last, [&](int i) { return block.texts(i); }, Staging_Moves::Detail_Fields(false),
+        [&](int i) { return block.line(i); });
     const auto refusal = [&](int i) { return block.refusal(i); };
-    return Staging_Moves::With_Long_Texts(long_texts, Move_Checked(first, last, t, refusal, [&](int i, int row) {
+    const auto lineOf = [&](int i) { return block.line(i); };
+    return Staging_Moves::With_Long_Texts(long_texts, Move_Checked(first, last, t, refusal, lineOf,
+                                                                   [&](int i, int row, Staging_Moves::Detail_Target& t) {
         textIf(block.text(i, B::Meishou), t, row, S::Col_Meishou);
         textIf(block.text(i, B::Kikaku), t, row, S::Col_Kikaku);
         textIf(block.text(i, B::Tanni), t, row, S::Col_Tanni);
@@ -238,8 +277,9 @@ Staging_Moves::Result Standard_Lines(const GridWindow::Cells& staged, int first,
 Staging_Moves::Result Standard_As_Timber(const GridWindow::Cells& staged, int first, int last,
                                          Staging_Moves::Detail_Target& t)
 {
-    const Staging_Moves::Long_Texts long_texts = Staging_Moves::Find_Long_Texts(
-        first, last, Staged_Texts(staged, Timber_Texts), Staging_Moves::Detail_Fields(true));
+    const Staging_Moves::Long_Texts long_texts =
+        Staging_Moves::Find_Long_Texts(first, last, Staged_Texts(staged, Timber_Texts), Staging_Moves::Detail_Fields(true),
+                                       [&](int i) { return File_Line(staged, i); });
     return Staging_Moves::With_Long_Texts(long_texts, Staging_Moves::Move_Block(first, last, t, [&](int i, int row) {
         textIf(staged, i, W::Col_Meishou, t, row, Z::Col_Zaishu);
         textIf(staged, i, W::Col_Bikou, t, row, Z::Col_Bikou);

@@ -26,6 +26,14 @@ enum Column : int {
 };
 }
 
+// The hidden column 1 of a staging grid holds each row's line of the file
+// (where the line starts): the messages of a move name the line, wherever
+// sorts and earlier moves have put its row.
+inline constexpr int File_Line_Col = 1;
+// The line of the file of a staged row; the row itself where column 1
+// holds none.
+int File_Line(const GridWindow::Cells& staged, int row);
+
 // The numeric value of a staged cell, read as typed numbers are
 // (Number_Input); 0 for an empty cell or a text that is no number (a row
 // holding one stays on the sheet, see Refusal).
@@ -44,22 +52,31 @@ struct Figure {
     Number_Input::Range range = Number_Input::Range::Money;
     Number_Input::Exponent exponent = Number_Input::Exponent::Refused;
 };
-// The message naming the row and the first of its figures that is no number
-// or too large for its target; none when every figure reads.
+// The message naming the row's line of the file and the first of its
+// figures that is no number or too large for its target; none when every
+// figure reads.
 std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const std::vector<Figure>& figures);
-// The same for the readings of the row's figures, one for each of figures.
+// The same for the readings of the row's figures, one for each of figures,
+// naming the line given.
 std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int row, const std::vector<Figure>& figures);
 // The value Value gives the cell of a figure from its reading (the row not refused).
 double Value_Of(const Number_Input::Reading& r, const Figure& f);
 // The figures of the standard-line path into the detail grid.
 const std::vector<Figure>& Standard_Figures();
-// A block move that leaves the rows refused (refusal(i) gives the message)
-// on the sheet: their messages and rows go into the result (r.refused), the
-// rest moves by fill (with stays as Move_Block takes it).
+// Writes row i of a block into row `row` of the target given.
+using Row_Fill = std::function<void(int i, int row, Staging_Moves::Detail_Target& into)>;
+// A block move that leaves the rows refused on the sheet: those refusal(i)
+// gives a message for, and those whose line would not calculate in the
+// target (tried first on a scratch line: a quantity or price whose amount
+// overflows), told by the line of the file. Their messages and rows go into
+// the result (r.refused); the rest moves by fill (with stays as Move_Block
+// takes it).
 Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Target& t,
                                    const std::function<std::optional<QString>(int i)>& refusal,
-                                   const std::function<void(int i, int row)>& fill,
+                                   const std::function<int(int i)>& lineOf, const Row_Fill& fill,
                                    const std::function<bool(int i)>& stays = {}, const QString& noRoom = {});
+// The message of a row whose line would not calculate.
+QString Calculation_Message(int line);
 
 // Rows whose 名称, 規格, 単位 or 備考 is longer than the detail field it
 // moves into stay on the sheet, each told by its line and the field, and so

@@ -370,6 +370,21 @@ QString Quoted(const QString& text)
     return u'"' + q + u'"';
 }
 
+int Line_Ends_In(const QString& line)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\r') {
+            ++n;
+            if (i + 1 < line.size() && line[i + 1] == u'\n')
+                ++i;
+        } else if (line[i] == u'\n') {
+            ++n;
+        }
+    }
+    return n;
+}
+
 QString Bare_Number(double value) { return ob::rt::NumText(value); }
 
 } // namespace CSV_Reader

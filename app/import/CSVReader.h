@@ -41,6 +41,9 @@ struct Lines {
     QStringList lines;      // without their line ends (those inside a quoted field stay)
 };
 
+// The line ends a line holds inside its quoted fields (CR LF counts once).
+int Line_Ends_In(const QString& line);
+
 // Decodes the bytes of a file and splits them into lines. A file that ends
 // with a line end has no empty line after it; an empty file has no line.
 Lines Parse_Lines(const QByteArray& bytes);

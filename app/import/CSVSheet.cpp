@@ -1,5 +1,7 @@
 #include "CSVSheet.h"
 
+#include "CSVMoves.h"
+
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "Main002.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <QMdiSubWindow>
 
 using namespace ob::forms;
@@ -119,11 +122,16 @@ void CSV_Sheet::Read_CSV_RTN(const QStringList& lines)
     const int n = mapping_.field_count;
     bool skip = mapping_.skip_first;
     int r = 1;
+    int fileLine = 1;   // where the line starts in the file (a quoted cell may hold line ends)
     for (const QString& line : lines) {
+        const int at = std::exchange(fileLine, fileLine + 1 + CSV_Reader::Line_Ends_In(line));
         if (skip) {
             skip = false;
             continue;
         }
+        // The row keeps its line of the file through sorts and moves, for
+        // the messages that name it.
+        g.SetTextMatrix(r, CSV_Moves::File_Line_Col, QString::number(at));
         const CSV_Import::Taken_Fields taken =
             CSV_Import::Take_Fields(CSV_Reader::Split_Line(line, n, CSV_Reader::Blanks::Kept), mapping_.fields);
         Grid_Row row(g, r);

@@ -1,6 +1,7 @@
 #include "StagedMoves.h"
 
 #include "StagedColumns.h"
+#include "StagingRows.h"
 #include "CSVMoves.h"
 #include "TimberLines.h"
 
@@ -35,6 +36,8 @@ struct Staged {
 
     QString text(int c) const { return cells.TextMatrix(r, c); }
     double value(int c) const { return CSV_Moves::Value(cells, r, c); }
+    // A price exactly as the money it reads as (0 when it reads as none).
+    ob::rt::Money money(int c) const { return Number_Input::Read(text(c), Number_Input::Range::Money).money; }
     bool log() const { return logCol >= 0 && cells.CellCheckedAt(r, logCol) == ob::grid::Check::Checked; }
     // Nothing in columns 2 to last and the box clear.
     bool blank(int last) const
@@ -47,8 +50,9 @@ struct Staged {
 };
 
 // One cell of a staged row into a column of the target: a text when it is
-// not empty, a figure when its value is not 0 (as its plain number text).
-enum class Kind { Text, Number };
+// not empty, a figure when its value is not 0 (as its plain number text; a
+// price to the ten-thousandth as it stands, never through a double).
+enum class Kind { Text, Number, Money };
 struct Cell {
     int from, to;
     Kind kind;
@@ -60,6 +64,9 @@ void write(const Staged& row, int r, Detail_Target& t, std::initializer_list<Cel
         if (c.kind == Kind::Text) {
             if (const QString s = row.text(c.from); !s.isEmpty())
                 t.Set_Text(r, c.to, s);
+        } else if (c.kind == Kind::Money) {
+            if (const ob::rt::Money m = row.money(c.from); !m.isZero())
+                t.Set_Text(r, c.to, Staging_Rows::Money_Text(m));
         } else if (const double v = row.value(c.from); v != 0) {
             t.Set_Text(r, c.to, ob::rt::NumText(v));
         }
@@ -67,12 +74,19 @@ void write(const Staged& row, int r, Detail_Target& t, std::initializer_list<Cel
 }
 
 // A figure written last, followed by the target's calculation of its column.
-void writeAndCalculate(const Staged& row, int r, Detail_Target& t, int from, int to)
+void writeAndCalculate(const Staged& row, int r, Detail_Target& t, int from, int to, Kind kind = Kind::Number)
 {
-    const double v = row.value(from);
-    if (v == 0)
-        return;
-    t.Set_Text(r, to, ob::rt::NumText(v));
+    if (kind == Kind::Money) {
+        const ob::rt::Money m = row.money(from);
+        if (m.isZero())
+            return;
+        t.Set_Text(r, to, Staging_Rows::Money_Text(m));
+    } else {
+        const double v = row.value(from);
+        if (v == 0)
+            return;
+        t.Set_Text(r, to, ob::rt::NumText(v));
+    }
     t.Calculate(r, to);
 }
 
@@ -171,7 +185,8 @@ Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Ta
         if (std::optional<QString> m = CSV_Moves::Refusal(staged, i, path.figures))
             return m;
         if (path.volume && !volumeComputable(at(i), path.volume->atsu, path.volume->haba, path.volume->naga))
-            return Number_Input::Line_Message({Number_Input::Status::Too_Large}, i, QStringLiteral("厚・幅・長"));
+            return Number_Input::Line_Message({Number_Input::Status::Too_Large}, CSV_Moves::File_Line(staged, i),
+                                              QStringLiteral("厚・幅・長"));
         return std::nullopt;
     };
     const Staging_Moves::Row_Texts staged_texts = CSV_Moves::Staged_Texts(staged, path.texts);
@@ -181,18 +196,23 @@ Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Ta
             if (stays(i))
                 return {};   // told as nameless
             std::vector<std::pair<int, QString>> texts = staged_texts(i);
-            if (path.composed)
-                for (auto& text : path.composed(at(i)))
-                    texts.push_back(std::move(text));
+            try {
+                if (path.composed)
+                    for (auto& text : path.composed(at(i)))
+                        texts.push_back(std::move(text));
+            } catch (const ob::rt::RuntimeError& e) {
+                if (e.number() != ob::rt::ErrOverflow)
+                    throw;   // a text that cannot be composed: the row's move is refused below
+            }
             return texts;
         },
-        path.fields);
+        path.fields, [&](int i) { return CSV_Moves::File_Line(staged, i); });
     Result r = CSV_Moves::Move_Checked(
-        first, last, t, refusal,
-        [&](int i, int target) {
+        first, last, t, refusal, [&](int i) { return CSV_Moves::File_Line(staged, i); },
+        [&](int i, int target, Detail_Target& into) {
             const Staged row = at(i);
             if (path.nameCol < 0 || !row.blank(path.lastCol))
-                path.fill(row, target, t);
+                path.fill(row, target, into);
         },
         [&](int i) { return stays(i) || long_texts.Stays(i); }, path.noRoom);
     if (r.taken.empty() && r.refused.empty() && !r.messages.isEmpty())
@@ -233,15 +253,15 @@ Result Timber_Into_Timber_Details(const GridWindow::Cells& staged, int first, in
             t.Set_Check(r, Z::Col_Maruta);
         write(row, r, t,
               {{W3::Col_Atsu, Z::Col_Atsu, Kind::Number}, {W3::Col_Haba, Z::Col_Haba, Kind::Number},
-               {W3::Col_Suuryou, Z::Col_Suuryou, Kind::Number}, {W3::Col_Genka, Z::Col_Genka, Kind::Number},
-               {W3::Col_Tanka, Z::Col_Tanka, Kind::Number}, {W3::Col_Tanka, Z::Col_Uri_Tanka, Kind::Number},
-               {W3::Col_Shiire, Z::Col_Shiire_Genka, Kind::Number}, {W3::Col_Bikou, Z::Col_Bikou, Kind::Text}});
+               {W3::Col_Suuryou, Z::Col_Suuryou, Kind::Number}, {W3::Col_Genka, Z::Col_Genka, Kind::Money},
+               {W3::Col_Tanka, Z::Col_Tanka, Kind::Money}, {W3::Col_Tanka, Z::Col_Uri_Tanka, Kind::Money},
+               {W3::Col_Shiire, Z::Col_Shiire_Genka, Kind::Money}, {W3::Col_Bikou, Z::Col_Bikou, Kind::Text}});
         writeAndCalculate(row, r, t, W3::Col_Naga, Z::Col_Naga);
         // The calculation of the length puts the unit price again from the
         // cost; the price of the file stays, as if typed, and the amounts
         // follow from it.
-        writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Tanka);
-        writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Uri_Tanka);
+        writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Tanka, Kind::Money);
+        writeAndCalculate(row, r, t, W3::Col_Tanka, Z::Col_Uri_Tanka, Kind::Money);
     }, work3Figures(), Path::Sizes{W3::Col_Atsu, W3::Col_Haba, W3::Col_Naga},
        {{W3::Col_Zaishu, Z::Col_Zaishu}, {W3::Col_Toukyu, Z::Col_Toukyu}, {W3::Col_Bikou, Z::Col_Bikou}},
        Staging_Moves::Detail_Fields(true)});
@@ -268,9 +288,9 @@ Result Lines_Into_Master(const GridWindow::Cells& staged, int first, int last, D
                                               [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t,
               {{W4::Col_Meishou, MS::Col_Meishou, Kind::Text}, {W4::Col_Kikaku, MS::Col_Kikaku, Kind::Text},
-               {W4::Col_Tanni, MS::Col_Tanni, Kind::Text}, {W4::Col_Shiire, MS::Col_Shiire, Kind::Number},
-               {W4::Col_Genka1, MS::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MS::Col_Genka2, Kind::Number},
-               {W4::Col_Genka3, MS::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MS::Col_Bikou, Kind::Text}});
+               {W4::Col_Tanni, MS::Col_Tanni, Kind::Text}, {W4::Col_Shiire, MS::Col_Shiire, Kind::Money},
+               {W4::Col_Genka1, MS::Col_Genka1, Kind::Money}, {W4::Col_Genka2, MS::Col_Genka2, Kind::Money},
+               {W4::Col_Genka3, MS::Col_Genka3, Kind::Money}, {W4::Col_Bikou, MS::Col_Bikou, Kind::Text}});
     }, work4Figures(), std::nullopt,
        {{W4::Col_Meishou, MS::Col_Meishou}, {W4::Col_Kikaku, MS::Col_Kikaku}, {W4::Col_Tanni, MS::Col_Tanni},
         {W4::Col_Bikou, MS::Col_Bikou}},
@@ -282,9 +302,9 @@ Result Lines_Into_Timber_Master(const GridWindow::Cells& staged, int first, int 
     return Move_Rows(staged, first, last, t, {W4::Col_Bikou, -1, W4::Col_Meishou, u"名称", No_Master_Room_Message(),
                                               [](const Staged& row, int r, Detail_Target& t) {
         write(row, r, t,
-              {{W4::Col_Meishou, MZ::Col_Zaishu, Kind::Text}, {W4::Col_Shiire, MZ::Col_Shiire, Kind::Number},
-               {W4::Col_Genka1, MZ::Col_Genka1, Kind::Number}, {W4::Col_Genka2, MZ::Col_Genka2, Kind::Number},
-               {W4::Col_Genka3, MZ::Col_Genka3, Kind::Number}, {W4::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
+              {{W4::Col_Meishou, MZ::Col_Zaishu, Kind::Text}, {W4::Col_Shiire, MZ::Col_Shiire, Kind::Money},
+               {W4::Col_Genka1, MZ::Col_Genka1, Kind::Money}, {W4::Col_Genka2, MZ::Col_Genka2, Kind::Money},
+               {W4::Col_Genka3, MZ::Col_Genka3, Kind::Money}, {W4::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
     }, work4Figures(), std::nullopt, {{W4::Col_Meishou, MZ::Col_Zaishu}, {W4::Col_Bikou, MZ::Col_Bikou}},
        masterFields(true)});
 }
@@ -298,8 +318,8 @@ Result Timber_Into_Timber_Master(const GridWindow::Cells& staged, int first, int
             t.Set_Check(r, MZ::Col_Maruta);
         write(row, r, t,
               {{W5::Col_Atsu, MZ::Col_Atsu, Kind::Number}, {W5::Col_Haba, MZ::Col_Haba, Kind::Number},
-               {W5::Col_Shiire, MZ::Col_Shiire, Kind::Number}, {W5::Col_Genka1, MZ::Col_Genka1, Kind::Number},
-               {W5::Col_Genka2, MZ::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MZ::Col_Genka3, Kind::Number},
+               {W5::Col_Shiire, MZ::Col_Shiire, Kind::Money}, {W5::Col_Genka1, MZ::Col_Genka1, Kind::Money},
+               {W5::Col_Genka2, MZ::Col_Genka2, Kind::Money}, {W5::Col_Genka3, MZ::Col_Genka3, Kind::Money},
                {W5::Col_Bikou, MZ::Col_Bikou, Kind::Text}});
         writeAndCalculate(row, r, t, W5::Col_Naga, MZ::Col_Naga);
     }, work5Figures(), Path::Sizes{W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga},
@@ -315,8 +335,8 @@ Result Timber_Into_Master(const GridWindow::Cells& staged, int first, int last, 
         t.Set_Text(r, MS::Col_Kikaku, specText(row, W5::Col_Toukyu, W5::Col_Atsu, W5::Col_Haba, W5::Col_Naga));
         t.Set_Text(r, MS::Col_Tanni, QStringLiteral("ｍ3"));
         write(row, r, t,
-              {{W5::Col_Shiire, MS::Col_Shiire, Kind::Number}, {W5::Col_Genka1, MS::Col_Genka1, Kind::Number},
-               {W5::Col_Genka2, MS::Col_Genka2, Kind::Number}, {W5::Col_Genka3, MS::Col_Genka3, Kind::Number},
+              {{W5::Col_Shiire, MS::Col_Shiire, Kind::Money}, {W5::Col_Genka1, MS::Col_Genka1, Kind::Money},
+               {W5::Col_Genka2, MS::Col_Genka2, Kind::Money}, {W5::Col_Genka3, MS::Col_Genka3, Kind::Money},
                {W5::Col_Bikou, MS::Col_Bikou, Kind::Text}});
     }, work5Figures(), std::nullopt, {{W5::Col_Zaishu, MS::Col_Meishou}, {W5::Col_Bikou, MS::Col_Bikou}},
        masterFields(false), [](const Staged& row) -> std::vector<std::pair<int, QString>> {

@@ -67,6 +67,7 @@ public:
     void Set_Text(int row, int col, const QString& text) override { writes_.push_back({Kind::Text, row, col, text}); }
     void Set_Check(int row, int col) override { writes_.push_back({Kind::Check, row, col, {}}); }
     void Calculate(int row, int col) override { writes_.push_back({Kind::Calculate, row, col, {}}); }
+    bool Try_Line(const Line_Fill& fill) override { return t_.Try_Line(fill); }
     void Commit()
     {
         for (const Write& w : writes_) {
@@ -91,7 +92,28 @@ private:
     std::deque<Write> writes_;
 };
 
+// A line whose writes go nowhere.
+class No_Line final : public Detail_Target {
+public:
+    explicit No_Line(const Detail_Target& t) : timber_(t.Timber_Layout()) {}
+    bool Timber_Layout() const override { return timber_; }
+    int First_Free_Row() override { return 1; }
+    int Last_Line_Row() const override { return 1; }
+    void Set_Text(int, int, const QString&) override {}
+    void Set_Check(int, int) override {}
+
+private:
+    bool timber_;
+};
+
 } // namespace
+
+bool Detail_Target::Try_Line(const Line_Fill& fill)
+{
+    No_Line scratch(*this);
+    fill(scratch, 1);
+    return true;
+}
 
 Result Move_Whole(Detail_Target& t, const std::function<Result(Detail_Target&)>& move)
 {
@@ -187,6 +209,12 @@ bool Long_Texts::Stays(int i) const { return std::binary_search(rows.begin(), ro
 
 Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields, int lineOffset)
 {
+    return Find_Long_Texts(first, last, texts, fields, [lineOffset](int i) { return i + lineOffset; });
+}
+
+Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields,
+                           const std::function<int(int i)>& lineOf)
+{
     Long_Texts out;
     // Each target column's field looked up once for the block.
     std::vector<std::optional<Text_Field>> known;
@@ -205,8 +233,8 @@ Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Te
             const Text_Field f = field(col);
             if (f.length <= 0 || text.size() <= f.length)
                 continue;
-            out.lines << tooLong(i + lineOffset, f.caption, f.length);
-            out.messages << Long_Text_Message(i + lineOffset, f.caption, f.length);
+            out.lines << tooLong(lineOf(i), f.caption, f.length);
+            out.messages << Long_Text_Message(lineOf(i), f.caption, f.length);
             out.rows.push_back(i);
             break;
         }

@@ -30,6 +30,12 @@ public:
     // The line calculation of a row after its column was written, as if
     // the user had typed it.
     virtual void Calculate(int row, int col) {}
+    // Tries the writes of one line (fill, into the row it is given) on a
+    // scratch line of the target's layout, its calculations run quietly:
+    // false when one overflows. The target's own lines are not touched. The
+    // default writes and calculates nothing.
+    using Line_Fill = std::function<void(Detail_Target& scratch, int row)>;
+    virtual bool Try_Line(const Line_Fill& fill);
 };
 
 struct Result {
@@ -87,6 +93,9 @@ struct Long_Texts {
 // Rows first to last (in either order); a row's line is i + lineOffset.
 Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields,
                            int lineOffset = 0);
+// The same, row i told as the line lineOf gives it.
+Long_Texts Find_Long_Texts(int first, int last, const Row_Texts& texts, const Text_Fields& fields,
+                           const std::function<int(int i)>& lineOf);
 // The move's result with the messages of the rows that stayed first; a
 // block refused whole (no room) tells only that.
 Result With_Long_Texts(const Long_Texts& long_texts, Result r);

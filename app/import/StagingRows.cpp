@@ -9,15 +9,22 @@
 
 namespace Staging_Rows {
 
-QString Number_Text(double value)
+namespace {
+
+QString leadingZero(QString t)
 {
-    QString t = ob::rt::NumText(value);
     if (t.startsWith(u'.'))
         t.prepend(u'0');
     else if (t.startsWith(QStringLiteral("-.")))
         t.insert(1, u'0');
     return t;
 }
+
+} // namespace
+
+QString Number_Text(double value) { return leadingZero(ob::rt::NumText(value)); }
+
+QString Money_Text(ob::rt::Money value) { return leadingZero(value.toString()); }
 
 QString Structure_Category_Name(int code)
 {

@@ -5,6 +5,8 @@
 
 #include "ExchangeFile.h"
 
+#include "runtime/money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,8 @@ namespace Staging_Rows {
 // A number as the sheets show it and the moves write it: at most 15
 // significant digits, "0" before the point of a fraction ("0.0331", "12").
 QString Number_Text(double value);
+// A price as the same plain text, exactly to the ten-thousandth: "0.5", "-1200".
+QString Money_Text(ob::rt::Money value);
 
 // Structure categories 0 to 9 by name; "不明" for any other code.
 QString Structure_Category_Name(int code);

@@ -345,3 +345,44 @@ void Detail_Screen_Target::Calculate(int row, int col)
     else
         w_.Sekisan_Keisan(row, col);
 }
+
+namespace {
+
+// One line of the detail grid's layout off the screen: the writes of a
+// move tried with the screen's calculations, nothing told or moved.
+class Scratch_Line final : public Staging_Moves::Detail_Target {
+public:
+    Scratch_Line(const FlexGrid& g, bool timber)
+        : cells_(2, g.Cols()), calc_(cells_, Main002Keisan::Sekisan, Main002Keisan::Zaiseki, false), timber_(timber)
+    {
+        // Hidden columns count in the calculation (a hidden 売単価 follows 単価).
+        for (int c = 0; c < g.Cols(); ++c)
+            cells_.SetColWidth(c, g.ColWidth(c));
+    }
+    bool Timber_Layout() const override { return timber_; }
+    int First_Free_Row() override { return 1; }
+    int Last_Line_Row() const override { return 1; }
+    void Set_Text(int row, int col, const QString& text) override { cells_.SetTextMatrix(row, col, text); }
+    void Set_Check(int row, int col) override { cells_.SetCellChecked(row, col, ob::grid::Check::Checked); }
+    void Calculate(int row, int col) override
+    {
+        if (!calc_.Try_Keisan(timber_, row, col))
+            failed_ = true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    GridWindow::DataCells cells_;
+    Main002Keisan calc_;
+    bool timber_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+bool Detail_Screen_Target::Try_Line(const Line_Fill& fill)
+{
+    Scratch_Line line(*w_.vsFlexGrid1, Timber_Layout());
+    fill(line, 1);
+    return !line.Failed();
+}

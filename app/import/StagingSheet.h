@@ -136,6 +136,7 @@ public:
     void Set_Text(int row, int col, const QString& text) override;
     void Set_Check(int row, int col) override;
     void Calculate(int row, int col) override;
+    bool Try_Line(const Line_Fill& fill) override;
 
 private:
     Main002& w_;

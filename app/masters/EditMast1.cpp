@@ -27,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Declare1;
 using ob::forms::Buttons;
 using ob::forms::MsgBox;
@@ -85,19 +87,22 @@ EditMast1::EditMast1(QWidget* parent)
     };
     // A price or size takes a number only, the field keeps its value
     // otherwise; a text takes at most its field's length.
-    h.pasteField = [this](int, int c, QString& field) {
+    // A field that is no number for its cell, or longer than its field, is
+    // left out and told after the paste.
+    h.pasteField = [this](int r, int c, QString& field) {
+        const QString caption = ob::rt::Trim(vsFlexGrid1->TextMatrix(0, c));
         if (const auto typed = MastRows::Typed_Value(Timber(), c, field)) {
             if (!typed->ok()) {
-                if (m_pasteRefused != Number_Input::Status::Not_A_Number)
-                    m_pasteRefused = typed->status;
+                m_pasteLeft.Add(*typed, r, caption);
                 return false;
             }
             field = typed->text;
             return true;
         }
-        const int n = MastColumns::Text_Length(Timber(), c);
-        if (n > 0 && field.size() > n)
-            field.truncate(n);
+        if (const int n = MastColumns::Text_Length(Timber(), c); n > 0 && field.size() > n) {
+            m_pasteLeft.Add_Too_Long(r, caption, n);
+            return false;
+        }
         return true;
     };
     h.busyFlag = &Event_Stop_FLG;
@@ -458,13 +463,10 @@ void EditMast1::EditMast1_Get_Clipboard()
 {
     if (!Mast_Open())
         return;
-    m_pasteRefused = Number_Input::Status::Number;
+    m_pasteLeft = {};
     m_contract->Get_Clipboard();
-    const Number_Input::Status refused = std::exchange(m_pasteRefused, Number_Input::Status::Number);
-    if (refused == Number_Input::Status::Not_A_Number)
-        MsgBox(Number_Input::Paste_Left_Cells_Message(), Buttons::OK, Caution);
-    else if (refused == Number_Input::Status::Too_Large)
-        MsgBox(QStringLiteral("値が大きすぎるため貼り付けなかった欄があります。"), Buttons::OK, Caution);
+    if (const Number_Input::Paste_Left_Cells left = std::exchange(m_pasteLeft, {}); !left.Empty())
+        MsgBox(left.Message(), Buttons::OK, Caution);
 }
 
 void EditMast1::EditMast1_Array()

@@ -102,6 +102,6 @@ private:
     std::unique_ptr<GridWindow::Contract> m_contract;
     int m_editRow = -1, m_editCol = -1;   // the cell being edited and its text before
     QString m_editOld;
-    Number_Input::Status m_pasteRefused = Number_Input::Status::Number;
+    Number_Input::Paste_Left_Cells m_pasteLeft;   // the cells a paste left as they were
     QString m_lastCsv;
 };

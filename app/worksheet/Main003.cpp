@@ -115,12 +115,14 @@ Main003::Main003(QWidget* parent)
     h.busyFlag = &Set_Data_FLG;
     // A number cell takes a pasted number as a typed one, and is left as it
     // is for a field that is none.
-    h.pasteField = [this](int, int c, QString& field) {
-        if (vsFlexGrid1->ColDataType(c) == DataType::Text
-            || Main002Keisan::Take_Pasted_Number(field, vsFlexGrid1->ColDataType(c) == DataType::Double))
+    h.pasteField = [this](int r, int c, QString& field) {
+        if (vsFlexGrid1->ColDataType(c) == DataType::Text)
             return true;
-        m_pasteRefused = true;
-        return false;
+        const Number_Input::Reading typed =
+            Main002Keisan::Take_Pasted_Number(field, vsFlexGrid1->ColDataType(c) == DataType::Double);
+        if (!typed.ok())
+            m_pasteLeft.Add(typed, r, Trim(vsFlexGrid1->TextMatrix(0, c)));
+        return typed.ok();
     };
     m_contract = std::make_unique<GridWindow::Contract>(*vsFlexGrid1, p, h);
 
@@ -410,10 +412,10 @@ void Main003::Main003_RemoveItem() { m_contract->RemoveItem(); }
 void Main003::Main003_Set_Clipboard(int Shori_flg) { m_contract->Set_Clipboard(Shori_flg); }
 void Main003::Main003_Get_Clipboard()
 {
-    m_pasteRefused = false;
+    m_pasteLeft = {};
     m_contract->Get_Clipboard();
-    if (std::exchange(m_pasteRefused, false))
-        MsgBox(Number_Input::Paste_Left_Cells_Message(), Buttons::OK, Title);
+    if (const Number_Input::Paste_Left_Cells left = std::exchange(m_pasteLeft, {}); !left.Empty())
+        MsgBox(left.Message(), Buttons::OK, Title);
 }
 
 void Main003::Main003_AddItem()

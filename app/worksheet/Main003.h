@@ -137,5 +137,5 @@ private:
     QString m_lastCsv;          // the save dialog's file name, kept while the window is open
     QString m_editOld;
     int m_editRow = -1, m_editCol = -1;
-    bool m_pasteRefused = false;   // a paste left a number cell whose field is no number
+    Number_Input::Paste_Left_Cells m_pasteLeft;   // the cells a paste left as they were
 };

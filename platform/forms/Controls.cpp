@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +62,30 @@ QPalette readableDisabled(const QPalette& palette)
         p.setColor(QPalette::Disabled, text,
                    toned(palette.color(QPalette::Active, text), palette.color(QPalette::Disabled, ground)));
     return p;
+}
+
+int TextRoom(const QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins m = box->textMargins();
+    // The box keeps two pixels free on either side of its text.
+    return contents.width() - m.left() - m.right() - 4;
+}
+
+void SetFittedText(QLineEdit* box, const QString& text, double pointSize)
+{
+    QFont f = box->font();
+    f.setPointSizeF(pointSize);
+    const int room = TextRoom(box);
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text) > room)
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 0.25));
+    box->setFont(f);
+    box->setText(text);
+    box->setCursorPosition(0);
 }
 
 void SetBackColor(QWidget* w, const QColor& c)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 
 namespace ob::forms {
 
@@ -32,6 +33,13 @@ double contrast(const QColor& a, const QColor& b);
 // text) set to the enabled text toned toward its ground only as far as it
 // keeps a contrast of 4.5 to 1 against that ground.
 QPalette readableDisabled(const QPalette& palette);
+
+// Shows a text in a text box whole: the box's font at the point size given,
+// made smaller (not below 6 points) as far as the text needs to fit the
+// width the box shows text in.
+void SetFittedText(QLineEdit* box, const QString& text, double pointSize);
+// The width in pixels a text box shows text in.
+int TextRoom(const QLineEdit* box);
 
 // Runs `settle` every time the menu is about to open, so that items are
 // enabled and checked from the current state. Nothing runs while the busy

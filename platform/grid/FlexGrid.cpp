@@ -950,6 +950,11 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
             e->accept();
             return;
         }
+        // Alt+Down opens the drop-down list of a cell that offers one.
+        if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier && openDropDown(currentIndex(), true)) {
+            e->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(e);
 }
@@ -1063,21 +1068,28 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
         Q_EMIT Click();
 }
 
-// One click on a cell that offers a drop-down list opens it.
+// One click on the current cell that offers a drop-down list opens it. A
+// list that also takes typing opens as its editor, the list behind its
+// button (or Alt+Down): a key typed next goes into the cell.
 void FlexGrid::openDropDownOnClick(QMouseEvent* e)
 {
-    const QModelIndex idx = indexAt(e->position().toPoint());
+    openDropDown(indexAt(e->position().toPoint()), false);
+}
+
+bool FlexGrid::openDropDown(const QModelIndex& idx, bool listAlways)
+{
     if (!idx.isValid() || IsEditing() || isFrozenColumn(idx.column()))
-        return;
+        return false;
     const int r = idx.row() + 1, c = idx.column() + 1;
     if (r != m_row || c != m_col || m_data.check(r, c) != Check::None)
-        return;
+        return false;
     if (!allowEditStart(r, c) || m_comboList.isEmpty())
-        return;
+        return false;
     m_editRow = r, m_editCol = c;
     m_pendingAfterEdit = false;
-    const ob::forms::ScopedFlag q(m_popupOnOpen, true);
+    const ob::forms::ScopedFlag q(m_popupOnOpen, listAlways || !m_comboList.startsWith(u'|'));
     QTableView::edit(idx, AllEditTriggers, nullptr);
+    return true;
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)

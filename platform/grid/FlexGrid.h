@@ -210,6 +210,9 @@ private:
     void clearCellByUser();
     bool extendRowSelection(int key);
     void openDropDownOnClick(QMouseEvent* e);
+    // Opens the editor of the current cell idx when it offers a list, with
+    // the list shown when listAlways or when the cell takes no typing.
+    bool openDropDown(const QModelIndex& idx, bool listAlways);
     bool isFrozenColumn(int modelCol) const;
     void syncFrozenColumns();
     void syncFrozenRows();

@@ -44,7 +44,11 @@ TEST_F(BadUse, AnOverflowingEntryIsTakenOutAndTheLineStaysWhole)
         for (int col : {S::Col_Genka_Kingaku, S::Col_Kingaku, S::Col_Rieki})
             EXPECT_EQ(Main002Keisan::Cell_Money(g.TextMatrix(c.row, col)), Money()) << c.text << " column " << col;
     }
-    EXPECT_EQ(prompter.texts(), QStringList(3, QStringLiteral("金額が大きすぎるため計算できません。")));
+    // A cost beyond the money range is no figure of the cell: refused by its
+    // name before the calculation, as every figure too large for its cell.
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("金額が大きすぎるため計算できません。"),
+                                             QStringLiteral("金額が大きすぎるため計算できません。"),
+                                             QStringLiteral("「原価」の値が大きすぎます。")}));
     const auto kept = [&] {
         EXPECT_EQ(Goukei_Array[0], Money::fromInt(375));
         EXPECT_EQ(Goukei_Array[1], Money::fromInt(300));

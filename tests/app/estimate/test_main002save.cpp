@@ -670,7 +670,9 @@ TEST_F(SaveTest, NumberCellsTakeWrittenNumbersAndRefuseText)
     EXPECT_EQ(g().TextMatrix(6, S::Col_Suuryou), "10");
     EXPECT_EQ(g().TextMatrix(6, S::Col_Genka), "");
     EXPECT_EQ(g().TextMatrix(7, S::Col_Suuryou), "");
-    EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
+    EXPECT_EQ(prompter.texts(), QStringList{"次の欄は貼り付けませんでした。\n"
+                                            "6 行目の「原価」は数値ではありません。\n"
+                                            "7 行目の「数量」は数値ではありません。"});
 
     // A quantity beyond the double range is told by its column, never read as 0.
     const QString huge = "1" + QString(400, u'0');
@@ -688,17 +690,23 @@ TEST_F(SaveTest, NumberCellsTakeWrittenNumbersAndRefuseText)
     prompter.asked.clear();
     w->Main002_Get_Clipboard();
     EXPECT_EQ(g().TextMatrix(8, S::Col_Suuryou), "");
-    EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
+    EXPECT_EQ(prompter.texts(), QStringList{"次の欄は貼り付けませんでした。\n8 行目の「数量」の値が大きすぎます。"});
 }
 
 TEST_F(SaveTest, TextCellsTakeAtMostTheirField)
 {
     w->Main002_Tree_Click("s0_6");
+    // A pasted text longer than its field is left out, told by its cell; the cell keeps its text.
+    const QString spec = g().TextMatrix(2, 3), unit = g().TextMatrix(2, 4);
     ob::forms::Clipboard::SetText(QString(120, u'長') + "\t" + QString(20, u'm') + "\r\n");
     g().Select(2, 3);
+    prompter.asked.clear();
     w->Main002_Get_Clipboard();
-    EXPECT_EQ(g().TextMatrix(2, 3).size(), 100);
-    EXPECT_EQ(g().TextMatrix(2, 4).size(), 10);
+    EXPECT_EQ(g().TextMatrix(2, 3), spec);
+    EXPECT_EQ(g().TextMatrix(2, 4), unit);
+    EXPECT_EQ(prompter.texts(), QStringList{"次の欄は貼り付けませんでした。\n"
+                                            "2 行目の「規格・仕様」は 100 文字までです。\n"
+                                            "2 行目の「単位」は 10 文字までです。"});
     bool cancel = false;
     g().Select(2, 2);
     w->vsFlexGrid1_BeforeEdit(2, 2, cancel);

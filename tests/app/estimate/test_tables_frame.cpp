@@ -317,7 +317,11 @@ TEST_F(TablesFrame, OnlyTheDiscountCellOpensAnEditorAndAWrongNumberIsRefused)
     };
     const Case refused[] = {{"abc", "「値引き」には数値を入力して下さい。"},
                             {"1e3", "「値引き」には数値を入力して下さい。"},
-                            {"99999999999999999", "「値引き」の値が大きすぎます。"}};
+                            {"99999999999999999", "「値引き」の値が大きすぎます。"},
+                            // At the money range's ends: the total, or its tax, no longer fits.
+                            {"922337203685477.5807", "「値引き」の値が大きすぎます。"},
+                            {"-922337203685477.5808", "「値引き」の値が大きすぎます。"},
+                            {"900000000000000", "「値引き」の値が大きすぎます。"}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.typed);
         const int before = int(prompter.asked.size());

@@ -170,3 +170,25 @@ TEST(NumberInput, MessagesNameTheCellOrTheLine)
     EXPECT_EQ(Line_Message(notNumber, 3, QStringLiteral("単価")), QStringLiteral("3 行目の「単価」は数値ではありません。"));
     EXPECT_EQ(Line_Message(tooLarge, 3, QStringLiteral("単価")), QStringLiteral("3 行目の「単価」の値が大きすぎます。"));
 }
+
+// A paste that left cells tells them in one message, in the order the paste
+// met them; past ten, how many more.
+TEST(NumberInput, APasteTellsTheCellsItLeftInOneMessage)
+{
+    Paste_Left_Cells left;
+    EXPECT_TRUE(left.Empty());
+    left.Add(Read(QStringLiteral("abc"), Range::Money), 2, QStringLiteral("原価"));
+    left.Add_Too_Long(3, QStringLiteral("名称"), 100);
+    left.Add(Read(QStringLiteral("1") + QString(308, u'0'), Range::Money), 4, QStringLiteral("単価"));
+    EXPECT_FALSE(left.Empty());
+    EXPECT_EQ(left.Message(), QStringLiteral("次の欄は貼り付けませんでした。\n"
+                                             "2 行目の「原価」は数値ではありません。\n"
+                                             "3 行目の「名称」は 100 文字までです。\n"
+                                             "4 行目の「単価」の値が大きすぎます。"));
+    for (int r = 5; r <= 14; ++r)
+        left.Add_Too_Long(r, QStringLiteral("単位"), 10);
+    const QStringList lines = left.Message().split(u'\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[10], QStringLiteral("11 行目の「単位」は 10 文字までです。"));
+    EXPECT_EQ(lines[11], QStringLiteral("ほか 3 欄"));
+}

@@ -238,8 +238,8 @@ TEST_F(CSVImport, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
     g.Select(1, 1, 3, 1);
     w->Command1_Click(0);   // 移　　動
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の行は移動しませんでした。\n"
-                                                           "2 行目の「数量」は数値ではありません。\n"
-                                                           "3 行目の「単価」の値が大きすぎます。")});
+                                                           "3 行目の「数量」は数値ではありません。\n"
+                                                           "4 行目の「単価」の値が大きすぎます。")});
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("釘"));
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Tanka), 2000);
@@ -267,7 +267,7 @@ TEST_F(CSVImport, ABlockFromTheMiddleLeavesTheRestNumberedAndTheRefusedRowMarked
     prompter.answers.push_back(Answer::OK);
     g.Select(2, 1, 4, 1);
     w->Command1_Click(0);   // 移　　動
-    EXPECT_EQ(lastMessage(), QStringLiteral("次の行は移動しませんでした。\n3 行目の「数量」は数値ではありません。"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("次の行は移動しませんでした。\n4 行目の「数量」は数値ではありません。"));
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("二"));
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Suuryou), QStringLiteral("7"));
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QStringLiteral("四"));
@@ -309,8 +309,9 @@ TEST_F(CSVImport, FilesFromOtherProgramsStageAsTheirLinesOrAreRefused)
     g.Select(1, 1, 3, 1);
     w->Command1_Click(0);   // 移　　動
     ASSERT_EQ(prompter.asked.size(), asked + 2) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(prompter.asked[asked].text, CSV_Moves::Long_Text_Message(2, QStringLiteral("規格・仕様"), 100));
-    EXPECT_EQ(prompter.asked[asked + 1].text, CSV_Moves::Long_Text_Message(3, QStringLiteral("単位"), 10));
+    // Told by their lines of the file: the cell with a line break took two.
+    EXPECT_EQ(prompter.asked[asked].text, CSV_Moves::Long_Text_Message(4, QStringLiteral("規格・仕様"), 100));
+    EXPECT_EQ(prompter.asked[asked + 1].text, CSV_Moves::Long_Text_Message(5, QStringLiteral("単位"), 10));
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Kikaku), QStringLiteral("12mm\n（無垢）"));
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QString());   // nothing of the lines that stayed
@@ -552,6 +553,83 @@ TEST_F(CSVImport, OnATimberLevelOnlyNameAndRemarkMoveAfterTheQuestion)
     EXPECT_EQ(grid().TextMatrix(1, Z::Col_Bikou), QStringLiteral("乾燥"));
     EXPECT_EQ(grid().TextMatrix(1, Z::Col_Suuryou), QString());
     EXPECT_EQ(g.Rows(), 2);
+}
+
+// The move checks each line's calculation as the detail grid will do it:
+// a quantity of 20 digits, or a price whose amount overflows, keeps its row
+// on the sheet, marked and told by its line of the file (after a sort too),
+// as a figure that does not read does, and only that row; the other rows of the block move whole. A figure the
+// sheet holds but no line can take ("1e300") never stops the save of the
+// rows left.
+TEST_F(CSVImport, ARowThatWouldNotCalculateStaysAloneToldByItsLineOfTheFile)
+{
+    QString text = QStringLiteral("名称,数量,原価,単価\r\n");
+    const char16_t* rows[] = {u"一,2,1000,",           u"二,100000000000000000000,1,",
+                              u"三,1000000,1000000000000,", u"四,3,,1200",
+                              u"五,2,922337203685477.5807,", u"六,1e300,,"};
+    for (const char16_t* r : rows)
+        text += QString::fromUtf16(r) + QStringLiteral("\r\n");
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("柱%1,1,100,\r\n").arg(i);
+    CSV_Sheet* w = stage(file("calc.csv", text),
+                         {{Meishou, QStringLiteral("名称")}, {Suuryou, QStringLiteral("数量")},
+                          {Genka, QStringLiteral("原価")}, {Tanka, QStringLiteral("単価")}},
+                         true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    // Sorted by 名称 descending, the rows no longer stand at their lines.
+    g.Select(1, 2);
+    w->Sort_RTN(QStringLiteral("d"), 0);
+    ASSERT_NE(g.TextMatrix(1, 2), QStringLiteral("一"));
+    prompter.asked.clear();
+    g.Select(1, 1, g.Rows() - 1, 1);
+    w->Command1_Click(0);   // 移　　動
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+    const QString told = prompter.asked[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("次の行は移動しませんでした。\n"))) << told.toStdString();
+    QStringList lines = told.split(u'\n').mid(1);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("3 行目は金額が大きすぎるため計算できません。"),
+                                  QStringLiteral("4 行目は金額が大きすぎるため計算できません。"),
+                                  QStringLiteral("6 行目は金額が大きすぎるため計算できません。"),
+                                  QStringLiteral("7 行目の「数量」は数値ではありません。")}));
+    // The sheet keeps the four, marked, and the empty row of the skipped line.
+    QStringList left;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, 2).isEmpty())
+            continue;
+        left << g.TextMatrix(r, 2);
+        EXPECT_EQ(g.CellBackColorAt(r, 2), CSV_Sheet::Refused_Row_Color) << r;
+    }
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("三"), QStringLiteral("二"), QStringLiteral("五"), QStringLiteral("六")}));
+    // The other 62 lines are in the detail grid, calculated; nothing of the four.
+    QStringList names;
+    for (int r = 1; !grid().TextMatrix(r, S::Col_Meishou).isEmpty(); ++r) {
+        names << grid().TextMatrix(r, S::Col_Meishou);
+        if (grid().TextMatrix(r, S::Col_Meishou) == QStringLiteral("一"))
+            EXPECT_EQ(grid().TextMatrix(r, S::Col_Genka_Kingaku), QStringLiteral("2000"));
+        if (grid().TextMatrix(r, S::Col_Meishou) == QStringLiteral("四"))
+            EXPECT_EQ(grid().TextMatrix(r, S::Col_Kingaku), QStringLiteral("3600"));
+    }
+    EXPECT_EQ(names.size(), 62);
+    for (const char* stayed : {"二", "三", "五", "六"})
+        EXPECT_FALSE(names.contains(QString::fromUtf8(stayed))) << stayed;
+
+    // Closing: the rows left are saved as the file gave them.
+    prompter.asked.clear();
+    prompter.answers = {Answer::OK, Answer::OK};
+    prompter.files = {dir + QStringLiteral("/left.csv")};
+    w->Command1_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(CSV_Sheet::Find(QStringLiteral("Work2")), nullptr);
+    EXPECT_EQ(prompter.texts().value(1), QStringLiteral("保存が終了しました。")) << prompter.texts().join(u'|').toStdString();
+    const QString saved = ob::codepage::decode(readAll(dir + QStringLiteral("/left.csv")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\"六\",\"\",\"\",\"1e300\",0,0,0,\"\"\r\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\"五\",\"\",\"\",2,922337203685477.5807,0,0,\"\"\r\n")))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\"二\",\"\",\"\",100000000000000000000,1,0,0,\"\"\r\n")))
+        << saved.toStdString();
 }
 
 TEST_F(CSVImport, TheStagingGridSortsRefusesEditsAndShowsItsPopup)

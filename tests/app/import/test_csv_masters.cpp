@@ -326,7 +326,7 @@ TEST_F(CSVMasters, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
     prompter.answers.push_back(Answer::OK);
     move(*w, 1, 2);
     EXPECT_EQ(prompter.texts(),
-              QStringList{QStringLiteral("次の行は移動しませんでした。\n2 行目の「原価1」は数値ではありません。")});
+              QStringList{QStringLiteral("次の行は移動しませんでした。\n3 行目の「原価1」は数値ではありません。")});
     ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
     EXPECT_EQ(m.TextMatrix(1, MS::Col_Meishou), QStringLiteral("釘"));
     EXPECT_EQ(m.ValueMatrix(1, MS::Col_Shiire), 2000);
@@ -346,6 +346,52 @@ TEST_F(CSVMasters, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
     EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("釘"));
     EXPECT_EQ(rs[QStringLiteral("仕入原価")].toDouble(), 2000);
     EXPECT_EQ(rs[QStringLiteral("原価1")].toDouble(), 1500);
+}
+
+// Prices move into the master exactly as the file writes them, to the
+// ten-thousandth (the ends of the money range too), and are stored so when
+// the master closes; one whose rounding leaves the range stays on the
+// sheet, told by its line of the file, and the master's save stores the rest.
+TEST_F(CSVMasters, PricesMoveExactlyAndOneBeyondTheRangeStaysNamedByItsLine)
+{
+    EditMast1& editor = openMaster(0);
+    CSV_Sheet* w = stageLines("edge.csv", QStringLiteral("名称,規格,単位,仕入原価,原価1,原価2,原価3,備考\r\n"
+                                                         "端,,本,922337203685477.5807,-922337203685477.5807,0.0001,"
+                                                         "\"1,234,567.89\",\r\n"
+                                                         "外,,本,922337203685477.58075,,,,\r\n"
+                                                         "中,,本,,12.34567,,,\r\n"));
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    prompter.asked.clear();
+    move(*w, 1, 3);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("次の行は移動しませんでした。\n3 行目の「仕入原価」の値が大きすぎます。")});
+    ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
+    struct Cell {
+        int row, col;
+        const char* text;
+    };
+    const Cell moved[] = {{1, MS::Col_Shiire, "922337203685477.5807"}, {1, MS::Col_Genka1, "-922337203685477.5807"},
+                          {1, MS::Col_Genka2, "0.0001"},               {1, MS::Col_Genka3, "1234567.89"},
+                          {2, MS::Col_Meishou, "中"},                  {2, MS::Col_Genka1, "12.3457"}};
+    for (const Cell& c : moved)
+        EXPECT_EQ(m.TextMatrix(c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    ASSERT_GE(g.Rows(), 2);
+    EXPECT_EQ(g.TextMatrix(1, W4::Col_Meishou), QStringLiteral("外"));
+    EXPECT_EQ(g.CellBackColorAt(1, W4::Col_Meishou), CSV_Sheet::Refused_Row_Color);
+
+    prompter.answers = {Answer::Cancel};
+    main->Command4_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+    EXPECT_FALSE(prompter.texts().join(u'|').contains(QStringLiteral("保存できませんでした"))) << prompter.texts().join(u'|').toStdString();
+    ob::dao::Recordset rs = Declare1::DB_Tanka.openRecordset(QStringLiteral("内装"), QStringLiteral("ソート"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs[QStringLiteral("仕入原価")].money().toString(), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(rs[QStringLiteral("原価1")].money().toString(), QStringLiteral("-922337203685477.5807"));
+    EXPECT_EQ(rs[QStringLiteral("原価2")].money(), ob::rt::Money::fromScaled(1));
+    rs.moveNext();
+    EXPECT_EQ(rs[QStringLiteral("原価1")].money().toString(), QStringLiteral("12.3457"));
 }
 
 TEST_F(CSVMasters, ClosingTheEditorClosesEitherStagingGrid)

@@ -139,17 +139,24 @@ TEST(CSVImportRows, ARowWhoseFigureDoesNotReadStaysOnTheSheetNamed)
 }
 
 // Each figure moves as the number text of its value, whether the staged
-// text is that text already or has to be written out again.
+// text is that text already or has to be written out again: a quantity as
+// the double it reads as, a price exactly as the money it reads as (to the
+// ten-thousandth, never through a double).
 TEST(CSVImportRows, FiguresMoveAsTheNumberTextOfTheirValue)
 {
     struct Case {
         const char* staged;
-        const char* moved;   // empty: nothing written
+        const char* quantity;   // empty: nothing written
+        const char* price;
     };
     const Case cases[] = {
-        {"1500", "1500"}, {"-3", "-3"}, {"007", "7"}, {"1.50", "1.5"}, {"12.", "12"}, {".5", "0.5"},
-        {"-.25", "-0.25"}, {"0", ""}, {"-0", ""}, {"0.00", ""}, {"１２", "12"}, {"\\1,200", "1200"},
-        {"12.34567", "12.34567"}, {"922337203685477", "922337203685477"}, {"100000000000000", "100000000000000"},
+        {"1500", "1500", "1500"}, {"-3", "-3", "-3"}, {"007", "7", "7"}, {"1.50", "1.5", "1.5"}, {"12.", "12", "12"},
+        {".5", "0.5", "0.5"}, {"-.25", "-0.25", "-0.25"}, {"0", "", ""}, {"-0", "", ""}, {"0.00", "", ""},
+        {"１２", "12", "12"}, {"\\1,200", "1200", "1200"}, {"12.34567", "12.34567", "12.3457"},
+        {"922337203685477", "922337203685477", "922337203685477"},
+        {"100000000000000", "100000000000000", "100000000000000"},
+        {"922337203685477.5807", "922337203685478", "922337203685477.5807"},
+        {"0.00004", "0.00004", ""},   // a price of less than half a ten-thousandth is none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.staged);
@@ -158,15 +165,15 @@ TEST(CSVImportRows, FiguresMoveAsTheNumberTextOfTheirValue)
         const auto rows = staged({{"品", "", "", text, text, "", text}, {"品", "", "", "", "", text}});
         const Result r = CSV_Moves::Standard_Lines(rows, 1, 2, g);
         ASSERT_EQ(r.taken, (std::vector<int>{1, 2}));
-        const QString moved = QString::fromUtf8(c.moved);
-        EXPECT_EQ(g.at(1, S::Col_Suuryou), moved);
-        EXPECT_EQ(g.at(1, S::Col_Genka), moved);
-        EXPECT_EQ(g.at(1, S::Col_Shiire_Genka), moved);
-        EXPECT_EQ(g.at(2, S::Col_Tanka), moved);
-        EXPECT_EQ(g.at(2, S::Col_Uri_Tanka), moved);
+        const QString quantity = QString::fromUtf8(c.quantity), price = QString::fromUtf8(c.price);
+        EXPECT_EQ(g.at(1, S::Col_Suuryou), quantity);
+        EXPECT_EQ(g.at(1, S::Col_Genka), price);
+        EXPECT_EQ(g.at(1, S::Col_Shiire_Genka), price);
+        EXPECT_EQ(g.at(2, S::Col_Tanka), price);
+        EXPECT_EQ(g.at(2, S::Col_Uri_Tanka), price);
         // As the value read from the staged cell writes out.
         const double v = CSV_Moves::Value(rows, 1, W::Col_Suuryou);
-        EXPECT_EQ(moved, v != 0 ? Staging_Rows::Number_Text(v) : QString());
+        EXPECT_EQ(quantity, v != 0 ? Staging_Rows::Number_Text(v) : QString());
     }
 }
 

@@ -470,6 +470,30 @@ TEST_F(Moves, TimberFiguresIntoTheEstimateReadOrKeepTheirRows)
         EXPECT_EQ(d.at(2, c), QString()) << c;
 }
 
+// A size the file gives as 1e300 reads, but no line can be written from it:
+// that row stays on the sheet, told by its line, and the rest of the block
+// moves, as the sheet runs a move (planned whole, then written).
+TEST_F(Moves, ASizeNoLineCanTakeKeepsOnlyItsRow)
+{
+    Declare1::Sekisan_Mode = "sekisan";
+    Detail d;
+    d.timber = false;
+    const DataCells rows = staged({
+        Line{{{W3::Col_Zaishu, "杉"}, {W3::Col_Atsu, "105"}, {W3::Col_Haba, "105"}, {W3::Col_Naga, "4"},
+              {W3::Col_Suuryou, "2"}}},
+        Line{{{W3::Col_Zaishu, "松"}, {W3::Col_Atsu, "1e300"}, {W3::Col_Naga, "3"}, {W3::Col_Suuryou, "1"}}},
+        Line{{{W3::Col_Zaishu, "桧"}, {W3::Col_Suuryou, "3"}}},
+    });
+    const Result r = Staging_Moves::Move_Whole(
+        d, [&](Detail_Target& t) { return Timber_Into_Details(rows, 1, 3, t); });
+    EXPECT_EQ(r.taken, (std::vector<int>{1, 3}));
+    EXPECT_EQ(r.refused, (std::vector<int>{2}));
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
+                                                     "2 行目は金額が大きすぎるため計算できません。")});
+    EXPECT_EQ(d.at(1, S::Col_Meishou), QStringLiteral("杉"));
+    EXPECT_EQ(d.at(2, S::Col_Meishou), QStringLiteral("桧"));
+}
+
 TEST_F(Moves, TimberLinesIntoAStandardMasterKeepTheirPricesPerCubicMetre)
 {
     Master m;

@@ -205,7 +205,27 @@ TEST_F(EditMast1Test, PasteLeavesCellsWhoseNumbersDoNotRead)
     EXPECT_EQ(grid().TextMatrix(1, E::Col_Shiire), QStringLiteral("1200"));
     EXPECT_EQ(grid().TextMatrix(1, E::Col_Genka1), QString());
     EXPECT_EQ(grid().TextMatrix(1, E::Col_Genka2), QStringLiteral("300"));
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("数値でないため貼り付けなかった欄があります。")});
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の欄は貼り付けませんでした。\n"
+                                                           "1 行目の「原価1」は数値ではありません。")});
+
+    // Texts longer than their fields and prices beyond the money range are
+    // left out the same way, each told by its row and column; the row keeps
+    // what it held, the fields that fit land.
+    prompter.asked.clear();
+    ob::forms::Clipboard::SetText(QString(61, u'名') + "\t" + QString(61, u'規') + "\t" + QString(11, u'本') + "\t"
+                                  + "922337203685477.5808\t" + "922337203685477.5807\r\n");
+    grid().Select(1, E::Col_Meishou);
+    editor->EditMast1_Get_Clipboard();
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Meishou), QStringLiteral("柱"));
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Kikaku), QString());
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Tanni), QString());
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Shiire), QStringLiteral("1200"));
+    EXPECT_EQ(grid().TextMatrix(1, E::Col_Genka1), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の欄は貼り付けませんでした。\n"
+                                                           "1 行目の「名　称」は 60 文字までです。\n"
+                                                           "1 行目の「規格・仕様」は 60 文字までです。\n"
+                                                           "1 行目の「単位」は 10 文字までです。\n"
+                                                           "1 行目の「仕入原価」の値が大きすぎます。")});
 }
 
 TEST_F(EditMast1Test, AnEditorThatDidNotOpenWritesNoTableWhenItCloses)
@@ -313,14 +333,17 @@ TEST_F(EditMast1Test, DeletingRowsDeletesTheirRecordsAtOnce)
     EXPECT_EQ(grid().TextMatrix(1, E::Col_Meishou), QStringLiteral("品2"));
 }
 
-TEST_F(EditMast1Test, PasteCutsTextsToTheirFieldsAndLeavesTheLogBox)
+TEST_F(EditMast1Test, PasteLeavesTextsLongerThanTheirFieldsAndTheLogBox)
 {
     create(QStringLiteral("杉材"), true);
     open(QStringLiteral("杉材"));
     ob::forms::Clipboard::SetText(QString(70, u'杉') + QStringLiteral("\t特1\t丸太\t105\r\n"));
     grid().Select(1, EZ::Col_Zaishu);
     editor->EditMast1_Get_Clipboard();
-    EXPECT_EQ(grid().TextMatrix(1, EZ::Col_Zaishu), QString(60, u'杉'));
+    // The 材種 is not cut: the cell is left, and told.
+    EXPECT_EQ(grid().TextMatrix(1, EZ::Col_Zaishu), QString());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の欄は貼り付けませんでした。\n"
+                                                           "1 行目の「材　種」は 60 文字までです。")});
     EXPECT_EQ(grid().TextMatrix(1, EZ::Col_Toukyu), QStringLiteral("特1"));
     EXPECT_EQ(grid().TextMatrix(1, EZ::Col_Maruta), QString());
     EXPECT_EQ(grid().CellCheckedAt(1, EZ::Col_Maruta), Check::Unchecked);

@@ -226,7 +226,25 @@ TEST_F(Worksheet, NumberCellsTakeNumbersAsTypedAndKeepTheirFigureOtherwise)
     edit(MDIForm1::EditCommand::Paste);
     EXPECT_EQ(sheet().TextMatrix(1, 5), "15");
     EXPECT_EQ(sheet().TextMatrix(1, 6), "1000");
-    EXPECT_EQ(prompter.texts(), QStringList{"数値でないため貼り付けなかった欄があります。"});
+    EXPECT_EQ(prompter.texts(), QStringList{"次の欄は貼り付けませんでした。\n1 行目の「原価」は数値ではありません。"});
+
+    // A price beyond the money range, of 309 digits too, is refused by its
+    // name, typed or pasted; the cell keeps its price.
+    const QString digits309 = "1" + QString(308, u'0');
+    for (const QString& typed : {digits309, QStringLiteral("922337203685477.5808")}) {
+        prompter.asked.clear();
+        prompter.answers.push_back(ob::forms::Answer::OK);
+        typeInto(sheet(), 1, 6, typed);
+        EXPECT_EQ(sheet().TextMatrix(1, 6), "1000");
+        EXPECT_EQ(prompter.texts(), QStringList{"「原価」の値が大きすぎます。"});
+    }
+    prompter.asked.clear();
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    ob::forms::Clipboard::SetText(digits309 + "\r\n");
+    sheet().Select(1, 6);
+    edit(MDIForm1::EditCommand::Paste);
+    EXPECT_EQ(sheet().TextMatrix(1, 6), "1000");
+    EXPECT_EQ(prompter.texts(), QStringList{"次の欄は貼り付けませんでした。\n1 行目の「原価」の値が大きすぎます。"});
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
 }
 

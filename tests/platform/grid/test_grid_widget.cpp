@@ -679,7 +679,11 @@ TEST_F(Fixture, ShiftClickAndShiftDownExtendARowSelection)
     EXPECT_EQ(g.RowSel(), 6);
 }
 
-TEST_F(Fixture, TypingIntoAListCellReplacesAndOneClickOpensTheList)
+// A list that takes typing: a typed key replaces the text, a click on the
+// current cell opens its editor with the list shut, so that a key typed next
+// goes into the cell; the list opens on Alt+Down. A list that takes no
+// typing opens on the click.
+TEST_F(Fixture, TypingIntoAListCellReplacesAndTheListOpensOnAltDown)
 {
     listForCol4 = "|m|kg";
     g.SetTextMatrix(5, 4, "m");
@@ -691,7 +695,34 @@ TEST_F(Fixture, TypingIntoAListCellReplacesAndOneClickOpensTheList)
     QApplication::processEvents();
     auto* cb = qobject_cast<QComboBox*>(g.Editor());
     ASSERT_NE(cb, nullptr);
-    EXPECT_TRUE(cb->view()->isVisible());
+    EXPECT_FALSE(cb->view()->isVisible());
+    // The text is selected: a key typed replaces it, the list still shut.
+    QTest::keyClicks(cb->lineEdit(), "t");
+    EXPECT_EQ(cb->lineEdit()->text(), "t");
+    EXPECT_FALSE(cb->view()->isVisible());
+    QTest::keyClick(cb, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(5, 4), "kg");
+
+    g.setFocus();
+    g.Select(5, 4);
+    QTest::keyClick(&g, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    cb = qobject_cast<QComboBox*>(g.Editor());
+    ASSERT_NE(cb, nullptr);
+    QTRY_VERIFY(cb->view()->isVisible());
+    cb->hidePopup();
+    QTest::keyClick(cb, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(5, 4), "kg");
+
+    listForCol4 = "m|kg";   // no typing: the click opens the list
+    g.Select(5, 4);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    cb = qobject_cast<QComboBox*>(g.Editor());
+    ASSERT_NE(cb, nullptr);
+    QTRY_VERIFY(cb->view()->isVisible());
     cb->hidePopup();
     QTest::keyClick(cb, Qt::Key_Escape);
     // A click on a cell without a list opens no editor.

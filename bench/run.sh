@@ -47,7 +47,7 @@ summary() {
   ' "$2"
 }
 echo
-echo "== summary: program time / anchor time, measured in the same run"
+echo "== summary: program / anchor (time, or resident memory for bench_level_memory), measured in the same run"
 for name in "${names[@]}"; do
   if [ -s "$results/$name.json" ]; then
     summary "$name" "$results/$name.json"

@@ -29,6 +29,7 @@
 
 #include "PlainLevelCheck.h"
 
+#include "../common/DetailLevel.h"
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
 #include "../common/Ratio.h"
@@ -95,12 +96,8 @@ struct Screen {
             std::abort();
         benchsupport::Make_Estimate_Files(dir.path());
         sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
+        plainsqlite::exec(db, benchsupport::Level_Of_8000_Lines_Sql);
         plainsqlite::exec(db,
-                     "INSERT INTO 積算1 (見積NO) VALUES (1);"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
-                     "INSERT INTO 積算2 (見積NO, 階層パス, 階層, ソートNO, 名称, 規格・仕様, 単位, 数量, 原価, 原価金額, "
-                     "利益率, 単価, 売単価, 金額, 利益) SELECT 1, '0', 1, i, '名称' || i, '規格' || i, 'm', 2, "
-                     "10000000, 20000000, 20, 12500000, 12500000, 25000000, 5000000 FROM n;"
                      // Estimate 2: one line whose lower level is a timber list of 8,000 lines.
                      "INSERT INTO 積算1 (見積NO) VALUES (2);"
                      "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様) "
@@ -111,14 +108,7 @@ struct Screen {
                      "SELECT 2, '0_9001', 2, i, 0, '杉' || i, '特1', 0, 105, 105, 3, 0.0331, 2, 0.0662, 10000000, 3310000, "
                      "20, 12500000, 12500000, 4140000, 830000, 0, 0, 0, 0, '' FROM n;");
         plainsqlite::check(db, sqlite3_close(db), "close");
-        MOption_Data = {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0"};
-        File1::DB_Open_RTN();
-        Mitumori_No = 1;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        Sekisan_Mode = "sekisan";
-        Kaisou_Start_FLG = 1;
-        Kaisou_Move = 0;
+        benchsupport::Open_Estimate_1();
         // The estimate list is open behind the detail screen, as in the
         // program, with the main window's tree that a save rebuilds.
         tree = std::make_unique<ob::forms::KeyedTree>();

@@ -126,7 +126,29 @@ CellExtra GridData::extra(int r, int c) const
     if (!valid(r, c) || !m_rows[size_t(r)])
         return {};
     const auto& e = m_rows[size_t(r)]->extra;
-    return size_t(c) < e.size() ? e[size_t(c)] : CellExtra();
+    return size_t(c) < e.size() ? e[size_t(c)].unpacked() : CellExtra();
+}
+
+GridData::Packed_Extra GridData::Packed_Extra::of(const CellExtra& e)
+{
+    Packed_Extra p;
+    p.hasBack = e.back.isValid();
+    p.back = p.hasBack ? e.back.rgba() : 0;
+    p.check = e.check;
+    p.align = e.align;
+    p.pictureAlign = e.pictureAlign;
+    return p;
+}
+
+CellExtra GridData::Packed_Extra::unpacked() const
+{
+    CellExtra e;
+    e.check = check;
+    if (hasBack)
+        e.back = QColor::fromRgba(back);
+    e.align = align;
+    e.pictureAlign = pictureAlign;
+    return e;
 }
 
 void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col)
@@ -136,7 +158,9 @@ void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColo
     auto& e = row(r).extra;
     if (e.size() <= size_t(c))
         e.resize(size_t(c) + 1);
-    apply(e[size_t(c)], v, col);
+    CellExtra cell = e[size_t(c)].unpacked();
+    apply(cell, v, col);
+    e[size_t(c)] = Packed_Extra::of(cell);
 }
 
 void GridData::setCheck(int r, int c, Check v)
@@ -199,7 +223,7 @@ void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int
             if (data && size_t(c) < p->text.size())
                 p->text[size_t(c)].clear();
             if (format && size_t(c) < p->extra.size())
-                p->extra[size_t(c)] = CellExtra();
+                p->extra[size_t(c)] = Packed_Extra();
         }
     }
 }

@@ -99,10 +99,22 @@ public:
     void sortRows(int r1, int r2, int c1, int c2, bool descending);
 
 private:
+    // A cell's extras as a row holds them: the colour as its 8-bit RGBA,
+    // 8 bytes a cell where a CellExtra takes 24 (a column of check boxes
+    // fills every row of a level).
+    struct Packed_Extra {
+        QRgb back = 0;
+        Check check = Check::None;
+        signed char align = -1;
+        signed char pictureAlign = -1;
+        bool hasBack = false;
+        static Packed_Extra of(const CellExtra& e);
+        CellExtra unpacked() const;
+    };
     struct Row {
         explicit Row(std::pmr::memory_resource* pool) : text(pool), extra(pool) {}
         std::pmr::vector<QString> text;
-        std::pmr::vector<CellExtra> extra;
+        std::pmr::vector<Packed_Extra> extra;
     };
     // Gives a row back to the pool it came from.
     struct Row_Release {

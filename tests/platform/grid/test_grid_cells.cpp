@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace ob::grid;
 
 TEST(CellFormat, Patterns)
@@ -194,4 +196,51 @@ TEST(GridData, StableGenericSortMovesWholeRows)
     const char* down[] = {"tag3", "tag5", "tag7", "tag4", "tag6"};   // equal keys keep their order
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(d.text(3 + i, 3), down[i]) << i;
+}
+
+// A cell's check box, colour and alignments are held packed: each comes back
+// as it was set, whatever else of the cell was set before or after, and a
+// colour keeps its alpha (a transparent colour is still a colour).
+TEST(GridData, CellExtrasComeBackAsSet)
+{
+    struct Case { Check check; QColor back; int align; int pictureAlign; };
+    const Case cases[] = {
+        {Check::Unchecked, QColor(), -1, -1},
+        {Check::Checked, QColor(255, 0, 0), AlignCenterCenter, -1},
+        {Check::Grayed, QColor(Qt::transparent), AlignRightBottom, AlignLeftTop},
+        {Check::None, QColor(12, 34, 56, 128), AlignGeneral, AlignRightBottom},
+        {Check::None, QColor(0, 0, 0), AlignLeftTop, AlignCenterCenter},
+    };
+    GridData d;
+    d.SetRows(4);
+    d.SetCols(30);
+    int c = 1;
+    for (const Case& k : cases) {
+        // Set in two orders in two columns: no setting overwrites another.
+        d.setCheck(2, c, k.check);
+        d.setBack(2, c, k.back);
+        d.setAlign(2, c, k.align);
+        d.setPictureAlign(2, c, k.pictureAlign);
+        d.setPictureAlign(3, c + 10, k.pictureAlign);
+        d.setAlign(3, c + 10, k.align);
+        d.setBack(3, c + 10, k.back);
+        d.setCheck(3, c + 10, k.check);
+        for (const auto& [r, col] : {std::pair{2, c}, std::pair{3, c + 10}}) {
+            const CellExtra e = d.extra(r, col);
+            EXPECT_EQ(e.check, k.check) << r << "," << col;
+            EXPECT_EQ(e.back.isValid(), k.back.isValid()) << r << "," << col;
+            if (k.back.isValid())
+                EXPECT_EQ(e.back.rgba(), k.back.rgba()) << r << "," << col;
+            EXPECT_EQ(e.align, k.align) << r << "," << col;
+            EXPECT_EQ(e.pictureAlign, k.pictureAlign) << r << "," << col;
+        }
+        ++c;
+    }
+    // A cell between those set, and one past them, holds nothing.
+    EXPECT_TRUE(d.extra(3, 5).empty());
+    EXPECT_TRUE(d.extra(2, 29).empty());
+    // Clearing the formatting empties the cells' extras.
+    d.clear(ClearWhere::Everywhere, ClearWhat::Formatting, {0, 0, 0, 0}, 0, 0);
+    for (int col = 1; col < 16; ++col)
+        EXPECT_TRUE(d.extra(2, col).empty() && d.extra(3, col).empty()) << col;
 }

@@ -86,14 +86,6 @@ void Lay_Out_Objects(CWRReport& report, int layer, const QString& frameName, con
 
 double Mm_Per_Unit(CWRReport& report) { return report.Unit() == 2 ? 25.4 : 1; }
 
-void Fill_Objects(CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
-                  const QStringList& names, Text_Fit& fit)
-{
-    const std::shared_ptr<CWRObject> frame = Frame(report, layer, frameName);
-    for (const QString& name : names)
-        fit.Write(*Child(*frame, name), name, buffer.Text(name));
-}
-
 void Page_Fill::Fill(const std::shared_ptr<CWRReport>& report, int layer, const QString& frameName,
                      const Page_Buffer& buffer, const QStringList& names, Text_Fit& fit)
 {

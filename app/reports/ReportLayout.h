@@ -51,11 +51,6 @@ void Move_Frames(kt::control::CWRReport& report, const Print_Settings& settings,
 void Lay_Out_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Object_Layout& layout,
                      const Print_Settings& settings);
 
-// Writes the texts of `names` from the buffer, the empty ones included,
-// each at the size that fits its box.
-void Fill_Objects(kt::control::CWRReport& report, int layer, const QString& frameName, const Page_Buffer& buffer,
-                  const QStringList& names, Text_Fit& fit);
-
 // Millimetres per unit of the report's lengths.
 double Mm_Per_Unit(kt::control::CWRReport& report);
 

@@ -114,6 +114,18 @@ QStringList ReadLines(const QString& path)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
 }
 
+// Every job of the queue, finished ones included.
+template <typename Visit>
+void ForEachJob(const QString& queue, Visit visit)
+{
+    cups_job_t* jobs = nullptr;
+    const QByteArray q = queue.toUtf8();
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, q.constData(), 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < n; ++i)
+        visit(jobs[i]);
+    cupsFreeJobs(n, jobs);
+}
+
 } // namespace
 
 PrivateCups::PrivateCups() : root_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/ob-cups-XXXXXX"))) {}
@@ -283,39 +295,28 @@ QStringList PrivateCups::filteredJobOptions(int id) const
 
 QList<int> PrivateCups::jobIds(const QString& queue) const
 {
-    cups_job_t* jobs = nullptr;
-    const QByteArray q = queue.toUtf8();
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, q.constData(), 0, CUPS_WHICHJOBS_ALL);
     QList<int> ids;
-    for (int i = 0; i < n; ++i)
-        ids.push_back(jobs[i].id);
-    cupsFreeJobs(n, jobs);
+    ForEachJob(queue, [&](const cups_job_t& job) { ids.push_back(job.id); });
     return ids;
 }
 
 QString PrivateCups::jobTitle(const QString& queue, int id) const
 {
-    cups_job_t* jobs = nullptr;
-    const QByteArray q = queue.toUtf8();
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, q.constData(), 0, CUPS_WHICHJOBS_ALL);
     QString title;
-    for (int i = 0; i < n; ++i)
-        if (jobs[i].id == id)
-            title = QString::fromUtf8(jobs[i].title);
-    cupsFreeJobs(n, jobs);
+    ForEachJob(queue, [&](const cups_job_t& job) {
+        if (job.id == id)
+            title = QString::fromUtf8(job.title);
+    });
     return title;
 }
 
 QString PrivateCups::jobState(const QString& queue, int id) const
 {
-    cups_job_t* jobs = nullptr;
-    const QByteArray q = queue.toUtf8();
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, q.constData(), 0, CUPS_WHICHJOBS_ALL);
     QString state;
-    for (int i = 0; i < n; ++i)
-        if (jobs[i].id == id)
-            state = QString::fromUtf8(ippEnumString("job-state", jobs[i].state));
-    cupsFreeJobs(n, jobs);
+    ForEachJob(queue, [&](const cups_job_t& job) {
+        if (job.id == id)
+            state = QString::fromUtf8(ippEnumString("job-state", job.state));
+    });
     return state;
 }
 

@@ -115,10 +115,15 @@ TEST_F(DaoTest, OpeningNeverCreatesOrOverwrites)
             add(db, 1, "0", 1, i, "x");
         db.close();
     }
+    // Every page after the first: the header and the schema read fine, the
+    // table's pages do not. Part of one page could fall in its free space,
+    // which no read ever looks at.
     QFile f(file("lines.db"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek(4096 + 100);
-    f.write(QByteArray(3000, '\xff'));
+    const qint64 size = f.size();
+    ASSERT_GT(size, 4096);
+    f.seek(4096);
+    f.write(QByteArray(size - 4096, '\xff'));
     f.close();
     try {
         Database db = Database::open(file("lines.db"));

@@ -163,7 +163,7 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     lay->addWidget(bar);
     lay->addWidget(split);
     connect(browser_, &QTextBrowser::sourceChanged, this,
-            [this] { setWindowTitle(browser_->documentTitle()); });
+            Guarded("browser_sourceChanged", [this] { setWindowTitle(browser_->documentTitle()); }));
     buildContents();
     buildIndex();
     resize(960, 640);

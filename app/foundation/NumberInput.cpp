@@ -163,6 +163,8 @@ std::optional<QString> Plain_Text(const QString& typed, Exponent exponent)
 Reading Read(const QString& typed, Range range, Exponent exponent)
 {
     Reading r;
+    if (typed.isEmpty())
+        return r;   // the empty cell is 0, read as such without the longer road
     if (const Plain_Number p = plainNumber(typed); p.exact) {
         const double magnitude = double(p.tenThousandths) / double(Money::Scale);
         r.status = Status::Number;

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace MastRows {
 
@@ -48,28 +49,43 @@ double Stored_Number(const QString& text)
     return Storable(Number_Input::Read(text, Number_Input::Range::Double)).value;
 }
 
-// The text a stored field shows in the grid, or empty when it holds nothing.
-QString Shown(const ob::dao::Field& f, Kind kind)
+// The text a stored value shows in the grid, or empty when it holds nothing.
+// stored is the value as the row holds it (StoredRow): a Currency field's
+// scaled integer, a Double field's double, a text.
+QString Shown(const QVariant& stored, ob::dao::FieldType type, Kind kind)
 {
-    if (f.isNull())
+    if (!stored.isValid())
         return {};
     switch (kind) {
     case Kind::Money: {
-        const Money m = f.money();
+        const Money m = type == ob::dao::FieldType::Currency ? Money::fromScaled(stored.toLongLong())
+                                                              : Money::fromDouble(stored.toDouble());
         return m == Money() ? QString() : ob::rt::NumText(m);
     }
     case Kind::Number: {
-        const double v = f.toDouble();
+        const double v = type == ob::dao::FieldType::Currency ? double(stored.toLongLong()) / Money::Scale
+                                                               : stored.toDouble();
         return v == 0 ? QString() : ob::rt::NumText(v);
     }
     case Kind::Check: return {};
-    default: return f.toText();
+    default:
+        return type == ob::dao::FieldType::Currency ? Money::fromScaled(stored.toLongLong()).toString() : stored.toString();
     }
+}
+
+// A 丸太 box is ticked by a stored value other than 0.
+bool Ticked(const QVariant& stored, ob::dao::FieldType type)
+{
+    if (!stored.isValid())
+        return false;
+    if (type == ob::dao::FieldType::Currency)
+        return std::nearbyint(double(stored.toLongLong()) / Money::Scale) != 0;
+    return qint32(stored.toLongLong()) != 0;
 }
 
 void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
 {
-    const QString text = cells.TextMatrix(r, c.col);
+    const QString& text = cells.TextRef(r, c.col);
     switch (c.kind) {
     case Kind::Money: f.setMoney(Stored_Money(text)); break;
     case Kind::Number: f.setValue(Stored_Number(text)); break;
@@ -80,7 +96,7 @@ void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
 
 int Key_Of(const Cells& cells, int r)
 {
-    const double v = Cell_Number(cells.TextMatrix(r, 1));
+    const double v = Cell_Number(cells.TextRef(r, 1));
     return v >= 1 && v <= 2147483647.0 ? int(v) : 0;
 }
 
@@ -105,23 +121,29 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
 {
     if (rs.recordCount() == 0)
         return 0;
-    const std::vector<const Column*> columns = table.Loaded_Columns();
-    std::vector<ob::dao::Field> fields;
-    for (const Column* c : columns)
-        fields.push_back(rs[c->field]);
+    struct Loaded {
+        const Column* column;
+        int index;   // of its field in the recordset's rows
+        ob::dao::FieldType type;
+    };
+    std::vector<Loaded> loaded;
+    for (const Column* c : table.Loaded_Columns()) {
+        const ob::dao::Field f = rs[c->field];
+        loaded.push_back({c, f.index(), f.type()});
+    }
     int r = 1;
     for (rs.moveFirst(); !rs.eof() && r < cells.Rows(); rs.moveNext(), ++r) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const Column* c = columns[i];
-            const ob::dao::Field& f = fields[i];
-            if (c->kind == Kind::Check) {
-                if (!f.isNull() && f.toLong() != 0 && tick)
-                    tick(r, c->col);
+        const ob::dao::StoredRow row = rs.storedRow();
+        for (const Loaded& l : loaded) {
+            const QVariant& stored = row[l.index];
+            if (l.column->kind == Kind::Check) {
+                if (tick && Ticked(stored, l.type))
+                    tick(r, l.column->col);
                 continue;
             }
-            const QString text = Shown(f, c->kind);
+            const QString text = Shown(stored, l.type, l.column->kind);
             if (!text.isEmpty())
-                cells.SetTextMatrix(r, c->col, text);
+                cells.SetTextMatrix(r, l.column->col, text);
         }
     }
     return r - 1;
@@ -141,14 +163,16 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
 {
     const Column_Table& table = MastColumns::Edit_Table(timber);
     const std::vector<const Column*> saved = table.Saved_Columns();
-    const int end = Search_Last_Row(cells, timber);
+    const std::vector<int> emptyColumns = table.Empty_Row_Columns();
+    const int end = GridWindow::Search_Last_Row(cells, emptyColumns);
     // The lines by their keys, and the keys of the emptied rows.
     QHash<int, int> rowOfKey;
     QSet<int> emptied;
     std::vector<int> lines;
+    rowOfKey.reserve(cells.Rows());
     for (int r = 1; r < cells.Rows(); ++r) {
         const int id = Key_Of(cells, r);
-        if (Row_Empty(cells, r, timber)) {
+        if (GridWindow::Row_Is_Empty(cells, r, emptyColumns)) {
             if (id > 0)
                 emptied.insert(id);
         } else if (r < end) {
@@ -173,7 +197,7 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                     Store(fields[i], *saved[i], cells, r);
                 rs.update();
             };
-            QSet<int> done;
+            std::vector<char> done(size_t(cells.Rows()), 0);   // per grid row: stored
             if (rs.recordCount() > 0) {
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                     const int id = key.toLong();
@@ -182,15 +206,15 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                         continue;
                     }
                     const auto it = rowOfKey.constFind(id);
-                    if (it == rowOfKey.constEnd() || done.contains(it.value()))
+                    if (it == rowOfKey.constEnd() || done[size_t(it.value())])
                         continue;
-                    done.insert(it.value());
+                    done[size_t(it.value())] = 1;
                     rs.edit();
                     fill(it.value());
                 }
             }
             for (int r : lines) {
-                if (done.contains(r))
+                if (done[size_t(r)])
                     continue;
                 rs.addNew();
                 added.emplace_back(r, key.toLong());

@@ -94,7 +94,7 @@ qint64 Editor_Value(int n, int r) { return 1000 + n + r; }
 qint64 Plain_Value(int n, int r) { return 500000 + n + r; }
 
 // One open, edit and close of the editor; every line's 原価1 changes.
-double Editor_Cycle(int n)
+[[gnu::noinline]] double Editor_Cycle(int n)
 {
     EditMast1 editor;
     editor.resize(1200, 700);
@@ -126,7 +126,7 @@ bool Stored(const std::function<qint64(int)>& value)
 
 // The same rows read in ソート order, then every row's fields updated by its
 // key in one transaction with one prepared statement.
-double Plain_Cycle(int n)
+[[gnu::noinline]] double Plain_Cycle(int n)
 {
     const auto t0 = std::chrono::steady_clock::now();
     sqlite3* db = Plain_Connection();

@@ -214,15 +214,18 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
 }
 
 // The same stored value: both Null, or of one type and equal (a double to
-// the bit, so that -0 and 0 stay apart).
+// the bit, so that -0 and 0 stay apart). Both are values as this layer holds
+// them (read from the file or converted for a field): Null is the invalid
+// variant; any other kind of value counts as different.
 bool identical(const QVariant& a, const QVariant& b)
 {
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    const bool an = !a.isValid(), bn = !b.isValid();
     if (an || bn)
         return an && bn;
-    if (a.typeId() != b.typeId())
+    const int type = a.typeId();
+    if (type != b.typeId())
         return false;
-    switch (a.typeId()) {
+    switch (type) {
     case QMetaType::LongLong:
         return asInt(a) == asInt(b);
     case QMetaType::Double: {
@@ -909,7 +912,15 @@ const FieldDef& settable(RsCore& c, int col)
 void Field::setValue(const QVariant& v)
 {
     RsCore& c = *rs_;
-    c.buf[size_t(col_)] = fieldInput(settable(c, col_), v);
+    const FieldDef& f = settable(c, col_);
+    // A text for a text field is stored as it is, once its length is checked.
+    if (const QString* text = stringIn(v); text && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
+        if (f.type == FieldType::Text && text->size() > f.size)
+            raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
+        c.buf[size_t(col_)] = v;
+    } else {
+        c.buf[size_t(col_)] = fieldInput(f, v);
+    }
     c.dirty[size_t(col_)] = 1;
 }
 

@@ -179,6 +179,68 @@ TEST_F(MastFixture, SavedLinesComeBackInSortOrderWithoutTheGaps)
     EXPECT_EQ(count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM \"内装\"")), 4);
 }
 
+// What a cell holds comes back after a save and the next opening as the
+// plain text of the value stored: every kind of field of both layouts.
+TEST_F(MastFixture, EveryKindOfValueComesBackAsItsPlainText)
+{
+    struct Case {
+        bool timber;
+        int col;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, E::Col_Meishou, " ", " "},                    // a blank is kept, not trimmed
+        {false, E::Col_Kikaku, "規格　仕様", "規格　仕様"},
+        {false, E::Col_Shiire, "1234.5678", "1234.5678"},
+        {false, E::Col_Genka1, "-0.5", "-.5"},                // as the runtime writes a fraction
+        {false, E::Col_Genka2, "922,337,203,685,477.5807", "922337203685477.5807"},
+        {false, E::Col_Genka3, "0", ""},                      // 0 shows empty
+        {false, E::Col_Bikou, "", ""},
+        {true, EZ::Col_Toukyu, "特一等", "特一等"},
+        {true, EZ::Col_Atsu, "10.5", "10.5"},
+        {true, EZ::Col_Haba, "-3", "-3"},
+        {true, EZ::Col_Naga, "0.125", ".125"},
+        {true, EZ::Col_Zaiseki, "0", ""},
+        {true, EZ::Col_Shiire, "70,000", "70000"},
+    };
+    for (bool timber : {false, true}) {
+        const QString name = timber ? QStringLiteral("木材") : QStringLiteral("内装");
+        create(name, timber);
+        Mast_TBL = name;
+        File1::Open_Master_TBL();
+        const int cols = timber ? EZ::Cols : E::Cols;
+        DataCells cells(MastRows::Max_Lines + 1, cols);
+        int r = 0;
+        for (const Case& c : cases) {
+            if (c.timber != timber)
+                continue;
+            ++r;
+            cells.SetTextMatrix(r, timber ? EZ::Col_Zaishu : E::Col_Meishou, QStringLiteral("品%1").arg(r));
+            cells.SetTextMatrix(r, c.col, QString::fromUtf8(c.typed));
+        }
+        if (timber)
+            cells.SetCellChecked(2, EZ::Col_Maruta, Check::Checked);
+        ASSERT_TRUE(MastRows::Save_Rows(DB_Tanka, RS_Mast, cells, timber).ok);
+        File1::Open_Master_TBL();
+        DataCells again(MastRows::Max_Lines + 1, cols);
+        std::vector<std::pair<int, int>> ticked;
+        EXPECT_EQ(MastRows::Read_Rows(RS_Mast, again, MastColumns::Edit_Table(timber),
+                                      [&](int row, int col) { ticked.emplace_back(row, col); }),
+                  r);
+        r = 0;
+        for (const Case& c : cases) {
+            if (c.timber != timber)
+                continue;
+            ++r;
+            EXPECT_EQ(again.TextMatrix(r, c.col), QString::fromUtf8(c.shown)) << c.typed;
+        }
+        const std::vector<std::pair<int, int>> logs =
+            timber ? std::vector<std::pair<int, int>>{{2, EZ::Col_Maruta}} : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(ticked, logs);
+    }
+}
+
 TEST_F(MastFixture, ARowTheDatabaseRefusesIsNamedAndNothingIsStored)
 {
     create(QStringLiteral("内装"), false);

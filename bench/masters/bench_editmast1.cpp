@@ -93,7 +93,8 @@ double seconds(std::chrono::steady_clock::time_point from)
 qint64 Editor_Value(int n, int r) { return 1000 + n + r; }
 qint64 Plain_Value(int n, int r) { return 500000 + n + r; }
 
-// One open, edit and close of the editor; every line's 原価1 changes.
+// One open, edit and close of the editor; every line's 原価1 changes. Both
+// sides are kept out of line, so that a profile of the run tells them apart.
 [[gnu::noinline]] double Editor_Cycle(int n)
 {
     EditMast1 editor;

@@ -126,10 +126,16 @@ void Text_Fit::Write(CWRObject& object, const QString& name, const QString& text
         if (own.current != own.points) {
             object.setFontSize(own.points);
             own.current = own.points;
+            own.held.reset();
         }
+        if (own.held == text)
+            return;
+        own.held.reset();   // until the object has taken it
         object.setText(text);
+        own.held = text;
         return;
     }
+    own.held.reset();
     own.current = Fit_Text(object, text, own.points, own.smallest, m_mmPerUnit);
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kt::control {
 class CWRObject;
@@ -33,6 +34,8 @@ double Fit_Text(kt::control::CWRObject& object, const QString& text, double larg
 // The sizes of the objects of one loaded report: each object's own size,
 // read the first time the fill writes it, so that a text that shrank on one
 // page does not make the next page's smaller. Forgotten with the report.
+// A text the object already holds at its own size, from the fill's last
+// write, is not written again: the object keeps it laid out for the device.
 class Text_Fit {
 public:
     explicit Text_Fit(double mmPerUnit = 1) : m_mmPerUnit(mmPerUnit) {}
@@ -47,6 +50,7 @@ private:
         bool multiLine = false;
         double smallest = kSmallest_Points;
         double current = 0;                         // the size it has now
+        std::optional<QString> held;                // the text written at its own size, if it still holds it
     };
     Own& Own_Of(kt::control::CWRObject& object, const QString& name);
 

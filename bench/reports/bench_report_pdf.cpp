@@ -8,8 +8,8 @@
 // the ratio kit / direct (ratio_to_direct) are the figures (goal at most 2, and at most 0.5 s
 // for the 100 pages), with the ratio of the two files' sizes and the module's
 // own share (loads, layout, gather and fill, with no page sent) beside them. LibreOffice
-// headless converting the same printed lines (a UTF-8 CSV read as UTF-8) to
-// PDF is printed beside it as the user-level reference, when it is installed
+// headless converting the same printed lines (a UTF-8 CSV read as UTF-8, every
+// field as the text it is) to PDF is printed beside it as the user-level reference, when it is installed
 // and its PDF is read back holding every one of those texts.
 // The detail with a header page (header page and body pages, both templates
 // laid out once per load) prints 100 pages in the same run: its seconds and
@@ -40,8 +40,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <chrono>
 #include <cstdio>
@@ -105,16 +106,41 @@ QString Printed_Lines_Csv(const std::vector<Reports::Page_Buffer>& pages, QStrin
     return out;
 }
 
-// A text without its blanks, as a PDF's text may come out split.
+// A text without its blanks, as a PDF's text may come out split and its
+// full-width spaces read back as plain ones.
 QString Without_Blanks(QString t)
 {
-    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    t.removeIf([](QChar c) { return c.isSpace(); });
     return t;
+}
+
+// One conversion of `csv` to a PDF in `folder` by LibreOffice headless, on
+// its own profile (an office the user has open elsewhere is not asked to do
+// it): every field is taken as the text it is (quoted fields as text, no
+// special numbers), read as UTF-8. False, with the reason printed, when it
+// does not finish.
+bool Office_Converts(const QString& soffice, const QString& csv, const QString& folder, const QString& profile)
+{
+    QProcess p;
+    // The CSV filter's options: comma, double quote, UTF-8 (76), from line 1,
+    // no column formats, the default language, quoted fields as text, no
+    // special numbers: "4,658,570" and "001" print as typed, not as numbers.
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                      QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1,,0,true,false"),
+                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder, csv});
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::printf("user-level reference: LibreOffice did not convert the lines (%s); not measured\n",
+                    qPrintable(QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+        return false;
+    }
+    return true;
 }
 
 // Seconds LibreOffice headless takes to turn the printed lines, as a UTF-8
 // CSV read as UTF-8, into a PDF; negative when it is not installed or its
 // PDF does not hold the lines' texts (then its time is not a reference).
+// Its profile is made by a first conversion that is not timed, as a user's
+// office has its profile before it prints.
 double LibreOffice_Seconds(const std::vector<Reports::Page_Buffer>& pages, const QString& folder)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -130,13 +156,12 @@ double LibreOffice_Seconds(const std::vector<Reports::Page_Buffer>& pages, const
         return -1;
     f.write(Printed_Lines_Csv(pages, texts).toUtf8());
     f.close();
+    QTemporaryDir profile(folder + QStringLiteral("/bench_report_office_XXXXXX"));
+    if (!profile.isValid() || !Office_Converts(soffice, csv, folder, profile.path()))
+        return -1;
     QFile::remove(pdf);
     const auto t0 = Clock::now();
-    QProcess p;
-    // The CSV filter's options: comma, double quote, UTF-8 (76), from line 1.
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
-                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder, csv});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+    if (!Office_Converts(soffice, csv, folder, profile.path()))
         return -1;
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     // Its PDF must hold every printed text, read right, before its time counts.
@@ -245,7 +270,8 @@ void BM_DetailEstimateToPdf(benchmark::State& state)
     const double directBytes = double(QFileInfo(directFile).size());
     state.counters["kit_bytes_over_direct"] = directBytes > 0 ? double(QFileInfo(kitFile).size()) / directBytes : 0;
 
-    const double office = LibreOffice_Seconds(pages, folder);
+    // The same lines in every run of the benchmark: the office converts them once.
+    static const double office = LibreOffice_Seconds(pages, folder);
     if (office >= 0)
         std::printf("user-level reference: LibreOffice headless, the lines of the same %d pages: %.3f s, %.1f x the kit's run\n",
                     int(pages.size()), office,

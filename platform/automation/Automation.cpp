@@ -126,8 +126,10 @@ Result ConnectionPoint::advise(Dispatch* sink, int32_t* cookie)
     if (!sink)
         return -4;
     for (int i = 0; i < kCapacity; ++i) {
-        if (!sinks_[i]) {
-            sinks_[i] = sink;
+        if (!sinks_[i].load(std::memory_order_relaxed)) {
+            sinks_[i].store(sink, std::memory_order_release);
+            if (end_.load(std::memory_order_relaxed) <= i)
+                end_.store(i + 1, std::memory_order_release);
             *cookie = i + 1;
             return 0;
         }
@@ -140,21 +142,26 @@ Result ConnectionPoint::unadvise(int32_t cookie)
     if (cookie < 1 || cookie > kCapacity)
         return -8;
     std::lock_guard<std::mutex> guard(lock_);
-    if (!sinks_[cookie - 1])
+    if (!sinks_[cookie - 1].load(std::memory_order_relaxed))
         return -7;
-    sinks_[cookie - 1] = nullptr;
+    sinks_[cookie - 1].store(nullptr, std::memory_order_release);
+    trimEnd();
     return 0;
+}
+
+void ConnectionPoint::trimEnd()
+{
+    int end = end_.load(std::memory_order_relaxed);
+    while (end > 0 && !sinks_[end - 1].load(std::memory_order_relaxed))
+        --end;
+    end_.store(end, std::memory_order_release);
 }
 
 Result ConnectionPoint::fire(int32_t event, ArgList* args)
 {
     Result last = -1;
-    for (int i = 0; i < kCapacity; ++i) {
-        Dispatch* sink;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            sink = sinks_[i];
-        }
+    for (int i = 0; i < end_.load(std::memory_order_acquire); ++i) {
+        Dispatch* sink = sinks_[i].load(std::memory_order_acquire);
         if (!sink)
             continue;
         try {
@@ -170,16 +177,17 @@ int ConnectionPoint::sinkCount() const
 {
     std::lock_guard<std::mutex> guard(lock_);
     int n = 0;
-    for (auto* s : sinks_)
-        n += s ? 1 : 0;
+    for (const auto& s : sinks_)
+        n += s.load(std::memory_order_relaxed) ? 1 : 0;
     return n;
 }
 
 void ConnectionPoint::clear()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    for (auto*& s : sinks_)
-        s = nullptr;
+    for (auto& s : sinks_)
+        s.store(nullptr, std::memory_order_release);
+    end_.store(0, std::memory_order_release);
 }
 
 Error::Error(Result code)

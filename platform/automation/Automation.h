@@ -7,6 +7,7 @@
 // of virtual operations; no exception ever leaves an interface operation.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -175,7 +176,8 @@ bool argsMatch(const ArgList* args, std::initializer_list<uint16_t> types);
 
 // Connection point with a fixed number of sink slots (cookies 1..capacity).
 // Advise and Unadvise are serialised; firing takes no lock, so a sink may
-// advise or unadvise from inside an event.
+// advise or unadvise from inside an event: each slot is read as the
+// delivery reaches it, up to the end of the slots in use at that moment.
 class ConnectionPoint {
 public:
     static constexpr int kCapacity = 100;
@@ -193,8 +195,12 @@ public:
     void clear();
 
 private:
+    // One past the highest slot in use; changed under the lock.
+    void trimEnd();
+
     mutable std::mutex lock_;
-    Dispatch* sinks_[kCapacity] = {};
+    std::atomic<Dispatch*> sinks_[kCapacity] = {};
+    std::atomic<int> end_{0};
 };
 
 // Error raised towards a host (never across a kit interface). Besides the

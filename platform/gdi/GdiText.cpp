@@ -41,6 +41,7 @@ struct RawFontCache {
         double ascent, descent;
         WholeMetrics whole;
         std::unordered_map<char32_t, AbcWidths> widths;
+        std::unordered_map<char32_t, quint32> glyphs;   // 0: not in the face
     };
     std::list<Entry> fonts;
 
@@ -57,6 +58,7 @@ struct RawFontCache {
         fonts.push_front({font, QRawFont::fromFont(font), m.ascent(), m.descent(),
                           {whole.ascent(), whole.descent(), whole.leading(), whole.averageCharWidth(),
                            whole.maxWidth()},
+                          {},
                           {}});
         if (fonts.size() > kKeep)
             fonts.pop_back();
@@ -88,6 +90,17 @@ quint32 GlyphOf(const QRawFont& raw, char32_t ch)
     quint32 glyphs[2] = {0, 0};
     int count = 2;
     return raw.glyphIndexesForChars(c.constData(), int(c.size()), glyphs, &count) && count == 1 ? glyphs[0] : 0;
+}
+
+// The glyph of `ch` in the entry's raw font, looked up once a character.
+quint32 GlyphIn(RawFontCache::Entry& entry, char32_t ch)
+{
+    const auto known = entry.glyphs.find(ch);
+    if (known != entry.glyphs.end())
+        return known->second;
+    const quint32 glyph = GlyphOf(entry.raw, ch);
+    entry.glyphs.emplace(ch, glyph);
+    return glyph;
 }
 
 // The scale of the context's mapping on each axis (never a mirror).
@@ -203,9 +216,9 @@ bool TextOutGlyph(DeviceContext& dc, QPoint anchor, char32_t ch, std::int32_t es
     dc.ApplyClip();
     QPainter* p = dc.painter();
     const QFont& f = *dc.Font();
-    const RawFontCache::Entry& entry = rawFonts().get(f);
+    RawFontCache::Entry& entry = rawFonts().get(f);
     const QRawFont& raw = entry.raw;
-    const quint32 glyph = GlyphOf(raw, ch);
+    const quint32 glyph = GlyphIn(entry, ch);
     const QString c = CharText(ch);
     const double stretch = StretchOf(f);
     const double ascent = entry.ascent, height = entry.ascent + entry.descent;
@@ -308,7 +321,7 @@ bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::i
         chars.clear();
     };
     for (const GlyphAt& g : glyphs) {
-        const quint32 glyph = GlyphOf(raw, g.ch);
+        const quint32 glyph = GlyphIn(rawFonts().get(f), g.ch);
         if (glyph == 0) {
             // Drawn by the face that has it, in its place in the order.
             flush();

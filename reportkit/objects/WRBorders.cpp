@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace wr {
 
@@ -75,32 +76,52 @@ void Fresh(WRStroke& run, const SideLook& look, std::int32_t unitFloor, KTPoint 
 
 } // namespace
 
+namespace {
+
+// The box of the ellipse that rounds corner c (in drawing order), or
+// nothing when the corner is square.
+std::optional<KTRect> CornerBox(const WRDrawer& drawer, const KTRect& r, const WRBorderStyle& s, int c)
+{
+    const std::int64_t W = std::llabs(std::int64_t(r.right) - r.left), H = std::llabs(std::int64_t(r.bottom) - r.top);
+    if (W == 0 || H == 0)
+        return std::nullopt;
+    const int bc = kCornerInBlock[c];
+    // round[] holds BLX, BLY, BRX, BRY, TLX, TLY, TRX, TRY.
+    const std::int32_t hx = MulDiv(s.round[2 * bc], drawer.resX(), 508000);
+    const std::int32_t hy = MulDiv(s.round[2 * bc + 1], drawer.resY(), 508000);
+    const std::int32_t bw = std::int32_t(std::min(double(std::max(hx, 0)), W / 2.0) * 2 + 0.5);
+    const std::int32_t bh = std::int32_t(std::min(double(std::max(hy, 0)), H / 2.0) * 2 + 0.5);
+    if (bw == 0 || bh == 0)
+        return std::nullopt;
+    switch (c) {
+    case TL: return KTRect{r.left, r.top, r.left + bw, r.top + bh};
+    case TR: return KTRect{r.right - bw, r.top, r.right, r.top + bh};
+    case BR: return KTRect{r.right - bw, r.bottom - bh, r.right, r.bottom};
+    default: return KTRect{r.left, r.bottom - bh, r.left + bw, r.bottom};
+    }
+}
+
+bool AnyCornerRounded(const WRDrawer& drawer, const KTRect& r, const WRBorderStyle& s)
+{
+    for (int c = 0; c < 4; ++c)
+        if (CornerBox(drawer, r, s, c))
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<WRStroke> BuildOutline(const WRDrawer& drawer, const KTRect& r, const WRBorderStyle& s)
 {
     const std::int32_t resX = drawer.resX(), resY = drawer.resY();
     const std::int32_t unitFloor = std::max<std::int32_t>(1, std::int32_t(std::min(resX, resY) / 72.0 + 0.5));
-    const std::int64_t W = std::llabs(std::int64_t(r.right) - r.left), H = std::llabs(std::int64_t(r.bottom) - r.top);
 
     CornerArc corners[4];
     for (int c = 0; c < 4; ++c) {
-        const int bc = kCornerInBlock[c];
-        // round[] holds BLX, BLY, BRX, BRY, TLX, TLY, TRX, TRY.
-        const std::int32_t hx = MulDiv(s.round[2 * bc], resX, 508000);
-        const std::int32_t hy = MulDiv(s.round[2 * bc + 1], resY, 508000);
-        if (W == 0 || H == 0)
+        const std::optional<KTRect> box = CornerBox(drawer, r, s, c);
+        if (!box)
             continue;
-        const std::int32_t bw = std::int32_t(std::min(double(std::max(hx, 0)), W / 2.0) * 2 + 0.5);
-        const std::int32_t bh = std::int32_t(std::min(double(std::max(hy, 0)), H / 2.0) * 2 + 0.5);
-        if (bw == 0 || bh == 0)
-            continue;
-        KTRect box{};
-        switch (c) {
-        case TL: box = {r.left, r.top, r.left + bw, r.top + bh}; break;
-        case TR: box = {r.right - bw, r.top, r.right, r.top + bh}; break;
-        case BR: box = {r.right - bw, r.bottom - bh, r.right, r.bottom}; break;
-        default: box = {r.left, r.bottom - bh, r.left + bw, r.bottom}; break;
-        }
-        const auto e = BezierEllipse(box);
+        const auto e = BezierEllipse(*box);
         corners[c].rounded = true;
         for (int i = 0; i < 4; ++i)
             corners[c].arc[std::size_t(i)] = e[std::size_t(3 * c + i)];
@@ -310,6 +331,16 @@ Region GetOutlineRegion(WRDrawer& drawer, const KTRect& r, const WRBorderStyle& 
 {
     if (!drawer.Ready())
         return {};
+    if (!AnyCornerRounded(drawer, r, s)) {
+        // The chain of four straight sides the outline's runs would trace.
+        ob::gdi::Path path;
+        path.MoveTo(QPoint(r.left, r.top));
+        path.LineTo(QPoint(r.right, r.top));
+        path.LineTo(QPoint(r.right, r.bottom));
+        path.LineTo(QPoint(r.left, r.bottom));
+        path.LineTo(QPoint(r.left, r.top));
+        return Region::FromPath(*drawer.target(), path);
+    }
     WRBorderStyle shape = s;
     for (int b = 0; b < 4; ++b) {
         shape.width[b] = 0;

@@ -9,6 +9,7 @@
 #include "GdiText.h"
 #include "Paths.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wr {
@@ -427,14 +428,15 @@ WRResult DrawText(const WRTextDrawContext& c)
     if (!c.dc || !c.props || !c.rows || !c.chars)
         return WR_E_INTERNAL;
     // Background and border failures are not the drawing's answer: the rows
-    // are what the page must show.
+    // are what the page must show. The outline is wanted only to clip rows.
+    const bool rows = !c.text.empty() && c.width != 0 && c.height != 0;
     ob::gdi::Region outline;
-    DrawTextBorderBlock(c, WRBorderPass::Background, &outline);
+    DrawTextBorderBlock(c, WRBorderPass::Background, rows ? &outline : nullptr);
     ob::gdi::DeviceContext& dc = *c.dc;
     const int level = dc.Save();
     dc.SetTextColor(c.props->foreColor & 0xFFFFFF);
     WRResult result = WR_OK;
-    if (!c.text.empty() && c.width != 0 && c.height != 0) {
+    if (rows) {
         // The rows stay inside the rounded outline as well as inside the
         // margins.
         ob::gdi::IntersectClip(dc, outline);
@@ -444,7 +446,10 @@ WRResult DrawText(const WRTextDrawContext& c)
         result = DrawTextRows(c);
     }
     dc.Restore(level);
-    DrawTextBorderBlock(c, WRBorderPass::Border);
+    // A border with no side shown strokes nothing.
+    const std::int32_t* shown = c.props->border.visible;
+    if (std::any_of(shown, shown + 4, [](std::int32_t v) { return v != 0; }))
+        DrawTextBorderBlock(c, WRBorderPass::Border);
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include "PMB5Yoko1.h"
 #include "PUA4Yoko1.h"
 #include "PUB5Yoko1.h"
+#include "ReportFit.h"
+#include "ReportLayout.h"
 #include "ReportRunSupport.h"
 
 #include <QCoreApplication>
@@ -521,4 +523,49 @@ TEST_F(Landscape, AFigureShrinksToItsCellOnItsPageAndTheNextPageHasTheTemplatesS
     EXPECT_FLOAT_EQ(firstLines[1].size, own) << "the next page's figure at the template's size";
     EXPECT_FLOAT_EQ(firstLines[0].nameSize, firstLines[1].nameSize) << "a name that fits keeps its size";
     Print_Run::Delete_Preview();
+}
+
+// The fill leaves a text the object already holds at its own size as it
+// is; whenever the object holds something else (a text shrunk to fit,
+// another text, one written past the fill, a new load) it writes again.
+TEST_F(Landscape, TheFitWritesATextAgainWheneverTheObjectDoesNotHoldItAtItsOwnSize)
+{
+    auto r = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + QStringLiteral("/B5BYoko1.v30"));
+    const QString name = QStringLiteral("S_1");
+    const auto cell = Data_Object(*r, name);
+    const float own = float(cell->FontSize());
+    Text_Fit fit(Mm_Per_Unit(*r));
+    struct Step {
+        const char* what;
+        QString text;
+        bool ownSize;
+    };
+    const Step steps[] = {
+        {"a figure that fits", QStringLiteral("1"), true},
+        {"the same figure on the next page", QStringLiteral("1"), true},
+        {"a figure too wide for the cell", QStringLiteral("1,234.5678"), false},
+        {"the short figure after it", QStringLiteral("1"), true},
+        // Narrow letters the estimate takes for wide ones: laid out by the
+        // kit, they fit at the cell's own size.
+        {"a text only the layout finds fits", QStringLiteral("iiiiiiiiii"), true},
+        {"the short figure after that", QStringLiteral("1"), true},
+        {"an empty cell", QString(), true},
+        {"empty again", QString(), true},
+        {"the figure after the empty cell", QStringLiteral("1"), true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        fit.Write(*cell, name, s.text);
+        EXPECT_EQ(cell->Text(), s.text);
+        if (s.ownSize)
+            EXPECT_FLOAT_EQ(float(cell->FontSize()), own);
+        else
+            EXPECT_LT(float(cell->FontSize()), own);
+    }
+    // A new load: what the object held before counts for nothing.
+    cell->setText(QStringLiteral("9"));
+    fit.Forget(Mm_Per_Unit(*r));
+    fit.Write(*cell, name, QStringLiteral("1"));
+    EXPECT_EQ(cell->Text(), QStringLiteral("1"));
+    r->Delete();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "Automation.h"
@@ -144,6 +145,93 @@ TEST(AutomationConnectionPoint, HoldsAtMostAHundredSinks)
     EXPECT_EQ(cp.advise(&s, &cookie), -5);
     EXPECT_EQ(cookie, 0);
     EXPECT_EQ(cp.sinkCount(), 100);
+}
+
+namespace {
+
+// A sink that runs `during` on each event it receives.
+struct Acting_Sink : Sink {
+    std::function<void()> during;
+    Result Invoke(int32_t member, int32_t kind, ArgList* args, Variant* result) override
+    {
+        if (during)
+            during();
+        return Sink::Invoke(member, kind, args, result);
+    }
+};
+
+} // namespace
+
+// Delivery reads each slot as it reaches it: a sink advised from inside an
+// event into a later slot hears that event, one unadvised before its turn
+// does not, and slots freed below or at the top never hide a sink above.
+TEST(AutomationConnectionPoint, SlotsChangedDuringDeliveryOrAroundGapsAreReadAsDeliveryReachesThem)
+{
+    {
+        ConnectionPoint cp;
+        Acting_Sink first;
+        Sink late;
+        int32_t cookie = 0, lateCookie = 0;
+        first.during = [&] {
+            if (!lateCookie)
+                cp.advise(&late, &lateCookie);
+        };
+        ASSERT_EQ(cp.advise(&first, &cookie), 0);
+        late.answer = 9;
+        EXPECT_EQ(cp.fire(1, nullptr), 9);
+        EXPECT_EQ(lateCookie, 2);
+        EXPECT_EQ(late.calls, 1);
+    }
+    {
+        ConnectionPoint cp;
+        Acting_Sink first;
+        Sink second;
+        int32_t c1 = 0, c2 = 0;
+        ASSERT_EQ(cp.advise(&first, &c1), 0);
+        ASSERT_EQ(cp.advise(&second, &c2), 0);
+        first.during = [&] { cp.unadvise(c2); };
+        first.answer = 4;
+        EXPECT_EQ(cp.fire(1, nullptr), 4);
+        EXPECT_EQ(second.calls, 0);
+    }
+    {
+        ConnectionPoint cp;
+        Sink a, b, c;
+        a.answer = 1;
+        b.answer = 2;
+        c.answer = 3;
+        int32_t ca = 0, cb = 0, cc = 0;
+        ASSERT_EQ(cp.advise(&a, &ca), 0);
+        ASSERT_EQ(cp.advise(&b, &cb), 0);
+        ASSERT_EQ(cp.advise(&c, &cc), 0);
+        ASSERT_EQ(cp.unadvise(ca), 0);   // a gap below
+        EXPECT_EQ(cp.fire(1, nullptr), 3);
+        ASSERT_EQ(cp.unadvise(cc), 0);   // the top slot freed
+        EXPECT_EQ(cp.fire(1, nullptr), 2);
+        ASSERT_EQ(cp.unadvise(cb), 0);
+        EXPECT_EQ(cp.fire(1, nullptr), -1);
+        int32_t again = 0;
+        ASSERT_EQ(cp.advise(&c, &again), 0);   // the lowest free slot again
+        EXPECT_EQ(again, 1);
+        EXPECT_EQ(cp.fire(1, nullptr), 3);
+        EXPECT_EQ(b.calls, 2);
+        cp.clear();
+        EXPECT_EQ(cp.fire(1, nullptr), -1);
+        ASSERT_EQ(cp.advise(&b, &again), 0);
+        EXPECT_EQ(cp.fire(1, nullptr), 2);
+    }
+    {
+        ConnectionPoint cp;
+        Sink s, top;
+        top.answer = 6;
+        int32_t cookie = 0;
+        for (int i = 0; i < 99; ++i)
+            ASSERT_EQ(cp.advise(&s, &cookie), 0);
+        ASSERT_EQ(cp.advise(&top, &cookie), 0);
+        EXPECT_EQ(cookie, 100);
+        EXPECT_EQ(cp.fire(1, nullptr), 6);   // the last slot is reached
+        EXPECT_EQ(s.calls, 99);
+    }
 }
 
 TEST(AutomationError, FailureCodesBecomeErrorsForTheHost)

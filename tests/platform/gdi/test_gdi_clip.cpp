@@ -9,7 +9,9 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 
@@ -223,6 +225,51 @@ TEST(GlyphRuns, ARunDrawsWhatTheGlyphsDrawOneByOne)
     ASSERT_TRUE(Ink(one).isValid()) << "no font system";
     EXPECT_TRUE(one == runs) << "the runs' page differs from the glyph-by-glyph page";
     EXPECT_LE(Ink(runs).bottom(), 200);
+}
+
+// A font draws its own glyphs of the characters another font drew before
+// it: on a page of fonts that alternate, each character lands as the
+// painter draws it in that font, glyph by glyph and as runs.
+TEST(GlyphRuns, EachFontDrawsItsOwnGlyphsOfCharactersAnotherFontDrewBefore)
+{
+    const auto font = [](const char* family) {
+        QFont f(QString::fromLatin1(family));
+        f.setPixelSize(36);
+        return f;
+    };
+    // Faces that number their glyphs differently; one lacks the kanji.
+    const QFont fonts[] = {font("IPAPMincho"), font("DejaVu Sans"), font("IPAPGothic"), font("DejaVu Serif")};
+    const QString text = QStringLiteral("Ag見€Ωé");
+    const std::vector<GlyphAt> glyphs = Line(text, {4, 8}, 40);
+    const auto draw = [&](const QFont& f, bool asRuns) {
+        QImage image = White(260, 60);
+        DeviceContext dc(&image);
+        dc.SelectFont(f);
+        if (asRuns)
+            EXPECT_TRUE(TextOutGlyphs(dc, glyphs, 0, 0));
+        else
+            for (const GlyphAt& g : glyphs)
+                EXPECT_TRUE(TextOutGlyph(dc, g.anchor, g.ch, 0, 0));
+        return image;
+    };
+    // Each character as the painter draws it in the font, on its baseline.
+    const auto painted = [&](const QFont& f) {
+        QImage image = White(260, 60);
+        QPainter p(&image);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const double ascent = QFontMetricsF(f).ascent();
+        for (const GlyphAt& g : glyphs)
+            p.drawText(QPointF(g.anchor.x(), g.anchor.y() + ascent), QString(QChar(char16_t(g.ch))));
+        return image;
+    };
+    for (const bool asRuns : {false, true})
+        for (int round = 0; round < 2; ++round)
+            for (const QFont& f : fonts) {
+                const QImage expected = painted(f);
+                ASSERT_TRUE(Ink(expected).isValid()) << "no font system";
+                EXPECT_TRUE(draw(f, asRuns) == expected) << f.family().toStdString() << (asRuns ? " as runs" : "");
+            }
 }
 
 namespace {

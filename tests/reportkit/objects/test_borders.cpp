@@ -237,6 +237,60 @@ TEST(Outlines, SquareCornersGiveFourRunsAndRoundedOnesAnArcPerCorner)
     EXPECT_EQ(leftOwned.back().points.back().y, 0);
 }
 
+// The outline region is the area the chain of outline runs encloses, the
+// same path whether the corners are rounded or square, whatever the sides'
+// looks, on a device whose mapping is not one to one too.
+TEST(Outlines, TheOutlineRegionIsTheAreaTheOutlineRunsEnclose)
+{
+    struct Case {
+        const char* what;
+        KTRect r;
+        int cornerPixels;   // every corner's half-axes; 0 for square
+        std::uint32_t type;
+        bool flatTop;
+    };
+    const Case cases[] = {
+        {"square", {20, 30, 220, 130}, 0, wrLINETYPE_SOLID, false},
+        {"square, dashed hidden sides, caps differing", {20, 30, 220, 130}, 0, wrLINETYPE_DASHDOT, true},
+        {"square, no height", {20, 30, 220, 30}, 0, wrLINETYPE_SOLID, false},
+        {"square, negative corner", {-40, -10, 60, 90}, 0, wrLINETYPE_DOT, false},
+        {"a radius too small for a pixel", {20, 30, 220, 130}, -1, wrLINETYPE_SOLID, false},
+        {"rounded", {20, 30, 220, 130}, 12, wrLINETYPE_SOLID, false},
+        {"rounded, no height", {20, 30, 220, 30}, 12, wrLINETYPE_SOLID, false},
+    };
+    for (const bool zoomed : {false, true}) {
+        for (const Case& c : cases) {
+            Page page(96, 300, 200);
+            if (zoomed) {
+                page.dc.SetMapMode(ob::gdi::MM_ANISOTROPIC);
+                page.dc.SetWindowExt(QSize(100, 100));
+                page.dc.SetViewportExt(QSize(150, 120));
+                page.dc.SetViewportOrg(QPoint(7, 5));
+            }
+            WRBorderStyle s = Plain();
+            for (int i = 0; i < 4; ++i)
+                s.type[i] = c.type;
+            s.cap[SideTop] = c.flatTop ? wrENDCAP_FLAT : 0;
+            for (int i = 0; i < 8; ++i)
+                s.round[i] = c.cornerPixels > 0 ? CornerUnits(c.cornerPixels, 96) : c.cornerPixels < 0 ? 100 : 0;
+            // The runs the outline region has always been traced from.
+            WRBorderStyle shape = s;
+            for (int b = 0; b < 4; ++b) {
+                shape.width[b] = 0;
+                shape.type[b] = wrLINETYPE_SOLID;
+                shape.visible[b] = 1;
+            }
+            const ob::gdi::Region traced = page.drawer.OutlineRegion(BuildOutline(page.drawer, c.r, shape));
+            const ob::gdi::Region region = GetOutlineRegion(page.drawer, c.r, s);
+            const std::string what = std::string(c.what) + (zoomed ? ", zoomed" : "");
+            ASSERT_TRUE(traced.IsValid()) << what;
+            ASSERT_TRUE(region.IsValid()) << what;
+            EXPECT_EQ(region.devicePath(), traced.devicePath()) << what;
+            EXPECT_EQ(region.deviceRect(), traced.deviceRect()) << what;
+        }
+    }
+}
+
 TEST(Outlines, ADashPhaseRunsOnFromTheTopSideThroughARoundedCornerIntoTheRightSide)
 {
     Page page(96, 10, 10);

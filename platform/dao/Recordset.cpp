@@ -321,8 +321,8 @@ void RsCore::load()
     readWrites = db->writes;
     readVersion = db->dataVersion();
     rows.clear();
-    values.clear(cols.size());
-    const QHash<qint64, const QVariant*> known = q.simple ? storedRows() : QHash<qint64, const QVariant*>();
+    resetValues(cols.size());
+    const QHash<qint64, Held_Row> known = q.simple ? storedRows() : QHash<qint64, Held_Row>();
     const int n = int(cols.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -330,9 +330,10 @@ void RsCore::load()
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
         if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
-            r.at = values.append([&](QVariant* v) { std::uninitialized_copy_n(it.value(), n, v); });
+            r.store = take(*it->store);
+            r.at = it->at;
         } else {
-            r.at = values.append([&](QVariant* v) {
+            r.at = values->append([&](QVariant* v) {
                 for (int i = 0; i < n; ++i)
                     new (v + i) QVariant(columnValue(st, i + first));
             });
@@ -348,9 +349,9 @@ void RsCore::load()
     mode = Recordset::EditMode::None;
 }
 
-QHash<qint64, const QVariant*> RsCore::storedRows()
+QHash<qint64, RsCore::Held_Row> RsCore::storedRows()
 {
-    QHash<qint64, const QVariant*> out;
+    QHash<qint64, Held_Row> out;
     // Rows read before another connection wrote to the file are not taken.
     dataVersion = db->dataVersion();
     auto& all = db->recordsets;
@@ -372,7 +373,7 @@ QHash<qint64, const QVariant*> RsCore::storedRows()
             continue;
         for (Row& r : o->rows)
             if (!r.deleted && o->fresh(r))
-                out.insert(r.rowid, o->valuesOf(r));
+                out.insert(r.rowid, Held_Row{&o->storeOf(r), r.at});
     }
     if (!listed)
         all.push_back(weak_from_this());
@@ -466,7 +467,26 @@ sqlite3_stmt* RsCore::statement(Cached& c)
 
 size_t RsCore::appendValues(QVariant* first)
 {
-    return values.append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); });
+    return values->append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); });
+}
+
+void RsCore::resetValues(size_t width)
+{
+    taken.clear();
+    if (values.use_count() > 1)
+        values = std::make_shared<Row_Values>();
+    values->clear(width);
+}
+
+quint32 RsCore::take(const std::shared_ptr<Row_Values>& s)
+{
+    if (s == values)
+        return 0;
+    for (size_t i = 0; i < taken.size(); ++i)
+        if (taken[i] == s)
+            return quint32(i + 1);
+    taken.push_back(s);
+    return quint32(taken.size());
 }
 
 void RsCore::afterOwnWrite(quint64 before)
@@ -494,7 +514,7 @@ void Recordset::close()
     if (d_) {
         d_->open = false;
         d_->rows.clear();
-        d_->values.clear(0);
+        d_->resetValues(0);
         d_->live = 0;
     }
 }

@@ -134,7 +134,11 @@ void GridData::setText(int r, int c, const QString& t)
     auto& v = row(r).text;
     if (v.size() <= size_t(c)) {
         const QString kept = t;   // t may be a cell of this row, which growing moves
+        // A row outgrowing its room takes room for every column, as a grid
+        // filled column by column would otherwise grow each row at every one.
         const Row* above = rowAbove(r);
+        if (!v.empty() && v.capacity() <= size_t(c))
+            v.reserve(std::max(size_t(c) + 1, m_cols.size()));
         growTo(v, size_t(c) + 1, above ? above->text.size() : 0);
         v[size_t(c)] = kept;
         return;

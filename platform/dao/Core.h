@@ -161,6 +161,7 @@ public:
         make(m_blocks[block].get() + offset * m_width);
         return m_rows++;
     }
+    size_t rows() const { return m_rows; }
     QVariant* row(size_t n) { return const_cast<QVariant*>(std::as_const(*this).row(n)); }
     const QVariant* row(size_t n) const
     {
@@ -250,6 +251,10 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     void resetValues(size_t width);
     // The number of store s among this recordset's, taken when it is not.
     quint32 take(const std::shared_ptr<Row_Values>& s);
+    // Copies the rows held in a store taken of which they are fewer than
+    // half the rows into the own store, and lets that store go: a few rows
+    // taken from another recordset never keep its rows alive after it.
+    void copyFewTaken();
     int pos = -1;
     int live = 0;
     bool noMatch = false;

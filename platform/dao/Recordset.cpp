@@ -376,6 +376,7 @@ void RsCore::load()
     }
     if (rc != SQLITE_DONE)
         db->fail(rc);
+    copyFewTaken();
     allValidAt = g;
     live = int(rows.size());
     pos = rows.empty() ? -1 : 0;
@@ -509,6 +510,37 @@ void RsCore::resetValues(size_t width)
     if (values.use_count() > 1)
         values = std::make_shared<Row_Values>();
     values->clear(width);
+}
+
+void RsCore::copyFewTaken()
+{
+    if (taken.empty())
+        return;
+    std::vector<size_t> held(taken.size() + 1, 0);
+    for (const Row& r : rows)
+        ++held[r.store];
+    // The new number of each store, 0 for one whose rows are copied.
+    std::vector<quint32> number(taken.size() + 1, 0);
+    std::vector<std::shared_ptr<Row_Values>> kept;
+    for (size_t k = 1; k < number.size(); ++k) {
+        if (held[k] * 2 >= taken[k - 1]->rows()) {
+            kept.push_back(taken[k - 1]);
+            number[k] = quint32(kept.size());
+        }
+    }
+    if (kept.size() == taken.size())
+        return;
+    const size_t n = cols.size();
+    for (Row& r : rows) {
+        if (r.store == 0)
+            continue;
+        if (number[r.store] == 0) {
+            const QVariant* from = taken[r.store - 1]->row(r.at);
+            r.at = values->append([&](QVariant* v) { std::uninitialized_copy_n(from, n, v); });
+        }
+        r.store = number[r.store];
+    }
+    taken = std::move(kept);
 }
 
 quint32 RsCore::take(const std::shared_ptr<Row_Values>& s)

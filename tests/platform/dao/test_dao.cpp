@@ -1266,6 +1266,55 @@ TEST_F(SharedRows, RowsTakenFromAnotherRecordsetReadAsStoredAndOutliveIt)
     EXPECT_EQ(readRows(*third), all);
 }
 
+// A recordset taking fewer than half the rows another one read copies them
+// instead: the rows of the other one go with it, not kept alive by a few.
+// One taking half of them or more shares them.
+TEST_F(SharedRows, AFewRowsTakenAreCopiedSoThatTheRestGoesWithItsRecordset)
+{
+    auto all = std::make_unique<Recordset>(db.openRecordset("明細", "ID"));
+    Recordset few = db.openRecordset("SELECT * FROM 明細 WHERE 番号 <= 2");   // 2 of 5
+    Recordset most = db.openRecordset("SELECT * FROM 明細 WHERE 番号 >= 3");  // 3 of 5
+    const auto sameValues = [](const Recordset& a, const Recordset& b) {
+        return &a.storedRow()[2] == &b.storedRow()[2];
+    };
+    few.moveFirst();
+    all->moveFirst();
+    EXPECT_FALSE(sameValues(few, *all));
+    most.moveFirst();
+    all->findFirst("番号", 3);
+    EXPECT_TRUE(sameValues(most, *all));
+    // Rows of two recordsets in one: the two `few` holds are all of its
+    // rows, the three others most of those all read.
+    Recordset mixed = db.openRecordset("SELECT * FROM 明細");
+    mixed.moveFirst();
+    few.moveFirst();
+    EXPECT_TRUE(sameValues(mixed, few));
+    mixed.findFirst("番号", 5);
+    all->findFirst("番号", 5);
+    EXPECT_TRUE(sameValues(mixed, *all));
+
+    all.reset();
+    churn();
+    EXPECT_EQ(readRows(few), stored("WHERE 番号 <= 2 ORDER BY ID"));
+    EXPECT_EQ(readRows(most), stored("WHERE 番号 >= 3 ORDER BY ID"));
+    EXPECT_EQ(readRows(mixed), stored());
+    // One row of the five all read, then both `few` holds: the one copied.
+    Recordset three = db.openRecordset("SELECT * FROM 明細 WHERE 番号 <= 3", "番号 DESC");
+    EXPECT_EQ(readRows(three), stored("WHERE 番号 <= 3 ORDER BY 番号 DESC"));
+    three.moveLast();
+    few.moveFirst();
+    EXPECT_TRUE(sameValues(three, few));
+    three.moveFirst();
+    most.moveFirst();
+    EXPECT_FALSE(sameValues(three, most));
+    // Two of those five, taken again: copied.
+    Recordset two = db.openRecordset("SELECT * FROM 明細 WHERE 番号 = 3 OR 番号 = 5");
+    two.moveFirst();
+    most.moveFirst();
+    EXPECT_FALSE(sameValues(two, most));
+    EXPECT_EQ(readRows(two), stored("WHERE 番号 = 3 OR 番号 = 5 ORDER BY ID"));
+}
+
 // Whichever recordset writes a row the others hold with it, each of them
 // reads what is stored: its own edit, another one's edit, a delete, a row
 // added while it reads, an edit under way when another one's is written, and

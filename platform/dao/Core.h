@@ -198,14 +198,16 @@ private:
 };
 
 // A row of a recordset; its values are row number at of the store numbered
-// store among the recordset's (see RsCore::storeOf).
+// store among the recordset's (see RsCore::storeOf). 24 bytes: a recordset
+// holds one for every row it read.
 struct Row {
-    size_t at = 0;
     qint64 rowid = 0;
     quint64 stamp = 0;
-    quint32 store = 0;
+    quint32 at = 0;
+    quint16 store = 0;
     bool deleted = false;
 };
+static_assert(sizeof(Row) == 24);
 
 // The connection a handle was made on, checked to be still open.
 inline DbCore& openedCore(const std::shared_ptr<DbCore>& db)
@@ -244,13 +246,13 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     const QVariant* valuesOf(const Row& r) const { return storeOf(r)->row(r.at); }
     // Appends a row's values to the own store, moved from first ... first +
     // cols.size().
-    size_t appendValues(QVariant* first);
+    quint32 appendValues(QVariant* first);
     // Lets every row's values go and makes the own store an empty one of
     // rows of width values; a store other recordsets hold rows of stays
     // theirs.
     void resetValues(size_t width);
     // The number of store s among this recordset's, taken when it is not.
-    quint32 take(const std::shared_ptr<Row_Values>& s);
+    quint16 take(const std::shared_ptr<Row_Values>& s);
     // Copies the rows held in a store taken of which they are fewer than
     // half the rows into the own store, and lets that store go: a few rows
     // taken from another recordset never keep its rows alive after it.

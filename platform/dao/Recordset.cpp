@@ -363,12 +363,12 @@ void RsCore::load()
             r.rowid = sqlite3_column_int64(st, 0);
         if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
             r.store = take(*it->store);
-            r.at = it->at;
+            r.at = quint32(it->at);
         } else {
-            r.at = values->append([&](QVariant* v) {
+            r.at = quint32(values->append([&](QVariant* v) {
                 for (int i = 0; i < n; ++i)
                     new (v + i) QVariant(texts.value(st, i, first, before));
-            });
+            }));
             before = values->row(r.at);
         }
         r.stamp = g;
@@ -499,9 +499,9 @@ sqlite3_stmt* RsCore::statement(Cached& c)
     return c.st;
 }
 
-size_t RsCore::appendValues(QVariant* first)
+quint32 RsCore::appendValues(QVariant* first)
 {
-    return values->append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); });
+    return quint32(values->append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); }));
 }
 
 void RsCore::resetValues(size_t width)
@@ -520,12 +520,12 @@ void RsCore::copyFewTaken()
     for (const Row& r : rows)
         ++held[r.store];
     // The new number of each store, 0 for one whose rows are copied.
-    std::vector<quint32> number(taken.size() + 1, 0);
+    std::vector<quint16> number(taken.size() + 1, 0);
     std::vector<std::shared_ptr<Row_Values>> kept;
     for (size_t k = 1; k < number.size(); ++k) {
         if (held[k] * 2 >= taken[k - 1]->rows()) {
             kept.push_back(taken[k - 1]);
-            number[k] = quint32(kept.size());
+            number[k] = quint16(kept.size());
         }
     }
     if (kept.size() == taken.size())
@@ -536,22 +536,22 @@ void RsCore::copyFewTaken()
             continue;
         if (number[r.store] == 0) {
             const QVariant* from = taken[r.store - 1]->row(r.at);
-            r.at = values->append([&](QVariant* v) { std::uninitialized_copy_n(from, n, v); });
+            r.at = quint32(values->append([&](QVariant* v) { std::uninitialized_copy_n(from, n, v); }));
         }
         r.store = number[r.store];
     }
     taken = std::move(kept);
 }
 
-quint32 RsCore::take(const std::shared_ptr<Row_Values>& s)
+quint16 RsCore::take(const std::shared_ptr<Row_Values>& s)
 {
     if (s == values)
         return 0;
     for (size_t i = 0; i < taken.size(); ++i)
         if (taken[i] == s)
-            return quint32(i + 1);
+            return quint16(i + 1);
     taken.push_back(s);
-    return quint32(taken.size());
+    return quint16(taken.size());
 }
 
 void RsCore::afterOwnWrite(quint64 before)

@@ -251,8 +251,8 @@ public:
     QVariant value(sqlite3_stmt* st, int col, int first, const QVariant* before)
     {
         const int sc = col + first;
-        if (sqlite3_column_type(st, sc) != SQLITE_TEXT)
-            return columnValue(st, sc);
+        if (const int type = sqlite3_column_type(st, sc); type != SQLITE_TEXT)
+            return columnValue(st, sc, type);
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, sc));
         const int n = sqlite3_column_bytes(st, sc);
         std::string& last = m_bytes[size_t(col)];

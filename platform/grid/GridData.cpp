@@ -132,6 +132,11 @@ void GridData::setText(int r, int c, const QString& t)
     if (t.isEmpty() && (!m_rows[size_t(r)] || size_t(c) >= m_rows[size_t(r)]->text.size()))
         return;
     auto& v = row(r).text;
+    if (v.size() <= size_t(c) && v.capacity() > size_t(c)) {
+        v.resize(size_t(c) + 1);   // within its room: no cell moves
+        v[size_t(c)] = t;
+        return;
+    }
     if (v.size() <= size_t(c)) {
         const QString kept = t;   // t may be a cell of this row, which growing moves
         // A row outgrowing its room takes room for every column, as a grid

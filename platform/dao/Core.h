@@ -26,8 +26,6 @@ DaoError sqliteError(sqlite3* db, int rc, const QString& context = {});
 // holds until the statement has run) instead of being copied by SQLite.
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>* keep = nullptr);
 QVariant columnValue(sqlite3_stmt* st, int col);
-// The same, of a column whose sqlite3_column_type is known.
-QVariant columnValue(sqlite3_stmt* st, int col, int type);
 
 // A stored value as a field of type f gives it (Field::value, toLong,
 // toText), and a value as a field of type f takes it for storing

@@ -103,11 +103,9 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std:
         raiseSqlite(db, rc);
 }
 
-QVariant columnValue(sqlite3_stmt* st, int col) { return columnValue(st, col, sqlite3_column_type(st, col)); }
-
-QVariant columnValue(sqlite3_stmt* st, int col, int type)
+QVariant columnValue(sqlite3_stmt* st, int col)
 {
-    switch (type) {
+    switch (sqlite3_column_type(st, col)) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
     case SQLITE_TEXT: {

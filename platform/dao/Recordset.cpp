@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <vector>
 
 namespace ob::dao {
@@ -240,34 +239,6 @@ bool identical(const QVariant& a, const QVariant& b)
     }
 }
 
-// Reads the values of a row as columnValue does, but a text equal to the one
-// of its column in the row read last is shared with that one instead of made
-// again: the lines of a level repeat their path, unit and kinds.
-class Repeated_Texts {
-public:
-    explicit Repeated_Texts(size_t width) : m_bytes(width) {}
-    // The value of the row's column col (the statement's column col +
-    // first); before: the values of the row read last, or null.
-    QVariant value(sqlite3_stmt* st, int col, int first, const QVariant* before)
-    {
-        const int sc = col + first;
-        if (const int type = sqlite3_column_type(st, sc); type != SQLITE_TEXT)
-            return columnValue(st, sc, type);
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, sc));
-        const int n = sqlite3_column_bytes(st, sc);
-        std::string& last = m_bytes[size_t(col)];
-        // The text of the row read last, when it holds one, is `last`.
-        if (before && n > 0 && before[col].typeId() == QMetaType::QString && last.size() == size_t(n)
-            && std::memcmp(last.data(), p, size_t(n)) == 0)
-            return before[col];
-        last.assign(p, size_t(n));
-        return QVariant(QString::fromUtf8(p, n));
-    }
-
-private:
-    std::vector<std::string> m_bytes;  // the last text read, per column
-};
-
 // Marks of reads, unique in the process: a read of a database opened anew
 // (whose own counter starts again) never takes the mark of an earlier read.
 quint64 nextReadMark()
@@ -354,8 +325,6 @@ void RsCore::load()
     resetValues(cols.size());
     const QHash<qint64, Held_Row> known = q.simple ? storedRows() : QHash<qint64, Held_Row>();
     const int n = int(cols.size());
-    Repeated_Texts texts(cols.size());
-    const QVariant* before = nullptr;  // the row last read
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r;
@@ -367,9 +336,8 @@ void RsCore::load()
         } else {
             r.at = quint32(values->append([&](QVariant* v) {
                 for (int i = 0; i < n; ++i)
-                    new (v + i) QVariant(texts.value(st, i, first, before));
+                    new (v + i) QVariant(columnValue(st, i + first));
             }));
-            before = values->row(r.at);
         }
         r.stamp = g;
         rows.push_back(r);

@@ -132,22 +132,19 @@ void GridData::setText(int r, int c, const QString& t)
     if (t.isEmpty() && (!m_rows[size_t(r)] || size_t(c) >= m_rows[size_t(r)]->text.size()))
         return;
     auto& v = row(r).text;
-    if (v.size() <= size_t(c) && v.capacity() > size_t(c)) {
-        v.resize(size_t(c) + 1);   // within its room: no cell moves
-        v[size_t(c)] = t;
-        return;
-    }
-    if (v.size() <= size_t(c)) {
-        const QString kept = t;   // t may be a cell of this row, which growing moves
-        // A row outgrowing its room takes room for every column, as a grid
-        // filled column by column would otherwise grow each row at every one.
+    if (v.capacity() <= size_t(c)) {
+        const QString kept = t;   // growing moves the cells, and t may be one of them
+        // A new row takes the room of the row above; a row outgrowing its
+        // room takes room for every column, as a grid filled column by column
+        // would otherwise grow each row at every one.
         const Row* above = rowAbove(r);
-        if (!v.empty() && v.capacity() <= size_t(c))
-            v.reserve(std::max(size_t(c) + 1, m_cols.size()));
-        growTo(v, size_t(c) + 1, above ? above->text.size() : 0);
+        v.reserve(std::max(size_t(c) + 1, v.empty() ? (above ? above->text.size() : 0) : m_cols.size()));
+        v.resize(size_t(c) + 1);
         v[size_t(c)] = kept;
         return;
     }
+    if (v.size() <= size_t(c))
+        v.resize(size_t(c) + 1);   // within its room: no cell moves
     v[size_t(c)] = t;
 }
 

@@ -1093,64 +1093,6 @@ TEST_F(DaoTest, ManyRowsKeepTheirValuesAcrossAddsEditsAndFinds)
     }
 }
 
-// A text read equal to the one of its field in the row read last shares
-// that one's text; every value still reads as stored: texts that differ in
-// their last character or length, empty texts, Nulls, and a blob between
-// equal texts.
-TEST_F(DaoTest, ATextRepeatedFromTheRowBeforeIsSharedAndReadsAsStored)
-{
-    Database db = lines();
-    const char* names[] = {"'m'", "'m'", "'mm'", "'m'", "''", "''", "NULL", "'m'", "x'6d'", "'m'", "'0_1'", "'0_2'",
-                           "'0_2'", "'ｍ'", "'ｍ'", "'m'"};
-    QStringList inserts;
-    for (const char* n : names)
-        inserts << QStringLiteral("INSERT INTO 積算2 (階層パス, 名称) VALUES ('0_12_345', %1);").arg(QString::fromUtf8(n));
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, inserts.join(' ').toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
-
-    // The stored value as text with its kind.
-    const auto kindAndText = [](const QVariant& v) {
-        if (!v.isValid())
-            return QStringLiteral("null");
-        if (v.typeId() == QMetaType::QByteArray)
-            return "blob:" + QString::fromUtf8(v.toByteArray());
-        return v.typeId() == QMetaType::QString ? "text:" + v.toString() : QStringLiteral("other");
-    };
-    const QStringList expected = {"text:m", "text:m", "text:mm", "text:m", "text:", "text:", "null", "text:m",
-                                  "blob:m", "text:m", "text:0_1", "text:0_2", "text:0_2", "text:ｍ", "text:ｍ", "text:m"};
-    Recordset rs = db.openRecordset("積算2", "ID");
-    const int name = rs["名称"].index(), path = rs["階層パス"].index();
-    const QChar* pathData = nullptr;
-    const QChar* nameBefore = nullptr;
-    QString before;
-    int i = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++i) {
-        const StoredRow row = rs.storedRow();
-        ASSERT_LT(i, expected.size());
-        EXPECT_EQ(kindAndText(row[name]).toStdString(), expected[i].toStdString()) << i;
-        EXPECT_EQ(row[path].toString(), "0_12_345") << i;
-        // Shared with the row before when it repeats its text.
-        const QChar* p = row[path].typeId() == QMetaType::QString ? static_cast<const QString*>(row[path].constData())->constData() : nullptr;
-        if (pathData)
-            EXPECT_EQ(p, pathData) << i;
-        pathData = p;
-        const QChar* n = row[name].typeId() == QMetaType::QString ? static_cast<const QString*>(row[name].constData())->constData() : nullptr;
-        if (i > 0 && expected[i] == before && !expected[i].endsWith(':'))
-            EXPECT_EQ(n, nameBefore) << i;
-        nameBefore = n;
-        before = expected[i];
-    }
-    EXPECT_EQ(i, expected.size());
-    // Read again in the other order, the same values.
-    rs.close();
-    Recordset other = db.openRecordset("SELECT * FROM 積算2 ORDER BY ID DESC");
-    i = expected.size();
-    for (other.moveFirst(); !other.eof(); other.moveNext())
-        EXPECT_EQ(kindAndText(other.storedRow()[name]).toStdString(), expected[--i].toStdString()) << i;
-}
-
 // ---- Rows read by several recordsets -----------------------------------------------
 
 // Recordsets on one table, each read while another held the rows as stored:

@@ -129,6 +129,9 @@ struct DbCore {
 // a few allocations for a whole read instead of one per row, and a row's
 // values stay where they are while rows are added. The blocks hold 1, 2, 4,
 // ... 64 rows, then 64 each, so that a recordset of a few rows stays small.
+// The recordsets that read the same rows share them: a row's values are
+// those stored whichever recordset holds it, as long as its generation says
+// they are (see RsCore::storedRows).
 class Row_Values {
 public:
     Row_Values() = default;
@@ -158,6 +161,7 @@ public:
         make(m_blocks[block].get() + offset * m_width);
         return m_rows++;
     }
+    size_t rows() const { return m_rows; }
     QVariant* row(size_t n) { return const_cast<QVariant*>(std::as_const(*this).row(n)); }
     const QVariant* row(size_t n) const
     {
@@ -193,13 +197,17 @@ private:
     size_t m_width = 1;    // the place a row takes
 };
 
-// A row of a recordset; its values are row number at of the recordset's values.
+// A row of a recordset; its values are row number at of the store numbered
+// store among the recordset's (see RsCore::storeOf). 24 bytes: a recordset
+// holds one for every row it read.
 struct Row {
-    size_t at = 0;
     qint64 rowid = 0;
     quint64 stamp = 0;
+    quint32 at = 0;
+    quint16 store = 0;
     bool deleted = false;
 };
+static_assert(sizeof(Row) == 24);
 
 // The connection a handle was made on, checked to be still open.
 inline DbCore& openedCore(const std::shared_ptr<DbCore>& db)
@@ -228,11 +236,27 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     sqlite3_stmt* statement(Cached& c);
     int pkCol = -1;
     std::vector<Row> rows;
-    Row_Values values;
-    QVariant* valuesOf(const Row& r) { return values.row(r.at); }
-    const QVariant* valuesOf(const Row& r) const { return values.row(r.at); }
-    // Appends a row's values, moved from first ... first + cols.size().
-    size_t appendValues(QVariant* first);
+    // Where the rows' values are: store 0 is the recordset's own, where the
+    // rows it reads and adds go; store k is taken[k - 1], one of another
+    // recordset's, whose rows it took when it read its own rows.
+    std::shared_ptr<Row_Values> values = std::make_shared<Row_Values>();
+    std::vector<std::shared_ptr<Row_Values>> taken;
+    const std::shared_ptr<Row_Values>& storeOf(const Row& r) const { return r.store == 0 ? values : taken[r.store - 1]; }
+    QVariant* valuesOf(const Row& r) { return storeOf(r)->row(r.at); }
+    const QVariant* valuesOf(const Row& r) const { return storeOf(r)->row(r.at); }
+    // Appends a row's values to the own store, moved from first ... first +
+    // cols.size().
+    quint32 appendValues(QVariant* first);
+    // Lets every row's values go and makes the own store an empty one of
+    // rows of width values; a store other recordsets hold rows of stays
+    // theirs.
+    void resetValues(size_t width);
+    // The number of store s among this recordset's, taken when it is not.
+    quint16 take(const std::shared_ptr<Row_Values>& s);
+    // Copies the rows held in a store taken of which they are fewer than
+    // half the rows into the own store, and lets that store go: a few rows
+    // taken from another recordset never keep its rows alive after it.
+    void copyFewTaken();
     int pos = -1;
     int live = 0;
     bool noMatch = false;
@@ -266,9 +290,14 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     }
 
     void load();
+    // A row of another recordset: row at of *store.
+    struct Held_Row {
+        const std::shared_ptr<Row_Values>* store = nullptr;
+        size_t at = 0;
+    };
     // The rows of the other open recordsets on the same table whose values
     // are the stored ones, by rowid.
-    QHash<qint64, const QVariant*> storedRows();
+    QHash<qint64, Held_Row> storedRows();
     void ensureOpen() const;
     bool fresh(const Row& r);
     // Reads the row again when another recordset has written to the table.

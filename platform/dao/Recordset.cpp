@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace ob::dao {
 namespace detail {
@@ -324,8 +325,8 @@ void RsCore::load()
     readWrites = db->writes;
     readVersion = db->dataVersion();
     rows.clear();
-    values.clear(cols.size());
-    const QHash<qint64, const QVariant*> known = q.simple ? storedRows() : QHash<qint64, const QVariant*>();
+    resetValues(cols.size());
+    const QHash<qint64, Held_Row> known = q.simple ? storedRows() : QHash<qint64, Held_Row>();
     const int n = int(cols.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -333,27 +334,29 @@ void RsCore::load()
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
         if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
-            r.at = values.append([&](QVariant* v) { std::uninitialized_copy_n(it.value(), n, v); });
+            r.store = take(*it->store);
+            r.at = quint32(it->at);
         } else {
-            r.at = values.append([&](QVariant* v) {
+            r.at = quint32(values->append([&](QVariant* v) {
                 for (int i = 0; i < n; ++i)
                     new (v + i) QVariant(columnValue(st, i + first));
-            });
+            }));
         }
         r.stamp = g;
         rows.push_back(r);
     }
     if (rc != SQLITE_DONE)
         db->fail(rc);
+    copyFewTaken();
     allValidAt = g;
     live = int(rows.size());
     pos = rows.empty() ? -1 : 0;
     mode = Recordset::EditMode::None;
 }
 
-QHash<qint64, const QVariant*> RsCore::storedRows()
+QHash<qint64, RsCore::Held_Row> RsCore::storedRows()
 {
-    QHash<qint64, const QVariant*> out;
+    QHash<qint64, Held_Row> out;
     // Rows read before another connection wrote to the file are not taken.
     dataVersion = db->dataVersion();
     auto& all = db->recordsets;
@@ -375,7 +378,7 @@ QHash<qint64, const QVariant*> RsCore::storedRows()
             continue;
         for (Row& r : o->rows)
             if (!r.deleted && o->fresh(r))
-                out.insert(r.rowid, o->valuesOf(r));
+                out.insert(r.rowid, Held_Row{&o->storeOf(r), r.at});
     }
     if (!listed)
         all.push_back(weak_from_this());
@@ -467,9 +470,59 @@ sqlite3_stmt* RsCore::statement(Cached& c)
     return c.st;
 }
 
-size_t RsCore::appendValues(QVariant* first)
+quint32 RsCore::appendValues(QVariant* first)
 {
-    return values.append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); });
+    return quint32(values->append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); }));
+}
+
+void RsCore::resetValues(size_t width)
+{
+    taken.clear();
+    if (values.use_count() > 1)
+        values = std::make_shared<Row_Values>();
+    values->clear(width);
+}
+
+void RsCore::copyFewTaken()
+{
+    if (taken.empty())
+        return;
+    std::vector<size_t> held(taken.size() + 1, 0);
+    for (const Row& r : rows)
+        ++held[r.store];
+    // The new number of each store, 0 for one whose rows are copied.
+    std::vector<quint16> number(taken.size() + 1, 0);
+    std::vector<std::shared_ptr<Row_Values>> kept;
+    for (size_t k = 1; k < number.size(); ++k) {
+        if (held[k] * 2 >= taken[k - 1]->rows()) {
+            kept.push_back(taken[k - 1]);
+            number[k] = quint16(kept.size());
+        }
+    }
+    if (kept.size() == taken.size())
+        return;
+    const size_t n = cols.size();
+    for (Row& r : rows) {
+        if (r.store == 0)
+            continue;
+        if (number[r.store] == 0) {
+            const QVariant* from = taken[r.store - 1]->row(r.at);
+            r.at = quint32(values->append([&](QVariant* v) { std::uninitialized_copy_n(from, n, v); }));
+        }
+        r.store = number[r.store];
+    }
+    taken = std::move(kept);
+}
+
+quint16 RsCore::take(const std::shared_ptr<Row_Values>& s)
+{
+    if (s == values)
+        return 0;
+    for (size_t i = 0; i < taken.size(); ++i)
+        if (taken[i] == s)
+            return quint16(i + 1);
+    taken.push_back(s);
+    return quint16(taken.size());
 }
 
 void RsCore::afterOwnWrite(quint64 before)
@@ -497,7 +550,7 @@ void Recordset::close()
     if (d_) {
         d_->open = false;
         d_->rows.clear();
-        d_->values.clear(0);
+        d_->resetValues(0);
         d_->live = 0;
     }
 }

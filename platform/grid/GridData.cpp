@@ -8,6 +8,20 @@
 
 namespace ob::grid {
 
+namespace {
+
+// Makes v hold n cells, its room grown to exactly n (or to `like` for a row
+// that holds none yet): a row takes no more room than its cells.
+template <class T>
+void growTo(std::pmr::vector<T>& v, size_t n, size_t like)
+{
+    if (v.capacity() < n)
+        v.reserve(v.empty() ? std::max(n, like) : n);
+    v.resize(n);
+}
+
+} // namespace
+
 GridData::GridData() : m_pool(std::make_unique<std::pmr::unsynchronized_pool_resource>())
 {
     touch();
@@ -57,8 +71,10 @@ void GridData::SetCols(int n)
             continue;
         if (int(r->text.size()) > n)
             r->text.resize(size_t(n));
-        if (int(r->extra.size()) > n)
-            r->extra.resize(size_t(n));
+        if (r->extraFrom >= n)
+            r->extra.clear();
+        else if (r->extraFrom + int(r->extra.size()) > n)
+            r->extra.resize(size_t(n - r->extraFrom));
     }
     m_cols.resize(size_t(n));
     if (Rows() == 1 && Cols() == 1) {
@@ -116,8 +132,19 @@ void GridData::setText(int r, int c, const QString& t)
     if (t.isEmpty() && (!m_rows[size_t(r)] || size_t(c) >= m_rows[size_t(r)]->text.size()))
         return;
     auto& v = row(r).text;
+    if (v.capacity() <= size_t(c)) {
+        const QString kept = t;   // growing moves the cells, and t may be one of them
+        // A new row takes the room of the row above; a row outgrowing its
+        // room takes room for every column, as a grid filled column by column
+        // would otherwise grow each row at every one.
+        const Row* above = rowAbove(r);
+        v.reserve(std::max(size_t(c) + 1, v.empty() ? (above ? above->text.size() : 0) : m_cols.size()));
+        v.resize(size_t(c) + 1);
+        v[size_t(c)] = kept;
+        return;
+    }
     if (v.size() <= size_t(c))
-        v.resize(std::max(size_t(c) + 1, m_cols.size()));   // a row's texts are made once
+        v.resize(size_t(c) + 1);   // within its room: no cell moves
     v[size_t(c)] = t;
 }
 
@@ -125,8 +152,8 @@ CellExtra GridData::extra(int r, int c) const
 {
     if (!valid(r, c) || !m_rows[size_t(r)])
         return {};
-    const auto& e = m_rows[size_t(r)]->extra;
-    return size_t(c) < e.size() ? e[size_t(c)].unpacked() : CellExtra();
+    const Packed_Extra* e = m_rows[size_t(r)]->extraAt(c);
+    return e ? e->unpacked() : CellExtra();
 }
 
 GridData::Packed_Extra GridData::Packed_Extra::of(const CellExtra& e)
@@ -155,12 +182,30 @@ void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColo
 {
     if (!valid(r, c))
         return;
-    auto& e = row(r).extra;
-    if (e.size() <= size_t(c))
-        e.resize(size_t(c) + 1);
-    CellExtra cell = e[size_t(c)].unpacked();
+    Packed_Extra& e = row(r).extraFor(c, rowAbove(r));
+    CellExtra cell = e.unpacked();
     apply(cell, v, col);
-    e[size_t(c)] = Packed_Extra::of(cell);
+    e = Packed_Extra::of(cell);
+}
+
+GridData::Packed_Extra& GridData::Row::extraFor(int c, const Row* above)
+{
+    if (extra.empty()) {
+        extraFrom = c;
+        const bool alike = above && above->extraFrom == c;
+        growTo(extra, 1, alike ? above->extra.size() : 0);
+    } else if (c < extraFrom) {
+        const size_t before = size_t(extraFrom - c);
+        std::pmr::vector<Packed_Extra> wider(extra.get_allocator());
+        wider.reserve(before + extra.size());
+        wider.resize(before);
+        wider.insert(wider.end(), extra.begin(), extra.end());
+        extra = std::move(wider);
+        extraFrom = c;
+    } else if (size_t(c - extraFrom) >= extra.size()) {
+        growTo(extra, size_t(c - extraFrom) + 1, 0);
+    }
+    return extra[size_t(c - extraFrom)];
 }
 
 void GridData::setCheck(int r, int c, Check v)
@@ -222,8 +267,8 @@ void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int
         for (int c = std::max(c1, 0); c <= c2; ++c) {
             if (data && size_t(c) < p->text.size())
                 p->text[size_t(c)].clear();
-            if (format && size_t(c) < p->extra.size())
-                p->extra[size_t(c)] = Packed_Extra();
+            if (format && p->extraAt(c))
+                p->extra[size_t(c - p->extraFrom)] = Packed_Extra();
         }
     }
 }

@@ -67,7 +67,8 @@ public:
     void resetColumns();
 
     QString text(int r, int c) const { return textRef(r, c); }
-    // The cell's text where it is held; valid until the cell is written.
+    // The cell's text where it is held; valid until a cell of its row is
+    // written.
     const QString& textRef(int r, int c) const;
     void setText(int r, int c, const QString& t);
     CellExtra extra(int r, int c) const;
@@ -111,10 +112,21 @@ private:
         static Packed_Extra of(const CellExtra& e);
         CellExtra unpacked() const;
     };
+    // A row holds its cells' texts up to the last one written, and the
+    // extras of its cells from the first to the last one set (extra[0] is
+    // the cell in column extraFrom): a level's rows fill a dozen columns
+    // and set check boxes in three, of a grid of about thirty.
     struct Row {
         explicit Row(std::pmr::memory_resource* pool) : text(pool), extra(pool) {}
         std::pmr::vector<QString> text;
         std::pmr::vector<Packed_Extra> extra;
+        int extraFrom = 0;
+        const Packed_Extra* extraAt(int c) const
+        {
+            const size_t i = size_t(c - extraFrom);
+            return c >= extraFrom && i < extra.size() ? &extra[i] : nullptr;
+        }
+        Packed_Extra& extraFor(int c, const Row* above);
     };
     // Gives a row back to the pool it came from.
     struct Row_Release {
@@ -123,6 +135,9 @@ private:
     };
     using Row_Ptr = std::unique_ptr<Row, Row_Release>;
     Row& row(int r);
+    // The row above r when it holds cells: a row's cells take the room its
+    // upper neighbour's took, so that rows filled alike are made at once.
+    const Row* rowAbove(int r) const { return r > 0 ? m_rows[size_t(r - 1)].get() : nullptr; }
     void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
 
     void touch();

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <bit>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -1089,6 +1091,240 @@ TEST_F(DaoTest, ManyRowsKeepTheirValuesAcrossAddsEditsAndFinds)
         }
         EXPECT_EQ(k, 301);
     }
+}
+
+// ---- Rows read by several recordsets -----------------------------------------------
+
+// Recordsets on one table, each read while another held the rows as stored:
+// a table of every field type, its rows holding Nulls, long texts and the
+// values that differ only to the bit.
+class SharedRows : public DaoTest {
+protected:
+    Database db;
+    struct Line {
+        QVariant number, name, memo, amount, quantity, small;
+    };
+    std::vector<Line> linesStored;
+
+    void SetUp() override
+    {
+        db = Database::create(file("shared.db"));
+        makeTable(db, "明細", {fd("番号", FieldType::Long), fd("名称", FieldType::Text, 255), fd("備考", FieldType::Memo),
+                               fd("金額", FieldType::Currency), fd("数量", FieldType::Double), fd("区分", FieldType::Integer)});
+        const QString longText = QString(70000, QChar(u'長')) + "end";
+        linesStored = {
+            {1, "一", "0", QVariant::fromValue(ob::rt::Money::fromScaled(12345678)), 2.5, 3},
+            {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {3, "", longText, QVariant::fromValue(ob::rt::Money::fromScaled(-1)), -0.0, -7},
+            {4, QString(255, QChar(u'x')), "短い", QVariant::fromValue(ob::rt::Money()), 1e300, 0},
+            {5, "五", "", QVariant::fromValue(ob::rt::Money::fromInt(-922337203)), 0.1, 32767},
+        };
+        Recordset rs = db.openRecordset("明細");
+        for (const Line& l : linesStored) {
+            rs.addNew();
+            const QVariant* v = &l.number;
+            for (int i = 0; i < 6; ++i)
+                rs.field(i + 1).setValue(v[i]);
+            rs.update();
+        }
+    }
+    // The fields of the current row as they read, a double to the bit.
+    static QString readRow(const Recordset& rs)
+    {
+        QStringList out;
+        for (int i = 1; i < rs.fieldCount(); ++i) {
+            const Field f = rs.field(i);
+            if (f.isNull()) {
+                out << "Null";
+            } else if (f.type() == FieldType::Double) {
+                const double d = f.toDouble();
+                out << QString::number(std::bit_cast<qint64>(d), 16);
+            } else if (f.type() == FieldType::Currency) {
+                out << QString::number(f.money().scaled());
+            } else {
+                out << f.toText();
+            }
+        }
+        return out.join(u'|');
+    }
+    static std::string readRows(Recordset& rs, int first = 0, int last = -1)
+    {
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << readRow(rs);
+        return out.mid(first, last < 0 ? -1 : last - first + 1).join(u'\n').toStdString();
+    }
+    // The rows as a recordset of their own reads them now ("WHERE ...
+    // ORDER BY ..."), of those from first to last.
+    std::string stored(const QString& which = "ORDER BY ID", int first = 0, int last = -1)
+    {
+        Recordset rs = db.openRecordset("SELECT * FROM 明細 " + which);
+        return readRows(rs, first, last);
+    }
+    // Rows read by other recordsets and let go: their memory is written over.
+    void churn()
+    {
+        for (int i = 0; i < 3; ++i) {
+            Recordset r = db.openRecordset("SELECT ID, 名称, 備考, 数量, 金額, 番号 FROM 明細");
+            readRows(r);
+        }
+    }
+};
+
+// A recordset that reads rows another holds as stored takes their values as
+// they are held rather than a copy; they read back as stored in its own
+// order, and stay when the recordset they came from is closed or gone, and
+// when a third one takes them from it.
+TEST_F(SharedRows, RowsTakenFromAnotherRecordsetReadAsStoredAndOutliveIt)
+{
+    const std::string all = stored(), bySort = stored("ORDER BY 番号 DESC");
+    auto first = std::make_unique<Recordset>(db.openRecordset("明細"));
+    first->moveFirst();
+    Recordset second = db.openRecordset("明細", "番号 DESC");
+    Recordset some = db.openRecordset("SELECT * FROM 明細 WHERE 番号 >= 3");
+    EXPECT_EQ(readRows(*first), all);
+    EXPECT_EQ(readRows(second), bySort);
+    EXPECT_EQ(readRows(some), stored("ORDER BY ID", 2));
+    // The same values, not copies of them.
+    first->moveFirst();
+    second.moveLast();
+    for (int i = 1; i < first->fieldCount(); ++i)
+        EXPECT_EQ(&first->storedRow()[i], &second.storedRow()[i]) << i;
+    EXPECT_EQ(second.storedRow()[4].typeId(), QMetaType::LongLong);   // a Currency field as its scaled integer
+
+    first->close();
+    churn();
+    EXPECT_EQ(readRows(second), bySort);
+    first.reset();
+    churn();
+    EXPECT_EQ(readRows(second), bySort);
+    // Taken again from the one that took them, which then goes.
+    auto third = std::make_unique<Recordset>(db.openRecordset("明細"));
+    second = Recordset();
+    churn();
+    EXPECT_EQ(readRows(*third), all);
+    some.close();
+    churn();
+    EXPECT_EQ(readRows(*third), all);
+}
+
+// A recordset taking fewer than half the rows another one read copies them
+// instead: the rows of the other one go with it, not kept alive by a few.
+// One taking half of them or more shares them.
+TEST_F(SharedRows, AFewRowsTakenAreCopiedSoThatTheRestGoesWithItsRecordset)
+{
+    auto all = std::make_unique<Recordset>(db.openRecordset("明細", "ID"));
+    Recordset few = db.openRecordset("SELECT * FROM 明細 WHERE 番号 <= 2");   // 2 of 5
+    Recordset most = db.openRecordset("SELECT * FROM 明細 WHERE 番号 >= 3");  // 3 of 5
+    const auto sameValues = [](const Recordset& a, const Recordset& b) {
+        return &a.storedRow()[2] == &b.storedRow()[2];
+    };
+    few.moveFirst();
+    all->moveFirst();
+    EXPECT_FALSE(sameValues(few, *all));
+    most.moveFirst();
+    all->findFirst("番号", 3);
+    EXPECT_TRUE(sameValues(most, *all));
+    // Rows of two recordsets in one: the two `few` holds are all of its
+    // rows, the three others most of those all read.
+    Recordset mixed = db.openRecordset("SELECT * FROM 明細");
+    mixed.moveFirst();
+    few.moveFirst();
+    EXPECT_TRUE(sameValues(mixed, few));
+    mixed.findFirst("番号", 5);
+    all->findFirst("番号", 5);
+    EXPECT_TRUE(sameValues(mixed, *all));
+
+    all.reset();
+    churn();
+    EXPECT_EQ(readRows(few), stored("WHERE 番号 <= 2 ORDER BY ID"));
+    EXPECT_EQ(readRows(most), stored("WHERE 番号 >= 3 ORDER BY ID"));
+    EXPECT_EQ(readRows(mixed), stored());
+    // One row of the five all read, then both `few` holds: the one copied.
+    Recordset three = db.openRecordset("SELECT * FROM 明細 WHERE 番号 <= 3", "番号 DESC");
+    EXPECT_EQ(readRows(three), stored("WHERE 番号 <= 3 ORDER BY 番号 DESC"));
+    three.moveLast();
+    few.moveFirst();
+    EXPECT_TRUE(sameValues(three, few));
+    three.moveFirst();
+    most.moveFirst();
+    EXPECT_FALSE(sameValues(three, most));
+    // Two of those five, taken again: copied.
+    Recordset two = db.openRecordset("SELECT * FROM 明細 WHERE 番号 = 3 OR 番号 = 5");
+    two.moveFirst();
+    most.moveFirst();
+    EXPECT_FALSE(sameValues(two, most));
+    EXPECT_EQ(readRows(two), stored("WHERE 番号 = 3 OR 番号 = 5 ORDER BY ID"));
+}
+
+// Whichever recordset writes a row the others hold with it, each of them
+// reads what is stored: its own edit, another one's edit, a delete, a row
+// added while it reads, an edit under way when another one's is written, and
+// writes rolled back.
+TEST_F(SharedRows, WritesToRowsHeldBySeveralRecordsetsAreSeenByEach)
+{
+    Recordset a = db.openRecordset("明細", "番号");
+    Recordset b = db.openRecordset("明細", "番号");
+    Recordset c = db.openRecordset("SELECT * FROM 明細 WHERE 番号 <= 4");
+    const auto everyoneReadsStored = [&](const char* after) {
+        EXPECT_EQ(readRows(a), stored("ORDER BY 番号")) << after;
+        EXPECT_EQ(readRows(b), stored("WHERE 番号 < 100 ORDER BY 番号")) << after;   // not the rows a adds
+        EXPECT_EQ(readRows(c), stored("WHERE 番号 <= 4 ORDER BY ID")) << after;
+    };
+    const auto edit = [](Recordset& rs, int number, int field, const QVariant& v) {
+        rs.findFirst("番号", number);
+        ASSERT_FALSE(rs.noMatch());
+        rs.edit();
+        rs.field(field).setValue(v);
+        rs.update();
+    };
+    edit(b, 1, 2, "b が書いた");
+    everyoneReadsStored("b's edit");
+    edit(a, 3, 3, QString(90000, QChar(u'改')));
+    edit(a, 3, 5, 1.0 / 3);
+    everyoneReadsStored("a's edits");
+    edit(c, 2, 4, QVariant::fromValue(ob::rt::Money::fromScaled(5)));
+    edit(c, 2, 6, 22);
+    everyoneReadsStored("c's edits");
+    b.findFirst("番号", 4);
+    b.deleteRecord();
+    everyoneReadsStored("b's delete");
+
+    // Rows added while a reads: the rows it holds stay as stored.
+    int seen = 0;
+    for (a.moveFirst(); !a.eof(); a.moveNext(), ++seen) {
+        if (seen < 3) {
+            a.addNew();
+            a["番号"].setValue(100 + seen);
+            a["備考"].setValue(QString(1000 + seen, QChar(u'追')));
+            a.update();
+        }
+    }
+    EXPECT_EQ(seen, 4 + 3);
+    everyoneReadsStored("a's adds");
+    Recordset d = db.openRecordset("明細", "番号");   // takes rows a and b hold, and those a added
+    EXPECT_EQ(readRows(d), stored("ORDER BY 番号"));
+
+    // a's edit under way while b writes the same row: each writes only what it set.
+    a.findFirst("番号", 5);
+    a.edit();
+    a["名称"].setValue("a の");
+    edit(b, 5, 5, 9.75);
+    a.update();
+    b.findFirst("番号", 5);
+    EXPECT_EQ(b["名称"].toText(), "a の");
+    EXPECT_EQ(b["数量"].toDouble(), 9.75);
+    everyoneReadsStored("edits crossing");
+
+    // Written and rolled back: every holder reads the rows as stored again.
+    const std::string before = stored("ORDER BY 番号");
+    db.beginTrans();
+    edit(d, 1, 2, "消える");
+    edit(b, 3, 3, QVariant());
+    db.rollback();
+    EXPECT_EQ(stored("ORDER BY 番号"), before);
+    everyoneReadsStored("rollback");
+    EXPECT_EQ(readRows(d), before);
 }
 
 // The stored rows of a table as text: every value with its storage class.

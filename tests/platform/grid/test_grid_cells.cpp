@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace ob::grid;
 
@@ -243,4 +245,135 @@ TEST(GridData, CellExtrasComeBackAsSet)
     d.clear(ClearWhere::Everywhere, ClearWhat::Formatting, {0, 0, 0, 0}, 0, 0);
     for (int col = 1; col < 16; ++col)
         EXPECT_TRUE(d.extra(2, col).empty() && d.extra(3, col).empty()) << col;
+}
+
+// A row holds its texts only as far as the last one written: every cell
+// reads back as written, whatever order the cells of a row are written in
+// and however the row compares with the one above it (whose room a new row
+// takes); a cell never written reads empty.
+TEST(GridData, TextsComeBackInWhateverOrderARowIsWritten)
+{
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},   // as a level's lines fill
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},   // the same again: the room of the row above
+        {0, 1, 2},                                    // narrower than the row above
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20, 29},   // wider than the row above
+        {29, 20, 12, 5, 0},                           // last column first
+        {7, 3, 28, 0, 15},
+        {},
+        {4},
+    };
+    GridData d;
+    d.SetRows(int(orders.size()) + 1);
+    d.SetCols(30);
+    for (int c = 0; c < 30; ++c)
+        d.setText(0, c, QString("head%1").arg(c));
+    const auto cell = [](int r, int c) { return QString("r%1c%2").arg(r).arg(c); };
+    for (size_t i = 0; i < orders.size(); ++i)
+        for (int c : orders[i])
+            d.setText(int(i) + 1, c, cell(int(i) + 1, c));
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const int r = int(i) + 1;
+        for (int c = 0; c < 30; ++c) {
+            const bool written = std::count(orders[i].begin(), orders[i].end(), c) > 0;
+            EXPECT_EQ(d.text(r, c), written ? cell(r, c) : QString()) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(d.text(0, 29), "head29");
+    // An empty text past a row's last cell leaves the row as it is.
+    d.setText(3, 25, QString());
+    EXPECT_EQ(d.text(3, 25), "");
+    EXPECT_EQ(d.text(3, 2), cell(3, 2));
+}
+
+// A cell's own row may give the text written to it: taken before the row
+// grows to hold the cell, not read from where the row held it.
+TEST(GridData, ACellWrittenFromItsOwnRowKeepsTheText)
+{
+    GridData d;
+    d.SetRows(3);
+    d.SetCols(30);
+    d.setText(1, 0, "first");
+    d.setText(1, 1, "second");
+    d.setText(1, 29, d.textRef(1, 0));
+    d.setText(1, 14, d.textRef(1, 1));
+    d.setText(1, 1, d.textRef(1, 29));
+    EXPECT_EQ(d.text(1, 29), "first");
+    EXPECT_EQ(d.text(1, 14), "second");
+    EXPECT_EQ(d.text(1, 1), "first");
+    EXPECT_EQ(d.text(1, 0), "first");
+}
+
+// A row holds its extras from the first cell that has one: cells set left
+// of it, right of it and between keep theirs, and fewer columns, a clear of
+// the formatting and a sort reach the cells they should.
+TEST(GridData, ExtrasAwayFromTheFirstColumnStayWithTheirCells)
+{
+    GridData d;
+    d.SetRows(6);
+    d.SetCols(30);
+    // The check boxes of a level's lines, in three columns of every row.
+    for (int r = 1; r < 6; ++r)
+        for (int c = 19; c <= 21; ++c)
+            d.setCheck(r, c, Check::Unchecked);
+    d.setCheck(2, 20, Check::Checked);
+    d.setBack(2, 5, QColor(1, 2, 3));          // left of the first
+    d.setAlign(2, 3, AlignRightBottom);        // further left again
+    d.setPictureAlign(2, 27, AlignLeftTop);    // right of the last
+    d.setBack(3, 25, QColor(4, 5, 6));         // past the row above's room
+    d.setCheck(4, 10, Check::Grayed);          // a row that starts left of the one above
+    const auto expectRow2 = [&](int cols) {
+        EXPECT_EQ(d.extra(2, 3).align, cols > 3 ? AlignRightBottom : -1);
+        EXPECT_EQ(d.extra(2, 5).back, cols > 5 ? QColor(1, 2, 3) : QColor());
+        EXPECT_TRUE(d.extra(2, 4).empty());
+        EXPECT_TRUE(d.extra(2, 12).empty());
+        EXPECT_EQ(d.check(2, 19), cols > 19 ? Check::Unchecked : Check::None);
+        EXPECT_EQ(d.check(2, 20), cols > 20 ? Check::Checked : Check::None);
+        EXPECT_EQ(d.check(2, 21), cols > 21 ? Check::Unchecked : Check::None);
+        EXPECT_EQ(d.extra(2, 27).pictureAlign, cols > 27 ? AlignLeftTop : -1);
+        EXPECT_TRUE(d.extra(2, 2).empty() && d.extra(2, 28).empty());
+    };
+    expectRow2(30);
+    EXPECT_EQ(d.extra(3, 25).back, QColor(4, 5, 6));
+    EXPECT_EQ(d.check(3, 21), Check::Unchecked);
+    EXPECT_EQ(d.check(4, 10), Check::Grayed);
+    EXPECT_EQ(d.check(4, 19), Check::Unchecked);
+    EXPECT_EQ(d.check(5, 19), Check::Unchecked);
+    EXPECT_EQ(d.check(1, 18), Check::None);
+
+    // The formatting of a selection across the first checked column only.
+    d.clear(ClearWhere::Selection, ClearWhat::Formatting, {2, 4, 3, 19}, 0, 0);
+    EXPECT_EQ(d.extra(2, 3).align, AlignRightBottom);
+    EXPECT_TRUE(d.extra(2, 5).empty());
+    EXPECT_EQ(d.check(2, 19), Check::None);
+    EXPECT_EQ(d.check(2, 20), Check::Checked);
+    EXPECT_EQ(d.check(3, 19), Check::None);
+    EXPECT_EQ(d.check(4, 19), Check::Unchecked);
+    d.setBack(2, 5, QColor(1, 2, 3));
+    d.setCheck(2, 19, Check::Unchecked);
+    d.setCheck(3, 19, Check::Unchecked);
+
+    // Rows sorted move their extras with them.
+    d.setText(2, 0, "b");
+    d.setText(4, 0, "a");
+    d.sortRows(2, 4, 0, 0, false);   // "b", "", "a" -> "", "a", "b"
+    EXPECT_EQ(d.extra(2, 25).back, QColor(4, 5, 6));
+    EXPECT_EQ(d.check(3, 10), Check::Grayed);
+    EXPECT_EQ(d.check(4, 20), Check::Checked);
+    d.sortRows(2, 4, 0, 0, true);    // -> "b", "a", ""
+    expectRow2(30);
+    EXPECT_EQ(d.check(3, 10), Check::Grayed);
+    EXPECT_EQ(d.extra(4, 25).back, QColor(4, 5, 6));
+
+    // Fewer columns: cut inside the extras, then left of them, then left of
+    // all; the columns given back hold nothing.
+    for (int cols : {28, 21, 20, 12, 4, 3}) {
+        d.SetCols(cols);
+        expectRow2(cols);
+        d.SetCols(30);
+        expectRow2(cols);
+    }
+    d.setCheck(2, 20, Check::Checked);
+    EXPECT_EQ(d.check(2, 20), Check::Checked);
+    EXPECT_TRUE(d.extra(2, 19).empty());
 }

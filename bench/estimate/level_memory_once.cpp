@@ -13,6 +13,7 @@
 #include "Modu1Tree.h"
 #include "forms/KeyedTree.h"
 #include "forms/Prompter.h"
+#include "forms/Units.h"
 
 #include "../common/DetailLevel.h"
 #include "../common/EstimateFiles.h"
@@ -95,6 +96,10 @@ int Level(const QString& folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's own face for every window, as its main sets it: the
+    // detail window then draws in the one face the program loads, not in
+    // Qt's default with a second Japanese face behind it for the kana.
+    app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (mode == QLatin1String("prepare") && !folder.isEmpty()) {

@@ -23,7 +23,7 @@ public:
     virtual void SetRows(int n) = 0;
     virtual QString TextMatrix(int r, int c) const = 0;
     // The same text where the cells hold it, for reading many cells without
-    // a copy; valid until the cell is written.
+    // a copy; valid until a cell of its row is written.
     virtual const QString& TextRef(int r, int c) const = 0;
     virtual void SetTextMatrix(int r, int c, const QString& text) = 0;
     virtual ob::grid::Check CellCheckedAt(int r, int c) const = 0;

@@ -195,12 +195,12 @@ public:
     void clear();
 
 private:
-    // One past the highest slot in use; changed under the lock.
+    // Moves end_ back past the free slots at the top.
     void trimEnd();
 
     mutable std::mutex lock_;
     std::atomic<Dispatch*> sinks_[kCapacity] = {};
-    std::atomic<int> end_{0};
+    std::atomic<int> end_{0};   // one past the highest slot in use; changed under the lock
 };
 
 // Error raised towards a host (never across a kit interface). Besides the

@@ -320,12 +320,14 @@ bool TextOutGlyphs(DeviceContext& dc, const std::vector<GlyphAt>& glyphs, std::i
         positions.clear();
         chars.clear();
     };
+    RawFontCache::Entry* own = &rawFonts().get(f);
     for (const GlyphAt& g : glyphs) {
-        const quint32 glyph = GlyphIn(rawFonts().get(f), g.ch);
+        const quint32 glyph = GlyphIn(*own, g.ch);
         if (glyph == 0) {
             // Drawn by the face that has it, in its place in the order.
             flush();
             TextOutGlyph(dc, g.anchor, g.ch, 0, 0);
+            own = &rawFonts().get(f);   // the fall-back may have dropped the entry
             continue;
         }
         const QPoint device = dc.LPtoDP(g.anchor);

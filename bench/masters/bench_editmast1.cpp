@@ -7,12 +7,19 @@
 // row (journal, page writes and the flush at commit on both sides), and each
 // side's values are read back after its round. The rounds alternate; the
 // figure is the ratio of the medians, ratio_min and ratio_max the spread.
+// A second benchmark times the editor's round without its database work
+// against the same anchor: what is left of the first figure above the sum of
+// the two is the editor's data handling.
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "EditMast1.h"
 #include "File1.h"
 #include "MastColumns.h"
 #include "MastDB.h"
+#include "NumberInput.h"
+
+#include "runtime/money.h"
+#include "runtime/text.h"
 
 #include "forms/Prompter.h"
 #include "grid/FlexGrid.h"
@@ -30,6 +37,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 using namespace Declare1;
 
@@ -37,6 +45,8 @@ namespace {
 
 constexpr int Lines = 8000;
 const QString Master = QStringLiteral("資材");
+// A master of the same layout with no lines, for the window-alone rounds.
+const QString Empty_Master = QStringLiteral("空の資材");
 
 QApplication& app()
 {
@@ -64,6 +74,7 @@ struct Data {
         benchsupport::Make_Estimate_Files(dir.path());
         File1::DB_Open_RTN();
         MastDB::Create_Master(DB_Tanka, RS_Index, Master, false, 0, 3);
+        MastDB::Create_Master(DB_Tanka, RS_Index, Empty_Master, false, 0, 3);
         File1::DB_Close_RTN();
         sqlite3* db = nullptr;
         db = plainsqlite::open(DB_Tanka_Path);
@@ -171,6 +182,75 @@ bool Stored(const std::function<qint64(int)>& value)
     return seconds(t0);
 }
 
+// What the editor's grid shows for the 8,000 lines, by row and column, as
+// the opening writes it: a text column's text, a price column's amount.
+struct Shown_Lines {
+    struct Cell {
+        int col;
+        QString text;                       // a text column's
+        std::optional<ob::rt::Money> money; // a price column's
+    };
+    std::vector<std::vector<Cell>> rows;
+
+    Shown_Lines()
+    {
+        const GridWindow::Column_Table& table = MastColumns::Edit_Table(false);
+        EditMast1 editor;
+        Mast_TBL = Master;
+        editor.Show();
+        const ob::grid::FlexGrid& g = *editor.vsFlexGrid1;
+        rows.resize(Lines + 1);
+        for (int r = 1; r <= Lines; ++r)
+            for (int c = 1; c < g.Cols(); ++c) {
+                const QString text = g.TextMatrix(r, c);
+                if (text.isEmpty())
+                    continue;
+                const GridWindow::Column* column = table.At(c);
+                if (column && column->kind == GridWindow::Kind::Money)
+                    rows[size_t(r)].push_back({c, {}, Number_Input::Money_Of(text)});
+                else
+                    rows[size_t(r)].push_back({c, text, std::nullopt});
+            }
+        editor.vsFlexGrid1->SetRows(1);   // nothing to store at closing
+        editor.Unload();
+    }
+};
+
+// The editor's round without its database work: the window opened on a
+// master with no lines; the 8,000 lines written into its grid, each price
+// as its text; the same edits; every stored column of every line read as the
+// save reads it, each price's text read back as its amount; the grid emptied
+// and the window closed. The editor's round is this, its reading and writing
+// of the rows and what its data layer adds.
+[[gnu::noinline]] double Window_Cycle(int n, const Shown_Lines& lines)
+{
+    EditMast1 editor;
+    editor.resize(1200, 700);
+    const auto t0 = std::chrono::steady_clock::now();
+    Mast_TBL = Empty_Master;
+    editor.Show();
+    ob::grid::FlexGrid& g = *editor.vsFlexGrid1;
+    for (int r = 1; r <= Lines; ++r)
+        for (const Shown_Lines::Cell& cell : lines.rows[size_t(r)])
+            g.SetTextMatrix(r, cell.col, cell.money ? ob::rt::NumText(*cell.money) : cell.text);
+    for (int r = 1; r <= Lines; ++r)
+        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(Editor_Value(n, r)));
+    qint64 read = 0;
+    const std::vector<const GridWindow::Column*> saved = MastColumns::Edit_Table(false).Saved_Columns();
+    for (int r = 1; r <= Lines; ++r)
+        for (const GridWindow::Column* c : saved) {
+            const QString text = g.TextMatrix(r, c->col);
+            if (c->kind == GridWindow::Kind::Money)
+                read += Number_Input::Read(text, Number_Input::Range::Money).money.scaled();
+            else
+                read += text.size();
+        }
+    benchmark::DoNotOptimize(read);
+    g.SetRows(1);
+    editor.Unload();
+    return seconds(t0);
+}
+
 void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
 {
     data();
@@ -195,5 +275,30 @@ void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
     rounds.Report(state, "plain_sqlite");
 }
 BENCHMARK(BM_EditMast1_OpenEditSave_8000Lines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
+// The window-alone rounds against the same anchor: the share of the
+// anchor's time the editor spends on its window and grid whatever its data
+// handling costs.
+void BM_EditMast1_WindowAlone_8000Lines(benchmark::State& state)
+{
+    data();
+    static const Shown_Lines lines;
+    bench::Rounds rounds;
+    int n = 100;
+    for (auto _ : state) {
+        ++n;
+        const double window = Window_Cycle(n, lines);
+        const double plain = Plain_Cycle(n);
+        if (!Stored([n](int r) { return Plain_Value(n, r); })) {
+            state.SkipWithError("the anchor did not store every line");
+            return;
+        }
+        rounds.Add(window, plain);
+        state.SetIterationTime(window);
+    }
+    state.counters["window_ms"] = bench::Rounds::Median(rounds.program) * 1000;
+    rounds.Report(state, "plain_sqlite");
+}
+BENCHMARK(BM_EditMast1_WindowAlone_8000Lines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace

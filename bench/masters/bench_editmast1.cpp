@@ -104,6 +104,13 @@ double seconds(std::chrono::steady_clock::time_point from)
 qint64 Editor_Value(int n, int r) { return 1000 + n + r; }
 qint64 Plain_Value(int n, int r) { return 500000 + n + r; }
 
+// The edit of round n: every line's 原価1 typed anew.
+void Edit_Every_Line(ob::grid::FlexGrid& g, int n)
+{
+    for (int r = 1; r <= Lines; ++r)
+        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(Editor_Value(n, r)));
+}
+
 // One open, edit and close of the editor; every line's 原価1 changes. Both
 // sides are kept out of line, so that a profile of the run tells them apart.
 [[gnu::noinline]] double Editor_Cycle(int n)
@@ -113,9 +120,7 @@ qint64 Plain_Value(int n, int r) { return 500000 + n + r; }
     const auto t0 = std::chrono::steady_clock::now();
     Mast_TBL = Master;
     editor.Show();
-    ob::grid::FlexGrid& g = *editor.vsFlexGrid1;
-    for (int r = 1; r <= Lines; ++r)
-        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(Editor_Value(n, r)));
+    Edit_Every_Line(*editor.vsFlexGrid1, n);
     editor.Unload();
     return seconds(t0);
 }
@@ -233,8 +238,7 @@ struct Shown_Lines {
     for (int r = 1; r <= Lines; ++r)
         for (const Shown_Lines::Cell& cell : lines.rows[size_t(r)])
             g.SetTextMatrix(r, cell.col, cell.money ? ob::rt::NumText(*cell.money) : cell.text);
-    for (int r = 1; r <= Lines; ++r)
-        g.SetTextMatrix(r, MastColumns::Edit_Sekisan::Col_Genka1, QString::number(Editor_Value(n, r)));
+    Edit_Every_Line(g, n);
     qint64 read = 0;
     const std::vector<const GridWindow::Column*> saved = MastColumns::Edit_Table(false).Saved_Columns();
     for (int r = 1; r <= Lines; ++r)
@@ -251,15 +255,20 @@ struct Shown_Lines {
     return seconds(t0);
 }
 
-void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
+// Alternating rounds of a program side and the anchor, from round first + 1
+// on. round(n) runs the program side's round n and returns its seconds;
+// stored(n) says whether it left what it should have (always true for a side
+// that stores nothing). counter names the program side's median in ms.
+void Alternate(benchmark::State& state, int first, const char* counter, const std::function<double(int)>& round,
+               const std::function<bool(int)>& stored)
 {
     data();
     bench::Rounds rounds;
-    int n = 0;
+    int n = first;
     for (auto _ : state) {
         ++n;
-        const double editor = Editor_Cycle(n);
-        if (!Stored([n](int r) { return Editor_Value(n, r); })) {
+        const double program = round(n);
+        if (!stored(n)) {
             state.SkipWithError("the editor did not store every line");
             return;
         }
@@ -268,36 +277,28 @@ void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
             state.SkipWithError("the anchor did not store every line");
             return;
         }
-        rounds.Add(editor, plain);
-        state.SetIterationTime(editor);
+        rounds.Add(program, plain);
+        state.SetIterationTime(program);
     }
-    state.counters["editor_ms"] = bench::Rounds::Median(rounds.program) * 1000;
+    state.counters[counter] = bench::Rounds::Median(rounds.program) * 1000;
     rounds.Report(state, "plain_sqlite");
+}
+
+void BM_EditMast1_OpenEditSave_8000Lines(benchmark::State& state)
+{
+    Alternate(state, 0, "editor_ms", Editor_Cycle,
+              [](int n) { return Stored([n](int r) { return Editor_Value(n, r); }); });
 }
 BENCHMARK(BM_EditMast1_OpenEditSave_8000Lines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 // The window-alone rounds against the same anchor: the share of the
-// anchor's time the editor spends on its window and grid whatever its data
-// handling costs.
+// anchor's time the editor spends on its window, its grid and the prices'
+// texts, whatever its data handling costs.
 void BM_EditMast1_WindowAlone_8000Lines(benchmark::State& state)
 {
     data();
     static const Shown_Lines lines;
-    bench::Rounds rounds;
-    int n = 100;
-    for (auto _ : state) {
-        ++n;
-        const double window = Window_Cycle(n, lines);
-        const double plain = Plain_Cycle(n);
-        if (!Stored([n](int r) { return Plain_Value(n, r); })) {
-            state.SkipWithError("the anchor did not store every line");
-            return;
-        }
-        rounds.Add(window, plain);
-        state.SetIterationTime(window);
-    }
-    state.counters["window_ms"] = bench::Rounds::Median(rounds.program) * 1000;
-    rounds.Report(state, "plain_sqlite");
+    Alternate(state, 100, "window_ms", [](int n) { return Window_Cycle(n, lines); }, [](int) { return true; });
 }
 BENCHMARK(BM_EditMast1_WindowAlone_8000Lines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 

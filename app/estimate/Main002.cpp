@@ -614,6 +614,23 @@ void Main002::loadLevel(Prepare how)
         Set_Data_RTN2_Zaiseki();
         break;
     }
+    Calc.Set_New_Parent(newParentAmounts());
+    Calc.Follow_Level_Lines();
+}
+
+std::optional<std::array<Money, 5>> Main002::newParentAmounts()
+{
+    if (Kaisou <= 1)
+        return std::nullopt;
+    const int id = int(ob::rt::Val(KaisouPath.mid(KaisouPath.lastIndexOf(u'_') + 1)));
+    int found = 0;
+    File1::Find_Mitumori2_ID(id, found);
+    // A line that already stands for this level (子 1 or 2) is not counted
+    // itself; a line of grouped data has no level below it.
+    if (found != 1 || RS_qdMitumori2_1[QStringLiteral("子")].toLong() != 0
+        || RS_qdMitumori2_1[QStringLiteral("グループ")].toLong() == 1)
+        return std::nullopt;
+    return Keisan::Line_Amounts(RS_qdMitumori2_1);
 }
 
 void Main002::Main002_Set_Data_RTN()
@@ -941,6 +958,7 @@ void Main002::Main002_Get_Clipboard()
         return;
     m_pasteLeft = {};
     m_contract->Get_Clipboard();
+    Calc.Follow_Level_Lines();   // pasted names alone run no line calculation
     if (const Number_Input::Paste_Left_Cells left = std::exchange(m_pasteLeft, {}); !left.Empty())
         MsgBox(left.Message(), Buttons::OK, Title);
 }

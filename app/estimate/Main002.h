@@ -149,6 +149,9 @@ private:
     // level holds more lines than the grid has rows.
     bool openLevel(bool timber);
     void loadLevel(Prepare how);
+    // The amounts of the line whose lower level is shown (Keisan::Line_Amounts)
+    // while that level is new to it: its 子 0; none at level 1.
+    static std::optional<std::array<ob::rt::Money, 5>> newParentAmounts();
     void resizeParts();
     // The closing steps behind the level's save.
     void closeLevel();

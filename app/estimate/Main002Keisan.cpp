@@ -248,6 +248,31 @@ void Main002Keisan::Show_Level_Totals()
         box(k, t[size_t(k)]);
 }
 
+void Main002Keisan::Set_New_Parent(const std::optional<std::array<Money, 5>>& amounts)
+{
+    m_newParent = amounts;
+    m_parentOut = false;
+}
+
+void Main002Keisan::Follow_Level_Lines()
+{
+    if (!m_newParent || !m_moveEstimateTotals)
+        return;
+    const bool timber = Declare1::Sekisan_Mode != QLatin1String("sekisan");
+    const bool holdsLine = GridWindow::Search_Last_Row(*m_cells, Empty_Columns(timber)) > 1;
+    if (holdsLine == m_parentOut)
+        return;
+    m_parentOut = holdsLine;
+    {
+        ob::forms::ScopedFlag<bool> once(m_recounting, true);   // the panel follows once, below
+        for (int i = 0; i < 5; ++i) {
+            const Money own = (*m_newParent)[size_t(i)];
+            panel(i, holdsLine ? -own : own);
+        }
+    }
+    Main_Window::Current().Recompute_Totals();
+}
+
 void Main002Keisan::Goukei_Saikeisan()
 {
     const bool timber = Declare1::Sekisan_Mode != QLatin1String("sekisan");
@@ -279,6 +304,7 @@ void Main002Keisan::Goukei_Saikeisan()
             panel(i, after[size_t(i)] - before[size_t(i)]);
     }
     Main_Window::Current().Recompute_Totals();
+    Follow_Level_Lines();
 }
 
 // ---- steps --------------------------------------------------------------------------
@@ -491,11 +517,12 @@ bool Main002Keisan::runOrUndo(int r, const std::function<void()>& calculation)
 
 void Main002Keisan::calculateEdit(int r, int c, const std::function<void()>& calculation)
 {
-    if (runOrUndo(r, calculation))
-        return;
-    warn(Overflow);
-    m_cells->SetTextMatrix(r, c, QString());
-    runOrUndo(r, calculation);
+    if (!runOrUndo(r, calculation)) {
+        warn(Overflow);
+        m_cells->SetTextMatrix(r, c, QString());
+        runOrUndo(r, calculation);
+    }
+    Follow_Level_Lines();
 }
 
 void Main002Keisan::sekisanSteps(int Row, int Col)

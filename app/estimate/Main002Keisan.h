@@ -82,6 +82,19 @@ public:
     // Shows the level totals in the five boxes.
     void Show_Level_Totals();
 
+    // The line whose lower level the grid shows, while that level is new to
+    // it: its amounts in the order of Goukei_Array (Keisan::Line_Amounts),
+    // or none. Storing the level with a line in it makes the parent the
+    // subtotal of those lines, which the estimate totals count in its place;
+    // so while the grid holds a line, the running estimate totals leave the
+    // parent's own amounts out. Setting it takes the totals as counting them.
+    void Set_New_Parent(const std::optional<std::array<Money, 5>>& amounts);
+    // Takes the new parent's amounts out of the estimate totals, or puts them
+    // back, as the grid has come to hold a line or none. The line
+    // calculations and the level recount call it; so do commands that
+    // change rows without either.
+    void Follow_Level_Lines();
+
     // The money value a cell reads as: its leading number, separators
     // skipped, exactly; 0 for empty or non-numeric text.
     static Money Cell_Money(const QString& text);
@@ -113,6 +126,9 @@ private:
     bool hidden(int c) const;
     void box(int k, Money v);
     void panel(int index, Money delta);
+
+    std::optional<std::array<Money, 5>> m_newParent;
+    bool m_parentOut = false;   // its amounts taken out of the estimate totals
 
     Money roundAmount(Money v) const;
     void stepVolume(int r);

@@ -659,5 +659,8 @@ bool Main002::storeLevel(bool timber)
         }
     }
     Keisan::Goukei_Keisan();
+    // The totals now count the parent as stored: a subtotal once the level
+    // holds a stored line, else its own amounts.
+    Calc.Set_New_Parent(newParentAmounts());
     return ok;
 }

@@ -118,6 +118,13 @@ void Goukei_Keisan()
     Main_Window::Current().Recompute_Totals();
 }
 
+std::array<Money, 5> Line_Amounts(Recordset& rs)
+{
+    std::array<Money, 5> amounts{};
+    Sum_Fields(rs).add(amounts);
+    return amounts;
+}
+
 std::array<QString, 5> Goukei_Box_Texts(Money amount)
 {
     double tax = 0;

@@ -138,6 +138,52 @@ TEST_F(Main002Test, DrillDownFromANewLineStoresItFirst)
     EXPECT_EQ(g().TextMatrix(1, 1), QString::number(stored));
 }
 
+// Line 4 (木工事, ¥10,000, cost ¥8,000) has no lower level yet. While its new
+// lower level holds a line, the status bar counts that level's lines in
+// place of the line's own amounts, as the totals do once the level is
+// stored; with the level empty again the line's own amounts count again.
+TEST_F(Main002Test, ANewLowerLevelsLinesTakeTheParentsPlaceInTheTotals)
+{
+    Rieki_Kijun = 0;
+    struct Case {
+        const char* what;
+        bool keepLine;
+        const char* amount;   // panel 2 while the level is shown, and after storing it
+        const char* cost;     // panel 4
+    };
+    for (const Case& c : {Case{"a priced line", true, "\u00A53,753", "\u00A53,002"},
+                          Case{"a name typed and taken away", false, "\u00A510,003", "\u00A58,002"}}) {
+        SCOPED_TRACE(c.what);
+        sql(DB_Sekisan_Path, "DELETE FROM 積算2 WHERE 階層パス = '0_4';"
+                             "UPDATE 積算2 SET 子 = 0, 金額 = 100000000, 原価金額 = 80000000, 利益 = 20000000 WHERE ID = 4;");
+        w->Unload();
+        open(1);
+        drillDown(2);
+        ASSERT_EQ(KaisouPath, "0_4");
+        EXPECT_EQ(panels[2], QStringLiteral("\u00A510,003"));   // line 4 itself, the timber lines ¥1 and ¥2
+        g().Select(1, S::Col_Meishou);
+        g().SetTextMatrix(1, S::Col_Meishou, "大工手間");
+        w->vsFlexGrid1_AfterEdit(1, S::Col_Meishou);
+        EXPECT_EQ(panels[2], QStringLiteral("\u00A53"));   // a line without amounts in line 4's place
+        if (c.keepLine) {
+            for (const auto& [col, text] : {std::pair{S::Col_Suuryou, "3"}, {S::Col_Genka, "1000"}, {S::Col_Rieki_Ritu, "20"}}) {
+                g().Select(1, col);
+                g().SetTextMatrix(1, col, text);
+                w->vsFlexGrid1_AfterEdit(1, col);
+            }
+        } else {
+            g().SetTextMatrix(1, S::Col_Meishou, "");
+            w->vsFlexGrid1_AfterEdit(1, S::Col_Meishou);
+        }
+        EXPECT_EQ(panels[2], QString::fromUtf8(c.amount));
+        EXPECT_EQ(panels[4], QString::fromUtf8(c.cost));
+        w->Main002_Up_Kaisou();
+        ASSERT_EQ(Kaisou, 1);
+        EXPECT_EQ(panels[2], QString::fromUtf8(c.amount));
+        EXPECT_EQ(panels[4], QString::fromUtf8(c.cost));
+    }
+}
+
 TEST_F(Main002Test, DrillDownRefusals)
 {
     // An empty row: nothing happens.

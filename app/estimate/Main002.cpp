@@ -620,7 +620,7 @@ void Main002::loadLevel(Prepare how)
 
 std::optional<std::array<Money, 5>> Main002::newParentAmounts()
 {
-    if (Kaisou <= 1)
+    if (Kaisou <= 1 || !RS_qdMitumori2_1.isOpen())
         return std::nullopt;
     const int id = int(ob::rt::Val(KaisouPath.mid(KaisouPath.lastIndexOf(u'_') + 1)));
     int found = 0;

@@ -184,6 +184,28 @@ TEST_F(Main002Test, ANewLowerLevelsLinesTakeTheParentsPlaceInTheTotals)
     }
 }
 
+// The same for a line whose new lower level is a timber list, reached from
+// the tree: what the status bar shows while the list is typed is what it
+// shows once the list is stored.
+TEST_F(Main002Test, ANewTimberListTakesItsLinesPlaceInTheTotals)
+{
+    sql(DB_Sekisan_Path, "UPDATE 積算2 SET 材積_FLG = 1 WHERE ID = 4;");
+    File1::Open_qdMitumori2_1();
+    w->Main002_Tree_Click("s0_4");
+    ASSERT_EQ(Sekisan_Mode, "zaiseki");
+    EXPECT_EQ(panels[2], QStringLiteral("\u00A510,003"));
+    g().Select(1, 7);
+    for (const auto& [col, text] : {std::pair{2, "松"}, {5, "30"}, {6, "105"}, {9, "10"}, {11, "50000"}, {13, "20"}, {7, "4"}})
+        g().SetTextMatrix(1, col, text);
+    w->vsFlexGrid1_AfterEdit(1, 7);
+    const QString amount = panels[2], cost = panels[4];
+    EXPECT_EQ(cost, QStringLiteral("\u00A56,302"));   // the timber line's 6,300 in line 4's 8,000's place
+    w->Main002_Up_Kaisou();
+    ASSERT_EQ(Kaisou, 1);
+    EXPECT_EQ(panels[2], amount);
+    EXPECT_EQ(panels[4], cost);
+}
+
 TEST_F(Main002Test, DrillDownRefusals)
 {
     // An empty row: nothing happens.

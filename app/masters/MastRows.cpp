@@ -15,7 +15,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 
 namespace MastRows {
 
@@ -49,38 +48,24 @@ double Stored_Number(const QString& text)
     return Storable(Number_Input::Read(text, Number_Input::Range::Double)).value;
 }
 
-// The text a stored value shows in the grid, or empty when it holds nothing.
-// stored is the value as the row holds it (StoredRow): a Currency field's
-// scaled integer, a Double field's double, a text.
-QString Shown(const QVariant& stored, ob::dao::FieldType type, Kind kind)
+// The text field f of a stored row shows in the grid, or empty when it
+// holds nothing.
+QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, Kind kind)
 {
-    if (!stored.isValid())
+    if (row.isNull(f))
         return {};
     switch (kind) {
     case Kind::Money: {
-        const Money m = type == ob::dao::FieldType::Currency ? Money::fromScaled(stored.toLongLong())
-                                                              : Money::fromDouble(stored.toDouble());
+        const Money m = row.money(f);
         return m == Money() ? QString() : ob::rt::NumText(m);
     }
     case Kind::Number: {
-        const double v = type == ob::dao::FieldType::Currency ? double(stored.toLongLong()) / Money::Scale
-                                                               : stored.toDouble();
+        const double v = row.toDouble(f);
         return v == 0 ? QString() : ob::rt::NumText(v);
     }
     case Kind::Check: return {};
-    default:
-        return type == ob::dao::FieldType::Currency ? Money::fromScaled(stored.toLongLong()).toString() : stored.toString();
+    default: return row.toText(f);
     }
-}
-
-// A 丸太 box is ticked by a stored value other than 0.
-bool Ticked(const QVariant& stored, ob::dao::FieldType type)
-{
-    if (!stored.isValid())
-        return false;
-    if (type == ob::dao::FieldType::Currency)
-        return std::nearbyint(double(stored.toLongLong()) / Money::Scale) != 0;
-    return qint32(stored.toLongLong()) != 0;
 }
 
 void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
@@ -121,29 +106,24 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
 {
     if (rs.recordCount() == 0)
         return 0;
-    struct Loaded {
-        const Column* column;
-        int index;   // of its field in the recordset's rows
-        ob::dao::FieldType type;
-    };
-    std::vector<Loaded> loaded;
-    for (const Column* c : table.Loaded_Columns()) {
-        const ob::dao::Field f = rs[c->field];
-        loaded.push_back({c, f.index(), f.type()});
-    }
+    const std::vector<const Column*> columns = table.Loaded_Columns();
+    std::vector<ob::dao::Field> fields;
+    for (const Column* c : columns)
+        fields.push_back(rs[c->field]);
     int r = 1;
     for (rs.moveFirst(); !rs.eof() && r < cells.Rows(); rs.moveNext(), ++r) {
         const ob::dao::StoredRow row = rs.storedRow();
-        for (const Loaded& l : loaded) {
-            const QVariant& stored = row[l.index];
-            if (l.column->kind == Kind::Check) {
-                if (tick && Ticked(stored, l.type))
-                    tick(r, l.column->col);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Column* c = columns[i];
+            const ob::dao::Field& f = fields[i];
+            if (c->kind == Kind::Check) {
+                if (tick && !row.isNull(f) && row.toLong(f) != 0)
+                    tick(r, c->col);
                 continue;
             }
-            const QString text = Shown(stored, l.type, l.column->kind);
+            const QString text = Shown(row, f, c->kind);
             if (!text.isEmpty())
-                cells.SetTextMatrix(r, l.column->col, text);
+                cells.SetTextMatrix(r, c->col, text);
         }
     }
     return r - 1;

@@ -32,7 +32,9 @@ QVariant columnValue(sqlite3_stmt* st, int col);
 // (Field::setValue); fieldDefault is a new row's value of the field.
 QVariant fieldValue(const FieldDef& f, const QVariant& stored);
 qint32 fieldLong(const FieldDef& f, const QVariant& stored);
+double fieldDouble(const FieldDef& f, const QVariant& stored);
 QString fieldText(const FieldDef& f, const QVariant& stored);
+ob::rt::Money fieldMoney(const FieldDef& f, const QVariant& stored);
 QVariant fieldInput(const FieldDef& f, const QVariant& v);
 QVariant fieldDefault(const FieldDef& f);
 

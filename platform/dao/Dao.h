@@ -123,6 +123,7 @@ public:
 
 private:
     friend class Recordset;
+    friend class StoredRow;
     Field(std::shared_ptr<detail::RsCore> rs, int col) : rs_(std::move(rs)), col_(col) {}
     std::shared_ptr<detail::RsCore> rs_;
     int col_;
@@ -143,6 +144,13 @@ public:
     {
         return changed_ && changed_[index] ? set_[index] : row_[index];
     }
+    // Field f of this row (a field of the same recordset) as f gives it:
+    // Field::isNull, toLong, toDouble, toText and money, without their checks.
+    bool isNull(const Field& f) const { return (*this)[f.index()].isNull(); }
+    qint32 toLong(const Field& f) const;
+    double toDouble(const Field& f) const;
+    QString toText(const Field& f) const;
+    ob::rt::Money money(const Field& f) const;
 
 private:
     friend class Recordset;

@@ -171,6 +171,18 @@ qint32 fieldLong(const FieldDef& f, const QVariant& stored)
     return qint32(asInt(stored));
 }
 
+double fieldDouble(const FieldDef& f, const QVariant& stored)
+{
+    return f.type == FieldType::Currency ? double(asInt(stored)) / 10000.0 : asDouble(stored);
+}
+
+ob::rt::Money fieldMoney(const FieldDef& f, const QVariant& stored)
+{
+    if (f.type == FieldType::Currency)
+        return ob::rt::Money::fromScaled(asInt(stored));
+    return stored.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(asDouble(stored));
+}
+
 QString fieldText(const FieldDef& f, const QVariant& stored)
 {
     if (stored.isNull())
@@ -934,19 +946,14 @@ int Field::size() const { return rs_->cols[size_t(col_)].size; }
 QVariant Field::value() const { return fieldValue(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 bool Field::isNull() const { return rs_->valueAt(col_).isNull(); }
 qint32 Field::toLong() const { return fieldLong(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
-double Field::toDouble() const
-{
-    const QVariant& v = rs_->valueAt(col_);
-    return type() == FieldType::Currency ? double(asInt(v)) / 10000.0 : asDouble(v);
-}
+double Field::toDouble() const { return fieldDouble(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 QString Field::toText() const { return fieldText(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
-ob::rt::Money Field::money() const
-{
-    const QVariant& v = rs_->valueAt(col_);
-    if (type() == FieldType::Currency)
-        return ob::rt::Money::fromScaled(asInt(v));
-    return v.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(asDouble(v));
-}
+ob::rt::Money Field::money() const { return fieldMoney(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
+
+qint32 StoredRow::toLong(const Field& f) const { return fieldLong(f.rs_->cols[size_t(f.col_)], (*this)[f.col_]); }
+double StoredRow::toDouble(const Field& f) const { return fieldDouble(f.rs_->cols[size_t(f.col_)], (*this)[f.col_]); }
+QString StoredRow::toText(const Field& f) const { return fieldText(f.rs_->cols[size_t(f.col_)], (*this)[f.col_]); }
+ob::rt::Money StoredRow::money(const Field& f) const { return fieldMoney(f.rs_->cols[size_t(f.col_)], (*this)[f.col_]); }
 
 namespace {
 // The field of the row being edited or added, checked to take a value.

@@ -414,6 +414,16 @@ TEST_F(DaoTest, StoredRowReadsTheCurrentRowAsItsFields)
             EXPECT_EQ(row[f.index()], f.value()) << where << ' ' << f.name().toStdString();
         EXPECT_EQ(row[amount.index()].typeId(), QMetaType::LongLong) << where;
         EXPECT_EQ(row[amount.index()].toLongLong(), amount.money().scaled()) << where;
+        // The row's readers give what the fields' readers give.
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const Field f = rs.field(i);
+            SCOPED_TRACE(std::string(where) + ' ' + f.name().toStdString());
+            EXPECT_EQ(row.isNull(f), f.isNull());
+            EXPECT_EQ(row.toLong(f), f.toLong());
+            EXPECT_EQ(row.toDouble(f), f.toDouble());
+            EXPECT_EQ(row.toText(f), f.toText());
+            EXPECT_EQ(row.money(f), f.money());
+        }
     };
     rs.moveFirst();
     same("first");

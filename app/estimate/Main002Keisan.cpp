@@ -263,12 +263,19 @@ void Main002Keisan::Follow_Level_Lines()
     if (holdsLine == m_parentOut)
         return;
     m_parentOut = holdsLine;
+    std::array<Money, 5> deltas = *m_newParent;
+    if (holdsLine)
+        for (Money& d : deltas)
+            d = -d;
+    moveEstimateTotals(deltas);
+}
+
+void Main002Keisan::moveEstimateTotals(const std::array<Money, 5>& deltas)
+{
     {
         ob::forms::ScopedFlag<bool> once(m_recounting, true);   // the panel follows once, below
-        for (int i = 0; i < 5; ++i) {
-            const Money own = (*m_newParent)[size_t(i)];
-            panel(i, holdsLine ? -own : own);
-        }
+        for (int i = 0; i < 5; ++i)
+            panel(i, deltas[size_t(i)]);
     }
     Main_Window::Current().Recompute_Totals();
 }
@@ -298,12 +305,10 @@ void Main002Keisan::Goukei_Saikeisan()
     if (last > 0)
         Show_Level_Totals();
     const auto after = inArrayOrder();
-    {
-        ob::forms::ScopedFlag<bool> once(m_recounting, true);   // the panel follows once, below
-        for (int i = 0; i < 5; ++i)
-            panel(i, after[size_t(i)] - before[size_t(i)]);
-    }
-    Main_Window::Current().Recompute_Totals();
+    std::array<Money, 5> deltas{};
+    for (size_t i = 0; i < 5; ++i)
+        deltas[i] = after[i] - before[i];
+    moveEstimateTotals(deltas);
     Follow_Level_Lines();
 }
 

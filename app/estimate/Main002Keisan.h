@@ -126,6 +126,9 @@ private:
     bool hidden(int c) const;
     void box(int k, Money v);
     void panel(int index, Money delta);
+    // Moves the five estimate totals (Goukei_Array's order) by deltas; the
+    // main window's totals panel follows once.
+    void moveEstimateTotals(const std::array<Money, 5>& deltas);
 
     std::optional<std::array<Money, 5>> m_newParent;
     bool m_parentOut = false;   // its amounts taken out of the estimate totals

@@ -106,6 +106,7 @@ MOption1::MOption1(QWidget* parent) : Form(QStringLiteral("MOption1"), parent)
         connect(b, &QPushButton::clicked, this,
                 ob::forms::guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 
     const std::pair<int, ControlArray<QCheckBox>*> groups[] = {{0, &Check0}, {1, &Check1}, {2, &Check2},
                                                                {3, &Check3}, {4, &Check4}, {5, &Check5},

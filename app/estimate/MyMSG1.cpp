@@ -36,6 +36,7 @@ MyMSG1::MyMSG1(QWidget* parent) : Form(QStringLiteral("MyMSG1"), parent)
         connect(b, &QPushButton::clicked, this,
                 [this, i] { guarded(Name(), QStringLiteral("Command1_Click"), [&] { Command1_Click(i); }); });
     }
+    SetCancelButton(&Command1(1));
 }
 
 void MyMSG1::Form_Load()

@@ -47,6 +47,7 @@ Color::Color(QWidget* parent) : Form(QStringLiteral("Color"), parent)
             ob::forms::guarded(Name(), QStringLiteral("Command1_Click"), [&] { Command1_Click(i); });
         });
     }
+    SetCancelButton(&Command1(1));
     connect(Combo1, &QComboBox::activated, this,
             [this](int) { ob::forms::guarded(Name(), QStringLiteral("Combo1_Click"), [this] { Combo1_Click(); }); });
 

@@ -199,6 +199,7 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
         placeTwips(b, 6600, 7100 + i * 600, 1300, 450);
         connect(b, &QPushButton::clicked, this, [this, i] { Guarded("Command1_Click", [&] { Command1_Click(i); }); });
     }
+    SetCancelButton(&Command1(1));
     Command3 = new QPushButton(QStringLiteral("追加・変更"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     placeTwips(Command3, 8000, 7100, 1300, 450);

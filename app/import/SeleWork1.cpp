@@ -32,6 +32,7 @@ SeleWork1::SeleWork1(QWidget* parent) : Form(QStringLiteral("SeleWork1"), parent
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 }
 
 void SeleWork1::Form_Load()

@@ -125,6 +125,7 @@ NewMast1::NewMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("NewMast1")
         placeTwips(b, i == 0 ? 5850 : 7530, 3060, 1485, 525);
         connect(b, &QPushButton::clicked, this, guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i](bool) { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 }
 
 void NewMast1::Form_Load()
@@ -285,6 +286,7 @@ ChaMast1::ChaMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("ChaMast1")
         placeTwips(b, 5790, i == 0 ? 1710 : 2460, 1545, 525);
         connect(b, &QPushButton::clicked, this, guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i](bool) { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 }
 
 void ChaMast1::Form_Load()
@@ -404,6 +406,7 @@ DelMast1::DelMast1(QWidget* parent) : ob::forms::Form(QStringLiteral("DelMast1")
         placeTwips(b, i == 0 ? 390 : 2580, 1290, 1695, 525);
         connect(b, &QPushButton::clicked, this, guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i](bool) { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 }
 
 void DelMast1::Form_Load()

@@ -86,6 +86,7 @@ PFont1::PFont1(QWidget* parent) : Form(QStringLiteral("PFont1"), parent)
                     Command1_Click(i);
                 }));
     }
+    SetCancelButton(&Command1(4));
 }
 
 PFont1::~PFont1()

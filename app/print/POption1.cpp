@@ -57,6 +57,7 @@ POption1::POption1(QWidget* parent) : Form(QStringLiteral("POption1"), parent)
                     Command2_Click(i);
                 }));
     }
+    SetCancelButton(&Command2(1));
     Command1 = new QPushButton(QStringLiteral("Command1"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);

@@ -199,6 +199,7 @@ void Print_Dialog::Add_Buttons(const std::array<QRect, 3>& twips, bool graphical
     placeTwips(Command2, twips[2].x(), twips[2].y(), twips[2].width(), twips[2].height());
     connect(Command2, &QPushButton::clicked, this,
             guardedSlot(Name(), QStringLiteral("Command2_Click"), [this] { Command2_Click(); }));
+    SetCancelButton(Command2);
 }
 
 void Print_Dialog::Form_Load()

@@ -75,6 +75,7 @@ EditTanni::EditTanni(QWidget* parent) : Form(QStringLiteral("EditTanni"), parent
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
     connect(VSFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this,
             guardedSlot(Name(), QStringLiteral("VSFlexGrid1_BeforeEdit"), [this](int, int Col, bool& Cancel) {
                 if (Col != 1)

@@ -79,6 +79,7 @@ Q3Option1::Q3Option1(QWidget* parent) : Form(QStringLiteral("Q3Option1"), parent
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command2_Click"), [this, i] { Command2_Click(i); }));
     }
+    SetCancelButton(&Command2(1));
 }
 
 void Q3Option1::Form_Load()

@@ -47,6 +47,7 @@ Sort_Key_Dialog::Sort_Key_Dialog(const QString& name, const Geometry& place, QWi
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(2));
 }
 
 void Sort_Key_Dialog::Form_Load()

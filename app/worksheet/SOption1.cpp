@@ -94,6 +94,7 @@ SOption1::SOption1(QWidget* parent) : Form(QStringLiteral("SOption1"), parent)
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(name, QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 }
 
 QString SOption1::Operator_Of(int listIndex)

@@ -3,8 +3,10 @@
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -225,6 +227,21 @@ void Form::closeEvent(QCloseEvent* e)
     if (m_modal)
         m_modal->quit();
     Q_EMIT unloaded();
+}
+
+void Form::SetCancelButton(QAbstractButton* button) { m_cancel = button; }
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    const bool plainEscape = e->key() == Qt::Key_Escape
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainEscape && m_cancel && m_loaded) {
+        e->accept();
+        if (m_cancel->isEnabled() && m_cancel->isVisibleTo(this))
+            m_cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::resizeEvent(QResizeEvent* e)

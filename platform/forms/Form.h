@@ -3,10 +3,12 @@
 // window or a modal dialog.
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
+
 
 class QEventLoop;
 
@@ -44,6 +46,13 @@ public:
     // The window that carries the frame: the MDI child window or the form itself.
     QWidget* FrameWindow();
 
+    // The button that Escape presses: a dialog's cancel or close button.
+    // Escape reaches it only when the control with the focus leaves the key
+    // alone (a grid's open cell editor or an open list keeps it), and does
+    // nothing while the button is disabled. A form without one ignores it.
+    void SetCancelButton(QAbstractButton* button);
+    QAbstractButton* CancelButton() const { return m_cancel; }
+
     void SetCaption(const QString& caption);
     QString Caption() const;
     // Outer geometry in twips.
@@ -67,6 +76,7 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
@@ -89,6 +99,7 @@ private:
     bool m_inLoad = false;
     QPointer<QMdiSubWindow> m_sub;
     QPointer<QMdiArea> m_area;
+    QPointer<QAbstractButton> m_cancel;
     QEventLoop* m_modal = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "forms/Units.h"
 #include "runtime/text.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <cmath>
@@ -56,12 +57,11 @@ SeleM1::SeleM1(QWidget* parent) : Form(QStringLiteral("SeleM1"), parent)
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
     connect(vsFlexGrid1, &FlexGrid::DblClick, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_DblClick"), [this] { SeleM1_Command1_RTN(Select); }));
-    // Edits change only the screen; the key column is never edited.
+    // The list shows what is stored and takes no typing: keys move the
+    // cursor, Enter chooses the row's estimate.
     connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this,
-            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int Col, bool& Cancel) {
-                if (Col <= Key_Col)
-                    Cancel = true;
-            }));
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int, bool& Cancel) { Cancel = true; }));
+    vsFlexGrid1->installEventFilter(this);
     connect(vsFlexGrid1, &FlexGrid::AfterUserResize, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"), [this](int Row, int Col) {
                 if (Row >= 0 && Col < 0)
@@ -104,6 +104,19 @@ void SeleM1::Register_Routines()
     using GridWindow::Role;
     Windows::Register_Grid_Routines(QStringLiteral("SeleM1"), {Role::Sort_RTN, Role::Move_First_Row, Role::Move_Last_Row},
                                     []() -> GridWindow::Commands* { return Instance(); });
+}
+
+bool SeleM1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == vsFlexGrid1 && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            guarded(Name(), QStringLiteral("vsFlexGrid1_KeyDown"), [this] { SeleM1_Command1_RTN(Select); });
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, e);
 }
 
 void SeleM1::Form_Load()
@@ -188,7 +201,7 @@ void SeleM1::SeleM1_Set_vsF1()
         g.SetCols(Cols);
     }
     g.SetBackColorAlternate(bgr(RGB(192, 255, 255)));
-    g.SetEditable(true);
+    g.SetEditable(false);
     g.SetColWidth(0, Row_Number_Width);
     for (const GridWindow::Column& c : Table().Columns())
         g.SetColWidth(c.col, c.width);
@@ -441,5 +454,8 @@ void SeleM1::Open_List_RTN()
     }
     Show_List();
     CTLForm1::SeleM1_Size_RTN();
+    // The keys move the list's cursor at once: the grid has the focus.
+    if (SeleM1* list = Windows::Existing<SeleM1>(); list && list->isVisible())
+        list->vsFlexGrid1->setFocus(Qt::OtherFocusReason);
     DoEvents();
 }

@@ -77,6 +77,8 @@ public:
     static bool Run_Unload_Steps(std::initializer_list<std::function<void()>> steps);
 
 protected:
+    // Enter on the list does what 選　択 does.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void Form_Load() override;
     void Form_Unload(int& Cancel) override;
 

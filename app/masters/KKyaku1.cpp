@@ -422,6 +422,11 @@ void KKyaku1::New_Customer()
         g.AddItem(QStringLiteral(" "), r);
         g.SetTextMatrix(r, 0, QString::number(r));
         g.SetTextMatrix(r, Key_Col, QString::number(no));
+        // The new customer is typed in at once: the cursor stands in its
+        // first box, in view, with the focus on the grid.
+        g.Select(r, First_Field_Col);
+        g.ShowCell(r, First_Field_Col);
+        g.setFocus(Qt::OtherFocusReason);
     } catch (const ob::dao::DaoError& e) {
         try {
             RS_Kokyaku.cancelUpdate();

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace Declare1;
@@ -107,6 +109,36 @@ TEST_F(KKyaku1Test, EmptyTableThenANewCustomer)
     kkyaku1->Command1_Click(2);
     EXPECT_EQ(KKyaku1_FLG, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客"), 0);
+}
+
+// 新　規 pressed from the keyboard while the cursor stands in another
+// customer's last box: what is typed next goes into the new customer's first
+// box, not into the row the cursor was in.
+TEST_F(KKyaku1Test, ANewCustomerTakesTheTypingInItsFirstBox)
+{
+    threeCustomers();
+    openMaster();
+    ob::grid::FlexGrid& g = grid();
+    ASSERT_EQ(g.Rows(), 4);
+    g.Select(1, Cols - 1);
+    const QString lastBox = g.TextMatrix(1, Cols - 1);
+    g.setFocus();
+    QApplication::processEvents();
+    QPushButton& fresh = kkyaku1->Command1(0);
+    fresh.setFocus();
+    QTest::keyClick(&fresh, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(g.Rows(), 5);
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(g.Col(), First_Field_Col);
+    // Each key to where the keyboard sends it: the grid, then the editor its first key opened.
+    for (const QChar c : QStringLiteral("ACME"))
+        QTest::keyClicks(g.Editor() ? g.Editor() : static_cast<QWidget*>(&g), QString(c));
+    if (g.Editor())
+        QTest::keyClick(g.Editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(4, First_Field_Col), QStringLiteral("ACME"));
+    EXPECT_EQ(g.TextMatrix(1, Cols - 1), lastBox) << "the row the cursor was in keeps its text";
 }
 
 TEST_F(KKyaku1Test, LoadsInSortOrderAndStoresRowOrderAtClosing)

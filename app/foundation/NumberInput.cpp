@@ -229,9 +229,14 @@ QString Cell_Message(const Reading& r, const QString& caption)
 
 QString Line_Message(const Reading& r, int line, const QString& caption)
 {
+    return Line_Message(r, QStringLiteral("%1 行目").arg(line), caption);
+}
+
+QString Line_Message(const Reading& r, const QString& line, const QString& caption)
+{
     if (r.status == Status::Too_Large)
-        return QStringLiteral("%1 行目の「%2」の値が大きすぎます。").arg(line).arg(caption);
-    return QStringLiteral("%1 行目の「%2」は数値ではありません。").arg(line).arg(caption);
+        return QStringLiteral("%1の「%2」の値が大きすぎます。").arg(line, caption);
+    return QStringLiteral("%1の「%2」は数値ではありません。").arg(line, caption);
 }
 
 QString Too_Long_Message(int line, const QString& caption, int length)

@@ -54,6 +54,8 @@ QString Cell_Message(const Reading& r, const QString& caption);
 // The same for a field of a line of a staging sheet or a file:
 // "3 行目の「単価」は数値ではありません。", "3 行目の「単価」の値が大きすぎます。".
 QString Line_Message(const Reading& r, int line, const QString& caption);
+// The same with the line named by its own words ("ファイルの 3 行目").
+QString Line_Message(const Reading& r, const QString& line, const QString& caption);
 // The cells a paste left as they were, told once after it, each by its row
 // and caption: a field that is no number or too large for its cell, a text
 // longer than its field.

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 
 using namespace ob::forms;
@@ -34,7 +35,7 @@ CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
     : Form(d.name, parent), declaration_(d), fieldList_(new QStringListModel(this))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    SetCaption(d.name);
+    SetCaption(d.caption.isEmpty() ? d.name : d.caption);
     setFixedSize(twipsToPixels(d.width), twipsToPixels(d.height));
     SetBorderStyle(BorderStyle::FixedDialog);
     setWindowModality(Qt::ApplicationModal);
@@ -67,6 +68,10 @@ CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
     const int below = d.frame_top + frameHeight;
     Check1 = new QCheckBox(QStringLiteral("一行目を読み飛ばす"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
+    connect(Check1, &QCheckBox::toggled, this, guardedSlot(Name(), QStringLiteral("Check1_Click"), [this](bool on) {
+                if (on)
+                    Preset_From_Header(true);
+            }));
     placeTwips(Check1, 210, below + 195, 2500, 300);
     for (int k = 0; k < int(d.options.size()); ++k) {
         auto* check = Checks.Add(k + 2, new QCheckBox(d.options[k].caption, this));
@@ -80,6 +85,7 @@ CSV_Dialog::CSV_Dialog(const CSV_Import::Dialog_Declaration& d, QWidget* parent)
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
     }
+    SetCancelButton(&Command1(1));
 }
 
 CSV_Dialog* CSV_Dialog::Find(const QString& name) { return Windows::Current<CSV_Dialog>(name); }
@@ -133,7 +139,40 @@ bool CSV_Dialog::Load_First_Line()
         }
     }
     Set_Combo_RTN();
+    // A first line that names the columns is a header: it is skipped, and
+    // the targets it names start on their columns.
+    if (Preset_From_Header(false) > 0) {
+        const QSignalBlocker quiet(Check1);
+        Check1->setChecked(true);
+    }
     return true;
+}
+
+int CSV_Dialog::Preset_From_Header(bool onlyEmpty)
+{
+    std::vector<bool> taken(fields_.size(), false);
+    for (int i = 0; i < Combo1.Count(); ++i) {
+        const int at = Combo1(i).currentIndex();
+        if (at >= 0 && at < int(taken.size()) && !ob::rt::Trim(Combo1(i).currentText()).isEmpty())
+            taken[size_t(at)] = true;
+    }
+    int set = 0;
+    for (int i = 0; i < int(declaration_.targets.size()) && i < Combo1.Count(); ++i) {
+        QComboBox& box = Combo1(i);
+        if (!box.isEnabled() || (onlyEmpty && !ob::rt::Trim(box.currentText()).isEmpty()))
+            continue;
+        const QStringList names = CSV_Import::Target_Names(declaration_.targets[size_t(i)]);
+        for (size_t k = 0; k < fields_.size(); ++k) {
+            const CSV_Reader::Entry& field = fields_[k];
+            if (taken[k] || field.number.isEmpty() || !names.contains(CSV_Import::Header_Name(field.text)))
+                continue;
+            box.setCurrentIndex(int(k));
+            taken[k] = true;
+            ++set;
+            break;
+        }
+    }
+    return set;
 }
 
 void CSV_Dialog::Set_Combo_RTN()

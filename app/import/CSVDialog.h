@@ -51,6 +51,10 @@ public:
 private:
     bool Load_First_Line();
     void Set_Combo_RTN();
+    // Each target that a field of the first line names starts on that field
+    // (with `onlyEmpty`, only targets not chosen yet); a field is given to one
+    // target at most. Returns how many targets were set.
+    int Preset_From_Header(bool onlyEmpty);
 
     const CSV_Import::Dialog_Declaration& declaration_;
     std::vector<CSV_Reader::Entry> fields_;

@@ -7,10 +7,13 @@
 #include "runtime/errors.h"
 #include "runtime/filewrite.h"
 #include "runtime/seqfile.h"
+#include "runtime/text.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <algorithm>
 
 namespace CSV_Import {
 
@@ -55,6 +58,29 @@ QString Bare_Or_Quoted(const QString& cell)
 
 } // namespace
 
+QString Header_Name(const QString& text)
+{
+    const QString plain = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    QString name;
+    name.reserve(plain.size());
+    for (const QChar c : plain)
+        if (!c.isSpace())
+            name += c;
+    return name;
+}
+
+QStringList Target_Names(const Target& target)
+{
+    QStringList names{Header_Name(target.label)};
+    // "名称の選択を再度行って下さい。": the message calls the target by its short name.
+    const qsizetype end = target.message.indexOf(QStringLiteral("の選択"));
+    if (end > 0)
+        names << Header_Name(target.message.left(end));
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names;
+}
+
 QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& declaration)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -64,7 +90,17 @@ QString Save_Text(const GridWindow::Cells& cells, const Staging_Declaration& dec
     for (const QString& h : declaration.save_header)
         header << CSV_Reader::Quoted(h);
     QString text = header.join(u',') + crlf;
-    for (int r = 1; r < cells.Rows(); ++r) {
+    // The rows after the last one that holds something are no lines of the
+    // file (the sheet keeps an empty row at its end when the file's first
+    // line was skipped): they are not written.
+    const auto empty = [&](int r) {
+        return std::all_of(declaration.save_fields.begin(), declaration.save_fields.end(),
+                           [&](const Save_Field& f) { return ob::rt::Trim(cells.TextMatrix(r, f.column)).isEmpty(); });
+    };
+    int last = cells.Rows() - 1;
+    while (last >= 1 && empty(last))
+        --last;
+    for (int r = 1; r <= last; ++r) {
         QStringList fields;
         for (const Save_Field& f : declaration.save_fields) {
             const QString cell = cells.TextMatrix(r, f.column);

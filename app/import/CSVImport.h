@@ -37,6 +37,14 @@ struct Target {
     std::function<bool()> enabled;
 };
 
+// The names a file's header may give a target's column: its label and the
+// short name its message uses ("原価又は定価" is also "原価", "厚(mm)" also
+// "厚"), compared as Header_Name makes them.
+QStringList Target_Names(const Target& target);
+// A name as it is compared: full-width letters, digits and signs as their
+// half-width forms, every blank (half- or full-width) left out.
+QString Header_Name(const QString& text);
+
 // A check box of the dialog beyond Check1 "一行目を読み飛ばす" (Check2 on).
 struct Option {
     QString caption;
@@ -53,6 +61,7 @@ struct Mapping {
 
 struct Dialog_Declaration {
     QString name;                     // "GetCSV": the window's name
+    QString caption;                  // its title; the name when empty
     int width = 6555, height = 5070;  // twips, outer size
     QString frame_caption = QStringLiteral("該当項目の選択");
     int frame_left = 210, frame_top = 150, frame_width = 6105, frame_height = 0;   // 0: fitted to the rows

@@ -83,6 +83,8 @@ int File_Line(const GridWindow::Cells& staged, int row)
     return ok && line > 0 ? line : row;
 }
 
+QString File_Line_Words(int line) { return QStringLiteral("ファイルの %1 行目").arg(line); }
+
 double Value(const GridWindow::Cells& staged, int row, int col)
 {
     return Number_Input::Double_Of(staged.TextMatrix(row, col), Number_Input::Exponent::Read).value_or(0);
@@ -93,16 +95,16 @@ std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const s
     for (const Figure& f : figures) {
         const Number_Input::Reading r = Number_Input::Read(staged.TextMatrix(row, f.col), f.range, f.exponent);
         if (!r.ok())
-            return Number_Input::Line_Message(r, File_Line(staged, row), QString::fromUtf16(f.caption));
+            return Number_Input::Line_Message(r, File_Line_Words(File_Line(staged, row)), QString::fromUtf16(f.caption));
     }
     return std::nullopt;
 }
 
-std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int row, const std::vector<Figure>& figures)
+std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int line, const std::vector<Figure>& figures)
 {
     for (size_t k = 0; k < figures.size(); ++k)
         if (!readings[k].ok())
-            return Number_Input::Line_Message(readings[k], row, QString::fromUtf16(figures[k].caption));
+            return Number_Input::Line_Message(readings[k], File_Line_Words(line), QString::fromUtf16(figures[k].caption));
     return std::nullopt;
 }
 
@@ -127,7 +129,7 @@ const std::vector<Figure>& Standard_Figures()
 
 QString Calculation_Message(int line)
 {
-    return QStringLiteral("%1 行目は金額が大きすぎるため計算できません。").arg(line);
+    return File_Line_Words(line) + QStringLiteral("は金額が大きすぎるため計算できません。");
 }
 
 Staging_Moves::Result Move_Checked(int first, int last, Staging_Moves::Detail_Target& t,

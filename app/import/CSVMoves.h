@@ -33,6 +33,9 @@ inline constexpr int File_Line_Col = 1;
 // The line of the file of a staged row; the row itself where column 1
 // holds none.
 int File_Line(const GridWindow::Cells& staged, int row);
+// How the messages name a line of the file: "ファイルの 7 行目" (the sheet
+// shows that line as row 6 when the file's first line was its header).
+QString File_Line_Words(int line);
 
 // The numeric value of a staged cell, read as typed numbers are
 // (Number_Input); 0 for an empty cell or a text that is no number (a row
@@ -58,7 +61,7 @@ struct Figure {
 std::optional<QString> Refusal(const GridWindow::Cells& staged, int row, const std::vector<Figure>& figures);
 // The same for the readings of the row's figures, one for each of figures,
 // naming the line given.
-std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int row, const std::vector<Figure>& figures);
+std::optional<QString> Refusal_Of(const Number_Input::Reading* readings, int line, const std::vector<Figure>& figures);
 // The value Value gives the cell of a figure from its reading (the row not refused).
 double Value_Of(const Number_Input::Reading& r, const Figure& f);
 // The figures of the standard-line path into the detail grid.

@@ -205,7 +205,7 @@ Lines Parse_Lines(const QByteArray& bytes)
     if (!d.ok) {
         result.ok = false;
         result.error_number = Undecodable;
-        result.error_text = QStringLiteral("%1 行目に読み取れない文字があります。").arg(d.bad_line);
+        result.error_text = QStringLiteral("ファイルの %1 行目に読み取れない文字があります。").arg(d.bad_line);
         return result;
     }
     result.lines = splitLines(d.text);

@@ -24,6 +24,7 @@ const CSV_Import::Dialog_Declaration& Declaration()
     static const CSV_Import::Dialog_Declaration d = [] {
         CSV_Import::Dialog_Declaration d;
         d.name = QStringLiteral("GetCSV");
+        d.caption = QStringLiteral("CSV 項目の選択（明細）");
         d.width = 6555;
         d.height = 5070;
         const auto purchaseInUse = [] { return Declare1::MOption_Data[8] != QLatin1String("0"); };

@@ -26,6 +26,7 @@ const CSV_Import::Dialog_Declaration& Declaration()
              {QStringLiteral("仕入原価(/ｍ3)"), QStringLiteral("仕入原価の選択を再度行って下さい。")},
              {QStringLiteral("備　考"), QStringLiteral("備考の選択を再度行って下さい。")}},
             [](const CSV_Import::Mapping& m) { CSV_Sheet::Open(Work3::Declaration(), m); });
+        d.caption = QStringLiteral("CSV 項目の選択（材積）");
         // Purchase costs not in use: the 仕入原価 row cannot be chosen.
         d.targets[8].enabled = [] { return Declare1::MOption_Data[8] != QLatin1String("0"); };
         return d;

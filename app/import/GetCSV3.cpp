@@ -13,6 +13,7 @@ const CSV_Import::Dialog_Declaration& Declaration()
     static const CSV_Import::Dialog_Declaration d = [] {
         CSV_Import::Dialog_Declaration d;
         d.name = QStringLiteral("GetCSV3");
+        d.caption = QStringLiteral("CSV 項目の選択（マスター）");
         const std::pair<QString, QString> targets[] = {
             {QStringLiteral("名　称"), QStringLiteral("名称の選択を再度行って下さい。")},
             {QStringLiteral("規　格"), QStringLiteral("規格の選択を再度行って下さい。")},

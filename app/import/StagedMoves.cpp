@@ -185,7 +185,8 @@ Result Move_Rows(const GridWindow::Cells& staged, int first, int last, Detail_Ta
         if (std::optional<QString> m = CSV_Moves::Refusal(staged, i, path.figures))
             return m;
         if (path.volume && !volumeComputable(at(i), path.volume->atsu, path.volume->haba, path.volume->naga))
-            return Number_Input::Line_Message({Number_Input::Status::Too_Large}, CSV_Moves::File_Line(staged, i),
+            return Number_Input::Line_Message({Number_Input::Status::Too_Large},
+                                              CSV_Moves::File_Line_Words(CSV_Moves::File_Line(staged, i)),
                                               QStringLiteral("厚・幅・長"));
         return std::nullopt;
     };

@@ -160,7 +160,8 @@ namespace {
 
 QString tooLong(int line, const QString& field, int length)
 {
-    return QStringLiteral("%1 行目：%2 は %3 文字までです。").arg(line).arg(field).arg(length);
+    // The lines are the file's: the long texts are sought on the CSV sheets.
+    return QStringLiteral("ファイルの %1 行目：%2 は %3 文字までです。").arg(line).arg(field).arg(length);
 }
 
 // A block refused whole for its long texts: nothing moves, one message.

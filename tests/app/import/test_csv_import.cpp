@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 using namespace detailtest;
 using sortkeytest::Answer_Next;
@@ -161,6 +163,55 @@ TEST_F(CSVImport, DialogOffersTheFieldsOfTheFirstLineAndChecksTheChoices)
     EXPECT_EQ(lastMessage(), QStringLiteral("データが有りません"));
 }
 
+// A file whose first line names its columns as the targets are named (in
+// full- or half-width, with blanks or none): the dialog, titled in Japanese,
+// skips that line and starts each target on its own column, so that the
+// import runs with no combo touched; a refusal names the line of the file.
+TEST_F(CSVImport, AHeaderThatNamesTheColumnsImportsWithNoComboTouched)
+{
+    const QString path = file("named.csv", QStringLiteral("備考,名 称,規　格,単位,ｽｳﾘｮｳ,数量,原価,単　価\r\n"
+                                                          "北面,土台,檜,本,x,4,2500,3000\r\n"
+                                                          "南面,大引,杉,本,x,2,abc,900\r\n"));
+    CSV_Dialog* d = openDialog(path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Caption(), QStringLiteral("CSV 項目の選択（明細）"));
+    EXPECT_TRUE(d->Check1->isChecked()) << "the named first line is skipped";
+    const std::pair<Target, const char16_t*> preset[] = {
+        {Meishou, u"名 称"}, {Kikaku, u"規　格"}, {Tanni, u"単位"}, {Suuryou, u"数量"},
+        {Genka, u"原価"},   {Tanka, u"単　価"}, {Shiire, u""},      {Bikou, u"備考"}};
+    for (const auto& [target, text] : preset)
+        EXPECT_EQ(d->Combo1(target).currentText(), QString::fromUtf16(text)) << target;
+    // A choice the user changes stays theirs when the box is ticked again.
+    d->Combo1(Bikou).setEditText(QStringLiteral("規　格"));
+    d->Check1->setChecked(false);
+    d->Check1->setChecked(true);
+    EXPECT_EQ(d->Combo1(Bikou).currentText(), QStringLiteral("規　格"));
+    d->Combo1(Bikou).setCurrentIndex(0);
+
+    // コンバート開始 by its key: the focus is on it.
+    QPushButton& start = d->Command1(0);
+    ASSERT_EQ(d->focusWidget(), &start);
+    QTest::keyClick(&start, Qt::Key_Space);
+    QApplication::processEvents();
+    CSV_Sheet* w = CSV_Sheet::Find(QStringLiteral("Work2"));
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("土台"));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("檜"));
+    EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("4"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("大引"));
+
+    prompter.asked.clear();
+    prompter.answers.push_back(Answer::OK);
+    g.Select(1, 1, 2, 1);
+    w->Command1_Click(0);   // 移　　動
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の行は移動しませんでした。\n"
+                                                           "ファイルの 3 行目の「原価」は数値ではありません。")})
+        << "the sheet's row 2 is the file's line 3";
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("土台"));
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Bikou), QStringLiteral("北面"));
+}
+
 TEST_F(CSVImport, ALinePricedWithoutCostArrivesWithItsUnitPriceAndAmount)
 {
     const QString path = file("price.csv", QStringLiteral("名称,数量,単価\r\n釘,3,1500\r\n"));
@@ -238,8 +289,8 @@ TEST_F(CSVImport, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
     g.Select(1, 1, 3, 1);
     w->Command1_Click(0);   // 移　　動
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の行は移動しませんでした。\n"
-                                                           "3 行目の「数量」は数値ではありません。\n"
-                                                           "4 行目の「単価」の値が大きすぎます。")});
+                                                           "ファイルの 3 行目の「数量」は数値ではありません。\n"
+                                                           "ファイルの 4 行目の「単価」の値が大きすぎます。")});
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("釘"));
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Suuryou), 3);
     EXPECT_EQ(grid().ValueMatrix(1, S::Col_Tanka), 2000);
@@ -267,7 +318,7 @@ TEST_F(CSVImport, ABlockFromTheMiddleLeavesTheRestNumberedAndTheRefusedRowMarked
     prompter.answers.push_back(Answer::OK);
     g.Select(2, 1, 4, 1);
     w->Command1_Click(0);   // 移　　動
-    EXPECT_EQ(lastMessage(), QStringLiteral("次の行は移動しませんでした。\n4 行目の「数量」は数値ではありません。"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("次の行は移動しませんでした。\nファイルの 4 行目の「数量」は数値ではありません。"));
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("二"));
     EXPECT_EQ(grid().TextMatrix(1, S::Col_Suuryou), QStringLiteral("7"));
     EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QStringLiteral("四"));
@@ -416,8 +467,7 @@ TEST_F(CSVImport, TheSaveOnAFullDiskLeavesTheOldFileAndIsTold)
     EXPECT_EQ(lastMessage(), QStringLiteral("保存が終了しました。"));
     EXPECT_EQ(readAll(target), cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"数量\",\"原価\",\"単価\",\"仕入原価\",\"備考\"\r\n"
                                                     "\"釘\",\"\",\"\",3,0,0,0,\"\"\r\n"
-                                                    "\"ボルト\",\"\",\"\",4,0,0,0,\"\"\r\n"
-                                                    "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
+                                                    "\"ボルト\",\"\",\"\",4,0,0,0,\"\"\r\n")));
 }
 
 TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)
@@ -454,8 +504,8 @@ TEST_F(CSVImport, TheRowsLeftAreSavedWithTheExtensionQuotedAndReadBackTheSame)
     const QByteArray saved = readAll(dir + QStringLiteral("/rest.CSV"));
     EXPECT_EQ(saved, cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"数量\",\"原価\",\"単価\",\"仕入原価\",\"備考\"\r\n"
                                           "\"ボルト\"\"M12\"\"\",\"六角\",\"本\",\"abc\",1200,12.5,0,\"\"\r\n"
-                                          "\"釘\",\"\",\"本\",3,0,0,0,\"\"\r\n"
-                                          "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
+                                          "\"釘\",\"\",\"本\",3,0,0,0,\"\"\r\n")))
+        << "the rows left, and no empty row after them";
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/rest")));
 
     // Read back through the same path: the same rows.
@@ -589,10 +639,10 @@ TEST_F(CSVImport, ARowThatWouldNotCalculateStaysAloneToldByItsLineOfTheFile)
     EXPECT_TRUE(told.startsWith(QStringLiteral("次の行は移動しませんでした。\n"))) << told.toStdString();
     QStringList lines = told.split(u'\n').mid(1);
     lines.sort();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("3 行目は金額が大きすぎるため計算できません。"),
-                                  QStringLiteral("4 行目は金額が大きすぎるため計算できません。"),
-                                  QStringLiteral("6 行目は金額が大きすぎるため計算できません。"),
-                                  QStringLiteral("7 行目の「数量」は数値ではありません。")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("ファイルの 3 行目は金額が大きすぎるため計算できません。"),
+                                  QStringLiteral("ファイルの 4 行目は金額が大きすぎるため計算できません。"),
+                                  QStringLiteral("ファイルの 6 行目は金額が大きすぎるため計算できません。"),
+                                  QStringLiteral("ファイルの 7 行目の「数量」は数値ではありません。")}));
     // The sheet keeps the four, marked, and the empty row of the skipped line.
     QStringList left;
     for (int r = 1; r < g.Rows(); ++r) {

@@ -267,8 +267,7 @@ TEST_F(CSVMasters, TheRowsLeftAreSavedWithTheMasterColumns)
     EXPECT_TRUE(editor.MdiWindow()->isMaximized());
     EXPECT_EQ(ReadAll(dir + QStringLiteral("/rest.CSV")),
               cp932(QStringLiteral("\"名称\",\"規格\",\"単位\",\"仕入原価\",\"原価1\",\"原価2\",\"原価3\",\"備考\"\r\n"
-                                   "\"檜\",\"\",\"本\",0,500,0,0,\"\"\r\n"
-                                   "\"\",\"\",\"\",0,0,0,0,\"\"\r\n")));
+                                   "\"檜\",\"\",\"本\",0,500,0,0,\"\"\r\n")));
 }
 
 TEST_F(CSVMasters, TimberLinesGoIntoATimberMasterAndTheSheetClosesWithIt)
@@ -326,7 +325,7 @@ TEST_F(CSVMasters, AFigureThatDoesNotReadKeepsItsLineOnTheSheetMarked)
     prompter.answers.push_back(Answer::OK);
     move(*w, 1, 2);
     EXPECT_EQ(prompter.texts(),
-              QStringList{QStringLiteral("次の行は移動しませんでした。\n3 行目の「原価1」は数値ではありません。")});
+              QStringList{QStringLiteral("次の行は移動しませんでした。\nファイルの 3 行目の「原価1」は数値ではありません。")});
     ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
     EXPECT_EQ(m.TextMatrix(1, MS::Col_Meishou), QStringLiteral("釘"));
     EXPECT_EQ(m.ValueMatrix(1, MS::Col_Shiire), 2000);
@@ -364,7 +363,7 @@ TEST_F(CSVMasters, PricesMoveExactlyAndOneBeyondTheRangeStaysNamedByItsLine)
     prompter.asked.clear();
     move(*w, 1, 3);
     EXPECT_EQ(prompter.texts(),
-              QStringList{QStringLiteral("次の行は移動しませんでした。\n3 行目の「仕入原価」の値が大きすぎます。")});
+              QStringList{QStringLiteral("次の行は移動しませんでした。\nファイルの 3 行目の「仕入原価」の値が大きすぎます。")});
     ob::grid::FlexGrid& m = *editor.vsFlexGrid1;
     struct Cell {
         int row, col;

@@ -124,10 +124,10 @@ TEST(CSVImportRows, ARowWhoseFigureDoesNotReadStaysOnTheSheetNamed)
     EXPECT_EQ(r.taken, (std::vector<int>{1, 2}));
     EXPECT_EQ(r.refused, (std::vector<int>{3, 4, 5, 6}));
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
-                                                     "3 行目の「原価」は数値ではありません。\n"
-                                                     "4 行目の「数量」は数値ではありません。\n"
-                                                     "5 行目の「単価」の値が大きすぎます。\n"
-                                                     "6 行目の「仕入原価」は数値ではありません。")});
+                                                     "ファイルの 3 行目の「原価」は数値ではありません。\n"
+                                                     "ファイルの 4 行目の「数量」は数値ではありません。\n"
+                                                     "ファイルの 5 行目の「単価」の値が大きすぎます。\n"
+                                                     "ファイルの 6 行目の「仕入原価」は数値ではありません。")});
     EXPECT_EQ(g.at(1, S::Col_Tanka), QStringLiteral("2000"));
     EXPECT_EQ(g.at(1, S::Col_Uri_Tanka), QStringLiteral("2000"));
     EXPECT_EQ(g.at(2, S::Col_Suuryou), QStringLiteral("2"));
@@ -268,6 +268,9 @@ TEST(CSVImportRows, SavedTextAndFailureMessages)
     // A figure that does not read keeps its text; full-width digits are a number.
     EXPECT_EQ(CSV_Import::Save_Text(staged({{"a\"b", "", "", "12.5"}, {}, {"", "", "", "abc"}, {"", "", "", "１２"}}), d),
               QStringLiteral("\"名称\",\"数量\"\r\n\"a\"\"b\",12.5\r\n\"\",0\r\n\"\",\"abc\"\r\n\"\",12\r\n"));
+    // Empty rows after the last line (the sheet's empty last row) are no lines of the file.
+    EXPECT_EQ(CSV_Import::Save_Text(staged({{"a", "", "", "1"}, {}, {" ", "", "", ""}}), d),
+              QStringLiteral("\"名称\",\"数量\"\r\n\"a\",1\r\n"));
 
     struct Case {
         int number;

@@ -145,7 +145,7 @@ TEST(CSVReader, TheCodePageIsTakenFromTheBytes)
             EXPECT_FALSE(got.ok);
             EXPECT_TRUE(got.lines.isEmpty());
             EXPECT_EQ(got.error_number, Undecodable);
-            EXPECT_EQ(got.error_text, QStringLiteral("%1 行目に読み取れない文字があります。").arg(c.line));
+            EXPECT_EQ(got.error_text, QStringLiteral("ファイルの %1 行目に読み取れない文字があります。").arg(c.line));
         } else {
             EXPECT_TRUE(got.ok) << got.error_text.toStdString();
             EXPECT_EQ(got.lines, c.lines);

@@ -421,8 +421,8 @@ TEST_F(Moves, FiguresThatDoNotReadKeepTheirRowsOnTheSheet)
     EXPECT_EQ(r.taken, (std::vector<int>{1, 2}));
     EXPECT_EQ(r.refused, (std::vector<int>{3, 4}));
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
-                                                     "3 行目の「厚・幅・長」の値が大きすぎます。\n"
-                                                     "4 行目の「原価1」は数値ではありません。")});
+                                                     "ファイルの 3 行目の「厚・幅・長」の値が大きすぎます。\n"
+                                                     "ファイルの 4 行目の「原価1」は数値ではありません。")});
     EXPECT_EQ(m.at(1, MZ::Col_Atsu), QStringLiteral("105"));
     EXPECT_EQ(m.at(1, MZ::Col_Naga), QStringLiteral("4"));
     EXPECT_EQ(m.at(1, MZ::Col_Zaiseki), QStringLiteral(".0441"));
@@ -438,7 +438,7 @@ TEST_F(Moves, FiguresThatDoNotReadKeepTheirRowsOnTheSheet)
     const Result q = Lines_Into_Master(lines, 1, 2, s);
     EXPECT_EQ(q.taken, (std::vector<int>{1}));
     EXPECT_EQ(q.refused, (std::vector<int>{2}));
-    EXPECT_EQ(q.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n2 行目の「原価2」の値が大きすぎます。")});
+    EXPECT_EQ(q.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\nファイルの 2 行目の「原価2」の値が大きすぎます。")});
     EXPECT_EQ(s.at(1, MS::Col_Shiire), QStringLiteral("2000"));
     EXPECT_EQ(s.at(1, MS::Col_Genka1), QStringLiteral("1500"));
     EXPECT_EQ(s.at(2, MS::Col_Meishou), QString());
@@ -460,8 +460,8 @@ TEST_F(Moves, TimberFiguresIntoTheEstimateReadOrKeepTheirRows)
     EXPECT_EQ(r.taken, (std::vector<int>{1}));
     EXPECT_EQ(r.refused, (std::vector<int>{2, 3}));
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
-                                                     "2 行目の「数量」は数値ではありません。\n"
-                                                     "3 行目の「単価」は数値ではありません。")});
+                                                     "ファイルの 2 行目の「数量」は数値ではありません。\n"
+                                                     "ファイルの 3 行目の「単価」は数値ではありません。")});
     EXPECT_EQ(d.at(1, Z::Col_Atsu), QStringLiteral("105"));
     EXPECT_EQ(d.at(1, Z::Col_Zaiseki), QStringLiteral(".0441"));
     EXPECT_EQ(d.at(1, Z::Col_Suuryou), QStringLiteral("2"));
@@ -489,7 +489,7 @@ TEST_F(Moves, ASizeNoLineCanTakeKeepsOnlyItsRow)
     EXPECT_EQ(r.taken, (std::vector<int>{1, 3}));
     EXPECT_EQ(r.refused, (std::vector<int>{2}));
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("次の行は移動しませんでした。\n"
-                                                     "2 行目は金額が大きすぎるため計算できません。")});
+                                                     "ファイルの 2 行目は金額が大きすぎるため計算できません。")});
     EXPECT_EQ(d.at(1, S::Col_Meishou), QStringLiteral("杉"));
     EXPECT_EQ(d.at(2, S::Col_Meishou), QStringLiteral("桧"));
 }
@@ -618,13 +618,13 @@ TEST_F(Moves, TextsLongerThanTheirFieldStayOnTheSheet)
     const Sheet sheets[] = {
         {"Work1 規格", Kind::Structure, structure("", longSpec, "本"), false,
          [](const auto& r, Detail_Target& t) { return Staging_Moves::Structure_As_Details(r, 0, 1, t); },
-         "2 行目：規格・仕様 は 100 文字までです。"},
+         "ファイルの 2 行目：規格・仕様 は 100 文字までです。"},
         {"Work1 単位", Kind::Structure, structure("", "", longUnit), false,
          [](const auto& r, Detail_Target& t) { return Staging_Moves::Structure_As_Details(r, 0, 1, t); },
-         "2 行目：単位 は 10 文字までです。"},
+         "ファイルの 2 行目：単位 は 10 文字までです。"},
         {"Work1 等級 into timber lines", Kind::Structure, structure(QString(31, QChar(u'特')), "105×105×3", "本"), true,
          [](const auto& r, Detail_Target& t) { return Staging_Moves::Structure_As_Timber(r, 0, 1, t); },
-         "2 行目：等級 は 30 文字までです。"},
+         "ファイルの 2 行目：等級 は 30 文字までです。"},
         {"Work12 規格 by its template", Kind::Fittings,
          QStringLiteral("2,5,\"片開き\",\"木製\",\"ドア\",780,2000,0,\"錠\"\r\n"
                         "2,6,\"片開き\",\"木製\",\"%1\",780,2000,0,\"錠\"\r\n").arg(longSpec),
@@ -632,11 +632,11 @@ TEST_F(Moves, TextsLongerThanTheirFieldStayOnTheSheet)
          [](const auto& r, Detail_Target& t) {
              return Staging_Moves::Fittings(r, 0, 1, QStringLiteral("13"), QStringLiteral("5"), t);
          },
-         "2 行目：規格・仕様 は 100 文字までです。"},
+         "ファイルの 2 行目：規格・仕様 は 100 文字までです。"},
         {"Work13 単位", Kind::Room_Area,
          QStringLiteral("1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n1,\"和室\",1,\"\",6,\"%1\"\r\n").arg(longUnit), false,
          [](const auto& r, Detail_Target& t) { return Staging_Moves::Room_Areas(r, 0, 1, t); },
-         "2 行目：単位 は 10 文字までです。"},
+         "ファイルの 2 行目：単位 は 10 文字までです。"},
     };
     for (const Sheet& s : sheets) {
         SCOPED_TRACE(s.what);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QShortcut>
 #include <QTimer>
 
 #include <bit>
@@ -219,6 +220,7 @@ Main002::Main002(QWidget* parent)
         if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
             Main002_Up_Kaisou();
         Modu1::Set_Tree_RTN();
+        Modu1::Select_Tree_Node_RTN();
     };
     h.refuseCopy = [this](int r1, int r2, int, int, bool cut) {
         if (!cut)
@@ -293,6 +295,11 @@ Main002::Main002(QWidget* parent)
                         [this](int Row, int Col) { vsFlexGrid1_AfterEdit(Row, Col); }));
     connect(vsFlexGrid1, &FlexGrid::DblClick, this,
             guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_DblClick"), [this] { vsFlexGrid1_DblClick(); }));
+    auto* down = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    down->setContext(Qt::WidgetWithChildrenShortcut);
+    down->setAutoRepeat(false);
+    connect(down, &QShortcut::activated, this,
+            guardedSlot(Form_Name, QStringLiteral("Kaisou_Down_Key"), [this] { Kaisou_Down_Key(); }));
     connect(vsFlexGrid1, &FlexGrid::MouseDown, this,
             guardedSlot(Form_Name, QStringLiteral("vsFlexGrid1_MouseDown"),
                         [this](int b, int sh, double x, double y) { vsFlexGrid1_MouseDown(b, sh, x, y); }));
@@ -873,8 +880,10 @@ void Main002::Set_Data_RTN2_Sekisan()
 {
     m_asStored.reset();
     ob::dao::Recordset& rs = RS_qdMitumori2_2;
-    if (!beginLoad(rs))
+    if (!beginLoad(rs)) {
+        Reset_LineNo();   // an empty level shows its own row numbers, not those of the level before
         return;
+    }
     std::array<Money, 5> totals{};
     {
         ScopedFlag<int> busy(Grid_Busy_FLG, 1);
@@ -892,8 +901,10 @@ void Main002::Set_Data_RTN2_Zaiseki()
 {
     m_asStored.reset();
     ob::dao::Recordset& rs = RS_qdZaiseki1_2;
-    if (!beginLoad(rs))
+    if (!beginLoad(rs)) {
+        Reset_LineNo();
         return;
+    }
     std::array<Money, 5> totals{};
     {
         ScopedFlag<int> busy(Grid_Busy_FLG, 1);
@@ -972,6 +983,7 @@ void Main002::Main002_Array()
     if (Kaisou > 1 && m_contract->Search_Last_Row() == 1)
         Main002_Up_Kaisou();
     Modu1::Set_Tree_RTN();
+    Modu1::Select_Tree_Node_RTN();
 }
 
 void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
@@ -985,12 +997,12 @@ void Main002::Main002_Sort_RTN(const QString& Shori_flg, int Sort_Key)
     }
 }
 
-void Main002::writeRowNumber(int r)
+void Main002::writeRowNumber(int r, bool shown)
 {
     FlexGrid& g = *vsFlexGrid1;
     if (r <= 0 || r >= g.Rows())
         return;
-    const QString number = QString::number(r);
+    const QString number = shown ? QString::number(r) : QString();
     if (g.TextRef(r, 0) == number)
         return;
     // The row number is not stored: rows that show their lines as stored
@@ -1015,11 +1027,11 @@ void Main002::Reset_LineNo()
         n = std::min(n + 101, rows - 1);
     for (int r = 1; r <= n; ++r)
         writeRowNumber(r);
-    // The selection and the row behind it.
+    // The selection and the row behind it; no other row beyond keeps a
+    // number that an earlier level had written there.
     const int top = std::min(g.Row(), g.RowSel()), bottom = std::max(g.Row(), g.RowSel());
-    if (bottom > 100)
-        for (int r = std::max(top, 1); r <= bottom + 1; ++r)
-            writeRowNumber(r);
+    for (int r = n + 1; r < rows; ++r)
+        writeRowNumber(r, bottom > 100 && r >= std::max(top, 1) && r <= bottom + 1);
 }
 
 // ---- Calculator and grouping -----------------------------------------------------
@@ -1264,6 +1276,23 @@ void Main002::vsFlexGrid1_DblClick()
         if (c != Key_Col && !computedColumn(c))
             vsFlexGrid1->EditCell();
     }
+}
+
+void Main002::Kaisou_Down_Key()
+{
+    if (Syori_FLG == 1)
+        return;
+    if (vsFlexGrid1->IsEditing())
+        vsFlexGrid1->setFocus(Qt::ShortcutFocusReason);   // the editor gives its text to the cell as it closes
+    if (vsFlexGrid1->IsEditing() || vsFlexGrid1->Row() < 1)
+        return;
+    ScopedFlag<int> busy(Syori_FLG, 1);
+    Kaisou_Start_FLG = 0;
+    Kaisou_Move = 1;
+    Main002_Set_Data_RTN();
+    ob::forms::DoEvents();
+    if (g_instance == this)
+        vsFlexGrid1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void Main002::vsFlexGrid1_MouseDown(int Button, int, double, double)

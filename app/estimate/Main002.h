@@ -118,6 +118,10 @@ public:
     void vsFlexGrid1_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsFlexGrid1_AfterEdit(int Row, int Col);
     void vsFlexGrid1_DblClick();
+    // F12: down into the level of the line under the cursor, in whatever
+    // column it stands, as the double-click on its row number goes (same
+    // checks, same messages). A cell being typed in takes its text first.
+    void Kaisou_Down_Key();
     void vsFlexGrid1_MouseDown(int Button, int Shift, double X, double Y);
     void vsFlexGrid1_GotFocus();
     void vsFlexGrid1_AfterUserResize(int Row, int Col);
@@ -176,7 +180,8 @@ private:
     // What both layouts set on the grid from their column table.
     void layoutCommon(bool timber);
     bool lineHasLowerLevel(int r) const;
-    void writeRowNumber(int r);
+    // Writes the row's number into column 0 (or empties it when not shown).
+    void writeRowNumber(int r, bool shown = true);
 
     // The level as loaded, detail lines or a timber list. While neither the
     // grid nor the file has been written since, and every stored line equals

@@ -649,14 +649,21 @@ bool Main002::storeLevel(bool timber)
     }
     if (ok) {
         const bool top = parentPath == QLatin1String("0");
+        bool treeChanged = false;
         if (Kaisou <= 1 || treeDirty || deletedCount > 0 || (parentFound && !top && Sort_FLG == 1)) {
             Modu1::Set_Tree_RTN();
+            treeChanged = true;
         } else if (parentFound && newParent && !top) {
             int found = 0;
             File1::Find_Mitumori2_ID(parentId(KaisouPath, Kaisou), found);
-            if (found == 1)
+            if (found == 1) {
                 Modu1::Add_Tree_Node_RTN();
+                treeChanged = true;
+            }
         }
+        // The level shown is marked as soon as the tree has its node.
+        if (treeChanged)
+            Modu1::Select_Tree_Node_RTN();
     }
     Keisan::Goukei_Keisan();
     // The totals now count the parent as stored: a subtotal once the level

@@ -126,6 +126,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildToolbar();
     buildControls();
+    buildKeys();
     buildMenus();
     Modu1::Uncheck_IME_Menu = [this](int index) {
         if (QAction* a = Item(QStringLiteral("mnuOIME_OFF(%1)").arg(index)))
@@ -319,7 +320,8 @@ void MDIForm1::Set_Caption_To_Command4()
         const int n = first + i;
         const QString name = n < names.size() ? names[n] : Unset;
         Command4(i).setText(n < names.size() ? name.left(6) : Unset);
-        Command4(i).setToolTip(name);
+        Command4(i).setProperty("master", name);
+        Command4(i).setToolTip(name == Unset ? name : name + QStringLiteral(" (") + Button_Key_Text(Command4(i)) + u')');
     }
 }
 
@@ -577,7 +579,7 @@ void MDIForm1::Command3_Click(int Index)
     auto markOpen = [this](const QString& theme) {
         Modu1::Set_Color_Theme_RTN(theme);
         for (int i = 0; i < 6; ++i)
-            if (ob::rt::Trim(Command4(i).toolTip()) == Mast_TBL)
+            if (ob::rt::Trim(Master_Name(i)) == Mast_TBL)
                 ob::forms::SetBackColor(&Command4(i), palette().color(QPalette::Dark));
     };
     if (Windows::Is_Shown(QStringLiteral("SeleMast1")))
@@ -595,7 +597,7 @@ void MDIForm1::Command4_Click(int Index)
         MsgBox(QStringLiteral("現在入力中のデータを終了してください。"), Buttons::OK, Caution);
         return;
     }
-    const QString tip = Command4(Index).toolTip();
+    const QString tip = Master_Name(Index);
     if (Syori_FLG == 1 || tip == Unset)
         return;
     auto yield = [](int n) {

@@ -135,6 +135,10 @@ public:
     QAction* Item(const QString& name) const;
     QMenu* Menu(const QString& name) const;
 
+    // The key of each screen and master button, as its tooltip shows it
+    // ("F5", "Ctrl+1", ...).
+    static QString Button_Key_Text(const QPushButton& button);
+
     // ---- Controls ----------------------------------------------------------
     QMdiArea* mdiArea() const { return m_mdi; }
     ob::forms::KeyedToolBar* Toolbar1 = nullptr;
@@ -167,6 +171,7 @@ protected:
 
 private:
     void buildControls();
+    void buildKeys();   // MDIForm1_Keys.cpp
     void buildMenus();
     void buildToolbar();
     void bindReportControl();
@@ -195,6 +200,15 @@ private:
     void Bring_Back_Detail();
     void Bring_Detail_Forward();   // the active child, its grid focused
     QWidget* Child_Window(const QString& name) const;
+    // The keys of the main window (MDIForm1_Keys.cpp): a button pressed by
+    // its key, the child windows in turn, the parts of the window in turn.
+    void Press_By_Key(QPushButton& button);
+    void Next_Child(int step);
+    void Next_Pane(int step);
+    void Focus_Amount();
+    // The master a master button stands for ("未設定" for an empty slot):
+    // its tooltip also names the button's key.
+    QString Master_Name(int index) const;
     // The grid the child window of that name answers (GridWindow::Commands::Grid).
     ob::grid::FlexGrid* Child_Grid(const QString& window) const;
 

@@ -50,6 +50,7 @@ QIcon Program_Icon()
 void Apply()
 {
     QApplication::setWindowIcon(Program_Icon());
+    ob::forms::Install_Focus_Mark();
     QApplication::setPalette(ob::forms::readableDisabled(QApplication::palette()));
 }
 

@@ -10,7 +10,8 @@ namespace ProgramLook {
 // A house under its roof on the program's blue, drawn in code.
 QIcon Program_Icon();
 
-// The icon and readable disabled texts for every window of the program.
+// The icon, a focus mark on every button and readable disabled texts for
+// every window of the program.
 void Apply();
 
 } // namespace ProgramLook

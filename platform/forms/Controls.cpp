@@ -7,7 +7,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
@@ -216,6 +219,45 @@ bool PanelStatusBar::eventFilter(QObject* watched, QEvent* e)
                 Q_EMIT PanelDblClick(int(i) + 1);
     }
     return QStatusBar::eventFilter(watched, e);
+}
+
+namespace {
+
+// The application's style with a focus mark drawn over every push button
+// that has the focus.
+class Focus_Mark_Style : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus))
+            return;
+        const QColor face = option->palette.color(QPalette::Button);
+        const QColor mark = contrast(face, Qt::black) >= contrast(face, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(mark, 1, Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(3, 3, -4, -4));
+        pen.setStyle(Qt::SolidLine);
+        painter->setPen(pen);
+        painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+void Install_Focus_Mark()
+{
+    if (dynamic_cast<Focus_Mark_Style*>(QApplication::style()))
+        return;
+    // The proxy takes the current style over (and owns it).
+    QApplication::setStyle(new Focus_Mark_Style(QApplication::style()->name()));
 }
 
 } // namespace ob::forms

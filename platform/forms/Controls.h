@@ -27,6 +27,11 @@ QColor BackColor(const QWidget* w);
 void SetForeColor(QWidget* w, const QColor& c);
 QColor ForeColor(const QWidget* w);
 
+// Makes every button of the application show a focus mark that stands out
+// on its own face, whatever colour a theme gave it: a frame inside its edge,
+// dark on a light face and light on a dark one. Installed once.
+void Install_Focus_Mark();
+
 // Contrast of two colours by their relative luminance, 1 to 21.
 double contrast(const QColor& a, const QColor& b);
 // The palette with each disabled text colour (window text, button text, box

@@ -1,6 +1,7 @@
 #include "forms/KeyedTree.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace ob::forms {
 
@@ -22,6 +23,18 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), m_revision(++Revisi
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) { Q_EMIT NodeClick(KeyOf(it)); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { Q_EMIT Expand(KeyOf(it)); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { Q_EMIT Collapse(KeyOf(it)); });
+}
+
+void KeyedTree::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && currentItem()) {
+        e->accept();
+        Q_EMIT NodeClick(KeyOf(currentItem()));
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
 }
 
 void KeyedTree::ClearNodes()
@@ -113,8 +126,13 @@ bool KeyedTree::IsExpanded(const QString& key) const
 
 void KeyedTree::SetSelectedNode(const QString& key)
 {
-    if (auto* it = m_nodes.value(key))
-        setCurrentItem(it);
+    auto* it = m_nodes.value(key);
+    if (!it)
+        return;
+    // The selected node is one the user can see: its parents open, in view.
+    EnsureVisible(key);
+    setCurrentItem(it);
+    scrollToItem(it);
 }
 
 QString KeyedTree::SelectedKey() const { return currentItem() ? KeyOf(currentItem()) : QString(); }

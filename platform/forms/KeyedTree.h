@@ -34,6 +34,7 @@ public:
     void EnsureVisible(const QString& key);
     bool IsExpanded(const QString& key) const;
 
+    // Makes the node the current one, its parents expanded and it scrolled into view.
     void SetSelectedNode(const QString& key);
     QString SelectedKey() const;
     // "" clears the drop-highlight.
@@ -44,9 +45,13 @@ public:
     QString KeyOf(const QTreeWidgetItem* item) const;
 
 Q_SIGNALS:
+    // A click on a node, or Enter on the current one.
     void NodeClick(const QString& key);
     void Expand(const QString& key);
     void Collapse(const QString& key);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void forget(QTreeWidgetItem* item);

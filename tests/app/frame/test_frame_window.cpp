@@ -125,7 +125,7 @@ TEST_F(StartUp, MasterButtonsPageThroughTheIndex)
     MakeTanka(path("OBTanka10.mdb"), names);
     MDIForm1& m = Start();
     EXPECT_EQ(m.Command4(0).text(), QStringLiteral("九文字のマス"));
-    EXPECT_EQ(m.Command4(0).toolTip(), names[0]);
+    EXPECT_EQ(m.Command4(0).toolTip(), names[0] + QStringLiteral(" (Ctrl+1)"));
     EXPECT_EQ(m.Command4(5).text(), QStringLiteral("マスター6"));
     m.Command3_Click(0);   // previous on page 1
     EXPECT_EQ(Declare1::Mast_Page, 1);

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
 #include <QScrollBar>
 #include <QScreen>
 #include <QStyle>
@@ -308,6 +310,63 @@ TEST(Colours, BackColourKeepsDisabledTextReadable)
         EXPECT_GE(contrast(disabled, c.back), 4.5) << c.back.name().toStdString();
         EXPECT_NE(disabled, c.fore) << c.back.name().toStdString();
     }
+}
+
+// A focused button shows a mark that stands out on its face in every theme
+// colour (and the system's), where the style alone drew little or none.
+TEST(Colours, AFocusedButtonShowsAMarkOnEveryFace)
+{
+    Install_Focus_Mark();
+    const QColor faces[] = {QColor(0, 206, 206), QColor(156, 206, 206), QColor(148, 206, 99), buttonFaceColor(),
+                            QColor(0x20, 0x20, 0x60)};
+    for (const QColor& face : faces) {
+        SCOPED_TRACE(face.name().toStdString());
+        QWidget window;
+        window.resize(200, 80);
+        auto* other = new QPushButton(QStringLiteral("他"), &window);
+        other->setGeometry(110, 10, 80, 25);
+        auto* button = new QPushButton(QStringLiteral("内訳"), &window);
+        button->setGeometry(10, 10, 80, 25);
+        SetBackColor(button, face);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QApplication::processEvents();
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->hasFocus());
+        const QImage focused = button->grab().toImage();
+        ASSERT_EQ(plain.size(), focused.size());
+        int marked = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != plain.pixel(x, y) && contrast(focused.pixelColor(x, y), face) >= 3)
+                    ++marked;
+        EXPECT_GE(marked, 100) << "pixels of the mark that stand out on the face";
+    }
+}
+
+// Enter on the current node is a click on it; a node made the selected one
+// is shown, its parents opened.
+TEST(KeyedTreeKeys, EnterClicksTheCurrentNodeAndTheSelectedNodeIsShown)
+{
+    KeyedTree tree;
+    ASSERT_TRUE(tree.AddNode(QString(), QStringLiteral("s"), QStringLiteral("内訳明細")));
+    ASSERT_TRUE(tree.AddNode(QStringLiteral("s"), QStringLiteral("s0_1"), QStringLiteral("基礎")));
+    ASSERT_TRUE(tree.AddNode(QStringLiteral("s0_1"), QStringLiteral("s0_1_2"), QStringLiteral("土工事")));
+    tree.collapseAll();
+    tree.SetSelectedNode(QStringLiteral("s0_1_2"));
+    EXPECT_EQ(tree.SelectedKey(), QStringLiteral("s0_1_2"));
+    EXPECT_TRUE(tree.IsExpanded(QStringLiteral("s")));
+    EXPECT_TRUE(tree.IsExpanded(QStringLiteral("s0_1")));
+    QStringList clicked;
+    QObject::connect(&tree, &KeyedTree::NodeClick, [&](const QString& key) { clicked << key; });
+    QTest::keyClick(&tree, Qt::Key_Return);
+    QTest::keyClick(&tree, Qt::Key_Up);
+    QTest::keyClick(&tree, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicked, (QStringList{QStringLiteral("s0_1_2"), QStringLiteral("s0_1")}));
 }
 
 TEST(Units, BgrAndRgb)

@@ -1,0 +1,610 @@
+// The program from the keyboard, on an offscreen main window with every
+// routine of the program and keys sent where the keyboard sends them (the
+// widget with the focus): Escape in the dialogs, the keys of the screen and
+// master buttons, the child windows and parts of the main window in turn,
+// the estimate list that takes no typing, the tree and the row numbers of
+// a level opened by a key, and a whole estimate entered by keys alone.
+#include "FrameTestSupport.h"
+
+#include "ProgramRoutines.h"
+#include "ReportModule.h"
+
+#include "Main001.h"
+#include "Main002.h"
+#include "Main002Columns.h"
+#include "PFont1.h"
+#include "SeleM1.h"
+#include "SeleM1Columns.h"
+#include "Windows.h"
+
+#include "forms/KeyedTree.h"
+#include "grid/FlexGrid.h"
+
+#include "../../support/no_spooler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+using namespace frametest;
+using namespace Declare1;
+
+namespace {
+
+class Keys : public FrameTest {
+protected:
+    ob::forms::ScriptedPrompter prompter;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Program_Routines::Register_All();
+        Reports::Register_Modules();
+        Start();
+        main->showNormal();
+        main->setGeometry(0, 0, 1400, 1000);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QApplication::processEvents();
+        Rieki_Kijun = 0;
+    }
+    void TearDown() override
+    {
+        for (const char* w : {"Print02", "Print03", "PFont1", "Main003", "Main002", "Jikkou1"})
+            Windows::Unload_If_Shown(QString::fromLatin1(w));
+        if (Main001* h = Main001::Instance(); h && h->IsLoaded())
+            h->Unload();
+        QApplication::processEvents();
+        FrameTest::TearDown();
+    }
+
+    // Where the keyboard sends a key: the widget with the focus, else the
+    // active window.
+    static QWidget* Focus()
+    {
+        if (QWidget* f = QApplication::focusWidget())
+            return f;
+        return QApplication::activeWindow();
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* to = Focus();
+        ASSERT_NE(to, nullptr) << "no window takes the key";
+        QTest::keyClick(to, key, mods);
+        QApplication::processEvents();
+    }
+    // Printable ASCII, one key at a time, each to the widget that has the focus then.
+    static void Type(const QString& text)
+    {
+        for (QChar c : text) {
+            QWidget* to = Focus();
+            ASSERT_NE(to, nullptr);
+            QTest::keyClicks(to, QString(c));
+        }
+        QApplication::processEvents();
+    }
+
+    // A new estimate's header screen.
+    void New_Estimate()
+    {
+        Mitumori_No = 0;
+        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+        QApplication::processEvents();
+    }
+    QMdiSubWindow* Sub(const char* name) const
+    {
+        for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String(name))
+                return s;
+        return nullptr;
+    }
+    static ob::forms::Form* Shown(const char* name)
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                if (auto* f = qobject_cast<ob::forms::Form*>(w))
+                    return f;
+        return nullptr;
+    }
+    // An estimate header stored with that construction name.
+    int Stored_Estimate(const QString& name)
+    {
+        ob::dao::Recordset rs = DB_Sekisan.openRecordset(QStringLiteral("積算1"));
+        rs.addNew();
+        const int no = rs[QStringLiteral("見積NO")].toLong();
+        rs[QStringLiteral("工事名称")].setValue(name);
+        rs[QStringLiteral("工事NO")].setValue(qlonglong(no + 100));
+        rs.update();
+        rs.close();
+        return no;
+    }
+    void Show_List()
+    {
+        if (SeleM1* list = SeleM1::Instance(); list->IsLoaded())
+            list->Unload();
+        SeleM1::Open_List_RTN();
+        QApplication::processEvents();
+    }
+};
+
+// Runs `open`; each modal window that comes up meanwhile is handed to
+// `answer` once (a window still up after that is closed).
+void While_Modal(const std::function<void()>& open, const std::function<void(QWidget*)>& answer)
+{
+    QTimer poll;
+    poll.setInterval(20);
+    QList<QPointer<QWidget>> answered;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (answered.contains(dialog)) {
+            dialog->close();
+            return;
+        }
+        answered << dialog;
+        answer(dialog);
+    });
+    poll.start();
+    open();
+    poll.stop();
+}
+
+// The key a user presses in a dialog goes to the control that has its focus.
+void Escape_In(QWidget* dialog)
+{
+    QWidget* to = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClick(to, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// Escape in every dialog of the menus closes it as its cancel or close
+// button does; the version dialog, which has only its OK, stays.
+TEST_F(Keys, EscapeClosesEachDialogOfTheMenusAsItsCancelButtonDoes)
+{
+    const struct {
+        const char* window;
+        const char* item;
+        bool closes;
+    } cases[] = {
+        {"User1", "mnuFUser", true},        {"ChaMast1", "mnuFChaMast", true}, {"DelMast1", "mnuFDelMast", true},
+        {"NewMast1", "mnuFNewMast", true},  {"EditTanni", "mnuFTanni", true},  {"POption1", "mnuFPOption", true},
+        {"MOption1", "mnuOMeisai", true},   {"Color", "mnuOColor", true},      {"Ver", "mnuHVer", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QAction* item = main->Item(QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        bool seen = false, stayed = false;
+        While_Modal([item] { item->trigger(); }, [&](QWidget* dialog) {
+            if (dialog->objectName() != QLatin1String(c.window))
+                return;
+            seen = true;
+            Escape_In(dialog);
+            stayed = dialog->isVisible();
+        });
+        if (!seen) {   // a window of the MDI area
+            ob::forms::Form* form = Shown(c.window);
+            ASSERT_NE(form, nullptr) << "did not open";
+            seen = true;
+            Escape_In(form);
+            stayed = form->isVisible() && form->IsLoaded();
+            if (stayed)
+                form->Unload();
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(stayed, !c.closes);
+        EXPECT_EQ(Shown(c.window) != nullptr, false) << "left open";
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'\n').toStdString();
+}
+
+// In a dialog with a grid, Escape first leaves the cell being typed in
+// (the cell keeps what it had), and only the next one closes the dialog.
+TEST_F(Keys, EscapeInADialogsGridFirstLeavesTheCellsEditor)
+{
+    bool editorClosed = false, stayedWithEditor = false, closedAfter = false;
+    QString cellAfter, cellBefore;
+    While_Modal([this] { main->Item(QStringLiteral("mnuFTanni"))->trigger(); }, [&](QWidget* dialog) {
+        auto* grid = dialog->findChild<ob::grid::FlexGrid*>();
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        grid->Select(1, 1);
+        cellBefore = grid->TextMatrix(1, 1);
+        QTest::keyClick(grid, Qt::Key_A);
+        ASSERT_NE(grid->Editor(), nullptr) << "a key opens the cell's editor";
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        QApplication::processEvents();
+        editorClosed = !grid->IsEditing();
+        stayedWithEditor = dialog->isVisible();
+        cellAfter = grid->TextMatrix(1, 1);
+        Escape_In(dialog);
+        closedAfter = !dialog->isVisible();
+    });
+    EXPECT_TRUE(editorClosed);
+    EXPECT_TRUE(stayedWithEditor);
+    EXPECT_EQ(cellAfter, cellBefore);
+    EXPECT_TRUE(closedAfter);
+}
+
+// The print selection and the print dialogs it opens: Escape closes each as
+// its キャンセル does, the print dialog giving the selection back.
+TEST_F(Keys, EscapeClosesThePrintSelectionAndItsPrintDialogs)
+{
+    New_Estimate();
+    main->Text1(0).setText(QStringLiteral("1,000,000"));
+    main->Command1_Click();
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
+    main->mnuFPrint_Click();
+    QApplication::processEvents();
+    PFont1* chooser = PFont1::Instance();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->isVisible());
+    const struct {
+        int button;
+        const char* dialog;
+        const char* caption;
+    } dialogs[] = {{1, "Print02", "見積書印刷"}, {3, "Print03", "実行予算書印刷"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        ASSERT_TRUE(chooser->Command1(d.button).isEnabled());
+        chooser->Command1(d.button).setFocus();
+        QTest::keyClick(&chooser->Command1(d.button), Qt::Key_Space);
+        QApplication::processEvents();
+        ob::forms::Form* dialog = Shown(d.dialog);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Caption(), QString::fromUtf8(d.caption));
+        Escape_In(dialog);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(Shown(d.dialog), nullptr);
+        EXPECT_TRUE(chooser->isVisible()) << "the selection stays for the next document";
+    }
+    Escape_In(chooser);
+    EXPECT_FALSE(chooser->IsLoaded() && chooser->isVisible());
+    EXPECT_EQ(PFont1_Open_flg, 0);
+}
+
+// Each screen and master button names its key in its tooltip, and the key
+// does what the button does: F8 opens the detail screen from the header,
+// F11 goes up (from level 1 it closes the screen), F7 and F5 likewise.
+TEST_F(Keys, TheScreenButtonsAreReachedByTheKeysTheirTooltipsName)
+{
+    const struct {
+        QPushButton* button;
+        const char16_t* tip;
+    } tips[] = {
+        {&main->Command2(3), u"見積一覧選択画面 (F5)"}, {&main->Command2(0), u"表紙見積概要入力画面 (F7)"},
+        {&main->Command2(1), u"内訳明細入力画面 (F8)"}, {&main->Command2(2), u"一つ上の階層に移動 (F11)"},
+        {&main->Command3(0), u"前のマスター (Alt+←)"},   {&main->Command3(1), u"次のマスター (Alt+→)"},
+    };
+    for (const auto& t : tips)
+        EXPECT_EQ(t.button->toolTip(), QString::fromUtf16(t.tip));
+
+    New_Estimate();
+    ASSERT_EQ(Main001_FLG, 1);
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1) << "F8 opens the detail screen";
+    EXPECT_EQ(Focus(), Main002::Instance()->vsFlexGrid1);
+    EXPECT_EQ(Kaisou, 1);
+    Press(Qt::Key_F11);
+    EXPECT_EQ(Main002_FLG, 0) << "F11 at level 1 closes it";
+    EXPECT_EQ(Main001_FLG, 1);
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    Press(Qt::Key_F7);
+    EXPECT_EQ(Main002_FLG, 0) << "F7 shows the header again";
+    Press(Qt::Key_F5);
+    EXPECT_EQ(SeleM1_FLG, 1) << "F5 shows the list";
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), Sub("SeleM1"));
+}
+
+// The master buttons: Ctrl+1 to Ctrl+6 press them, Alt+Right and Alt+Left
+// page them; the tooltip names the master and the key, and the button still
+// opens its own master.
+TEST_F(Keys, TheMasterButtonsArePressedAndPagedByKeys)
+{
+    main.reset();
+    FrameDb::Close();
+    QStringList names;
+    for (int i = 1; i <= 8; ++i)
+        names << QStringLiteral("マスター%1").arg(i);
+    MakeTanka(path("OBTanka10.mdb"), names);
+    Start();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    EXPECT_EQ(main->Command4(0).toolTip(), QStringLiteral("マスター1 (Ctrl+1)"));
+    EXPECT_EQ(main->Command4(5).toolTip(), QStringLiteral("マスター6 (Ctrl+6)"));
+    Press(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(Mast_Page, 2);
+    EXPECT_EQ(main->Command4(1).toolTip(), QStringLiteral("マスター8 (Ctrl+2)"));
+    EXPECT_EQ(main->Command4(2).toolTip(), QStringLiteral("未設定"));
+    Press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Mast_Page, 1);
+
+    prompter.answers = {ob::forms::Answer::Cancel};
+    Press(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("マスターファイル(マスター3)の編集を行いますか？")});
+}
+
+// Ctrl+Tab and Ctrl+F6 bring the next open child window forward with the
+// focus in it, Ctrl+Shift+Tab the one before, also from a box of the
+// header's tab pages, whose Tab walks only its own boxes.
+TEST_F(Keys, CtrlTabAndCtrlF6GoThroughTheOpenChildWindows)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    QMdiSubWindow* header = Sub("Main001");
+    QMdiSubWindow* detail = Sub("Main002");
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(main->mdiArea()->activeSubWindow(), detail);
+    // The open windows in the order they were opened (the list too, which
+    // stays open behind a header opened here without it).
+    std::vector<QMdiSubWindow*> open;
+    for (QMdiSubWindow* w : main->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible())
+            open.push_back(w);
+    ASSERT_GE(open.size(), 2u);
+    const auto place = [&] {
+        return int(std::find(open.begin(), open.end(), main->mdiArea()->activeSubWindow()) - open.begin());
+    };
+    const int n = int(open.size());
+    const int start = place();
+    ASSERT_LT(start, n);
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(place(), (start + 1) % n);
+    EXPECT_TRUE(main->mdiArea()->activeSubWindow()->isAncestorOf(Focus())) << "with the focus in it";
+    // From a box of the header's pages, whose own Tab stays among its boxes.
+    QLineEdit* box = Main001::Instance()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    main->mdiArea()->setActiveSubWindow(header);
+    box->setFocus();
+    Press(Qt::Key_F6, Qt::ControlModifier);
+    const int afterHeader = int(std::find(open.begin(), open.end(), header) - open.begin()) + 1;
+    EXPECT_EQ(place(), afterHeader % n);
+    EXPECT_TRUE(main->mdiArea()->activeSubWindow()->isAncestorOf(Focus()));
+    Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), header);
+    Press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(place(), (afterHeader - 2 + 2 * n) % n);
+    (void)detail;
+}
+
+// F6 moves the focus through the parts of the main window (the child
+// window, the tree, the estimate amount, the screen buttons) and back; Alt+K
+// goes to the estimate amount, whose Enter sets it.
+TEST_F(Keys, F6GoesThroughThePartsOfTheMainWindowAndAltKToTheAmount)
+{
+    New_Estimate();
+    ASSERT_TRUE(main->Text1(0).isEnabled());
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    QWidget* detail = Main002::Instance();
+    ASSERT_EQ(Focus(), Main002::Instance()->vsFlexGrid1);
+    ASSERT_TRUE(main->TreeView1->isEnabled());
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Focus(), main->TreeView1);
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Focus(), &main->Text1(0));
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Focus(), &main->Command2(3));
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Focus(), Main002::Instance()->vsFlexGrid1) << "back in the detail grid";
+    Press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), &main->Command2(3));
+    Press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), &main->Text1(0));
+    (void)detail;
+
+    Press(Qt::Key_K, Qt::AltModifier);
+    ASSERT_EQ(Focus(), &main->Text1(0));
+    Type(QStringLiteral("1234567"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("\u00A51,234,567"));
+}
+
+// The list shows what is stored: typing changes no cell (a space typed on
+// 見積番号 blanked it), and Enter opens the estimate of the row under the
+// cursor as 選　択 does.
+TEST_F(Keys, TheEstimateListTakesNoTypingAndEnterChoosesTheRow)
+{
+    Stored_Estimate(QStringLiteral("First"));
+    const int second = Stored_Estimate(QStringLiteral("Second"));
+    Show_List();
+    SeleM1& list = *SeleM1::Instance();
+    auto& g = *list.vsFlexGrid1;
+    ASSERT_EQ(g.Rows(), 3);
+    g.setFocus();
+    g.Select(2, SeleM1Columns::Col_Mitumori_No + 1);
+    const QString shown = g.TextMatrix(2, SeleM1Columns::Col_Mitumori_No + 1);
+    ASSERT_FALSE(shown.isEmpty());
+    Press(Qt::Key_Space);
+    Type(QStringLiteral("9x"));
+    Press(Qt::Key_Delete);
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(2, SeleM1Columns::Col_Mitumori_No + 1), shown);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Down);
+    ASSERT_EQ(g.Row(), 2);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Mitumori_No, second);
+    EXPECT_EQ(Main001_FLG, 1);
+    EXPECT_NE(SeleM1_FLG, 1) << "the list is hidden";
+}
+
+namespace S = Main002Columns::Sekisan;
+
+// Moves the grid's cursor to the column by the arrow keys.
+void Arrow_To_Column(ob::grid::FlexGrid& g, int col)
+{
+    for (int i = 0; i < 40 && g.Col() != col; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), g.Col() < col ? Qt::Key_Right : Qt::Key_Left);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(g.Col(), col);
+}
+void Arrow_To_Row(ob::grid::FlexGrid& g, int row)
+{
+    for (int i = 0; i < 40 && g.Row() != row; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), g.Row() < row ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(g.Row(), row);
+}
+
+// A whole estimate by keys alone: from the estimate list to a priced line
+// at level 3, back up to the header and the estimate amount, then 印刷.
+TEST_F(Keys, FromTheListToAPricedLineAtLevelThreeAndToPrintingByKeysAlone)
+{
+    const int no = Stored_Estimate(QStringLiteral("Keyboard House"));
+    Show_List();
+    ASSERT_EQ(SeleM1_FLG, 1);
+    main->activateWindow();
+    ASSERT_EQ(Focus(), SeleM1::Instance()->vsFlexGrid1) << "the shown list takes the keys";
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);   // 選　択
+    ASSERT_EQ(Mitumori_No, no);
+    ASSERT_EQ(Main001_FLG, 1);
+
+    Press(Qt::Key_F8);   // 内訳
+    ASSERT_EQ(Main002_FLG, 1);
+    auto& g = *Main002::Instance()->vsFlexGrid1;
+    ASSERT_EQ(Focus(), &g);
+    const struct {
+        const char* name;
+    } levels[] = {{"Kiso"}, {"Doko"}};
+    for (const auto& l : levels) {
+        Arrow_To_Row(g, 1);
+        Arrow_To_Column(g, S::Col_Meishou);
+        Type(QString::fromLatin1(l.name));
+        Press(Qt::Key_Return);
+        Arrow_To_Row(g, 1);
+        Press(Qt::Key_F12);   // down into the line
+    }
+    ASSERT_EQ(Kaisou, 3);
+    ASSERT_EQ(Focus(), &g);
+    Arrow_To_Row(g, 1);
+    Arrow_To_Column(g, S::Col_Meishou);
+    Type(QStringLiteral("Kussaku"));
+    Press(Qt::Key_Return);
+    Arrow_To_Row(g, 1);
+    Arrow_To_Column(g, S::Col_Suuryou);
+    Type(QStringLiteral("10"));
+    Press(Qt::Key_Return);
+    Arrow_To_Row(g, 1);
+    Arrow_To_Column(g, S::Col_Genka);
+    Type(QStringLiteral("1500"));
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(g.TextMatrix(1, S::Col_Genka_Kingaku).isEmpty()) << "the line is priced";
+    const QString path3 = KaisouPath;
+
+    Press(Qt::Key_F11);   // 上位
+    EXPECT_EQ(Kaisou, 2);
+    Press(Qt::Key_F11);
+    EXPECT_EQ(Kaisou, 1);
+    Press(Qt::Key_F7);   // 表紙
+    ASSERT_EQ(Main002_FLG, 0);
+    ASSERT_EQ(Main001_FLG, 1);
+
+    // The line at level 3 is stored with its amount.
+    ob::dao::Recordset rs = DB_Sekisan.openRecordset(
+        QStringLiteral("SELECT * FROM 積算2 WHERE 見積NO = %1 AND 階層 = 3").arg(no));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("Kussaku"));
+    EXPECT_EQ(rs[QStringLiteral("階層パス")].toText(), path3);
+    EXPECT_GT(rs[QStringLiteral("原価金額")].toDouble(), 0);
+    rs.close();
+
+    Press(Qt::Key_K, Qt::AltModifier);   // 見積金額
+    ASSERT_EQ(Focus(), &main->Text1(0));
+    Type(QStringLiteral("20000"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(main->Text1(0).text(), QStringLiteral("\u00A520,000"));
+
+    // 印刷 from the File menu, by its keys.
+    Press(Qt::Key_F, Qt::AltModifier);
+    QMenu* file = main->Menu(QStringLiteral("mnuFile"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isVisible()) << "Alt+F opens the File menu";
+    QAction* print = main->Item(QStringLiteral("mnuFPrint"));
+    for (int i = 0; i < 40 && file->activeAction() != print; ++i) {
+        QTest::keyClick(file, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(file->activeAction(), print);
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
+    QTest::keyClick(file, Qt::Key_Return);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    PFont1* chooser = PFont1::Instance();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible()) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(PFont1_Open_flg, 1);
+}
+
+// A level opened below a line of a level of more than a hundred lines
+// shows its own row numbers, and the tree marks the level shown once its
+// node exists, its parents opened.
+TEST_F(Keys, ALevelOpenedByKeyShowsItsOwnRowNumbersAndItsTreeNode)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    Main002& detail = *Main002::Instance();
+    auto& g = *detail.vsFlexGrid1;
+    for (int r = 1; r <= 130; ++r)
+        g.SetTextMatrix(r, S::Col_Meishou, QStringLiteral("L%1").arg(r));
+    detail.Reset_LineNo();
+    ASSERT_EQ(g.TextMatrix(130, 0), QStringLiteral("130"));
+    g.setFocus();
+    Arrow_To_Row(g, 1);
+    Press(Qt::Key_F12);
+    ASSERT_EQ(Kaisou, 2);
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(100, 0), QStringLiteral("100"));
+    EXPECT_EQ(g.TextMatrix(130, 0), QString()) << "no number of the level above";
+    EXPECT_EQ(g.TextMatrix(101, 0), QString());
+
+    // Level 2 gets a line; below it level 3, and below its line level 4:
+    // storing level 3 makes its node, which the tree shows at once.
+    const QString path2 = KaisouPath;
+    Arrow_To_Column(g, S::Col_Meishou);
+    Type(QStringLiteral("B"));
+    Press(Qt::Key_Return);
+    Arrow_To_Row(g, 1);
+    Press(Qt::Key_F12);
+    ASSERT_EQ(Kaisou, 3);
+    const QString path3 = KaisouPath;
+    Arrow_To_Column(g, S::Col_Meishou);
+    Type(QStringLiteral("C"));
+    Press(Qt::Key_Return);
+    Arrow_To_Row(g, 1);
+    Press(Qt::Key_F12);
+    ASSERT_EQ(Kaisou, 4);
+    ob::forms::KeyedTree& tree = *main->TreeView1;
+    const QString node3 = QStringLiteral("s") + path3;
+    ASSERT_TRUE(tree.Exists(node3));
+    EXPECT_EQ(tree.SelectedKey(), node3) << "the deepest level that has its node";
+    EXPECT_TRUE(tree.IsExpanded(QStringLiteral("s") + path2));
+    Press(Qt::Key_F11);
+    EXPECT_EQ(Kaisou, 3);
+    EXPECT_EQ(tree.SelectedKey(), node3);
+}
+
+} // namespace

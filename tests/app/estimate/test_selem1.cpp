@@ -344,17 +344,17 @@ TEST_F(ListTest, DeleteTakesTheSelectedRangeAndCancelKeepsEverything)
     EXPECT_EQ(Column(4), QStringList({"山田邸", "木村邸"}));
 }
 
-TEST_F(ListTest, KeyColumnCannotBeEdited)
+// The list shows what is stored: no cell opens an editor.
+TEST_F(ListTest, NoCellCanBeEdited)
 {
     Fill({Five, Five + 1});
     SeleM1::Open_List_RTN();
     auto& g = Grid();
-    g.Select(1, Columns::Col_Mitumori_No);
-    g.EditCell();
-    EXPECT_FALSE(g.IsEditing());
-    g.Select(1, Columns::Col_Kouji_Meishou);
-    g.EditCell();
-    EXPECT_TRUE(g.IsEditing());
+    for (int col : {int(Columns::Col_Mitumori_No), int(Columns::Col_Kouji_No), int(Columns::Col_Kouji_Meishou)}) {
+        g.Select(1, col);
+        g.EditCell();
+        EXPECT_FALSE(g.IsEditing()) << col;
+    }
 }
 
 TEST_F(ListTest, EmptyListChangesNothingAndLowersTheBusyFlag)

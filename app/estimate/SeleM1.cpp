@@ -454,8 +454,5 @@ void SeleM1::Open_List_RTN()
     }
     Show_List();
     CTLForm1::SeleM1_Size_RTN();
-    // The keys move the list's cursor at once: the grid has the focus.
-    if (SeleM1* list = Windows::Existing<SeleM1>(); list && list->isVisible())
-        list->vsFlexGrid1->setFocus(Qt::OtherFocusReason);
     DoEvents();
 }

@@ -476,8 +476,13 @@ TEST_F(Keys, FromTheListToAPricedLineAtLevelThreeAndToPrintingByKeysAlone)
     Show_List();
     ASSERT_EQ(SeleM1_FLG, 1);
     main->activateWindow();
-    ASSERT_EQ(Focus(), SeleM1::Instance()->vsFlexGrid1) << "the shown list takes the keys";
+    // Tab to the list's grid (a freshly shown list has no row under the cursor).
+    auto& list = *SeleM1::Instance()->vsFlexGrid1;
+    for (int i = 0; i < 10 && Focus() != &list; ++i)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), &list);
     Press(Qt::Key_Down);
+    ASSERT_EQ(list.Row(), 1);
     Press(Qt::Key_Return);   // 選　択
     ASSERT_EQ(Mitumori_No, no);
     ASSERT_EQ(Main001_FLG, 1);

@@ -179,12 +179,10 @@ TEST_F(CSVTimber, ALogIsStagedMovedWithItsVolumeAndSavedWithAZeroWidth)
     const QByteArray saved = frametest::ReadAll(dir + QStringLiteral("/rest.CSV"));
     EXPECT_EQ(saved, cp932(QStringLiteral("\"材種\",\"等級\",\"厚\",\"幅\",\"長\",\"数量\",\"原価(/ｍ3)\",\"単価(/ｍ3)\","
                                           "\"仕入原価(/ｍ3)\",\"備考\"\r\n"
-                                          "\"杉\",\"一等\",200,0,4,2,0,0,0,\"残り\"\r\n"
-                                          "\"\",\"\",0,0,0,0,0,0,0,\"\"\r\n")))
-        << saved.toStdString();
+                                          "\"杉\",\"一等\",200,0,4,2,0,0,0,\"残り\"\r\n")))
+        << "the rows left and no empty row after them: " << saved.toStdString();
 
-    // Read again: the same log; the empty row of the skipped line is now a
-    // row whose width and length are 0, and so a log too.
+    // Read again: the same log, and no other row that would read as one.
     w = stage(dir + QStringLiteral("/rest.CSV"), {},
               {"材種", "等級", "厚", "幅", "長", "数量", "原価(/ｍ3)", "単価(/ｍ3)", "仕入原価(/ｍ3)", "備考"});
     ASSERT_NE(w, nullptr);
@@ -192,7 +190,8 @@ TEST_F(CSVTimber, ALogIsStagedMovedWithItsVolumeAndSavedWithAZeroWidth)
     EXPECT_EQ(again.TextMatrix(1, W3::Col_Zaishu), QStringLiteral("杉"));
     EXPECT_TRUE(ticked(again, 1, W3::Col_Maruta));
     EXPECT_EQ(again.TextMatrix(1, W3::Col_Haba), QString());
-    EXPECT_TRUE(ticked(again, 2, W3::Col_Maruta));
+    for (int r = 2; r < again.Rows(); ++r)
+        EXPECT_FALSE(ticked(again, r, W3::Col_Maruta)) << r;
 }
 
 TEST_F(CSVTimber, TheUnitOptionsConvertWhileTheGridIsFilled)

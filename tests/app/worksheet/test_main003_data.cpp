@@ -530,4 +530,27 @@ TEST_F(WholeEstimate, EveryCellAnswersTheInputMethodByItsColumnsOption)
     }
 }
 
+// A word composed in 名称 of the row under the lines and not yet
+// committed, its editor opened by the word's first key (the grid keeps the
+// focus), then a click on another cell: the word is the row's, once.
+TEST_F(WholeEstimate, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    ASSERT_TRUE(t(2, 2).isEmpty());
+    ASSERT_TRUE(imeComposeInCell(grid(), 2, 2, QStringLiteral("ゆか"), Cell_Opening::First_Key));
+    clickCell(grid(), 1, 3);
+    EXPECT_EQ(t(2, 2), QStringLiteral("ゆか"));
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+    EXPECT_EQ(grid().Row(), 1);
+    EXPECT_EQ(grid().Col(), 3);
+}
+
 } // namespace

@@ -553,4 +553,23 @@ TEST_F(KKyaku1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = 'さっぽろ'"), 1);
 }
 
+// A word being composed when the rows are sorted by its column is stored
+// first and sorted with its row.
+TEST_F(KKyaku1Test, AWordBeingComposedIsSortedWithItsRow)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    ASSERT_EQ(grid().TextMatrix(1, Col_Kaisha), QStringLiteral("A社"));
+    ASSERT_TRUE(imeComposeInCell(grid(), 1, Col_Kaisha, QStringLiteral("わ社"), Cell_Opening::First_Key));
+    kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("a"), 0);
+    EXPECT_EQ(keys(), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(grid().TextMatrix(3, Col_Kaisha), QStringLiteral("わ社"));
+    EXPECT_FALSE(grid().IsEditing());
+    kkyaku1->Unload();
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("わ社"));
+}
+
 } // namespace

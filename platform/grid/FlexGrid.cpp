@@ -291,7 +291,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     vh->viewport()->installEventFilter(this);
     hh->viewport()->installEventFilter(this);
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) { commitComposition(); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                ob::forms::guardedSlot(QStringLiteral("FlexGrid"), QStringLiteral("ScrollBar_ActionTriggered"),
+                                       [this](int) { commitComposition(); }));
     ob::ime::ImeKeepComposition(this);
     SetBackColor(Qt::white);
 }

@@ -772,16 +772,16 @@ TEST_F(Main002Test, LiveTheFirstWordOfALineIsKeptWhenAnotherCellIsClicked)
     auto centre = [&](int r, int c) { return g().visualRect(g().model()->index(r - 1, c - 1)).center(); };
     IME_OFF_FLG1 = 0;
     g().setFocus();
-    g().ShowCell(2, S::Col_Meishou);
+    g().ShowCell(3, S::Col_Meishou);
     QTest::qWait(300);
     ASSERT_TRUE(liveFocusAndOpen(w.get()));
     const struct {
         int row, clickRow, clickCol;
         const char* keys;
         const char* word;
-    } cases[] = {{2, 2, S::Col_Kikaku, "yuka", "ゆか"},
-                 {3, 3, S::Col_Genka_Kingaku, "kabe", "かべ"},
-                 {4, 6, S::Col_Meishou, "hari", "はり"}};
+    } cases[] = {{3, 3, S::Col_Kikaku, "yuka", "ゆか"},
+                 {4, 4, S::Col_Genka_Kingaku, "kabe", "かべ"},
+                 {5, 7, S::Col_Meishou, "hari", "はり"}};
     for (const auto& c : cases) {
         QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(c.row, S::Col_Meishou));
         QTest::qWait(300);
@@ -796,6 +796,7 @@ TEST_F(Main002Test, LiveTheFirstWordOfALineIsKeptWhenAnotherCellIsClicked)
                     c.keys, c.row, int(editingBefore), qPrintable(before), c.clickRow, c.clickCol,
                     qPrintable(g().TextMatrix(c.row, S::Col_Meishou)), qPrintable(g().TextMatrix(c.clickRow, c.clickCol)));
         EXPECT_FALSE(editingBefore);
+        EXPECT_TRUE(before.isEmpty());
         EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), QString::fromUtf8(c.word));
         if (c.clickCol == S::Col_Meishou)
             EXPECT_TRUE(g().TextMatrix(c.clickRow, c.clickCol).isEmpty());

@@ -2,6 +2,7 @@
 // tax and bank settings, the rotation of the three profiles; files in CP932.
 #include "Declare1.h"
 #include "Keisan.h"
+#include "ProfileBoxes.h"
 #include "User1.h"
 #include "codepage/codepage.h"
 #include "folder_fixture.h"
@@ -267,6 +268,84 @@ TEST_F(User1Test, CancelKeepsTaxAndBankSettingsButNotTheProfile)
     EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"10.5", "1"}));
 }
 
+// The registration number: "T" and 13 digits, typed half- or full-width or
+// with a lower-case t, is kept in its half-width form; anything else is
+// refused by either button, naming the box, and nothing is written.
+TEST_F(User1Test, TheRegistrationNumberIsTAndThirteenDigitsKeptHalfWidthElseRefusedNamingTheBox)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"T1234567890123", "T1234567890123"},
+        {"t1234567890123", "T1234567890123"},
+        {"Ｔ１２３４５６７８９０１２３", "T1234567890123"},
+        {"ｔ1234567890123", "T1234567890123"},
+        {" T1234567890123\u3000", "T1234567890123"},
+        {"", ""},
+        {"T123456789012", nullptr},          // twelve digits
+        {"T12345678901234", nullptr},        // fourteen
+        {"1234567890123", nullptr},          // no T
+        {"T1234567890-23", nullptr},
+        {"T12345 7890123", nullptr},
+        {"X1234567890123", nullptr},
+        {"登録番号", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed).replace(QStringLiteral("\\u3000"), QString(QChar(0x3000)));
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(Profile_Boxes::Registration_Number(typed).has_value(), c.kept != nullptr);
+        for (int button : {0, 1}) {
+            Invoice_No = QStringLiteral("T9999999999999");
+            Write_Kouza_File(Kouza_File(), "", "", "", "T9999999999999");
+            const QByteArray before = folder.bytes("kouza.isu");
+            prompter.asked.clear();
+            User1 w;
+            w.Load();
+            w.Text7->setText(typed);
+            w.Command1_Click(button);
+            if (c.kept) {
+                EXPECT_FALSE(w.IsLoaded());
+                EXPECT_TRUE(prompter.asked.empty());
+                EXPECT_EQ(Invoice_No, QString::fromUtf8(c.kept));
+                EXPECT_EQ(folder.bytes("kouza.isu"), Cp932(QStringLiteral("\r\n\r\n\r\n%1\r\n").arg(QString::fromUtf8(c.kept))));
+            } else {
+                EXPECT_TRUE(w.IsLoaded());
+                ASSERT_EQ(prompter.asked.size(), 1u);
+                EXPECT_EQ(prompter.asked[0].text, "インボイス制度登録番号は「T」と13桁の数字で入力して下さい。");
+                EXPECT_EQ(prompter.asked[0].title, "注　意");
+                EXPECT_EQ(Invoice_No, "T9999999999999");
+                EXPECT_EQ(folder.bytes("kouza.isu"), before);
+                w.Unload();
+            }
+        }
+    }
+}
+
+// Each box takes what its block prints whole: the company lines 30
+// characters, the address and bank lines 40; typing more keeps the first.
+TEST_F(User1Test, EachBoxTakesTheLengthItsPrintedBlockHolds)
+{
+    User1 w;
+    w.Load();
+    struct Box {
+        QLineEdit* edit;
+        int length;
+    };
+    const Box boxes[] = {{&w.Text1(0), 30}, {&w.Text1(1), 30}, {&w.Text1(4), 40}, {&w.Text1(5), 40},
+                         {&w.Text1(6), 20}, {&w.Text1(7), 20}, {w.Text4, 40},     {w.Text5, 40},
+                         {w.Text6, 40},     {w.Text7, 16}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.edit->objectName().toStdString());
+        EXPECT_EQ(b.edit->maxLength(), b.length);
+        b.edit->clear();
+        b.edit->insert(QString(b.length + 5, QChar(0x6F22)));
+        EXPECT_EQ(b.edit->text(), QString(b.length, QChar(0x6F22)));
+    }
+    w.Unload();
+}
+
 TEST_F(User1Test, ProfilesRotateAndCloseBoxWritesNothing)
 {
     folder.write("SUser.dat", "\"3\"\r\n");
@@ -473,6 +552,124 @@ TEST_F(User1Test, ALogoThatDoesNotFitLeavesTheOldOne)
     w.Command1_Click(0);
     EXPECT_FALSE(w.IsLoaded());
     EXPECT_EQ(ob::testsupport::File_Bytes(Data_Path + "ULogo2.jpg"), ob::testsupport::File_Bytes(chosen));
+}
+
+} // namespace
+
+#include "grid/FlexGrid.h"
+#include "ime/Ime.h"
+#include "ime_typing.h"
+
+#include <QTest>
+
+namespace {
+
+// With the input method on, the postcode, telephone, fax and registration
+// number boxes take what is typed as it is typed: the input method is
+// closed in them. The name and address boxes compose.
+TEST_F(User1Test, NumberBoxesTakeTheirDigitsHalfWidthUnderTheInputMethod)
+{
+    using namespace ob::testsupport;
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QLineEdit* box;
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {&w.Text1(0), "kabe", "ｋａｂｅ"},
+        {&w.Text1(1), "kabe", "ｋａｂｅ"},
+        {&w.Text1(2), "123", "123"},
+        {&w.Text1(3), "4567", "4567"},
+        {&w.Text1(4), "kabe", "ｋａｂｅ"},
+        {&w.Text1(5), "kabe", "ｋａｂｅ"},
+        {&w.Text1(6), "011-222-3333", "011-222-3333"},
+        {&w.Text1(7), "011-222-4444", "011-222-4444"},
+        {w.Text7, "T1234567890123", "T1234567890123"},
+    };
+    for (const auto& c : cases) {
+        c.box->clear();
+        c.box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.box) << c.keys;
+        const bool composes = QString::fromUtf8(c.shown) != QString::fromLatin1(c.keys);
+        EXPECT_EQ(focusTakesInputMethod(), composes) << c.keys;
+        imeClear();
+        imeType(QString::fromLatin1(c.keys));
+        if (!imeComposing().isEmpty())
+            imeEnter();
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.keys;
+    }
+    w.Command1_Click(0);
+    const QStringList lines = Profile_Lines();
+    for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
+    EXPECT_EQ(Invoice_No, "T1234567890123");
+}
+
+// A name composed in the staff list and not yet committed, its editor
+// opened by the name's first key (the list keeps the focus), then a click
+// on another row: the name is the row's and the save writes it.
+TEST_F(User1Test, ANameBeingComposedInTheStaffListIsKeptWhenAnotherRowIsClicked)
+{
+    using namespace ob::testsupport;
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    IME_OFF_FLG1 = 0;
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    ASSERT_TRUE(imeComposeInCell(g, 2, 1, QStringLiteral("たなか"), Cell_Opening::First_Key));
+    clickCell(g, 4, 1);
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("たなか"));
+    EXPECT_TRUE(g.TextMatrix(4, 1).isEmpty());
+    if (g.IsEditing())
+        QTest::keyClick(g.Editor(), Qt::Key_Escape);
+    w.Command1_Click(0);
+    EXPECT_EQ(Tantou_List[1], QStringLiteral("たなか"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): digits
+// typed with the input method on are stored half-width in 〒番号, 電話番号,
+// ＦＡＸ番号 and the registration number; the company name is composed.
+TEST_F(User1Test, LiveNumberBoxesStoreTheirDigitsHalfWidth)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Text1(0).setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&w));
+    const struct {
+        QLineEdit* box;
+        const char* keys;
+    } cases[] = {{&w.Text1(0), "kabe"}, {&w.Text1(2), "123"},          {&w.Text1(3), "4567"},
+                 {&w.Text1(6), "011-222-3333"}, {&w.Text1(7), "011-222-4444"}, {w.Text7, "T1234567890123"}};
+    for (const auto& c : cases) {
+        c.box->setFocus();
+        QTest::qWait(300);
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(c.keys)}));
+        if (c.box == &w.Text1(0))
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));   // the input method commits
+        QTest::qWait(600);
+    }
+    w.Command1_Click(0);
+    const QStringList lines = Profile_Lines();
+    std::printf("stored in %s: %s\n", qPrintable(User_File_Name(2)), qPrintable(lines.mid(0, 6).join(u' ')));
+    std::printf("registration number: [%s]\n", qPrintable(Invoice_No));
+    EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("\"かべ")));
+    for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
+    EXPECT_EQ(Invoice_No, "T1234567890123");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ReportFit.h"
 
 #include "CWRObject.h"
+#include "ControlConstants.h"
 
 #include <QStringList>
 
@@ -110,7 +111,7 @@ Text_Fit::Own& Text_Fit::Own_Of(CWRObject& object, const QString& name)
         own.width = std::abs(object.Width());
         own.height = std::abs(object.Height());
         own.multiLine = object.MultiLine();
-        if (!own.multiLine && object.TextLayoutHorz() == 1)   // a figure, set to the right
+        if (!own.multiLine && object.TextLayoutHorz() == kt::control::wrTEXTLAYOUTHORZ_RIGHT)   // a figure
             own.smallest = kSmallest_Figure_Points;
         it = m_own.insert(name, own);
     }

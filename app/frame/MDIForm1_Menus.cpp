@@ -10,6 +10,7 @@
 #include "Keisan.h"
 #include "File2.h"
 #include "Keisan_Goukei.h"
+#include "Keisan_Shoukei.h"
 #include "Modu1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
@@ -986,8 +987,21 @@ void MDIForm1::mnuOSokohi_Click()
         if (Windows::Is_Shown(QStringLiteral("Main002")))   // the level could not be stored and the user kept it
             return;
     }
+    // Subtotals first, the deepest level first, so that the totals and
+    // everything printed read the same figures.
+    const QString title = QStringLiteral("総計再計算");
+    int mended = 0;
+    try {
+        mended = Keisan::Mend_Subtotals();
+    } catch (const ob::dao::DaoError& e) {
+        Keisan::Goukei_Keisan();
+        MsgBox(QStringLiteral("小計を修正できませんでした。\r\n") + e.description(), Buttons::OK, title);
+        return;
+    }
     Keisan::Goukei_Keisan();
-    MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
+    MsgBox(mended > 0 ? QStringLiteral("小計の行を %1 行修正しました。\r\n終了しました。").arg(mended)
+                      : QStringLiteral("終了しました。"),
+           Buttons::OK, title);
 }
 
 void MDIForm1::mnuOMeisai_Click()

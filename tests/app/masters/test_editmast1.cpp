@@ -134,6 +134,7 @@ TEST_F(EditMast1Test, TypedPricesAndSizesAreReadOrRefusedByTheirCell)
         {false, E::Col_Genka2, "abc", "500", "「原価2」には数値を入力して下さい。", 500},
         {false, E::Col_Genka3, "99999999999999999", "500", "「原価3」の値が大きすぎます。", 500},
         {false, E::Col_Genka1, "", "", "", 0},   // empty = 0
+        {false, E::Col_Genka2, "1.23456", "1.2346", "", 1.2346},   // shown as stored
         {true, EZ::Col_Atsu, "１０５", "105", "", 105},
         {true, EZ::Col_Atsu, "12abc", "150", "「厚(mm)」には数値を入力して下さい。", 150},
         {true, EZ::Col_Shiire, "１２３４", "1234", "", 1234},
@@ -226,6 +227,24 @@ TEST_F(EditMast1Test, PasteLeavesCellsWhoseNumbersDoNotRead)
                                                            "1 行目の「規格・仕様」は 60 文字までです。\n"
                                                            "1 行目の「単位」は 10 文字までです。\n"
                                                            "1 行目の「仕入原価」の値が大きすぎます。")});
+}
+
+// A size pasted whose volume cannot be computed is left out as a typed one
+// is, named by its row and column; the row keeps its size.
+TEST_F(EditMast1Test, APastedSizeBeyondTheVolumesArithmeticIsLeftOut)
+{
+    create(QStringLiteral("杉材"), true);
+    addRow(QStringLiteral("杉材"), 1,
+           {{QStringLiteral("材種"), QStringLiteral("杉")}, {QStringLiteral("厚"), 150},
+            {QStringLiteral("幅"), 12345678901234.0}, {QStringLiteral("長"), 12345678901234.0}});
+    open(QStringLiteral("杉材"));
+    prompter.asked.clear();
+    ob::forms::Clipboard::SetText(QStringLiteral("12345678901234\r\n"));
+    grid().Select(1, EZ::Col_Atsu);
+    editor->EditMast1_Get_Clipboard();
+    EXPECT_EQ(grid().TextMatrix(1, EZ::Col_Atsu), QStringLiteral("150"));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の欄は貼り付けませんでした。\n"
+                                                           "1 行目の「厚(mm)」の値が大きすぎます。")});
 }
 
 TEST_F(EditMast1Test, AnEditorThatDidNotOpenWritesNoTableWhenItCloses)

@@ -25,6 +25,8 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
+#include "HelpTopics.h"
+#include "help/HelpKey.h"
 #include "help/HtmlHelp.h"
 #include "runtime/text.h"
 
@@ -279,6 +281,8 @@ void MDIForm1::buildMenus()
     addItem(h, QStringLiteral("mnuHHelp"), QStringLiteral("ぺるもか　ヘルプ"), &MDIForm1::mnuHHelp_Click);
     h->addSeparator();
     addItem(h, QStringLiteral("mnuHVer"), QStringLiteral("バージョン情報"), &MDIForm1::mnuHVer_Click);
+    // F1 in any window: the help at that window's page.
+    ob::help::InstallHelpKey(this, [this](QWidget* receiver) { Help_Key(receiver); });
 
     // The three popup menus of the grid windows (never on the menu bar).
     QMenu* p1 = new QMenu(this);
@@ -791,6 +795,14 @@ void MDIForm1::mnuHHelp_Click()
 {
     QString error;
     if (!ob::help::DisplayTopic(this, Declare1::Help_File, &error))
+        MsgBox(error, Buttons::OK, Caution);
+}
+
+void MDIForm1::Help_Key(QWidget* receiver)
+{
+    Modu1::Get_ActiveForm_Name();
+    QString error;
+    if (!ob::help::DisplayTopic(this, Declare1::Help_File, Help_Topics::Topic_For(receiver, Declare1::Active_Form), &error))
         MsgBox(error, Buttons::OK, Caution);
 }
 

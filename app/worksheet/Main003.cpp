@@ -479,6 +479,8 @@ void Main003::Main003_Sort_RTN(const QString& Shori_flg, int Sort_Key)
     FlexGrid& g = *vsFlexGrid1;
     const bool byCursor = Shori_flg == QLatin1String("a") || Shori_flg == QLatin1String("d");
     const bool byKeys = Shori_flg == QLatin1String("aa") || Shori_flg == QLatin1String("dd");
+    // A cell being edited is stored, and checked, before its row moves.
+    g.FinishEdit();
     {
         ScopedFlag<int> busy(Set_Data_FLG, 1);
         int last = Search_Last_Row();

@@ -56,6 +56,9 @@ void GridData::SetRows(int n)
     touch();
     n = std::max(n, 0);
     m_rows.resize(size_t(n));
+    // A grid cut down to a fraction of its rows gives their room back.
+    if (m_rows.capacity() > 2 * m_rows.size() + 1024)
+        m_rows.shrink_to_fit();
     if (Rows() == 1 && Cols() == 1) {
         m_rows[0].reset();
         m_cols[0] = ColumnProps();

@@ -70,7 +70,7 @@ private:
     void Fill_From_Profile();
     void Enable_Profile(bool on);
     // The tax and bank settings as typed; false (told) when the tax percent
-    // is not usable.
+    // or the registration number is not usable.
     struct Typed_Settings {
         double percent = 0;
         int basis = 0;
@@ -78,6 +78,8 @@ private:
     };
     bool Typed_Settings_Of_Window(Typed_Settings& settings);
     static void Apply_Settings(const Typed_Settings& settings);
+    // Each box takes the length its printed block holds.
+    void Limit_Lengths();
     void Clear_Picture();
     bool Show_Picture(const QString& path);
     void Cell_Entered();

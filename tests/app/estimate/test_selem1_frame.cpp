@@ -123,7 +123,8 @@ TEST_F(SeleM1Frame, ASoundEstimateDatabaseIsListedWhateverKeepsTheListQueryFromB
         if (!disk.mounted())
             GTEST_SKIP() << "no file system of the test's own to fill";
         for (const char* f : {"OBSekisan10.mdb", "OBTanka10.mdb"})
-            ASSERT_TRUE(QFile::copy(path(f), disk.file(QString::fromUtf8(f))));
+            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).filePath(QString::fromUtf8(f)),
+                                    disk.file(QString::fromUtf8(f))));
         Three_Estimates_Without_List_Query(disk.file("OBSekisan10.mdb"));
         QDir::setCurrent(disk.path());
         disk.fill();

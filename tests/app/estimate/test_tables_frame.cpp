@@ -815,6 +815,11 @@ TEST_F(TablesFrame, ClosedTablesGiveTheirLinesBack)
     File2::Open_qdZaiseki1_1();
     Main001_FLG = 1;
     Set_Amount(QStringLiteral("2,000,000"));
+    // What the estimate's own recordsets hold once its lines are read stays.
+    {
+        SheetTable::Estimate_Reader warm;
+        ASSERT_EQ(warm.Lines(QStringLiteral("0"), 1).size(), 20000u);
+    }
     malloc_trim(0);
     const double before = double(mallinfo2().uordblks);
     double largest = 0;

@@ -258,7 +258,6 @@ TEST_F(Maintenance, AReadOnlyDatabaseIsLeftAlone)
             if (*c.chosen)
                 p.files.push_back(path(c.chosen));
             m.Item(QString::fromUtf8(c.item))->trigger();
-            std::fprintf(stderr, "%s\n", p.texts().join(u'|').toUtf8().constData());
             return p.texts().contains(c.expected);
         });
         QFile::setPermissions(dir.path(), rw | x);

@@ -180,9 +180,21 @@ QString New_Kept_Copy_Path(const QString& live, const QString& mark)
     const QString stem = li.completeBaseName() + mark + QLatin1Char('_')
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString suffix = QLatin1Char('.') + li.suffix();
-    QString path = li.absoluteDir().filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = li.absoluteDir().filePath(stem + QLatin1Char('_') + QString::number(n) + suffix);
+    const QDir dir = li.absoluteDir();
+    // Numbered after the highest number taken in that second, so that a
+    // copy never takes a name an older one left free (the names keep the
+    // order of the copies).
+    const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(stem)
+                                      + QStringLiteral("(?:_(\\d+))?") + QRegularExpression::escape(suffix) + u'$');
+    qlonglong highest = 0;
+    for (const QString& f : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch m = numbered.match(f);
+        if (m.hasMatch())
+            highest = std::max(highest, m.captured(1).isEmpty() ? 1 : m.captured(1).toLongLong());
+    }
+    QString path = dir.filePath(highest == 0 ? stem + suffix : stem + QLatin1Char('_') + QString::number(highest + 1) + suffix);
+    for (qlonglong n = highest + 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(stem + QLatin1Char('_') + QString::number(n) + suffix);
     return path;
 }
 

@@ -59,7 +59,8 @@ int Exit_Copy(const QString& source, const QString& target);
 // A new name beside `live` for a copy the program keeps of it before it is
 // replaced: "OBSekisan10.mdb" with mark "_復元前" gives
 // "OBSekisan10_復元前_20261218_093005.mdb" (the date and time), numbered
-// "…_2", "…_3" when that name is taken; no kept copy is ever overwritten.
+// "…_2", "…_3" after the highest number taken in that second; no kept copy is
+// ever overwritten, and the names keep the order of the copies.
 QString New_Kept_Copy_Path(const QString& live, const QString& mark);
 
 // The copies kept of `live` with `mark` (New_Kept_Copy_Path), oldest first.

@@ -48,7 +48,7 @@ void Bind_Program_Modules()
     };
     // In use: the list query made and every table of the estimate present.
     b.Sekisan_Ready = [] {
-        if (!Declare1::QD_Main001.isOpen())
+        if (!File1::Main001_Ready())
             return false;
         try {
             for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())

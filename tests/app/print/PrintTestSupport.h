@@ -92,6 +92,7 @@ struct Test_Module {
     bool fail = false;        // a template that cannot be loaded
     bool write_back = true;   // hands the next page number back
     bool escape = false;      // lets an error escape after its first page
+    bool refuse = false;      // answers False without a word, nothing sent
     int calls = 0;
     std::vector<int32_t> first_pages;
     std::vector<Print_Run::Print_Data> seen;
@@ -107,6 +108,8 @@ struct Test_Module {
             Print_Run::Show_No_Data();
             return false;
         }
+        if (refuse)
+            return false;
         const bool printing = mode == QStringLiteral("print");
         int32_t page = pageNo;
         try {

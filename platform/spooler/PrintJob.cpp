@@ -310,7 +310,9 @@ int PrintJob::sendReserved()
             written = cupsWriteRequestData(http, chunk.constData(), size_t(chunk.size())) == HTTP_STATUS_CONTINUE;
         }
         const ipp_status_t status = cupsFinishDocument(http, name.constData());
-        if (!written || status > IPP_STATUS_OK_CONFLICTING) {
+        // A spooler that gave no answer leaves the status as it was: the
+        // timeout tells.
+        if (!written || status > IPP_STATUS_OK_CONFLICTING || connection_->timedOut()) {
             error_ = QString::fromUtf8(cupsLastErrorString());
             NoteJobFailure(*connection_, name);
             return;

@@ -136,7 +136,7 @@ TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
     const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("エラーコード："))) << lines[0].toStdString();
-    EXPECT_FALSE(lines[0].contains(QStringLiteral("Command1_Click")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("エラーコード：12003   "))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("プリンターが応答しないため、印刷されていません。")))
         << lines[1].toStdString();
     EXPECT_EQ(watching.progress_shown, std::vector<int>{0}) << "the progress window goes before the message";

@@ -3,6 +3,7 @@
 #include "Declare1.h"
 #include "Modu1.h"
 #include "NumberInput.h"
+#include "ProfileBoxes.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -192,6 +193,7 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     label(QStringLiteral("インボイス制度登録番号"), 120, 8480, 2200, 300);
     Text7 = edit(2350, 8430, 3000, 330);
     Text7->setObjectName(QStringLiteral("Text7"));
+    Limit_Lengths();
 
     const QString c1[] = {QStringLiteral("登　録"), QStringLiteral("ｷｬﾝｾﾙ")};
     for (int i = 0; i < 2; ++i) {
@@ -203,6 +205,15 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     Command3->setObjectName(QStringLiteral("Command3"));
     placeTwips(Command3, 8000, 7100, 1300, 450);
     connect(Command3, &QPushButton::clicked, this, [this] { Guarded("Command3_Click", [this] { Command3_Click(); }); });
+}
+
+void User1::Limit_Lengths()
+{
+    for (int i = 0; i < 9; ++i)
+        Text1(i).setMaxLength(Profile_Boxes::kProfile_Lengths[i]);
+    for (QLineEdit* bank : {Text4, Text5, Text6})
+        bank->setMaxLength(Profile_Boxes::kBank_Line);
+    Text7->setMaxLength(Profile_Boxes::kRegistration_Number);
 }
 
 void User1::Form_Load()
@@ -464,10 +475,18 @@ bool User1::Save_Settings()
         Text3->setFocus();
         return false;
     }
+    const std::optional<QString> number = Profile_Boxes::Registration_Number(Text7->text());
+    if (!number) {
+        MsgBox(QStringLiteral("インボイス制度登録番号は「T」と13桁の数字で入力して下さい。"), Buttons::OK, Warning_Title,
+               Icon::Exclamation);
+        Text7->setFocus();
+        return false;
+    }
+    Text7->setText(*number);
     const int basis = Option1(1).isChecked() ? 1 : 0;
     QString message;
     if (!Write_Zeiritu_And_Kouza(Zeiritu_File(), percent, basis, Kouza_File(),
-                                 {Text4->text(), Text5->text(), Text6->text(), Text7->text()}, &message)) {
+                                 {Text4->text(), Text5->text(), Text6->text(), *number}, &message)) {
         MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
         return false;
     }
@@ -476,7 +495,7 @@ bool User1::Save_Settings()
     Kouza1 = Text4->text();
     Kouza2 = Text5->text();
     Kouza3 = Text6->text();
-    Invoice_No = Text7->text();
+    Invoice_No = *number;
     return true;
 }
 

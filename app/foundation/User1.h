@@ -68,6 +68,8 @@ private:
     void Fill_From_Profile();
     void Enable_Profile(bool on);
     bool Save_Settings();
+    // Each box takes the length its printed block holds.
+    void Limit_Lengths();
     void Clear_Picture();
     bool Show_Picture(const QString& path);
     void Cell_Entered();

@@ -40,18 +40,23 @@ QString Cover_Date(const QString& y, const QString& m, const QString& d)
     return out;
 }
 
-// The tax-rate line and the amount beside it with tax; the bank lines
-// always; the registration number only where the invoice states its tax.
+// The tax-rate line and the amount beside it, and the tax, wherever the
+// invoice states its tax: with tax, and with a registration number also
+// without it (a qualified invoice names its tax and the amount per rate);
+// the bank lines and the registration number always.
 void Write_Invoice_Lines(Page_Buffer& buffer, const Screen_Texts& s, const Block_Options& options)
 {
-    const bool tax = options.Zei_flg == 1;
-    if (tax) {
+    if (Invoice_States_Tax(options.Zei_flg, s.invoiceNo)) {
+        const auto& totals = s.totals;
         buffer.Field(QStringLiteral("Zei_6")) = Rate_Text(s.taxRate);
-        buffer.Field(QStringLiteral("Zei_7")) = buffer.Field(QStringLiteral("Zei_4"));
+        if (!totals[0].isEmpty())
+            buffer.Field(QStringLiteral("Zei_7")) = totals[0] + u'-';
+        if (!totals[1].isEmpty())
+            buffer.Field(QStringLiteral("Zei_5")) = totals[1] + u'-';
     }
     for (int i = 0; i < 3; ++i)
         buffer.Field(QStringLiteral("Furi") + QString::number(i + 1)) = s.kouza[size_t(i)];
-    buffer.Field(QStringLiteral("Furi5")) = tax ? s.invoiceNo : QString();
+    buffer.Field(QStringLiteral("Furi5")) = s.invoiceNo;
 }
 
 } // namespace
@@ -67,6 +72,8 @@ QString Invoice_Period_Text(const Screen_Texts& s)
     }
     return Period_Text(work, Date_Form::Header_Page);
 }
+
+bool Invoice_States_Tax(int32_t zeiFlg, const QString& invoiceNo) { return zeiFlg == 1 || !invoiceNo.isEmpty(); }
 
 QString Rate_Text(double taxRate)
 {

@@ -57,6 +57,12 @@ void Write_Block(Page_Buffer& buffer, const Block_Form& form, const Screen_Texts
 // (Text5(9) to (14)), each its planned date where its year is empty; in the
 // list-price mode (start hidden) the delivery date alone.
 QString Invoice_Period_Text(const Screen_Texts& s);
+// Whether an invoice prints its tax, the tax-rate line and the amount per
+// rate: with tax, and whenever it prints a registration number.
+bool Invoice_States_Tax(int32_t zeiFlg, const QString& invoiceNo);
+// The caption of the tax of an invoice printed without it, the tax to be
+// added.
+inline const QString kSeparate_Tax_Caption = QStringLiteral("消費税額（別途）");
 // The tax-rate line of an invoice: " 10%対象額" for 0.1.
 QString Rate_Text(double taxRate);
 // The fields an invoice adds to the block: "Zei_6", "Zei_7", "Furi1" …

@@ -66,12 +66,82 @@ bool Surely_Fits(const QString& text, double points, double widthMm, double heig
 
 } // namespace
 
-double Fit_Text(CWRObject& object, const QString& text, double largest, double smallest, double mmPerUnit)
+namespace {
+
+struct Trial {
+    bool whole = false;        // the rows lie wholly inside the box
+    bool ownRows = false;      // and every typed line keeps a row of its own
+};
+
+Trial Try(CWRObject& object, const QString& text, bool multiLine, double width, double height, double slack)
+{
+    const Needed needed = Laid_Out(object, text);
+    Trial t;
+    t.whole = needed.height <= height + slack && (multiLine || needed.width <= width + slack);
+    if (t.whole)
+        t.ownRows = !multiLine || needed.height <= Laid_Out(object, Row_Probe(text)).height + slack;
+    return t;
+}
+
+// Where a text may be cut: never inside a character of two units or
+// between the two halves of a line break.
+bool Cuts_Whole(const QString& text, qsizetype at)
+{
+    if (at <= 0 || at >= text.size())
+        return true;
+    if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+        return false;
+    return !(text[at] == QLatin1Char('\n') && text[at - 1] == QLatin1Char('\r'));
+}
+
+// The first `length` units of `text` and the mark, without the line breaks
+// and blanks the cut leaves at its end.
+QString Shortened(const QString& text, qsizetype length)
+{
+    QString head = text.left(length);
+    while (!head.isEmpty() && (head.back() == QLatin1Char('\r') || head.back() == QLatin1Char('\n') ||
+                               head.back() == QLatin1Char(' ') || head.back() == QChar(0x3000)))
+        head.chop(1);
+    return head + kShortened_Mark;
+}
+
+// The longest beginning of `text` that, with the mark, the box holds whole
+// at the object's present size; the mark alone, or nothing, when no
+// beginning does.
+QString Longest_Beginning(CWRObject& object, const QString& text, bool multiLine, double width, double height,
+                          double slack)
+{
+    qsizetype fits = 0, fails = text.size();   // the longest known to fit, the shortest known not to
+    while (fails - fits > 1) {
+        qsizetype middle = fits + (fails - fits) / 2;
+        while (middle > fits && !Cuts_Whole(text, middle))
+            --middle;
+        if (middle == fits) {
+            // No whole cut between them but one just above: try that.
+            middle = fits + 1;
+            while (middle < fails && !Cuts_Whole(text, middle))
+                ++middle;
+            if (middle >= fails)
+                break;
+        }
+        if (Try(object, Shortened(text, middle), multiLine, width, height, slack).whole)
+            fits = middle;
+        else
+            fails = middle;
+    }
+    const QString best = Shortened(text, fits);
+    if (fits > 0 || Try(object, best, multiLine, width, height, slack).whole)
+        return best;
+    return QString();
+}
+
+} // namespace
+
+Fitted Fit_Text(CWRObject& object, const QString& text, double largest, double smallest, double mmPerUnit)
 {
     const double width = std::abs(object.Width()), height = std::abs(object.Height());
     const bool multiLine = object.MultiLine();
     const double slack = 0.01 / mmPerUnit;
-    const QString probe = Row_Probe(text);
     // The sizes from the object's own down to the smallest, in half points.
     std::vector<double> sizes{largest};
     for (double p = std::ceil(largest * 2 - 1) / 2; p >= smallest; p -= 0.5)
@@ -79,25 +149,32 @@ double Fit_Text(CWRObject& object, const QString& text, double largest, double s
     double wrapped = 0;   // the largest size at which the text fits when a typed line wraps
     for (const double points : sizes) {
         object.setFontSize(points);
-        const double rows = multiLine ? Laid_Out(object, probe).height : 0;
-        const Needed needed = Laid_Out(object, text);
-        const bool whole = needed.height <= height + slack && (multiLine || needed.width <= width + slack);
-        if (!whole)
+        const Trial t = Try(object, text, multiLine, width, height, slack);
+        if (!t.whole)
             continue;
-        if (!multiLine || needed.height <= rows + slack)
-            return points;
+        if (t.ownRows) {
+            object.setText(text);   // the probe of the rows may be in it
+            return {points, text, false};
+        }
         if (!wrapped)
             wrapped = points;
     }
-    const double points = wrapped ? wrapped : std::min(largest, smallest);
+    if (wrapped) {
+        object.setFontSize(wrapped);
+        object.setText(text);
+        return {wrapped, text, false};
+    }
+    const double points = std::min(largest, smallest);
     object.setFontSize(points);
-    object.setText(text);
-    return points;
+    const QString shown = Longest_Beginning(object, text, multiLine, width, height, slack);
+    object.setText(shown);
+    return {points, shown, true};
 }
 
 void Text_Fit::Forget(double mmPerUnit)
 {
     m_own.clear();
+    m_shortened.clear();
     m_mmPerUnit = mmPerUnit;
 }
 
@@ -109,19 +186,15 @@ Text_Fit::Own& Text_Fit::Own_Of(CWRObject& object, const QString& name)
         own.points = own.current = object.FontSize();
         own.width = std::abs(object.Width());
         own.height = std::abs(object.Height());
-        own.multiLine = object.MultiLine();
-        if (!own.multiLine && object.TextLayoutHorz() == 1)   // a figure, set to the right
-            own.smallest = kSmallest_Figure_Points;
         it = m_own.insert(name, own);
     }
     return *it;
 }
 
-void Text_Fit::Write(CWRObject& object, const QString& name, const QString& text)
+bool Text_Fit::Write(CWRObject& object, const QString& name, const QString& text)
 {
     Own& own = Own_Of(object, name);
-    const bool sure = text.isEmpty() || own.points <= own.smallest ||
-                      Surely_Fits(text, own.points, own.width * m_mmPerUnit, own.height * m_mmPerUnit);
+    const bool sure = text.isEmpty() || Surely_Fits(text, own.points, own.width * m_mmPerUnit, own.height * m_mmPerUnit);
     if (sure) {
         if (own.current != own.points) {
             object.setFontSize(own.points);
@@ -129,14 +202,25 @@ void Text_Fit::Write(CWRObject& object, const QString& name, const QString& text
             own.held.reset();
         }
         if (own.held == text)
-            return;
+            return true;
         own.held.reset();   // until the object has taken it
         object.setText(text);
         own.held = text;
-        return;
+        return true;
     }
     own.held.reset();
-    own.current = Fit_Text(object, text, own.points, own.smallest, m_mmPerUnit);
+    const Fitted fitted = Fit_Text(object, text, own.points, kSmallest_Points, m_mmPerUnit);
+    own.current = fitted.points;
+    if (fitted.shortened)
+        m_shortened.push_back({name, text});
+    return !fitted.shortened;
+}
+
+std::vector<Shortened_Text> Text_Fit::Take_Shortened()
+{
+    std::vector<Shortened_Text> taken;
+    taken.swap(m_shortened);
+    return taken;
 }
 
 } // namespace Reports

@@ -50,6 +50,7 @@ std::shared_ptr<const Block_Page> Header_Page(const QStringList& families, bool 
         page->taxShown += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7"), QStringLiteral("Zei_8")};
         page->taxTexts += {QStringLiteral("Zei_6"), QStringLiteral("Zei_7")};
         page->logoReplacesName = false;
+        page->invoice = true;
     }
     return page;
 }

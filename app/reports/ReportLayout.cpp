@@ -4,6 +4,7 @@
 #include "ControlConstants.h"
 #include "CWRObject.h"
 #include "CWRReport.h"
+#include "ReportBlock.h"
 
 #include <QHash>
 #include <QImageReader>
@@ -143,20 +144,31 @@ void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buf
                      const QString& logoPath)
 {
     const std::shared_ptr<CWRObject> frame = Frame(report, page.layer, page.frameName);
+    const bool numbered = page.invoice && !buffer.Text(QStringLiteral("Furi5")).isEmpty();
+    // Without tax, an invoice with a registration number still states the
+    // tax, as tax to be added to the amount.
+    const bool separateTax = zeiFlg != 1 && numbered;
     if (zeiFlg == 1) {
         Child(*frame, QStringLiteral("Zei_1"))->setVisible(false);
+    } else if (separateTax) {
+        for (const QString& name : {QStringLiteral("Zei_2"), QStringLiteral("Zei_4")})
+            Child(*frame, name)->setVisible(false);
     } else {
         for (const QString& name : page.taxShown)
             Child(*frame, name)->setVisible(false);
     }
+    if (page.invoice && !numbered && zeiFlg == 1)
+        Child(*frame, QStringLiteral("Zei_8"))->setVisible(false);   // the number's caption
     if (!logoPath.isEmpty()) {
         Show_Logo(*Child(*frame, QStringLiteral("I_1")), logoPath);
         if (page.logoReplacesName)
             buffer.Field(QStringLiteral("U_1")).clear();
     }
     Text_Fit fit(Mm_Per_Unit(report));
+    if (separateTax)
+        fit.Write(*Child(*frame, QStringLiteral("Zei_3")), QStringLiteral("Zei_3"), kSeparate_Tax_Caption);
     for (const QString& name : page.texts) {
-        if (zeiFlg != 1 && page.taxTexts.contains(name))
+        if (zeiFlg != 1 && !separateTax && page.taxTexts.contains(name))
             continue;
         fit.Write(*Child(*frame, name), name, buffer.Text(name));
     }

@@ -83,10 +83,15 @@ struct Block_Page {
     QStringList taxShown{QStringLiteral("Zei_2"), QStringLiteral("Zei_3"), QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
     QStringList taxTexts{QStringLiteral("Zei_4"), QStringLiteral("Zei_5")};
     bool logoReplacesName = true;   // the invoices print the issuer's name beside the logo
+    // An invoice: with a registration number ("Furi5") it states its tax
+    // also without tax, the tax captioned as tax to be added.
+    bool invoice = false;
 };
 
 // The fill of a block page: with tax "Zei_1" hidden, without it the tax
-// objects; the logo (a full path, empty for none) into "I_1", which then
+// objects (an invoice with a registration number hides only the amount
+// without tax, which the amount shows, and captions the tax "Zei_3" as
+// tax to be added); the logo (a full path, empty for none) into "I_1", which then
 // takes the place of the company name "U_1" unless the page keeps it; then
 // the texts, each at the size that fits its box.
 void Fill_Block_Page(kt::control::CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,

@@ -10,7 +10,8 @@ const QStringList& Header_Keys()
     static const QStringList keys{"company",          "postcode",      "address",      "tel",  "fax",
                                   "bank1",            "bank2",         "bank3",        "invoice_no",
                                   "customer_company", "customer_name", "construction", "site", "outline",
-                                  "payment",          "logo"};
+                                  "payment",          "logo",          "customer_postcode", "customer_address",
+                                  "tax"};
     return keys;
 }
 
@@ -47,6 +48,8 @@ std::optional<QMap<QString, QString>> Header_From_File(const QByteArray& bytes, 
             if (reader.size().isEmpty() || (format != "bmp" && format != "jpeg" && format != "tiff"))
                 return fail(QStringLiteral("logo \"%1\" is no BMP, JPEG or TIFF picture").arg(value));
         }
+        if (key == QLatin1String("tax") && value != QLatin1String("0") && value != QLatin1String("1"))
+            return fail(QStringLiteral("tax is 1 (included) or 0 (not included), not \"%1\"").arg(value));
         values[key] = value;
     }
     return values;

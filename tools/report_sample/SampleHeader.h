@@ -2,7 +2,9 @@
 // of "key=value" lines, the company profile ("company", "postcode",
 // "address", "tel", "fax", "bank1" … "bank3", "invoice_no"; ";" as the user
 // types it for a line break), the estimate's customer ("customer_company",
-// "customer_name"), the header's texts ("construction", "site", "outline",
+// "customer_name", and on the invoices "customer_postcode",
+// "customer_address"), whether the amount includes the tax ("tax", 1 or 0;
+// 1 unless given), the header's texts ("construction", "site", "outline",
 // "payment") and a logo ("logo", a BMP, JPEG or TIFF picture, its path
 // relative to the file).
 #pragma once

@@ -25,7 +25,8 @@ void Replace(Print_Run::Print_Data& d, const QMap<QString, QString>& texts)
         {"bank1", &d.Kouza1},                {"bank2", &d.Kouza2},                {"bank3", &d.Kouza3},
         {"invoice_no", &d.Invoice_No},       {"customer_company", &d.Main001_Text2[1]},
         {"customer_name", &d.Main001_Text2[3]}, {"construction", &d.Main001_Text1[11]},
-        {"site", &d.Main001_Text5[0]},       {"outline", &d.Main001_Text5[1]}, {"payment", &d.Main001_Text5[2]}};
+        {"site", &d.Main001_Text5[0]},       {"outline", &d.Main001_Text5[1]}, {"payment", &d.Main001_Text5[2]},
+        {"customer_postcode", &d.Main001_Text2[4]}, {"customer_address", &d.Main001_Text2[5]}};
     for (const auto& [key, target] : targets) {
         const auto it = texts.find(QString::fromLatin1(key));
         if (it != texts.end())
@@ -91,7 +92,7 @@ void Take_Print_Data(const Estimate& e, int32_t kaipage, int16_t zero)
     Replace(d, e.replaced);
     d.Kaisha_Keishou = 1;
     d.Kokyaku_Keishou = 3;
-    d.Zei_flg = 1;
+    d.Zei_flg = e.replaced.value(QStringLiteral("tax"), QStringLiteral("1")) == QLatin1String("1") ? 1 : 0;
     d.Font_flg = QStringLiteral("G00");
     d.Font_Style = QStringLiteral("0");
     d.POption_Data = {QStringLiteral("0"), QStringLiteral("0")};

@@ -2,6 +2,7 @@
 // tax and bank settings, the rotation of the three profiles; files in CP932.
 #include "Declare1.h"
 #include "Keisan.h"
+#include "ProfileBoxes.h"
 #include "User1.h"
 #include "codepage/codepage.h"
 #include "folder_fixture.h"
@@ -265,6 +266,84 @@ TEST_F(User1Test, CancelKeepsTaxAndBankSettingsButNotTheProfile)
     EXPECT_FALSE(w3.IsLoaded());
     EXPECT_DOUBLE_EQ(Tax_Rate, 0.105);
     EXPECT_EQ(Read_Option_File(Zeiritu_File()), QStringList({"10.5", "1"}));
+}
+
+// The registration number: "T" and 13 digits, typed half- or full-width or
+// with a lower-case t, is kept in its half-width form; anything else is
+// refused by either button, naming the box, and nothing is written.
+TEST_F(User1Test, TheRegistrationNumberIsTAndThirteenDigitsKeptHalfWidthElseRefusedNamingTheBox)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"T1234567890123", "T1234567890123"},
+        {"t1234567890123", "T1234567890123"},
+        {"Ｔ１２３４５６７８９０１２３", "T1234567890123"},
+        {"ｔ1234567890123", "T1234567890123"},
+        {" T1234567890123\u3000", "T1234567890123"},
+        {"", ""},
+        {"T123456789012", nullptr},          // twelve digits
+        {"T12345678901234", nullptr},        // fourteen
+        {"1234567890123", nullptr},          // no T
+        {"T1234567890-23", nullptr},
+        {"T12345 7890123", nullptr},
+        {"X1234567890123", nullptr},
+        {"登録番号", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed).replace(QStringLiteral("\\u3000"), QString(QChar(0x3000)));
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(Profile_Boxes::Registration_Number(typed).has_value(), c.kept != nullptr);
+        for (int button : {0, 1}) {
+            Invoice_No = QStringLiteral("T9999999999999");
+            Write_Kouza_File(Kouza_File(), "", "", "", "T9999999999999");
+            const QByteArray before = folder.bytes("kouza.isu");
+            prompter.asked.clear();
+            User1 w;
+            w.Load();
+            w.Text7->setText(typed);
+            w.Command1_Click(button);
+            if (c.kept) {
+                EXPECT_FALSE(w.IsLoaded());
+                EXPECT_TRUE(prompter.asked.empty());
+                EXPECT_EQ(Invoice_No, QString::fromUtf8(c.kept));
+                EXPECT_EQ(folder.bytes("kouza.isu"), Cp932(QStringLiteral("\r\n\r\n\r\n%1\r\n").arg(QString::fromUtf8(c.kept))));
+            } else {
+                EXPECT_TRUE(w.IsLoaded());
+                ASSERT_EQ(prompter.asked.size(), 1u);
+                EXPECT_EQ(prompter.asked[0].text, "インボイス制度登録番号は「T」と13桁の数字で入力して下さい。");
+                EXPECT_EQ(prompter.asked[0].title, "注　意");
+                EXPECT_EQ(Invoice_No, "T9999999999999");
+                EXPECT_EQ(folder.bytes("kouza.isu"), before);
+                w.Unload();
+            }
+        }
+    }
+}
+
+// Each box takes what its block prints whole: the company lines 30
+// characters, the address and bank lines 40; typing more keeps the first.
+TEST_F(User1Test, EachBoxTakesTheLengthItsPrintedBlockHolds)
+{
+    User1 w;
+    w.Load();
+    struct Box {
+        QLineEdit* edit;
+        int length;
+    };
+    const Box boxes[] = {{&w.Text1(0), 30}, {&w.Text1(1), 30}, {&w.Text1(4), 40}, {&w.Text1(5), 40},
+                         {&w.Text1(6), 20}, {&w.Text1(7), 20}, {w.Text4, 40},     {w.Text5, 40},
+                         {w.Text6, 40},     {w.Text7, 16}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.edit->objectName().toStdString());
+        EXPECT_EQ(b.edit->maxLength(), b.length);
+        b.edit->clear();
+        b.edit->insert(QString(b.length + 5, QChar(0x6F22)));
+        EXPECT_EQ(b.edit->text(), QString(b.length, QChar(0x6F22)));
+    }
+    w.Unload();
 }
 
 TEST_F(User1Test, ProfilesRotateAndCloseBoxWritesNothing)

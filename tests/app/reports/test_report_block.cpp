@@ -175,19 +175,26 @@ TEST(ReportBlock, TheInvoicesBlockByTheTaxOption)
     s.kouza = {QStringLiteral("丁銀行"), QStringLiteral("普通 1234567"), QStringLiteral("ヘイコウムテン")};
     s.invoiceNo = QStringLiteral("T1234567890123");
     s.taxRate = 0.1;
-    for (const int32_t zei : {1, 0}) {
-        SCOPED_TRACE(zei);
-        Page_Buffer b = Buffer_For(config);
-        Write_Block(b, config.block, s, {0, 0, zei});
-        EXPECT_EQ(b.Text(QStringLiteral("Ko_7")), QStringLiteral("東京都渋谷区;1-2-3")) << "the address as typed";
-        EXPECT_EQ(b.Text(QStringLiteral("Ko_8")), QStringLiteral("〒150-0002"));
-        EXPECT_EQ(b.Text(QStringLiteral("Furi1")), QStringLiteral("丁銀行"));
-        EXPECT_EQ(b.Text(QStringLiteral("Furi2")), QStringLiteral("普通 1234567"));
-        EXPECT_EQ(b.Text(QStringLiteral("Furi3")), QStringLiteral("ヘイコウムテン"));
-        EXPECT_EQ(b.Text(QStringLiteral("Furi5")), zei == 1 ? s.invoiceNo : QString());
-        EXPECT_EQ(b.Text(QStringLiteral("Zei_6")), zei == 1 ? QStringLiteral(" 10%対象額") : QString());
-        EXPECT_EQ(b.Text(QStringLiteral("Zei_7")), zei == 1 ? QStringLiteral("¥1,000,000-") : QString());
-    }
+    // With a registration number the invoice states its tax whatever the
+    // option; without one only with tax.
+    for (const bool numbered : {true, false})
+        for (const int32_t zei : {1, 0}) {
+            SCOPED_TRACE(std::to_string(zei) + (numbered ? " numbered" : ""));
+            s.invoiceNo = numbered ? QStringLiteral("T1234567890123") : QString();
+            const bool stated = numbered || zei == 1;
+            Page_Buffer b = Buffer_For(config);
+            Write_Block(b, config.block, s, {0, 0, zei});
+            EXPECT_EQ(b.Text(QStringLiteral("Ko_7")), QStringLiteral("東京都渋谷区;1-2-3")) << "the address as typed";
+            EXPECT_EQ(b.Text(QStringLiteral("Ko_8")), QStringLiteral("〒150-0002"));
+            EXPECT_EQ(b.Text(QStringLiteral("Furi1")), QStringLiteral("丁銀行"));
+            EXPECT_EQ(b.Text(QStringLiteral("Furi2")), QStringLiteral("普通 1234567"));
+            EXPECT_EQ(b.Text(QStringLiteral("Furi3")), QStringLiteral("ヘイコウムテン"));
+            EXPECT_EQ(b.Text(QStringLiteral("Furi5")), s.invoiceNo);
+            EXPECT_EQ(b.Text(QStringLiteral("Zei_6")), stated ? QStringLiteral(" 10%対象額") : QString());
+            EXPECT_EQ(b.Text(QStringLiteral("Zei_7")), stated ? QStringLiteral("¥1,000,000-") : QString());
+            EXPECT_EQ(b.Text(QStringLiteral("Zei_5")), stated ? QStringLiteral("¥100,000-") : QString());
+            EXPECT_EQ(Invoice_States_Tax(zei, s.invoiceNo), stated);
+        }
     const std::pair<double, const char*> rates[] = {
         {0.1, " 10%対象額"}, {0.085, " 8.5%対象額"}, {0.07, " 7%対象額"}, {0.08, " 8%対象額"}, {0.125, " 12.5%対象額"}};
     for (const auto& [rate, text] : rates)

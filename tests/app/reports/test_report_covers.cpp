@@ -699,7 +699,7 @@ TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNu
     ASSERT_TRUE(Save_Logo(QStringLiteral("ULogo1.bmp")));
     const Estimate e = Build(Rows(10));
     const QStringList names{"Zei_1", "Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi1", "Furi2", "Furi3",
-                            "Furi5", "U_1",   "I_1",   "Ko_1",  "Ko_7",  "Ko_8",  "Zei_8"};
+                            "Furi5", "U_1",   "I_1",   "Ko_1",  "Ko_2",  "Ko_7",  "Ko_8",  "Zei_8"};
     for (const Invoice_Case& c : Invoice_Cases()) {
         const auto b = Object_Boxes(c.headerFile, names);
         const auto bank_lines = [&](const Pdf_Page& page) {
@@ -739,14 +739,41 @@ TEST_F(Covers, BothInvoicesStateTheRateItsAmountTheBankLinesAndTheRegistrationNu
             EXPECT_GT(Ink_In(image, b.at("I_1"), kDpi), 0) << "the logo prints";
         }
         {
-            SCOPED_TRACE(std::string(c.what) + " without tax");
+            // A registration number makes it a qualified invoice: the tax and
+            // the amount per rate print, the tax as tax to be added.
+            SCOPED_TRACE(std::string(c.what) + " without tax, with a registration number");
             Take_Invoice_Data(e, 0, 0.1);
+            Module_Run run;
+            const QString pdf = Pdf("invoice_block.pdf");
+            const auto pages = Print_One(c.module, pdf, run);
+            ASSERT_FALSE(pages.empty());
+            const Pdf_Page& page = pages[0];
+            EXPECT_EQ(Squeezed(Text_In(page, b.at("Ko_2"))), QStringLiteral("¥1,000,000-"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_1")), QStringLiteral("（消費税別途）"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_3")), QStringLiteral("消費税額（別途）"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_5")), QStringLiteral("¥100,000-"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_6")), QStringLiteral("10%対象額"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_7")), QStringLiteral("¥1,000,000-"));
+            EXPECT_EQ(Text_In(page, b.at("Zei_8")), QStringLiteral("登録番号"));
+            EXPECT_EQ(Text_In(page, b.at("Furi5")), QStringLiteral("T1234567890123"));
+            for (const char* hidden : {"Zei_2", "Zei_4"})
+                EXPECT_EQ(Text_In(page, b.at(hidden)), QString()) << hidden << ": the amount shows it";
+            bank_lines(page);
+        }
+        for (int zei : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (zei ? " with tax" : " without tax") + ", without a registration number");
+            Take_Invoice_Data(e, zei, 0.1, [](Print_Run::Print_Data& d) { d.Invoice_No.clear(); });
             Module_Run run;
             const auto pages = Print_One(c.module, Pdf("invoice_block.pdf"), run);
             ASSERT_FALSE(pages.empty());
-            for (const char* hidden : {"Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi5"})
-                EXPECT_EQ(Text_In(pages[0], b.at(hidden)), QString()) << hidden;
-            EXPECT_EQ(Text_In(pages[0], b.at("Zei_1")), QStringLiteral("（消費税別途）"));
+            if (zei == 0) {
+                for (const char* hidden : {"Zei_2", "Zei_3", "Zei_4", "Zei_5", "Zei_6", "Zei_7", "Furi5"})
+                    EXPECT_EQ(Text_In(pages[0], b.at(hidden)), QString()) << hidden;
+                EXPECT_EQ(Text_In(pages[0], b.at("Zei_1")), QStringLiteral("（消費税別途）"));
+            } else {
+                EXPECT_EQ(Text_In(pages[0], b.at("Zei_5")), QStringLiteral("¥100,000-"));
+                EXPECT_EQ(Text_In(pages[0], b.at("Zei_6")), QStringLiteral("10%対象額"));
+            }
             EXPECT_EQ(Text_In(pages[0], b.at("U_1")), QStringLiteral("丙工務店"));
             bank_lines(pages[0]);
             QString words;

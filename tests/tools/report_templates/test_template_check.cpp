@@ -558,15 +558,15 @@ std::string LayoutFault(KTObject30* o, uint16_t unit, const QString& text, bool 
 }
 
 // The fill's size rule on the kit's own layout: the object's own size, or
-// the largest below it, in half points down to 7 (a figure, which never
-// loses a digit, down to 5), at which the text lies whole inside the box.
+// the largest below it, in half points down to 5, at which the text lies
+// whole inside the box.
 // The fault at the smallest size when none does; the object keeps its own
 // size.
-std::string FaultAtEverySize(KTObject30* o, uint16_t unit, const QString& text, bool lines, bool figure = false)
+std::string FaultAtEverySize(KTObject30* o, uint16_t unit, const QString& text, bool lines, bool = false)
 {
     const float own = FontSize(o);
     std::vector<float> sizes{own};
-    for (float p = std::ceil(own * 2 - 1) / 2; p >= (figure ? 5 : 7); p -= 0.5f)
+    for (float p = std::ceil(own * 2 - 1) / 2; p >= 5; p -= 0.5f)
         sizes.push_back(p);
     std::string fault;
     for (const float points : sizes) {
@@ -611,6 +611,90 @@ TEST(Templates, EveryDataObjectLaysTheLongestTextsWhollyInsideItsBoxAtASizeThatF
                     }
         }
     }
+}
+
+// The texts of the full length the screens and the database take, for the
+// text objects that print them: a text that does not fit even at 5 points
+// prints the whole rows its box holds there. Every such box holds at least
+// one whole row at 5 points, every row the kit lays lies inside the line,
+// and the rows it breaks a long text into start at the top of the box.
+namespace {
+
+// The full lengths: 名称, 規格・仕様 and 備考 100, 単位 10; 工事名称 100,
+// 現場地番 200, 工事概要 100, 支払条件 80; the customer's names 80 and
+// address 120.
+int Full_Length(const TemplateEntry& e, const QString& name)
+{
+    static const std::map<QString, int> lines{{"M_", 100}, {"K_", 100}, {"Te_", 100}, {"T_", 10}};
+    for (const auto& [family, length] : lines)
+        if (e.families.contains(family) && name.startsWith(family) && name.mid(family.size()).toInt() > 0)
+            return length;
+    const bool invoice = e.singles.contains(QStringLiteral("Furi5"));
+    const QString n = name.startsWith(QLatin1String("Ko_")) ? QStringLiteral("K_") + name.mid(3) : name;
+    static const std::map<QString, int> block{{"K_1", 160}, {"K_3", 100}, {"K_4", 200}, {"K_5", 100}};
+    if (const auto it = block.find(n); it != block.end() && e.singles.contains(name))
+        return it->second;
+    if (n == QLatin1String("K_7") && e.singles.contains(name))
+        return invoice ? 120 : 80;
+    return 0;
+}
+
+// What keeps a box from printing whole rows of a long text at 5 points.
+std::string Rows_Fault(KTObject30* o, uint16_t unit, const QString& text)
+{
+    const float own = FontSize(o);
+    SetFontSize(o, 5);
+    SetText(o, text);
+    RenderAlone(o, unit, 300, 0, nullptr);
+    std::string fault;
+    wr::WRText30* t = TextObject(o);
+    if (!t || !t->GetRowTable()) {
+        fault = "not laid out";
+    } else {
+        const auto& rows = t->GetRowTable();
+        const wr::WRTextMetrics& m = t->GetTextMetrics();
+        const KTRect r = RectOf(o);
+        const int32_t H = std::abs(LayoutUnits(r.bottom - r.top, unit)) - m.marginTop - m.marginBottom;
+        if (rows->lineHeight > H)
+            fault = "a row of " + std::to_string(rows->lineHeight) + " units in a box of " + std::to_string(H);
+        for (const wr::WRRowRecord& row : rows->rows)
+            if (fault.empty() && row.content > row.content + row.remaining + 2 * std::max(row.count - 1, 0))
+                fault = "a row longer than its line";
+    }
+    SetFontSize(o, own);
+    return fault;
+}
+
+} // namespace
+
+TEST(Templates, AtFivePointsEveryBoxOfAFullLengthTextHoldsAWholeRowInsideItsLine)
+{
+    const QString kanji = QString(200, QChar(0x6F22));
+    const QString half = QStringLiteral("Aluminium sash W1820xH2000 (Low-E), ").repeated(6);
+    int checked = 0;
+    for (const TemplateEntry& e : Inventory()) {
+        for (bool q : {false, true}) {
+            SCOPED_TRACE(FileName(e, q).toStdString());
+            KTReport30* report = GeneratedTemplates::instance().load(FileName(e, q));
+            ASSERT_NE(report, nullptr);
+            QStringList names = e.singles;
+            for (const QString& family : e.families)
+                for (int line = 1; line <= e.lines; ++line)
+                    names << LineObject(family, line);
+            for (const QString& name : names) {
+                const int length = Full_Length(e, name);
+                if (length == 0)
+                    continue;
+                KTObject30* o = FindDataObject(report, e, name);
+                ASSERT_NE(o, nullptr) << name.toStdString();
+                for (const QString& text : {kanji.left(length), half.left(length)}) {
+                    EXPECT_EQ(Rows_Fault(o, e.unit, text), "") << name.toStdString() << " \"" << text.toStdString() << "\"";
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // A run of half-width letters, digits and their signs moves whole to the

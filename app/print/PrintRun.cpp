@@ -236,16 +236,13 @@ void Close()
     if (!WR_Printer)
         return;
     const std::shared_ptr<CWRPrinter> printer = WR_Printer;
-    WR_Printer = nullptr;
     const bool sent = g_pages_printed > 0;
     Declare1::Printer_Open_flg = false;
     // A run that sent no page is abandoned: no blank sheet, no empty file.
-    try {
-        printer->ClosePrinter(sent);
-    } catch (...) {
-        Absorbed([&] { printer->Delete(); });
-        throw;
-    }
+    // A job the spooler did not take leaves the printer to the failure
+    // path, which reads the control's error before the printer goes.
+    printer->ClosePrinter(sent);
+    WR_Printer = nullptr;
     printer->Delete();
 }
 

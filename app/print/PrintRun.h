@@ -127,7 +127,9 @@ QString Cell(int row, int col);
 // Throws what the control raises.
 void Open(const QString& mode, const std::function<int32_t()>& show_host);
 // Ends the job when a printer is held: printed when a page was sent,
-// abandoned when none was. Never touches the preview.
+// abandoned when none was. Never touches the preview. When the spooler
+// does not take the job it raises with the printer still held, for the
+// failure path (Driver_Failure) to report and take down.
 void Close();
 // The unload of a dialog: the preview deleted, an open printer abandoned
 // and deleted; nothing raised.

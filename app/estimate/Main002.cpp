@@ -244,6 +244,7 @@ Main002::Main002(QWidget* parent)
     // A field that is no number for its cell, or longer than its field, is
     // left out and told after the paste.
     h.pasteField = [this](int r, int c, QString& field) {
+        m_pasteOld = vsFlexGrid1->TextMatrix(r, c);
         const QString caption = ob::rt::Trim(vsFlexGrid1->TextMatrix(0, c));
         if (vsFlexGrid1->ColDataType(c) != DataType::Text) {
             const Number_Input::Reading typed =
@@ -261,10 +262,11 @@ Main002::Main002(QWidget* parent)
     h.afterPasteCell = [this](int r, int c) {
         if (c < First_Calc_Col)
             return;
+        const Main002Keisan::Edit_Before before{m_pasteOld, &m_pasteLeft};
         if (sekisan())
-            Sekisan_Keisan(r, c);
+            Sekisan_Keisan(r, c, &before);
         else
-            Zaiseki_Keisan(r, c);
+            Zaiseki_Keisan(r, c, &before);
     };
     h.afterCut = [this](int r1, int r2, int, int c2) {
         if (c2 < First_Calc_Col)
@@ -910,12 +912,15 @@ void Main002::Set_Data_RTN2_Zaiseki()
 
 // ---- Line calculations -------------------------------------------------------------
 
-void Main002::Sekisan_Keisan(int Row, int Col) { Calc.Sekisan_Keisan(Row, Col); }
+void Main002::Sekisan_Keisan(int Row, int Col, const Main002Keisan::Edit_Before* before)
+{
+    Calc.Sekisan_Keisan(Row, Col, before);
+}
 
-void Main002::Zaiseki_Keisan(int Row, int Col)
+void Main002::Zaiseki_Keisan(int Row, int Col, const Main002Keisan::Edit_Before* before)
 {
     ScopedFlag<int> busy(Grid_Busy_FLG, 1);
-    Calc.Zaiseki_Keisan(Row, Col);
+    Calc.Zaiseki_Keisan(Row, Col, before);
     vsFlexGrid1->Select(Row, Col);
 }
 
@@ -1242,10 +1247,11 @@ void Main002::vsFlexGrid1_AfterEdit(int Row, int Col)
     if (!acceptNumberCell(Row, Col, old, false))
         return;
     const int r = vsFlexGrid1->Row();
+    const Main002Keisan::Edit_Before before{r == Row ? old : vsFlexGrid1->TextMatrix(r, Col), nullptr};
     if (sekisan())
-        Sekisan_Keisan(r, Col);
+        Sekisan_Keisan(r, Col, &before);
     else
-        Zaiseki_Keisan(r, Col);
+        Zaiseki_Keisan(r, Col, &before);
 }
 
 void Main002::vsFlexGrid1_DblClick()

@@ -75,8 +75,8 @@ public:
     void Set_from_Dentaku();
 
     // Line calculations.
-    void Sekisan_Keisan(int Row, int Col);
-    void Zaiseki_Keisan(int Row, int Col);
+    void Sekisan_Keisan(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr);
+    void Zaiseki_Keisan(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr);
     void Uritanka_Marume_RTN(ob::rt::Money Price, ob::rt::Money& Result) { Main002Keisan::Uritanka_Marume_RTN(Price, Result); }
     void Goukei_Saikeisan();
 
@@ -205,6 +205,7 @@ private:
     QString m_editOld;            // the text of the cell whose edit started last
     int m_editRow = -1, m_editCol = -1;
     Number_Input::Paste_Left_Cells m_pasteLeft;   // the cells a paste left as they were
+    QString m_pasteOld;                           // what the cell being pasted into held
 };
 
 // Registers, under the names the main window calls ("Main002.Show",

@@ -138,12 +138,19 @@ Number_Input::Reading Main002Keisan::Number_Cell(const QString& typed, bool doub
     // digits would read as 0, a price beyond the money range (of 309 digits
     // too) would be kept as text that reads as 0.
     const auto range = doubleColumn ? Number_Input::Range::Double : Number_Input::Range::Money;
-    if (Number_Input::Read(*plain, range).status == Status::Too_Large) {
+    const Number_Input::Reading read = Number_Input::Read(*plain, range);
+    if (read.status == Status::Too_Large) {
         r.status = Status::Too_Large;
         return r;
     }
     r.status = plain->isEmpty() ? Status::Empty : Status::Number;
     r.text = *plain;
+    // A price shows what the line stores: to the ten-thousandth.
+    if (!doubleColumn && read.status == Status::Number) {
+        r.money = read.money;
+        r.value = read.value;
+        r.text = read.money.toString();
+    }
     return r;
 }
 
@@ -520,12 +527,25 @@ bool Main002Keisan::runOrUndo(int r, const std::function<void()>& calculation)
     }
 }
 
-void Main002Keisan::calculateEdit(int r, int c, const std::function<void()>& calculation)
+void Main002Keisan::calculateEdit(int r, int c, const std::function<void()>& calculation, const Edit_Before* before)
 {
     if (!runOrUndo(r, calculation)) {
-        warn(Overflow);
-        m_cells->SetTextMatrix(r, c, QString());
-        runOrUndo(r, calculation);
+        if (!before) {
+            warn(Overflow);
+            m_cells->SetTextMatrix(r, c, QString());
+            runOrUndo(r, calculation);
+        } else {
+            // The line as it was before the edit: its figures are those of
+            // the text the cell held.
+            m_cells->SetTextMatrix(r, c, before->text);
+            Number_Input::Reading refused;
+            refused.status = Number_Input::Status::Too_Large;
+            const QString caption = ob::rt::Trim(m_cells->TextMatrix(0, c));
+            if (before->pasteLeft)
+                before->pasteLeft->Add(refused, r, caption);
+            else
+                warn(Number_Input::Cell_Message(refused, caption));
+        }
     }
     Follow_Level_Lines();
 }
@@ -556,14 +576,14 @@ void Main002Keisan::zaisekiSteps(int Row, int Col)
     }
 }
 
-void Main002Keisan::Sekisan_Keisan(int Row, int Col)
+void Main002Keisan::Sekisan_Keisan(int Row, int Col, const Edit_Before* before)
 {
-    calculateEdit(Row, Col, [&] { sekisanSteps(Row, Col); });
+    calculateEdit(Row, Col, [&] { sekisanSteps(Row, Col); }, before);
 }
 
-void Main002Keisan::Zaiseki_Keisan(int Row, int Col)
+void Main002Keisan::Zaiseki_Keisan(int Row, int Col, const Edit_Before* before)
 {
-    calculateEdit(Row, Col, [&] { zaisekiSteps(Row, Col); });
+    calculateEdit(Row, Col, [&] { zaisekiSteps(Row, Col); }, before);
 }
 
 bool Main002Keisan::Try_Keisan(bool timber, int Row, int Col)

@@ -59,8 +59,17 @@ public:
     // Box k of the totals panel gets a text (set by the screen).
     std::function<void(int box, const QString& text)> Show_Box;
 
-    void Sekisan_Keisan(int Row, int Col);
-    void Zaiseki_Keisan(int Row, int Col);
+    // What cell (Row, Col) held before the edit being calculated. An edit
+    // whose amounts would leave the money range gives the cell back its text
+    // and leaves the line's figures as they were; the column is named, in a
+    // message of its own or, for a paste, among the cells the paste left.
+    struct Edit_Before {
+        QString text;
+        Number_Input::Paste_Left_Cells* pasteLeft = nullptr;
+    };
+    // Without what the cell held, an overflowing edit empties the cell.
+    void Sekisan_Keisan(int Row, int Col, const Edit_Before* before = nullptr);
+    void Zaiseki_Keisan(int Row, int Col, const Edit_Before* before = nullptr);
     // The same calculation of a standard (timber false) or timber line run
     // quietly: false when a figure overflows, the row's cells and the totals
     // then as they were before it. Nothing is told or taken out.
@@ -155,7 +164,7 @@ private:
     bool runOrUndo(int r, const std::function<void()>& calculation);
     // The calculation after an edit of (r, c): an edit that overflows is
     // told, taken out and the line calculated without it.
-    void calculateEdit(int r, int c, const std::function<void()>& calculation);
+    void calculateEdit(int r, int c, const std::function<void()>& calculation, const Edit_Before* before);
 
     GridWindow::Cells* m_cells;
     const Layout* m_sekisan = &Sekisan;

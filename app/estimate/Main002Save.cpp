@@ -14,6 +14,7 @@
 #include "File2.h"
 #include "Keisan.h"
 #include "Keisan_Goukei.h"
+#include "Keisan_Shoukei.h"
 #include "Main002Columns.h"
 #include "Modu1Tree.h"
 
@@ -40,7 +41,6 @@ namespace {
 constexpr int Key_Col = Main002Columns::Sekisan::Col_ID;   // the record key, in both layouts
 static_assert(Main002Columns::Zaiseki::Col_ID == Key_Col);
 
-const QString Subtotal_Text = QStringLiteral("****  小計  ****");
 
 struct Save_Field {
     QString field;
@@ -168,83 +168,13 @@ int parentId(const QString& path, int kaisou)
     return 0;
 }
 
-Money rounded(double v)
-{
-    double r = 0;
-    if (MOption_Data[0] == QLatin1String("1"))
-        Keisan::Kirisute_RTN(v, -1, r);
-    else if (MOption_Data[0] == QLatin1String("2"))
-        Keisan::Kiriage_RTN(v, -1, r);
-    else
-        Keisan::Shishagonyu_RTN(v, -1, r);
-    return Money::fromDouble(r);
-}
-
-double rate(Money amount, Money cost)
-{
-    double r = 0;
-    Keisan::Riekiritu_Keisan2(amount, cost, r);
-    return r;
-}
-
 // Writes the level totals S into the parent line, which the recordset is
 // editing: a composite item when the level is grouped, else its subtotal.
 void rollUp(ob::dao::Recordset& p, const Totals& S, bool timber)
 {
-    auto set = [&](const char* f, Money m) { p[QString::fromUtf8(f)].setMoney(m); };
-    auto setD = [&](const char* f, double d) { p[QString::fromUtf8(f)].setValue(d); };
-    const bool listBase = MOption_Data[7] == QLatin1String("1");
-    const Money costSum = S[0], amountSum = S[1], profitSum = S[2], purchaseSum = S[3], finalSum = S[4];
-    if (Group_FLG == 1) {
-        const bool wasComposite = !p[QStringLiteral("子")].isNull() && p[QStringLiteral("子")].toLong() == 2;
-        p[QStringLiteral("子")].setValue(2);
-        set("原価", costSum);
-        set("単価", amountSum);
-        set("売単価", amountSum);
-        set("仕入原価", purchaseSum);
-        ob::dao::Field qf = p[QStringLiteral("数量")];
-        double q = qf.isNull() ? 0 : qf.toDouble();
-        // A parent that was a subtotal has no quantity: as a composite item
-        // it stands once for its level, so the level's amount stays in the
-        // estimate.
-        if (q == 0 && !wasComposite) {
-            q = 1;
-            qf.setValue(q);
-        }
-        if (q != 0) {
-            const Money cost = rounded(costSum.toDouble() * q), amount = rounded(amountSum.toDouble() * q),
-                        purchase = rounded(purchaseSum.toDouble() * q);
-            set("原価金額", cost);
-            set("金額", amount);
-            set("利益", amount - cost);
-            set("仕入原価金額", purchase);
-            set("最終利益", amount - purchase);
-            setD("利益率", listBase ? -rate(amount, cost) : rate(amount, cost));
-            setD("最終利益率", rate(amount, purchase));
-        } else {
-            for (const char* f : Sum_Fields)
-                set(f, Money());
-            setD("利益率", rate(amountSum, costSum));
-            setD("最終利益率", rate(amountSum, purchaseSum));
-        }
-    } else {
-        p[QStringLiteral("子")].setValue(1);
-        p[QStringLiteral("規格・仕様")].setValue(Subtotal_Text);
-        setD("数量", 0);
-        for (const char* f : {"原価", "単価", "売単価", "仕入原価"})
-            set(f, Money());
-        set("原価金額", costSum);
-        set("金額", amountSum);
-        set("利益", profitSum);
-        set("仕入原価金額", purchaseSum);
-        set("最終利益", finalSum);
-        setD("利益率", listBase ? -rate(amountSum, costSum) : rate(amountSum, costSum));
-        setD("最終利益率", rate(amountSum, purchaseSum));
-        if (!timber)
-            for (const char* f : {"分類_1", "分類_2", "分類_3"})
-                p[QString::fromUtf8(f)].setValue(0);
-    }
-    p[QStringLiteral("材積_FLG")].setValue(timber ? 1 : 0);
+    const bool wasComposite = !p[QStringLiteral("子")].isNull() && p[QStringLiteral("子")].toLong() == 2;
+    const ob::dao::Field qf = p[QStringLiteral("数量")];
+    Keisan::Write(p, Keisan::Rolled_Up(S, Group_FLG == 1, timber, qf.isNull() ? 0 : qf.toDouble(), wasComposite));
 }
 
 // The parent of a detail level that lost all its lines becomes a plain line.
@@ -617,6 +547,10 @@ bool Main002::storeLevel(bool timber)
             } else {
                 newParent = false;
             }
+            // The lines above the parent take the change too, so that every
+            // subtotal up to level 1 adds up to what its level holds.
+            if (parentPath != QLatin1String("0"))
+                Keisan::Carry_Up(p, pid);
             if (Main002::Row_Stored)
                 Main002::Row_Stored(0);
         });

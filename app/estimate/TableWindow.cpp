@@ -1,6 +1,7 @@
 #include "TableWindow.h"
 
 #include "Keisan_Goukei.h"
+#include "Keisan_Shoukei.h"
 #include "MainWindowServices.h"
 #include "Modu1.h"
 #include "Modu1Color.h"
@@ -168,6 +169,8 @@ void Table_Window::Show_Maximized()
 
 bool Table_Window::Set_Data_RTN_Sekisan()
 {
+    // Every subtotal as its level adds up, before anything is read.
+    Keisan::Mend_Before_Reading(Title);
     SheetTable::Estimate_Reader reader;
     return Build(reader, SheetTable::Estimate_Reader::Has_Lines(), SheetTable::Estimate_Reader::Line_Count());
 }

@@ -114,6 +114,12 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     }
     Text1(2).setAlignment(Qt::AlignCenter);
     Text1(3).setAlignment(Qt::AlignCenter);
+    // Names and addresses are typed in Japanese; the postcode, telephone and
+    // fax numbers half-width, the input method closed.
+    for (int i : {0, 1, 4, 5})
+        ob::ime::ImeOpen(&Text1(i), true);
+    for (int i : {2, 3, 6, 7})
+        ob::ime::ImeOpen(&Text1(i), false);
     label(QStringLiteral("－"), 1920, 1590, 180, 300);
 
     Frame1 = new QGroupBox(QStringLiteral("会社ロゴ"), this);
@@ -193,6 +199,7 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     label(QStringLiteral("インボイス制度登録番号"), 120, 8480, 2200, 300);
     Text7 = edit(2350, 8430, 3000, 330);
     Text7->setObjectName(QStringLiteral("Text7"));
+    ob::ime::ImeOpen(Text7, false);   // "T" and thirteen digits, half-width
     Limit_Lengths();
 
     const QString c1[] = {QStringLiteral("登　録"), QStringLiteral("ｷｬﾝｾﾙ")};

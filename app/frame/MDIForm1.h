@@ -89,6 +89,8 @@ public:
     void mnuFCSV_Click();
     void munFEND_Click();
     void mnuHHelp_Click();
+    // F1: the help at the page of the window the key went to.
+    void Help_Key(QWidget* receiver);
     void mnuHVer_Click();
 
     // ---- Options, View and Tools menus -----------------------------------

@@ -10,6 +10,7 @@
 #include "Keisan.h"
 #include "File2.h"
 #include "Keisan_Goukei.h"
+#include "Keisan_Shoukei.h"
 #include "Modu1.h"
 #include "PrinterChoice.h"
 #include "RoutineNames.h"
@@ -25,6 +26,8 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 #include "grid/FlexGrid.h"
+#include "HelpTopics.h"
+#include "help/HelpKey.h"
 #include "help/HtmlHelp.h"
 #include "runtime/text.h"
 
@@ -279,6 +282,8 @@ void MDIForm1::buildMenus()
     addItem(h, QStringLiteral("mnuHHelp"), QStringLiteral("ぺるもか　ヘルプ"), &MDIForm1::mnuHHelp_Click);
     h->addSeparator();
     addItem(h, QStringLiteral("mnuHVer"), QStringLiteral("バージョン情報"), &MDIForm1::mnuHVer_Click);
+    // F1 in any window: the help at that window's page.
+    ob::help::InstallHelpKey(this, [this](QWidget* receiver) { Help_Key(receiver); });
 
     // The three popup menus of the grid windows (never on the menu bar).
     QMenu* p1 = new QMenu(this);
@@ -790,6 +795,14 @@ void MDIForm1::mnuHHelp_Click()
         MsgBox(error, Buttons::OK, Caution);
 }
 
+void MDIForm1::Help_Key(QWidget* receiver)
+{
+    Modu1::Get_ActiveForm_Name();
+    QString error;
+    if (!ob::help::DisplayTopic(this, Declare1::Help_File, Help_Topics::Topic_For(receiver, Declare1::Active_Form), &error))
+        MsgBox(error, Buttons::OK, Caution);
+}
+
 void MDIForm1::mnuHVer_Click()
 {
     Ver dialog(this);
@@ -983,8 +996,21 @@ void MDIForm1::mnuOSokohi_Click()
         if (Windows::Is_Shown(QStringLiteral("Main002")))   // the level could not be stored and the user kept it
             return;
     }
+    // Subtotals first, the deepest level first, so that the totals and
+    // everything printed read the same figures.
+    const QString title = QStringLiteral("総計再計算");
+    int mended = 0;
+    try {
+        mended = Keisan::Mend_Subtotals();
+    } catch (const ob::dao::DaoError& e) {
+        Keisan::Goukei_Keisan();
+        MsgBox(QStringLiteral("小計を修正できませんでした。\r\n") + e.description(), Buttons::OK, title);
+        return;
+    }
     Keisan::Goukei_Keisan();
-    MsgBox(QStringLiteral("終了しました。"), Buttons::OK, QStringLiteral("総計再計算"));
+    MsgBox(mended > 0 ? QStringLiteral("小計の行を %1 行修正しました。\r\n終了しました。").arg(mended)
+                      : QStringLiteral("終了しました。"),
+           Buttons::OK, title);
 }
 
 void MDIForm1::mnuOMeisai_Click()

@@ -254,6 +254,8 @@ void Contract::Array()
 bool Contract::Sort_RTN(const QString& Shori_flg, int Sort_Key)
 {
     using ob::grid::SortSetting;
+    // A cell being edited is stored, and checked, before its row moves.
+    m_grid.FinishEdit();
     Busy busy(m_hooks.busyFlag);
     if (Shori_flg == QLatin1String("a") || Shori_flg == QLatin1String("d")) {
         const int c = m_grid.Col();

@@ -96,6 +96,20 @@ EditMast1::EditMast1(QWidget* parent)
                 m_pasteLeft.Add(*typed, r, caption);
                 return false;
             }
+            // A size whose volume cannot be computed is too large, as typed.
+            using namespace MastColumns::Edit_Zaiseki;
+            if (Timber() && (c == Col_Atsu || c == Col_Haba || c == Col_Naga)) {
+                const QString was = vsFlexGrid1->TextMatrix(r, c);
+                vsFlexGrid1->SetTextMatrix(r, c, typed->text);
+                const bool computable = MastRows::Volume_Computable(m_cells, r);
+                vsFlexGrid1->SetTextMatrix(r, c, was);
+                if (!computable) {
+                    Number_Input::Reading refused = *typed;
+                    refused.status = Number_Input::Status::Too_Large;
+                    m_pasteLeft.Add(refused, r, caption);
+                    return false;
+                }
+            }
             field = typed->text;
             return true;
         }

@@ -17,6 +17,7 @@
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
+#include "ime/Ime.h"
 #include "runtime/errors.h"
 #include "runtime/seqfile.h"
 #include "runtime/text.h"
@@ -50,6 +51,17 @@ constexpr double Button_Height = 375;
 QString Field_Name(int i)
 {
     return QString::fromUtf16(Kokyaku_Fields[size_t(i)].name);
+}
+
+// The postcode, telephone and fax columns take what is typed half-width, the
+// input method closed as in the header screen's boxes; the other columns
+// leave it to the user.
+void Follow_Column_Ime(ob::grid::FlexGrid& g, int col)
+{
+    const GridWindow::Column* c = KKyaku1Columns::Table().At(col);
+    const bool open = !(c && c->ime == GridWindow::Ime::Closed);
+    if (ob::ime::ImeIsOpen(&g) != open)
+        ob::ime::ImeOpen(&g, open);
 }
 
 } // namespace
@@ -109,6 +121,14 @@ KKyaku1::KKyaku1(QWidget* parent)
                 if (Col <= Key_Col)
                     Cancel = true;
             }));
+    // The input method is set when a cell is entered, so the first key
+    // typed into it goes where the rest go.
+    connect(vsFlexGrid1, &ob::grid::FlexGrid::RowColChange, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_RowColChange"),
+                        [this] { Follow_Column_Ime(*vsFlexGrid1, vsFlexGrid1->Col()); }));
+    connect(vsFlexGrid1, &ob::grid::FlexGrid::BeforeEdit, this,
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"),
+                        [this](int, int Col, bool&) { Follow_Column_Ime(*vsFlexGrid1, Col); }));
     connect(vsFlexGrid1, &ob::grid::FlexGrid::AfterUserResize, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"),
                         [this](int Row, int Col) { After_User_Resize(Row, Col); }));

@@ -94,8 +94,13 @@ std::optional<Number_Input::Reading> Typed_Value(bool timber, int c, const QStri
     const Column* col = MastColumns::Edit_Table(timber).At(c);
     if (!col || c <= 1)
         return std::nullopt;
-    if (col->kind == Kind::Money)
-        return Number_Input::Read(text, Number_Input::Range::Money);
+    if (col->kind == Kind::Money) {
+        // A price shows what the master stores: to the ten-thousandth.
+        Number_Input::Reading r = Number_Input::Read(text, Number_Input::Range::Money);
+        if (r.status == Number_Input::Status::Number)
+            r.text = r.money.toString();
+        return r;
+    }
     if (col->kind == Kind::Number)
         return Number_Input::Read(text, Number_Input::Range::Double);
     return std::nullopt;

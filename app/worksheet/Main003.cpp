@@ -1,6 +1,7 @@
 #include "Main003.h"
 
 #include "Declare1.h"
+#include "Keisan_Shoukei.h"
 #include "Main002.h"
 #include "Main002Keisan.h"
 #include "Main003CSV.h"
@@ -343,6 +344,8 @@ void Main003::fillFromDatabase()
 {
     Sum = {};
     const bool wood = timber();
+    if (!wood)
+        Keisan::Mend_Before_Reading(Title);
     ob::dao::Recordset& rs = wood ? RS_qdZaiseki1_1 : RS_qdMitumori2_1;
     if (!rs.isOpen() || rs.recordCount() == 0)
         return;
@@ -476,6 +479,8 @@ void Main003::Main003_Sort_RTN(const QString& Shori_flg, int Sort_Key)
     FlexGrid& g = *vsFlexGrid1;
     const bool byCursor = Shori_flg == QLatin1String("a") || Shori_flg == QLatin1String("d");
     const bool byKeys = Shori_flg == QLatin1String("aa") || Shori_flg == QLatin1String("dd");
+    // A cell being edited is stored, and checked, before its row moves.
+    g.FinishEdit();
     {
         ScopedFlag<int> busy(Set_Data_FLG, 1);
         int last = Search_Last_Row();
@@ -565,27 +570,31 @@ void Main003::Set_from_Dentaku()
     const bool shownPrice = (c == s.sellPrice || c == s.purchase) && g.ColWidth(c) != 0;
     if (!listed && !shownPrice)
         return;
+    const Main002Keisan::Edit_Before before{g.TextMatrix(r, c), nullptr};
     g.SetTextMatrix(r, c, ob::rt::NumText(Dentaku_Value));
-    calculate(r, c);
+    calculate(r, c, &before);
 }
 
 // ---- Line calculations -----------------------------------------------------------------
 
-void Main003::Sekisan_Keisan_RTN(int Row, int Col) { m_calc.Sekisan_Keisan_RTN(Row, Col); }
-
-void Main003::Zaiseki_Keisan_RTN(int Row, int Col)
+void Main003::Sekisan_Keisan_RTN(int Row, int Col, const Main002Keisan::Edit_Before* before)
 {
-    m_calc.Zaiseki_Keisan_RTN(Row, Col);
+    m_calc.Sekisan_Keisan_RTN(Row, Col, before);
+}
+
+void Main003::Zaiseki_Keisan_RTN(int Row, int Col, const Main002Keisan::Edit_Before* before)
+{
+    m_calc.Zaiseki_Keisan_RTN(Row, Col, before);
     vsFlexGrid1->Select(Row, Col);
     Set_Data_FLG = 0;
 }
 
-void Main003::calculate(int Row, int Col)
+void Main003::calculate(int Row, int Col, const Main002Keisan::Edit_Before* before)
 {
     if (timber())
-        Zaiseki_Keisan_RTN(Row, Col);
+        Zaiseki_Keisan_RTN(Row, Col, before);
     else
-        Sekisan_Keisan_RTN(Row, Col);
+        Sekisan_Keisan_RTN(Row, Col, before);
 }
 
 // ---- Grid events -----------------------------------------------------------------------
@@ -641,7 +650,8 @@ void Main003::vsFlexGrid1_AfterEdit(int Row, int Col)
         if (typed.text != g.TextMatrix(Row, Col))
             g.SetTextMatrix(Row, Col, typed.text);
     }
-    calculate(g.Row(), Col);
+    const Main002Keisan::Edit_Before before{g.Row() == Row ? old : g.TextMatrix(g.Row(), Col), nullptr};
+    calculate(g.Row(), Col, &before);
 }
 
 void Main003::vsFlexGrid1_RowColChange()

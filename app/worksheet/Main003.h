@@ -68,8 +68,8 @@ public:
     void Set_Color_RTN(short R1, short G1, short B1, short R2, short G2, short B2, short SysColor);
 
     // The line calculations (after-edit handling of row Row, column Col).
-    void Sekisan_Keisan_RTN(int Row, int Col);
-    void Zaiseki_Keisan_RTN(int Row, int Col);
+    void Sekisan_Keisan_RTN(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr);
+    void Zaiseki_Keisan_RTN(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr);
 
     ob::grid::FlexGrid* Grid() const override { return vsFlexGrid1; }
     bool Offers(GridWindow::Role) const override { return true; }
@@ -128,7 +128,7 @@ private:
     void removeRowKeepingCount(int r);
     // The subtotal row rebuilt; false when nothing changed.
     bool recountSubtotal();
-    void calculate(int Row, int Col);
+    void calculate(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr);
     void textColumnIme(int col);
 
     GridWindow::FlexCells m_cells;

@@ -26,8 +26,16 @@ public:
 
     // Row Row after an edit of column Col (a rate out of range is told and
     // taken as 0; a figure too large is told and the edit taken out).
-    void Sekisan_Keisan_RTN(int Row, int Col) { m_lines.Sekisan_Keisan(Row, Col); }
-    void Zaiseki_Keisan_RTN(int Row, int Col) { m_lines.Zaiseki_Keisan(Row, Col); }
+    // With what the cell held before the edit, a figure too large gives the
+    // cell back its text and leaves the line as it was.
+    void Sekisan_Keisan_RTN(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr)
+    {
+        m_lines.Sekisan_Keisan(Row, Col, before);
+    }
+    void Zaiseki_Keisan_RTN(int Row, int Col, const Main002Keisan::Edit_Before* before = nullptr)
+    {
+        m_lines.Zaiseki_Keisan(Row, Col, before);
+    }
     static void Uri_Tanka_Marume_RTN(Money Price, Money& Result) { Main002Keisan::Uritanka_Marume_RTN(Price, Result); }
 
 private:

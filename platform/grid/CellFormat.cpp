@@ -1,5 +1,6 @@
 #include "grid/CellFormat.h"
 
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <charconv>
@@ -106,7 +107,14 @@ QString formatCell(const QString& text, const QString& format)
     const auto value = cellNumber(text);
     if (!value)
         return text;
-    QString out = ob::rt::Format(*value, format);
+    QString out;
+    try {
+        out = ob::rt::Format(*value, format);
+    } catch (const ob::rt::RuntimeError&) {
+        // A figure beyond what the pattern can show (1e308) is shown as it
+        // was read: painting a cell never fails.
+        return text;
+    }
     // A pattern with optional decimals leaves a bare point behind a whole
     // number ("1,234."); the grid shows the number without it.
     if (out.endsWith(u'.'))

@@ -206,6 +206,7 @@ public:
         QTableView::closeEditor(editor, hint);
     }
     bool editing() const { return state() == EditingState; }
+    void baseCommitData(QWidget* editor) { QTableView::commitData(editor); }
     QWidget* editor() const { return editing() ? m_delegate->m_editor.data() : nullptr; }
     void initOption(QStyleOptionViewItem* o) const { initViewItemOption(o); }
 
@@ -220,6 +221,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        m_grid->commitComposition();
         m_grid->emitMouseDown(viewport(), e);
         if (e->button() != Qt::RightButton)
             QTableView::mousePressEvent(e);
@@ -288,6 +290,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     });
     vh->viewport()->installEventFilter(this);
     hh->viewport()->installEventFilter(this);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                ob::forms::guardedSlot(QStringLiteral("FlexGrid"), QStringLiteral("ScrollBar_ActionTriggered"),
+                                       [this](int) { commitComposition(); }));
+    ob::ime::ImeKeepComposition(this);
     SetBackColor(Qt::white);
 }
 
@@ -844,8 +851,30 @@ QWidget* FlexGrid::Editor() const
     return m_frozen ? m_frozen->editor() : nullptr;
 }
 
+void FlexGrid::commitComposition()
+{
+    if (QWidget* e = Editor())
+        ob::ime::ImeCommitComposition(e);
+}
+
+void FlexGrid::FinishEdit()
+{
+    commitComposition();
+    QWidget* e = Editor();
+    if (!e)
+        return;
+    QTableView* view = state() == EditingState ? static_cast<QTableView*>(this) : m_frozen;
+    if (view == this)
+        commitData(e);
+    else
+        m_frozen->baseCommitData(e);
+    finishEdit(view, e, QAbstractItemDelegate::SubmitModelCache);
+}
+
 void FlexGrid::abandonEdit()
 {
+    // The input method is left composing nothing, the edit is given up.
+    commitComposition();
     if (state() == EditingState) {
         if (QWidget* e = m_delegate->m_editor.data()) {
             m_pendingAfterEdit = false;
@@ -939,6 +968,9 @@ bool FlexGrid::extendRowSelection(int key)
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
+    // A key the input method passes on while the grid composes for its
+    // editor (Tab, Enter, an arrow) finds the word in the editor.
+    commitComposition();
     if (!IsEditing()) {
         if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
             clearCellByUser();
@@ -1050,6 +1082,7 @@ void FlexGrid::emitMouseDown(QWidget* from, QMouseEvent* e)
 
 void FlexGrid::mousePressEvent(QMouseEvent* e)
 {
+    commitComposition();
     emitMouseDown(viewport(), e);
     if (e->button() == Qt::RightButton)
         return;
@@ -1099,6 +1132,42 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
         Q_EMIT DblClick();
 }
 
+bool FlexGrid::event(QEvent* e)
+{
+    // The focus or the window goes elsewhere while the grid composes for its
+    // editor: the word goes into the editor first.
+    if (e->type() == QEvent::FocusAboutToChange || e->type() == QEvent::FocusOut
+        || e->type() == QEvent::WindowDeactivate)
+        commitComposition();
+    return QTableView::event(e);
+}
+
+void FlexGrid::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    watchWindowClose();
+}
+
+void FlexGrid::hideEvent(QHideEvent* e)
+{
+    commitComposition();
+    QTableView::hideEvent(e);
+}
+
+void FlexGrid::wheelEvent(QWheelEvent* e)
+{
+    commitComposition();
+    QTableView::wheelEvent(e);
+}
+
+// Every widget the grid is in is watched for its close (a window inside
+// another closes on its own); a filter installed again is kept once.
+void FlexGrid::watchWindowClose()
+{
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        p->installEventFilter(this);
+}
+
 void FlexGrid::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
@@ -1110,8 +1179,16 @@ bool FlexGrid::eventFilter(QObject* o, QEvent* e)
     const bool vertical = o == verticalHeader()->viewport();
     const bool horizontal =
         o == horizontalHeader()->viewport() || (m_frozen && o == m_frozen->horizontalHeader()->viewport());
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->isAncestorOf(this)) {
+        // The window the grid is in closes: the edit goes in before the
+        // window's own closing code looks at the cells.
+        if (e->type() == QEvent::Close)
+            FinishEdit();
+        return false;
+    }
     if (vertical || horizontal) {
         if (e->type() == QEvent::MouseButtonPress) {
+            commitComposition();
             m_headerMouseDown = true;
             m_headerShift = static_cast<QMouseEvent*>(e)->modifiers() & Qt::ShiftModifier;
             if (vertical)

@@ -136,6 +136,10 @@ public:
     bool IsEditing() const;
     // The editor's widget while a cell is edited.
     QWidget* Editor() const;
+    // Ends the user's edit as a click on another cell ends it: what the
+    // input method is composing goes in, the text is stored and AfterEdit
+    // raised. Nothing while no cell is edited.
+    void FinishEdit();
 
     // Rows: an item of TAB-separated texts added at `index` (-1: at the end).
     void AddItem(const QString& item, int index = -1);
@@ -193,6 +197,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent* e) override;
@@ -226,6 +234,12 @@ private:
     QModelIndex modelIndex(int r, int c) const;
     void commitUserEdit(int r, int c, const QString& text);
     void abandonEdit();
+    // What the input method composes in the open editor goes into the
+    // editor, before anything moves or ends the edit: while the first key's
+    // word is composed the grid keeps the focus, so the editor would be
+    // closed without it.
+    void commitComposition();
+    void watchWindowClose();
     void rowHeaderPressed(int section);
     void rowHeaderEntered(int section);
     void applyResizeModes();

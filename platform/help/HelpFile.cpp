@@ -1,85 +1,82 @@
 #include "help/HelpFile.h"
 
+#include "help/ReaderProcess.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <chm_lib.h>
 
 namespace ob::help {
 
-HelpFile::HelpFile(chmFile* h, QString path) : h_(h), path_(std::move(path))
+namespace {
+QString objectKey(const QString& objectPath)
 {
+    QString p = objectPath.toLower();
+    if (!p.startsWith(u'/'))
+        p.prepend(u'/');
+    return p;
+}
+
+// A name of the container's own records ("/#SYSTEM", "/$FIftiMain") or of a folder.
+bool isNormalFile(const QString& name)
+{
+    return !name.startsWith(QLatin1String("/#")) && !name.startsWith(QLatin1String("/$")) && !name.endsWith(u'/');
+}
+} // namespace
+
+HelpFile::HelpFile(QString path, std::vector<Container_Object> objects) : path_(std::move(path))
+{
+    for (Container_Object& o : objects) {
+        if (isNormalFile(o.name))
+            files_.append(o.name);
+        objects_.insert(objectKey(o.name), std::move(o.data));
+    }
     defaultTopic_ = findDefaultTopic();
 }
 
-HelpFile::~HelpFile()
-{
-    if (h_)
-        chm_close(h_);
-}
+HelpFile::~HelpFile() = default;
 
 std::unique_ptr<HelpFile> HelpFile::open(const QString& path, QString* error)
 {
+    auto fail = [&](const char* message, const QString& what) {
+        if (error)
+            *error = QString::fromUtf8(message).arg(what);
+        return nullptr;
+    };
     const QFileInfo fi(path);
-    if (!fi.isFile()) {
-        if (error)
-            *error = QStringLiteral("ヘルプファイルが見つかりません。\n%1").arg(path);
-        return nullptr;
+    if (!fi.isFile())
+        return fail("ヘルプファイルが見つかりません。\n%1", path);
+    std::vector<Container_Object> objects;
+    switch (ReadInReader(path, &objects)) {
+    case Read_Result::Read:
+        break;
+    case Read_Result::No_Reader:
+        return fail("ヘルプファイルを読み取るプログラムが見つかりません。\n%1", ReaderProgram());
+    case Read_Result::Not_A_Help_File:
+        return fail("ヘルプファイルを開けません。\n%1", path);
+    case Read_Result::Damaged:
+        return fail("ヘルプファイルが壊れているため、ヘルプを表示できません。\n%1", path);
     }
-    chmFile* h = chm_open(QFile::encodeName(path).constData());
-    if (!h) {
-        if (error)
-            *error = QStringLiteral("ヘルプファイルを開けません。\n%1").arg(path);
-        return nullptr;
-    }
-    std::unique_ptr<HelpFile> f(new HelpFile(h, path));
-    if (f->defaultTopic_.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("ヘルプファイルに表示できるページがありません。\n%1").arg(path);
-        return nullptr;
-    }
+    std::unique_ptr<HelpFile> f(new HelpFile(path, std::move(objects)));
+    if (f->defaultTopic_.isEmpty())
+        return fail("ヘルプファイルに表示できるページがありません。\n%1", path);
     return f;
 }
 
 std::optional<QByteArray> HelpFile::read(const QString& objectPath) const
 {
-    QString p = objectPath;
-    if (!p.startsWith(u'/'))
-        p.prepend(u'/');
-    chmUnitInfo ui;
-    if (chm_resolve_object(h_, p.toUtf8().constData(), &ui) != CHM_RESOLVE_SUCCESS)
+    const auto it = objects_.constFind(objectKey(objectPath));
+    if (it == objects_.constEnd())
         return std::nullopt;
-    if (ui.length > 64u * 1024u * 1024u)
-        return std::nullopt;
-    QByteArray data(static_cast<qsizetype>(ui.length), '\0');
-    const LONGINT64 got = chm_retrieve_object(h_, &ui, reinterpret_cast<unsigned char*>(data.data()), 0,
-                                              static_cast<LONGINT64>(ui.length));
-    if (got != static_cast<LONGINT64>(ui.length))
-        return std::nullopt;
-    return data;
+    return *it;
 }
-
-namespace {
-// A damaged container's listing can run on without end (its chunks chained
-// in a ring): the listing stops after more files than a help file holds.
-constexpr qsizetype Most_Files = 65536;
-
-int collect(chmFile*, chmUnitInfo* ui, void* context)
-{
-    auto* out = static_cast<QStringList*>(context);
-    out->append(QString::fromUtf8(ui->path));
-    return out->size() < Most_Files ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
-}
-} // namespace
 
 QStringList HelpFile::files() const
 {
-    QStringList out;
-    chm_enumerate(h_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collect, &out);
-    return out;
+    return files_;
 }
 
 QString HelpFile::systemEntry(int wanted) const

@@ -1,6 +1,9 @@
 #pragma once
-// Read access to a compiled HTML help container (.chm).
+// Read access to a compiled HTML help container (.chm). The container is
+// read whole when it is opened, by the help file reader in a process of its
+// own (ReaderProcess.h): a damaged file never reaches into this one.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -9,9 +12,9 @@
 
 #include "help/Sitemap.h"
 
-struct chmFile;
-
 namespace ob::help {
+
+struct Container_Object;
 
 class HelpFile {
 public:
@@ -20,7 +23,7 @@ public:
     HelpFile& operator=(const HelpFile&) = delete;
 
     // Opens the container; on failure returns null and sets *error to a
-    // message for the user (missing file, or not a readable help file).
+    // message for the user (missing file, not a help file, a damaged one).
     static std::unique_ptr<HelpFile> open(const QString& path, QString* error);
 
     const QString& path() const { return path_; }
@@ -50,7 +53,7 @@ public:
     std::vector<Found> search(const QString& words) const;
 
 private:
-    HelpFile(chmFile* h, QString path);
+    HelpFile(QString path, std::vector<Container_Object> objects);
     QString findDefaultTopic() const;
     // The text of the system record's entry `code` (0 contents, 1 index, 2 default topic).
     QString systemEntry(int code) const;
@@ -61,8 +64,9 @@ private:
     const std::vector<Page>& pages() const;
     mutable std::optional<std::vector<Page>> pages_;
 
-    chmFile* h_;
     QString path_;
+    QStringList files_;                 // the normal files, in the order of the file
+    QHash<QString, QByteArray> objects_; // by path in lower case
     QString defaultTopic_;
 };
 

@@ -79,6 +79,7 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     : QWidget(owner, Qt::Window), file_(std::move(file)), browser_(new HelpBrowser(file_, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("HelpWindow"));
     auto* bar = new QToolBar(this);
     bar->addAction(QStringLiteral("戻る"), browser_, &QTextBrowser::backward);
     bar->addAction(QStringLiteral("進む"), browser_, &QTextBrowser::forward);

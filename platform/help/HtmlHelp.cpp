@@ -20,10 +20,22 @@ std::vector<QPointer<HelpWindow>>& windows()
 
 bool DisplayTopic(QWidget* owner, const QString& path, QString* error)
 {
+    return DisplayTopic(owner, path, QString(), error);
+}
+
+namespace {
+QString topicIn(const HelpFile& file, const QString& topic)
+{
+    return !topic.isEmpty() && file.read(topic.section(u'#', 0, 0)) ? topic : file.defaultTopic();
+}
+} // namespace
+
+bool DisplayTopic(QWidget* owner, const QString& path, const QString& topic, QString* error)
+{
     const QString canonical = QFileInfo(path).absoluteFilePath();
     for (const auto& w : windows()) {
         if (QFileInfo(w->file().path()).absoluteFilePath() == canonical) {
-            w->showTopic(w->file().defaultTopic());
+            w->showTopic(topicIn(w->file(), topic));
             w->show();
             w->raise();
             w->activateWindow();
@@ -34,7 +46,7 @@ bool DisplayTopic(QWidget* owner, const QString& path, QString* error)
     if (!file)
         return false;
     auto* w = new HelpWindow(file, owner);
-    w->showTopic(file->defaultTopic());
+    w->showTopic(topicIn(*file, topic));
     w->show();
     windows().emplace_back(w);
     return true;

@@ -15,6 +15,10 @@ class HelpWindow;
 // user; nothing is shown then.
 bool DisplayTopic(QWidget* owner, const QString& path, QString* error);
 
+// The same at one topic of the file ("detail.html", "print.html#cover");
+// the default topic when `topic` is empty or the file does not hold it.
+bool DisplayTopic(QWidget* owner, const QString& path, const QString& topic, QString* error);
+
 // Closes every open help window.
 void CloseAll();
 

@@ -20,6 +20,9 @@ constexpr const char* KanaProperty = "obImeHalfKatakana";
 constexpr const char* ComposingProperty = "obImeComposing";
 constexpr const char* CommittedProperty = "obImeCommitted";
 constexpr const char* GateProperty = "obImeGate";
+// An item view that hands what is being composed on to the editor it
+// opened for the first key (it keeps the focus until the word is committed).
+constexpr const char* HandsOnProperty = "obImeHandsOn";
 
 // A closed field takes letters and digits as typed.
 constexpr Qt::InputMethodHints ClosedHints = Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
@@ -76,8 +79,11 @@ private:
     static bool composition(QWidget* w, QInputMethodEvent* e)
     {
         // A list hands what is typed on to the editor it opens: the
-        // editor composes, not the list.
-        if (!qobject_cast<QAbstractItemView*>(w)) {
+        // editor composes, not the list, until the word is committed or
+        // given up.
+        if (qobject_cast<QAbstractItemView*>(w)) {
+            w->setProperty(HandsOnProperty, !e->preeditString().isEmpty() && e->commitString().isEmpty());
+        } else {
             w->setProperty(ComposingProperty, e->preeditString());
             if (!e->commitString().isEmpty())
                 w->setProperty(CommittedProperty, true);
@@ -127,6 +133,20 @@ void applyAll(QWidget* w, bool open)
         apply(child, open);
 }
 
+// The item view that hands the input method's events on to the editor w,
+// while it does; else null.
+QAbstractItemView* viewHandingOnTo(const QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* view = qobject_cast<QAbstractItemView*>(p);
+        if (!view)
+            continue;
+        const bool handsOn = view->property(HandsOnProperty).toBool() && view->indexWidget(view->currentIndex()) == w;
+        return handsOn ? view : nullptr;
+    }
+    return nullptr;
+}
+
 bool focusWithin(const QWidget* w)
 {
     QWidget* f = QApplication::focusWidget();
@@ -164,9 +184,20 @@ void ImeInherit(QWidget* editor, const QWidget* owner)
     if (!editor || !owner)
         return;
     const QVariant v = owner->property(StateProperty);
-    if (!v.isValid())
+    if (!v.isValid()) {
+        ImeKeepComposition(editor);
         return;
+    }
     applyAll(editor, v.toBool());
+}
+
+void ImeKeepComposition(QWidget* w)
+{
+    if (!w)
+        return;
+    watch(w);
+    for (QWidget* child : w->findChildren<QWidget*>())
+        watch(child);
 }
 
 void ImeHalfKatakana(QWidget* w, bool on)
@@ -188,11 +219,15 @@ void ImeCommitComposition(QWidget* w)
     const QString composed = w ? w->property(ComposingProperty).toString() : QString();
     if (composed.isEmpty())
         return;
+    // A view that hands the composition on to its editor is where the input
+    // method sends it, and it hands the commit on too.
+    QAbstractItemView* view = viewHandingOnTo(w);
+    QWidget* to = view ? static_cast<QWidget*>(view) : w;
     // The input method commits it when it can, asked to commit or, failing
     // that, reset (it tells the widget at once)...
     w->setProperty(CommittedProperty, false);
     auto committed = [w] { return w->property(CommittedProperty).toBool(); };
-    if (w == QApplication::focusWidget()) {
+    if (to == QApplication::focusWidget()) {
         QGuiApplication::inputMethod()->commit();
         if (committed())
             return;
@@ -204,9 +239,13 @@ void ImeCommitComposition(QWidget* w)
     // it showed as composed.
     QInputMethodEvent commit;
     commit.setCommitString(composed);
-    QCoreApplication::sendEvent(w, &commit);
+    QCoreApplication::sendEvent(to, &commit);
     w->setProperty(ComposingProperty, QString());
+    if (view)
+        view->setProperty(HandsOnProperty, false);
 }
+
+bool ImeIsComposing(const QWidget* w) { return w && !w->property(ComposingProperty).toString().isEmpty(); }
 
 QString ImeHalfWidthKatakana(const QString& text)
 {

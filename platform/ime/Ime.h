@@ -23,8 +23,15 @@ namespace ob::ime {
 void ImeOpen(QWidget* w, bool open);
 // Whether the input method of the widget is open.
 bool ImeIsOpen(const QWidget* w);
-// Gives a newly created editor the input-method state of the widget it edits for.
+// Gives a newly created editor the input-method state of the widget it
+// edits for; an owner never switched leaves it as it is, but what is
+// composed in it is kept (ImeKeepComposition).
 void ImeInherit(QWidget* editor, const QWidget* owner);
+// Keeps track of what is composed in the widget and the widgets inside it,
+// without switching their input method: ImeCommitComposition can then
+// commit it, and a list view that hands the composition of its first key on
+// to the editor it opens for it is known to do so.
+void ImeKeepComposition(QWidget* w);
 // A box for readings: what the input method commits into it is turned into
 // half-width katakana (ImeHalfWidthKatakana), as the conversion mode cannot
 // be set from here. Off gives the text as it is committed.
@@ -32,7 +39,12 @@ void ImeHalfKatakana(QWidget* w, bool on);
 bool ImeIsHalfKatakana(const QWidget* w);
 // Commits into the widget whatever is still being composed in it, when the
 // input method has not done so itself; nothing when nothing is composed.
+// An editor of a list view that still has the focus and hands the
+// composition on to it is committed to through the view, as the input
+// method would.
 void ImeCommitComposition(QWidget* w);
+// Whether something is composed in the widget and not yet committed.
+bool ImeIsComposing(const QWidget* w);
 
 // The text with its hiragana and full-width katakana, the long-vowel mark,
 // the voiced marks and the Japanese punctuation as half-width katakana

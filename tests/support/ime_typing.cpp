@@ -142,6 +142,38 @@ Cell_Answers gridCellAnswers(ob::grid::FlexGrid& g, int r, int c)
     return a;
 }
 
+bool imeComposeInCell(ob::grid::FlexGrid& g, int r, int c, const QString& word, Cell_Opening how)
+{
+    imeClear();
+    g.setFocus();
+    g.Select(r, c);
+    g.ShowCell(r, c);
+    QApplication::processEvents();
+    if (g.IsEditing() || QApplication::focusWidget() != &g)
+        return false;
+    if (how == Cell_Opening::F2) {
+        QTest::keyClick(&g, Qt::Key_F2);
+        QApplication::processEvents();
+        if (!g.IsEditing())
+            return false;
+    }
+    for (qsizetype n = 1; n <= word.size(); ++n) {
+        QObject* f = QGuiApplication::focusObject();
+        if (!f || !focusTakesInputMethod())
+            return false;
+        send(f, word.left(n), QString());
+        QApplication::processEvents();
+    }
+    // First_Key: opened by the composition, the grid still has the focus.
+    return g.IsEditing() && (how == Cell_Opening::F2 || QApplication::focusWidget() == &g);
+}
+
+void clickCell(ob::grid::FlexGrid& g, int r, int c)
+{
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(r - 1, c - 1)).center());
+    QApplication::processEvents();
+}
+
 } // namespace ob::testsupport
 
 #include <gtest/gtest.h>

@@ -51,6 +51,23 @@ struct Cell_Answers {
 // without a change.
 Cell_Answers gridCellAnswers(ob::grid::FlexGrid& g, int r, int c);
 
+// How the editor of a cell is opened for the first word typed into it.
+enum class Cell_Opening {
+    // By the word's first key, as Qt does under an input method: the grid
+    // keeps the focus until the word is committed and hands what the input
+    // method composes on to the editor.
+    First_Key,
+    // By F2 first: the editor has the focus and composes itself.
+    F2,
+};
+// Enters cell (r, c), not editing, and composes `word` in it as an input
+// method composes it (its first character, then two, ...) without
+// committing it. False when the cell did not take the input method or no
+// editor opened for the word.
+bool imeComposeInCell(ob::grid::FlexGrid& g, int r, int c, const QString& word, Cell_Opening how);
+// A left click on the centre of the cell, which must be in sight.
+void clickCell(ob::grid::FlexGrid& g, int r, int c);
+
 } // namespace ob::testsupport
 
 #include <functional>

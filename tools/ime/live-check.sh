@@ -1,6 +1,7 @@
 #!/bin/bash
-# Types into the header screen and the detail grid through a real Japanese
-# input method (fcitx5 with mozc and its Qt 6 frontend), for a check by hand:
+# Types into the header screen, the detail grid, the master editor, the
+# worksheet and the user profile window through a real Japanese input method
+# (fcitx5 with mozc and its Qt 6 frontend), for a check by hand:
 #
 #     tools/ime/live-check.sh [build-folder]
 #
@@ -9,11 +10,14 @@
 # mozc refuses to run as root, so as root the check runs as the ordinary
 # user "obime", made when missing. It starts its own X server, session bus
 # and fcitx5 (mozc on, the group's input method), then the live tests of
-# test_main001 and test_main002, which drive the keyboard with xdotool and
-# print what they stored.
+# test_main001, test_main002, test_editmast1, test_main003_data and
+# test_user1, which drive the keyboard and the mouse with xdotool and Qt and
+# print what they stored: the customer boxes, a word composed in a grid cell
+# and left by a click on another cell, the profile's number boxes.
 set -eu
 build=$(realpath "${1:-build}")
-for t in test_main001 test_main002; do
+tests="test_main001 test_main002 test_editmast1 test_main003_data test_user1"
+for t in $tests; do
     [ -x "$build/bin/$t" ] || { echo "missing $build/bin/$t: build the tests first" >&2; exit 2; }
 done
 for p in fcitx5 fcitx5-remote Xvfb xdotool dbus-launch; do
@@ -72,7 +76,7 @@ sleep 2   # mozc is loaded after the frontends
 
 export QT_QPA_PLATFORM=xcb QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx LC_ALL=C.UTF-8 TZ=Asia/Tokyo
 status=0
-for t in test_main001 test_main002; do
+for t in $tests; do
     (cd "$run" && "$build/bin/$t" --gtest_filter='*Live*' --gtest_also_run_disabled_tests) || status=1
 done
 exit $status

@@ -620,30 +620,42 @@ TEST_F(Main002Test, EveryCellAnswersTheInputMethodByItsColumnsSwitch)
     expectCellsFollowTheirSwitches(g(), 1, set, timber, timber, "timber line");
 }
 
-// A word composed in 名称 and not yet committed, then a click on another
-// cell: the word is the first cell's, and the level save stores it.
+// A word composed in 名称 of an empty line and not yet committed, then a
+// click on another cell: the word is the line's, once, and the level save
+// stores it. The editor is opened by the word's first key (the grid keeps
+// the focus and hands the composition on, as under a real input method) or
+// by F2 first.
 TEST_F(Main002Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
 {
+    using namespace ob::testsupport;
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     IME_OFF_FLG1 = 0;
-    g().setFocus();
-    g().Select(2, S::Col_Suuryou);
-    g().ShowCell(2, S::Col_Meishou);
-    auto centre = [&](int r, int c) { return g().visualRect(g().model()->index(r - 1, c - 1)).center(); };
-    QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(2, S::Col_Meishou));
-    QTest::keyClick(&g(), Qt::Key_F2);
-    ASSERT_TRUE(g().IsEditing());
-    ASSERT_TRUE(ob::testsupport::focusTakesInputMethod());
-    QInputMethodEvent composing(QStringLiteral("かべ"), {});
-    QApplication::sendEvent(QApplication::focusWidget(), &composing);
-    QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(3, S::Col_Meishou));
-    QApplication::processEvents();
-    EXPECT_EQ(g().Row(), 3);
-    EXPECT_EQ(g().TextMatrix(2, S::Col_Meishou), QStringLiteral("かべ"));
+    struct Case {
+        Cell_Opening how;
+        int row, clickRow, clickCol;
+        const char* word;
+    } cases[] = {
+        {Cell_Opening::First_Key, 2, 2, S::Col_Kikaku, "ゆか"},
+        {Cell_Opening::First_Key, 3, 5, S::Col_Meishou, "かべ"},
+        {Cell_Opening::F2, 4, 4, S::Col_Kikaku, "はり"},
+    };
+    for (const Case& c : cases) {
+        const QString word = QString::fromUtf8(c.word);
+        ASSERT_TRUE(imeComposeInCell(g(), c.row, S::Col_Meishou, word, c.how)) << c.word;
+        clickCell(g(), c.clickRow, c.clickCol);
+        EXPECT_EQ(g().Row(), c.clickRow) << c.word;
+        EXPECT_EQ(g().Col(), c.clickCol) << c.word;
+        EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), word);
+    }
+    EXPECT_TRUE(g().TextMatrix(5, S::Col_Meishou).isEmpty());
     ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
-    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4 AND 名称 = 'かべ'"), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(count(DB_Sekisan_Path,
+                        QStringLiteral("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '%1'").arg(QString::fromUtf8(c.word))),
+                  1)
+            << c.word;
 }
 
 // With 名称・材種欄 OFF every key of a name goes into the cell as typed, the
@@ -742,6 +754,62 @@ TEST_F(Main002Test, LiveNamesUnderTheInputMethod)
     EXPECT_EQ(g().TextMatrix(5, S::Col_Meishou), QStringLiteral("かべ"));
     ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4 AND 名称 = 'かべ'"), 1);
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): the first
+// word of an empty line, typed straight into 名称 (not editing: the grid
+// keeps the focus while the word is composed), then a click on another cell
+// of the same line or of another line. Each word is its line's, once, and
+// the level save stores it.
+TEST_F(Main002Test, LiveTheFirstWordOfALineIsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto centre = [&](int r, int c) { return g().visualRect(g().model()->index(r - 1, c - 1)).center(); };
+    IME_OFF_FLG1 = 0;
+    g().setFocus();
+    g().ShowCell(3, S::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(w.get()));
+    const struct {
+        int row, clickRow, clickCol;
+        const char* keys;
+        const char* word;
+    } cases[] = {{3, 3, S::Col_Kikaku, "yuka", "ゆか"},
+                 {4, 4, S::Col_Genka_Kingaku, "kabe", "かべ"},
+                 {5, 7, S::Col_Meishou, "hari", "はり"}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(c.row, S::Col_Meishou));
+        QTest::qWait(300);
+        const bool editingBefore = g().IsEditing();
+        const QString before = g().TextMatrix(c.row, S::Col_Meishou);
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(c.keys)}));
+        QTest::qWait(800);
+        QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, centre(c.clickRow, c.clickCol));
+        QTest::qWait(1200);
+        std::printf("%s typed into 名称 of row %d (editing before: %d, text before: [%s]), then a click on row %d column %d: "
+                    "名称 [%s], the clicked cell [%s]\n",
+                    c.keys, c.row, int(editingBefore), qPrintable(before), c.clickRow, c.clickCol,
+                    qPrintable(g().TextMatrix(c.row, S::Col_Meishou)), qPrintable(g().TextMatrix(c.clickRow, c.clickCol)));
+        EXPECT_FALSE(editingBefore);
+        EXPECT_TRUE(before.isEmpty());
+        EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), QString::fromUtf8(c.word));
+        if (c.clickCol == S::Col_Meishou)
+            EXPECT_TRUE(g().TextMatrix(c.clickRow, c.clickCol).isEmpty());
+    }
+    if (g().IsEditing())
+        QTest::keyClick(g().Editor(), Qt::Key_Escape);
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    for (const auto& c : cases) {
+        const int stored = count(DB_Sekisan_Path, QStringLiteral("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '%1'")
+                                                      .arg(QString::fromUtf8(c.word)));
+        std::printf("stored in 積算2: %d line(s) named [%s]\n", stored, c.word);
+        EXPECT_EQ(stored, 1) << c.word;
+    }
 }
 
 } // namespace

@@ -128,8 +128,13 @@ protected:
                                {{"見積NO", Mitumori_No}, {"階層パス", QStringLiteral("0_1_4")}, {"階層", 3}, {"子", 0},
                                 {"ソートNO", 1}, {"グループ", 0}, {"材種", QStringLiteral("杉")}, {"等級", QStringLiteral("G")},
                                 {"厚", 300.0}, {"幅", 0.0}, {"長", 4.0}, {"丸太", 1}, {"材積合計", 0.36},
-                                {"売単価", QVariant::fromValue(Money())}, {"金額", QVariant::fromValue(Money())},
-                                {"仕入原価金額", QVariant::fromValue(Money())}});
+                                {"売単価", QVariant::fromValue(Money())},
+                                // the list's one line holds what its head 木材 shows
+                                {"金額", QVariant::fromValue(Money::fromInt(500000))},
+                                {"原価金額", QVariant::fromValue(Money::fromInt(430000))},
+                                {"利益", QVariant::fromValue(Money::fromInt(70000))},
+                                {"仕入原価金額", QVariant::fromValue(Money::fromInt(400000))},
+                                {"最終利益", QVariant::fromValue(Money::fromInt(100000))}});
             ASSERT_EQ(id, 1);
         }
         File1::Open_qdMitumori2_1();

@@ -555,3 +555,121 @@ TEST_F(User1Test, ALogoThatDoesNotFitLeavesTheOldOne)
 }
 
 } // namespace
+
+#include "grid/FlexGrid.h"
+#include "ime/Ime.h"
+#include "ime_typing.h"
+
+#include <QTest>
+
+namespace {
+
+// With the input method on, the postcode, telephone, fax and registration
+// number boxes take what is typed as it is typed: the input method is
+// closed in them. The name and address boxes compose.
+TEST_F(User1Test, NumberBoxesTakeTheirDigitsHalfWidthUnderTheInputMethod)
+{
+    using namespace ob::testsupport;
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QLineEdit* box;
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {&w.Text1(0), "kabe", "ｋａｂｅ"},
+        {&w.Text1(1), "kabe", "ｋａｂｅ"},
+        {&w.Text1(2), "123", "123"},
+        {&w.Text1(3), "4567", "4567"},
+        {&w.Text1(4), "kabe", "ｋａｂｅ"},
+        {&w.Text1(5), "kabe", "ｋａｂｅ"},
+        {&w.Text1(6), "011-222-3333", "011-222-3333"},
+        {&w.Text1(7), "011-222-4444", "011-222-4444"},
+        {w.Text7, "T1234567890123", "T1234567890123"},
+    };
+    for (const auto& c : cases) {
+        c.box->clear();
+        c.box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.box) << c.keys;
+        const bool composes = QString::fromUtf8(c.shown) != QString::fromLatin1(c.keys);
+        EXPECT_EQ(focusTakesInputMethod(), composes) << c.keys;
+        imeClear();
+        imeType(QString::fromLatin1(c.keys));
+        if (!imeComposing().isEmpty())
+            imeEnter();
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.keys;
+    }
+    w.Command1_Click(0);
+    const QStringList lines = Profile_Lines();
+    for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
+    EXPECT_EQ(Invoice_No, "T1234567890123");
+}
+
+// A name composed in the staff list and not yet committed, its editor
+// opened by the name's first key (the list keeps the focus), then a click
+// on another row: the name is the row's and the save writes it.
+TEST_F(User1Test, ANameBeingComposedInTheStaffListIsKeptWhenAnotherRowIsClicked)
+{
+    using namespace ob::testsupport;
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    IME_OFF_FLG1 = 0;
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    ASSERT_TRUE(imeComposeInCell(g, 2, 1, QStringLiteral("たなか"), Cell_Opening::First_Key));
+    clickCell(g, 4, 1);
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("たなか"));
+    EXPECT_TRUE(g.TextMatrix(4, 1).isEmpty());
+    if (g.IsEditing())
+        QTest::keyClick(g.Editor(), Qt::Key_Escape);
+    w.Command1_Click(0);
+    EXPECT_EQ(Tantou_List[1], QStringLiteral("たなか"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): digits
+// typed with the input method on are stored half-width in 〒番号, 電話番号,
+// ＦＡＸ番号 and the registration number; the company name is composed.
+TEST_F(User1Test, LiveNumberBoxesStoreTheirDigitsHalfWidth)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Text1(0).setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&w));
+    const struct {
+        QLineEdit* box;
+        const char* keys;
+    } cases[] = {{&w.Text1(0), "kabe"}, {&w.Text1(2), "123"},          {&w.Text1(3), "4567"},
+                 {&w.Text1(6), "011-222-3333"}, {&w.Text1(7), "011-222-4444"}, {w.Text7, "T1234567890123"}};
+    for (const auto& c : cases) {
+        c.box->setFocus();
+        QTest::qWait(300);
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(c.keys)}));
+        if (c.box == &w.Text1(0))
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));   // the input method commits
+        QTest::qWait(600);
+    }
+    w.Command1_Click(0);
+    const QStringList lines = Profile_Lines();
+    std::printf("stored in %s: %s\n", qPrintable(User_File_Name(2)), qPrintable(lines.mid(0, 6).join(u' ')));
+    std::printf("registration number: [%s]\n", qPrintable(Invoice_No));
+    EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("\"かべ")));
+    for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
+    EXPECT_EQ(Invoice_No, "T1234567890123");
+}
+
+} // namespace

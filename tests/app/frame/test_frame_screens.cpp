@@ -17,9 +17,12 @@
 #include "RoutineNames.h"
 #include "SeleM1.h"
 #include "SeleM1Columns.h"
+#include "PrintDialogs.h"
 #include "Windows.h"
 
 #include "grid/FlexGrid.h"
+#include "help/HelpWindow.h"
+#include "help/HtmlHelp.h"
 #include "grid_typing.h"
 
 #include "../../support/no_spooler.h"
@@ -62,6 +65,7 @@ protected:
             Windows::Unload_If_Shown(QString::fromLatin1(w));
         if (Main001* h = Main001::Instance(); h && h->IsLoaded())
             h->Unload();
+        ob::help::CloseAll();
         QApplication::processEvents();
         FrameTest::TearDown();
     }
@@ -171,6 +175,51 @@ TEST_F(Screens, TheScreenButtonClosesTheBudgetTableUnlessThePrintSelectionNeedsI
         Main001::Instance()->Unload();
         QApplication::processEvents();
     }
+}
+
+// F1 opens the help at the page of the window the key goes to: the
+// estimate list at the list's section, the detail screen at the detail
+// page, the print selection and the estimate print dialog at their
+// sections, and a window the help has no page for at the contents.
+TEST_F(Screens, F1OpensTheHelpAtThePageOfTheWindowInFront)
+{
+    const auto helpAfterF1 = [&](QWidget* target) -> QString {
+        QTest::keyClick(target, Qt::Key_F1);
+        QApplication::processEvents();
+        if (ob::help::OpenWindowCount() != 1)
+            return QStringLiteral("%1 help windows").arg(ob::help::OpenWindowCount());
+        const QUrl shown = ob::help::OpenWindow(0)->browser()->source();
+        return shown.path() + (shown.hasFragment() ? u'#' + shown.fragment() : QString());
+    };
+    SeleM1::Open_List_RTN();
+    QApplication::processEvents();
+    ASSERT_NE(SeleM1::Instance(), nullptr);
+    EXPECT_EQ(helpAfterF1(SeleM1::Instance()->vsFlexGrid1), QStringLiteral("/estimate.html#list"));
+    SeleM1::Instance()->Unload();
+
+    New_Estimate();
+    EXPECT_EQ(helpAfterF1(Main001::Instance()), QStringLiteral("/estimate.html#header"));
+    click(main->Command2(1));   // 内訳
+    ASSERT_EQ(Main002_FLG, 1);
+    EXPECT_EQ(helpAfterF1(Main002::Instance()->vsFlexGrid1), QStringLiteral("/detail.html"));
+    // In the main window outside its child windows: the page of the active one.
+    EXPECT_EQ(helpAfterF1(main->TreeView1), QStringLiteral("/detail.html"));
+
+    prompter.answers = {ob::forms::Answer::OK};
+    main->mnuFPrint_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(PFont1_Open_flg, 1);
+    EXPECT_EQ(helpAfterF1(&PFont1::Instance()->Command1(1)), QStringLiteral("/print.html#start"));
+    PFont1::Instance()->Command1(1).click();   // 見積書
+    QApplication::processEvents();
+    ob::forms::Form* estimateDialog = Print_Dialogs::Find(QStringLiteral("Print02"));
+    ASSERT_NE(estimateDialog, nullptr);
+    EXPECT_EQ(helpAfterF1(estimateDialog), QStringLiteral("/print.html#estimate"));
+    estimateDialog->Unload();
+
+    QWidget elsewhere;
+    EXPECT_EQ(helpAfterF1(&elsewhere), QStringLiteral("/index.html"));
+    EXPECT_EQ(prompter.unexpected, 0);
 }
 
 // 選択 and コピー新規 need a row under the cursor: with none they say so;

@@ -600,6 +600,33 @@ TEST_F(StartUp, HelpShowsTheHelpFileOrTellsWhyNot)
     EXPECT_EQ(ob::help::OpenWindowCount(), 0);
 }
 
+// A damaged help file in the data folder: the help's message, and the
+// program goes on (the next help file opens).
+TEST_F(StartUp, ADamagedHelpFileGetsTheHelpsMessage)
+{
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    const QByteArray shipped = ReadAll(path("moka.chm"));
+    for (const char* damaged : {"reset-table-entry-out-of-place.chm", "listing-in-a-ring.chm", "chunk-of-4-gib.chm"}) {
+        QFile::remove(path("moka.chm"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OB_FIXTURES_DIR "/help/") + QString::fromLatin1(damaged), path("moka.chm")));
+        p.asked.clear();
+        p.answers = {Answer::OK};
+        m.mnuHHelp_Click();
+        ASSERT_EQ(p.asked.size(), 1u) << damaged;
+        EXPECT_TRUE(p.asked[0].text.startsWith(QStringLiteral("ヘルプファイルが壊れているため、ヘルプを表示できません。")))
+            << damaged << ": " << p.asked[0].text.toStdString();
+        EXPECT_EQ(ob::help::OpenWindowCount(), 0);
+    }
+    QFile::remove(path("moka.chm"));
+    WriteAll(path("moka.chm"), shipped);
+    p.asked.clear();
+    m.mnuHHelp_Click();
+    EXPECT_EQ(p.asked.size(), 0u);
+    EXPECT_EQ(ob::help::OpenWindowCount(), 1);
+    ob::help::CloseAll();
+}
+
 TEST_F(StartUp, ToolbarCanBeHiddenAndShownAgain)
 {
     MDIForm1& m = Start();

@@ -702,3 +702,40 @@ TEST_F(CSVImport, TheKeyDialogSortsTheStagingGridByNameThenUnitPrice)
 }
 
 } // namespace
+
+namespace {
+
+// A figure far beyond the money range ("1e308" in 単価) is staged as read:
+// the sheet paints it as its text, every time, and the move refuses its row
+// by its line while the other rows move.
+TEST_F(CSVImport, AFigureBeyondEveryRangePaintsAsReadAndStaysByItsLine)
+{
+    CSV_Sheet* w = stage(file("huge.csv", QStringLiteral("名称,単価\r\n柱,1e308\r\n梁,1200\r\n")),
+                         {{Meishou, QStringLiteral("名称")}, {Tanka, QStringLiteral("単価")}}, true);
+    ASSERT_NE(w, nullptr) << prompter.texts().join(u'|').toStdString();
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    int huge = -1;
+    for (int r = 1; r < g.Rows(); ++r)
+        for (int c = 1; c < g.Cols(); ++c)
+            if (g.TextMatrix(r, c) == QStringLiteral("1e308"))
+                huge = c;
+    ASSERT_GT(huge, 0);
+    w->resize(900, 300);
+    w->show();
+    QImage image;
+    EXPECT_NO_THROW(image = w->grab().toImage());
+    EXPECT_FALSE(image.isNull());
+    EXPECT_NO_THROW(QApplication::processEvents());
+    EXPECT_EQ(g.DisplayText(1, huge), QStringLiteral("1e308"));
+
+    prompter.asked.clear();
+    g.Select(1, 1, 2, 1);
+    w->Command1_Click(0);   // 移　　動
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("2 行目"))) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("梁"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("柱"));
+    EXPECT_NO_THROW(w->grab());
+}
+
+} // namespace

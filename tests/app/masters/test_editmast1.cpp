@@ -134,6 +134,7 @@ TEST_F(EditMast1Test, TypedPricesAndSizesAreReadOrRefusedByTheirCell)
         {false, E::Col_Genka2, "abc", "500", "「原価2」には数値を入力して下さい。", 500},
         {false, E::Col_Genka3, "99999999999999999", "500", "「原価3」の値が大きすぎます。", 500},
         {false, E::Col_Genka1, "", "", "", 0},   // empty = 0
+        {false, E::Col_Genka2, "1.23456", "1.2346", "", 1.2346},   // shown as stored
         {true, EZ::Col_Atsu, "１０５", "105", "", 105},
         {true, EZ::Col_Atsu, "12abc", "150", "「厚(mm)」には数値を入力して下さい。", 150},
         {true, EZ::Col_Shiire, "１２３４", "1234", "", 1234},
@@ -226,6 +227,24 @@ TEST_F(EditMast1Test, PasteLeavesCellsWhoseNumbersDoNotRead)
                                                            "1 行目の「規格・仕様」は 60 文字までです。\n"
                                                            "1 行目の「単位」は 10 文字までです。\n"
                                                            "1 行目の「仕入原価」の値が大きすぎます。")});
+}
+
+// A size pasted whose volume cannot be computed is left out as a typed one
+// is, named by its row and column; the row keeps its size.
+TEST_F(EditMast1Test, APastedSizeBeyondTheVolumesArithmeticIsLeftOut)
+{
+    create(QStringLiteral("杉材"), true);
+    addRow(QStringLiteral("杉材"), 1,
+           {{QStringLiteral("材種"), QStringLiteral("杉")}, {QStringLiteral("厚"), 150},
+            {QStringLiteral("幅"), 12345678901234.0}, {QStringLiteral("長"), 12345678901234.0}});
+    open(QStringLiteral("杉材"));
+    prompter.asked.clear();
+    ob::forms::Clipboard::SetText(QStringLiteral("12345678901234\r\n"));
+    grid().Select(1, EZ::Col_Atsu);
+    editor->EditMast1_Get_Clipboard();
+    EXPECT_EQ(grid().TextMatrix(1, EZ::Col_Atsu), QStringLiteral("150"));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("次の欄は貼り付けませんでした。\n"
+                                                           "1 行目の「厚(mm)」の値が大きすぎます。")});
 }
 
 TEST_F(EditMast1Test, AnEditorThatDidNotOpenWritesNoTableWhenItCloses)
@@ -649,25 +668,88 @@ TEST_F(EditMast1Test, EveryCellAnswersTheInputMethodByItsColumnsOption)
 }
 
 // A word composed in 名称 and not yet committed, then a click on another
-// cell: the word is the first cell's, and closing the editor stores it.
+// cell: the word is the first cell's, once, and closing the editor stores
+// it; the editor opened by the word's first key (the grid keeps the focus)
+// or by F2.
 TEST_F(EditMast1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
 {
+    using namespace ob::testsupport;
     create(QStringLiteral("部材"), false);
     open(QStringLiteral("部材"));
     editor->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    IME_OFF_FLG1 = 0;
+    struct Case {
+        Cell_Opening how;
+        int row, clickRow, clickCol;
+        const char* word;
+    } cases[] = {
+        {Cell_Opening::First_Key, 1, 1, E::Col_Kikaku, "ゆか"},
+        {Cell_Opening::First_Key, 2, 4, E::Col_Meishou, "かべ"},
+        {Cell_Opening::F2, 3, 3, E::Col_Bikou, "はり"},
+    };
+    for (const Case& c : cases) {
+        const QString word = QString::fromUtf8(c.word);
+        ASSERT_TRUE(imeComposeInCell(grid(), c.row, E::Col_Meishou, word, c.how)) << c.word;
+        clickCell(grid(), c.clickRow, c.clickCol);
+        EXPECT_EQ(grid().Row(), c.clickRow) << c.word;
+        EXPECT_EQ(grid().TextMatrix(c.row, E::Col_Meishou), word);
+    }
+    EXPECT_TRUE(grid().TextMatrix(4, E::Col_Meishou).isEmpty());
+    editor->Unload();
+    for (const Case& c : cases)
+        EXPECT_EQ(count(DB_Tanka_Path,
+                        QStringLiteral("SELECT count(*) FROM \"部材\" WHERE 名称 = '%1'").arg(QString::fromUtf8(c.word))),
+                  1)
+            << c.word;
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): the first
+// word of an empty row, typed straight into 名称 (the grid keeps the focus
+// while it is composed), then a click on another cell; closing the editor
+// stores every word once.
+TEST_F(EditMast1Test, LiveTheFirstWordOfARowIsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    create(QStringLiteral("部材"), false);
+    open(QStringLiteral("部材"));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    IME_OFF_FLG1 = 0;
     auto centre = [&](int r, int c) { return grid().visualRect(grid().model()->index(r - 1, c - 1)).center(); };
     grid().setFocus();
-    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(1, E::Col_Meishou));
-    QTest::keyClick(&grid(), Qt::Key_F2);
-    ASSERT_TRUE(grid().IsEditing());
-    QInputMethodEvent composing(QStringLiteral("かべ"), {});
-    QApplication::sendEvent(QApplication::focusWidget(), &composing);
-    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(2, E::Col_Meishou));
-    QApplication::processEvents();
-    EXPECT_EQ(grid().TextMatrix(1, E::Col_Meishou), QStringLiteral("かべ"));
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(editor.get()));
+    const struct {
+        int row, clickRow, clickCol;
+        const char* keys;
+        const char* word;
+    } cases[] = {{1, 1, E::Col_Kikaku, "yuka", "ゆか"}, {2, 4, E::Col_Meishou, "kabe", "かべ"}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(c.row, E::Col_Meishou));
+        QTest::qWait(300);
+        const bool editingBefore = grid().IsEditing();
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(c.keys)}));
+        QTest::qWait(800);
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(c.clickRow, c.clickCol));
+        QTest::qWait(1200);
+        std::printf("%s typed into 名称 of row %d (editing before: %d), then a click on row %d column %d: 名称 [%s], "
+                    "the clicked cell [%s]\n",
+                    c.keys, c.row, int(editingBefore), c.clickRow, c.clickCol,
+                    qPrintable(grid().TextMatrix(c.row, E::Col_Meishou)), qPrintable(grid().TextMatrix(c.clickRow, c.clickCol)));
+        EXPECT_EQ(grid().TextMatrix(c.row, E::Col_Meishou), QString::fromUtf8(c.word));
+    }
+    if (grid().IsEditing())
+        QTest::keyClick(grid().Editor(), Qt::Key_Escape);
     editor->Unload();
-    EXPECT_EQ(count(DB_Tanka_Path, "SELECT count(*) FROM \"部材\" WHERE 名称 = 'かべ'"), 1);
+    for (const auto& c : cases) {
+        const int stored = count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM \"部材\" WHERE 名称 = '%1'")
+                                                    .arg(QString::fromUtf8(c.word)));
+        std::printf("stored in 部材: %d row(s) named [%s]\n", stored, c.word);
+        EXPECT_EQ(stored, 1) << c.word;
+    }
 }
 
 } // namespace

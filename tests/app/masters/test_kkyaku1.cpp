@@ -488,3 +488,88 @@ TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
     EXPECT_EQ(keys(), (std::vector<int>{10, 11, fresh}));
     EXPECT_EQ(grid().TextMatrix(3, 0), QStringLiteral("3"));
 }
+
+#include "ime_typing.h"
+
+#include <QTest>
+
+namespace {
+
+// The postcode, telephone and fax columns answer the input method closed,
+// entered by Tab or by a click and in their editor, so the digits typed go
+// in half-width; the names, address and remarks leave it open.
+TEST_F(KKyaku1Test, NumberColumnsTakeTheirDigitsHalfWidth)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    for (int c = First_Field_Col; c <= Last_Col; ++c) {
+        const bool open = c != Col_Yuubin && c != Col_Denwa && c != Col_FAX;
+        const Cell_Answers a = gridCellAnswers(grid(), 1, c);
+        EXPECT_EQ(a.tabbed, open) << "column " << c << ", by Tab";
+        EXPECT_EQ(a.clicked, open) << "column " << c << ", by a click";
+        EXPECT_TRUE(a.editorOpened) << "column " << c;
+        EXPECT_EQ(a.editor, open) << "column " << c << ", its editor";
+    }
+    const struct {
+        int col;
+        const char* keys;
+        const char* field;
+    } typed[] = {{Col_Yuubin, "123-4567", "〒番号"}, {Col_Denwa, "011-222-3333", "電話"}, {Col_FAX, "011-222-4444", "FAX"}};
+    for (const auto& t : typed) {
+        imeClear();
+        grid().setFocus();
+        grid().Select(1, t.col);
+        imeType(QString::fromLatin1(t.keys));
+        EXPECT_TRUE(imeComposing().isEmpty()) << t.field;
+        imeEnter();
+    }
+    kkyaku1->Unload();
+    for (const auto& t : typed)
+        EXPECT_EQ(text(QStringLiteral("SELECT %1 FROM 顧客 WHERE 顧客NO = 12").arg(QString::fromUtf8(t.field))),
+                  QString::fromLatin1(t.keys));
+}
+
+// A word composed in 会社名 of a new customer and not yet committed, its
+// editor opened by the word's first key (the grid keeps the focus), then a
+// click on another cell: the word is the cell's and the save at closing
+// stores it, once.
+TEST_F(KKyaku1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    kkyaku1->Command1_Click(0);
+    ASSERT_EQ(grid().Rows(), 5);
+    ASSERT_TRUE(imeComposeInCell(grid(), 4, Col_Kaisha, QStringLiteral("さっぽろ"), Cell_Opening::First_Key));
+    clickCell(grid(), 1, Col_Kaisha);
+    EXPECT_EQ(grid().TextMatrix(4, Col_Kaisha), QStringLiteral("さっぽろ"));
+    EXPECT_EQ(grid().Row(), 1);
+    kkyaku1->Unload();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = 'さっぽろ'"), 1);
+}
+
+// A word being composed when the rows are sorted by its column is stored
+// first and sorted with its row.
+TEST_F(KKyaku1Test, AWordBeingComposedIsSortedWithItsRow)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    ASSERT_EQ(grid().TextMatrix(1, Col_Kaisha), QStringLiteral("A社"));
+    ASSERT_TRUE(imeComposeInCell(grid(), 1, Col_Kaisha, QStringLiteral("わ社"), Cell_Opening::First_Key));
+    kkyaku1->KKyaku1_Sort_RTN(QStringLiteral("a"), 0);
+    EXPECT_EQ(keys(), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(grid().TextMatrix(3, Col_Kaisha), QStringLiteral("わ社"));
+    EXPECT_FALSE(grid().IsEditing());
+    kkyaku1->Unload();
+    EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("わ社"));
+}
+
+} // namespace

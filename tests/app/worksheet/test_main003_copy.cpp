@@ -245,6 +245,24 @@ TEST_F(Worksheet, NumberCellsTakeNumbersAsTypedAndKeepTheirFigureOtherwise)
     edit(MDIForm1::EditCommand::Paste);
     EXPECT_EQ(sheet().TextMatrix(1, 6), "1000");
     EXPECT_EQ(prompter.texts(), QStringList{"次の欄は貼り付けませんでした。\n1 行目の「原価」の値が大きすぎます。"});
+
+    // A price the money range holds whose amount it does not: the cell gets
+    // its price back and the line keeps every figure, the column named.
+    const auto row = [&] {
+        QStringList out;
+        for (int c = 1; c < sheet().Cols(); ++c)
+            out << sheet().TextMatrix(1, c);
+        return out;
+    };
+    const QStringList before = row();
+    for (const char* typed : {"900000000000000", "461168601842738.8"}) {
+        SCOPED_TRACE(typed);
+        prompter.asked.clear();
+        prompter.answers.push_back(ob::forms::Answer::OK);
+        typeInto(sheet(), 1, 6, QString::fromLatin1(typed));
+        EXPECT_EQ(row(), before);
+        EXPECT_EQ(prompter.texts(), QStringList{"「原価」の値が大きすぎます。"});
+    }
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(" / ").toStdString();
 }
 

@@ -502,6 +502,8 @@ TEST_F(WholeEstimate, TidyingStopsAfterTwentyEmptyRowsAndKeepsTheGridsRows)
 
 #include "ime_typing.h"
 
+#include <cstdio>
+
 namespace {
 
 // Every text cell of the worksheet's two layouts, entered as a user enters
@@ -528,6 +530,62 @@ TEST_F(WholeEstimate, EveryCellAnswersTheInputMethodByItsColumnsOption)
         ob::testsupport::expectCellsFollowTheirSwitches(grid(), 1, set, option, option, l.menuItem);
         closeWorksheet();
     }
+}
+
+// A word composed in 名称 of the row under the lines and not yet
+// committed, its editor opened by the word's first key (the grid keeps the
+// focus), then a click on another cell: the word is the row's, once.
+TEST_F(WholeEstimate, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    ASSERT_TRUE(t(2, 2).isEmpty());
+    ASSERT_TRUE(imeComposeInCell(grid(), 2, 2, QStringLiteral("ゆか"), Cell_Opening::First_Key));
+    clickCell(grid(), 1, 3);
+    EXPECT_EQ(t(2, 2), QStringLiteral("ゆか"));
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+    EXPECT_EQ(grid().Row(), 1);
+    EXPECT_EQ(grid().Col(), 3);
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): the first
+// word of the row under the lines, typed straight into 名称 (the grid keeps
+// the focus while it is composed), then a click on another cell.
+TEST_F(WholeEstimate, LiveTheFirstWordOfARowIsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    auto centre = [&](int r, int c) { return grid().visualRect(grid().model()->index(r - 1, c - 1)).center(); };
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(window));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(2, 2));
+    QTest::qWait(300);
+    const QString before = t(2, 2);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("yuka")}));
+    QTest::qWait(800);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, centre(1, 3));
+    QTest::qWait(1200);
+    std::printf("yuka typed into 名称 of row 2 (text before: [%s]), then a click on row 1 column 3: 名称 [%s], row 1 [%s]\n",
+                qPrintable(before), qPrintable(t(2, 2)), qPrintable(t(1, 2)));
+    EXPECT_EQ(t(2, 2), QStringLiteral("ゆか"));
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
 }
 
 } // namespace

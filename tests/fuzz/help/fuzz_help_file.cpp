@@ -1,6 +1,9 @@
-// The help file reader over arbitrary bytes, as a help file on disk: a file
-// it refuses is refused with a message; of one it opens, the default topic
-// and the files it lists are read.
+// The help file reader over arbitrary bytes, as a help file on disk: the
+// checks of the container run here (they read the bytes themselves), then
+// the file is opened through the reader process; a file it refuses is
+// refused with a message; of one it opens, the default topic and the files
+// it lists are read.
+#include "help/ContainerCheck.h"
 #include "help/HelpFile.h"
 
 #include "../FuzzCheck.h"
@@ -27,6 +30,7 @@ const QString& InputFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ob::help::reader::CheckContainer(data, size);
     std::FILE* f = std::fopen(QFile::encodeName(InputFile()).constData(), "wb");
     check(f && std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0);
     QString error;

@@ -2,6 +2,7 @@
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
 #include "help/HtmlHelp.h"
+#include "help/ReaderProcess.h"
 #include "help/Sitemap.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -95,16 +98,97 @@ TEST_F(HelpTest, BadFilesGiveAMessageAndNoWindow)
     EXPECT_EQ(ob::help::OpenWindowCount(), shownCount);
 }
 
-// A damaged file whose listing of files runs on without end (found by the
-// fuzz target): opening it ends, with a bounded listing or a message.
-TEST_F(HelpTest, AFileWhoseListingRunsOnWithoutEndStillOpensOrIsRefused)
+// The shipped file with one byte of its compressed section's reset table
+// changed: a block's start moves 0x2E << 32 bytes on, and the block before
+// it would be read on past its buffer to the end of the file.
+QByteArray withResetTableEntryOutOfPlace(QByteArray chm)
 {
+    // The table: version 2, the block count, the entry size 8, the entries' offset 0x28.
+    for (qsizetype at = chm.indexOf(QByteArray("\x08\0\0\0\x28\0\0\0", 8)); at >= 8;
+         at = chm.indexOf(QByteArray("\x08\0\0\0\x28\0\0\0", 8), at + 1)) {
+        const qsizetype table = at - 8;
+        if (chm.mid(table, 4) != QByteArray("\x02\0\0\0", 4))
+            continue;
+        const auto* b = reinterpret_cast<const unsigned char*>(chm.constData() + table + 4);
+        const quint32 blocks = b[0] | b[1] << 8 | b[2] << 16 | quint32(b[3]) << 24;
+        EXPECT_GT(blocks, 2u);
+        chm[table + 0x28 + 8 * (blocks / 2) + 4] = '\x2e';
+        return chm;
+    }
+    ADD_FAILURE() << "no reset table in the shipped file";
+    return chm;
+}
+
+// Files that made the container library write past a buffer, ask for 4 GiB
+// or walk a ring of directory chunks for good: each gets the message that
+// the help cannot be shown, at once, and the shipped file opens after them.
+TEST_F(HelpTest, DamagedFilesAreRefusedWithTheirMessageAndTheHelpGoesOn)
+{
+    const QString damaged = QStringLiteral("ヘルプファイルが壊れているため、ヘルプを表示できません。");
+    const QString fixtures = QStringLiteral(OB_FIXTURES_DIR "/help/");
+    const QString cases[] = {
+        writeFile(QStringLiteral("reset-table.chm"), withResetTableEntryOutOfPlace(chmBytes())),
+        fixtures + QStringLiteral("reset-table-entry-out-of-place.chm"),
+        fixtures + QStringLiteral("listing-in-a-ring.chm"),
+        fixtures + QStringLiteral("chunk-of-4-gib.chm"),
+        fixtures + QStringLiteral("listing-without-end.chm"),
+    };
+    for (const QString& path : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        QString error;
+        EXPECT_FALSE(ob::help::DisplayTopic(nullptr, path, &error)) << path.toStdString();
+        EXPECT_EQ(error, damaged + u'\n' + path);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << path.toStdString();
+    }
+    EXPECT_EQ(ob::help::OpenWindowCount(), 0);
     QString error;
-    const auto f = ob::help::HelpFile::open(QStringLiteral(OB_FIXTURES_DIR "/help/listing-without-end.chm"), &error);
-    if (f)
-        EXPECT_LE(f->files().size(), 65536);
-    else
-        EXPECT_TRUE(error.startsWith(QStringLiteral("ヘルプファイル"))) << error.toStdString();
+    EXPECT_TRUE(ob::help::DisplayTopic(nullptr, kChm, &error)) << error.toStdString();
+}
+
+// Whatever the reader process does, the help layer ends up with the file
+// read whole or with a reason: a reader that dies, hangs, is missing or
+// writes a stream that does not add up leaves nothing read.
+TEST(HelpReaderProcess, ADyingHangingOrGarbledReaderLeavesTheFileUnread)
+{
+    using ob::help::Read_Result;
+    QTemporaryDir folder;
+    auto script = [&](const char* name, const char* body) {
+        const QString path = folder.path() + u'/' + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + body + '\n');
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const struct {
+        const char* name;
+        QString program;
+        Read_Result expected;
+    } cases[] = {
+        {"dies", script("dies", "kill -SEGV $$"), Read_Result::Damaged},
+        {"hangs", script("hangs", "printf OBHR; exec sleep 30"), Read_Result::Damaged},
+        {"stream without its end", script("cut", "printf OBHR; exit 0"), Read_Result::Damaged},
+        {"record longer than the stream", script("long", "printf 'OBHR\\002\\0\\0\\0/a\\377\\0\\0\\0ab\\377\\377\\377\\377'"),
+         Read_Result::Damaged},
+        {"no help file", script("refuses", "exit 2"), Read_Result::Not_A_Help_File},
+        {"missing", folder.path() + QStringLiteral("/absent"), Read_Result::No_Reader},
+        {"one object", script("one", "printf 'OBHR\\002\\0\\0\\0/a\\002\\0\\0\\0ab\\377\\377\\377\\377'"),
+         Read_Result::Read},
+    };
+    for (const auto& c : cases) {
+        std::vector<ob::help::Container_Object> objects;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(ob::help::RunReader(c.program, kChm, std::chrono::milliseconds(300), &objects), c.expected) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.name;
+        if (c.expected == Read_Result::Read) {
+            ASSERT_EQ(objects.size(), 1u);
+            EXPECT_EQ(objects[0].name, QStringLiteral("/a"));
+            EXPECT_EQ(objects[0].data, QByteArray("ab"));
+        } else {
+            EXPECT_TRUE(objects.empty()) << c.name;
+        }
+    }
 }
 
 TEST_F(HelpTest, DisplayShowsTheFirstTopicAndFollowsLinks)
@@ -240,6 +324,23 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
     emit w->keywordBox()->returnPressed();
     EXPECT_EQ(w->browser()->source().path(), QStringLiteral("/maintenance.html"));
     EXPECT_EQ(w->windowTitle(), w->browser()->documentTitle());
+    // The words a builder types lead to their pages, not to a neighbour of the same first characters.
+    const struct {
+        const char* typed;
+        const char* keyword;
+        const char* page;
+    } typedWords[] = {
+        {"使用者", "使用者情報", "/user.html"},
+        {"印刷でき", "印刷できない", "/print.html"},
+        {"キーボ", "キーボード", "/detail.html"},
+    };
+    for (const auto& t : typedWords) {
+        w->keywordBox()->setText(QString::fromUtf8(t.typed));
+        ASSERT_NE(w->keywordList()->currentItem(), nullptr) << t.typed;
+        EXPECT_EQ(w->keywordList()->currentItem()->text(), QString::fromUtf8(t.keyword));
+        emit w->keywordBox()->returnPressed();
+        EXPECT_EQ(w->browser()->source().path(), QString::fromUtf8(t.page)) << t.typed;
+    }
 
     // Search: every word must be held; the page that holds them most comes first.
     const struct {
@@ -251,6 +352,8 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"連帳 請求書", "/print.html"},
         {"キャンセル ＣＳＶ", "/worksheet.html"},           // the page writes the button ｷｬﾝｾﾙ and CSV half-width
         {"ＣＳＶファイルを開く", "/import.html"},            // full-width letters find the half-width ones
+        {"印刷できない", "/print.html"},
+        {"キーボード", "/detail.html"},
         {"ありえない語句のならび", nullptr},
     };
     for (const auto& s : searches) {

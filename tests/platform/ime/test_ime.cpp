@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QWheelEvent>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -160,17 +162,103 @@ TEST(Ime, ACompositionIsCommittedToItsFieldWhenTheFocusMovesOrTheMethodCloses)
     EXPECT_EQ(win.box->text(), kabe);
 }
 
-TEST(Ime, AGridCellKeepsWhatWasComposedWhenAnotherCellIsClicked)
+// The first word typed into a cell, as Qt hands it on under an input
+// method: the editor its first key opens composes while the grid keeps the
+// focus. Whatever then moves or ends the edit finds the word in the cell,
+// once; the next cell opened by a plain key takes its keys as before.
+TEST(Ime, AGridCellKeepsTheFirstWordComposedInItWhateverEndsTheEdit)
 {
+    using namespace ob::testsupport;
+    const QString word = QStringLiteral("ゆか");
+    struct Case {
+        const char* how;
+        std::function<void(Window&)> leave;
+        int rowAfter;   // where the cursor stands after it
+    };
+    const Case cases[] = {
+        {"click on another cell", [](Window& w) { clickCell(*w.grid, 3, 2); }, 3},
+        {"click on another cell of the row", [](Window& w) { clickCell(*w.grid, 1, 3); }, 1},
+        {"click on a row number",
+         [](Window& w) {
+             QHeaderView* h = w.grid->verticalHeader();
+             const QPoint p(h->width() / 2, h->sectionViewportPosition(2) + h->sectionSize(2) / 2);
+             QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+         },
+         3},
+        {"Tab passed on by the input method", [](Window& w) { QTest::keyClick(w.grid, Qt::Key_Tab); }, 1},
+        {"Enter, the input method's commit, then Enter",
+         [&word](Window& w) {
+             commit(QGuiApplication::focusObject(), word);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         1},
+        {"the wheel, then a click",
+         [](Window& w) {
+             QWheelEvent wheel(QPointF(20, 20), w.grid->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(w.grid->viewport(), &wheel);
+             w.grid->SetTopRow(1);
+             clickCell(*w.grid, 3, 2);
+         },
+         3},
+        {"another window, then a click back",
+         [](Window& w) {
+             QWidget other;
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+             w.w.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&w.w));
+             clickCell(*w.grid, 3, 2);
+         },
+         3},
+        {"the focus given to another box", [](Window& w) { w.other->setFocus(Qt::OtherFocusReason); }, 1},
+        {"the window's own code ends the edit", [](Window& w) { w.grid->FinishEdit(); }, 1},
+        {"the window closes", [](Window& w) { w.w.close(); }, 1},
+        {"the input method commits it itself first",
+         [&word](Window& w) {
+             commit(QGuiApplication::focusObject(), word);
+             QApplication::processEvents();
+             clickCell(*w.grid, 3, 2);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        Window win;
+        win.gridList.clear();
+        ASSERT_TRUE(imeComposeInCell(*win.grid, 1, 2, word, Cell_Opening::First_Key)) << c.how;
+        EXPECT_TRUE(win.grid->TextMatrix(1, 2).isEmpty()) << c.how;   // composed, not yet the cell's
+        c.leave(win);
+        QApplication::processEvents();
+        EXPECT_EQ(win.grid->TextMatrix(1, 2), word) << c.how;
+        EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}})) << c.how;
+        EXPECT_EQ(win.grid->Row(), c.rowAfter) << c.how;
+        if (!win.w.isVisible())
+            continue;
+        // Nothing is left with the grid: a cell opened by a plain key gets
+        // the keys that follow.
+        win.gridOpen = false;
+        if (win.grid->IsEditing())
+            QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
+        win.grid->setFocus();
+        win.grid->Select(4, 3);
+        for (char key : {'a', 'b'})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << c.how;
+        EXPECT_TRUE(win.grid->TextMatrix(3, 2).isEmpty()) << c.how;
+    }
+}
+
+// A word composed after F2 is the editor's own, and is kept the same way.
+TEST(Ime, AWordComposedAfterF2IsKeptWhenAnotherCellIsClicked)
+{
+    using namespace ob::testsupport;
     Window win;
     win.gridList.clear();
-    win.grid->setFocus();
-    win.grid->Select(1, 2);
-    win.grid->EditCell();
-    ASSERT_NE(win.grid->Editor(), nullptr);
-    compose(QApplication::focusWidget(), QStringLiteral("かべ"));
-    QTest::mouseClick(win.grid->viewport(), Qt::LeftButton, {}, win.cellCentre(3, 2));
-    QApplication::processEvents();
+    ASSERT_TRUE(imeComposeInCell(*win.grid, 1, 2, QStringLiteral("かべ"), Cell_Opening::F2));
+    clickCell(*win.grid, 3, 2);
     EXPECT_EQ(win.grid->TextMatrix(1, 2), QStringLiteral("かべ"));
     EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(win.grid->Row(), 3);

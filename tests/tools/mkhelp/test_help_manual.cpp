@@ -4,7 +4,10 @@
 // its pictures are the program's windows as their code draws them now.
 #include "FrameTestSupport.h"
 
+#include "HelpIndex.h"
 #include "HelpText.h"
+#include "HelpTopics.h"
+#include "ProgramRoutines.h"
 #include "WindowShots.h"
 #include "Windows.h"
 
@@ -274,6 +277,114 @@ TEST(HelpCaptions, EveryWindowAndDialogHasItsPlace)
         EXPECT_TRUE(Program().Has_Caption(caption)) << window.toStdString() << ": " << caption.toStdString();
         EXPECT_FALSE(Pages_Naming(caption).isEmpty())
             << window.toStdString() << ": no page of the contents names 「" << caption.toStdString() << "」";
+    }
+}
+
+// The keyword index holds the words a builder looks up, each leading to its
+// page, and lists every keyword of its source in reading order.
+TEST(HelpCaptions, TheIndexHasABuildersWordsInReadingOrder)
+{
+    const Manual& m = Shipped();
+    ASSERT_TRUE(m.file);
+    const auto index = m.file->index();
+    auto first = [&](const QString& word) -> QString {
+        for (const auto& e : index)
+            if (e.name.startsWith(word))
+                return e.local;
+        return {};
+    };
+    const struct {
+        const char* word;
+        const char* page;   // nullptr: any page
+    } words[] = {
+        {"使用者情報", "user.html"}, {"会社情報", "user.html"}, {"消費税率", "user.html#rate"},
+        {"消費税", "user.html#rate"}, {"用紙", nullptr}, {"税込", "estimate.html#amount"},
+        {"新規作成", "estimate.html#list"}, {"印刷できない", "print.html#cannot"}, {"キーボード", "detail.html#keys"},
+        {"小計", "detail.html#levels"}, {"番号", nullptr}, {"選択画面", "estimate.html#list"},
+        {"顧客・概要", "estimate.html#header"}, {"明細入力", "detail.html"}, {"印刷書類選択", "print.html#start"},
+    };
+    for (const auto& w : words) {
+        const QString local = first(QString::fromUtf8(w.word));
+        EXPECT_FALSE(local.isEmpty()) << w.word << " is not in the index";
+        if (w.page)
+            EXPECT_EQ(local, QString::fromUtf8(w.page)) << w.word;
+    }
+
+    QFile source(QStringLiteral(OB_SOURCE_DIR "/tools/mkhelp/src/keywords.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QString error;
+    const auto keywords = Help_Index::Read_Source(QString::fromUtf8(source.readAll()), &error);
+    ASSERT_FALSE(keywords.empty()) << error.toStdString();
+    QStringList inFile, inReadingOrder;
+    for (const auto& e : index)
+        inFile << e.name;
+    for (const auto& k : Help_Index::Sorted(keywords))
+        inReadingOrder << k.name;
+    EXPECT_EQ(inFile, inReadingOrder);
+    EXPECT_LT(inFile.indexOf(QStringLiteral("バックアップ")), inFile.indexOf(QStringLiteral("表紙")))
+        << "ば reads as は, before ひ";
+    EXPECT_LT(inFile.indexOf(QStringLiteral("キーボード")), inFile.indexOf(QStringLiteral("起動")))
+        << "ー reads as い, before ど";
+}
+
+// What the pages state of the program, checked on the program: the master
+// items greyed while an estimate is open, the maintenance tasks refused
+// while it is, and the second question of the repair.
+TEST_F(HelpManual, WhatThePagesStateOfTheProgramHolds)
+{
+    const Manual& manual = Shipped();
+    ASSERT_TRUE(manual.file);
+    auto states = [&](const char* page, const char* phrase) {
+        EXPECT_TRUE(Help_Text::Plain(manual.pages.at(QString::fromUtf8(page))).contains(QString::fromUtf8(phrase)))
+            << page << " does not say: " << phrase;
+    };
+    Program_Routines::Register_All();
+    MDIForm1& m = Start();
+    ob::forms::ScriptedPrompter prompter;
+
+    // An estimate open, the list put away as opening one from it does.
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
+    Declare1::Mitumori_No = 0;
+    ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+    QApplication::processEvents();
+    states("/master.html", "「新規(マスター登録)」「マスター選択変更」「マスター削除」は灰色になり、選べません");
+    m.Settle_File_Menu();
+    for (const char* item : {"mnuFNewMast", "mnuFChaMast", "mnuFDelMast"})
+        EXPECT_FALSE(m.Item(QString::fromLatin1(item))->isEnabled()) << item;
+
+    states("/maintenance.html", "「ツール(T)」メニューの保守の作業は「編集中の画面を終了してください。」と答えて始まりません");
+    prompter.answers = {ob::forms::Answer::OK};
+    m.Item(QStringLiteral("mnuTDBComp"))->trigger();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("編集中の画面を終了してください。")});
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
+    QApplication::processEvents();
+
+    states("/maintenance.html", "続けて「データベースの最適化を開始します。」ともう一度尋ねる");
+    prompter.asked.clear();
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK, ob::forms::Answer::Cancel};
+    m.Item(QStringLiteral("mnuTDBRep"))->trigger();
+    QApplication::processEvents();
+    const QStringList asked = prompter.texts();
+    ASSERT_EQ(asked.size(), 3) << asked.join(u'|').toStdString();
+    EXPECT_EQ(asked[0], QStringLiteral("データベースの修復を開始します。"));
+    EXPECT_TRUE(asked[1].startsWith(QStringLiteral("データベースの修復を終了しました。")));
+    EXPECT_EQ(asked[2], QStringLiteral("データベースの最適化を開始します。"));
+}
+
+// F1 has a page for every window of the program, and each page it opens
+// (with its anchor) is in the shipped file.
+TEST(HelpCaptions, EveryWindowsHelpKeyOpensAPageOfTheFile)
+{
+    const Manual& m = Shipped();
+    ASSERT_TRUE(m.file);
+    for (const Windows::Window& w : Windows::All())
+        EXPECT_FALSE(Help_Topics::Topic_Of(w.name).isEmpty()) << w.name.toStdString() << " has no page for F1";
+    for (const auto& [window, topic] : Help_Topics::Table()) {
+        const QString page = u'/' + topic.section(u'#', 0, 0), anchor = topic.section(u'#', 1);
+        ASSERT_TRUE(m.pages.count(page)) << window.toStdString() << ": " << topic.toStdString();
+        if (!anchor.isEmpty())
+            EXPECT_TRUE(m.pages.at(page).contains(QStringLiteral("name=\"%1\"").arg(anchor)))
+                << window.toStdString() << ": " << topic.toStdString();
     }
 }
 

@@ -1,4 +1,6 @@
-// Reading what the help names and what the program's sources hold.
+// Reading what the help names and what the program's sources hold, and
+// the keyword index's source and order.
+#include "HelpIndex.h"
 #include "HelpText.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,68 @@ TEST(HelpText, MissingNamesWhatTheProgramDoesNotHold)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Help_Text::Missing({QString::fromUtf8(c.page)}, program), c.missing) << c.page;
+}
+
+} // namespace
+
+// The keyword index's order is that of a Japanese index (五十音順), which
+// the characters' codes do not give: katakana among hiragana, a long-vowel
+// mark as its vowel, voiced sounds beside the unvoiced, Latin words first.
+
+namespace {
+
+TEST(HelpIndex, KeywordsAreInTheOrderOfTheirReadings)
+{
+    const struct {
+        const char* before;   // reading
+        const char* after;
+    } pairs[] = {
+        {"あいさつ", "かいさつ"},   // rows of the kana table
+        {"かめら", "キッテ"},       // katakana read as hiragana (their codes lie after all hiragana)
+        {"まーく", "まいく"},       // ー reads as the vowel it lengthens (its code lies after every kana)
+        {"はし", "ばし"},           // unvoiced, voiced, half-voiced
+        {"ばし", "ぱし"},
+        {"ばす", "はた"},           // the sounds first: ば reads as は
+        {"しょう", "しよう"},       // the same sounds: small kana before large ones
+        {"csv", "あい"},            // Latin words before kana
+        {"いんさつ", "いんさつできない"},
+    };
+    for (const auto& p : pairs) {
+        const Help_Index::Keyword a{QString::fromUtf8(p.before), QStringLiteral("a"), QStringLiteral("a.html")};
+        const Help_Index::Keyword b{QString::fromUtf8(p.after), QStringLiteral("b"), QStringLiteral("b.html")};
+        EXPECT_TRUE(Help_Index::Reading_Before(a, b)) << p.before << " < " << p.after;
+        EXPECT_FALSE(Help_Index::Reading_Before(b, a)) << p.after << " < " << p.before;
+    }
+    // The same reading: by the keyword.
+    const auto sorted = Help_Index::Sorted({{QStringLiteral("ようし"), QStringLiteral("用紙の向き"), QStringLiteral("p.html")},
+                                            {QStringLiteral("ようし"), QStringLiteral("用紙"), QStringLiteral("p.html")}});
+    EXPECT_EQ(sorted[0].name, QStringLiteral("用紙"));
+}
+
+TEST(HelpIndex, SourceLinesAreReadingKeywordAndPage)
+{
+    QString error;
+    const auto keywords = Help_Index::Read_Source(
+        QStringLiteral("# comment\n\nしようしゃじょうほう\t使用者情報\tuser.html\r\nいんさつ\t印刷 & PDF\tprint.html#start\n"), &error);
+    ASSERT_EQ(keywords.size(), 2u) << error.toStdString();
+    EXPECT_EQ(keywords[0].reading, QStringLiteral("しようしゃじょうほう"));
+    EXPECT_EQ(keywords[0].name, QStringLiteral("使用者情報"));
+    EXPECT_EQ(keywords[0].local, QStringLiteral("user.html"));
+    EXPECT_TRUE(Help_Index::Sitemap(keywords).contains(QStringLiteral("value=\"印刷 &amp; PDF\"")));
+
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"いんさつ\t印刷\n", "line 1: not reading TAB keyword TAB page"},
+        {"# c\nいんさつ\t\tprint.html\n", "line 2: an empty field"},
+        {"印刷\t印刷\tprint.html\n", "line 1: a reading written in kanji"},
+    };
+    for (const auto& b : bad) {
+        error.clear();
+        EXPECT_TRUE(Help_Index::Read_Source(QString::fromUtf8(b.text), &error).empty()) << b.text;
+        EXPECT_EQ(error, QString::fromUtf8(b.error));
+    }
 }
 
 } // namespace

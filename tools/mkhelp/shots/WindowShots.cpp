@@ -154,8 +154,11 @@ public:
         Main001* header = Main001::Instance();
         if (!header)
             throw std::runtime_error("the new estimate's header did not open");
+        // Drawn on the page the header opens on, once the sample is filled in.
+        const int openingPage = header->SSTab1->currentIndex();
         Fill_Header(*header);
         Choose_Customer(*header);
+        header->SSTab1->setCurrentIndex(openingPage);
         Activate(QStringLiteral("Main001"));
         Take(QStringLiteral("main001.png"), QStringLiteral("Main001"), Frame_Of(header));
 

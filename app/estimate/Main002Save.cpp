@@ -550,7 +550,7 @@ bool Main002::storeLevel(bool timber)
             // The lines above the parent take the change too, so that every
             // subtotal up to level 1 adds up to what its level holds.
             if (parentPath != QLatin1String("0"))
-                Keisan::Carry_Up(p, pid);
+                Keisan::Carry_Up(pid, parentPath, p[QStringLiteral("階層")].toLong());
             if (Main002::Row_Stored)
                 Main002::Row_Stored(0);
         });

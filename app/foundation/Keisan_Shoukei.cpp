@@ -137,20 +137,16 @@ Parent_Figures figuresOf(const Line& l, const Level_Sums& s)
     return Rolled_Up(s, l.ko == 2, l.zaiseki == 1, l.quantity, l.ko == 2);
 }
 
-// Writes the figures wanted of the lines of rs that differ from them; one
-// pass. Gives the number written.
+// Writes the figures wanted of the lines of rs that differ from them, each
+// found by its key. Gives the number written.
 int writeWanted(Recordset& rs, const QHash<int, Parent_Figures>& wanted)
 {
     if (wanted.isEmpty() || rs.recordCount() <= 0)
         return 0;
-    const ob::dao::Field id = rs[QStringLiteral("ID")];
-    int written = 0, seen = 0;
-    for (rs.moveFirst(); !rs.eof() && seen < wanted.size(); rs.moveNext()) {
-        const auto it = wanted.constFind(rs.storedRow().toLong(id));
-        if (it == wanted.constEnd())
-            continue;
-        ++seen;
-        if (Holds(rs, *it))
+    int written = 0;
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        rs.findFirst(QStringLiteral("ID"), it.key());
+        if (rs.noMatch() || Holds(rs, *it))
             continue;
         rs.edit();
         Write(rs, *it);
@@ -158,6 +154,17 @@ int writeWanted(Recordset& rs, const QHash<int, Parent_Figures>& wanted)
         ++written;
     }
     return written;
+}
+
+// A path as the program makes them: "0", then "_" and a key, again and again.
+bool plainPath(const QString& path)
+{
+    if (!path.startsWith(u'0'))
+        return false;
+    for (QChar c : path)
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'_')
+            return false;
+    return !path.contains(QStringLiteral("__")) && !path.endsWith(u'_');
 }
 
 } // namespace
@@ -248,53 +255,85 @@ void Write(Recordset& rs, const Parent_Figures& f)
     rs[QStringLiteral("材積_FLG")].setValue(f.zaiseki);
 }
 
-int Carry_Up(Recordset& rs, int id)
+namespace {
+
+// A money sum as a query gives it: Null (no line) as 0.
+Money sumValue(const QVariant& v)
 {
-    std::vector<Line> lines = readLines(rs);
-    QHash<int, int> byId;
-    for (size_t i = 0; i < lines.size(); ++i)
-        byId.insert(lines[i].id, int(i));
-    // The chain above the line: each ancestor with the level below it that
-    // leads to the line.
-    struct Step {
-        int ancestor;
-        QString key;   // the level below the ancestor
-        std::vector<int> members;
-    };
-    std::vector<Step> chain;
-    QHash<QString, int> stepOfKey;
-    for (auto at = byId.constFind(id); at != byId.constEnd() && chain.size() < 10;) {
-        const Line& l = lines[size_t(*at)];
-        if (l.path == QLatin1String("0") || l.level <= 1)
-            break;
-        const int pid = int(ob::rt::Val(l.path.mid(l.path.lastIndexOf(u'_') + 1)));
-        const auto up = byId.constFind(pid);
-        if (up == byId.constEnd())
-            break;
-        const Line& a = lines[size_t(*up)];
-        // Only a line that heads a level of detail lines is carried; a
-        // plain line or a timber head over detail lines is left as it is.
-        if (a.ko == 0 || a.zaiseki == 1 || lowerKey(a) != levelKey(l.path, l.level))
-            break;
-        stepOfKey.insert(levelKey(l.path, l.level), int(chain.size()));
-        chain.push_back({*up, levelKey(l.path, l.level), {}});
-        at = up;
-    }
-    if (chain.empty())
+    if (v.isNull())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    return Money::fromScaled(v.toLongLong());
+}
+
+} // namespace
+
+int Carry_Up(int id, const QString& path, int level)
+{
+    // The levels from the line's own up to level 2, and the line above each
+    // (the line's own level first).
+    if (level <= 1 || !plainPath(path))
         return 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto it = stepOfKey.constFind(levelKey(lines[i].path, lines[i].level));
-        if (it != stepOfKey.constEnd())
-            chain[size_t(*it)].members.push_back(int(i));
+    const QStringList segments = path.split(u'_');
+    if (segments.size() != level)
+        return 0;
+    QStringList levels, above;
+    QHash<QString, int> stepOfKey;
+    std::vector<int> aboveIds;
+    for (int k = level; k >= 2; --k) {
+        const QString p = segments.mid(0, k).join(u'_');
+        levels << QStringLiteral("(階層パス = '%1' AND 階層 = %2)").arg(p).arg(k);
+        stepOfKey.insert(levelKey(p, k), int(aboveIds.size()));
+        above << segments[k - 1];
+        aboveIds.push_back(segments[k - 1].toInt());
     }
-    QHash<int, Parent_Figures> wanted;
-    for (const Step& step : chain) {
-        Line& a = lines[size_t(step.ancestor)];
-        const Parent_Figures f = figuresOf(a, sumOf(lines, step.members));
-        a.amounts = f.amounts;
-        wanted.insert(a.id, f);
+    Q_UNUSED(id);
+    // The sums of those levels as stored now (the line and its level written).
+    std::vector<Level_Sums> sums(aboveIds.size());
+    {
+        Recordset s = DB_Sekisan.openRecordset(
+            QStringLiteral("SELECT 階層パス, 階層, SUM(原価金額), SUM(金額), SUM(利益), SUM(仕入原価金額), SUM(最終利益) "
+                           "FROM 積算2 WHERE 見積NO = %1 AND (%2) GROUP BY 階層パス, 階層")
+                .arg(Mitumori_No)
+                .arg(levels.join(QStringLiteral(" OR "))));
+        if (s.recordCount() > 0)
+            for (s.moveFirst(); !s.eof(); s.moveNext()) {
+                const auto it = stepOfKey.constFind(levelKey(ob::rt::Trim(s.field(0).toText()), s.field(1).toLong()));
+                if (it == stepOfKey.constEnd())
+                    continue;
+                for (int k = 0; k < 5; ++k)
+                    sums[size_t(*it)][size_t(k)] = sumValue(s.field(2 + k).value());
+            }
     }
-    return writeWanted(rs, wanted);
+    // The lines above, written through where their figures change.
+    Recordset rs = DB_Sekisan.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 見積NO = %2 AND ID IN (%3)")
+                                                .arg(QStringLiteral("積算2"))
+                                                .arg(Mitumori_No)
+                                                .arg(above.join(u',')));
+    std::vector<Line> heads = readLines(rs);
+    QHash<int, const Line*> byId;
+    for (const Line& l : heads)
+        byId.insert(l.id, &l);
+    QHash<int, Parent_Figures> figures;
+    // What the line below took on, carried into the sums of the level holding it.
+    Level_Sums change{};
+    for (size_t step = 0; step < aboveIds.size(); ++step) {
+        const Line* a = byId.value(aboveIds[step]);
+        const QString below = segments.mid(0, level - int(step)).join(u'_');
+        // Only a line that heads this level of detail lines is carried; a
+        // plain line or a timber head over detail lines is left as it is.
+        if (!a || a->ko == 0 || a->zaiseki == 1 || lowerKey(*a) != levelKey(below, level - int(step)))
+            break;
+        Level_Sums s = sums[step];
+        for (size_t k = 0; k < 5; ++k)
+            s[k] += change[k];
+        const Parent_Figures f = figuresOf(*a, s);
+        for (size_t k = 0; k < 5; ++k)
+            change[k] = f.amounts[k] - a->amounts[k];
+        figures.insert(a->id, f);
+    }
+    return writeWanted(rs, figures);
 }
 
 int Mend_Subtotals()

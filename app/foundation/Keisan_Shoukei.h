@@ -46,12 +46,12 @@ bool Holds(ob::dao::Recordset& rs, const Parent_Figures& f);
 // Writes f into the line rs is editing or adding.
 void Write(ob::dao::Recordset& rs, const Parent_Figures& f);
 
-// After the line `id` of the open estimate was written, inside the caller's
-// transaction: every line above it, up to level 1, is rewritten from its
-// level by the rule of its kind, where its figures change. lines holds every
-// detail line of the estimate (RS_qdMitumori2_1); it is left on no
-// particular line. Gives the number of lines rewritten.
-int Carry_Up(ob::dao::Recordset& lines, int id);
+// After the line `id` of the open estimate (in the level of `path` and
+// `level`) was written, inside the caller's transaction: every line above it,
+// up to level 1, is rewritten from its level by the rule of its kind, where
+// its figures change. Only the levels on the way up are read. Gives the
+// number of lines rewritten.
+int Carry_Up(int id, const QString& path, int level);
 
 // Every subtotal line and composite item of the open estimate rewritten
 // from its level, the deepest first, where its figures differ, in one

@@ -13,6 +13,8 @@
 // - the last ReportPrint until the page shown is painted, against a bare
 //   snapshot of the page (a save in page-store mode) and one page drawn
 //   (ratio_to_save_and_draw).
+// The preview writes its pages into new temporary files, so the anchors that
+// save pages write new files as well, never over the files of a round before.
 // - paging forward through the 100 pages, against the bare load of one
 //   page file into a fresh report and the page drawn, per page
 //   (ratio_to_load_and_draw).
@@ -38,6 +40,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <cstdlib>
 
@@ -152,9 +155,12 @@ bool HandOverPages(KTDisplay30* preview, KTReport30* report)
 
 // Alternating rounds of the preview's work, from the preview opened until
 // `shown` has shown what it must, and the anchor's; each true when done.
+// `beforeAnchor` and `afterAnchor`, when given, run untimed around the
+// anchor's work.
 void PreviewRounds(benchmark::State& state, const std::string& anchorName,
                    const std::function<bool(KTDisplay30*, KTReport30*)>& shown,
-                   const std::function<bool(KTReport30*)>& anchor)
+                   const std::function<bool(KTReport30*)>& anchor,
+                   const std::function<void()>& beforeAnchor = {}, const std::function<void()>& afterAnchor = {})
 {
     KTReport30* report = PageReport();
     bench::Rounds rounds;
@@ -164,9 +170,13 @@ void PreviewRounds(benchmark::State& state, const std::string& anchorName,
         const bool printed = HandOverPages(preview, report) && shown(preview, report);
         const auto t1 = Clock::now();
         ClosePreview(preview);
+        if (beforeAnchor)
+            beforeAnchor();
         const auto a0 = Clock::now();
         const bool done = anchor(report);
         const auto a1 = Clock::now();
+        if (afterAnchor)
+            afterAnchor();
         if (!printed || !done) {
             state.SkipWithError("the pages were not stored or drawn");
             break;
@@ -180,19 +190,22 @@ void PreviewRounds(benchmark::State& state, const std::string& anchorName,
 
 // Until the first page shows: the preview keeps 100 pages and paints one,
 // against 100 bare snapshots of the page (saves in page-store mode) and one
-// page drawn.
+// page drawn. The preview stores its pages in new temporary files, so the
+// anchor writes new files too: each round into a folder of its own, made
+// before and removed after the round's time is taken.
 void BM_HundredPagesUntilFirstPageShown(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    std::unique_ptr<QTemporaryDir> folder;
     PreviewRounds(state, "save_pages_and_draw_one", [](KTDisplay30*, KTReport30*) { return true; },
                   [&folder](KTReport30* report) {
                       bool stored = true;
                       for (int i = 0; i < kPages; ++i)
                           stored &= report->SaveToFile(
-                                        (folder.path() + QStringLiteral("/page%1.k30").arg(i)).toStdU16String().c_str(),
+                                        (folder->path() + QStringLiteral("/page%1.k30").arg(i)).toStdU16String().c_str(),
                                         true, 1) == 0;
                       return stored && DrawPage(report);
-                  });
+                  },
+                  [&folder] { folder = std::make_unique<QTemporaryDir>(); }, [&folder] { folder.reset(); });
 }
 
 // All 100 pages shown: the preview keeps 100 pages and shows each in turn,
@@ -219,9 +232,12 @@ void BM_LastReportPrintToFirstPageShown(benchmark::State& state)
 {
     KTReport30* report = PageReport();
     QTemporaryDir folder;
-    const std::u16string path = (folder.path() + "/bench_preview_save.k30").toStdU16String();
     double programSeconds = 0, anchorSeconds = 0;
+    int round = 0;
     for (auto _ : state) {
+        // A new file each round, as the preview's page is a new temporary file.
+        const std::u16string path =
+            (folder.path() + QStringLiteral("/bench_preview_save%1.k30").arg(round++)).toStdU16String();
         KTDisplay30* preview = OpenPreview();
         for (int i = 0; i < kPages - 1; ++i)
             if (Call(preview, 12004, {Variant::dispatch(report)}) != 0) {

@@ -1,11 +1,15 @@
-// Resident memory of a process with a level of 8,000 lines open in the
-// detail-entry window, against a process showing a bare window of the same
-// size: both are level_memory_once, started the same way, each showing and
-// painting its window once and then reading its own resident set.
-// The two alternate, round by round. "ratio_to_bare_window" is the median of
-// the program's resident memory over the median of the bare window's;
-// ratio_min and ratio_max are the least and greatest of the rounds' ratios,
-// program_mb and bare_window_mb the medians themselves.
+// Resident memory of the program with a level of 8,000 lines open in the
+// detail-entry window, against a process showing a bare main window of the
+// same size: both are level_memory_once, started the same way. The program's
+// process starts as the program's main starts it (its main window, toolbar,
+// menus, the estimate list), opens the estimate from the list and its level
+// by "内訳", paints its main window once and reads its own resident set; the
+// bare one shows and paints a plain main window at the size the program's
+// takes. The two alternate, round by round, the program each time in a new
+// data folder. "ratio_to_bare_main_window" is the median of the program's
+// resident memory over the median of the bare window's; ratio_min and
+// ratio_max are the least and greatest of the rounds' ratios, program_mb and
+// bare_main_window_mb the medians themselves.
 #include "../common/Ratio.h"
 
 #include <QCoreApplication>
@@ -50,20 +54,21 @@ Shown Show(const QStringList& args)
 
 void BM_ResidentMemoryLevel8000(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        std::abort();
-    Run({QStringLiteral("prepare"), folder.path()});
-    const QStringList level{QStringLiteral("level"), folder.path()};
+    const auto program = [] {
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            std::abort();
+        return Show({QStringLiteral("program"), folder.path()});
+    };
     const QStringList bare{QStringLiteral("bare")};
     // Once each, unmeasured: the first start brings the libraries in.
-    Show(level);
+    program();
     Show(bare);
     bench::Rounds rounds;
     Shown p, b;
     for (auto _ : state) {
         b = Show(bare);
-        p = Show(level);
+        p = program();
         rounds.Add(p.megabytes, b.megabytes);
     }
     if (p.size != b.size) {
@@ -71,10 +76,10 @@ void BM_ResidentMemoryLevel8000(benchmark::State& state)
         return;
     }
     state.SetLabel(p.size.toStdString());
-    rounds.Report(state, "bare_window");
-    state.counters.erase("bare_window_ms");
+    rounds.Report(state, "bare_main_window");
+    state.counters.erase("bare_main_window_ms");
     state.counters["program_mb"] = bench::Rounds::Median(rounds.program);
-    state.counters["bare_window_mb"] = bench::Rounds::Median(rounds.anchor);
+    state.counters["bare_main_window_mb"] = bench::Rounds::Median(rounds.anchor);
 }
 BENCHMARK(BM_ResidentMemoryLevel8000)->Iterations(7)->Unit(benchmark::kMillisecond);
 

@@ -77,7 +77,7 @@ std::string estimateSql()
                    + "', '****  小計  ****', '', 0, 0, 0, 0, 0, 0, 0, 0);";
         sql += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(plain) + ") "
                + columns + "SELECT 100 + " + std::to_string(k * 10000) + " + i, 1, '" + path + "', " + level
-               + ", i + 1, 0, '名称' || i, '規格' || i, 'm', 2, 10000000, 20000000, 20, 12500000, 12500000, 25000000, "
+               + ", i + " + (k < Depth ? "1" : "0") + ", 0, '名称' || i, '規格' || i, 'm', 2, 10000000, 20000000, 20, 12500000, 12500000, 25000000, "
                  "5000000 FROM n;";
     }
     return sql;
@@ -122,15 +122,11 @@ struct Screen {
         w->Load();
     }
 
-    // Level 10 loaded as a tree jump loads it.
+    // Level 10 loaded by a tree jump, the level shown stored first.
     void loadBottom()
     {
-        Kaisou = Depth;
-        KaisouPath = pathOf(Depth);
-        Oya_KaisouPath = pathOf(Depth - 1);
-        File1::Open_qdMitumori2_1();
-        File1::Open_qdMitumori2_2();
-        w->Set_Data_RTN2_Sekisan();
+        QString key = QStringLiteral("s") + pathOf(Depth);
+        w->Main002_Tree_Click(key);
     }
 };
 
@@ -273,7 +269,7 @@ void BM_SaveChangedLevel10_10000Lines(benchmark::State& state)
         const int plainRows = plain.run(n);
         const auto a1 = bench::Clock::now();
         if (plainRows != Depth * Per_Level - (Per_Level - Bottom_Lines)) {
-            state.SkipWithError("the plain read found another count of lines");
+            state.SkipWithError(("the plain read found " + std::to_string(plainRows) + " lines").c_str());
             break;
         }
         rounds.Add(bench::Seconds(t0, t1), bench::Seconds(a0, a1));

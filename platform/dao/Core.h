@@ -65,6 +65,17 @@ struct DbCore {
     // Counts the writes through this connection, of any table, rows added
     // included.
     quint64 writes = 0;
+    // Per table, case-folded: the count of writes when the table was last
+    // written through this connection (rows added included); and the count
+    // when a write may have reached every table (a transaction undone).
+    std::unordered_map<QString, quint64> lastWrites;
+    quint64 everyTableWrittenAt = 0;
+    void noteWrite(const QString& folded) { lastWrites[folded] = writes; }
+    quint64 lastWriteTo(const QString& folded) const
+    {
+        const auto it = lastWrites.find(folded);
+        return std::max(it == lastWrites.end() ? 0 : it->second, everyTableWrittenAt);
+    }
     std::vector<QByteArray> boundTexts;  // of the statement being run
 
     ~DbCore() { closeDb(); }
@@ -104,6 +115,7 @@ struct DbCore {
     {
         gens[folded] = ++counter;
         ++writes;
+        noteWrite(folded);
     }
     void bumpAll();
 
@@ -272,9 +284,10 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     qint64 newRowid = 0;
     quint64* genSlot = nullptr;  // the base table's entry of db->gens
     qint64 dataVersion = -1;     // of the file when the rows were read
-    // The read the rows come from (a value of db->counter) and db->writes
-    // then; see Recordset::stableMark().
+    // The read the rows come from (a value of db->counter), and the base
+    // table's generation and db->writes then; see Recordset::stableMark().
     quint64 readMark = 0;
+    quint64 readGen = 0;
     quint64 readWrites = 0;
     qint64 readVersion = -1;
 
@@ -289,6 +302,7 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     {
         gen();
         *genSlot = ++db->counter;
+        db->noteWrite(baseKey);
     }
 
     void load();

@@ -178,10 +178,12 @@ public:
     Recordset openRecordset() const;
 
     int recordCount() const;
-    // Nonzero while nothing has been written to the database since the rows
-    // were read, through this connection (by any recordset, rows added
-    // included) or another: the rows are then what reading them again would
-    // give. Each read has its own value.
+    // Nonzero while nothing has been written since the rows were read that
+    // could change them: for the rows of one table, nothing to that table
+    // through this connection (by any recordset or statement, rows added
+    // included); for any other query, nothing to any table; and nothing to
+    // the file through another connection. The rows are then what reading
+    // them again would give. Each read has its own value.
     quint64 stableMark() const;
     bool eof() const;
     bool bof() const;

@@ -259,6 +259,7 @@ void DbCore::bumpAll()
 {
     floor = ++counter;
     ++writes;
+    everyTableWrittenAt = writes;
     counters.clear();
 }
 

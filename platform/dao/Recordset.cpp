@@ -334,6 +334,7 @@ void RsCore::load()
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
     const quint64 g = q.simple ? gen() : 0;
     readMark = nextReadMark();
+    readGen = g;
     readWrites = db->writes;
     readVersion = db->dataVersion();
     rows.clear();
@@ -588,9 +589,13 @@ int Recordset::recordCount() const { return core().live; }
 quint64 Recordset::stableMark() const
 {
     RsCore& c = core();
-    if (c.readMark == 0 || c.db->writes != c.readWrites || c.db->dataVersion() != c.readVersion)
+    if (c.readMark == 0 || c.db->dataVersion() != c.readVersion)
         return 0;
-    return c.readMark;
+    // Rows of one table stay what a new read gives while nothing wrote to
+    // that table; the rows of a join or a grouped query may come from any.
+    const bool unwritten = c.q.simple ? c.gen() == c.readGen && c.db->lastWriteTo(c.baseKey) <= c.readWrites
+                                      : c.db->writes == c.readWrites;
+    return unwritten ? c.readMark : 0;
 }
 
 // On a row deleted through this recordset neither EOF nor BOF holds, even
@@ -845,6 +850,7 @@ void Recordset::update()
                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), cols.join(u", "), marks.join(u", "));
         }
         db.run(c.statement(cached), binds);
+        db.noteWrite(c.baseKey);
         // A new row is in no other recordset's keyset: the rows they hold
         // stay as stored, and are not read again.
         (void)before;

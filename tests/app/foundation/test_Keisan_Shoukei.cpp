@@ -82,12 +82,12 @@ TEST_F(ShoukeiTest, ACarriedChangeRewritesOnlyTheLinesAboveThatDiffer)
                          "UPDATE 積算2 SET 金額 = 85000000, 原価金額 = 66000000, 利益 = 19000000 WHERE ID = 2;");
     File1::Open_qdMitumori2_1();
     int written = -1;
-    File1::In_Transaction(DB_Sekisan, [&] { written = Keisan::Carry_Up(RS_qdMitumori2_1, 2); });
+    File1::In_Transaction(DB_Sekisan, [&] { written = Keisan::Carry_Up(2, QStringLiteral("0_1"), 2); });
     EXPECT_EQ(written, 1);
     EXPECT_EQ(Stored_Amount(DB_Sekisan_Path, 1), 15501);
     // Carried again, nothing differs and nothing is written.
     File1::Open_qdMitumori2_1();
-    File1::In_Transaction(DB_Sekisan, [&] { written = Keisan::Carry_Up(RS_qdMitumori2_1, 2); });
+    File1::In_Transaction(DB_Sekisan, [&] { written = Keisan::Carry_Up(2, QStringLiteral("0_1"), 2); });
     EXPECT_EQ(written, 0);
     EXPECT_EQ(Stale_Subtotals(DB_Sekisan_Path, 1).join(u'\n').toStdString(), "");
 }
@@ -101,7 +101,7 @@ TEST_F(ShoukeiTest, ACompositeItemAboveTakesTheChangeByItsQuantity)
                          "(11, 1, '0_1_6_7', 4, 1, '小運搬', 20000000, 20000000);");
     File1::Open_qdMitumori2_1();
     int written = -1;
-    File1::In_Transaction(DB_Sekisan, [&] { written = Keisan::Carry_Up(RS_qdMitumori2_1, 7); });
+    File1::In_Transaction(DB_Sekisan, [&] { written = Keisan::Carry_Up(7, QStringLiteral("0_1_6"), 3); });
     EXPECT_EQ(written, 2);
     EXPECT_EQ(Stored_Amount(DB_Sekisan_Path, 6), 4000);   // 2,000 × 数量 2
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT 単価 / 10000 FROM 積算2 WHERE ID = 6"), 2000);

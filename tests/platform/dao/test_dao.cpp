@@ -818,6 +818,68 @@ TEST_F(DaoTest, TheStableMarkTellsWhetherRowsCanBeReadAgainUnchanged)
     EXPECT_EQ(rs.stableMark(), 0u);
 }
 
+// A write to another table leaves the rows of one table as stored, so their
+// mark stays; the rows of a join may come from the table written, so theirs
+// goes. A rollback and another connection's write reach every table.
+TEST_F(DaoTest, TheStableMarkOfOneTableIsKeptThroughWritesToOthers)
+{
+    Database db = lines();
+    makeTable(db, "積算1", {fd("見積NO", FieldType::Long, 0, "0"), fd("見積金額", FieldType::Currency, 0, "0")});
+    add(db, 1, "0", 1, 1, "x");
+    {
+        Recordset h = db.openRecordset("積算1");
+        h.addNew();
+        h["見積NO"].setValue(1);
+        h.update();
+    }
+    const auto writeHeader = [](Database& d) {
+        Recordset h = d.openRecordset("SELECT * FROM 積算1 WHERE 見積NO = 1");
+        h.edit();
+        h["見積金額"].setValue(1234.5);
+        h.update();
+    };
+    Recordset lines = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1");
+    Recordset joined = db.openRecordset(
+        "SELECT 積算2.名称, 積算1.見積金額 FROM 積算2 LEFT JOIN 積算1 ON 積算2.見積NO = 積算1.見積NO");
+    const quint64 linesMark = lines.stableMark();
+    ASSERT_NE(linesMark, 0u);
+    ASSERT_NE(joined.stableMark(), 0u);
+
+    writeHeader(db);
+    EXPECT_EQ(lines.stableMark(), linesMark);
+    EXPECT_EQ(joined.stableMark(), 0u);
+
+    db.createQueryDef("qdAny", "SELECT * FROM 積算1");
+    EXPECT_EQ(lines.stableMark(), linesMark);
+    {
+        Recordset h = db.openRecordset("積算1");
+        h.addNew();
+        h["見積NO"].setValue(2);
+        h.update();
+    }
+    EXPECT_EQ(lines.stableMark(), linesMark);
+
+    const std::function<void(Database&)> reachingEvery[] = {
+        [&](Database& d) {   // a rolled-back write to the other table
+            d.beginTrans();
+            writeHeader(d);
+            d.rollback();
+        },
+        [this](Database&) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw, "UPDATE 積算1 SET 見積金額 = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        },
+    };
+    for (size_t i = 0; i < std::size(reachingEvery); ++i) {
+        Recordset again = db.openRecordset("SELECT * FROM 積算2 WHERE 見積NO = 1");
+        ASSERT_NE(again.stableMark(), 0u) << i;
+        reachingEvery[i](db);
+        EXPECT_EQ(again.stableMark(), 0u) << i;
+    }
+}
+
 // Reads of a database opened anew (another file, or the same one after
 // another program wrote it) never take the mark of an earlier read, whose
 // holder would take its rows for the ones stored now.

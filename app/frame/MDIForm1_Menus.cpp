@@ -12,6 +12,7 @@
 #include "Keisan_Goukei.h"
 #include "Keisan_Shoukei.h"
 #include "Modu1.h"
+#include "PrinterChoice.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Ver.h"
@@ -743,13 +744,9 @@ void MDIForm1::mnuFPrint_Click()
     Safe_Call(Routine_Names::PFont1_Show);
 }
 
-// The printer setup keeps the choice in the program; the system's default
-// printer is never changed.
-void MDIForm1::mnuFPrinter_Click()
-{
-    if (const auto chosen = prompter().choosePrinter(QStringLiteral("プリンターの設定"), Frame::Current_Printer))
-        Frame::Current_Printer = *chosen;
-}
+// The printer setup keeps the choice in the program's own settings; the
+// system's default printer is never changed.
+void MDIForm1::mnuFPrinter_Click() { Printer_Choice::Choose(); }
 
 void MDIForm1::mnuFPOption_Click() { Modal(Routine_Names::POption1_ShowModal); }
 

@@ -251,6 +251,8 @@ void Print_Dialog::Command1_Click(int Index)
         Read_Options(data);
         Print_Run::Set_Data(std::move(data));
         Declare1::Print_Doc_Name = Doc_Name();
+        if (!Go_On_Despite_Shortened())
+            return;
         try {
             Print_Run::Open(Print_Mode, &PrevWindow::Show_Window);
         } catch (...) {
@@ -297,6 +299,36 @@ void Print_Dialog::Command1_Click(int Index)
     if (!Print_Run::WR_Preview)
         Activate(this);
     Print_Run::Close();
+}
+
+bool Print_Dialog::Go_On_Despite_Shortened()
+{
+    const std::optional<Layout> layout = Chosen_Layout();
+    if (!layout)
+        return true;
+    QStringList places;
+    {
+        Print_Run::Look_Run look;
+        // What keeps the look from its end (no data, a failure, an error)
+        // the run itself then meets and reports.
+        try {
+            QString mode = Print_Run::kLook_Mode;
+            int16_t reserved = 0;
+            int32_t pageNo = 1;
+            for (const Step& step : layout->steps) {
+                if (!Report_Modules::Looks(step.module))
+                    continue;
+                if (!Report_Modules::Call(step.module, this, mode, reserved, pageNo) || Print_Run::Taken_Down())
+                    break;
+            }
+        } catch (...) {
+        }
+        places = look.Shortened();
+    }
+    if (places.isEmpty())
+        return true;
+    return MsgBox(Print_Run::Shortened_Question(places), Buttons::OKCancel, QStringLiteral("注　意"), Icon::Exclamation) ==
+           Answer::OK;
 }
 
 void Print_Dialog::Command2_Click() { Unload(); }

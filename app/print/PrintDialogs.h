@@ -59,6 +59,9 @@ public:
     // The print command: index 0 "画面出力" (mode "view"), 1 "印　刷" ("print").
     void Command1_Click(int Index);
     void Command2_Click();
+    // Before a run: looks at the pages the chosen layout prints and, when
+    // it shortens texts, asks whether to go on. True to go on.
+    bool Go_On_Despite_Shortened();
 
     // One report entry of a layout and the text shown when it fails.
     struct Step {

@@ -272,8 +272,54 @@ void Release_All()
 
 // ---- What the drivers call ------------------------------------------------
 
+namespace {
+
+bool g_looking = false;
+QStringList& shortened_places()
+{
+    static QStringList places;
+    return places;
+}
+
+} // namespace
+
+Look_Run::Look_Run()
+{
+    g_looking = true;
+    shortened_places().clear();
+}
+
+Look_Run::~Look_Run()
+{
+    g_looking = false;
+    shortened_places().clear();
+}
+
+QStringList Look_Run::Shortened() const { return shortened_places(); }
+
+bool Looking() { return g_looking; }
+
+void Note_Shortened(const QString& place)
+{
+    if (g_looking && !shortened_places().contains(place))
+        shortened_places() << place;
+}
+
+QString Shortened_Question(const QStringList& places)
+{
+    constexpr qsizetype kShown = 20;
+    QString text = QStringLiteral("次の欄は文字が枠に収まらないため、収まる行までを印刷し、最後を「…」とします。\n");
+    for (qsizetype i = 0; i < places.size() && i < kShown; ++i)
+        text += u'\n' + places[i];
+    if (places.size() > kShown)
+        text += QStringLiteral("\nほか %1 箇所").arg(places.size() - kShown);
+    return text + QStringLiteral("\n\nこのまま続けますか？");
+}
+
 void Send_Page(const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label)
 {
+    if (g_looking)
+        return;   // a look sends nothing
     if (mode == QStringLiteral("view")) {
         const std::shared_ptr<CWRPreview> preview = WR_Preview;
         if (!preview)
@@ -296,6 +342,8 @@ void Progress(int value) { Hooks::call(Hooks::PProgress_Value, value); }
 
 void Show_No_Data()
 {
+    if (g_looking)
+        return;
     ob::forms::MsgBox(QStringLiteral("出力データが有りません"), ob::forms::Buttons::OK, QStringLiteral("注意"));
 }
 
@@ -327,6 +375,8 @@ void Report_Failure(const std::exception_ptr& error)
 void Driver_Failure(const std::exception_ptr& error)
 {
     g_taken_down = true;
+    if (g_looking)
+        return;   // the run after the look reports it
     Report_Failure(error);
     if (const std::shared_ptr<CWRPreview> preview = WR_Preview) {
         if (Declare1::Preview_Open_flg) {

@@ -163,6 +163,29 @@ void Report_Failure(const std::exception_ptr& error);
 // True from a driver failure until the next Open().
 bool Taken_Down();
 
+// ---- The look before a run ------------------------------------------------
+// While a Look_Run lives, the module entries lay out and fill their pages
+// in mode kLook_Mode and send none; the messages a run shows (no data, a
+// failure) are kept back for the run that follows, and the places of the
+// texts the fills shortened are kept.
+inline const QString kLook_Mode = QStringLiteral("look");
+class Look_Run {
+public:
+    Look_Run();
+    ~Look_Run();
+    Look_Run(const Look_Run&) = delete;
+    Look_Run& operator=(const Look_Run&) = delete;
+    // Where the shortened texts stand, in the order filled, each once.
+    QStringList Shortened() const;
+};
+// Whether a look is under way.
+bool Looking();
+// A text shortened on paper, kept while a look is under way.
+void Note_Shortened(const QString& place);
+// The question before a run that shortens texts: the places (the first 20
+// and how many more) and whether to go on.
+QString Shortened_Question(const QStringList& places);
+
 // The message of the failure path for an error (tests).
 QString Failure_Text(const std::exception_ptr& error);
 

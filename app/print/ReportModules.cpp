@@ -10,15 +10,32 @@ std::map<QString, Entry>& table()
     static std::map<QString, Entry> entries;
     return entries;
 }
+std::map<QString, bool>& looking()
+{
+    static std::map<QString, bool> looks;
+    return looks;
+}
 } // namespace
 
-void Register(const QString& module, Entry entry)
+void Register(const QString& module, Entry entry, bool looks)
 {
-    if (entry)
-        table()[module] = std::move(entry);
+    if (!entry)
+        return;
+    table()[module] = std::move(entry);
+    looking()[module] = looks;
 }
 
-void Unregister(const QString& module) { table().erase(module); }
+bool Looks(const QString& module)
+{
+    const auto it = looking().find(module);
+    return it != looking().end() && it->second && Has(module);
+}
+
+void Unregister(const QString& module)
+{
+    table().erase(module);
+    looking().erase(module);
+}
 
 bool Has(const QString& module) { return table().count(module) != 0; }
 
@@ -39,6 +56,10 @@ bool Call(const QString& module, QWidget* dialog, QString& mode, int16_t& reserv
     return entry(dialog, mode, reserved, pageNo);
 }
 
-void Clear() { table().clear(); }
+void Clear()
+{
+    table().clear();
+    looking().clear();
+}
 
 } // namespace Report_Modules

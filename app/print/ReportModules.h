@@ -22,7 +22,11 @@ namespace Report_Modules {
 // back). True when the document went out.
 using Entry = std::function<bool(QWidget* dialog, QString& mode, int16_t& reserved, int32_t& pageNo)>;
 
-void Register(const QString& module, Entry entry);
+// `looks`: the entry also runs in the look before a run (mode
+// Print_Run::kLook_Mode), laying out its pages and sending none.
+void Register(const QString& module, Entry entry, bool looks = false);
+// Whether the module runs in the look before a run.
+bool Looks(const QString& module);
 void Unregister(const QString& module);
 bool Has(const QString& module);
 // True when every named module is registered.

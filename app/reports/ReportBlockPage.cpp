@@ -56,7 +56,8 @@ void Report_Module::Run_One_Page(Run_Host& host)
     Write_Block(Page_Buf, m_config.block, screen, Options_Of(host));
     Move_Frames(*WR_Report, host.settings, 1, Moved_Frames::Form_Only);
     Lay_Out_Objects(*WR_Report, page.layer, page.frameName, page.layout, host.settings);
-    Fill_Block_Page(*WR_Report, page, Page_Buf, host.Zei_flg, Logo_Path(host, screen.user[6]));
+    Tell_Shortened(host, Fill_Block_Page(*WR_Report, page, Page_Buf, host.Zei_flg, Logo_Path(host, screen.user[6])), 0,
+                   page.label);
     host.sendPage(Print_Mode, WR_Report, page.label);
 }
 
@@ -73,7 +74,9 @@ void Report_Module::Run_Header_Page(Run_Host& host)
     }
     Stamp_Print_Date(host);
     Write_Block(Page_Buf, m_config.block, screen, Options_Of(host));
-    Fill_Block_Page(*WR_Report_Midashi, page, Page_Buf, host.Zei_flg, Logo_Path(host, screen.user[6]));
+    Tell_Shortened(host,
+                   Fill_Block_Page(*WR_Report_Midashi, page, Page_Buf, host.Zei_flg, Logo_Path(host, screen.user[6])),
+                   run.Page_No, page.label);
     ++run.Page_No;
     host.sendPage(Print_Mode, WR_Report_Midashi, page.label);
 }

@@ -86,6 +86,7 @@ Run_Host Program_Host()
     host.progress = [](int value) { Print_Run::Progress(value); };
     host.yield = [] { ob::forms::DoEvents(); };
     host.noData = [] { Print_Run::Show_No_Data(); };
+    host.shortened = [](const QString& place) { Print_Run::Note_Shortened(place); };
     host.failure = [](const std::exception_ptr& error) { Print_Run::Driver_Failure(error); };
     host.dataPath = Declare1::Data_Path;
     host.settings = Settings_Of(data);
@@ -118,26 +119,26 @@ Run_Host Program_Host()
 
 void Register_Modules()
 {
-    Report_Modules::Register(QStringLiteral("PMA4Tate1"), Entry_Of(&PMA4Tate1::Module));
-    Report_Modules::Register(QStringLiteral("PUA4Tate1"), Entry_Of(&PUA4Tate1::Module));
-    Report_Modules::Register(QStringLiteral("PMA4Yoko1"), Entry_Of(&PMA4Yoko1::Module));
-    Report_Modules::Register(QStringLiteral("PUA4Yoko1"), Entry_Of(&PUA4Yoko1::Module));
-    Report_Modules::Register(QStringLiteral("PMB5Yoko1"), Entry_Of(&PMB5Yoko1::Module));
-    Report_Modules::Register(QStringLiteral("PUB5Yoko1"), Entry_Of(&PUB5Yoko1::Module));
-    Report_Modules::Register(QStringLiteral("PA4Hyoushi1"), Entry_Of(&PA4Hyoushi1::Module));
-    Report_Modules::Register(QStringLiteral("PA4Hyoushi2"), Entry_Of(&PA4Hyoushi2::Module));
-    Report_Modules::Register(QStringLiteral("PB5Hyoushi1"), Entry_Of(&PB5Hyoushi1::Module));
-    Report_Modules::Register(QStringLiteral("PB5Hyoushi2"), Entry_Of(&PB5Hyoushi2::Module));
-    Report_Modules::Register(QStringLiteral("PMA4MTate1"), Entry_Of(&PMA4MTate1::Module));
-    Report_Modules::Register(QStringLiteral("PMA4MTate2"), Entry_Of(&PMA4MTate2::Module));
-    Report_Modules::Register(QStringLiteral("PUHisago383"), Entry_Of(&PUHisago383::Module));
-    Report_Modules::Register(QStringLiteral("PMHisago383"), Entry_Of(&PMHisago383::Module));
-    Report_Modules::Register(QStringLiteral("PULA4J1"), Entry_Of(&PULA4J1::Module));
-    Report_Modules::Register(QStringLiteral("PMLA4J1"), Entry_Of(&PMLA4J1::Module));
-    Report_Modules::Register(QStringLiteral("PMA4SMTate1"), Entry_Of(&PMA4SMTate1::Module));
-    Report_Modules::Register(QStringLiteral("PUA4SMTate1"), Entry_Of(&PUA4SMTate1::Module));
-    Report_Modules::Register(QStringLiteral("PUA4MTate1"), Entry_Of(&PUA4MTate1::Module));
-    Report_Modules::Register(QStringLiteral("PUA4MTate2"), Entry_Of(&PUA4MTate2::Module));
+    Report_Modules::Register(QStringLiteral("PMA4Tate1"), Entry_Of(&PMA4Tate1::Module), true);
+    Report_Modules::Register(QStringLiteral("PUA4Tate1"), Entry_Of(&PUA4Tate1::Module), true);
+    Report_Modules::Register(QStringLiteral("PMA4Yoko1"), Entry_Of(&PMA4Yoko1::Module), true);
+    Report_Modules::Register(QStringLiteral("PUA4Yoko1"), Entry_Of(&PUA4Yoko1::Module), true);
+    Report_Modules::Register(QStringLiteral("PMB5Yoko1"), Entry_Of(&PMB5Yoko1::Module), true);
+    Report_Modules::Register(QStringLiteral("PUB5Yoko1"), Entry_Of(&PUB5Yoko1::Module), true);
+    Report_Modules::Register(QStringLiteral("PA4Hyoushi1"), Entry_Of(&PA4Hyoushi1::Module), true);
+    Report_Modules::Register(QStringLiteral("PA4Hyoushi2"), Entry_Of(&PA4Hyoushi2::Module), true);
+    Report_Modules::Register(QStringLiteral("PB5Hyoushi1"), Entry_Of(&PB5Hyoushi1::Module), true);
+    Report_Modules::Register(QStringLiteral("PB5Hyoushi2"), Entry_Of(&PB5Hyoushi2::Module), true);
+    Report_Modules::Register(QStringLiteral("PMA4MTate1"), Entry_Of(&PMA4MTate1::Module), true);
+    Report_Modules::Register(QStringLiteral("PMA4MTate2"), Entry_Of(&PMA4MTate2::Module), true);
+    Report_Modules::Register(QStringLiteral("PUHisago383"), Entry_Of(&PUHisago383::Module), true);
+    Report_Modules::Register(QStringLiteral("PMHisago383"), Entry_Of(&PMHisago383::Module), true);
+    Report_Modules::Register(QStringLiteral("PULA4J1"), Entry_Of(&PULA4J1::Module), true);
+    Report_Modules::Register(QStringLiteral("PMLA4J1"), Entry_Of(&PMLA4J1::Module), true);
+    Report_Modules::Register(QStringLiteral("PMA4SMTate1"), Entry_Of(&PMA4SMTate1::Module), true);
+    Report_Modules::Register(QStringLiteral("PUA4SMTate1"), Entry_Of(&PUA4SMTate1::Module), true);
+    Report_Modules::Register(QStringLiteral("PUA4MTate1"), Entry_Of(&PUA4MTate1::Module), true);
+    Report_Modules::Register(QStringLiteral("PUA4MTate2"), Entry_Of(&PUA4MTate2::Module), true);
 }
 
 } // namespace Reports

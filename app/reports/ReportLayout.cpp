@@ -140,8 +140,8 @@ void Show_Logo(CWRObject& image, const QString& path)
 
 } // namespace
 
-void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
-                     const QString& logoPath)
+std::vector<Shortened_Text> Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buffer,
+                                            int32_t zeiFlg, const QString& logoPath)
 {
     const std::shared_ptr<CWRObject> frame = Frame(report, page.layer, page.frameName);
     const bool numbered = page.invoice && !buffer.Text(QStringLiteral("Furi5")).isEmpty();
@@ -172,6 +172,7 @@ void Fill_Block_Page(CWRReport& report, const Block_Page& page, Page_Buffer& buf
             continue;
         fit.Write(*Child(*frame, name), name, buffer.Text(name));
     }
+    return fit.Take_Shortened();
 }
 
 } // namespace Reports

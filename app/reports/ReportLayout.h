@@ -94,8 +94,9 @@ struct Block_Page {
 // tax to be added); the logo (a full path, empty for none) into "I_1", which then
 // takes the place of the company name "U_1" unless the page keeps it; then
 // the texts, each at the size that fits its box.
-void Fill_Block_Page(kt::control::CWRReport& report, const Block_Page& page, Page_Buffer& buffer, int32_t zeiFlg,
-                     const QString& logoPath);
+// The texts it had to shorten, in the order written.
+std::vector<Shortened_Text> Fill_Block_Page(kt::control::CWRReport& report, const Block_Page& page, Page_Buffer& buffer,
+                                            int32_t zeiFlg, const QString& logoPath);
 
 // The picture of `size` fitted into `box` with its sides' ratio kept (as
 // the image object draws it, from the box's top left corner), and centred:

@@ -1,8 +1,9 @@
 #include "ReportModule.h"
 
 #include "ReportShapes.h"
+#include "ReportShortened.h"
 
-#include "Main001.h"
+#include "Modu1.h"
 #include "SheetTable.h"
 #include "runtime/errors.h"
 
@@ -43,8 +44,8 @@ Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_c
 
 QString Report_Module::Template_File(const QString& eraYear, const QString& frameColour) const
 {
-    // The screen's own rule, so that the era label and the template agree.
-    const bool era = Main001::Era_Label(eraYear) == QStringLiteral("平成");
+    // The estimate's rule, so that the era label and the template agree.
+    const bool era = Modu1::Era_Label(eraYear) == QStringLiteral("平成");
     if (frameColour == QStringLiteral("青") && !m_config.blueTemplateFile.isEmpty())
         return era ? m_config.blueEraTemplateFile : m_config.blueTemplateFile;
     return era ? m_config.eraTemplateFile : m_config.templateFile;
@@ -190,6 +191,16 @@ void Report_Module::Run_Loads_Pages(Run_Host& host, QString& state)
     Progress_Step(host, 90);
 }
 
+void Report_Module::Tell_Shortened(Run_Host& host, const std::vector<Shortened_Text>& shortened, int32_t page,
+                                   const QString& label) const
+{
+    if (!host.shortened)
+        return;
+    for (const Shortened_Text& s : shortened)
+        host.shortened(Shortened_Place(s.name, m_config.shape.families, m_config.shape.lines, page, label,
+                                       m_config.block.invoice));
+}
+
 void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
 {
     int32_t pageCount = sent;   // pages sent from this load, less one
@@ -198,6 +209,7 @@ void Report_Module::Run_Pages(Run_Host& host, QString& state, int32_t sent)
         m_config.gather->Page(Page_Buf, run, host.source);
         Stamp_Print_Date(host);
         m_bodyFill.Fill(WR_Report, 2, Frame_Name, Page_Buf, m_bodyNames, m_bodyFit);
+        Tell_Shortened(host, m_bodyFit.Take_Shortened(), run.Page_No, QString());
         host.sendPage(Print_Mode, WR_Report, m_config.labelPrefix + QString::number(run.Page_No));
         ++run.Page_No;
         if (pageCount >= m_config.pagesPerLoad - 1 && run.Row_No <= run.Last_Row) {

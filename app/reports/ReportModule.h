@@ -86,6 +86,9 @@ struct Run_Host {
     std::function<QString(const QString& name)> logoFile;
     std::function<void()> logoMissing;   // "画像ファイルが見つかりません。", once per print command
     QString zeroFlags;                   // the execution budget's three zero flags: "111"
+    // A text the fill shortened to the rows its box holds: where it stands
+    // ("2 ページ 5 行目：名称", "表紙：工事場所").
+    std::function<void(const QString& place)> shortened;
 };
 
 // The program's control (or the one Set_Report_Control put in its place),
@@ -195,6 +198,9 @@ private:
     // The block's data and the logo it shows (a missing file warned once).
     Block_Options Options_Of(const Run_Host& host) const;
     QString Logo_Path(Run_Host& host, const QString& name) const;
+    // Tells the host where the texts the fill of page `page` shortened stand.
+    void Tell_Shortened(Run_Host& host, const std::vector<Shortened_Text>& shortened, int32_t page,
+                        const QString& label) const;
 
     Module_Config m_config;
     QStringList m_bodyNames;

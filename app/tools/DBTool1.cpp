@@ -464,7 +464,7 @@ void Register_Routines()
         {Routine_Names::DBTool1_DB_Saitekika_RTN, DB_Saitekika_RTN},     {Routine_Names::DBTool1_DB_Shuufuku_RTN, DB_Shuufuku_RTN},
         {Routine_Names::DBTool1_Restore_BK_Sekisan, Restore_BK_Sekisan}, {Routine_Names::DBTool1_Restore_BK_Tanka, Restore_BK_Tanka}};
     for (const auto& [name, fn] : routines)
-        Routines::RegisterVoid(name, [fn](const QVariantList&) { fn(); });
+        Routines::RegisterVoid(name, [fn = fn](const QVariantList&) { fn(); });
 }
 
 } // namespace DBTool1

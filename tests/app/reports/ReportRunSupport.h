@@ -76,7 +76,7 @@ struct Module_Test : ::testing::Test {
     void TearDown() override { Print_Run::Reset(); }
 };
 
-// The program's control with every load recorded; `hideForm` hides the
+// The program's control with every load of the run recorded; `hideForm` hides the
 // printed form (frame "L1F01") of each loaded report, so that a page shows
 // the data alone.
 class Recording_Control final : public Reports::Report_Control {
@@ -86,7 +86,8 @@ public:
 
     std::shared_ptr<CWRReport> LoadReport(const QString& path) override
     {
-        loads << QFileInfo(path).fileName();
+        if (!Print_Run::Looking())   // the look before a run loads what the run then loads
+            loads << QFileInfo(path).fileName();
         auto report = Print_Run::VE3ZOZO1().LoadReport(path);
         if (hideForm)
             report->Layer(1)->WRObject(Value::str(QStringLiteral("L1F01")))->setVisible(false);

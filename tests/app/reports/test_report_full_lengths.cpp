@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <iostream>
+
 using namespace Reports;
 using namespace rt_fixture;
 
@@ -254,4 +256,76 @@ TEST_F(Full_Lengths, EveryModulePrintsEveryTextWholeOrItsBeginningWithTheMarkAnd
     }
     EXPECT_EQ(Pdf_Tool_Faults(QStringLiteral("pdf-clipped-text"), pdfs), QStringList());
     EXPECT_EQ(Pdf_Tool_Faults(QStringLiteral("pdf-no-overlap"), pdfs), QStringList());
+}
+
+namespace {
+
+// The longest run of one full-width character that `object` prints whole
+// at `smallest` points or above.
+int Longest_Whole(CWRObject& object, double mmPerUnit, double smallest)
+{
+    const double own = object.FontSize();
+    int fits = 0, fails = 401;
+    while (fails - fits > 1) {
+        const int middle = (fits + fails) / 2;
+        const Fitted f = Fit_Text(object, QString(middle, QChar(0x6F22)), own, smallest, mmPerUnit);
+        object.setFontSize(own);
+        (f.shortened ? fails : fits) = middle;
+    }
+    return fits;
+}
+
+} // namespace
+
+// How much of a full-width text each box prints whole at 7 and at 5 points
+// (the closing note's table): 5 points holds more than 7 everywhere, and
+// every 名称 and 規格 cell holds at least the 40 characters it held at 7.
+TEST_F(Full_Lengths, EachBoxPrintsMoreOfAFullWidthTextWholeAtFiveThanAtSevenPoints)
+{
+    const QStringList lineFamilies{QStringLiteral("M_"), QStringLiteral("K_"), QStringLiteral("T_"), QStringLiteral("Te_")};
+    const QStringList blockFields{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                  QStringLiteral("7")};
+    for (const Module_Case& c : All_Modules()) {
+        const Module_Config& config = c.module.Config();
+        struct Page {
+            QString file;
+            int layer;
+            QString frame;
+            QStringList names;
+        };
+        std::vector<Page> pages;
+        QStringList lineNames;
+        for (const QString& family : lineFamilies)
+            if (config.shape.families.contains(family))
+                lineNames << family + u'1';
+        if (!config.onePage)
+            pages.push_back({config.templateFile, 2, QStringLiteral("L2F01"), lineNames});
+        if (config.blockPage) {
+            QStringList names = config.onePage ? QStringList() : lineNames;
+            for (const QString& n : blockFields)
+                names << config.block.prefix + n;
+            names << QStringLiteral("U_1") << QStringLiteral("U_3");
+            if (config.block.invoice)
+                names << QStringLiteral("Furi1");
+            const QString file = config.onePage ? config.templateFile : config.headerTemplateFile;
+            pages.push_back({file, config.blockPage->layer, config.blockPage->frameName, names});
+        }
+        for (const Page& p : pages) {
+            auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + p.file);
+            ASSERT_TRUE(report) << p.file.toStdString();
+            const double mm = Mm_Per_Unit(*report);
+            const auto frame = report->Layer(p.layer)->WRObject(Value::str(p.frame));
+            QStringList row;
+            for (const QString& name : p.names) {
+                const auto object = frame->WRObject(Value::str(name));
+                const int at7 = Longest_Whole(*object, mm, 7), at5 = Longest_Whole(*object, mm, 5);
+                row << QStringLiteral("%1 %2/%3").arg(name).arg(at7).arg(at5);
+                EXPECT_TRUE(at5 > at7 || at7 == 400) << c.name << ' ' << p.file.toStdString() << ' ' << name.toStdString();
+                if (name == QLatin1String("M_1") || name == QLatin1String("K_1"))
+                    EXPECT_GE(at7, 40) << c.name << ' ' << p.file.toStdString() << ' ' << name.toStdString();
+            }
+            std::cout << c.name << ' ' << p.file.toStdString() << ": " << row.join(QStringLiteral(", ")).toStdString() << '\n';
+            report->Delete();
+        }
+    }
 }

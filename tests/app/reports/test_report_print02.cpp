@@ -104,6 +104,51 @@ TEST_F(Print02Road, PrintWritesEveryPageOnA4Portrait)
         << "the detail numbers on from the breakdown";
 }
 
+// A text too long for its box even at the smallest size: before the run,
+// printed or previewed, the command names each shortened field once, by its
+// page, line and caption, and runs only when the user goes on; a run in
+// which every text fits asks nothing (the tests above).
+TEST_F(Print02Road, TheCommandNamesTheShortenedTextsBeforeTheRunAndRunsOnlyWhenTheUserGoesOn)
+{
+    const QString longName = QString(100, QChar(0x6F22));
+    estimate = Build({{1, QStringLiteral("工事"), 1, 0, 2000}, {2, longName, 1, 1000, 1000}, {2, QStringLiteral("床"), 1, 1000, 1000}});
+    const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("print02-shortened.pdf"));
+    ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
+    for (const int button : {1, 0}) {
+        for (const ob::forms::Answer answer : {ob::forms::Answer::Cancel, ob::forms::Answer::OK}) {
+            SCOPED_TRACE(std::string(button ? "印刷" : "画面出力") + (answer == ob::forms::Answer::OK ? ", go on" : ", stop"));
+            QFile::remove(pdf);
+            Print_Run::Delete_Preview();
+            prompter.asked.clear();
+            prompter.answers = {answer};
+            dialog->Command1(button).click();
+            ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+            const auto& asked = prompter.asked[0];
+            EXPECT_EQ(asked.title, QStringLiteral("注　意"));
+            EXPECT_EQ(asked.buttons, ob::forms::Buttons::OKCancel);
+            EXPECT_TRUE(asked.text.startsWith(QStringLiteral("次の欄は文字が枠に収まらないため"))) << asked.text.toStdString();
+            const QStringList places = asked.text.split(u'\n').filter(QStringLiteral("行目："));
+            EXPECT_EQ(places.filter(QStringLiteral("：名称")).size(), 1) << asked.text.toStdString();
+            EXPECT_TRUE(places.filter(QStringLiteral("：名称")).value(0).startsWith(QStringLiteral("2 ページ ")))
+                << "the detail's first page, after the breakdown's: " << asked.text.toStdString();
+            const bool ran = answer == ob::forms::Answer::OK;
+            if (button == 1) {
+                EXPECT_EQ(QFile::exists(pdf), ran);
+                if (ran) {
+                    QString words;
+                    for (const Pdf_Page& p : Pdf_Words(pdf))
+                        for (const Word& w : p.words)
+                            words += w.text;
+                    EXPECT_TRUE(words.contains(QChar(0x2026))) << "the name printed with its mark";
+                }
+            } else {
+                OB_NEEDS_PREVIEW_HANDLES();
+                EXPECT_EQ(bool(Print_Run::WR_Preview), ran);
+            }
+        }
+    }
+}
+
 // The landscape layouts, now that their modules are there: the dialog opens
 // on "Ａ４　ヨコ　黒枠" as its own rule says, and each layout prints the
 // breakdown and the detail from the templates of its frame colour.

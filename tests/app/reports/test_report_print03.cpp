@@ -58,7 +58,8 @@ std::function<void(CWRReport&, int)> Without(const Recording_Control& recording,
                                              const QString& name)
 {
     return [&recording, templateFile, name](CWRReport& r, int) {
-        if (recording.loads.back() == templateFile)
+        // The look before the run loads unrecorded: the run meets the fault.
+        if (!recording.loads.isEmpty() && recording.loads.back() == templateFile)
             Data_Object(r, name)->Delete();
     };
 }

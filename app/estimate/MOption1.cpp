@@ -112,7 +112,7 @@ MOption1::MOption1(QWidget* parent) : Form(QStringLiteral("MOption1"), parent)
                                                                {3, &Check3}, {4, &Check4}, {5, &Check5},
                                                                {6, &Check6}, {7, &Check7}};
     for (auto [g, a] : groups)
-        a->ForEach([this, g](int i, QCheckBox& c) {
+        a->ForEach([this, g = g](int i, QCheckBox& c) {
             connect(&c, &QCheckBox::toggled, this,
                     ob::forms::guardedSlot(Name(), QStringLiteral("Check%1_Click").arg(g),
                                            [this, g, i](bool on) { groupRule(g, i, on); }));

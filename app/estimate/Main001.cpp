@@ -86,20 +86,10 @@ QString Field_Text(const ob::dao::Recordset& rs, const char16_t* name)
 
 // ---- Text rules --------------------------------------------------------------
 
-QString Main001::Half_Width_Digits(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
-            c = QChar(u'0' + (c.unicode() - 0xFF10));
-    }
-    return out;
-}
-
 QString Main001::Date_Text(const QString& year, const QString& month, const QString& day)
 {
     auto piece = [](const QString& box) {
-        const QString t = Half_Width_Digits(box);
+        const QString t = Modu1::Half_Width_Digits(box);
         if (t.size() == 2)
             return t;
         if (t.size() == 1)
@@ -123,17 +113,6 @@ std::array<QString, 3> Main001::Date_Parts(const QString& stored)
     return parts;
 }
 
-QString Main001::Era_Label(const QString& yearText)
-{
-    double v = 0;
-    try {
-        v = ob::rt::Val(Half_Width_Digits(yearText));
-    } catch (const ob::rt::RuntimeError&) {
-        v = 0;
-    }
-    return (v > 20 && v < 32) ? QStringLiteral("平成") : QStringLiteral("令和");
-}
-
 int Main001::Kouji_No_From_Text(const QString& text)
 {
     double v = 0;
@@ -150,7 +129,7 @@ int Main001::Kouji_No_From_Text(const QString& text)
 QString Main001::Kouji_No_Refusal(const QString& text)
 {
     static const QRegularExpression digits(QStringLiteral("^ *([0-9]*) *$"));
-    const auto match = digits.match(Half_Width_Digits(text));
+    const auto match = digits.match(Modu1::Half_Width_Digits(text));
     if (!match.hasMatch())
         return QStringLiteral("見積番号は数字で入力して下さい。");
     if (match.captured(1).toLongLong() > INT_MAX || match.captured(1).size() > 10)
@@ -166,9 +145,9 @@ QString Main001::Date_Refusal(const QString& year, const QString& month, const Q
         int most;
         const char16_t* refusal;
     };
-    const Box boxes[] = {{Half_Width_Digits(year), 99, u"年は 2 桁までの数字で入力して下さい。"},
-                         {Half_Width_Digits(month), 12, u"月は 1 から 12 で入力して下さい。"},
-                         {Half_Width_Digits(day), 31, u"日は 1 から 31 で入力して下さい。"}};
+    const Box boxes[] = {{Modu1::Half_Width_Digits(year), 99, u"年は 2 桁までの数字で入力して下さい。"},
+                         {Modu1::Half_Width_Digits(month), 12, u"月は 1 から 12 で入力して下さい。"},
+                         {Modu1::Half_Width_Digits(day), 31, u"日は 1 から 31 で入力して下さい。"}};
     for (const Box& b : boxes) {
         if (!part.match(b.text).hasMatch() || b.text.toInt() > b.most)
             return QString::fromUtf16(b.refusal);
@@ -177,7 +156,7 @@ QString Main001::Date_Refusal(const QString& year, const QString& month, const Q
     if (m == 0 || d == 0)
         return {};
     // Without a year any day of the month is taken, 29 February included.
-    const int western = y == 0 ? 2024 : (Era_Label(boxes[0].text) == QStringLiteral("平成") ? 1988 : 2018) + y;
+    const int western = y == 0 ? 2024 : (Modu1::Era_Label(boxes[0].text) == QStringLiteral("平成") ? 1988 : 2018) + y;
     if (!QDate::isValid(western, m, d))
         return QStringLiteral("存在しない日付です。");
     return {};
@@ -836,7 +815,7 @@ void Main001::Era_Change(bool inText5, int Index)
     const bool dateBox = inText5 ? (Index >= 3 && Index <= 17) : (Index >= 2 && Index <= 10);
     if (dateBox) {
         QLineEdit& box = boxes(Index);
-        const QString half = Half_Width_Digits(box.text());
+        const QString half = Modu1::Half_Width_Digits(box.text());
         if (half != box.text()) {
             const int cursor = box.cursorPosition();
             box.setText(half);   // runs this handler again with the half-width text
@@ -846,7 +825,7 @@ void Main001::Era_Change(bool inText5, int Index)
     }
     for (const Era_Link& e : Era_Links()) {
         if (e.inText5 == inText5 && e.yearBox == Index)
-            Label1(e.label).setText(Era_Label(boxes(Index).text()));
+            Label1(e.label).setText(Modu1::Era_Label(boxes(Index).text()));
     }
 }
 
@@ -973,7 +952,7 @@ bool Main001::Settle_Entry(QLineEdit* box, bool deferMessage)
     const QString refusal = Entry_Refusal(box);
     if (refusal.isEmpty()) {
         if (box == &Text1(1))
-            box->setText(Half_Width_Digits(box->text()));   // "１２" is stored as 12
+            box->setText(Modu1::Half_Width_Digits(box->text()));   // "１２" is stored as 12
         m_entryText = box->text();
         return true;
     }

@@ -96,11 +96,6 @@ public:
     // The three boxes of a stored date: characters 1-2, 4-5 and 7-8 of the
     // trimmed text, "00" (or nothing there) giving an empty box.
     static std::array<QString, 3> Date_Parts(const QString& stored);
-    // "平成" for an era year of 21 to 31, "令和" otherwise (the two-digit
-    // rule of the screen: Reiwa 21 to 31 also read "平成").
-    static QString Era_Label(const QString& yearText);
-    // Full-width digits (０ to ９) as half-width ones; other characters stay.
-    static QString Half_Width_Digits(const QString& text);
     // The estimate number box as stored in 工事NO: the number read from the
     // start of the text, made whole; 0 when not above 0 or beyond the range.
     static int Kouji_No_From_Text(const QString& text);

@@ -177,7 +177,7 @@ void SeleM1::SeleM1_Set_vsF1()
         if (Declare1::QD_Main001.isOpen())
             RS_Main001 = Declare1::QD_Main001.openRecordset(QStringLiteral("見積NO"));
         else if (Declare1::DB_Sekisan_FLG == 1)
-            RS_Main001 = Declare1::DB_Sekisan.openRecordset(QStringLiteral("Main001"), QStringLiteral("見積NO"));
+            RS_Main001 = Declare1::DB_Sekisan.openRecordset(File1::Main001_Source(), QStringLiteral("見積NO"));
         if (RS_Main001.isOpen() && RS_Main001.recordCount() > 0) {
             RS_Main001.moveLast();
             n = RS_Main001.recordCount();

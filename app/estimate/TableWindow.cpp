@@ -156,6 +156,9 @@ void Table_Window::Form_Unload(int& Cancel)
     }
     m_busy = 1;
     m_openFlag = 0;
+    // The window object stays for the next opening: its lines go now.
+    vsFlexGrid1->SetRows(1);
+    m_tinted = {};
 }
 
 void Table_Window::Show_Maximized()

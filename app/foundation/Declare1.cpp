@@ -1,6 +1,7 @@
 #include "Declare1.h"
 
 #include "runtime/errors.h"
+#include "runtime/filewrite.h"
 #include "runtime/seqfile.h"
 #include "runtime/text.h"
 
@@ -86,12 +87,17 @@ QStringList Read_Option_File(const QString& path, bool* exists)
     return ok ? r.inputAll() : QStringList();
 }
 
-bool Write_Option_File(const QString& path, const QStringList& values, QString* message)
+QString Option_Text(const QStringList& values)
 {
     SeqWriter w;
     for (const QString& v : values)
         w.writeQuoted(v);
-    return w.commit(path, message);
+    return w.text();
+}
+
+bool Write_Option_File(const QString& path, const QStringList& values, QString* message)
+{
+    return ob::rt::writeTextFile(path, Option_Text(values), message);
 }
 
 namespace {
@@ -132,7 +138,29 @@ bool Write_Kouza_File(const QString& path, const QString& kouza1, const QString&
 bool Write_Zeiritu_And_Kouza(const QString& zeirituPath, double percent, int basis, const QString& kouzaPath,
                              const Kouza_Lines& kouza, QString* message)
 {
-    return ob::rt::writeTextFiles({{zeirituPath, Zeiritu_Text(percent, basis)}, {kouzaPath, Kouza_Text(kouza)}}, message);
+    File_Set files;
+    Add_Zeiritu_And_Kouza(files, zeirituPath, percent, basis, kouzaPath, kouza);
+    return Write_File_Set(files, message);
+}
+
+void Add_Zeiritu_And_Kouza(File_Set& files, const QString& zeirituPath, double percent, int basis,
+                           const QString& kouzaPath, const Kouza_Lines& kouza)
+{
+    files.texts.emplace_back(zeirituPath, Zeiritu_Text(percent, basis));
+    files.texts.emplace_back(kouzaPath, Kouza_Text(kouza));
+}
+
+bool Write_File_Set(const File_Set& files, QString* message)
+{
+    std::vector<std::pair<QString, QByteArray>> all;
+    for (const auto& [path, text] : files.texts) {
+        std::pair<QString, QByteArray> encoded;
+        if (!ob::rt::encodeTextFile(path, text, encoded, message))
+            return false;
+        all.push_back(std::move(encoded));
+    }
+    all.insert(all.end(), files.bytes.begin(), files.bytes.end());
+    return ob::rt::writeFilesBytes(all, message) == 0;
 }
 
 bool Write_Default_Files(const QString& folder, bool overwrite, QString* message)
@@ -251,6 +279,10 @@ void Load_Option_RTN()
     RS_Sekisan1_FLG = RS_Sekisan2_FLG = RS_Zaiseki1_FLG = RS_Kokyaku_FLG = 0;
     RS_qdMitumori2_1_FLG = RS_qdMitumori2_2_FLG = 0;
     RS_qdZaiseki1_1_FLG = RS_qdZaiseki1_2_FLG = 0;
+
+    // Settings files placed as one by a run that was stopped half-way are
+    // completed (or left all old) before any is read.
+    ob::rt::completeInterruptedWrites(Data_Path);
 
     // 8. Tax percent and profit-rate basis.
     createIfMissing(Zeiritu_File());

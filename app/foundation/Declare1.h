@@ -10,6 +10,7 @@
 
 #include <array>
 #include <vector>
+#include <utility>
 
 namespace Declare1 {
 
@@ -41,6 +42,7 @@ struct Settings_State {
     QString CSV_Dir, CSV_File;
     QString Sekisan1_TBL, Sekisan2_TBL, Zaiseki1_TBL, Kokyaku_TBL, Index_TBL;
     QString Mast_TBL;
+    bool Query_Failure_Told = false;   // the list query could not be stored: told once a run
 
     // Settings held in memory.
     std::array<QString, 10> MOption_Data{};
@@ -158,6 +160,7 @@ inline QString &Sekisan1_TBL = Loaded_Settings.Sekisan1_TBL, &Sekisan2_TBL = Loa
                &Zaiseki1_TBL = Loaded_Settings.Zaiseki1_TBL, &Kokyaku_TBL = Loaded_Settings.Kokyaku_TBL,
                &Index_TBL = Loaded_Settings.Index_TBL;
 inline QString& Mast_TBL = Loaded_Settings.Mast_TBL;
+inline bool& Query_Failure_Told = Loaded_Settings.Query_Failure_Told;
 
 // ---- Open flags of the databases and recordsets ---------------------------
 inline int &DB_Sekisan_FLG = Database_Flags.DB_Sekisan_FLG, &DB_Tanka_FLG = Database_Flags.DB_Tanka_FLG;
@@ -315,6 +318,20 @@ struct Kouza_Lines {
 };
 bool Write_Zeiritu_And_Kouza(const QString& zeirituPath, double percent, int basis, const QString& kouzaPath,
                              const Kouza_Lines& kouza, QString* message = nullptr);
+
+// Files written together by one command, placed as one (all old or all
+// new, a stopped run included): text files in CP932, others as bytes.
+struct File_Set {
+    std::vector<std::pair<QString, QString>> texts;
+    std::vector<std::pair<QString, QByteArray>> bytes;
+};
+// A settings file's text: one quoted line per value, as Write_Option_File writes it.
+QString Option_Text(const QStringList& values);
+void Add_Zeiritu_And_Kouza(File_Set& files, const QString& zeirituPath, double percent, int basis,
+                           const QString& kouzaPath, const Kouza_Lines& kouza);
+// False, with the user's message (the file and the cause), when any of the
+// files could not be written; all of them then stay as they were.
+bool Write_File_Set(const File_Set& files, QString* message = nullptr);
 // Writes every settings file the program ships into the folder, with the
 // shipped defaults; a file already there is kept unless overwrite is true.
 bool Write_Default_Files(const QString& folder, bool overwrite, QString* message = nullptr);

@@ -11,6 +11,7 @@
 
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 #include <algorithm>
@@ -97,6 +98,12 @@ bool Find_For_Delete(Recordset& rs, const QString& field, const QVariant& value,
 
 namespace {
 
+// Why the last stored query could not be made (0: it was).
+struct Query_Failure {
+    int number = 0;
+    QString description;
+} Last_Query_Failure;
+
 // Creates the stored query; false when that fails but for an existing one
 // (3012), which reaches the caller.
 bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
@@ -105,10 +112,27 @@ bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd
         qd = DB_Sekisan.createQueryDef(name, sql);
         return true;
     } catch (const DaoError& e) {
-        if (e.number() != ob::dao::err::ObjectExists)
+        if (e.number() != ob::dao::err::ObjectExists) {
+            Last_Query_Failure = {e.number(), e.description()};
             return false;
+        }
         throw;
     }
+}
+
+// For the user: why a query could not be stored in the estimate database.
+QString Query_Failure_Text(const QString& name)
+{
+    const QString file = QFileInfo(DB_Sekisan_Path).fileName();
+    QString cause;
+    switch (Last_Query_Failure.number) {
+    case ob::dao::err::DiskFull: cause = ob::rt::diskFullText(); break;
+    case ob::dao::err::PermissionDenied:
+        cause = QStringLiteral("データフォルダーまたはファイルが読み取り専用か、書き込みの権限がありません。");
+        break;
+    default: cause = Last_Query_Failure.description; break;
+    }
+    return QStringLiteral("クエリ '%1' を %2 に保存できません。").arg(name, file) + (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause);
 }
 
 // Creates the stored query afresh in the estimate database: one that exists
@@ -118,6 +142,7 @@ bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd
 // file instead of two.
 bool Recreate_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd)
 {
+    Last_Query_Failure = {};
     // A stored query of that name and text already is what would be made:
     // it is taken as it is, without a write of the file.
     try {
@@ -133,16 +158,21 @@ bool Recreate_Query(const QString& name, const QString& sql, ob::dao::QueryDef& 
     } catch (const DaoError&) {
     }
     bool created = false;
-    In_Transaction(DB_Sekisan, [&] {
-        for (;;) {
-            DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + name);
-            try {
-                created = Create_Query(name, sql, qd);
-                return;
-            } catch (const DaoError&) {
+    try {
+        In_Transaction(DB_Sekisan, [&] {
+            for (;;) {
+                DB_Sekisan.execute(QStringLiteral("DROP TABLE ") + name);
+                try {
+                    created = Create_Query(name, sql, qd);
+                    return;
+                } catch (const DaoError&) {
+                }
             }
-        }
-    });
+        });
+    } catch (const DaoError& e) {
+        Last_Query_Failure = {e.number(), e.description()};
+        throw;
+    }
     return created;
 }
 
@@ -177,8 +207,13 @@ void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
         flag = 0;
     }
     Open_Error.clear();
-    if (!Recreate_Query(spec.Name, spec.Sql, QD_Para)) {
-        Open_Error = QStringLiteral("クエリ '%1' を作成できません。").arg(spec.Name);
+    bool stored = false;
+    try {
+        stored = Recreate_Query(spec.Name, spec.Sql, QD_Para);
+    } catch (const DaoError&) {
+    }
+    if (!stored) {
+        Open_Error = Query_Failure_Text(spec.Name);
         return;
     }
     try {
@@ -200,13 +235,42 @@ void Close_Query(Recordset& rs, int& flag)
     Close_Table(rs, flag);
 }
 
+namespace {
+bool Main001_Unstored = false;     // the list reads its statement instead of the stored query
+} // namespace
+
+QString Main001_Sql()
+{
+    return QStringLiteral("SELECT 積算1.見積NO,積算1.工事NO,積算1.見積作成日,積算1.工事名称,積算1.現場地番,積算1.工事概要,")
+           + QStringLiteral("積算1.顧客NO1,顧客.顧客NO,顧客.会社名,顧客.顧客名,顧客.住所,顧客.電話 ")
+           + QStringLiteral("FROM 積算1 LEFT JOIN 顧客 ") + QStringLiteral("ON 積算1.顧客NO1 = 顧客.顧客NO ;");
+}
+
+QString Main001_Source() { return Main001_Unstored ? Main001_Sql() : QStringLiteral("Main001"); }
+
+bool Main001_Ready() { return DB_Sekisan_FLG == 1 && (QD_Main001.isOpen() || Main001_Unstored); }
+
 void Open_Main001_QD()
 {
-    const QString sql = QStringLiteral("SELECT 積算1.見積NO,積算1.工事NO,積算1.見積作成日,積算1.工事名称,積算1.現場地番,積算1.工事概要,")
-                        + QStringLiteral("積算1.顧客NO1,顧客.顧客NO,顧客.会社名,顧客.顧客名,顧客.住所,顧客.電話 ")
-                        + QStringLiteral("FROM 積算1 LEFT JOIN 顧客 ") + QStringLiteral("ON 積算1.顧客NO1 = 顧客.顧客NO ;");
-    if (!Recreate_Query(QStringLiteral("Main001"), sql, QD_Main001))
+    const QString sql = Main001_Sql();
+    Main001_Unstored = false;
+    bool stored = false;
+    try {
+        stored = Recreate_Query(QStringLiteral("Main001"), sql, QD_Main001);
+    } catch (const DaoError&) {
+    }
+    if (!stored) {
+        // The estimates are listed all the same, from the statement itself;
+        // why the query could not be stored is told once a run.
+        QD_Main001.close();
+        Main001_Unstored = true;
+        if (!Query_Failure_Told) {
+            Query_Failure_Told = true;
+            forms::MsgBox(Query_Failure_Text(QStringLiteral("Main001")) + QStringLiteral("\r\n見積の一覧はそのまま表示します。"),
+                          forms::Buttons::OK, Title_Chuui);
+        }
         return;
+    }
     try {
         QD_Main001.close();
         QD_Main001 = DB_Sekisan.queryDef(QStringLiteral("Main001"));
@@ -354,6 +418,10 @@ void DB_Open_RTN()
         } else {
             if (stage != Stage::List)
                 Close_Failed(tanka);
+            // A sound estimate database beside a damaged master database
+            // still lists its estimates.
+            if (stage == Stage::Tanka && DB_Sekisan_FLG == 1)
+                Open_Main001_QD();
             forms::MsgBox(QStringLiteral("データベースに異常があります。"), forms::Buttons::OK, Title_Chuui);
             // A maintenance command that reopens the files handles the failure itself.
             if (DBTool1_FLG == 0)
@@ -409,6 +477,16 @@ void Open_Master_TBL()
     if (!Master_Name_OK(Mast_TBL))
         throw DaoError(ob::dao::err::InvalidName, QStringLiteral("'%1' はマスター名として使用できません。").arg(Mast_TBL));
     Open_Table(DB_Tanka, Mast_TBL, QStringLiteral("ソート"), RS_Mast, nullptr);
+}
+
+int Count_Master_Lines()
+{
+    if (!Master_Name_OK(Mast_TBL))
+        throw DaoError(ob::dao::err::InvalidName, QStringLiteral("'%1' はマスター名として使用できません。").arg(Mast_TBL));
+    Recordset rs = DB_Tanka.openRecordset(QStringLiteral("SELECT COUNT(*) AS 件数 FROM [%1]").arg(Mast_TBL));
+    const int n = rs.eof() ? 0 : rs[QStringLiteral("件数")].toLong();
+    rs.close();
+    return n;
 }
 
 // ---- Look-ups -------------------------------------------------------------

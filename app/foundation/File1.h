@@ -40,7 +40,16 @@ void DB_Close_RTN();
 // the database itself stays open.
 void Close_Estimate_Recordsets();
 
+// The list query Main001 stored in the estimate database; where it cannot
+// be stored (a full disk) the list reads its statement instead and the user
+// is told why, once a run.
 void Open_Main001_QD();
+// What the estimate list opens: "Main001", or its statement where the query
+// could not be stored.
+QString Main001_Source();
+QString Main001_Sql();
+// The estimate database open and its list readable.
+bool Main001_Ready();
 void Open_qdMitumori2_1();
 // Opens qdMitumori2_1 again unless it already holds the open estimate's
 // lines as they are stored (nothing written since they were read); either
@@ -66,6 +75,8 @@ void Open_Index_TBL();
 // The master named by Mast_TBL; a name that breaks the master-name rules is
 // refused with error 3125.
 void Open_Master_TBL();
+// The number of lines of the master Mast_TBL, counted without reading them.
+int Count_Master_Lines();
 
 void Find_Sekisan1_No(int No, int& Found);
 void Find_Kokyaku_No(int No, int& Found);

@@ -86,6 +86,27 @@ std::optional<ob::rt::Money> Yen_Amount(const QString& Text)
     return r.ok() ? std::optional<ob::rt::Money>(r.money) : std::nullopt;
 }
 
+QString Era_Label(const QString& yearText)
+{
+    double v = 0;
+    try {
+        v = ob::rt::Val(Half_Width_Digits(yearText));
+    } catch (const ob::rt::RuntimeError&) {
+        v = 0;
+    }
+    return (v > 20 && v < 32) ? QStringLiteral("平成") : QStringLiteral("令和");
+}
+
+QString Half_Width_Digits(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+    }
+    return out;
+}
+
 void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode)
 {
     const QString today = ob::rt::Format(ob::rt::Today(), QStringLiteral("yyyy,mm,dd"));

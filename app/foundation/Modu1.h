@@ -35,6 +35,14 @@ QString Yen_Text(ob::rt::Money Value);
 std::optional<ob::rt::Money> Yen_Amount(const QString& Text);
 // The same reading with its refusal, for the message (Number_Input::Cell_Message).
 Number_Input::Reading Yen_Reading(const QString& Text);
+// "平成" for an era year of 21 to 31, "令和" otherwise: the two-digit rule of
+// the estimate's dates (Reiwa 21 to 31 also read "平成"), full-width digits
+// read as half-width ones and a text that is no number read as 0. The header
+// screen's label, the print dialogs' label and the reports' templates and
+// printed dates all follow it.
+QString Era_Label(const QString& yearText);
+// Full-width digits (０ to ９) as half-width ones; other characters stay.
+QString Half_Width_Digits(const QString& text);
 // Today's date: month and day as two digits; with Mode "和暦" the era year
 // (western year - 2018, at least two characters), else the western year.
 void Get_Today_RTN(QString& Year, QString& Month, QString& Day, const QString& Mode);

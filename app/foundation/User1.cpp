@@ -402,7 +402,7 @@ void User1::User1_Search_Last_Row(int& L) const
     }
 }
 
-bool User1::UpDate_Check_RTN()
+bool User1::UpDate_Check_RTN(const Declare1::File_Set& with)
 {
     int L = 1;
     User1_Search_Last_Row(L);
@@ -413,14 +413,14 @@ bool User1::UpDate_Check_RTN()
     }
     // A failure ends the save with its message; the window stays as it was.
     bool saved = false;
-    ob::forms::guarded(Name(), QStringLiteral("UpDate_User1_RTN"), [this, L, &saved] { saved = UpDate_User1_RTN(L); },
+    ob::forms::guarded(Name(), QStringLiteral("UpDate_User1_RTN"), [this, L, &with, &saved] { saved = UpDate_User1_RTN(L, with); },
                        QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)"));
     if (saved)
         Busy_flg = 0;
     return saved;
 }
 
-bool User1::UpDate_User1_RTN(int L)
+bool User1::UpDate_User1_RTN(int L, Declare1::File_Set files)
 {
     std::array<QString, 7> data;
     for (int i = 0; i < 3; ++i) {
@@ -440,17 +440,15 @@ bool User1::UpDate_User1_RTN(int L)
         const QString target = QStringLiteral("ULogo%1.").arg(n) + Logo_Ext;
         const QString targetPath = Data_Path + target;
         if (targetPath.compare(Logo_Path, Qt::CaseInsensitive) != 0 && QFileInfo::exists(Logo_Path)) {
-            // The new copy is renamed over the old one once it is complete.
+            // The copy is placed with the profile that names it.
             QFile source(Logo_Path);
-            QString why;
-            const bool copied = source.open(QIODevice::ReadOnly)
-                                && ob::rt::writeFileBytes(targetPath, source.readAll(), &why) == 0;
-            if (!copied) {
-                MsgBox(QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)") + (why.isEmpty() ? QString() : u'\n' + why),
+            if (!source.open(QIODevice::ReadOnly)) {
+                MsgBox(QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)\n")
+                           + QDir::toNativeSeparators(Logo_Path) + QStringLiteral(" を読み込めません。"),
                        Buttons::OK, Warning_Title, Icon::Exclamation);
                 return false;
             }
-            DoEvents();
+            files.bytes.emplace_back(targetPath, source.readAll());
         }
         data[6] = target;
     }
@@ -461,10 +459,10 @@ bool User1::UpDate_User1_RTN(int L)
         staff[size_t(r - 1)] = vsFlexGrid1->TextMatrix(r, 1);
         lines << staff[size_t(r - 1)];
     }
+    files.texts.emplace_back(User_File, Option_Text(lines));
     QString message;
-    if (!Write_Option_File(User_File, lines, &message)) {
-        MsgBox(QStringLiteral("エラーが発生しました。(User1:UpDate_User1_RTN)") + (message.isEmpty() ? QString() : u'\n' + message),
-               Buttons::OK, Warning_Title, Icon::Exclamation);
+    if (!Write_File_Set(files, &message)) {
+        MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
         return false;
     }
     // Memory follows the file only once it is written whole.
@@ -475,10 +473,9 @@ bool User1::UpDate_User1_RTN(int L)
     return true;
 }
 
-bool User1::Save_Settings()
+bool User1::Typed_Settings_Of_Window(Typed_Settings& settings)
 {
-    double percent = 0;
-    if (!Tax_Percent(Text3->text(), percent)) {
+    if (!Tax_Percent(Text3->text(), settings.percent)) {
         MsgBox(QStringLiteral("消費税率は１～９９の数値で入力して下さい。"), Buttons::OK, Warning_Title, Icon::Exclamation);
         Text3->setFocus();
         return false;
@@ -491,36 +488,43 @@ bool User1::Save_Settings()
         return false;
     }
     Text7->setText(*number);
-    const int basis = Option1(1).isChecked() ? 1 : 0;
-    QString message;
-    if (!Write_Zeiritu_And_Kouza(Zeiritu_File(), percent, basis, Kouza_File(),
-                                 {Text4->text(), Text5->text(), Text6->text(), *number}, &message)) {
-        MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
-        return false;
-    }
-    Rieki_Kijun = basis;
-    Tax_Rate = percent / 100;
-    Kouza1 = Text4->text();
-    Kouza2 = Text5->text();
-    Kouza3 = Text6->text();
-    Invoice_No = *number;
+    settings.basis = Option1(1).isChecked() ? 1 : 0;
+    settings.kouza = {Text4->text(), Text5->text(), Text6->text(), *number};
     return true;
+}
+
+void User1::Apply_Settings(const Typed_Settings& settings)
+{
+    Rieki_Kijun = settings.basis;
+    Tax_Rate = settings.percent / 100;
+    Kouza1 = settings.kouza.kouza1;
+    Kouza2 = settings.kouza.kouza2;
+    Kouza3 = settings.kouza.kouza3;
+    Invoice_No = settings.kouza.invoiceNo;
 }
 
 void User1::Command1_Click(int Index)
 {
-    // Both buttons keep the tax and bank settings; only 登録 saves the profile.
-    if (!Save_Settings())
+    // Both buttons keep the tax and bank settings; only 登録 saves the
+    // profile, and then with them, as one.
+    Typed_Settings settings;
+    if (!Typed_Settings_Of_Window(settings))
         return;
+    Declare1::File_Set files;
+    Add_Zeiritu_And_Kouza(files, Zeiritu_File(), settings.percent, settings.basis, Kouza_File(), settings.kouza);
     if (Index == 0) {
         bool saved = false;
         {
             ob::forms::ScopedFlag<int> busy(Busy_flg);
-            saved = UpDate_Check_RTN();
+            saved = UpDate_Check_RTN(files);
         }
         if (!saved)
             return;
+    } else if (QString message; !Write_File_Set(files, &message)) {
+        MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
+        return;
     }
+    Apply_Settings(settings);
     Unload();
 }
 

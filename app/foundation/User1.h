@@ -3,6 +3,7 @@
 // basis, bank accounts and invoice registration number.
 #pragma once
 
+#include "Declare1.h"
 #include "forms/ControlArray.h"
 #include "forms/Form.h"
 #include "grid/FlexGrid.h"
@@ -44,8 +45,9 @@ public:
     void User1_Search_Last_Row(int& L) const;
     // True when the shown profile was written whole; else it was told and
     // the window keeps what was typed.
-    bool UpDate_Check_RTN();
-    bool UpDate_User1_RTN(int L);
+    // `with`: files that go with the profile, placed as one with it.
+    bool UpDate_Check_RTN(const Declare1::File_Set& with = {});
+    bool UpDate_User1_RTN(int L, Declare1::File_Set files = {});
     void Change_User_RTN();
 
     // Buttons: 0 "登　録", 1 "ｷｬﾝｾﾙ"; 0 "読み込み", 1 "削　除"; "追加・変更".
@@ -67,7 +69,15 @@ private:
     bool Guarded(const char* routine, const std::function<void()>& entry);
     void Fill_From_Profile();
     void Enable_Profile(bool on);
-    bool Save_Settings();
+    // The tax and bank settings as typed; false (told) when the tax percent
+    // or the registration number is not usable.
+    struct Typed_Settings {
+        double percent = 0;
+        int basis = 0;
+        Declare1::Kouza_Lines kouza;
+    };
+    bool Typed_Settings_Of_Window(Typed_Settings& settings);
+    static void Apply_Settings(const Typed_Settings& settings);
     // Each box takes the length its printed block holds.
     void Limit_Lengths();
     void Clear_Picture();

@@ -6,6 +6,7 @@
 #include "FrameDb.h"
 #include "RoutineNames.h"
 #include "PrintRun.h"
+#include "PrinterChoice.h"
 #include "Routines.h"
 
 #include "forms/Prompter.h"
@@ -17,21 +18,21 @@ namespace Frame {
 
 // Where no printer is installed the pseudo printer "PDF" writes each job to
 // a file the user names: offered under the document and its estimate, in
-// the folder chosen last. The job's title stays the spooler's.
+// the folder saved to last (the documents folder the first time). The job's
+// title stays the spooler's.
 QString Ask_Pdf_File(const QString& title)
 {
-    static QString last_folder;
     ob::forms::FileRequest request;
     request.title = QStringLiteral("PDF ファイルの保存");
     request.filter = QStringLiteral("PDF ファイル (*.pdf)|*.pdf");
-    request.folder = last_folder;
+    request.folder = Printer_Choice::Pdf_Folder();
     request.fileName = Print_Run::Pdf_File_Name();
     if (request.fileName.isEmpty())
         request.fileName = (title.isEmpty() ? QStringLiteral("印刷") : title) + QStringLiteral(".pdf");
     const std::optional<QString> chosen = ob::forms::prompter().saveFile(request);
     if (!chosen || chosen->isEmpty())
         return QString();
-    last_folder = QFileInfo(*chosen).absolutePath();
+    Printer_Choice::Set_Pdf_Folder(QFileInfo(*chosen).absolutePath());
     return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + QStringLiteral(".pdf");
 }
 
@@ -48,7 +49,7 @@ void Bind_Program_Modules()
     };
     // In use: the list query made and every table of the estimate present.
     b.Sekisan_Ready = [] {
-        if (!Declare1::QD_Main001.isOpen())
+        if (!File1::Main001_Ready())
             return false;
         try {
             for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())

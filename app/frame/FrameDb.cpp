@@ -12,6 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 
 
@@ -113,6 +118,13 @@ void Note_Copy_Folder(const QString& folder)
 void Remove_Stale_Copies_Everywhere()
 {
     Remove_Stale_Copies(Declare1::Data_Path);
+    // The work files of the maintenance commands, with their journals: one
+    // left here is from a command that was stopped (the live file is whole).
+    if (!Declare1::Data_Path.isEmpty()) {
+        for (const QString& work : Maintenance_Work_Files)
+            for (const char* end : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(Declare1::Data_Path + work + QLatin1String(end));
+    }
     QStringList kept;
     for (const QString& folder : Noted_Copy_Folders()) {
         if (QFileInfo(folder).isDir())
@@ -168,10 +180,59 @@ QString New_Kept_Copy_Path(const QString& live, const QString& mark)
     const QString stem = li.completeBaseName() + mark + QLatin1Char('_')
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString suffix = QLatin1Char('.') + li.suffix();
-    QString path = li.absoluteDir().filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = li.absoluteDir().filePath(stem + QLatin1Char('_') + QString::number(n) + suffix);
+    const QDir dir = li.absoluteDir();
+    // Numbered after the highest number taken in that second, so that a
+    // copy never takes a name an older one left free (the names keep the
+    // order of the copies).
+    const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(stem)
+                                      + QStringLiteral("(?:_(\\d+))?") + QRegularExpression::escape(suffix) + u'$');
+    qlonglong highest = 0;
+    for (const QString& f : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch m = numbered.match(f);
+        if (m.hasMatch())
+            highest = std::max(highest, m.captured(1).isEmpty() ? 1 : m.captured(1).toLongLong());
+    }
+    QString path = dir.filePath(highest == 0 ? stem + suffix : stem + QLatin1Char('_') + QString::number(highest + 1) + suffix);
+    for (qlonglong n = highest + 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(stem + QLatin1Char('_') + QString::number(n) + suffix);
     return path;
+}
+
+QStringList Kept_Copies(const QString& live, const QString& mark)
+{
+    const QFileInfo li(live);
+    const QRegularExpression name(QStringLiteral("^") + QRegularExpression::escape(li.completeBaseName() + mark)
+                                  + QStringLiteral("_(\\d{8}_\\d{6})(?:_(\\d+))?\\.")
+                                  + QRegularExpression::escape(li.suffix()) + u'$');
+    struct Copy {
+        QString stamp;
+        qlonglong n;
+        QString path;
+    };
+    std::vector<Copy> copies;
+    const QDir dir = li.absoluteDir();
+    for (const QString& f : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = name.match(f);
+        if (m.hasMatch())
+            copies.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toLongLong(), dir.filePath(f)});
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy& a, const Copy& b) { return std::tie(a.stamp, a.n) < std::tie(b.stamp, b.n); });
+    QStringList out;
+    for (const Copy& c : copies)
+        out << c.path;
+    return out;
+}
+
+void Prune_Kept_Copies(const QString& live, const QString& mark, const QString& newest, int keep)
+{
+    QStringList older = Kept_Copies(live, mark);
+    const QString key = QFileInfo(newest).absoluteFilePath();
+    older.removeIf([&](const QString& p) { return QFileInfo(p).absoluteFilePath() == key; });
+    for (qsizetype i = 0; i < older.size() - (keep - 1); ++i) {
+        ob::rt::faultPoint(ob::rt::fault::Remove);
+        QFile::remove(older[i]);
+    }
 }
 
 int Remove_Left_Over(const QString& path)
@@ -187,13 +248,29 @@ QString In_Use_Text(const QString& live)
     return QFileInfo(live).fileName() + QStringLiteral(" は他のプログラムで使用中です。");
 }
 
+QString Read_Only_Text(const QString& live)
+{
+    const QFileInfo fi(live);
+    switch (ob::dao::writeAccess(live)) {
+    case ob::dao::WriteAccess::FileReadOnly:
+        return fi.fileName() + QStringLiteral(" は読み取り専用のため、書き込みできません。");
+    case ob::dao::WriteAccess::FolderReadOnly:
+        return QStringLiteral("フォルダー ") + QDir::toNativeSeparators(fi.absolutePath())
+               + QStringLiteral(" は読み取り専用のため、") + fi.fileName() + QStringLiteral(" に書き込みできません。");
+    case ob::dao::WriteAccess::Writable: break;
+    }
+    return QString();
+}
+
 Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
                               const std::function<bool(const QString& copy)>& accept)
 {
     using Outcome = Replacement::Outcome;
+    if (!Read_Only_Text(live).isEmpty())
+        return {Outcome::Read_Only};
     if (ob::dao::inUseElsewhere(live))
         return {Outcome::In_Use};
-    const QString temp = QFileInfo(live).absoluteDir().filePath(QStringLiteral("temprs.mdb"));
+    const QString temp = QFileInfo(live).absoluteDir().filePath(Restore_Work_File);
     if (const int err = Remove_Left_Over(temp))
         return {Outcome::Failed, err};
     if (const int err = Copy_DB_File(source, temp))
@@ -216,6 +293,9 @@ Replacement Replace_Live_File(const QString& live, const QString& source, const 
     }
     if (const int err = Replace_File(temp, live))
         return {Outcome::Failed, err, kept};
+    // Only now that the new file is in place do older copies go.
+    if (!kept.isEmpty())
+        Prune_Kept_Copies(live, mark, kept);
     return {Outcome::Done, 0, kept};
 }
 

@@ -59,8 +59,16 @@ int Exit_Copy(const QString& source, const QString& target);
 // A new name beside `live` for a copy the program keeps of it before it is
 // replaced: "OBSekisan10.mdb" with mark "_復元前" gives
 // "OBSekisan10_復元前_20261218_093005.mdb" (the date and time), numbered
-// "…_2", "…_3" when that name is taken; no kept copy is ever overwritten.
+// "…_2", "…_3" after the highest number taken in that second; no kept copy is
+// ever overwritten, and the names keep the order of the copies.
 QString New_Kept_Copy_Path(const QString& live, const QString& mark);
+
+// The copies kept of `live` with `mark` (New_Kept_Copy_Path), oldest first.
+QStringList Kept_Copies(const QString& live, const QString& mark);
+// Removes the older kept copies of `live` with `mark` until `keep` remain,
+// `newest` (the copy just kept) among them whatever its name.
+inline constexpr int Kept_Copies_Kept = 5;
+void Prune_Kept_Copies(const QString& live, const QString& mark, const QString& newest, int keep = Kept_Copies_Kept);
 
 // Removes a work file left by an interrupted run; 70 when it cannot be removed.
 int Remove_Left_Over(const QString& path);
@@ -68,14 +76,21 @@ int Remove_Left_Over(const QString& path);
 // "<file name> は他のプログラムで使用中です。"
 QString In_Use_Text(const QString& live);
 
+// Why the database file `live` cannot be written (the file or its folder
+// read-only), naming it; empty when it can be.
+QString Read_Only_Text(const QString& live);
+
 // Puts `source` in place of the closed database file `live`: copied beside
 // it as "temprs.mdb", offered to `accept` (which tells the user why when it
 // refuses), then under the sole use of `live` (ob::dao::FileClaim) the live
 // file is kept under a new name (New_Kept_Copy_Path with `mark`) and the
-// copy renamed over it. Refused before anything changes while another
-// program uses `live` or a write of its is unfinished.
+// copy renamed over it; then only the newest Kept_Copies_Kept copies with
+// `mark` stay. Refused before anything changes while another
+// program uses `live` or a write of its is unfinished, and while `live` or
+// its folder cannot be written (Read_Only: the file the user protected
+// stays as it is).
 struct Replacement {
-    enum class Outcome { Done, In_Use, Refused, Failed };
+    enum class Outcome { Done, In_Use, Read_Only, Refused, Failed };
     Outcome outcome = Outcome::Failed;
     int err = 0;    // Failed: the error number of the copy
     QString kept;   // Done: the kept copy (empty when there was no live file)
@@ -97,8 +112,15 @@ int Remove_Stale_Copies(const QString& folder, const QString& target = QString()
 // backups), noted in the data folder's "OBCopyFolders.dat" before each such
 // copy starts, so that the next start finds what a killed copy left there.
 inline const QString Copy_Folders_Name = QStringLiteral("OBCopyFolders.dat");
+// The maintenance commands' work files in the data folder: the target of a
+// compaction and the checked copy of a restore.
+inline const QString Compact_Work_File = QStringLiteral("tempdb.mdb");
+inline const QString Restore_Work_File = QStringLiteral("temprs.mdb");
+inline const QStringList Maintenance_Work_Files{Compact_Work_File, Restore_Work_File};
+
 // At start: the stale temporaries of the data folder and of every noted
-// folder removed; a folder that cannot be reached now stays noted.
+// folder removed, and the maintenance work files a stopped command left in
+// the data folder; a folder that cannot be reached now stays noted.
 void Remove_Stale_Copies_Everywhere();
 
 } // namespace FrameDb

@@ -8,6 +8,7 @@
 #include "CTLForm1.h"
 #include "Declare1.h"
 #include "Frame.h"
+#include "PrinterChoice.h"
 #include "FrameBindings.h"
 #include "FrameDb.h"
 #include "Hooks.h"
@@ -294,6 +295,7 @@ bool MDIForm1::MDIForm_Load()
     setWindowTitle(Frame::Main_Caption());
     Settle_Toolbar();
     Declare1::Load_Option_RTN();
+    Printer_Choice::Load();
     Declare1::Syori_FLG = 0;
     // Copies that an earlier run left unfinished (stopped or killed), in the
     // data folder and the folders that backups went to.

@@ -12,6 +12,7 @@
 #include "Keisan_Goukei.h"
 #include "Keisan_Shoukei.h"
 #include "Modu1.h"
+#include "PrinterChoice.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 #include "Ver.h"
@@ -660,6 +661,13 @@ void MDIForm1::Initialise_Database(bool sekisan)
     if (Windows::Is_Shown(QStringLiteral("EditMast1")) || Windows::Is_Shown(QStringLiteral("Main001")))
         return;
     FrameDb::Close();
+    const QString live = sekisan ? DB_Sekisan_Path : DB_Tanka_Path;
+    // A database the user made read-only is left as it is.
+    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
+        MsgBox(readOnly + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+        MDIForm_Load2();
+        return;
+    }
     // The data is lost on OK: キャンセル is the default button.
     if (MsgBox(QStringLiteral("現在、使用しているデータは消去されます。"), Buttons::OKCancel, Caution, Icon::Exclamation,
                DefaultButton::Second)
@@ -667,7 +675,6 @@ void MDIForm1::Initialise_Database(bool sekisan)
         MDIForm_Load2();
         return;
     }
-    const QString live = sekisan ? DB_Sekisan_Path : DB_Tanka_Path;
     const QString templ = sekisan ? Ini_Sekisan_Path : Ini_Tanka_Path;
     auto report = [](int err) {
         if (err == 61)
@@ -696,6 +703,8 @@ void MDIForm1::Initialise_Database(bool sekisan)
                Buttons::OK, QString());
     else if (r.outcome == Outcome::In_Use)
         MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+    else if (r.outcome == Outcome::Read_Only)
+        MsgBox(FrameDb::Read_Only_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
     else
         report(r.err);
     MDIForm_Load2();
@@ -735,13 +744,9 @@ void MDIForm1::mnuFPrint_Click()
     Safe_Call(Routine_Names::PFont1_Show);
 }
 
-// The printer setup keeps the choice in the program; the system's default
-// printer is never changed.
-void MDIForm1::mnuFPrinter_Click()
-{
-    if (const auto chosen = prompter().choosePrinter(QStringLiteral("プリンターの設定"), Frame::Current_Printer))
-        Frame::Current_Printer = *chosen;
-}
+// The printer setup keeps the choice in the program's own settings; the
+// system's default printer is never changed.
+void MDIForm1::mnuFPrinter_Click() { Printer_Choice::Choose(); }
 
 void MDIForm1::mnuFPOption_Click() { Modal(Routine_Names::POption1_ShowModal); }
 

@@ -5,17 +5,19 @@
 #include "Declare1.h"
 #include "Frame.h"
 #include "PrintRun.h"
+#include "PrinterChoice.h"
 #include "RoutineNames.h"
 #include "Routines.h"
 
 #include "forms/EventGuard.h"
+#include "spooler/Answers.h"
 
 using kt::control::CWRPreview;
 using kt::control::CWRPrinter;
 
 void MDIForm1::bindReportControl()
 {
-    Print_Run::Chosen_Printer = [] { return Frame::Current_Printer; };
+    Print_Run::Chosen_Printer = [] { return Printer_Choice::For_Run(); };
     Print_Run::On_Control_Created = [this](Print_Run::CVORIVE30Ctrl& control) {
         control.events.PreviewPrint = [this](const std::shared_ptr<CWRPreview>& preview, int32_t start, int32_t end) {
             ob::forms::guarded(objectName(), QStringLiteral("VE3ZOZO1_PreviewPrint"),
@@ -42,7 +44,8 @@ void MDIForm1::VE3ZOZO1_PreviewPrint(const std::shared_ptr<CWRPreview>& Preview,
     bool open = false;
     int sent = 0;
     try {
-        const QString name = Frame::Current_Printer;
+        ob::spooler::ClearTrouble();
+        const QString name = Printer_Choice::For_Run();
         printer = name.isEmpty() ? control.CreatePrinter()
                                  : control.CreatePrinter(kt::control::Value::str(name));
         printer->setCancelDlg(false);

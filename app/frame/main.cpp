@@ -10,6 +10,7 @@
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
+#include "spooler/Answers.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     Frame::Load_Qt_Translations();
     app.setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     Frame::Bind_Program_Modules();
+    // A print spooler that stops answering leaves the windows painting.
+    ob::spooler::KeepWindowsPainting(true);
     // The windows register the routines the main window calls by name, and
     // the report modules enter the print dialogs' table of layouts.
     Program_Routines::Register_All();

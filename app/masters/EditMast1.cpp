@@ -187,15 +187,18 @@ void EditMast1::Form_Load()
     SetCaption(RS_Index[QStringLiteral("TBL名称")].toText());
     Mast_TBL = RS_Index[QStringLiteral("TBL名称")].toText();
     const int kind = RS_Index[QStringLiteral("種類")].toLong();
+    // A master too long to edit is refused before its lines are read.
+    int lines = 0;
     try {
-        File1::Open_Master_TBL();
+        lines = File1::Count_Master_Lines();
+        if (lines <= MastRows::Max_Lines)
+            File1::Open_Master_TBL();
     } catch (const ob::dao::DaoError& e) {
         MsgBox(QStringLiteral("マスターファイル(") + Mast_TBL + QStringLiteral(")を開けませんでした。\n") + e.description(),
                Buttons::OK, Caution, ob::forms::Icon::Exclamation);
         return;
     }
-    if (RS_Mast.recordCount() > MastRows::Max_Lines) {
-        RS_Mast.close();
+    if (lines > MastRows::Max_Lines) {
         MsgBox(QStringLiteral("マスター(%1)は %2 行を超えるため、編集できません。").arg(Mast_TBL).arg(MastRows::Max_Lines),
                Buttons::OK, Caution);
         return;
@@ -590,9 +593,14 @@ void EditMast1::Register_Routines()
 {
     using Args = const QVariantList&;
     Routines::RegisterVoid(Routine_Names::EditMast1_Show, [](Args) {
-        // A window whose last opening stopped is closed first, so that it opens afresh.
-        if (Instance()->IsLoaded() && EditMast1_FLG == 0)
+        // A window whose last opening stopped is closed first, so that it
+        // opens afresh on the master just chosen (its closing forgets the
+        // master it had).
+        if (Instance()->IsLoaded() && EditMast1_FLG == 0) {
+            const QString chosen = Mast_TBL;
             Instance()->Unload();
+            Mast_TBL = chosen;
+        }
         Windows::Show_Child(*Instance());
     });
     Routines::RegisterVoid(Routine_Names::EditMast1_Unload, [](Args) { Instance()->Unload(); });

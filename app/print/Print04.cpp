@@ -1,7 +1,7 @@
 #include "Print04.h"
 
 #include "Declare1.h"
-#include "Main001.h"
+#include "Modu1.h"
 #include "ReportModules.h"
 
 #include "forms/EventGuard.h"
@@ -22,8 +22,8 @@ bool Print04::Modules_Available() { return Report_Modules::Have_All({Breakdown, 
 
 QString Print04::Era_Label(const QString& yearText)
 {
-    // The header screen's rule, so that the label and the template the print date chooses agree.
-    return Main001::Era_Label(yearText);
+    // The estimate's rule, so that the label and the template the print date chooses agree.
+    return Modu1::Era_Label(yearText);
 }
 
 Print04::Print04(QWidget* parent) : Estimate_Options_Dialog(QStringLiteral("Print04"), Declare1::Print04_Open_flg)

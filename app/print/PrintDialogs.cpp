@@ -274,20 +274,24 @@ void Print_Dialog::Command1_Click(int Index)
                 Print_Run::Progress(10);
             }
             // A failed entry ends the command: the run it took down is gone,
-            // and what it reported is reported once.
+            // and what it reported is reported once. An entry that failed
+            // without reporting gets the document's failure text.
             try {
                 for (const Step& step : layout->steps) {
                     if (!Report_Modules::Call(step.module, this, Print_Mode, Reserved, Page_No)) {
-                        MsgBox(step.failure, Buttons::OK, QStringLiteral("印刷"));
+                        if (printing)
+                            Hooks::call(Hooks::PProgress_Unload);
+                        if (!Print_Run::Taken_Down())
+                            MsgBox(step.failure, Buttons::OK, QStringLiteral("印刷"));
                         break;
                     }
                 }
             } catch (...) {
-                // What an entry let escape: the job is abandoned, the progress window goes.
-                if (printing)
-                    Hooks::call(Hooks::PProgress_Unload);
+                // What an entry let escape takes the failure path of the
+                // drivers: the progress window goes, the job is abandoned.
+                Print_Run::Driver_Failure(std::current_exception());
                 Print_Run::Release_All();
-                throw;
+                return;
             }
             if (printing) {
                 Print_Run::Progress(100);
@@ -299,7 +303,13 @@ void Print_Dialog::Command1_Click(int Index)
     }
     if (!Print_Run::WR_Preview)
         Activate(this);
-    Print_Run::Close();
+    // The job goes to the spooler here: a spooler lost or refusing now is a
+    // failure of the run like any other.
+    try {
+        Print_Run::Close();
+    } catch (...) {
+        Print_Run::Driver_Failure(std::current_exception());
+    }
 }
 
 bool Print_Dialog::Go_On_Despite_Shortened()

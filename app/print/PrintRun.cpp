@@ -6,6 +6,7 @@
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "runtime/errors.h"
+#include "spooler/Answers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -207,6 +208,7 @@ void Open(const QString& mode, const std::function<int32_t()>& show_host)
     Preview_Open_flg = false;
     g_taken_down = false;
     g_pages_printed = 0;
+    ob::spooler::ClearTrouble();
     CVORIVE30Ctrl& control = VE3ZOZO1();
     if (mode != QStringLiteral("view")) {
         const QString name = Chosen_Printer ? Chosen_Printer() : QString();
@@ -234,16 +236,13 @@ void Close()
     if (!WR_Printer)
         return;
     const std::shared_ptr<CWRPrinter> printer = WR_Printer;
-    WR_Printer = nullptr;
     const bool sent = g_pages_printed > 0;
     Declare1::Printer_Open_flg = false;
     // A run that sent no page is abandoned: no blank sheet, no empty file.
-    try {
-        printer->ClosePrinter(sent);
-    } catch (...) {
-        Absorbed([&] { printer->Delete(); });
-        throw;
-    }
+    // A job the spooler did not take leaves the printer to the failure
+    // path, which reads the control's error before the printer goes.
+    printer->ClosePrinter(sent);
+    WR_Printer = nullptr;
     printer->Delete();
 }
 
@@ -355,18 +354,65 @@ void Warn_Once(const QString& text, const QString& title)
     ob::forms::MsgBox(text, ob::forms::Buttons::OK, title, ob::forms::Icon::Exclamation);
 }
 
+QString Next_Step(int32_t code)
+{
+    using ob::spooler::Trouble;
+    const Trouble trouble = ob::spooler::LastTrouble();
+    const QString queue = ob::spooler::TroubleQueue();
+    const QString printer = queue.isEmpty() ? QString() : QStringLiteral("（") + queue + QStringLiteral("）");
+    const QString reason = ob::spooler::TroubleReason();
+    switch (trouble) {
+    case Trouble::NotAnswering:
+        return code == 10105 ? QStringLiteral("プリンターが応答しません。印刷サービスが動いているか確かめて、しばらくしてからもう一度印刷して下さい。")
+                             : QStringLiteral("プリンターが応答しないため、印刷されていません。印刷サービスが動いているか確かめて、もう一度印刷して下さい。");
+    case Trouble::NotRunning:
+        return code == 10105 ? QStringLiteral("印刷サービスが動いていません。印刷サービスを起動してから、もう一度印刷して下さい。")
+                             : QStringLiteral("印刷サービスとの接続が切れたため、印刷されていません。印刷サービスが動いているか確かめて、もう一度印刷して下さい。");
+    case Trouble::Refused:
+        return QStringLiteral("このプリンター") + printer + QStringLiteral("は印刷を受け付けていません") +
+               (reason.isEmpty() ? QString() : QStringLiteral("（") + reason + QStringLiteral("）")) +
+               QStringLiteral("。プリンターの設定で別のプリンターを選ぶか、しばらくしてからもう一度印刷して下さい。");
+    case Trouble::NoPaper:
+        if (code == 13002)
+            return reason + QStringLiteral(" の用紙がこのプリンター") + printer +
+                   QStringLiteral("にありません。プリンターの設定で別のプリンターを選んで下さい。");
+        break;
+    case Trouble::None: break;
+    }
+    if (code == 13002)
+        return QStringLiteral("この用紙はこのプリンターにありません。プリンターの設定で別のプリンターを選んで下さい。");
+    return QString();
+}
+
 QString Failure_Text(const std::exception_ptr& error)
 {
     const QString Prefix = QStringLiteral("エラーコード：");
     const QString Gap = QStringLiteral("   ");
-    if (Has_Control() && VE3ZOZO1().LastError() != 0)
-        return Prefix + QString::number(VE3ZOZO1().LastError()) + Gap + VE3ZOZO1().LastErrorText();
-    const ob::forms::CaughtError caught = ob::forms::readCaughtError(error);
-    return Prefix + QString::number(caught.number) + Gap + caught.description;
+    QString text;
+    int32_t code = 0;
+    if (Has_Control() && VE3ZOZO1().LastError() != 0) {
+        code = VE3ZOZO1().LastError();
+        text = Prefix + QString::number(code) + Gap + VE3ZOZO1().LastErrorText();
+    } else {
+        const ob::forms::CaughtError caught = ob::forms::readCaughtError(error);
+        text = Prefix + QString::number(caught.number) + Gap + caught.description;
+    }
+    // What to do next, below the kit's own words.
+    if (const QString next = Next_Step(code); !next.isEmpty())
+        text += QStringLiteral("\r\n") + next;
+    return text;
+}
+
+bool Cancelled_By_User()
+{
+    return Has_Control() && VE3ZOZO1().LastError() == 10112;
 }
 
 void Report_Failure(const std::exception_ptr& error)
 {
+    // The user's own cancel (the PDF file dialog) ends the run quietly.
+    if (Cancelled_By_User())
+        return;
     QString text;
     Absorbed([&] { text = Failure_Text(error); });
     ob::forms::MsgBox(text, ob::forms::Buttons::OK, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
@@ -377,6 +423,8 @@ void Driver_Failure(const std::exception_ptr& error)
     g_taken_down = true;
     if (g_looking)
         return;   // the run after the look reports it
+    // The progress window goes before the message: nothing is printing.
+    Absorbed([] { Hooks::call(Hooks::PProgress_Unload); });
     Report_Failure(error);
     if (const std::shared_ptr<CWRPreview> preview = WR_Preview) {
         if (Declare1::Preview_Open_flg) {

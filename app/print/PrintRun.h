@@ -127,7 +127,9 @@ QString Cell(int row, int col);
 // Throws what the control raises.
 void Open(const QString& mode, const std::function<int32_t()>& show_host);
 // Ends the job when a printer is held: printed when a page was sent,
-// abandoned when none was. Never touches the preview.
+// abandoned when none was. Never touches the preview. When the spooler
+// does not take the job it raises with the printer still held, for the
+// failure path (Driver_Failure) to report and take down.
 void Close();
 // The unload of a dialog: the preview deleted, an open printer abandoned
 // and deleted; nothing raised.
@@ -158,8 +160,11 @@ void Warn_Once(const QString& text, const QString& title);
 // then takes the run down; a failure while taking it down is absorbed.
 void Driver_Failure(const std::exception_ptr& error);
 // The message of the failure path alone, nothing taken down (printing from
-// the preview reports its failures this way).
+// the preview reports its failures this way). A cancel of the user's (the
+// PDF file dialog cancelled) shows nothing.
 void Report_Failure(const std::exception_ptr& error);
+// Whether the control's last error is the user's own cancel.
+bool Cancelled_By_User();
 // True from a driver failure until the next Open().
 bool Taken_Down();
 
@@ -186,8 +191,13 @@ void Note_Shortened(const QString& place);
 // and how many more) and whether to go on.
 QString Shortened_Question(const QStringList& places);
 
-// The message of the failure path for an error (tests).
+// The message of the failure path for an error (tests): the kit's code and
+// text, and below it, where the spooler said what went wrong or the text
+// leaves the user without a next step, what happened and what to do.
 QString Failure_Text(const std::exception_ptr& error);
+// That second line for a kit code (without its sign) and the spooler's last
+// trouble; empty where there is nothing to add.
+QString Next_Step(int32_t code);
 
 // Back to the state at start (tests): objects released, masks forgotten.
 void Reset();

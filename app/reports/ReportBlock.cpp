@@ -1,6 +1,6 @@
 #include "ReportBlock.h"
 
-#include "Main001.h"
+#include "Modu1.h"
 #include "runtime/text.h"
 
 namespace Reports {
@@ -101,8 +101,8 @@ QString Line_Breaks(const QString& text)
 
 QString Era_Of(const QString& yearText, const QString& gengou)
 {
-    // The screen's own rule, so that the era label and the printed date agree.
-    return Main001::Era_Label(yearText) == QStringLiteral("平成") ? QStringLiteral("平成") : gengou;
+    // The estimate's rule, so that the era label and the printed date agree.
+    return Modu1::Era_Label(yearText) == QStringLiteral("平成") ? QStringLiteral("平成") : gengou;
 }
 
 QString Period_Text(const Screen_Texts& s, Date_Form form)

@@ -3,7 +3,7 @@
 #include "ReportShapes.h"
 #include "ReportShortened.h"
 
-#include "Main001.h"
+#include "Modu1.h"
 #include "SheetTable.h"
 #include "runtime/errors.h"
 
@@ -44,8 +44,8 @@ Report_Module::Report_Module(Module_Config config) : Page_Buf(config.shape), m_c
 
 QString Report_Module::Template_File(const QString& eraYear, const QString& frameColour) const
 {
-    // The screen's own rule, so that the era label and the template agree.
-    const bool era = Main001::Era_Label(eraYear) == QStringLiteral("平成");
+    // The estimate's rule, so that the era label and the template agree.
+    const bool era = Modu1::Era_Label(eraYear) == QStringLiteral("平成");
     if (frameColour == QStringLiteral("青") && !m_config.blueTemplateFile.isEmpty())
         return era ? m_config.blueEraTemplateFile : m_config.blueTemplateFile;
     return era ? m_config.eraTemplateFile : m_config.templateFile;

@@ -193,9 +193,14 @@ bool Is_Damaged(const ob::dao::Database& db)
     }
 }
 
-// Another program uses the database file: told, with what was not done.
+// The database file or its folder cannot be written, or another program
+// uses the file: told, with what was not done.
 bool Refused_In_Use(const QString& live, const QString& notDone)
 {
+    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
+        MsgBox(readOnly + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+        return true;
+    }
     if (!ob::dao::inUseElsewhere(live))
         return false;
     MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
@@ -285,6 +290,9 @@ int Replace_Live(const Family& f, const QString& source, const QString& mark, co
     case Outcome::In_Use:
         MsgBox(FrameDb::In_Use_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
         return -1;
+    case Outcome::Read_Only:
+        MsgBox(FrameDb::Read_Only_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+        return -1;
     case Outcome::Refused: return -1;
     case Outcome::Failed: break;
     }
@@ -371,7 +379,7 @@ void Optimise()
     Step(QStringLiteral("Renumber_RTN"));
     Close_Databases();
     QStringList failed;
-    const QString temp = Data_Path + QStringLiteral("tempdb.mdb");
+    const QString temp = Data_Path + FrameDb::Compact_Work_File;
     failed << Compact_File(DB_Sekisan_Path, temp, Kind::Sekisan);
     Step(QStringLiteral("Compact 見積"));
     Hooks::call(Hooks::PProgress_Value, 100);
@@ -464,7 +472,7 @@ void Register_Routines()
         {Routine_Names::DBTool1_DB_Saitekika_RTN, DB_Saitekika_RTN},     {Routine_Names::DBTool1_DB_Shuufuku_RTN, DB_Shuufuku_RTN},
         {Routine_Names::DBTool1_Restore_BK_Sekisan, Restore_BK_Sekisan}, {Routine_Names::DBTool1_Restore_BK_Tanka, Restore_BK_Tanka}};
     for (const auto& [name, fn] : routines)
-        Routines::RegisterVoid(name, [fn](const QVariantList&) { fn(); });
+        Routines::RegisterVoid(name, [fn = fn](const QVariantList&) { fn(); });
 }
 
 } // namespace DBTool1

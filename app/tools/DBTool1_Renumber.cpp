@@ -76,7 +76,7 @@ DBSchema::Table Work_Layout(const QString& live, const QString& name,
     for (const auto& [after, field] : oldKeys) {
         auto at = t.Fields.begin();
         if (!after.isEmpty())
-            at = std::find_if(t.Fields.begin(), t.Fields.end(), [&](const FieldDef& f) { return f.name == after; }) + 1;
+            at = std::find_if(t.Fields.begin(), t.Fields.end(), [&after = after](const FieldDef& f) { return f.name == after; }) + 1;
         t.Fields.insert(at, field);
     }
     return t;

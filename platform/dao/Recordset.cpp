@@ -164,11 +164,41 @@ QVariant fieldValue(const FieldDef& f, const QVariant& stored)
     return stored;
 }
 
+namespace {
+
+[[noreturn]] void longOverflow()
+{
+    throw ob::rt::RuntimeError(ob::rt::ErrOverflow, QStringLiteral("オーバーフローしました。"));
+}
+
+// A stored value as a whole number: a double (as a file written elsewhere
+// may hold in any field) only when it fits 64 bits.
+qint64 storedWhole(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::Double) {
+        const double d = asDouble(stored);
+        if (!(std::fabs(d) < 9.2e18))
+            longOverflow();
+    }
+    return asInt(stored);
+}
+
+// A whole number read as a Long: one beyond its range is an overflow, never
+// a wrap.
+qint32 longOf(qint64 x)
+{
+    if (x > std::numeric_limits<qint32>::max() || x < std::numeric_limits<qint32>::min())
+        longOverflow();
+    return qint32(x);
+}
+
+} // namespace
+
 qint32 fieldLong(const FieldDef& f, const QVariant& stored)
 {
     if (f.type == FieldType::Currency)
-        return qint32(std::nearbyint(double(asInt(stored)) / 10000.0));
-    return qint32(asInt(stored));
+        return longOf(qint64(std::nearbyint(double(storedWhole(stored)) / 10000.0)));
+    return longOf(storedWhole(stored));
 }
 
 double fieldDouble(const FieldDef& f, const QVariant& stored)

@@ -8,9 +8,12 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -192,18 +195,45 @@ std::optional<QFont> ScreenPrompter::chooseFont(const QFont& initial, const QStr
     return f;
 }
 
-std::optional<QString> ScreenPrompter::choosePrinter(const QString& title, const QString& current)
+std::optional<QString> ScreenPrompter::choosePrinter(const QString& title, const QStringList& printers,
+                                                    const QString& current)
 {
-    QPrinter printer;
-    if (!current.isEmpty())
-        printer.setPrinterName(current);
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
-    dlg.setWindowTitle(title);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dlg.exec() != QDialog::Accepted)
+    PrinterDialog dialog(title, printers, current, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return printer.printerName();
+    return dialog.printer();
 }
+
+PrinterDialog::PrinterDialog(const QString& title, const QStringList& printers, const QString& current,
+                             QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PrinterDialog"));
+    setWindowTitle(windowTitleText(title));
+    auto* form = new QFormLayout;
+    printerBox_ = new QComboBox(this);
+    printerBox_->setObjectName(QStringLiteral("PrinterName"));
+    printerBox_->addItems(printers);
+    printerBox_->setCurrentIndex(std::max<qsizetype>(0, printers.indexOf(current)));
+    printerBox_->setMinimumContentsLength(24);
+    auto* label = new QLabel(QStringLiteral("プリンター名(&N):"), this);
+    label->setBuddy(printerBox_);
+    form->addRow(label, printerBox_);
+    auto* buttons = new QDialogButtonBox(this);
+    okButton_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    cancelButton_ = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    okButton_->setObjectName(QStringLiteral("OK"));
+    cancelButton_->setObjectName(QStringLiteral("Cancel"));
+    okButton_->setDefault(true);
+    okButton_->setEnabled(!printers.isEmpty());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+QString PrinterDialog::printer() const { return printerBox_->currentText(); }
 
 ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
 ScriptedPrompter::~ScriptedPrompter()
@@ -255,9 +285,11 @@ std::optional<QString> ScriptedPrompter::saveFile(const FileRequest& r) { return
 
 std::optional<QFont> ScriptedPrompter::chooseFont(const QFont&, const QString&) { return next(fonts, unexpected); }
 
-std::optional<QString> ScriptedPrompter::choosePrinter(const QString&, const QString& current)
+std::optional<QString> ScriptedPrompter::choosePrinter(const QString&, const QStringList& offered,
+                                                      const QString& current)
 {
     printersOffered.push_back(current);
+    printerLists.push_back(offered);
     return next(printers, unexpected);
 }
 

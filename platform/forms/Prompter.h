@@ -3,6 +3,7 @@
 // scripted one that answers from a queue and records what was asked.
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QFileDialog;
+class QPushButton;
 
 namespace ob::forms {
 
@@ -40,10 +43,11 @@ public:
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& title) = 0;
-    // The printer dialog (printing to a file not offered), opened on the
-    // printer `current` (empty: the system's default): the chosen printer's
-    // name, no value when cancelled. The system's default is never changed.
-    virtual std::optional<QString> choosePrinter(const QString& title, const QString& current) = 0;
+    // The printer dialog: one of `printers` chosen, starting on `current`;
+    // the chosen printer's name, no value when cancelled. It offers nothing
+    // but the printer, and never changes the system's default.
+    virtual std::optional<QString> choosePrinter(const QString& title, const QStringList& printers,
+                                                 const QString& current) = 0;
 };
 
 // The prompter in force; the on-screen one unless another was installed.
@@ -63,7 +67,8 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
-    std::optional<QString> choosePrinter(const QString& title, const QString& current) override;
+    std::optional<QString> choosePrinter(const QString& title, const QStringList& printers,
+                                         const QString& current) override;
 
     // The least width of a message box whose title bar shows `title` whole:
     // the title in a title-bar font (larger and bold), the window icon and
@@ -77,6 +82,24 @@ public:
     // Sets up the program's own file dialog (not the desktop's) for a request:
     // title, folder, file name, filters; extensions match whatever their case.
     static void prepareFileDialog(QFileDialog& dialog, const FileRequest& request, bool save);
+};
+
+// The printer dialog of the on-screen prompter: the printer's name chosen
+// from a list, "OK" and "キャンセル"; nothing else, since nothing else of a
+// printer is taken from it.
+class PrinterDialog : public QDialog {
+public:
+    PrinterDialog(const QString& title, const QStringList& printers, const QString& current,
+                  QWidget* parent = nullptr);
+    QString printer() const;
+    QComboBox* printerBox() const { return printerBox_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+
+private:
+    QComboBox* printerBox_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 // Answers from queues filled by a test; records every question. A question
@@ -102,6 +125,7 @@ public:
     std::vector<Asked> asked;
     std::vector<FileRequest> fileRequests;
     std::vector<QString> printersOffered;   // the `current` printer of each printer dialog
+    std::vector<QStringList> printerLists;  // the printers each printer dialog offered
     int unexpected = 0;
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon,
@@ -109,7 +133,8 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
-    std::optional<QString> choosePrinter(const QString& title, const QString& current) override;
+    std::optional<QString> choosePrinter(const QString& title, const QStringList& printers,
+                                         const QString& current) override;
 
     QStringList texts() const;
 };

@@ -55,7 +55,13 @@ void GridData::SetRows(int n)
 {
     touch();
     n = std::max(n, 0);
+    const size_t before = m_rows.size();
     m_rows.resize(size_t(n));
+    // A grid cut down to a fraction of its rows gives their room back.
+    if (before >= 1024 && size_t(n) * 4 < before) {
+        m_rows.shrink_to_fit();
+        Repack();
+    }
     if (Rows() == 1 && Cols() == 1) {
         m_rows[0].reset();
         m_cols[0] = ColumnProps();
@@ -106,6 +112,27 @@ void GridData::touch()
 {
     static quint64 writes = 0;
     m_stamp = ++writes;
+}
+
+void GridData::Repack()
+{
+    // Declared before the copies: should a copy fail, they go first and the
+    // grid stays as it was.
+    auto pool = std::make_unique<std::pmr::unsynchronized_pool_resource>();
+    std::vector<Row_Ptr> fresh(m_rows.size());
+    std::pmr::polymorphic_allocator<Row> alloc(pool.get());
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row* old = m_rows[r].get();
+        if (!old)
+            continue;
+        fresh[r] = Row_Ptr(alloc.new_object<Row>(pool.get()), Row_Release{pool.get()});
+        fresh[r]->text.assign(old->text.begin(), old->text.end());
+        fresh[r]->extra.assign(old->extra.begin(), old->extra.end());
+        fresh[r]->extraFrom = old->extraFrom;
+    }
+    m_rows.swap(fresh);
+    fresh.clear();          // the old rows back into the old pool,
+    m_pool.swap(pool);      // which goes at the end of this scope
 }
 
 void GridData::Row_Release::operator()(Row* r) const

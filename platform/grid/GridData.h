@@ -141,6 +141,9 @@ private:
     void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
 
     void touch();
+    // The rows moved into a new pool, the old one (and the room of rows
+    // taken away) given back.
+    void Repack();
 
     // Declared before the rows: it outlives them.
     std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_pool;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <fcntl.h>
@@ -43,14 +44,15 @@ bool Sync_Path(const QByteArray& path)
     return ok;
 }
 
-// Creates a new temporary beside `target`, locked; -1 with errno set on failure.
-int Create_Temp(const QString& target, QByteArray& name)
+// Creates a new file named `prefix` and six letters or digits, locked;
+// -1 with errno set on failure.
+int Create_Unique(const QString& prefix, QByteArray& name)
 {
     static std::mt19937 random(std::random_device{}());
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<int> pick(0, int(sizeof letters) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString path = target + Temp_Mark;
+        QString path = prefix;
         for (int i = 0; i < 6; ++i)
             path += QLatin1Char(letters[pick(random)]);
         name = QFile::encodeName(path);
@@ -65,6 +67,12 @@ int Create_Temp(const QString& target, QByteArray& name)
     }
     errno = EEXIST;
     return -1;
+}
+
+// Creates a new temporary beside `target`, locked; -1 with errno set on failure.
+int Create_Temp(const QString& target, QByteArray& name)
+{
+    return Create_Unique(target + Temp_Mark, name);
 }
 
 // The file a write replaces: the one a symbolic link names, so that the
@@ -173,19 +181,106 @@ bool FileReplacement::place()
     return true;
 }
 
+QString writeErrorText(const QString& path, int systemError)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (errorNumberOf(systemError)) {
+    case ErrDiskFull: return diskFullText() + QStringLiteral("\r\n(") + file + u')';
+    case ErrPermissionDenied:
+        return file + QStringLiteral(" に書き込みできません。\r\n")
+               + QStringLiteral("フォルダーまたはファイルが読み取り専用か（読み取り専用の媒体を含む）、書き込みの権限がありません。");
+    default: break;
+    }
+    QString cause;
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR: cause = QStringLiteral("フォルダーが見つかりません。"); break;
+    case EISDIR: cause = QStringLiteral("同じ名前のフォルダーがあります。"); break;
+    case EIO: cause = QStringLiteral("ディスクの読み書きに失敗しました。"); break;
+    case ENAMETOOLONG: cause = QStringLiteral("ファイル名が長すぎます。"); break;
+    default: cause = QStringLiteral("エラー番号 %1").arg(systemError); break;
+    }
+    return file + QStringLiteral(" に書き込みできません。\r\n") + cause;
+}
+
 QString FileReplacement::errorText() const
 {
-    const QString file = QDir::toNativeSeparators(target_);
     if (error_ == ErrDiskFull)
-        return diskFullText() + QStringLiteral("\r\n(") + file + u')';
-    const QString cause = systemError_ ? QString::fromLocal8Bit(std::strerror(systemError_)) : QString();
-    return QStringLiteral("ファイルを書き込めません。(%1)").arg(file) + (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause);
+        return writeErrorText(target_, ENOSPC);
+    return writeErrorText(target_, systemError_ ? systemError_ : EIO);
 }
 
 int writeFileBytes(const QString& path, const QByteArray& bytes, QString* message)
 {
     return writeFilesBytes({{path, bytes}}, message);
 }
+
+namespace {
+
+const QString Record_Mark = QStringLiteral(".obcommit-");
+const QByteArray Record_Head = "obcommit 1\n";
+const QByteArray Record_End = "end\n";
+
+bool Write_All(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The record of several files placed as one: which temporary goes over
+// which file. Written whole and to disk before the first rename and removed
+// after the last, so that a run stopped between the renames is completed at
+// the next start (completeInterruptedWrites). Locked while its write runs.
+class Commit_Record {
+public:
+    // False with errno set when the record could not be written whole.
+    bool write(const QString& folder, const std::vector<std::unique_ptr<FileReplacement>>& writes,
+               const std::vector<QByteArray>& temps)
+    {
+        QByteArray text = Record_Head;
+        for (size_t i = 0; i < writes.size(); ++i)
+            text += temps[i].toBase64() + ' ' + QFile::encodeName(writes[i]->target()).toBase64() + '\n';
+        text += Record_End;
+        faultPoint(fault::Write);
+        fd_ = Create_Unique(QDir(folder).filePath(Record_Mark), path_);
+        if (fd_ < 0) {
+            path_.clear();
+            return false;
+        }
+        if (!Write_All(fd_, text) || ::fsync(fd_) != 0 || !Sync_Path(QFile::encodeName(folder)))
+            return false;
+        return true;
+    }
+    ~Commit_Record()
+    {
+        if (!path_.isEmpty()) {
+            faultPoint(fault::Remove);
+            ::unlink(path_.constData());
+            Sync_Path(QFile::encodeName(QFileInfo(QFile::decodeName(path_)).absolutePath()));
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+};
+
+} // namespace
 
 int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QString* message)
 {
@@ -198,6 +293,20 @@ int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QS
             return w->error();
         }
         writes.push_back(std::move(w));
+    }
+    // More than one file: the record says which renames belong together.
+    std::optional<Commit_Record> record;
+    if (writes.size() > 1) {
+        std::vector<QByteArray> temps;
+        for (const auto& w : writes)
+            temps.push_back(w->temporary());
+        const QString folder = QFileInfo(writes.front()->target()).absolutePath();
+        if (!record.emplace().write(folder, writes, temps)) {
+            const int systemError = errno;
+            if (message)
+                *message = writeErrorText(folder, systemError);
+            return errorNumberOf(systemError);
+        }
     }
     QStringList placed;
     for (const auto& w : writes) {
@@ -239,8 +348,59 @@ bool isTemporaryName(const QString& name)
     return true;
 }
 
+int completeInterruptedWrites(const QString& folder)
+{
+    int completed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({Record_Mark + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != Record_Mark.size() + 6)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Held: another run is placing its files now.
+        if (!Lock_Whole(fd)) {
+            ::close(fd);
+            continue;
+        }
+        QFile f;
+        QByteArray text;
+        if (f.open(fd, QIODevice::ReadOnly))
+            text = f.readAll();
+        f.close();
+        // Complete: every rename it names is done now. A record cut short was
+        // written before any rename: its temporaries go as stale ones.
+        if (text.startsWith(Record_Head) && text.endsWith('\n' + Record_End)) {
+            const QList<QByteArray> lines = text.mid(Record_Head.size(), text.size() - Record_Head.size() - Record_End.size()).split('\n');
+            bool done = false;
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> pair = line.split(' ');
+                if (pair.size() != 2)
+                    continue;
+                const QByteArray temp = QByteArray::fromBase64(pair[0]), target = QByteArray::fromBase64(pair[1]);
+                // Only a temporary of the file it goes over.
+                const QString tempName = QFile::decodeName(temp), targetName = QFile::decodeName(target);
+                if (!tempName.startsWith(targetName + Temp_Mark) || !isTemporaryName(QFileInfo(tempName).fileName()))
+                    continue;
+                if (::access(temp.constData(), F_OK) == 0 && replaceFile(tempName, targetName) == 0)
+                    done = true;
+            }
+            if (done)
+                ++completed;
+        }
+        ::unlink(path.constData());
+        ::close(fd);
+        Sync_Path(QFile::encodeName(dir.absolutePath()));
+    }
+    return completed;
+}
+
 int removeStaleTemporaries(const QString& folder, const QString& target)
 {
+    if (target.isEmpty())
+        completeInterruptedWrites(folder);
     int removed = 0;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {

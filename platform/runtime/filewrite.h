@@ -36,6 +36,8 @@ public:
     bool ready();
 
     const QString& target() const { return target_; }
+    // The temporary's path (file-system bytes).
+    const QByteArray& temporary() const { return temp_; }
     int error() const { return error_; }
     // For the user: the full-disk text or the write error, and the file.
     QString errorText() const;
@@ -57,6 +59,11 @@ int writeFileBytes(const QString& path, const QByteArray& bytes, QString* messag
 
 // Writes several files as one: each new file is written whole and to disk
 // before any is renamed into place, so a full disk changes none of them.
+// Before the first rename a record of the renames (".obcommit-" and six
+// letters or digits, in the folder of the first file) is written to disk
+// and after the last it goes: a run stopped between the renames is
+// completed at the next start (completeInterruptedWrites), so that the
+// files are found all old or all new.
 // 0, or the error number with the user's text in *message; should a rename
 // itself fail, the text names the files already replaced.
 int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QString* message = nullptr);
@@ -66,12 +73,22 @@ int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QS
 // a mixture. 0, or the error number.
 int replaceFile(const QString& from, const QString& to);
 
+// For the user: why `path` could not be written (the full-disk text, a
+// read-only file or folder, ...), the file named.
+QString writeErrorText(const QString& path, int systemError);
+
+// At start: the renames of several files placed as one that a stopped run
+// left half done, in `folder`, are completed from their records; a record
+// cut short is dropped (no rename had begun). The number completed.
+int completeInterruptedWrites(const QString& folder);
+
 // Whether a file name is that of a temporary of this writer.
 bool isTemporaryName(const QString& name);
 
 // Removes the temporaries of writes that ended before their rename (the
 // program stopped or killed): in `folder`, those no running write holds;
-// with `target`, only those of that file name. The number removed.
+// with `target`, only those of that file name. In the whole folder, the
+// interrupted placements are completed first. The number removed.
 int removeStaleTemporaries(const QString& folder, const QString& target = QString());
 
 // The error number of a system error (errno).

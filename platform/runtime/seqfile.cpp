@@ -162,18 +162,25 @@ bool writeTextFile(const QString& path, const QString& text, QString* message)
     return writeTextFiles({{path, text}}, message);
 }
 
+bool encodeTextFile(const QString& path, const QString& text, std::pair<QString, QByteArray>& out, QString* message)
+{
+    const QString target = resolvePath(path);
+    const codepage::Encoded enc = codepage::encode(text);
+    if (!enc.ok) {
+        if (message)
+            *message = enc.message() + QStringLiteral("\r\n(") + QDir::toNativeSeparators(target) + u')';
+        return false;
+    }
+    out = {target, enc.bytes};
+    return true;
+}
+
 bool writeTextFiles(const std::vector<std::pair<QString, QString>>& files, QString* message)
 {
     std::vector<std::pair<QString, QByteArray>> encoded;
     for (const auto& [path, text] : files) {
-        const QString target = resolvePath(path);
-        const codepage::Encoded enc = codepage::encode(text);
-        if (!enc.ok) {
-            if (message)
-                *message = enc.message() + QStringLiteral("\r\n(") + QDir::toNativeSeparators(target) + u')';
+        if (!encodeTextFile(path, text, encoded.emplace_back(), message))
             return false;
-        }
-        encoded.emplace_back(target, enc.bytes);
     }
     return writeFilesBytes(encoded, message) == 0;
 }

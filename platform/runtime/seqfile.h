@@ -86,6 +86,10 @@ private:
 // with the user's message (the full-disk text on a full disk), when the file
 // could not be written whole; the old file then stays as it was.
 bool writeTextFile(const QString& path, const QString& text, QString* message = nullptr);
+// A text file's target and bytes as writeTextFile writes them; false, with
+// the user's message, when the text has no form in CP932.
+bool encodeTextFile(const QString& path, const QString& text, std::pair<QString, QByteArray>& out,
+                    QString* message = nullptr);
 // Several text files written as one (writeFilesBytes): a failure leaves all
 // of them as they were.
 bool writeTextFiles(const std::vector<std::pair<QString, QString>>& files, QString* message = nullptr);

@@ -1,5 +1,7 @@
 #include "Devices.h"
 
+#include "Answers.h"
+#include "Connection.h"
 #include "Papers.h"
 
 #include <cups/cups.h>
@@ -10,11 +12,32 @@ namespace ob::spooler {
 
 namespace {
 
-// The spooler's list of destinations, freed with the holder.
+// The spooler's list of destinations, freed with the holder. `answered`
+// is false when the spooler could not be asked or gave no answer in time
+// (the trouble is recorded); the list is then empty.
 struct DestList {
+    Connection connection;
     cups_dest_t* dests = nullptr;
     int count = 0;
-    DestList() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    bool answered = false;
+    DestList()
+    {
+        if (!connection) {
+            answered = connection.absent();
+            return;
+        }
+        count = cupsGetDests2(connection.http(), &dests);
+        // No queue is an answer too: "none" (or no error at all).
+        const ipp_status_t status = cupsLastError();
+        answered = count > 0 || (!connection.timedOut() && (status <= IPP_STATUS_OK_CONFLICTING ||
+                                                            status == IPP_STATUS_ERROR_NOT_FOUND));
+        if (!answered) {
+            connection.noteFailure();
+            cupsFreeDests(count, dests);
+            dests = nullptr;
+            count = 0;
+        }
+    }
     ~DestList() { cupsFreeDests(count, dests); }
     DestList(const DestList&) = delete;
     DestList& operator=(const DestList&) = delete;
@@ -22,7 +45,8 @@ struct DestList {
 
 struct DestInfo {
     cups_dinfo_t* info = nullptr;
-    explicit DestInfo(cups_dest_t* dest) { info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest); }
+    http_t* http = nullptr;
+    DestInfo(http_t* connection, cups_dest_t* dest) : http(connection) { info = cupsCopyDestInfo(http, dest); }
     ~DestInfo()
     {
         if (info)
@@ -49,12 +73,12 @@ QList<PaperEntry> standardPapers()
     return list;
 }
 
-void readPapers(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
+void readPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 {
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t media{};
-        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &media))
+        if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &media))
             continue;
         // The spooler measures in hundredths of a millimetre.
         const QSize tenths((media.width + 5) / 10, (media.length + 5) / 10);
@@ -66,15 +90,15 @@ void readPapers(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
                                       media.bottom / 100.0)});
     }
     cups_size_t def{};
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def))
+    if (cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def))
         for (int i = 0; i < d.papers.size(); ++i)
             if (d.papers[i].name == QString::fromUtf8(def.media))
                 d.defaultPaper = i;
 }
 
-void readCustomRange(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
+void readCustomRange(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 {
-    ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA);
+    ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, CUPS_MEDIA);
     for (int i = 0; media && i < ippGetCount(media); ++i) {
         const char* keyword = ippGetString(media, i, nullptr);
         if (!keyword)
@@ -92,23 +116,23 @@ void readCustomRange(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
     }
 }
 
-void readCapabilities(cups_dest_t* dest, cups_dinfo_t* info, Device& d)
+void readCapabilities(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 {
-    if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_COPIES)) {
+    if (ipp_attribute_t* copies = cupsFindDestSupported(http, dest, info, CUPS_COPIES)) {
         int upper = 1;
         ippGetRange(copies, 0, &upper);
         d.maxCopies = upper > 0 ? upper : 1;
     }
-    if (ipp_attribute_t* colour = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_PRINT_COLOR_MODE))
+    if (ipp_attribute_t* colour = cupsFindDestSupported(http, dest, info, CUPS_PRINT_COLOR_MODE))
         for (int i = 0; i < ippGetCount(colour); ++i)
             if (const char* mode = ippGetString(colour, i, nullptr))
                 if (QByteArray(mode) == "color" || QByteArray(mode) == "auto")
                     d.colour = true;
-    if (ipp_attribute_t* sources = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_SOURCE))
+    if (ipp_attribute_t* sources = cupsFindDestSupported(http, dest, info, CUPS_MEDIA_SOURCE))
         for (int i = 0; i < ippGetCount(sources); ++i)
             if (const char* source = ippGetString(sources, i, nullptr))
                 d.bins.push_back({BinCodeOf(QString::fromUtf8(source), i), QString::fromUtf8(source)});
-    if (ipp_attribute_t* res = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"))
+    if (ipp_attribute_t* res = cupsFindDestSupported(http, dest, info, "printer-resolution"))
         for (int i = 0; i < ippGetCount(res) && i < 99; ++i) {
             int down = 0;
             ipp_res_t units = IPP_RES_PER_INCH;
@@ -137,6 +161,11 @@ Device pdfDevice()
     return d;
 }
 
+QList<DeviceSummary> summariesNow(bool& answered);
+QStringList namesNow(bool& answered);
+QString defaultNameNow(bool& answered);
+std::optional<Device> queryNow(const QString& name);
+
 } // namespace
 
 int BinCodeOf(const QString& keyword, int index)
@@ -155,10 +184,52 @@ int BinCodeOf(const QString& keyword, int index)
     return 256 + index;
 }
 
-QList<DeviceSummary> DeviceSummaries()
+QList<DeviceSummary> DeviceSummaries(bool* answered)
+{
+    QList<DeviceSummary> out;
+    bool given = false;
+    Await([&] { out = summariesNow(given); });
+    if (answered)
+        *answered = given;
+    return out;
+}
+
+QStringList DeviceNames(bool* answered)
+{
+    QStringList names;
+    bool given = false;
+    Await([&] { names = namesNow(given); });
+    if (answered)
+        *answered = given;
+    return names;
+}
+
+QString DefaultDeviceName(bool* answered)
+{
+    QString name;
+    bool given = false;
+    Await([&] { name = defaultNameNow(given); });
+    if (answered)
+        *answered = given;
+    return name;
+}
+
+std::optional<Device> QueryDevice(const QString& name)
+{
+    std::optional<Device> device;
+    Await([&] { device = queryNow(name); });
+    return device;
+}
+
+namespace {
+
+QList<DeviceSummary> summariesNow(bool& answered)
 {
     DestList list;
     QList<DeviceSummary> out;
+    answered = list.answered;
+    if (!list.answered)
+        return out;
     for (int i = 0; i < list.count; ++i)
         if (!list.dests[i].instance)
             out.push_back({QString::fromUtf8(list.dests[i].name), option(&list.dests[i], "printer-make-and-model"),
@@ -168,10 +239,13 @@ QList<DeviceSummary> DeviceSummaries()
     return out;
 }
 
-QStringList DeviceNames()
+QStringList namesNow(bool& answered)
 {
     DestList list;
     QStringList names;
+    answered = list.answered;
+    if (!list.answered)
+        return names;
     for (int i = 0; i < list.count; ++i)
         if (!list.dests[i].instance)
             names.push_back(QString::fromUtf8(list.dests[i].name));
@@ -180,9 +254,12 @@ QStringList DeviceNames()
     return names;
 }
 
-QString DefaultDeviceName()
+QString defaultNameNow(bool& answered)
 {
     DestList list;
+    answered = list.answered;
+    if (!list.answered)
+        return QString();
     if (cups_dest_t* def = cupsGetDest(nullptr, nullptr, list.count, list.dests))
         return QString::fromUtf8(def->name);
     for (int i = 0; i < list.count; ++i)
@@ -191,9 +268,11 @@ QString DefaultDeviceName()
     return kPdfDeviceName;
 }
 
-std::optional<Device> QueryDevice(const QString& name)
+std::optional<Device> queryNow(const QString& name)
 {
     DestList list;
+    if (!list.answered)
+        return std::nullopt;
     const QByteArray utf8 = name.toUtf8();
     cups_dest_t* dest = cupsGetDest(utf8.constData(), nullptr, list.count, list.dests);
     if (!dest) {
@@ -216,11 +295,15 @@ std::optional<Device> QueryDevice(const QString& name)
         if (reason != QLatin1String("none"))
             d.stateReasons.push_back(reason);
     d.defaultPaper = -1;
-    DestInfo info(dest);
+    DestInfo info(list.connection.http(), dest);
+    if (!info.info && (list.connection.timedOut() || httpError(list.connection.http()) != 0)) {
+        list.connection.noteFailure(name);
+        return std::nullopt;
+    }
     if (info.info) {
-        readPapers(dest, info.info, d);
-        readCustomRange(dest, info.info, d);
-        readCapabilities(dest, info.info, d);
+        readPapers(list.connection.http(), dest, info.info, d);
+        readCustomRange(list.connection.http(), dest, info.info, d);
+        readCapabilities(list.connection.http(), dest, info.info, d);
     }
     if (d.papers.isEmpty())
         d.papers = standardPapers();
@@ -228,5 +311,7 @@ std::optional<Device> QueryDevice(const QString& name)
         d.defaultPaper = 0;
     return d;
 }
+
+} // namespace
 
 } // namespace ob::spooler

@@ -55,13 +55,17 @@ struct Device {
 struct DeviceSummary {
     QString name, driver, port;
 };
-QList<DeviceSummary> DeviceSummaries();
+// Each of these waits a few seconds at most (Answers.h): where the spooler
+// does not answer, `answered` is set false and the list or name is empty;
+// no answer is never taken for "no printer".
+QList<DeviceSummary> DeviceSummaries(bool* answered = nullptr);
 
 // Queue names in the spooler's order; just "PDF" when there is none.
-QStringList DeviceNames();
+QStringList DeviceNames(bool* answered = nullptr);
 // The system's default queue, else the first, else "PDF".
-QString DefaultDeviceName();
-// What a queue supports; no value for a name the spooler does not know.
+QString DefaultDeviceName(bool* answered = nullptr);
+// What a queue supports; no value for a name the spooler does not know,
+// nor when it does not answer (LastTrouble() tells which).
 std::optional<Device> QueryDevice(const QString& name);
 
 // Source codes of the spooler's source keywords, and back.

@@ -1,5 +1,7 @@
 #include "PrintJob.h"
 
+#include "Answers.h"
+#include "Connection.h"
 #include "Devices.h"
 #include "PdfGlyphText.h"
 #include "gdi/GlyphLog.h"
@@ -23,6 +25,37 @@ PdfFileChooser& pdfChooser()
 {
     static PdfFileChooser* chooser = new PdfFileChooser;
     return *chooser;
+}
+
+// What a queue says of its state ("メンテナンス中" where it was stopped or
+// set to refuse jobs with a reason); empty where it says nothing.
+QString StateMessageOf(http_t* http, const QByteArray& queue)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    QString message;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    ippDelete(response);
+    return message;
+}
+
+// Records why the spooler refused or failed a request of the job's queue.
+void NoteJobFailure(const Connection& connection, const QByteArray& queue)
+{
+    if (connection && !connection.timedOut() && cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
+        QString reason = StateMessageOf(connection.http(), queue);
+        NoteTrouble(Trouble::Refused, reason.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : reason,
+                    QString::fromUtf8(queue));
+        return;
+    }
+    connection.noteFailure(QString::fromUtf8(queue));
 }
 
 } // namespace
@@ -122,8 +155,10 @@ bool PrintJob::reserve()
     pdf_ = dev->isPdf;
     if (pdf_) {
         const PdfFileChooser& choose = pdfChooser();
-        if (settings_.pdfFile.isEmpty() && choose)
+        if (settings_.pdfFile.isEmpty() && choose) {
             settings_.pdfFile = choose(settings_.title);
+            cancelledByUser_ = settings_.pdfFile.isEmpty();
+        }
         if (settings_.pdfFile.isEmpty()) {
             error_ = QStringLiteral("no file named for the PDF printer");
             return false;
@@ -143,10 +178,22 @@ bool PrintJob::createJob()
 {
     CupsOptions options(settings_, firstLayout_);
     const QByteArray name = device_.toUtf8();
-    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), spoolTitle(settings_).constData(),
-                                 options.count, options.list);
+    int id = 0;
+    Await([&] {
+        connection_ = std::make_unique<Connection>();
+        if (!connection_->http()) {
+            error_ = QStringLiteral("the spooler cannot be reached");
+            return;
+        }
+        id = cupsCreateJob(connection_->http(), name.constData(), spoolTitle(settings_).constData(), options.count,
+                           options.list);
+        if (id <= 0) {
+            error_ = QString::fromUtf8(cupsLastErrorString());
+            NoteJobFailure(*connection_, name);
+        }
+    });
     if (id <= 0) {
-        error_ = QString::fromUtf8(cupsLastErrorString());
+        connection_.reset();
         return false;
     }
     jobId_ = id;
@@ -243,25 +290,40 @@ int PrintJob::sendReserved()
         return -1;
     }
     const QByteArray name = device_.toUtf8();
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), jobId_, spoolTitle(settings_).constData(),
-                          CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        error_ = QString::fromUtf8(cupsLastErrorString());
+    bool sent = false;
+    Await([&] {
+        http_t* http = connection_ ? connection_->http() : nullptr;
+        if (!http) {
+            error_ = QStringLiteral("the spooler cannot be reached");
+            NoteTrouble(Trouble::NotRunning, QString(), device_);
+            return;
+        }
+        if (cupsStartDocument(http, name.constData(), jobId_, spoolTitle(settings_).constData(), CUPS_FORMAT_PDF,
+                              1) != HTTP_STATUS_CONTINUE) {
+            error_ = QString::fromUtf8(cupsLastErrorString());
+            NoteJobFailure(*connection_, name);
+            return;
+        }
+        bool written = true;
+        while (written && !file.atEnd()) {
+            const QByteArray chunk = file.read(64 * 1024);
+            written = cupsWriteRequestData(http, chunk.constData(), size_t(chunk.size())) == HTTP_STATUS_CONTINUE;
+        }
+        const ipp_status_t status = cupsFinishDocument(http, name.constData());
+        // A spooler that gave no answer leaves the status as it was: the
+        // timeout tells.
+        if (!written || status > IPP_STATUS_OK_CONFLICTING || connection_->timedOut()) {
+            error_ = QString::fromUtf8(cupsLastErrorString());
+            NoteJobFailure(*connection_, name);
+            return;
+        }
+        sent = true;
+    });
+    if (!sent) {
         cancel();
         return -1;
     }
-    bool written = true;
-    while (written && !file.atEnd()) {
-        const QByteArray chunk = file.read(64 * 1024);
-        written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), size_t(chunk.size())) ==
-                  HTTP_STATUS_CONTINUE;
-    }
-    const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
-    if (!written || status > IPP_STATUS_OK_CONFLICTING) {
-        error_ = QString::fromUtf8(cupsLastErrorString());
-        cancel();
-        return -1;
-    }
+    connection_.reset();
     return jobId_;
 }
 
@@ -293,12 +355,22 @@ int PrintJob::submit()
     CupsOptions options(settings_, firstLayout_);
     const QByteArray name = device_.toUtf8();
     const QByteArray path = QFile::encodeName(file_);
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), path.constData(),
-                                  spoolTitle(settings_).constData(), options.count, options.list);
-    if (id <= 0) {
-        error_ = QString::fromUtf8(cupsLastErrorString());
+    int id = 0;
+    Await([&] {
+        Connection connection;
+        if (!connection) {
+            error_ = QStringLiteral("the spooler cannot be reached");
+            return;
+        }
+        id = cupsPrintFile2(connection.http(), name.constData(), path.constData(), spoolTitle(settings_).constData(),
+                            options.count, options.list);
+        if (id <= 0) {
+            error_ = QString::fromUtf8(cupsLastErrorString());
+            NoteJobFailure(connection, name);
+        }
+    });
+    if (id <= 0)
         return -1;
-    }
     jobId_ = id;
     return id;
 }
@@ -309,7 +381,12 @@ std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id)
         return std::nullopt;
     const QByteArray name = device.toUtf8();
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+    int count = 0;
+    Await([&] {
+        Connection connection;
+        if (connection)
+            count = cupsGetJobs2(connection.http(), &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+    });
     std::optional<std::uint32_t> status;
     for (int i = 0; i < count; ++i) {
         if (jobs[i].id != id)
@@ -335,19 +412,28 @@ bool ControlJob(const QString& device, int id, JobCommand command)
     if (id <= 0)
         return false;
     const QByteArray name = device.toUtf8();
-    if (command == JobCommand::Cancel || command == JobCommand::Delete)
-        return cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, command == JobCommand::Delete ? 1 : 0) ==
-               IPP_STATUS_OK;
-    const ipp_op_t op = command == JobCommand::Pause    ? IPP_OP_HOLD_JOB
-                        : command == JobCommand::Resume ? IPP_OP_RELEASE_JOB
-                                                        : IPP_OP_RESTART_JOB;
-    ipp_t* request = ippNewRequest(op);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs"));
-    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    bool done = false;
+    Await([&] {
+        Connection connection;
+        if (!connection)
+            return;
+        if (command == JobCommand::Cancel || command == JobCommand::Delete) {
+            done = cupsCancelJob2(connection.http(), name.constData(), id, command == JobCommand::Delete ? 1 : 0) ==
+                   IPP_STATUS_OK;
+            return;
+        }
+        const ipp_op_t op = command == JobCommand::Pause    ? IPP_OP_HOLD_JOB
+                            : command == JobCommand::Resume ? IPP_OP_RELEASE_JOB
+                                                            : IPP_OP_RESTART_JOB;
+        ipp_t* request = ippNewRequest(op);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippDelete(cupsDoRequest(connection.http(), request, "/jobs"));
+        done = cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    });
+    return done;
 }
 
 bool PrintJob::cancel()
@@ -355,7 +441,16 @@ bool PrintJob::cancel()
     if (jobId_ <= 0)
         return false;
     const QByteArray name = device_.toUtf8();
-    return cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), jobId_, 0) == IPP_STATUS_OK;
+    bool cancelled = false;
+    // The job's own connection may have broken with the request that
+    // failed: the cancel goes on a new one.
+    connection_.reset();
+    Await([&] {
+        Connection connection;
+        if (connection)
+            cancelled = cupsCancelJob2(connection.http(), name.constData(), jobId_, 0) == IPP_STATUS_OK;
+    });
+    return cancelled;
 }
 
 } // namespace ob::spooler

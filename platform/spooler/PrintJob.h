@@ -24,6 +24,8 @@ class QTemporaryDir;
 
 namespace ob::spooler {
 
+class Connection;
+
 struct JobSettings {
     QString title;            // document name in the spooler's queue
     int copies = 1;
@@ -81,6 +83,9 @@ public:
     bool cancel();
     int jobId() const { return jobId_; }
     QString errorText() const { return error_; }
+    // True when reserve() failed because the user cancelled the PDF file
+    // dialog: nothing went wrong, nothing is to be printed.
+    bool cancelledByUser() const { return cancelledByUser_; }
 
 private:
     int submit();
@@ -89,6 +94,7 @@ private:
 
     QString device_;
     JobSettings settings_;
+    std::unique_ptr<Connection> connection_;   // the spooler's, from the job's creation to its end
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> ownPainter_;
@@ -100,6 +106,7 @@ private:
     int jobId_ = 0;
     bool reserved_ = false;
     bool pdf_ = false;
+    bool cancelledByUser_ = false;
     QString error_;
 };
 

@@ -5,6 +5,8 @@
 // nothing stands in for the library's registration.
 #pragma once
 
+#include "kt/KTEnumerations.h"
+
 #include <cstdint>
 
 namespace kt::control {
@@ -276,6 +278,38 @@ enum wrPRTJOBCONTROL : int32_t {
     wrPRTJOBCONTROL_DELETE = 5,
     wrPRTJOBCONTROL_SENT_TO_PRINTER = 6,
     wrPRTJOBCONTROL_LAST_PAGE_EJECTED = 7,
+};
+
+// ---- Objects ---------------------------------------------------------------
+
+// The values of the objects' enumerated properties (LineType, MeshType,
+// TextLayoutHorz, ZoomMode, ...), from the same lists as the object
+// library's enumeration tables: wrLINETYPE_SOLID = 0 ... wrLINETYPE_WAVE = 8
+// and so on. (Qt's moc, which reads the headers that include this one, does
+// not expand such lists and needs none of them.)
+#ifndef Q_MOC_RUN
+#define KT_CONTROL_CONSTANT(family, value, name, text) family##_##name = value,
+#define KT_CONTROL_FAMILY(family, type, table, ITEMS)                                                                  \
+    enum family : int32_t { ITEMS(KT_CONTROL_CONSTANT, family) };
+KT_ENUMERATIONS(KT_CONTROL_FAMILY)
+
+// The border properties' line types, published a second time under names of
+// their own with the same values.
+enum wrBORDERTYPE : int32_t { KT_LINETYPE_ITEMS(KT_CONTROL_CONSTANT, wrBORDERTYPE) };
+#undef KT_CONTROL_FAMILY
+#undef KT_CONTROL_CONSTANT
+
+// Named by the control as well, though the image object takes neither.
+inline constexpr wrIMGLOADMODE wrIMGLOADMODE_GIF = wrIMGLOADMODE(4);
+inline constexpr wrIMGLOADMODE wrIMGLOADMODE_EMF = wrIMGLOADMODE(5);
+#endif
+
+// The font's character set (a plain number, no enumeration of the library).
+enum wrCHARSET : int32_t {
+    wrCHARSET_ANSI = 0,
+    wrCHARSET_DEFAULT = 1,
+    wrCHARSET_SYMBOL = 2,
+    wrCHARSET_SHIFTJIS = 128,
 };
 
 } // namespace kt::control

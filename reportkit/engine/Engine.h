@@ -211,7 +211,7 @@ private:
 };
 
 // The print spooler's queues as the engine lists them.
-std::vector<KTEngine30::PrinterEntry> SpoolerPrinterList();
+std::vector<KTEngine30::PrinterEntry> SpoolerPrinterList(bool* answered = nullptr);
 
 // Checks that a folder exists (puts of CurrentPath and TempPath).
 bool FolderExists(const std::u16string& folder);

@@ -80,7 +80,18 @@ constexpr Paper kPapers[] = {
 };
 static_assert(sizeof(kPapers) / sizeof(kPapers[0]) == 116);
 
-int32_t roundHalfAway(double v) { return int32_t(v >= 0 ? v + 0.5 : v - 0.5); }
+// A length beyond 32 bits stops at the end of the range on its own side, so
+// that an edge far to the right never lands far to the left.
+int32_t saturated(double v)
+{
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return v == v ? int32_t(v) : 0;
+}
+
+int32_t roundHalfAway(double v) { return saturated(v >= 0 ? v + 0.5 : v - 0.5); }
 
 } // namespace
 
@@ -108,10 +119,10 @@ void convertLength(bool toUser, int unit, int axis, int lpi, int cpi, int32_t v,
         if (toUser)
             *out = HundredthsToUser(v);
         else
-            *out = int32_t(int64_t(v) * 100);
+            *out = saturated(double(int64_t(v) * 100));
         break;
     case 2:
-        *out = toUser ? roundHalfAway(double(v) / 254.0) : int32_t(double(v) * 10 * 25.4);
+        *out = toUser ? roundHalfAway(double(v) / 254.0) : saturated(double(v) * 10 * 25.4);
         break;
     case 3:
         if (g > 0)

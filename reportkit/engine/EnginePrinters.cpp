@@ -7,16 +7,17 @@
 #include "Printer.h"
 #include "Report.h"
 #include "spooler/DeviceSettings.h"
+#include "spooler/Answers.h"
 #include "spooler/Devices.h"
 
 namespace kt::engine {
 
 using namespace ob::automation;
 
-std::vector<KTEngine30::PrinterEntry> SpoolerPrinterList()
+std::vector<KTEngine30::PrinterEntry> SpoolerPrinterList(bool* answered)
 {
     std::vector<KTEngine30::PrinterEntry> list;
-    for (const auto& d : ob::spooler::DeviceSummaries())
+    for (const auto& d : ob::spooler::DeviceSummaries(answered))
         list.push_back({d.driver.toStdU16String(), d.name.toStdU16String(), d.port.toStdU16String()});
     return list;
 }
@@ -31,8 +32,12 @@ std::optional<KTEngine30::DefaultPaper> KTEngine30::defaultPaper()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!defaultPaper_) {
-        const QString name = ob::spooler::DefaultDeviceName();
-        const auto device = ob::spooler::QueryDevice(name);
+        bool answered = false;
+        const QString name = ob::spooler::DefaultDeviceName(&answered);
+        const auto device = answered ? ob::spooler::QueryDevice(name) : std::nullopt;
+        // Without the spooler's answer nothing is known yet: asked again next time.
+        if (!answered || (!device && ob::spooler::LastTrouble() != ob::spooler::Trouble::None))
+            return std::nullopt;
         if (!device || device->papers.isEmpty()) {
             defaultPaper_ = std::optional<DefaultPaper>();
         } else {
@@ -57,9 +62,22 @@ void KTEngine30::ForgetPrinter(KTPrinter30* printer)
 KTResult KTEngine30::CreatePrinter(const std::u16string& given, KTPrinter30** out)
 {
     *out = nullptr;
+    // The spooler's queues as they are now: one added, removed or back
+    // since the engine started is found. A spooler that does not answer
+    // opens no printer, and is never taken for one without queues.
+    bool answered = false;
+    std::vector<PrinterEntry> queues = SpoolerPrinterList(&answered);
+    if (!answered)
+        return -10105;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        printers = std::move(queues);
+    }
     std::u16string name = given;
     if (name.empty()) {
-        name = ob::spooler::DefaultDeviceName().toStdU16String();
+        name = ob::spooler::DefaultDeviceName(&answered).toStdU16String();
+        if (!answered)
+            return -10105;
         if (name.empty())
             return -10103;
     }

@@ -71,6 +71,7 @@ PrintDevice::~PrintDevice()
 
 KTDC PrintDevice::handle() const { return dc_->handle(); }
 bool PrintDevice::startDocument() { return job_->reserve(); }
+bool PrintDevice::cancelledByUser() const { return job_->cancelledByUser(); }
 int PrintDevice::jobId() const { return job_->jobId(); }
 void PrintDevice::setTitle(const QString& title) { job_->setTitle(title); }
 int PrintDevice::pages() const { return job_->pageCount(); }
@@ -404,8 +405,9 @@ KTResult KTPrinter30::OpenPrinter(uint32_t parent)
         return fail(-11005);
     if (KTResult r = ResetDevice(*device))
         return fail(r);
+    // A PDF file dialog the user cancelled is a cancel, not a fault.
     if (!device->startDocument())
-        return fail(-12003);
+        return fail(device->cancelledByUser() ? -10112 : -12003);
 
     if (printDC_) {
         if (dcRegistration_ >= 0)

@@ -65,6 +65,8 @@ public:
     int dpi() const { return dpi_; }
 
     bool startDocument();             // the document is opened for the queue
+    // The document was not opened because the user cancelled its file.
+    bool cancelledByUser() const;
     // The spooler learns of the job with its first page; 0 until then.
     int jobId() const;
     // The job's name in the queue, until the spooler knows the job.

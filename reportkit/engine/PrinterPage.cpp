@@ -9,6 +9,8 @@
 #include "Printer.h"
 #include "Report.h"
 #include "gdi/DeviceContext.h"
+#include "spooler/Answers.h"
+#include "spooler/Papers.h"
 
 namespace kt::engine {
 
@@ -17,6 +19,24 @@ using namespace ob::automation;
 namespace {
 
 int32_t RoundHalfUp(double v) { return int32_t(v + 0.5); }
+
+// The paper a page asks for, as a user names it: "A4", "B5" (JIS), or its
+// sides in millimetres ("381×279 mm") for a size of its own.
+QString PaperWord(int16_t code, int32_t widthTenths, int32_t lengthTenths)
+{
+    const QPageSize size = code > 0 && code != ob::spooler::kUserDefinedPaper
+                               ? ob::spooler::PageSizeOfCode(code)
+                               : ob::spooler::PageSizeOfTenthsMm(widthTenths, lengthTenths);
+    if (size.isValid() && size.id() != QPageSize::Custom) {
+        QString word = size.key();
+        if (size.id() == QPageSize::JisB5)
+            word = QStringLiteral("B5");
+        else if (size.id() == QPageSize::JisB4)
+            word = QStringLiteral("B4");
+        return word;
+    }
+    return QStringLiteral("%1×%2 mm").arg((widthTenths + 5) / 10).arg((lengthTenths + 5) / 10);
+}
 
 // Holds a report in use for the length of a page request.
 struct ReportInUse {
@@ -234,8 +254,11 @@ KTResult KTPrinter30::PrintPage(PageSource& page)
             if (!MatchReportPaper(&code, w, l)) {
                 int16_t found = -1;
                 FindPaperCode(int16_t(w), int16_t(l), &found);
-                if (found < 0)
+                if (found < 0) {
+                    ob::spooler::NoteTrouble(ob::spooler::Trouble::NoPaper, PaperWord(code, w, l),
+                                             printerName_ ? QString::fromStdU16String(*printerName_) : QString());
                     return -13002;
+                }
                 code = found;
             }
             std::lock_guard<std::recursive_mutex> guard(lock_);

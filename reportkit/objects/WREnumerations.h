@@ -38,7 +38,7 @@ struct WREnumeration {
     std::span<const char16_t* const> items;
 };
 
-// The 15 enumerations, in type-id order.
+// The 16 enumerations, in type-id order.
 std::span<const WREnumeration> Enumerations();
 // The enumeration of a type id, or null.
 const WREnumeration* FindEnumeration(WRTypeId id);

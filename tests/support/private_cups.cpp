@@ -133,6 +133,7 @@ PrivateCups::PrivateCups() : root_(std::make_unique<QTemporaryDir>(QStringLitera
 PrivateCups::~PrivateCups()
 {
     if (daemon_ && daemon_->state() != QProcess::NotRunning) {
+        signal(SIGCONT);   // a held daemon cannot end
         daemon_->terminate();
         if (!daemon_->waitForFinished(5000))
             daemon_->kill();
@@ -187,7 +188,7 @@ bool PrivateCups::start()
     const QByteArray root = root_->path().toLocal8Bit();
     writeFile(r.filePath(QStringLiteral("conf/cupsd.conf")),
               "Listen " + socketPath().toLocal8Bit() + "\n"
-              "LogLevel info\nWebInterface No\nBrowsing No\n"
+              "LogLevel info\nWebInterface No\nBrowsing No\nDirtyCleanInterval 0\n"
               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -196,6 +197,14 @@ bool PrivateCups::start()
                   "/spool\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nTempDir " + root +
                   "/spool\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
                   "/log/access_log\nPageLog " + root + "/log/page_log\n");
+    return startDaemon();
+}
+
+bool PrivateCups::startDaemon()
+{
+    const QDir r(root_->path());
+    // A daemon that was killed leaves its socket behind.
+    QFile::remove(socketPath());
     daemon_ = std::make_unique<QProcess>();
     QProcess& daemon = *daemon_;
     // The daemon ends with the test process, even one that aborts.
@@ -259,6 +268,54 @@ bool PrivateCups::addPostScriptQueue(const QString& name, const PostScriptPrinte
 bool PrivateCups::setQueueEnabled(const QString& name, bool enabled)
 {
     return run(enabled ? QStringLiteral("/usr/sbin/cupsenable") : QStringLiteral("/usr/sbin/cupsdisable"), {name});
+}
+
+bool PrivateCups::setQueueAccepting(const QString& name, bool accepting, const QString& reason)
+{
+    if (accepting)
+        return run(QStringLiteral("/usr/sbin/cupsaccept"), {name});
+    QStringList args;
+    if (!reason.isEmpty())
+        args << QStringLiteral("-r") << reason;
+    return run(QStringLiteral("/usr/sbin/cupsreject"), args << name);
+}
+
+bool PrivateCups::signal(int number)
+{
+    if (!daemon_ || daemon_->state() == QProcess::NotRunning)
+        return false;
+    return ::kill(pid_t(daemon_->processId()), number) == 0;
+}
+
+bool PrivateCups::pause() { return signal(SIGSTOP); }
+bool PrivateCups::resume() { return signal(SIGCONT); }
+
+bool PrivateCups::kill()
+{
+    if (!signal(SIGKILL))
+        return false;
+    return daemon_->waitForFinished(10000);
+}
+
+bool PrivateCups::restart()
+{
+    if (daemon_ && daemon_->state() != QProcess::NotRunning)
+        kill();
+    if (!startDaemon())
+        return false;
+    // Its queues are back once it lists them again.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        cups_dest_t* dests = nullptr;
+        const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        cupsFreeDests(n, dests);
+        if (n > 0)
+            return true;
+        QThread::msleep(100);
+    }
+    error_ = QStringLiteral("cupsd did not list its queues again");
+    return false;
 }
 
 QString PrivateCups::waitForJob(int id, int timeoutMs) const

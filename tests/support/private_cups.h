@@ -56,6 +56,18 @@ public:
     bool addPostScriptQueue(const QString& name, const PostScriptPrinter& printer);
     // Stops or resumes a queue (jobs stay pending while it is stopped).
     bool setQueueEnabled(const QString& name, bool enabled);
+    // A queue that refuses new jobs, with the reason it gives, or takes
+    // them again.
+    bool setQueueAccepting(const QString& name, bool accepting, const QString& reason = QString());
+
+    // The daemon held (SIGSTOP): it still takes connections but answers
+    // nothing; resume() lets it go on (SIGCONT).
+    bool pause();
+    bool resume();
+    // The daemon killed (SIGKILL), as a crash would end it, and started
+    // again on the same configuration and queues.
+    bool kill();
+    bool restart();
     // Waits until the document of job `id` has arrived; its path, or empty
     // after `timeoutMs`.
     QString waitForJob(int id, int timeoutMs = 20000) const;
@@ -78,6 +90,8 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& args);
+    bool startDaemon();
+    bool signal(int number);
 
     std::unique_ptr<QTemporaryDir> root_;
     std::unique_ptr<QProcess> daemon_;

@@ -200,6 +200,8 @@ const std::vector<Allowed>& TreeAllowList()
         {"platform/window/WindowHandles.cpp", "table().forget(widget)", "drops a destroyed window's handle"},
         {"platform/help/HelpWindow.cpp", "setWindowTitle(browser_->documentTitle())",
          "the help window's own title"},
+        {"platform/spooler/Connection.cpp", "loop.quit()",
+         "ends the spooler wait's own event loop; no code of the program"},
     };
     return list;
 }

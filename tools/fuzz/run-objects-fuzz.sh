@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the object library's record loaders (box, frame, circle, line,
-# image, text, number, font block) and the picture readers under
+# image, text, number, font block), the picture readers and a logo file (any
+# format, a PNG too, as the program sizes and shows it and an image object
+# draws it) under
 # AddressSanitizer and UndefinedBehaviorSanitizer; every loaded record is
 # drawn too (shapes and images at 600 and 30 dpi). Run by hand:
 #   tools/fuzz/run-objects-fuzz.sh [seconds per target, default 600] [build folder, default build-fuzz] [targets...]
@@ -12,7 +14,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 build=${2:-build-fuzz}
 targets="${*:3}"
-targets=${targets:-box frame circle line font text number image picture}
+targets=${targets:-box frame circle line font text number image picture logo}
 . tools/fuzz/asan-fuzz.sh
 asan_fuzz_build $(for t in $targets; do echo fuzz_objects_$t; done)
 
@@ -35,8 +37,9 @@ for t in $targets; do
   for s in $(seeds "$t"); do
     sed 's/#.*//' "tests/fixtures/objects/$s" | xxd -r -p > "$work/$t/corpus/${s%.hex}.bin"
   done
-  # The picture readers also start from small JPEG and TIFF files.
-  if [ "$t" = picture ]; then cp tests/fuzz/objects/picture/* "$work/$t/corpus/"; fi
+  # The picture readers also start from small JPEG and TIFF files, the logo
+  # from those and a small PNG.
+  case $t in picture|logo) cp tests/fuzz/objects/picture/* "$work/$t/corpus/" ;; esac
   ( cd "$work/$t" && nice -n 19 "../../bin/fuzz_objects_$t" corpus -max_total_time="$seconds" \
       -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 > fuzz.log 2>&1 ) &
   pids+=($!)

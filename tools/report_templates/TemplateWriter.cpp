@@ -2,6 +2,8 @@
 
 #include "ReplaceFile.h"
 
+#include "ControlConstants.h"
+
 #include "Engine.h"
 #include "EngineModule.h"
 #include "Layers.h"
@@ -127,11 +129,11 @@ void TextProperties(Failure& f, KIDispatch* o, const FormItem& item, uint32_t co
     if (!item.text.isEmpty())
         f.check(Put(o, 300, Str(item.text)), QStringLiteral("text"));
     f.check(Put(o, 309, Variant::ui4(uint32_t(item.align))), QStringLiteral("alignment"));
-    f.check(Put(o, 308, Variant::ui4(2)), QStringLiteral("vertical alignment"));
+    f.check(Put(o, 308, Variant::ui4(kt::control::wrTEXTLAYOUTVERT_CENTER)), QStringLiteral("vertical alignment"));
     if (item.multiLine)
         f.check(Put(o, 314, Variant::boolean(-1)), QStringLiteral("multi-line"));
     if (item.wordWrap)
-        f.check(Put(o, 315, Variant::ui4(0)), QStringLiteral("word wrap"));
+        f.check(Put(o, 315, Variant::ui4(kt::control::wrWORDWRAP_YES)), QStringLiteral("word wrap"));
     if (item.rowMargin >= 0)
         for (int32_t id : {1, 2})   // top and bottom margin
             f.check(Put(o, id, Variant::length(ToUnits(item.rowMargin, unit))), QStringLiteral("row margin"));
@@ -173,7 +175,8 @@ KTObject30* AddItem(Failure& f, KTObjects30& objects, KTObject30* frame, const F
     case FormItem::Type::Text: TextProperties(f, d, item, colour, unit); break;
     case FormItem::Type::Image:
         Clear(f, d);   // an empty logo leaves no mark
-        f.check(Put(d, 811, Variant::ui4(1)), QStringLiteral("zoom mode"));   // the whole picture, its ratio kept
+        f.check(Put(d, 811, Variant::ui4(kt::control::wrZOOMMODE_ZOOM)),   // the whole picture, its ratio kept
+                QStringLiteral("zoom mode"));
         break;
     }
     return o;

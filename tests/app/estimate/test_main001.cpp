@@ -59,18 +59,6 @@ TEST(Main001Text, DatePartsOfAStoredDate)
     }
 }
 
-TEST(Main001Text, EraLabelByTheTwoDigitYear)
-{
-    const QString heisei = QStringLiteral("平成"), reiwa = QStringLiteral("令和");
-    struct Case {
-        const char* year;
-        bool heisei;
-    } cases[] = {{"25", true}, {"2", false},  {"21", true},  {"31", true},     {"20", false},
-                 {"32", false}, {"", false},  {"21年", true}, {"２５", true},  {"06", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Main001::Era_Label(QString::fromUtf8(c.year)), c.heisei ? heisei : reiwa) << c.year;
-}
-
 TEST(Main001Text, EstimateNumberBox)
 {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "grid/FlexGrid.h"
 #include "runtime/errors.h"
+#include "small_disk.h"
 
 #include <sqlite3.h>
 
@@ -63,6 +64,86 @@ void Raw(const QString& file, const char* sql)
     EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(raw);
+}
+
+// Three estimates in the estimate database, and no stored list query yet
+// (as before a first start).
+void Three_Estimates_Without_List_Query(const QString& file)
+{
+    Raw(file, "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '一番'), (2, '二番'), (3, '三番');");
+    ob::dao::Database db = ob::dao::Database::open(file);
+    if (db.queryDefNames().contains(QStringLiteral("Main001")))
+        db.execute(QStringLiteral("DROP TABLE Main001"));
+    db.close();
+}
+
+QStringList Listed_Names()
+{
+    QStringList names;
+    const ob::grid::FlexGrid& g = *SeleM1::Instance()->vsFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, Columns::Col_Kouji_Meishou).isEmpty())
+            names << g.TextMatrix(r, Columns::Col_Kouji_Meishou);
+    return names;
+}
+
+// A sound estimate database is listed whole at a start that cannot store
+// the list query (a first start on a full disk) and at a start whose master
+// database is damaged; one message tells the cause, none names the query's
+// absence.
+TEST_F(SeleM1Frame, ASoundEstimateDatabaseIsListedWhateverKeepsTheListQueryFromBeingStored)
+{
+    {
+        SCOPED_TRACE("damaged master database");
+        Three_Estimates_Without_List_Query(path("OBSekisan10.mdb"));
+        QFile tanka(path("OBTanka10.mdb"));
+        ASSERT_TRUE(tanka.open(QIODevice::ReadWrite));
+        tanka.seek(0);
+        tanka.write(QByteArray(100, 'x'));
+        tanka.close();
+        Estimate_Routines::Register();
+        prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::Cancel};
+        ASSERT_NO_THROW(Start());
+        EXPECT_EQ(prompter.texts().value(0), QStringLiteral("データベースに異常があります。"));
+        for (const QString& t : prompter.texts())
+            EXPECT_FALSE(t.contains(QStringLiteral("Main001")) || t.contains(QStringLiteral("ErrNo"))) << t.toStdString();
+        EXPECT_EQ(DB_Sekisan_FLG, 1);
+        ASSERT_NE(SeleM1::Instance(), nullptr);
+        EXPECT_EQ(Listed_Names(), (QStringList{"一番", "二番", "三番"}));
+        main.reset();
+        FrameDb::Close();
+        StartForm::Release_Instance();
+    }
+    {
+        SCOPED_TRACE("full disk");
+        Declare1::Reset();
+        FrameDb::Reset_Run_State();
+        prompter.asked.clear();
+        ob::testsupport::Small_Disk disk(8 * 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no file system of the test's own to fill";
+        for (const char* f : {"OBSekisan10.mdb", "OBTanka10.mdb"})
+            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OB_PRISTINE_DATA_DIR)).filePath(QString::fromUtf8(f)),
+                                    disk.file(QString::fromUtf8(f))));
+        Three_Estimates_Without_List_Query(disk.file("OBSekisan10.mdb"));
+        QDir::setCurrent(disk.path());
+        disk.fill();
+        Estimate_Routines::Register();
+        prompter.answers = {ob::forms::Answer::OK};
+        ASSERT_NO_THROW(Start());
+        EXPECT_EQ(DB_Sekisan_FLG, 1);
+        ASSERT_EQ(prompter.texts().size(), 1) << prompter.texts().join(" / ").toStdString();
+        EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("クエリ 'Main001' を OBSekisan10.mdb に保存できません。\r\n")
+                                                   + ob::rt::diskFullText()))
+            << prompter.texts()[0].toStdString();
+        ASSERT_NE(SeleM1::Instance(), nullptr);
+        EXPECT_EQ(Listed_Names(), (QStringList{"一番", "二番", "三番"}));
+        main.reset();
+        FrameDb::Close();
+        StartForm::Release_Instance();
+        QDir::setCurrent(dir.path());
+        disk.free();
+    }
 }
 
 // A file that lacks one of its tables is told as damaged when it is opened

@@ -21,6 +21,7 @@
 #include "forms/Runtime.h"
 #include "grid/FlexGrid.h"
 #include "grid_typing.h"
+#include "runtime/text.h"
 #include "../../support/subtotal_check.h"
 
 #include <QPushButton>
@@ -308,6 +309,26 @@ TEST_F(SubtotalsFrame, TheBudgetTableReadsMendedSubtotals)
     EXPECT_EQ(bathroom, ob::rt::Money::fromDouble(Stored_Amount(DB_Sekisan_Path, 1)));
     EXPECT_EQ(levelOne, ob::rt::Money::fromDouble(levelOneAmount()));
     EXPECT_EQ(kei, levelOne);
+}
+
+// A timber line whose figures would overflow keeps the cell and the line
+// as they were, the column named, as a detail line does.
+TEST_F(SubtotalsFrame, AnOverflowingTimberEntryLeavesTheLineAsItWas)
+{
+    openDetail();
+    tree("s0_1_5");
+    ASSERT_EQ(Sekisan_Mode, QStringLiteral("zaiseki"));
+    QStringList before;
+    for (int c = 1; c < grid().Cols(); ++c)
+        before << grid().TextMatrix(1, c);
+    prompter.asked.clear();
+    typeInto(grid(), 1, Z::Col_Suuryou, QStringLiteral("12345678901234567890"));
+    QStringList after;
+    for (int c = 1; c < grid().Cols(); ++c)
+        after << grid().TextMatrix(1, c);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("「%1」の値が大きすぎます。")
+                                                .arg(ob::rt::Trim(grid().TextMatrix(0, Z::Col_Suuryou)))});
 }
 
 } // namespace

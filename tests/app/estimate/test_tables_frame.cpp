@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <malloc.h>
+#include <sqlite3.h>
+
 using namespace Declare1;
 using SheetTable::Table;
 
@@ -794,6 +797,51 @@ TEST_F(TablesFrame, CsvOfAnEmptyTableSaysSoAndWritesNoFile)
 }
 
 // ---- The program's registration ------------------------------------------------------------------
+
+// A closed table keeps no lines: after both tables of a long estimate have
+// been open and closed, the heap in use is back to what it was before.
+TEST_F(TablesFrame, ClosedTablesGiveTheirLinesBack)
+{
+    Mitumori_No = add(QStringLiteral("積算1"), QStringLiteral("見積NO"), {});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DB_Sekisan_Path.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                                              "INSERT INTO 積算2 (見積NO, 階層パス, 階層, 子, ソートNO, 材積_FLG, グループ, 名称, 単位, "
+                                              "数量, 売単価, 金額, 原価, 原価金額, 仕入原価, 仕入原価金額) "
+                                              "SELECT %1, '0', 1, 0, x, 0, 0, '明細' || x, '式', 1, 100, 100, 80, 80, 70, 70 FROM n;")
+                                   .arg(Mitumori_No)
+                                   .toUtf8();
+        char* msg = nullptr;
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+        sqlite3_close(db);
+    }
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    Main001_FLG = 1;
+    Set_Amount(QStringLiteral("2,000,000"));
+    // What the estimate's own recordsets hold once its lines are read stays.
+    {
+        SheetTable::Estimate_Reader warm;
+        ASSERT_EQ(warm.Lines(QStringLiteral("0"), 1).size(), 20000u);
+    }
+    malloc_trim(0);
+    const double before = double(mallinfo2().uordblks);
+    double largest = 0;
+    for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
+        Open(w);
+        ASSERT_TRUE(w->IsLoaded());
+        ASSERT_GT(w->Cells().Rows(), 20000);
+        largest = std::max(largest, double(mallinfo2().uordblks) - before);
+        w->Unload();
+        ASSERT_FALSE(w->IsLoaded());
+    }
+    ob::forms::DoEvents();
+    const double after = double(mallinfo2().uordblks);
+    // The lines took far more than what may stay.
+    EXPECT_GT(largest, 0.1 * before);
+    EXPECT_LT(after, 1.1 * before) << "before " << before << ", open " << before + largest << ", after " << after;
+}
 
 TEST_F(TablesFrame, TheProgramsTablesAreRegisteredAndMadeAnewWhenTheirWindowIsGone)
 {

@@ -111,6 +111,28 @@ TEST(Modu1, YenTextAndBack)
     }
 }
 
+TEST(Modu1, EraLabelByTheTwoDigitYear)
+{
+    const QString heisei = QStringLiteral("平成"), reiwa = QStringLiteral("令和");
+    struct Case {
+        const char* year;
+        bool heisei;
+    } cases[] = {{"25", true}, {"2", false},  {"21", true},  {"31", true},     {"20", false},
+                 {"32", false}, {"", false},  {"21年", true}, {"２５", true},  {"06", false},
+                 {"abc", false}, {"１e9", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Era_Label(QString::fromUtf8(c.year)), c.heisei ? heisei : reiwa) << c.year;
+}
+
+TEST(Modu1, FullWidthDigitsNarrowedAndNothingElse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"０１２３４５６７８９", "0123456789"}, {"令和０６年", "令和06年"}, {"１，２００円", "1，200円"},
+        {"ＡＢ12", "ＡＢ12"},                   {"", ""},                   {"－５", "－5"}};
+    for (const auto& [typed, narrowed] : cases)
+        EXPECT_EQ(Half_Width_Digits(QString::fromUtf8(typed)), QString::fromUtf8(narrowed)) << typed;
+}
+
 TEST(Modu1, TodayAsDateParts)
 {
     struct Case { QDate date; const char* mode; const char* y; const char* m; const char* d; };

@@ -8,6 +8,7 @@
 #include "Frame.h"
 #include "FrameBindings.h"
 #include "FrameDb.h"
+#include "PrinterChoice.h"
 #include "GridCommands.h"
 #include "MDIForm1.h"
 #include "Routines.h"
@@ -141,6 +142,7 @@ protected:
         Declare1::Reset();
         Frame::Quit = [this] { ++quits; };
         Frame::Current_Printer.clear();
+        Printer_Choice::Reset();
     }
     void TearDown() override
     {

@@ -2,12 +2,14 @@
 // user for the file through the program's prompter.
 #include "FrameBindings.h"
 #include "PrintRun.h"
+#include "PrinterChoice.h"
 #include "../../support/no_spooler.h"
 
 #include "forms/Prompter.h"
 #include "spooler/Devices.h"
 #include "spooler/PrintJob.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QTemporaryDir>
@@ -61,6 +63,13 @@ TEST(PdfPrinter, CancellingTheFileDialogPrintsNothing)
 TEST(PdfPrinter, TheFileIsOfferedUnderTheDocumentAndEstimateInTheLastFolder)
 {
     Frame::Bind_Program_Modules();
+    Printer_Choice::Reset();
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QByteArray homeBytes = home.path().toLocal8Bit(), config = home.filePath(QStringLiteral(".config")).toLocal8Bit();
+    ::setenv("HOME", homeBytes.constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.constData(), 1);
     QTemporaryDir dir;
     ob::forms::ScriptedPrompter prompter;
     struct Case {
@@ -84,7 +93,9 @@ TEST(PdfPrinter, TheFileIsOfferedUnderTheDocumentAndEstimateInTheLastFolder)
         ASSERT_TRUE(printOnePage(QStringLiteral("無題")));
         EXPECT_EQ(prompter.fileRequests.back().fileName, QString::fromUtf8(c.offered));
     }
-    // Every request after the first offers the folder chosen last.
+    // The first request offers the user's documents folder (never the data
+    // folder the program runs in), every later one the folder chosen last.
+    EXPECT_EQ(prompter.fileRequests[0].folder, documents);
     for (size_t i = 1; i < prompter.fileRequests.size(); ++i)
         EXPECT_EQ(prompter.fileRequests[i].folder, dir.path());
     QTemporaryDir other;
@@ -94,4 +105,36 @@ TEST(PdfPrinter, TheFileIsOfferedUnderTheDocumentAndEstimateInTheLastFolder)
     ASSERT_TRUE(printOnePage(QStringLiteral("無題")));
     EXPECT_EQ(prompter.fileRequests.back().folder, other.path());
     Print_Run::Set_Data({});
+}
+
+// With no printer installed, a print run whose PDF file dialog is cancelled
+// ends quietly: no message, no file, nothing left open; the next run asks
+// again.
+TEST(PdfPrinter, ACancelledFileDialogEndsTheRunQuietly)
+{
+    Frame::Bind_Program_Modules();
+    QTemporaryDir dir;
+    ob::forms::ScriptedPrompter prompter;
+    prompter.files.push_back(std::nullopt);
+    bool failed = false;
+    try {
+        Print_Run::Open(QStringLiteral("print"), nullptr);
+    } catch (...) {
+        failed = true;
+        Print_Run::Driver_Failure(std::current_exception());
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_FALSE(Print_Run::WR_Printer);
+    EXPECT_EQ(prompter.fileRequests.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    // The next run asks again, and prints.
+    prompter.files.push_back(dir.filePath(QStringLiteral("見積書.pdf")));
+    Print_Run::Open(QStringLiteral("print"), nullptr);
+    ASSERT_TRUE(Print_Run::WR_Printer);
+    Print_Run::Release_All();
+    EXPECT_EQ(prompter.fileRequests.size(), 2u);
+    EXPECT_TRUE(prompter.asked.empty());
+    Print_Run::Reset();
+    Print_Run::Set_Control(nullptr);
 }

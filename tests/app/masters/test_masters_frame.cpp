@@ -13,6 +13,7 @@
 #include "MastDB.h"
 #include "MastDialogs.h"
 #include "Mast_Routines.h"
+#include "MastRows.h"
 #include "Modu1Color.h"
 #include "RoutineNames.h"
 #include "SeleMast1.h"
@@ -108,6 +109,42 @@ TEST_F(MastersInFrame, AMasterButtonOpensTheEditorAndClosingStoresTheMaster)
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs[QStringLiteral("ソート")].toLong(), 2);
     EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("石膏ボード"));
+}
+
+// A master too long to edit is refused (counted, not read); the refusal
+// leaves the editor ready for the next master button.
+TEST_F(MastersInFrame, AfterAMasterTooLongToEditTheNextMasterOpens)
+{
+    MDIForm1& m = Start();
+    ScriptedPrompter p;
+    create(QStringLiteral("長い"), false);
+    create(QStringLiteral("短い"), false);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Declare1::DB_Tanka_Path.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                              "INSERT INTO 長い (ソート, 名称) SELECT x, 'ボード' FROM n;")
+                                   .arg(MastRows::Max_Lines + 1)
+                                   .toUtf8();
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    m.Set_Caption_To_Command4();
+    ASSERT_EQ(m.Command4(0).text(), QStringLiteral("長い"));
+    ASSERT_EQ(m.Command4(1).text(), QStringLiteral("短い"));
+    Declare1::SeleM1_FLG = 0;
+    p.answers = {Answer::OK, Answer::OK};
+    m.Command4_Click(0);
+    EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("マスターファイル(長い)の編集を行いますか？"),
+                                      QStringLiteral("マスター(長い)は 8000 行を超えるため、編集できません。")}));
+    EXPECT_EQ(Declare1::EditMast1_FLG, 0);
+    EXPECT_FALSE(Declare1::RS_Mast.isOpen());
+    p.asked.clear();
+    p.answers = {Answer::OK};
+    m.Command4_Click(1);
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("マスターファイル(短い)の編集を行いますか？")});
+    ASSERT_EQ(Declare1::EditMast1_FLG, 1);
+    EXPECT_EQ(EditMast1::Instance()->Caption(), QStringLiteral("短い"));
 }
 
 // The program end stores the master open in the editor, of either kind, as

@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <map>
+#include <optional>
 
 namespace printtest {
 
@@ -92,6 +93,7 @@ struct Test_Module {
     bool fail = false;        // a template that cannot be loaded
     bool write_back = true;   // hands the next page number back
     bool escape = false;      // lets an error escape after its first page
+    bool refuse = false;      // answers False without a word, nothing sent
     int calls = 0;
     std::vector<int32_t> first_pages;
     std::vector<Print_Run::Print_Data> seen;
@@ -107,8 +109,13 @@ struct Test_Module {
             Print_Run::Show_No_Data();
             return false;
         }
+        if (refuse)
+            return false;
         const bool printing = mode == QStringLiteral("print");
         int32_t page = pageNo;
+        // The report is let go after the failure path has read the
+        // control's last error, as the drivers do.
+        std::optional<kt::control::HeldReport> held;
         try {
             if (printing)
                 Print_Run::Progress(20);
@@ -117,7 +124,7 @@ struct Test_Module {
                 Print_Run::Progress(30);
             if (fail)
                 Print_Run::VE3ZOZO1().LoadReport(QDir::current().filePath(QStringLiteral("missing.v30")));
-            kt::control::HeldReport report(Print_Run::VE3ZOZO1().CreateReport());
+            const kt::control::HeldReport& report = held.emplace(Print_Run::VE3ZOZO1().CreateReport());
             // Black boxes: the printed form on layer 1, the data on layer 2.
             for (const auto& [layer, at, size] : {std::tuple{1, 10.0, 30.0}, std::tuple{2, 80.0, 40.0}}) {
                 const auto box = report->Layer(layer)->Create(0x4001, at, at, size, size);

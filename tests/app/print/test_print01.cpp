@@ -103,12 +103,21 @@ TEST_F(Print01Test, ALayoutWithoutItsModuleIsListedButCannotRunAndOtherTextsPrin
     EXPECT_EQ(Print_Run::Pages_Printed(), 0) << "no sheet";
 }
 
-TEST_F(Print01Test, AFailedCoverIsReportedByTheDialog)
+// A cover the driver reported failing gets that one message; one that
+// failed without a word gets the dialog's.
+TEST_F(Print01Test, AFailedCoverIsReportedOnce)
 {
     modules["PA4Hyoushi1"].fail = true;
     dialog->Command1(1).click();
-    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("表紙　印刷でエラーが発生しました。"));
-    EXPECT_EQ(prompter.asked[1].title, QStringLiteral("印刷"));
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード："))) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(dialog->Busy_flg, 0);
+    prompter.asked.clear();
+    modules["PA4Hyoushi1"].fail = false;
+    modules["PA4Hyoushi1"].refuse = true;
+    dialog->Command1(1).click();
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("表紙　印刷でエラーが発生しました。"));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("印刷"));
     EXPECT_EQ(dialog->Busy_flg, 0);
 }

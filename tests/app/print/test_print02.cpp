@@ -157,9 +157,8 @@ TEST_F(Print02Test, AFailedDriverIsReportedOnceAndEndsTheCommand)
     modules["PUA4Tate1"].fail = true;
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ"));
     dialog->Command1(1).click();
-    ASSERT_EQ(prompter.asked.size(), 2u);
+    ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：")));
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書　印刷でエラーが発生しました。"));
     EXPECT_EQ(modules["PMA4Tate1"].calls, 0);
     EXPECT_FALSE(Print_Run::WR_Printer);
     EXPECT_EQ(dialog->Busy_flg, 0);
@@ -173,7 +172,8 @@ TEST_F(Print02Test, AnErrorAnEntryLetsEscapeAbandonsTheJob)
     const QStringList before = Arrived();
     dialog->Command1(1).click();
     ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
-    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(Print02:Command1_Click)")));
+    // The one failure path of a print run, not the event guard's routine name.
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード："))) << prompter.asked[0].text.toStdString();
     EXPECT_FALSE(Print_Run::WR_Printer);
     EXPECT_FALSE(Declare1::Printer_Open_flg);
     EXPECT_EQ(Declare1::PProgress_Open_flg, 0);
@@ -185,19 +185,19 @@ TEST_F(Print02Test, AnErrorAnEntryLetsEscapeAbandonsTheJob)
 
 TEST_F(Print02Test, TheContinuousFormHasItsOwnTextsAndMask)
 {
-    modules["PUHisago383"].fail = true;
+    modules["PUHisago383"].refuse = true;
     dialog->Combo1->setEditText(QStringLiteral("ヒサゴ　３８３　連帳"));
     dialog->Command1(1).click();
-    ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("内訳書印刷　でエラーが発生しました。"));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("内訳書印刷　でエラーが発生しました。"));
     EXPECT_EQ(Print_Run::Layer_flg, QStringLiteral("01000"));
     prompter.asked.clear();
-    modules["PUHisago383"].fail = false;
-    modules["PMHisago383"].fail = true;
+    modules["PUHisago383"].refuse = false;
+    modules["PMHisago383"].refuse = true;
     dialog->Check1(2).click();
     dialog->Command1(1).click();
-    ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書印刷　でエラーが発生しました。"));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("見積書印刷　でエラーが発生しました。"));
 }
 
 TEST_F(Print02Test, APreviewKeepsTheMaskOfTheRunThatMadeIt)

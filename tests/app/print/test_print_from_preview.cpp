@@ -88,16 +88,20 @@ TEST_F(PreviewPrintTest, ARangeWithoutPagesLeavesNoJobAndNoMessage)
     preview->Delete();
 }
 
+// A kept printer that is gone is said, and the system's default used; a
+// page the preview does not hold is a failure in the drivers' form.
 TEST_F(PreviewPrintTest, AFailureIsReportedInTheDriversForm)
 {
     Frame::Current_Printer = QStringLiteral("no such queue");
     const std::shared_ptr<Print_Run::CWRPreview> preview = Print_Run::VE3ZOZO1().CreatePreview();
     main->VE3ZOZO1_PreviewPrint(preview, 1, 1);
     Frame::Current_Printer.clear();
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：10101   ")))
-        << prompter.asked[0].text.toStdString();
-    EXPECT_EQ(prompter.asked[0].title, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.asked[0].text,
+              QStringLiteral("プリンターの設定で選んだプリンター（no such queue）が見つかりません。通常使うプリンターで印刷します。"));
+    EXPECT_TRUE(prompter.asked[1].text.startsWith(QStringLiteral("エラーコード：")))
+        << prompter.asked[1].text.toStdString();
+    EXPECT_EQ(prompter.asked[1].title, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     EXPECT_EQ(Print_Run::VE3ZOZO1().LastError(), 0);
     preview->Delete();
 }

@@ -231,8 +231,7 @@ TEST_F(Print02Road, AFailedLandscapeModuleEndsTheCommandWithOneMessageOfTheDialo
             dialog->Check1(c.mode).click();
         dialog->Command1(c.button).click();
         Set_Report_Control(nullptr);
-        EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("エラーコード：10308   RC( -10308 ) : オブジェクトが見つからない。"),
-                                                 QStringLiteral("見積書　印刷でエラーが発生しました。")}));
+        EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("エラーコード：10308   RC( -10308 ) : オブジェクトが見つからない。")}));
         EXPECT_EQ(control.loads, QStringList{QString::fromUtf8(c.file)}) << "no module runs after the failed one";
         EXPECT_FALSE(Print_Run::WR_Preview);
         EXPECT_FALSE(Declare1::Preview_Open_flg);
@@ -301,9 +300,9 @@ TEST_F(Print02Road, AFailedBreakdownWithHeaderPageEndsTheCommandBeforeTheDetail)
     dialog->Combo1->setEditText(QStringLiteral("Ａ４　タテ　見出し付き"));
     Module_Run run;
     dialog->Command1(1).click();
-    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
+    // One message: the driver's; the dialog adds none of its own.
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
     EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：114   ")));
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("見積書　印刷でエラーが発生しました。"));
     EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4MTateU1.v30")}) << "the detail is not called";
     EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
 }
@@ -357,9 +356,9 @@ TEST_F(Print04Road, AFailedBreakdownInvoiceEndsTheCommandBeforeTheDetail)
     ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
     Module_Run run;
     invoice->Command1(1).click();
-    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'|').toStdString();
+    // One message: the driver's; the dialog adds none of its own.
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
     EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：114   ")));
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("請求書　印刷でエラーが発生しました。"));
     EXPECT_EQ(run.control.loads, QStringList{QStringLiteral("A4SMTateU1.v30")}) << "the detail is not called";
     EXPECT_FALSE(QFile::exists(pdf)) << "no sheet";
 }

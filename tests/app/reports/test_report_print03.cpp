@@ -16,7 +16,6 @@ namespace {
 const auto* env = ::testing::AddGlobalTestEnvironment(new Report_Environment);
 
 const QString kObjectMissing = QStringLiteral("エラーコード：10308   RC( -10308 ) : オブジェクトが見つからない。");
-const QString kBudgetFailed = QStringLiteral("実行予算書　印刷でエラーが発生しました。");
 
 struct Print03Road : ::testing::Test {
     ob::forms::ScriptedPrompter prompter;
@@ -83,7 +82,7 @@ TEST_F(Print03Road, AllOnScreenPreviewsTheBreakdownThenTheDetail)
     EXPECT_EQ(Print_Run::VE3ZOZO1().WRReports()->Count(), 0) << "every loaded report is deleted";
 }
 
-TEST_F(Print03Road, AFailingDetailIsShownOnceByItsDriverAndOnceByTheDialog)
+TEST_F(Print03Road, AFailingDetailIsShownOnceByItsDriver)
 {
     OB_NEEDS_PREVIEW_HANDLES();
     Changing_Control failing(recording, Without(recording, QStringLiteral("LA4JM1.v30"), QStringLiteral("Te_17")));
@@ -91,7 +90,7 @@ TEST_F(Print03Road, AFailingDetailIsShownOnceByItsDriverAndOnceByTheDialog)
     dialog->Check1(0).setChecked(false);
     dialog->Check1(2).setChecked(true);
     dialog->Command1(0).click();
-    EXPECT_EQ(prompter.texts(), (QStringList{kObjectMissing, kBudgetFailed}));
+    EXPECT_EQ(prompter.texts(), (QStringList{kObjectMissing}));
     EXPECT_EQ(recording.loads, QStringList{QStringLiteral("LA4JM1.v30")});
     EXPECT_FALSE(Print_Run::WR_Preview);
     EXPECT_EQ(Print_Run::VE3ZOZO1().WRPreviews()->Count(), 0) << "the preview is deleted";
@@ -106,7 +105,7 @@ TEST_F(Print03Road, AFailingBreakdownStopsTheWholeBudgetBeforeTheDetail)
     QFile::remove(pdf);
     ob::spooler::SetPdfFileChooser([pdf](const QString&) { return pdf; });
     dialog->Command1(1).click();
-    EXPECT_EQ(prompter.texts(), (QStringList{kObjectMissing, kBudgetFailed}));
+    EXPECT_EQ(prompter.texts(), (QStringList{kObjectMissing}));
     EXPECT_EQ(recording.loads, QStringList{QStringLiteral("LA4JU1.v30")}) << "no detail call";
     EXPECT_FALSE(QFile::exists(pdf)) << "nothing printed";
 }

@@ -166,6 +166,10 @@ TEST_F(Spool_Test, AQueueWithoutThePaperRefusesItAndHoldsNoJob)
     EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("13002")));
     EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("指定された用紙は現在のプリンターでは印刷が行えない。")))
         << watching.asked[0].text.toStdString();
+    // What to do, on a line of its own: the paper asked and the printer named.
+    EXPECT_TRUE(watching.asked[0].text.endsWith(QStringLiteral("\r\nB5 の用紙がこのプリンター（") + kA4Only +
+                                                QStringLiteral("）にありません。プリンターの設定で別のプリンターを選んで下さい。")))
+        << watching.asked[0].text.toStdString();
     ASSERT_EQ(watching.heldAtMessage.size(), 1u);
     EXPECT_TRUE(watching.heldAtMessage[0].isEmpty()) << "no job waits while the message is open";
     EXPECT_TRUE(env->spooler->jobIds(kA4Only).isEmpty()) << "nor after it";

@@ -1,5 +1,6 @@
 // The maintenance commands from the real main window's Tools menu.
 #include "../frame/FrameTestSupport.h"
+#include "../../support/ordinary_user.h"
 #include "db_holder.h"
 #include "maintenance_db.h"
 
@@ -9,6 +10,7 @@
 
 #include "grid/FlexGrid.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -174,6 +176,100 @@ INSTANTIATE_TEST_SUITE_P(Maintenance, Twice,
                                          Sequence{"RestoreRestore", {Op::Restore1, Op::Restore2}},
                                          Sequence{"InitRestore", {Op::Init, Op::Restore1}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Kept copies do not pile up: after twenty uses of 初期化 the five newest
+// kept copies stay, the last one named by the closing message among them.
+TEST_F(Maintenance, TwentyInitialisationsKeepTheFiveNewestCopies)
+{
+    DBTool1::Register_Routines();
+    MDIForm1& m = Start();
+    QStringList named;
+    for (int i = 0; i < 20; ++i) {
+        Name_Estimate(path("OBSekisan10.mdb"), QStringLiteral("仕事%1").arg(i));
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK};
+        m.Item(QStringLiteral("mnuFiniOBS"))->trigger();
+        ASSERT_EQ(p.texts().size(), 2) << p.texts().join(u'|').toStdString();
+        named << Kept_Name(p.texts()[1]);
+        ASSERT_FALSE(named.last().isEmpty()) << p.texts()[1].toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path(named.last().toUtf8().constData())));
+    }
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("OBSekisan10_初期化前_*.mdb")}, QDir::Files);
+    QStringList newest = named.mid(15);
+    newest.sort();
+    QStringList sorted = kept;
+    sorted.sort();
+    EXPECT_EQ(sorted, newest);
+    // Each holds what the live file held before its own 初期化.
+    for (int i = 15; i < 20; ++i)
+        EXPECT_TRUE(maintest::Dump(dir.filePath(named[i])).contains(QStringLiteral("仕事%1").arg(i))) << i;
+    // Copies of another kind are not counted with them.
+    EXPECT_TRUE(FrameDb::Kept_Copies(path("OBSekisan10.mdb"), QStringLiteral("_復元前")).isEmpty());
+}
+
+// A database the user made read-only, or one in a read-only folder, is
+// left as it is by 初期化, the restores and the optimisation: each is
+// refused with a message that names the file and why, and the folder stays
+// as it was.
+TEST_F(Maintenance, AReadOnlyDatabaseIsLeftAlone)
+{
+    Name_Estimate(path("OBSekisan10.mdb"), QStringLiteral("守る仕事"));
+    ASSERT_TRUE(QFile::copy(path("OBSekisan10.mdb"), path("R.mit")));
+    Name_Estimate(path("R.mit"), QStringLiteral("控え"));
+    ASSERT_TRUE(QFile::copy(path("OBTanka10.mdb"), path("R.mst")));
+    DBTool1::Register_Routines();
+    MDIForm1& m = Start();
+    const auto rw = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                    | QFile::WriteOther;
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const auto ro = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QString sekisanReadOnly = QStringLiteral("OBSekisan10.mdb は読み取り専用のため、書き込みできません。\r\n");
+    const QString folderReadOnly = QStringLiteral("フォルダー ") + QDir::toNativeSeparators(dir.path())
+                                   + QStringLiteral(" は読み取り専用のため、OBSekisan10.mdb に書き込みできません。\r\n");
+    const struct {
+        const char* name;
+        const char* file;       // made read-only; "" for the folder
+        const char* item;       // menu item
+        const char* chosen;     // the restore's file
+        QString expected;
+    } cases[] = {
+        {"初期化", "OBSekisan10.mdb", "mnuFiniOBS", "", sekisanReadOnly + QStringLiteral("初期化は行われませんでした。")},
+        {"masters' 初期化", "OBTanka10.mdb", "mnuFiniOBT", "",
+         QStringLiteral("OBTanka10.mdb は読み取り専用のため、書き込みできません。\r\n初期化は行われませんでした。")},
+        {"restore", "OBSekisan10.mdb", "mnuTBkup12", "R.mit", sekisanReadOnly + QStringLiteral("コピーは行われませんでした。")},
+        {"masters' restore", "OBTanka10.mdb", "mnuTBkup22", "R.mst",
+         QStringLiteral("OBTanka10.mdb は読み取り専用のため、書き込みできません。\r\nコピーは行われませんでした。")},
+        {"optimisation in a read-only folder", "", "mnuTDBComp", "", folderReadOnly + QStringLiteral("最適化は行われませんでした。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QString> before = Dumps(dir.path());
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        const QString file = QString::fromUtf8(c.file);
+        if (file.isEmpty())
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), ro | x));
+        else {
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), rw | x));
+            ASSERT_TRUE(QFile::setPermissions(path(c.file), ro));
+        }
+        const auto answered = ordinary_user::Run([&] {
+            ScriptedPrompter p;
+            p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+            if (*c.chosen)
+                p.files.push_back(path(c.chosen));
+            m.Item(QString::fromUtf8(c.item))->trigger();
+            return p.texts().contains(c.expected);
+        });
+        QFile::setPermissions(dir.path(), rw | x);
+        if (!file.isEmpty())
+            QFile::setPermissions(path(c.file), rw);
+        if (!answered)
+            GTEST_SKIP() << "no ordinary user to check permissions with";
+        EXPECT_TRUE(*answered) << c.expected.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), names);
+        EXPECT_EQ(Dumps(dir.path()), before);
+    }
+}
 
 // A kept copy is named by the date and time it was taken, numbered when a
 // second one is taken in the same second; no name is ever used twice.

@@ -109,9 +109,12 @@ QString Difference(const QString& now, const QString& old, const QString& fresh)
     return out;
 }
 
+// What unfinished copies and maintenance commands leave: temporaries and
+// the compaction's and restore's work files.
 QStringList Temporaries(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.obtmp-*")}, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral("*.obtmp-*"), QStringLiteral("tempdb.mdb*"), QStringLiteral("temprs.mdb*")},
+                                  QDir::Files | QDir::Hidden);
 }
 
 TEST_F(KillPoints, EveryPointLeavesTheOldOrTheNewState)
@@ -158,7 +161,7 @@ TEST_F(KillPoints, EveryPointLeavesTheOldOrTheNewState)
 
     reset();
     const QString old = state();
-    int runs = 0, olds = 0, news = 0, betweens = 0, temporaries = 0;
+    int runs = 0, olds = 0, news = 0, betweens = 0, temporaries = 0, workFiles = 0;
     const QStringList operations = qEnvironmentVariableIsSet("OB_KILL_ONLY") ? QStringList{qEnvironmentVariable("OB_KILL_ONLY")}
                                                                           : QStringList{"backup", "restore", "repair", "copy", "level"};
     for (const QString& op : operations) {
@@ -209,13 +212,18 @@ TEST_F(KillPoints, EveryPointLeavesTheOldOrTheNewState)
             else
                 ADD_FAILURE() << "neither the old nor the new state:\n" << Difference(now, old, fresh).toStdString();
             temporaries += int(Temporaries(dir.path()).size());
-            FrameDb::Remove_Stale_Copies(dir.path());
+            workFiles += int(Temporaries(dir.path()).filter(QStringLiteral("tempdb.mdb")).size());
+            // What the next start does.
+            FrameDb::Remove_Stale_Copies_Everywhere();
             EXPECT_EQ(Temporaries(dir.path()), QStringList());
         }
     }
     std::printf("%d kill points: %d left the old state, %d the new, %d a state between that the command stops in; "
                 "%d unfinished copies removed\n", runs, olds, news, betweens, temporaries);
     EXPECT_GT(temporaries, 0);
+    // Kills in the repair's optimisation leave its compaction target.
+    if (operations.contains(QStringLiteral("repair")))
+        EXPECT_GT(workFiles, 0);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // objects of the program's object library. The bytes are read as a template
 // opened from disk is (the file held in memory, its streams indexed), in both
 // modes, and once more from a memory container (its streams walked one by
-// one); whatever loads is written out again.
+// one); whatever loads is drawn onto a page, as the printer draws it, and is
+// written out again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include "../FuzzGuiApplication.h"
 #include <QString>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@
 #include "EngineModule.h"
 #include "FileStorage.h"
 #include "Report.h"
+#include "gdi/DeviceContext.h"
 
 using namespace kt::engine;
 
@@ -55,6 +59,24 @@ bool WriteInput(const uint8_t* data, size_t size)
     return std::fclose(f) == 0 && ok;
 }
 
+// The page at 30 dpi (the sheet's size as the report gives it, at most A3),
+// drawn as the printer draws it: the page's background, then every layer.
+void Draw(KTReport30* report)
+{
+    constexpr int kDpi = 30;
+    const int w = std::clamp(int(report->paperWidth()) * kDpi / 254, 1, 4200 * kDpi / 254);
+    const int h = std::clamp(int(report->paperLength()) * kDpi / 254, 1, 4200 * kDpi / 254);
+    QImage page(w, h, QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    page.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    page.fill(Qt::white);
+    ob::gdi::DeviceContext dc(&page);
+    KTRect empty{0, 0, 0, 0};
+    report->BeginUse();
+    report->DrawReport(nullptr, dc.handle(), 0, &empty, 0x80002001u);
+    report->EndUse();
+}
+
 void WriteOut(KTReport30* report, int mode)
 {
     auto* out = new KTFileStrg(std::make_unique<MemoryBacking>(std::vector<uint8_t>()));
@@ -80,8 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KTReport30* report = nullptr;
         if (engine->CreateReport(&report) != 0)
             return 0;
-        if (report->LoadFromFile(TemplateFile().c_str(), mode) == 0)
+        if (report->LoadFromFile(TemplateFile().c_str(), mode) == 0) {
+            if (mode == 0)
+                Draw(report);
             WriteOut(report, mode);
+        }
         engine->ForgetReport(report);
         delete report;
     }

@@ -212,6 +212,55 @@ TEST_F(DaoTest, FieldRulesAreEnforced)
     EXPECT_DAO_ERROR(rs.moveFirst(), err::ObjectInvalid);
 }
 
+// A file written elsewhere may hold in a Long or Currency field what no Long
+// holds: reading it as a Long is an overflow, never a wrapped number.
+TEST_F(DaoTest, AStoredValueBeyondALongIsAnOverflowWhenReadAsOne)
+{
+    {
+        Database db = lines();
+        add(db, 1, "0", 0, 0);
+        db.close();
+    }
+    struct Case {
+        const char* column;
+        const char* stored;
+        bool overflows;
+        qint32 value;
+    };
+    const Case cases[] = {
+        {"見積NO", "2147483647", false, 2147483647},  {"見積NO", "-2147483648", false, -2147483647 - 1},
+        {"見積NO", "2147483648", true, 0},            {"見積NO", "-2147483649", true, 0},
+        {"見積NO", "9000000000000", true, 0},         {"見積NO", "12.0", false, 12},
+        {"見積NO", "3.0e10", true, 0},                {"見積NO", "1e300", true, 0},
+        {"金額", "21474836474999", false, 2147483647}, {"金額", "21474836475000", true, 0},
+        {"金額", "-21474836490000", true, 0},          {"金額", "9223372036854775807", true, 0},
+        {"金額", "-21474836485000", false, -2147483647 - 1},   // -2147483648.5: ties to even
+        {"金額", "1e300", true, 0},
+    };
+    for (const Case& c : cases) {
+        const auto where = ::testing::Message() << c.column << " = " << c.stored;
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("PRAGMA ignore_check_constraints = ON; UPDATE 積算2 SET %1 = %2")
+                                   .arg(QString::fromUtf8(c.column), QString::fromUtf8(c.stored))
+                                   .toUtf8();
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << where;
+        sqlite3_close(raw);
+        Database db = Database::open(file("lines.db"));
+        Recordset rs = db.openRecordset("積算2");
+        try {
+            const qint32 got = rs[QString::fromUtf8(c.column)].toLong();
+            EXPECT_FALSE(c.overflows) << where << " read as " << got;
+            EXPECT_EQ(got, c.value) << where;
+            EXPECT_EQ(rs.storedRow().toLong(rs[QString::fromUtf8(c.column)]), c.value) << where;
+        } catch (const ob::rt::RuntimeError& e) {
+            EXPECT_TRUE(c.overflows) << where << ": " << e.what();
+            EXPECT_EQ(e.number(), ob::rt::ErrOverflow) << where;
+        }
+        db.close();
+    }
+}
+
 TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
 {
     Database db = lines();

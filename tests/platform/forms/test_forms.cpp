@@ -6,7 +6,10 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -18,8 +21,10 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -649,14 +654,46 @@ TEST(KeyedTreeView, AddByParentRemoveSubtreeHighlight)
     EXPECT_EQ(clicked, QStringList{"s0_2"});
 }
 
+// The printer dialog offers the printer alone, in Japanese, with "OK" and
+// "キャンセル"; it starts on the current printer (the first where that is
+// not offered) and answers the one chosen.
+TEST(Prompter, ThePrinterDialogOffersOnlyThePrinter)
+{
+    const QStringList printers{QStringLiteral("ob-a4"), QStringLiteral("ob-b5"), QStringLiteral("PDF")};
+    PrinterDialog dialog(QStringLiteral("プリンターの設定"), printers, QStringLiteral("ob-b5"));
+    EXPECT_EQ(dialog.printer(), QStringLiteral("ob-b5"));
+    EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("キャンセル"));
+    QStringList texts;
+    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            texts << b->text();
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            texts << l->text();
+    }
+    EXPECT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
+    for (const QString& t : texts)
+        EXPECT_TRUE(t == QStringLiteral("OK") || t.contains(QRegularExpression(QStringLiteral("[\\x{3000}-\\x{9fff}]"))))
+            << t.toStdString();
+    EXPECT_EQ(dialog.findChildren<QComboBox*>().size(), 1);
+    EXPECT_TRUE(dialog.findChildren<QSpinBox*>().isEmpty());
+    EXPECT_TRUE(dialog.findChildren<QCheckBox*>().isEmpty());
+    dialog.printerBox()->setCurrentIndex(2);
+    EXPECT_EQ(dialog.printer(), QStringLiteral("PDF"));
+    PrinterDialog unknown(QString(), printers, QStringLiteral("gone"));
+    EXPECT_EQ(unknown.printer(), QStringLiteral("ob-a4"));
+}
+
 TEST(Prompter, PrinterAndFontDialogsScripted)
 {
     ScriptedPrompter p;
     p.printers = {std::nullopt, QStringLiteral("PDF")};
     p.fonts = {QFont("IPAGothic")};
-    EXPECT_FALSE(prompter().choosePrinter(QStringLiteral("プリンターの設定"), QString()).has_value());
-    EXPECT_EQ(prompter().choosePrinter(QString(), QStringLiteral("事務所")).value_or(""), "PDF");
+    const QStringList offered{QStringLiteral("事務所"), QStringLiteral("PDF")};
+    EXPECT_FALSE(prompter().choosePrinter(QStringLiteral("プリンターの設定"), offered, QString()).has_value());
+    EXPECT_EQ(prompter().choosePrinter(QString(), offered, QStringLiteral("事務所")).value_or(""), "PDF");
     EXPECT_EQ(p.printersOffered, (std::vector<QString>{QString(), QStringLiteral("事務所")}));
+    EXPECT_EQ(p.printerLists, (std::vector<QStringList>{offered, offered}));
     EXPECT_EQ(prompter().chooseFont(QFont(), QString())->family(), "IPAGothic");
     EXPECT_FALSE(prompter().chooseFont(QFont(), QString()).has_value());
     EXPECT_EQ(p.unexpected, 1);

@@ -6,8 +6,11 @@
 #include "runtime/seqfile.h"
 
 #include "small_disk.h"
+#include "../../support/ordinary_user.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,99 @@ TEST(Writer, KeepsTheLinkAndThePermissions)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(File_Bytes(real), QByteArray("new"));
     EXPECT_EQ(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+// The record of files placed as one, as a stopped run leaves it: a complete
+// record has its renames done at the next start (those not done yet), one
+// cut short has none, and a record names only temporaries of the files they
+// go over.
+TEST(PlacedAsOne, TheStartCompletesACompleteRecordAndDropsOneCutShort)
+{
+    const struct {
+        const char* name;
+        bool complete;         // the record ends with its end line
+        bool firstPlaced;      // the first rename was done before the stop
+        bool foreign;          // the second line names a file that is no temporary of its target
+        const char* first;     // expected content of a.isu, b.isu
+        const char* second;
+    } cases[] = {
+        {"stopped before the first rename", true, false, false, "new a", "new b"},
+        {"stopped between the renames", true, true, false, "new a", "new b"},
+        {"record cut short", false, false, false, "old a", "old b"},
+        {"a line naming another file", true, false, true, "new a", "old b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir d;
+        const QString a = d.filePath("a.isu"), b = d.filePath("b.isu");
+        Write_File(a, "old a");
+        Write_File(b, "old b");
+        const QString ta = a + ".obtmp-AAAAAA", tb = b + ".obtmp-BBBBBB", other = d.filePath("other.dat");
+        Write_File(ta, "new a");
+        Write_File(tb, "new b");
+        Write_File(other, "new b");
+        QByteArray record = "obcommit 1\n";
+        record += QFile::encodeName(ta).toBase64() + ' ' + QFile::encodeName(a).toBase64() + '\n';
+        record += QFile::encodeName(c.foreign ? other : tb).toBase64() + ' ' + QFile::encodeName(b).toBase64() + '\n';
+        if (c.complete)
+            record += "end\n";
+        Write_File(d.filePath(".obcommit-XYZ123"), record);
+        if (c.firstPlaced)
+            ASSERT_TRUE(QFile::remove(a) && QFile::rename(ta, a));
+        ob::rt::removeStaleTemporaries(d.path());
+        EXPECT_EQ(File_Bytes(a), QByteArray(c.first));
+        EXPECT_EQ(File_Bytes(b), QByteArray(c.second));
+        QStringList left = QDir(d.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("other.dat");
+        EXPECT_EQ(left, (QStringList{"a.isu", "b.isu"}));
+    }
+}
+
+// Several files written as one leave nothing beside them, and a record is
+// written only while they are placed.
+TEST(PlacedAsOne, NothingStaysBesideTheFiles)
+{
+    QTemporaryDir d;
+    const QString a = d.filePath("a.isu"), b = d.filePath("b.isu");
+    ASSERT_EQ(ob::rt::writeFilesBytes({{a, "new a"}, {b, "new b"}}), 0);
+    EXPECT_EQ(File_Bytes(a), QByteArray("new a"));
+    EXPECT_EQ(File_Bytes(b), QByteArray("new b"));
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.isu", "b.isu"}));
+}
+
+// A write the system refuses is told in Japanese, the file named: a
+// read-only folder or file, a folder standing where the file goes.
+TEST(Writer, EveryRefusalIsToldInJapaneseWithTheFile)
+{
+    QTemporaryDir d;
+    QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QString blocked = d.filePath("blocked.isu");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+    QString message;
+    EXPECT_NE(ob::rt::writeFileBytes(blocked, "x", &message), 0);
+    EXPECT_TRUE(message.startsWith(QDir::toNativeSeparators(blocked) + QStringLiteral(" に書き込みできません。\r\n")))
+        << message.toStdString();
+    // No word of the system's own (English) messages.
+    const QString cause = message.mid(QDir::toNativeSeparators(blocked).size());
+    EXPECT_FALSE(QRegularExpression("[A-Za-z]{4,}").match(cause).hasMatch()) << message.toStdString();
+
+    const QString kouza = d.filePath("kouza.isu");
+    Write_File(kouza, "old");
+    QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                        | QFile::ReadOther | QFile::ExeOther);
+    const auto told = ordinary_user::Run([&] {
+        QString why;
+        const int err = ob::rt::writeFileBytes(kouza, "new", &why);
+        return err == 70
+               && why == QDir::toNativeSeparators(kouza) + QStringLiteral(" に書き込みできません。\r\n")
+                             + QStringLiteral("フォルダーまたはファイルが読み取り専用か（読み取り専用の媒体を含む）、書き込みの権限がありません。");
+    });
+    QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!told)
+        GTEST_SKIP() << "no ordinary user to check permissions with";
+    EXPECT_TRUE(*told);
+    EXPECT_EQ(File_Bytes(kouza), QByteArray("old"));
 }
 
 } // namespace

@@ -152,6 +152,10 @@ TEST(EngineHelpers, UnitConversionsRoundAsSpecified)
     const Case toInternal[] = {
         {1, 0, 0, 0, 100, 1}, {1, 0, 0, 0, -20000000, -200000}, {2, 0, 0, 0, 254, 1},
         {2, 0, 0, 0, 2540, 10}, {3, 1, 6, 10, 25400, 1000}, {3, 0, 6, 10, 42333, 1000},
+        // beyond 32 bits a length stops at the end of the range on its own side
+        {1, 0, 0, 0, INT32_MAX, 30000000}, {1, 0, 0, 0, INT32_MIN, -30000000},
+        {2, 0, 0, 0, INT32_MAX, 20000000}, {2, 0, 0, 0, INT32_MIN, -20000000},
+        {3, 1, 1, 1, INT32_MAX, 2000000000}, {3, 0, 1, 1, INT32_MIN, -2000000000},
     };
     for (const auto& c : toInternal) {
         int32_t out = 12345;

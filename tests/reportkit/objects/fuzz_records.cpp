@@ -1,7 +1,7 @@
 // libFuzzer target over one record loader of the object library, chosen at
 // build time: box, circle, frame, line, image, text and number records
 // through the object's own stream loader, the font block, or the picture
-// readers. Whatever loads must save again and is drawn into a rectangle an
+// readers, or a logo file. Whatever loads must save again and is drawn into a rectangle an
 // inch wide on an image that holds it: shapes and images at 600 and at 30
 // dots per inch, a text or number at 300 and at 30; a frame on a site that
 // draws its children, as the engine's does.
@@ -13,7 +13,10 @@
 #include "WRFont.h"
 
 #include "../../fuzz/FuzzGuiApplication.h"
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +98,50 @@ namespace {
     }
 }
 
+// A logo as the program takes one from the file its profile names, in any
+// format the image readers know (a PNG too): sized as the report layout sizes
+// it, read as the profile window shows it, then the ImageSource of an image
+// object that keeps its ratio, as the templates' logo does, and drawn at 600
+// and 30 dpi.
+[[maybe_unused]] void LoadLogo(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir folder;
+    static const QString path = folder.path() + QStringLiteral("/logo.png");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            __builtin_trap();
+    }
+    (void)QImageReader(path).size();
+    QImage shown;
+    (void)shown.load(path);
+
+    WIObject* object = nullptr;
+    if (KCreateObject(&kt::CLSID_WRImage30, &kt::IID_WIObject, reinterpret_cast<void**>(&object)) != 0)
+        __builtin_trap();
+    FrameSite site;
+    object->SetSite(static_cast<WIContainer*>(&site));
+    WIPersistStream* persist = nullptr;
+    object->QueryInterface(&kt::IID_WIPersistStream, reinterpret_cast<void**>(&persist));
+    persist->InitNew();
+    persist->Release();
+    const KTRect r{63500, 63500, 317500, 190500};
+    object->SetObjectRect(&r);
+    WIDispatch* dispatch = nullptr;
+    if (object->QueryInterface(&kt::CLSID_WRImage30, reinterpret_cast<void**>(&dispatch)) != 0)
+        __builtin_trap();
+    namespace av = ob::automation;
+    av::invoke(dispatch, 811, av::INVOKE_PROPERTYPUT, {av::Variant::ui4(1)}, nullptr);   // ZoomMode: ratio kept
+    av::BStr name = av::allocString(path.toStdU16String());
+    av::invoke(dispatch, 800, av::INVOKE_PROPERTYPUT, {av::Variant::str(name)}, nullptr);
+    av::freeString(name);
+    DrawAt(object, 600);
+    DrawAt(object, 30);
+    dispatch->Release();
+    object->Release();
+}
+
 } // namespace
 
 // Fonts and image plugins need an application object; no screen.
@@ -118,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadShape(kt::CLSID_WRImage30, data, size);
 #elif defined(OB_FUZZ_LOADER_picture)
     ReadPicture(data, size);
+#elif defined(OB_FUZZ_LOADER_logo)
+    LoadLogo(data, size);
 #elif defined(OB_FUZZ_LOADER_text)
     LoadShape(kt::CLSID_WRText30, data, size, 300);
 #elif defined(OB_FUZZ_LOADER_number)

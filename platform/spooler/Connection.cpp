@@ -1,0 +1,191 @@
+#include "Connection.h"
+
+#include "Answers.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+namespace ob::spooler {
+
+namespace {
+
+struct TroubleRecord {
+    Trouble trouble = Trouble::None;
+    QString reason;
+    QString queue;
+};
+
+QMutex& troubleLock()
+{
+    static QMutex m;
+    return m;
+}
+
+TroubleRecord& troubleRecord()
+{
+    static TroubleRecord record;
+    return record;
+}
+
+std::atomic<double> g_wait{5.0};
+std::atomic<bool> g_painting{false};
+std::atomic<int> g_awaiting{0};
+
+} // namespace
+
+Trouble LastTrouble()
+{
+    QMutexLocker lock(&troubleLock());
+    return troubleRecord().trouble;
+}
+
+QString TroubleReason()
+{
+    QMutexLocker lock(&troubleLock());
+    return troubleRecord().reason;
+}
+
+QString TroubleQueue()
+{
+    QMutexLocker lock(&troubleLock());
+    return troubleRecord().queue;
+}
+
+void ClearTrouble()
+{
+    QMutexLocker lock(&troubleLock());
+    troubleRecord() = TroubleRecord{};
+}
+
+void NoteTrouble(Trouble trouble, const QString& reason, const QString& queue)
+{
+    QMutexLocker lock(&troubleLock());
+    troubleRecord() = TroubleRecord{trouble, reason, queue};
+}
+
+double AnswerWaitSeconds() { return g_wait.load(); }
+void SetAnswerWaitSeconds(double seconds) { g_wait = seconds > 0 ? seconds : 5.0; }
+
+void KeepWindowsPainting(bool on) { g_painting = on; }
+bool KeepsWindowsPainting() { return g_painting.load(); }
+bool Awaiting() { return g_awaiting.load() > 0; }
+
+void Await(const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!g_painting || !app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    // The work runs beside the event loop: the windows repaint and the
+    // pointer says the program is waiting. The work ends within the
+    // spooler's wait, however the spooler behaves.
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    ++g_awaiting;
+    const bool pointer = qobject_cast<QGuiApplication*>(app) != nullptr;
+    if (pointer)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    // A quit posted before the loop runs is served by the loop itself; the
+    // timer only keeps a loop left by someone else's quit from hanging.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    poll.start(100);
+    // A loop that will not run (the application is quitting) leaves the
+    // work to end within its wait.
+    while (!done)
+        if (loop.exec() == -1)
+            break;
+    worker.join();
+    // The queued quit may still be pending: let it find no loop to quit.
+    QCoreApplication::removePostedEvents(&loop);
+    if (pointer)
+        QGuiApplication::restoreOverrideCursor();
+    --g_awaiting;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Connection::Connection()
+{
+    // A spooler that has just let a request run out its wait is not asked
+    // again until the next command clears the trouble: one command waits
+    // once, not once for every request it makes.
+    if (LastTrouble() == Trouble::NotAnswering) {
+        timedOut_ = true;
+        return;
+    }
+    const int msec = int(std::lround(AnswerWaitSeconds() * 1000));
+    int cancel = 0;
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, &cancel);
+    if (!http_) {
+        // A spooler's socket that refuses: its daemon has stopped or died.
+        // No socket at all (or only the network's default address): none is
+        // installed on this machine.
+        const QString server = QString::fromUtf8(cupsServer());
+        absent_ = !server.startsWith(QLatin1Char('/')) || !QFileInfo::exists(server);
+        if (!absent_)
+            NoteTrouble(Trouble::NotRunning);
+        return;
+    }
+    httpSetTimeout(http_, AnswerWaitSeconds(), &Connection::onTimeout, this);
+}
+
+Connection::~Connection()
+{
+    if (http_)
+        httpClose(http_);
+}
+
+int Connection::onTimeout(http_t*, void* self)
+{
+    static_cast<Connection*>(self)->timedOut_ = true;
+    return 0; // give up
+}
+
+void Connection::noteFailure(const QString& queue) const
+{
+    if (!http_) {
+        NoteTrouble(Trouble::NotRunning, QString(), queue);
+        return;
+    }
+    if (timedOut_) {
+        NoteTrouble(Trouble::NotAnswering, QString(), queue);
+        return;
+    }
+    const ipp_status_t status = cupsLastError();
+    // The library's own codes for a connection that failed or broke.
+    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL ||
+        httpError(http_) != 0) {
+        NoteTrouble(Trouble::NotRunning, QString(), queue);
+        return;
+    }
+    NoteTrouble(Trouble::Refused, QString::fromUtf8(cupsLastErrorString()), queue);
+}
+
+} // namespace ob::spooler

@@ -789,8 +789,8 @@ TEST(ClearAll, LeavesTheGridAsTheFourSizeChangesDoButKeepsTheWidths)
         for (auto [g, log] : {std::pair{&once, &onceLog}, std::pair{&four, &fourLog}}) {
             Scribble(*g);
             g->show();
-            QObject::connect(g, &FlexGrid::RowColChange, [log, g] { *log << QString("move %1,%2").arg(g->Row()).arg(g->Col()); });
-            QObject::connect(g, &FlexGrid::SelChange, [log] { *log << "sel"; });
+            QObject::connect(g, &FlexGrid::RowColChange, [log = log, g = g] { *log << QString("move %1,%2").arg(g->Row()).arg(g->Col()); });
+            QObject::connect(g, &FlexGrid::SelChange, [log = log] { *log << "sel"; });
         }
         once.ClearAll(rows);
         four.SetRows(1);

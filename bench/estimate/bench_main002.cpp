@@ -30,6 +30,7 @@
 #include "PlainLevelCheck.h"
 
 #include "../common/DetailLevel.h"
+#include "../common/DetailScreen.h"
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
 #include "../common/Ratio.h"
@@ -69,60 +70,24 @@ QApplication& app()
     return *a;
 }
 
-// The databases live in a temporary folder removed at the end of the run;
-// the screen and the tree go before it, their recordsets closed.
-struct Screen {
-    benchsupport::Open_Windows openWindows;
-    QTemporaryDir dir;
-    ob::forms::ScriptedPrompter prompter;
-    std::unique_ptr<ob::forms::KeyedTree> tree;
-    std::unique_ptr<Main002> w;
-
-    ~Screen()
-    {
-        w.reset();
-        Modu1::TreeView1 = nullptr;
-        tree.reset();
-        File1::Close_qdMitumori2_2();
-        File1::Close_qdMitumori2_1();
-        File2::Close_qdZaiseki1_1();
-        File1::DB_Close_RTN();
-    }
-
-    Screen()
-    {
-        app();
-        if (!dir.isValid())
-            std::abort();
-        benchsupport::Make_Estimate_Files(dir.path());
-        sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
-        plainsqlite::exec(db, benchsupport::Level_Of_8000_Lines_Sql);
-        plainsqlite::exec(db,
-                     // Estimate 2: one line whose lower level is a timber list of 8,000 lines.
-                     "INSERT INTO 積算1 (見積NO) VALUES (2);"
-                     "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様) "
-                     "VALUES (9001, 2, '0', 1, 1, 1, 1, 0, '構造材', '****  小計  ****');"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
-                     "INSERT INTO 材積1 (見積NO, 階層パス, 階層, ソートNO, グループ, 材種, 等級, 丸太, 厚, 幅, 長, 材積, 数量, "
-                     "材積合計, 原価, 原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益, 備考) "
-                     "SELECT 2, '0_9001', 2, i, 0, '杉' || i, '特1', 0, 105, 105, 3, 0.0331, 2, 0.0662, 10000000, 3310000, "
-                     "20, 12500000, 12500000, 4140000, 830000, 0, 0, 0, 0, '' FROM n;");
-        plainsqlite::check(db, sqlite3_close(db), "close");
-        benchsupport::Open_Estimate_1();
-        // The estimate list is open behind the detail screen, as in the
-        // program, with the main window's tree that a save rebuilds.
-        tree = std::make_unique<ob::forms::KeyedTree>();
-        Modu1::TreeView1 = tree.get();
-        Main001_FLG = 1;
-        Modu1::Set_Tree_RTN();
-        w = std::make_unique<Main002>();
-        w->resize(1200, 700);
-        w->Load();
-    }
+// Estimate 1 of 8,000 lines at its top level; estimate 2: one line whose
+// lower level is a timber list of 8,000 lines.
+struct Screen : benchsupport::Detail_Screen {
+    Screen() : Detail_Screen({benchsupport::Level_Of_8000_Lines_Sql, Estimate_2_Sql}) {}
+    static constexpr const char* Estimate_2_Sql =
+        "INSERT INTO 積算1 (見積NO) VALUES (2);"
+        "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様) "
+        "VALUES (9001, 2, '0', 1, 1, 1, 1, 0, '構造材', '****  小計  ****');"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+        "INSERT INTO 材積1 (見積NO, 階層パス, 階層, ソートNO, グループ, 材種, 等級, 丸太, 厚, 幅, 長, 材積, 数量, "
+        "材積合計, 原価, 原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益, 備考) "
+        "SELECT 2, '0_9001', 2, i, 0, '杉' || i, '特1', 0, 105, 105, 3, 0.0331, 2, 0.0662, 10000000, 3310000, "
+        "20, 12500000, 12500000, 4140000, 830000, 0, 0, 0, 0, '' FROM n;";
 };
 
 Screen& screen()
 {
+    app();   // before any widget
     static Screen s;
     return s;
 }

@@ -23,6 +23,7 @@
 #include "grid/FlexGrid.h"
 
 #include "../common/DetailLevel.h"
+#include "../common/DetailScreen.h"
 #include "../common/EstimateFiles.h"
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
@@ -83,44 +84,9 @@ std::string estimateSql()
     return sql;
 }
 
-struct Screen {
-    benchsupport::Open_Windows openWindows;
-    QTemporaryDir dir;
-    ob::forms::ScriptedPrompter prompter;
-    std::unique_ptr<ob::forms::KeyedTree> tree;
-    std::unique_ptr<Main002> w;
-
-    ~Screen()
-    {
-        w.reset();
-        Modu1::TreeView1 = nullptr;
-        tree.reset();
-        File1::Close_qdMitumori2_2();
-        File1::Close_qdMitumori2_1();
-        File2::Close_qdZaiseki1_1();
-        File1::DB_Close_RTN();
-    }
-
-    Screen()
-    {
-        app();
-        if (!dir.isValid())
-            std::abort();
-        benchsupport::Make_Estimate_Files(dir.path());
-        sqlite3* db = plainsqlite::open(DB_Sekisan_Path);
-        plainsqlite::exec(db, estimateSql().c_str());
-        plainsqlite::check(db, sqlite3_close(db), "close");
-        benchsupport::Open_Estimate_1();
-        // Every head as its level adds up, before anything is timed.
-        Keisan::Mend_Subtotals();
-        tree = std::make_unique<ob::forms::KeyedTree>();
-        Modu1::TreeView1 = tree.get();
-        Main001_FLG = 1;
-        Modu1::Set_Tree_RTN();
-        w = std::make_unique<Main002>();
-        w->resize(1200, 700);
-        w->Load();
-    }
+struct Screen : benchsupport::Detail_Screen {
+    // Every head as its level adds up, before anything is timed.
+    Screen() : Detail_Screen({estimateSql().c_str()}, [] { Keisan::Mend_Subtotals(); }) {}
 
     // Level 10 loaded by a tree jump, the level shown stored first.
     void loadBottom()
@@ -237,6 +203,7 @@ qint64 topAmount()
 
 void BM_SaveChangedLevel10_10000Lines(benchmark::State& state)
 {
+    app();   // before any widget
     static Screen s;
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
     int n = 0;

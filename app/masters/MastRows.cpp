@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 
 namespace MastRows {
 
@@ -79,6 +81,62 @@ void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
     }
 }
 
+// What storing cell (r, c.col) into field f of a row would change: nothing
+// when the field already holds exactly the value Store() would give it (the
+// update would leave it as it is); otherwise the field is stored, and the
+// layer checks and writes it as any value set. A price is read once, here,
+// and kept in money for the store. A value the layer would refuse (a text
+// too long for its field, an empty text a field does not take) counts as a
+// change, so that the save stops on it as before.
+struct Cell_Change {
+    bool changed = true;
+    std::optional<Money> money;
+};
+
+Cell_Change Change_Of(const ob::dao::StoredRow& row, const ob::dao::Field& f, const Column& c, const Cells& cells, int r)
+{
+    using ob::dao::FieldType;
+    using Stored = ob::dao::StoredValue::Kind;
+    const ob::dao::StoredValue& v = row[f.index()];
+    const QString& text = cells.TextRef(r, c.col);
+    Cell_Change out;
+    switch (c.kind) {
+    case Kind::Money: {
+        const Money m = Stored_Money(text);
+        out.money = m;
+        out.changed = !(f.type() == FieldType::Currency && v.kind() == Stored::Integer && v.integer() == m.scaled());
+        break;
+    }
+    case Kind::Number: {
+        const double d = Stored_Number(text);
+        out.changed = !(f.type() == FieldType::Double && v.kind() == Stored::Real
+                        && std::bit_cast<quint64>(v.real()) == std::bit_cast<quint64>(d));
+        break;
+    }
+    case Kind::Check: {
+        const qint64 checked = cells.CellCheckedAt(r, c.col) == ob::grid::Check::Checked ? 1 : 0;
+        out.changed = !((f.type() == FieldType::Long || f.type() == FieldType::Integer) && v.kind() == Stored::Integer
+                        && v.integer() == checked);
+        break;
+    }
+    default: {
+        const bool textField = f.type() == FieldType::Text || f.type() == FieldType::Memo;
+        const bool takes = (f.type() == FieldType::Memo || text.size() <= f.size()) && (!text.isEmpty() || f.allowsZeroLength());
+        out.changed = !(textField && takes && v.kind() == Stored::Text && v.text() == text);
+        break;
+    }
+    }
+    return out;
+}
+
+void Store_Change(ob::dao::Field& f, const Column& c, const Cells& cells, int r, const Cell_Change& change)
+{
+    if (change.money)
+        f.setMoney(*change.money);
+    else
+        Store(f, c, cells, r);
+}
+
 int Key_Of(const Cells& cells, int r)
 {
     const double v = Cell_Number(cells.TextRef(r, 1));
@@ -115,9 +173,17 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
     std::vector<ob::dao::Field> fields;
     for (const Column* c : columns)
         fields.push_back(rs[c->field]);
+    // One pass over the stored values: each row's texts made and written
+    // into the grid at once.
+    std::vector<int> cols;
+    std::vector<QString> texts;
+    cols.reserve(columns.size());
+    texts.reserve(columns.size());
     int r = 1;
     for (rs.moveFirst(); !rs.eof() && r < cells.Rows(); rs.moveNext(), ++r) {
         const ob::dao::StoredRow row = rs.storedRow();
+        cols.clear();
+        texts.clear();
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column* c = columns[i];
             const ob::dao::Field& f = fields[i];
@@ -126,10 +192,13 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
                     tick(r, c->col);
                 continue;
             }
-            const QString text = Shown(row, f, c->kind);
-            if (!text.isEmpty())
-                cells.SetTextMatrix(r, c->col, text);
+            QString text = Shown(row, f, c->kind);
+            if (!text.isEmpty()) {
+                cols.push_back(c->col);
+                texts.push_back(std::move(text));
+            }
         }
+        cells.SetRowTexts(r, cols, texts);
     }
     return r - 1;
 }
@@ -182,6 +251,29 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                     Store(fields[i], *saved[i], cells, r);
                 rs.update();
             };
+            // A stored line: only the fields whose value differs are set,
+            // and a line that differs in none is left as it is.
+            std::vector<Cell_Change> changes(saved.size());
+            auto refill = [&](int r) {
+                at = r;
+                const ob::dao::StoredRow row = rs.storedRow();
+                const ob::dao::StoredValue& stored = row[sort.index()];
+                const bool sortChanged = !(stored.kind() == ob::dao::StoredValue::Kind::Integer && stored.integer() == r);
+                bool any = sortChanged;
+                for (size_t i = 0; i < saved.size(); ++i) {
+                    changes[i] = Change_Of(row, fields[i], *saved[i], cells, r);
+                    any = any || changes[i].changed;
+                }
+                if (!any)
+                    return;
+                rs.edit();
+                if (sortChanged)
+                    sort.setValue(r);
+                for (size_t i = 0; i < saved.size(); ++i)
+                    if (changes[i].changed)
+                        Store_Change(fields[i], *saved[i], cells, r, changes[i]);
+                rs.update();
+            };
             std::vector<char> done(size_t(cells.Rows()), 0);   // per grid row: stored
             if (rs.recordCount() > 0) {
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -194,8 +286,7 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                     if (it == rowOfKey.constEnd() || done[size_t(it.value())])
                         continue;
                     done[size_t(it.value())] = 1;
-                    rs.edit();
-                    fill(it.value());
+                    refill(it.value());
                 }
             }
             for (int r : lines) {

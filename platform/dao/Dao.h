@@ -157,6 +157,8 @@ public:
     QString name() const;
     FieldType type() const;
     int size() const;
+    // Whether the field takes an empty text (Text and Memo fields).
+    bool allowsZeroLength() const;
     QVariant value() const;
     bool isNull() const;
     qint32 toLong() const;      // Null gives 0

@@ -7,7 +7,6 @@
 #include <memory>
 #include <cmath>
 #include <cstring>
-#include <QStringDecoder>
 #include <limits>
 #include <vector>
 
@@ -364,6 +363,55 @@ void Row_Values::setBytes(StoredValue& v, const char* bytes, size_t n)
     v.kind_ = StoredValue::Kind::Bytes;
 }
 
+namespace {
+// Well-formed UTF-8 decoded into out, as QString::fromUtf8 decodes it;
+// false at anything else (a bad or overlong sequence, a surrogate, a
+// noncharacter, a byte order mark first, which fromUtf8 drops), which the
+// caller leaves to fromUtf8.
+bool plainUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written)
+{
+    const unsigned char* const end = p + n;
+    char16_t* o = out;
+    const auto follows = [&](size_t k) {
+        if (size_t(end - p) < k + 1)
+            return false;
+        for (size_t i = 1; i <= k; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return false;
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c < 0xE0 && follows(1)) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && follows(2)) {
+            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+                return false;
+            *o++ = char16_t(u);
+            p += 3;
+        } else if (c >= 0xF0 && c < 0xF5 && follows(3)) {
+            const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
+                return false;
+            *o++ = char16_t(0xD7C0 + (u >> 10));
+            *o++ = char16_t(0xDC00 | (u & 0x3FF));
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    written = size_t(o - out);
+    return true;
+}
+}  // namespace
+
 void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
 {
     switch (sqlite3_column_type(st, col)) {
@@ -378,9 +426,11 @@ void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
         char16_t* out = bytes ? room(bytes) : nullptr;
         size_t n = 0;
         if (bytes) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-            QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(p, qsizetype(bytes)));
-            n = size_t(reinterpret_cast<char16_t*>(end) - out);
+            if (!plainUtf8(reinterpret_cast<const unsigned char*>(p), bytes, out, n)) {
+                const QString read = QString::fromUtf8(p, qsizetype(bytes));
+                n = std::min(size_t(read.size()), bytes);
+                std::memcpy(out, read.utf16(), n * sizeof(char16_t));
+            }
             giveBack(bytes - n);
         }
         v.p_ = out;
@@ -1055,8 +1105,8 @@ void Recordset::update()
             continue;
         const FieldDef& f = c.cols[i];
         const StoredValue& v = c.buf()[i];
-        const bool empty = v.kind() == StoredValue::Kind::Text ? v.text().isEmpty() : !v.isNull() && v.toString().isEmpty();
-        if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && empty)
+        if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength
+            && (v.kind() == StoredValue::Kind::Text ? v.text().isEmpty() : !v.isNull() && v.toString().isEmpty()))
             raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
     }
     // An edited row writes only the fields whose value differs from the one
@@ -1216,6 +1266,7 @@ StoredRow Recordset::storedRow() const
 QString Field::name() const { return rs_->cols[size_t(col_)].name; }
 FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
 int Field::size() const { return rs_->cols[size_t(col_)].size; }
+bool Field::allowsZeroLength() const { return rs_->cols[size_t(col_)].allowZeroLength; }
 QVariant Field::value() const { return fieldValue(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 bool Field::isNull() const { return rs_->valueAt(col_).isNull(); }
 qint32 Field::toLong() const { return fieldLong(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }

@@ -175,6 +175,40 @@ void GridData::setText(int r, int c, const QString& t)
     v[size_t(c)] = t;
 }
 
+void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts)
+{
+    touch();
+    if (r < 0 || r >= Rows())
+        return;
+    const size_t n = std::min(cols.size(), texts.size());
+    size_t end = 0;   // behind the last column that gets a text
+    for (size_t i = 0; i < n; ++i)
+        if (!texts[i].isEmpty() && cols[i] >= 0 && cols[i] < Cols())
+            end = std::max(end, size_t(cols[i]) + 1);
+    Row* p = m_rows[size_t(r)].get();
+    if (end == 0 && !p)
+        return;
+    std::pmr::vector<QString>* v = nullptr;
+    if (end > 0) {
+        v = &row(r).text;
+        if (v->capacity() < end) {
+            const Row* above = rowAbove(r);
+            v->reserve(std::max(end, v->empty() ? (above ? above->text.size() : 0) : m_cols.size()));
+        }
+        if (v->size() < end)
+            v->resize(end);
+    } else {
+        v = &p->text;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const int c = cols[i];
+        if (c < 0 || c >= Cols() || size_t(c) >= v->size())
+            continue;   // outside the grid, or an empty text behind the row's cells
+        (*v)[size_t(c)] = std::move(texts[i]);
+        texts[i] = QString();
+    }
+}
+
 CellExtra GridData::extra(int r, int c) const
 {
     if (!valid(r, c) || !m_rows[size_t(r)])

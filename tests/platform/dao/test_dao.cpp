@@ -333,7 +333,7 @@ TEST_F(DaoTest, TypedValuesReadBackExactly)
     makeTable(db, "値", {fd("額", FieldType::Currency), fd("数", FieldType::Long), fd("小", FieldType::Integer),
                          fd("量", FieldType::Double), fd("文", FieldType::Text, 60), fd("長文", FieldType::Memo)});
     using ob::rt::Money;
-    const QString bom = QString(QChar(0xFEFF)) + QStringLiteral("見積");
+    const QString tabbed = QStringLiteral("見積\t明細\r\n二行目");
     const QString japanese = QStringLiteral("東京都千代田区丸の内１－１　ｶﾌﾞｼｷｶﾞｲｼｬ 様邸 ") + QString::fromUcs4(U"\U0001F3E0");
     struct Case {
         const char* what;
@@ -346,7 +346,7 @@ TEST_F(DaoTest, TypedValuesReadBackExactly)
     const std::vector<Case> cases = {
         {"largest amounts", Money::fromScaled(std::numeric_limits<qint64>::max()), 2147483647, 1e300, japanese,
          QString(40000, QChar(u'長'))},
-        {"smallest amounts", Money::fromScaled(std::numeric_limits<qint64>::min()), -2147483647 - 1, -5e-324, bom,
+        {"smallest amounts", Money::fromScaled(std::numeric_limits<qint64>::min()), -2147483647 - 1, -5e-324, tabbed,
          QStringLiteral("a")},
         {"negative yen", Money::fromScaled(-12345678), -1, 0.1, QStringLiteral(""), QStringLiteral("")},
         {"a ten-thousandth", Money::fromScaled(1), 0, -2.5, QStringLiteral(" 前後に空白 "), japanese},
@@ -446,6 +446,48 @@ TEST_F(DaoTest, TypedValuesReadBackExactly)
         ADD_FAILURE() << "no overflow";
     } catch (const ob::rt::RuntimeError& e) {
         EXPECT_EQ(e.number(), ob::rt::ErrOverflow);
+    }
+}
+
+// A text a file holds reads as QString::fromUtf8 reads its bytes, whether
+// they are well formed or not (written by another program, say).
+TEST_F(DaoTest, StoredTextsReadAsTheirUtf8Bytes)
+{
+    {
+        Database db = lines();
+        add(db, 1, "0", 0, 0);
+        db.close();
+    }
+    const std::vector<QByteArray> cases = {
+        "plain ascii",
+        QByteArray("\xE8\xA6\x8B\xE7\xA9\x8D\xE6\x9B\xB8"),         // 見積書
+        QByteArray("\xEF\xBB\xBF" "BOM"),                           // a byte order mark first
+        QByteArray("\xF0\x9F\x8F\xA0 house"),                       // beyond the first plane
+        QByteArray("\xC3\xA9t\xC3\xA9"),                            // two-byte sequences
+        QByteArray("bad \xFF byte"),                                // not UTF-8
+        QByteArray("cut \xE8\xA6"),                                 // a sequence cut short
+        QByteArray("overlong \xC0\xAF"),
+        QByteArray("surrogate \xED\xA0\x80"),
+        QByteArray("nonchar \xEF\xBF\xBE \xEF\xB7\x90"),
+        QByteArray("past the end \xF4\x90\x80\x80"),
+    };
+    for (const QByteArray& bytes : cases) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "UPDATE 積算2 SET 名称 = CAST(?1 AS TEXT), 階層パス = CAST(?1 AS TEXT)", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_blob(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        Database db = Database::open(file("lines.db"));
+        Recordset rs = db.openRecordset("積算2");
+        EXPECT_EQ(rs["名称"].toText(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+        EXPECT_EQ(rs["階層パス"].value(), QVariant(QString::fromUtf8(bytes))) << bytes.toHex().constData();
+        db.close();
     }
 }
 

@@ -51,22 +51,26 @@ double Stored_Number(const QString& text)
 }
 
 // The text field f of a stored row shows in the grid, or empty when it
-// holds nothing.
-QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, Kind kind)
+// holds nothing. The values the layer holds as the field's own type are
+// read as they are held.
+QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::FieldType type, Kind kind)
 {
-    if (row.isNull(f))
+    using Stored = ob::dao::StoredValue::Kind;
+    const ob::dao::StoredValue& v = row[f.index()];
+    if (v.isNull())
         return {};
     switch (kind) {
     case Kind::Money: {
-        const Money m = row.money(f);
+        const Money m = type == ob::dao::FieldType::Currency && v.kind() == Stored::Integer ? Money::fromScaled(v.integer())
+                                                                                            : row.money(f);
         return m == Money() ? QString() : ob::rt::NumText(m);
     }
     case Kind::Number: {
-        const double v = row.toDouble(f);
-        return v == 0 ? QString() : ob::rt::NumText(v);
+        const double d = type != ob::dao::FieldType::Currency && v.kind() == Stored::Real ? v.real() : row.toDouble(f);
+        return d == 0 ? QString() : ob::rt::NumText(d);
     }
     case Kind::Check: return {};
-    default: return row.toText(f);
+    default: return v.kind() == Stored::Text ? v.text().toString() : row.toText(f);
     }
 }
 
@@ -93,10 +97,24 @@ struct Cell_Change {
     std::optional<Money> money;
 };
 
-Cell_Change Change_Of(const ob::dao::StoredRow& row, const ob::dao::Field& f, const Column& c, const Cells& cells, int r)
+struct Saved_Field {
+    ob::dao::Field field;
+    ob::dao::FieldType type;
+    int size;
+    bool takesEmpty;
+};
+
+Cell_Change Change_Of(const ob::dao::StoredRow& row, const Saved_Field& saved, const Column& c, const Cells& cells, int r)
 {
     using ob::dao::FieldType;
     using Stored = ob::dao::StoredValue::Kind;
+    struct Def {
+        const Saved_Field& s;
+        FieldType type() const { return s.type; }
+        int size() const { return s.size; }
+        bool allowsZeroLength() const { return s.takesEmpty; }
+        int index() const { return s.field.index(); }
+    } f{saved};
     const ob::dao::StoredValue& v = row[f.index()];
     const QString& text = cells.TextRef(r, c.col);
     Cell_Change out;
@@ -171,8 +189,11 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
         return 0;
     const std::vector<const Column*> columns = table.Loaded_Columns();
     std::vector<ob::dao::Field> fields;
-    for (const Column* c : columns)
+    std::vector<ob::dao::FieldType> types;
+    for (const Column* c : columns) {
         fields.push_back(rs[c->field]);
+        types.push_back(fields.back().type());
+    }
     // One pass over the stored values: each row's texts made and written
     // into the grid at once.
     std::vector<int> cols;
@@ -192,7 +213,7 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
                     tick(r, c->col);
                 continue;
             }
-            QString text = Shown(row, f, c->kind);
+            QString text = Shown(row, f, types[i], c->kind);
             if (!text.isEmpty()) {
                 cols.push_back(c->col);
                 texts.push_back(std::move(text));
@@ -254,6 +275,9 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
             // A stored line: only the fields whose value differs are set,
             // and a line that differs in none is left as it is.
             std::vector<Cell_Change> changes(saved.size());
+            std::vector<Saved_Field> defs;
+            for (const ob::dao::Field& f : fields)
+                defs.push_back({f, f.type(), f.size(), f.allowsZeroLength()});
             auto refill = [&](int r) {
                 at = r;
                 const ob::dao::StoredRow row = rs.storedRow();
@@ -261,7 +285,7 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                 const bool sortChanged = !(stored.kind() == ob::dao::StoredValue::Kind::Integer && stored.integer() == r);
                 bool any = sortChanged;
                 for (size_t i = 0; i < saved.size(); ++i) {
-                    changes[i] = Change_Of(row, fields[i], *saved[i], cells, r);
+                    changes[i] = Change_Of(row, defs[i], *saved[i], cells, r);
                     any = any || changes[i].changed;
                 }
                 if (!any)

@@ -414,15 +414,18 @@ bool plainUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written)
 
 void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: setInteger(v, sqlite3_column_int64(st, col)); return;
-    case SQLITE_FLOAT: setReal(v, sqlite3_column_double(st, col)); return;
+    // The column's value read once: the readers of a value take no lock of
+    // the connection, as each sqlite3_column_ call does. The value is read
+    // here, on the connection's own thread, while the row is current.
+    sqlite3_value* x = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(x)) {
+    case SQLITE_INTEGER: setInteger(v, sqlite3_value_int64(x)); return;
+    case SQLITE_FLOAT: setReal(v, sqlite3_value_double(x)); return;
     case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        const size_t bytes = size_t(sqlite3_column_bytes(st, col));
-        // As QString::fromUtf8 reads it: a byte order mark kept, a bad
-        // sequence replaced. A text takes at most as many characters as it
-        // has bytes; the room left over is given back.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
+        const size_t bytes = size_t(sqlite3_value_bytes(x));
+        // As QString::fromUtf8 reads it. A text takes at most as many
+        // characters as it has bytes; the room left over is given back.
         char16_t* out = bytes ? room(bytes) : nullptr;
         size_t n = 0;
         if (bytes) {
@@ -438,9 +441,11 @@ void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
         v.kind_ = StoredValue::Kind::Text;
         return;
     }
-    case SQLITE_BLOB:
-        setBytes(v, static_cast<const char*>(sqlite3_column_blob(st, col)), size_t(sqlite3_column_bytes(st, col)));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_value_blob(x);
+        setBytes(v, static_cast<const char*>(p), size_t(sqlite3_value_bytes(x)));
         return;
+    }
     default: setNull(v); return;
     }
 }

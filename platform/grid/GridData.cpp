@@ -56,11 +56,18 @@ void GridData::SetRows(int n)
     touch();
     n = std::max(n, 0);
     const size_t before = m_rows.size();
-    m_rows.resize(size_t(n));
-    // A grid cut down to a fraction of its rows gives their room back.
+    // A grid cut down to a fraction of its rows gives their room back: the
+    // rows kept move into a new pool and the old one goes whole, so that
+    // the rows cut only let their texts go and give nothing back one by one.
     if (before >= 1024 && size_t(n) * 4 < before) {
+        for (size_t r = size_t(n); r < before; ++r)
+            if (Row* cut = m_rows[r].release())
+                std::destroy(cut->text.begin(), cut->text.end());   // its room goes with the pool
+        m_rows.resize(size_t(n));
         m_rows.shrink_to_fit();
         Repack();
+    } else {
+        m_rows.resize(size_t(n));
     }
     if (Rows() == 1 && Cols() == 1) {
         m_rows[0].reset();

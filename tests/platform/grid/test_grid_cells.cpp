@@ -286,6 +286,29 @@ TEST(GridData, TextsComeBackInWhateverOrderARowIsWritten)
     EXPECT_EQ(d.text(3, 2), cell(3, 2));
 }
 
+// A grid of many filled rows cut to a fraction of them keeps the rows kept,
+// and the rows grown again are empty.
+TEST(GridData, RowsCutToAFractionLeaveTheRestAsTheyWere)
+{
+    GridData d;
+    d.SetRows(4000);
+    d.SetCols(6);
+    const auto text = [](int r, int c) { return QString("行%1列%2").arg(r).arg(c); };
+    for (int r = 0; r < 4000; ++r)
+        for (int c = 0; c < 6; c += 1 + r % 2)
+            d.setText(r, c, text(r, c));
+    d.setCheck(10, 3, Check::Checked);
+    d.setCheck(3000, 3, Check::Checked);
+    d.SetRows(500);
+    d.SetRows(4000);
+    for (int r = 0; r < 4000; ++r)
+        for (int c = 0; c < 6; ++c)
+            ASSERT_EQ(d.text(r, c), r < 500 && c % (1 + r % 2) == 0 ? text(r, c) : QString()) << r << "," << c;
+    EXPECT_EQ(d.check(10, 3), Check::Checked);
+    EXPECT_EQ(d.check(3000, 3), Check::None);
+    EXPECT_TRUE(d.rowEmpty(3000));
+}
+
 // A row's texts written at once leave the same cells as writing each text
 // by itself: into rows never written, rows holding fewer or more cells, an
 // empty text over a cell and past the last one, columns outside the grid.

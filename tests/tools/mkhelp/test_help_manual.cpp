@@ -272,7 +272,7 @@ TEST(HelpCaptions, EveryWindowAndDialogHasItsPlace)
         {QStringLiteral("Sort_Key"), QStringLiteral("ソート Key の 選択")},
         {QStringLiteral("W_SKey"), QStringLiteral("複数Key指定")},      // the staging sheets' sort dialogs
         {QStringLiteral("MyMSG1"), QStringLiteral("コピー新規")},
-        {QStringLiteral("GetCSV"), QStringLiteral("コンバート開始")},   // the column-mapping dialogs, titled by their names
+        {QStringLiteral("GetCSV"), QStringLiteral("CSV 項目の選択（明細）")},   // the column-mapping dialogs
         {QStringLiteral("CSVFile"), QStringLiteral("CSVファイルを開く")},
         {QStringLiteral("PdfFile"), QStringLiteral("PDF ファイルの保存")},
         {QStringLiteral("Backup"), QStringLiteral("バックアップの作成")},

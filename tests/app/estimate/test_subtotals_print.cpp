@@ -263,7 +263,7 @@ std::vector<Detail_Line> Detail_Lines(const std::vector<Pdf_Page>& pages)
     std::sort(indents.begin(), indents.end());
     std::vector<Detail_Line> lines;
     for (const auto& [row, left] : found) {
-        const int depth = int(std::find_if(indents.begin(), indents.end(), [&](double i) { return std::abs(i - left) < 1; })
+        const int depth = int(std::find_if(indents.begin(), indents.end(), [left = left](double i) { return std::abs(i - left) < 1; })
                               - indents.begin());
         Detail_Line line{row.name, depth + 1, *row.amount, {}, {}};
         if (row.figures.size() == 3) {

@@ -99,6 +99,37 @@ QStringList Messages(const QString& html)
     return out;
 }
 
+QStringList Quoted_Messages(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression msg(QStringLiteral("<p class=\"msg\">(.*?)</p>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression br(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    for (auto it = msg.globalMatch(html); it.hasNext();) {
+        QStringList lines;
+        for (const QString& part : it.next().captured(1).split(br))
+            if (const QString line = Strip_Tags(part).simplified(); !line.isEmpty())
+                lines << line;
+        out << lines.join(u'\n');
+    }
+    return out;
+}
+
+bool Says(const QString& quoted, const QString& shown)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r"));
+    QString pattern;
+    const QStringList pieces = quoted.split(QStringLiteral("○○"));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            pattern += QStringLiteral("[^\n]+");
+        pattern += QRegularExpression::escape(pieces[i]);
+    }
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
+    QString text = shown;
+    return whole.match(text.replace(breaks, QStringLiteral("\n"))).hasMatch();
+}
+
 QString Title(const QString& html)
 {
     static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
@@ -208,8 +239,10 @@ QStringList Literals(const QString& src)
 
 bool Program_Texts::Has_Message_Line(const QString& line) const
 {
-    // "○○" stands where the program puts a name or a number of its own.
-    for (const QString& piece : line.split(QStringLiteral("○○"), Qt::SkipEmptyParts)) {
+    // "○○" stands where the program puts a name or a number of its own;
+    // "（○○）", a name the program puts in brackets of its own.
+    const QString placeholders = QString(line).replace(QStringLiteral("（○○）"), QStringLiteral("○○"));
+    for (const QString& piece : placeholders.split(QStringLiteral("○○"), Qt::SkipEmptyParts)) {
         bool found = false;
         for (const QString& t : all)
             if (t.contains(piece)) {

@@ -19,6 +19,15 @@ QStringList Captions(const QString& html);
 // <br>), markup removed and entities read.
 QStringList Messages(const QString& html);
 
+// Every message a page quotes, whole: the lines of each <p class="msg">
+// joined by "\n".
+QStringList Quoted_Messages(const QString& html);
+
+// Whether a quoted message is, whole, the text the program shows: "○○"
+// stands for any text the program puts in on that line (a name, a
+// number), and line breaks of either kind are alike.
+bool Says(const QString& quoted, const QString& shown);
+
 // The page's title (its <title>), markup removed.
 QString Title(const QString& html);
 

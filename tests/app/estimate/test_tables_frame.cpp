@@ -26,6 +26,18 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OB_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OB_HEAP_OF_SANITIZER 1
+#endif
+#endif
+#ifdef OB_HEAP_OF_SANITIZER
+// The sanitizer runtime's own count (gcc installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace Declare1;
 using SheetTable::Table;
 
@@ -798,6 +810,20 @@ TEST_F(TablesFrame, CsvOfAnEmptyTableSaysSoAndWritesNoFile)
 
 // ---- The program's registration ------------------------------------------------------------------
 
+namespace {
+// The bytes the program holds on the heap. The address sanitizer has an
+// allocator of its own, which the C library's figures never see.
+double Heap_In_Use()
+{
+#ifdef OB_HEAP_OF_SANITIZER
+    return double(__sanitizer_get_current_allocated_bytes());
+#else
+    malloc_trim(0);
+    return double(mallinfo2().uordblks);
+#endif
+}
+} // namespace
+
 // A closed table keeps no lines: after both tables of a long estimate have
 // been open and closed, the heap in use is back to what it was before.
 TEST_F(TablesFrame, ClosedTablesGiveTheirLinesBack)
@@ -825,19 +851,18 @@ TEST_F(TablesFrame, ClosedTablesGiveTheirLinesBack)
         SheetTable::Estimate_Reader warm;
         ASSERT_EQ(warm.Lines(QStringLiteral("0"), 1).size(), 20000u);
     }
-    malloc_trim(0);
-    const double before = double(mallinfo2().uordblks);
+    const double before = Heap_In_Use();
     double largest = 0;
     for (Table_Window* w : {static_cast<Table_Window*>(budget.get()), static_cast<Table_Window*>(sheet.get())}) {
         Open(w);
         ASSERT_TRUE(w->IsLoaded());
         ASSERT_GT(w->Cells().Rows(), 20000);
-        largest = std::max(largest, double(mallinfo2().uordblks) - before);
+        largest = std::max(largest, Heap_In_Use() - before);
         w->Unload();
         ASSERT_FALSE(w->IsLoaded());
     }
     ob::forms::DoEvents();
-    const double after = double(mallinfo2().uordblks);
+    const double after = Heap_In_Use();
     // The lines took far more than what may stay.
     EXPECT_GT(largest, 0.1 * before);
     EXPECT_LT(after, 1.1 * before) << "before " << before << ", open " << before + largest << ", after " << after;

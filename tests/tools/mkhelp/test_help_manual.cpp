@@ -4,20 +4,28 @@
 // its pictures are the program's windows as their code draws them now.
 #include "FrameTestSupport.h"
 
+#include "File1.h"
+#include "File2.h"
 #include "HelpIndex.h"
 #include "HelpText.h"
 #include "HelpTopics.h"
+#include "Main002.h"
+#include "PrintRun.h"
 #include "ProgramRoutines.h"
 #include "WindowShots.h"
 #include "Windows.h"
 
 #include "help/HelpFile.h"
+#include "spooler/Answers.h"
 
 #include <QAction>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QToolBar>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -264,7 +272,7 @@ TEST(HelpCaptions, EveryWindowAndDialogHasItsPlace)
         {QStringLiteral("Sort_Key"), QStringLiteral("ソート Key の 選択")},
         {QStringLiteral("W_SKey"), QStringLiteral("複数Key指定")},      // the staging sheets' sort dialogs
         {QStringLiteral("MyMSG1"), QStringLiteral("コピー新規")},
-        {QStringLiteral("GetCSV"), QStringLiteral("コンバート開始")},   // the column-mapping dialogs, titled by their names
+        {QStringLiteral("GetCSV"), QStringLiteral("CSV 項目の選択（明細）")},   // the column-mapping dialogs
         {QStringLiteral("CSVFile"), QStringLiteral("CSVファイルを開く")},
         {QStringLiteral("PdfFile"), QStringLiteral("PDF ファイルの保存")},
         {QStringLiteral("Backup"), QStringLiteral("バックアップの作成")},
@@ -369,6 +377,203 @@ TEST_F(HelpManual, WhatThePagesStateOfTheProgramHolds)
     EXPECT_EQ(asked[0], QStringLiteral("データベースの修復を開始します。"));
     EXPECT_TRUE(asked[1].startsWith(QStringLiteral("データベースの修復を終了しました。")));
     EXPECT_EQ(asked[2], QStringLiteral("データベースの最適化を開始します。"));
+}
+
+// Whether a page quotes the text the program shows: one of its quoted
+// messages, or one line of one, is that text (Help_Text::Says).
+bool Quotes(const QString& page, const QString& shown)
+{
+    for (const QString& quoted : Help_Text::Quoted_Messages(Shipped().pages.at(page))) {
+        if (Help_Text::Says(quoted, shown))
+            return true;
+        for (const QString& line : quoted.split(u'\n'))
+            if (Help_Text::Says(line, shown))
+                return true;
+    }
+    return false;
+}
+
+// What the page says of printing that fails, said by the program in each
+// case: the second line of the message for each trouble of the print
+// service, as the print run makes it.
+TEST(HelpCaptions, ThePrintingTroublesAreQuotedAsTheProgramSaysThem)
+{
+    ASSERT_TRUE(Shipped().file);
+    using ob::spooler::Trouble;
+    const struct {
+        Trouble trouble;
+        const char* reason;
+        const char* queue;
+        int code;
+    } cases[] = {
+        {Trouble::NotAnswering, "", "", 10105},   // before the printer is opened
+        {Trouble::NotAnswering, "", "", 12003},   // in the middle of the job
+        {Trouble::NotRunning, "", "", 10105},
+        {Trouble::NotRunning, "", "", 12003},
+        {Trouble::Refused, "メンテナンス中", "事務所", 12004},
+        {Trouble::NoPaper, "B5", "事務所", 13002},
+        {Trouble::None, "", "", 13002},
+    };
+    for (const auto& c : cases) {
+        ob::spooler::NoteTrouble(c.trouble, QString::fromUtf8(c.reason), QString::fromUtf8(c.queue));
+        const QString shown = Print_Run::Next_Step(c.code);
+        ASSERT_FALSE(shown.isEmpty()) << int(c.trouble) << " " << c.code;
+        EXPECT_TRUE(Quotes(QStringLiteral("/print.html"), shown))
+            << "print.html does not quote what the program says: " << shown.toStdString();
+    }
+    ob::spooler::ClearTrouble();
+}
+
+// The main window's keys as the page's table gives them: each cell of keys
+// ("F5", "Alt+←、Alt+→", "Ctrl+1 ～ Ctrl+6") read as the key sequences it names.
+std::vector<std::pair<QKeySequence, QString>> Keys_Of_Table(const QString& html)
+{
+    static const QRegularExpression table(QStringLiteral("<table class=\"keys\"[^>]*>(.*?)</table>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td></tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression range(QStringLiteral("^(.*\\+)(\\d) ～ \\1(\\d)$"));
+    std::vector<std::pair<QKeySequence, QString>> out;
+    const auto key = [](QString text) {
+        text.replace(u'←', QStringLiteral("Left")).replace(u'→', QStringLiteral("Right"));
+        return QKeySequence::fromString(text, QKeySequence::PortableText);
+    };
+    for (auto t = table.globalMatch(html); t.hasNext();) {
+        for (auto r = row.globalMatch(t.next().captured(1)); r.hasNext();) {
+            const auto m = r.next();
+            const QString what = Help_Text::Plain(m.captured(2));
+            for (const QString& piece : Help_Text::Plain(m.captured(1)).split(u'、')) {
+                if (const auto n = range.match(piece.trimmed()); n.hasMatch()) {
+                    for (int d = n.captured(2).toInt(); d <= n.captured(3).toInt(); ++d)
+                        out.emplace_back(key(n.captured(1) + QString::number(d)), what);
+                } else {
+                    out.emplace_back(key(piece.trimmed()), what);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// The page's table of the main window's keys is the main window's keys:
+// every key it binds is in the table and every key of the table is bound;
+// a button's key is the one its tooltip names, and the table's row of that
+// key names the button.
+TEST_F(HelpManual, TheMainWindowsKeysAreThoseThePageLists)
+{
+    ASSERT_TRUE(Shipped().file);
+    frametest::MakeTanka(path("OBTanka10.mdb"), {QStringLiteral("原価1"), QStringLiteral("建具")});
+    MDIForm1& m = Start();
+    const auto listed = Keys_Of_Table(Shipped().pages.at(QStringLiteral("/detail.html")));
+    ASSERT_GT(listed.size(), 10u);
+    QList<QKeySequence> bound;
+    for (QShortcut* s : m.findChildren<QShortcut*>())
+        if (s->parent() == &m)
+            bound << s->key();
+    auto rowOf = [&](const QKeySequence& k) -> QString {
+        for (const auto& [key, what] : listed)
+            if (key == k)
+                return what;
+        return {};
+    };
+    for (const QKeySequence& k : bound)
+        EXPECT_FALSE(rowOf(k).isEmpty()) << "the page does not list " << k.toString().toStdString();
+    for (const auto& [key, what] : listed) {
+        EXPECT_FALSE(key.isEmpty()) << what.toStdString();
+        EXPECT_TRUE(bound.contains(key)) << "the main window has no key " << key.toString().toStdString();
+    }
+    int buttons = 0;
+    for (QPushButton* b : m.findChildren<QPushButton*>()) {
+        const QString keyText = b->property("key").toString();
+        if (keyText.isEmpty())
+            continue;
+        ++buttons;
+        SCOPED_TRACE(keyText.toStdString());
+        const QString master = b->property("master").toString();
+        if (master == QStringLiteral("未設定")) {
+            // A slot without a master says so, and so does the page.
+            EXPECT_EQ(b->toolTip(), master);
+            EXPECT_TRUE(rowOf(QKeySequence::fromString(keyText)).contains(QStringLiteral("「未設定」")));
+            continue;
+        }
+        ASSERT_TRUE(b->toolTip().endsWith(QStringLiteral(" (") + keyText + u')')) << b->toolTip().toStdString();
+        const QString named = b->toolTip().chopped(keyText.size() + 3);
+        const QString row = rowOf(QKeySequence::fromString(QString(keyText).replace(u'←', QStringLiteral("Left"))
+                                                               .replace(u'→', QStringLiteral("Right")),
+                                                           QKeySequence::PortableText));
+        if (!master.isEmpty()) {
+            EXPECT_EQ(named, master);
+            EXPECT_TRUE(row.contains(QStringLiteral("マスターのボタン"))) << row.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(row.contains(u'「' + b->text() + u'」') || row.contains(u'「' + named + u'」'))
+            << "the row of the key names neither 「" << b->text().toStdString() << "」 nor 「" << named.toStdString()
+            << "」: " << row.toStdString();
+    }
+    EXPECT_EQ(buttons, 12) << "four screen buttons, two page buttons, six master buttons";
+}
+
+void Exec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+}
+
+// What the detail page says of 再計算 and of F12, on an estimate whose
+// subtotal line was saved not adding up: 再計算 says, in the words the page
+// quotes, that it corrected it, then that there was nothing to correct; the
+// detail screen has the key F12.
+TEST_F(HelpManual, RecalculationAndTheDetailKeysAreAsThePageSays)
+{
+    const Manual& manual = Shipped();
+    ASSERT_TRUE(manual.file);
+    const QString page = QStringLiteral("/detail.html");
+    const QString plain = Help_Text::Plain(manual.pages.at(page));
+    Program_Routines::Register_All();
+    MDIForm1& m = Start();
+    ob::forms::ScriptedPrompter prompter;
+    // 浴室工事 holds 洗面台 (250,000 as stored ×10,000) but was saved with 1.
+    Exec(Declare1::DB_Sekisan_Path,
+         "INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '浴室改修');"
+         "INSERT INTO 積算2 (ID, 見積NO, 階層パス, 階層, ソートNO, 子, 材積_FLG, グループ, 名称, 規格・仕様, 単位, 数量, "
+         "原価, 原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益) VALUES "
+         "(1, 1, '0', 1, 1, 1, 0, 0, '浴室工事', '****  小計  ****', '式', 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0),"
+         "(2, 1, '0_1', 2, 1, 0, 0, 0, '洗面台', '', '台', 1, 250000000, 250000000, 25, 333333333, 333333333, "
+         "333333333, 83333333, 250000000, 250000000, 25, 83333333);");
+    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
+    Declare1::Mitumori_No = 1;
+    File1::Open_qdMitumori2_1();
+    File2::Open_qdZaiseki1_1();
+    ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+    QApplication::processEvents();
+
+    m.mnuOSokohi_Click();
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("総計再計算"));
+    EXPECT_TRUE(plain.contains(QStringLiteral("（題名「総計再計算」）")));
+    EXPECT_TRUE(Quotes(page, prompter.asked[0].text))
+        << "detail.html does not quote what 再計算 says: " << prompter.asked[0].text.toStdString();
+    prompter.asked.clear();
+    m.mnuOSokohi_Click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("終了しました。"));
+    EXPECT_TRUE(plain.contains(QStringLiteral("直す行がなかったときは「終了しました。」とだけ出ます")));
+
+    EXPECT_TRUE(plain.contains(QStringLiteral("F12 キー：カーソルのある行の下の階層を開きます")));
+    m.Command2(1).click();   // 内訳
+    QApplication::processEvents();
+    ASSERT_NE(Main002::Instance(), nullptr);
+    bool f12 = false;
+    for (QShortcut* s : Main002::Instance()->findChildren<QShortcut*>())
+        f12 = f12 || s->key() == QKeySequence(Qt::Key_F12);
+    EXPECT_TRUE(f12) << "the detail screen has no key F12";
+    Windows::Unload_If_Open(QStringLiteral("Main002"));
+    Windows::Unload_If_Open(QStringLiteral("Main001"));
+    QApplication::processEvents();
 }
 
 // F1 has a page for every window of the program, and each page it opens

@@ -22,6 +22,32 @@ TEST(HelpText, LiteralsAreReadAsTheProgramHoldsThem)
                                 QStringLiteral("生の\"文字\"")}));
 }
 
+// A quoted message says what the program shows only when it is that text
+// whole, with something of the program's own in each ○○ of its line.
+TEST(HelpText, AQuotedMessageIsMatchedWholeWithItsPlaceholders)
+{
+    const struct {
+        const char* quoted;
+        const char* shown;
+        bool says;
+    } cases[] = {
+        {"小計の行を ○○ 行修正しました。\n終了しました。", "小計の行を 3 行修正しました。\r\n終了しました。", true},
+        {"小計の行を ○○ 行修正しました。\n終了しました。", "小計の行を 12 行修正しました。\n終了しました。", true},
+        {"小計の行を ○○ 行修正しました。\n終了しました。", "終了しました。", false},
+        {"小計の行を ○○ 行修正しました。\n終了しました。", "小計の行を 3 行修正しました。", false},
+        {"小計の行を ○○ 行修正しました。", "小計の行を  行修正しました。", false},   // nothing in the ○○
+        {"小計の行を ○○ 行修正しました。", "小計の行を 1\n2 行修正しました。", false}, // ○○ stays on its line
+        {"このプリンター（○○）は印刷を受け付けていません（○○）。", "このプリンター（PSQ）は印刷を受け付けていません（停止中）。", true},
+        {"このプリンター（○○）は印刷を受け付けていません（○○）。", "このプリンター（PSQ）は印刷を受け付けていません。", false},
+        {"値は (1+2)*3 です。", "値は (1+2)*3 です。", true},   // no pattern characters of its own
+        {"値は (1+2)*3 です。", "値は 1+2*3 です。", false},
+        {"終了しました。", "終了しました。続きがあります。", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Help_Text::Says(QString::fromUtf8(c.quoted), QString::fromUtf8(c.shown)), c.says)
+            << c.quoted << " / " << c.shown;
+}
+
 TEST(HelpText, PagesGiveTheirCaptionsMessagesAndText)
 {
     const QString page = QStringLiteral(
@@ -33,6 +59,7 @@ TEST(HelpText, PagesGiveTheirCaptionsMessagesAndText)
         << "a quoted message's placeholders are no captions";
     EXPECT_EQ(Help_Text::Messages(page),
               (QStringList{QStringLiteral("「○○」には数値を入力して下さい。"), QStringLiteral("二行目。")}));
+    EXPECT_EQ(Help_Text::Quoted_Messages(page), QStringList{QStringLiteral("「○○」には数値を入力して下さい。\n二行目。")});
     EXPECT_EQ(Help_Text::Title(page), QStringLiteral("印刷 & プレビュー"));
     EXPECT_FALSE(Help_Text::Plain(page).contains(u'<'));
     EXPECT_FALSE(Help_Text::Plain(page).contains(QStringLiteral("プレビュー"))) << "the head is no text of the page";
@@ -46,7 +73,8 @@ TEST(HelpText, MissingNamesWhatTheProgramDoesNotHold)
     Help_Text::Program_Texts program;
     for (const QString& t : {QStringLiteral("ファイル(&F)"), QStringLiteral("印刷"),
                              QStringLiteral(" は他のプログラムで使用中です。\r\n"),
-                             QStringLiteral("「%1」には数値を入力して下さい。")}) {
+                             QStringLiteral("「%1」には数値を入力して下さい。"), QStringLiteral("このプリンター"),
+                             QStringLiteral("は印刷を受け付けていません")}) {
         program.all << t;
         program.whole.insert(t);
     }
@@ -61,6 +89,9 @@ TEST(HelpText, MissingNamesWhatTheProgramDoesNotHold)
         {"<p class=\"msg\">○○ は他のプログラムで使用中です。</p>", {}},
         {"<p class=\"msg\">「○○」には数値を入力して下さい。</p>", {}},
         {"<p class=\"msg\">○○ は他のプログラムで使用しています。</p>", {QStringLiteral("○○ は他のプログラムで使用しています。")}},
+        // A name the program puts in brackets of its own: the brackets go with the name.
+        {"<p class=\"msg\">このプリンター（○○）は印刷を受け付けていません</p>", {}},
+        {"<p class=\"msg\">このプリンター（○○）は印刷を受け付けません</p>", {QStringLiteral("このプリンター（○○）は印刷を受け付けません")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Help_Text::Missing({QString::fromUtf8(c.page)}, program), c.missing) << c.page;

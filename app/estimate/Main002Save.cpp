@@ -249,37 +249,33 @@ struct Stored_Field {
     int col;        // of the grid
 };
 
-bool Reads_Back(const Stored_Field& f, const QVariant& v, const QString& cell, Cell_Reader& number)
+bool Reads_Back(const Stored_Field& f, const ob::dao::StoredValue& v, const QString& cell, Cell_Reader& number)
 {
+    using Kind = ob::dao::StoredValue::Kind;
     if (f.kind == 'm')
         return !v.isNull();
     if (f.currency)
         return false;
     switch (f.kind) {
     case 't':
-        return v.typeId() == QMetaType::QString
-               && (f.length <= 0 || static_cast<const QString*>(v.constData())->size() <= f.length);
+        return v.kind() == Kind::Text && (f.length <= 0 || v.text().size() <= f.length);
     case 'd': {
-        if (v.typeId() != QMetaType::Double)
+        if (v.kind() != Kind::Real)
             return false;
-        const double d = *static_cast<const double*>(v.constData()), shown = number.read(cell);
+        const double d = v.real(), shown = number.read(cell);
         return std::memcmp(&shown, &d, sizeof d) == 0;
     }
-    case 'c': {
-        if (v.typeId() != QMetaType::LongLong)
-            return false;
-        const qlonglong c = *static_cast<const qlonglong*>(v.constData());
-        return c == 0 || c == 1;
-    }
+    case 'c':
+        return v.kind() == Kind::Integer && (v.integer() == 0 || v.integer() == 1);
     }
     return false;
 }
 
 // Whether a field holds the whole number n as Field::value() gives it.
-bool Holds_Long(const ob::dao::Field& fd, const QVariant& v, qint64 n)
+bool Holds_Long(const ob::dao::Field& fd, const ob::dao::StoredValue& v, qint64 n)
 {
-    return fd.type() != ob::dao::FieldType::Currency && v.typeId() == QMetaType::LongLong
-           && *static_cast<const qlonglong*>(v.constData()) == n;
+    return fd.type() != ob::dao::FieldType::Currency && v.kind() == ob::dao::StoredValue::Kind::Integer
+           && v.integer() == n;
 }
 
 } // namespace

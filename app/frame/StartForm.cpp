@@ -6,6 +6,7 @@
 #include "RoutineNames.h"
 #include "Routines.h"
 
+#include "forms/Prompter.h"
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 
@@ -52,6 +53,65 @@ bool PrevInstance()
     return g_prev = error == EWOULDBLOCK;
 }
 
+namespace {
+// Holds the main window's painting while it is laid out: the window events
+// let run meanwhile (shown, maximised, resized) lay it out without drawing
+// it, and it is drawn once, whole, when the hold ends. A question asked
+// meanwhile ends the hold first, so that the window stands drawn behind it.
+class Paint_Held : public ob::forms::Prompter {
+public:
+    explicit Paint_Held(QWidget& window) : m_window(window), m_prompter(ob::forms::prompter())
+    {
+        m_window.setUpdatesEnabled(false);
+        ob::forms::setPrompter(this);
+    }
+    ~Paint_Held() override
+    {
+        ob::forms::setPrompter(&m_prompter);
+        release();
+    }
+    Paint_Held(const Paint_Held&) = delete;
+    Paint_Held& operator=(const Paint_Held&) = delete;
+
+    ob::forms::Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons,
+                              ob::forms::Icon icon, ob::forms::DefaultButton defaultButton) override
+    {
+        release();
+        return m_prompter.message(text, title, buttons, icon, defaultButton);
+    }
+    std::optional<QString> openFile(const ob::forms::FileRequest& request) override
+    {
+        release();
+        return m_prompter.openFile(request);
+    }
+    std::optional<QString> saveFile(const ob::forms::FileRequest& request) override
+    {
+        release();
+        return m_prompter.saveFile(request);
+    }
+    std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override
+    {
+        release();
+        return m_prompter.chooseFont(initial, title);
+    }
+    std::optional<QString> choosePrinter(const QString& title, const QStringList& printers,
+                                         const QString& current) override
+    {
+        release();
+        return m_prompter.choosePrinter(title, printers, current);
+    }
+
+private:
+    void release()
+    {
+        if (!m_window.updatesEnabled())
+            m_window.setUpdatesEnabled(true);
+    }
+    QWidget& m_window;
+    ob::forms::Prompter& m_prompter;
+};
+} // namespace
+
 void Release_Instance()
 {
     if (g_lock >= 0)
@@ -65,6 +125,7 @@ bool Form_Load(MDIForm1& main)
     // 1. The main window's load runs before it is drawn.
     if (!main.MDIForm_Load())
         return false;
+    const Paint_Held held(main);
     // Without a window manager a maximised window keeps its own size: start
     // at the size of the screen's work area.
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace ob::grid {
 class FlexGrid;
 }
@@ -26,6 +28,9 @@ public:
     // a copy; valid until a cell of its row is written.
     virtual const QString& TextRef(int r, int c) const = 0;
     virtual void SetTextMatrix(int r, int c, const QString& text) = 0;
+    // Row r's texts written at once, texts[i] into column cols[i], taken
+    // from texts: the same as SetTextMatrix of each, for filling many rows.
+    virtual void SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts);
     virtual ob::grid::Check CellCheckedAt(int r, int c) const = 0;
     // Twips; 0 hides the column.
     virtual int ColWidth(int c) const = 0;
@@ -41,6 +46,7 @@ public:
     QString TextMatrix(int r, int c) const override;
     const QString& TextRef(int r, int c) const override;
     void SetTextMatrix(int r, int c, const QString& text) override;
+    void SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts) override;
     ob::grid::Check CellCheckedAt(int r, int c) const override;
     int ColWidth(int c) const override;
     ob::grid::FlexGrid& grid() const { return m_grid; }
@@ -59,6 +65,10 @@ public:
     QString TextMatrix(int r, int c) const override { return m_data.text(r, c); }
     const QString& TextRef(int r, int c) const override { return m_data.textRef(r, c); }
     void SetTextMatrix(int r, int c, const QString& text) override { m_data.setText(r, c, text); }
+    void SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts) override
+    {
+        m_data.setRowTexts(r, cols, texts);
+    }
     ob::grid::Check CellCheckedAt(int r, int c) const override { return m_data.check(r, c); }
     int ColWidth(int c) const override;
     void SetColWidth(int c, int twips) { m_data.column(c).widthTwips = twips; }

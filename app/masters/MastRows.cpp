@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 
 namespace MastRows {
 
@@ -49,22 +51,26 @@ double Stored_Number(const QString& text)
 }
 
 // The text field f of a stored row shows in the grid, or empty when it
-// holds nothing.
-QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, Kind kind)
+// holds nothing. The values the layer holds as the field's own type are
+// read as they are held.
+QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::FieldType type, Kind kind)
 {
-    if (row.isNull(f))
+    using Stored = ob::dao::StoredValue::Kind;
+    const ob::dao::StoredValue& v = row[f.index()];
+    if (v.isNull())
         return {};
     switch (kind) {
     case Kind::Money: {
-        const Money m = row.money(f);
+        const Money m = type == ob::dao::FieldType::Currency && v.kind() == Stored::Integer ? Money::fromScaled(v.integer())
+                                                                                            : row.money(f);
         return m == Money() ? QString() : ob::rt::NumText(m);
     }
     case Kind::Number: {
-        const double v = row.toDouble(f);
-        return v == 0 ? QString() : ob::rt::NumText(v);
+        const double d = type != ob::dao::FieldType::Currency && v.kind() == Stored::Real ? v.real() : row.toDouble(f);
+        return d == 0 ? QString() : ob::rt::NumText(d);
     }
     case Kind::Check: return {};
-    default: return row.toText(f);
+    default: return v.kind() == Stored::Text ? v.text().toString() : row.toText(f);
     }
 }
 
@@ -77,6 +83,76 @@ void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
     case Kind::Check: f.setValue(cells.CellCheckedAt(r, c.col) == ob::grid::Check::Checked ? 1 : 0); break;
     default: f.setValue(text); break;
     }
+}
+
+// What storing cell (r, c.col) into field f of a row would change: nothing
+// when the field already holds exactly the value Store() would give it (the
+// update would leave it as it is); otherwise the field is stored, and the
+// layer checks and writes it as any value set. A price is read once, here,
+// and kept in money for the store. A value the layer would refuse (a text
+// too long for its field, an empty text a field does not take) counts as a
+// change, so that the save stops on it as before.
+struct Cell_Change {
+    bool changed = true;
+    std::optional<Money> money;
+};
+
+struct Saved_Field {
+    ob::dao::Field field;
+    ob::dao::FieldType type;
+    int size;
+    bool takesEmpty;
+};
+
+Cell_Change Change_Of(const ob::dao::StoredRow& row, const Saved_Field& saved, const Column& c, const Cells& cells, int r)
+{
+    using ob::dao::FieldType;
+    using Stored = ob::dao::StoredValue::Kind;
+    struct Def {
+        const Saved_Field& s;
+        FieldType type() const { return s.type; }
+        int size() const { return s.size; }
+        bool allowsZeroLength() const { return s.takesEmpty; }
+        int index() const { return s.field.index(); }
+    } f{saved};
+    const ob::dao::StoredValue& v = row[f.index()];
+    const QString& text = cells.TextRef(r, c.col);
+    Cell_Change out;
+    switch (c.kind) {
+    case Kind::Money: {
+        const Money m = Stored_Money(text);
+        out.money = m;
+        out.changed = !(f.type() == FieldType::Currency && v.kind() == Stored::Integer && v.integer() == m.scaled());
+        break;
+    }
+    case Kind::Number: {
+        const double d = Stored_Number(text);
+        out.changed = !(f.type() == FieldType::Double && v.kind() == Stored::Real
+                        && std::bit_cast<quint64>(v.real()) == std::bit_cast<quint64>(d));
+        break;
+    }
+    case Kind::Check: {
+        const qint64 checked = cells.CellCheckedAt(r, c.col) == ob::grid::Check::Checked ? 1 : 0;
+        out.changed = !((f.type() == FieldType::Long || f.type() == FieldType::Integer) && v.kind() == Stored::Integer
+                        && v.integer() == checked);
+        break;
+    }
+    default: {
+        const bool textField = f.type() == FieldType::Text || f.type() == FieldType::Memo;
+        const bool takes = (f.type() == FieldType::Memo || text.size() <= f.size()) && (!text.isEmpty() || f.allowsZeroLength());
+        out.changed = !(textField && takes && v.kind() == Stored::Text && v.text() == text);
+        break;
+    }
+    }
+    return out;
+}
+
+void Store_Change(ob::dao::Field& f, const Column& c, const Cells& cells, int r, const Cell_Change& change)
+{
+    if (change.money)
+        f.setMoney(*change.money);
+    else
+        Store(f, c, cells, r);
 }
 
 int Key_Of(const Cells& cells, int r)
@@ -113,11 +189,22 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
         return 0;
     const std::vector<const Column*> columns = table.Loaded_Columns();
     std::vector<ob::dao::Field> fields;
-    for (const Column* c : columns)
+    std::vector<ob::dao::FieldType> types;
+    for (const Column* c : columns) {
         fields.push_back(rs[c->field]);
+        types.push_back(fields.back().type());
+    }
+    // One pass over the stored values: each row's texts made and written
+    // into the grid at once.
+    std::vector<int> cols;
+    std::vector<QString> texts;
+    cols.reserve(columns.size());
+    texts.reserve(columns.size());
     int r = 1;
     for (rs.moveFirst(); !rs.eof() && r < cells.Rows(); rs.moveNext(), ++r) {
         const ob::dao::StoredRow row = rs.storedRow();
+        cols.clear();
+        texts.clear();
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column* c = columns[i];
             const ob::dao::Field& f = fields[i];
@@ -126,10 +213,13 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
                     tick(r, c->col);
                 continue;
             }
-            const QString text = Shown(row, f, c->kind);
-            if (!text.isEmpty())
-                cells.SetTextMatrix(r, c->col, text);
+            QString text = Shown(row, f, types[i], c->kind);
+            if (!text.isEmpty()) {
+                cols.push_back(c->col);
+                texts.push_back(std::move(text));
+            }
         }
+        cells.SetRowTexts(r, cols, texts);
     }
     return r - 1;
 }
@@ -182,6 +272,32 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                     Store(fields[i], *saved[i], cells, r);
                 rs.update();
             };
+            // A stored line: only the fields whose value differs are set,
+            // and a line that differs in none is left as it is.
+            std::vector<Cell_Change> changes(saved.size());
+            std::vector<Saved_Field> defs;
+            for (const ob::dao::Field& f : fields)
+                defs.push_back({f, f.type(), f.size(), f.allowsZeroLength()});
+            auto refill = [&](int r) {
+                at = r;
+                const ob::dao::StoredRow row = rs.storedRow();
+                const ob::dao::StoredValue& stored = row[sort.index()];
+                const bool sortChanged = !(stored.kind() == ob::dao::StoredValue::Kind::Integer && stored.integer() == r);
+                bool any = sortChanged;
+                for (size_t i = 0; i < saved.size(); ++i) {
+                    changes[i] = Change_Of(row, defs[i], *saved[i], cells, r);
+                    any = any || changes[i].changed;
+                }
+                if (!any)
+                    return;
+                rs.edit();
+                if (sortChanged)
+                    sort.setValue(r);
+                for (size_t i = 0; i < saved.size(); ++i)
+                    if (changes[i].changed)
+                        Store_Change(fields[i], *saved[i], cells, r, changes[i]);
+                rs.update();
+            };
             std::vector<char> done(size_t(cells.Rows()), 0);   // per grid row: stored
             if (rs.recordCount() > 0) {
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -194,8 +310,7 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
                     if (it == rowOfKey.constEnd() || done[size_t(it.value())])
                         continue;
                     done[size_t(it.value())] = 1;
-                    rs.edit();
-                    fill(it.value());
+                    refill(it.value());
                 }
             }
             for (int r : lines) {

@@ -6,8 +6,10 @@
 // The save of the changed level is timed with everything the program does
 // after it (the estimate's lines read anew and the main window's tree rebuilt
 // from them) and printed as "ratio_to_plain_sqlite" against plain SQLite doing
-// the same writes and the same re-read on a connection opened as the
-// program's is. The save of a level where nothing changed, and of a timber
+// the same writes, the same re-read on a connection opened as the program's
+// is, and the same tree work from the lines read (PlainTree.h: the nodes kept
+// when the lines give the same ones, made anew when their names changed, as
+// in the renamed save). The save of a level where nothing changed, and of a timber
 // list where nothing changed, is printed as "ratio_to_plain_check" against
 // plain code comparing the level's copy in memory with the cells and finding
 // that nothing differs (PlainLevelCheck.h); leaving such a level for the cover in the main window
@@ -33,6 +35,7 @@
 #include "../common/DetailScreen.h"
 #include "../common/OpenWindows.h"
 #include "../common/PlainSqlite.h"
+#include "../common/PlainTree.h"
 #include "../common/Ratio.h"
 
 #include <QApplication>
@@ -354,13 +357,17 @@ BENCHMARK(BM_StoreLevel_8000Lines)->Unit(benchmark::kMillisecond)->Iterations(3)
 // Plain SQLite doing what a save of the 8,000 changed lines amounts to, on a
 // connection opened as the program's: one prepared UPDATE of the same fields
 // of every line in one transaction, then the estimate's lines read anew in the
-// order the tree is built from. The floor a save can get near.
+// order the tree is built from, and the tree's nodes taken from them: made
+// anew where they changed, kept where they did not (Plain_Tree). The floor a
+// save can get near.
 struct PlainSave {
     sqlite3* db = nullptr;
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* lines = nullptr;
     std::vector<std::array<QByteArray, 4>> texts;
     std::vector<qint64> ids;
+    std::optional<benchsupport::Plain_Tree> tree;
+    bool treeMade = false;   // by the last run
 
     explicit PlainSave(Screen& s)
     {
@@ -377,12 +384,45 @@ struct PlainSave {
                              g.TextMatrix(r, S::Col_Tanni).toUtf8(), g.TextMatrix(r, S::Col_Bikou).toUtf8()});
             ids.push_back(g.TextMatrix(r, S::Col_ID).toLongLong());
         }
+        // The tree as the program's stands before the first save.
+        tree.emplace(lines);
+        readLines();
     }
     ~PlainSave()
     {
+        tree.reset();
         sqlite3_finalize(update);
         sqlite3_finalize(lines);
         plainsqlite::check(db, sqlite3_close(db), "close");
+    }
+
+    // Names of their own for every line, to be written by the next run.
+    void rename(int n)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i][0] = QStringLiteral("名称%1_%2").arg(i + 1).arg(n).toUtf8();
+    }
+
+    // The estimate's lines read anew and the tree's nodes taken from them;
+    // returns the rows read.
+    int readLines()
+    {
+        int rows = 0;
+        long long bytes = 0;
+        int rc;
+        tree->Begin();
+        while ((rc = sqlite3_step(lines)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0, m = sqlite3_column_count(lines); c < m; ++c)
+                bytes += sqlite3_column_bytes(lines, c);
+            tree->Add(lines);
+        }
+        if (rc != SQLITE_DONE)
+            plainsqlite::fail(db, rc, "read lines");
+        plainsqlite::check(db, sqlite3_reset(lines), "reset");
+        treeMade = tree->Finish();
+        benchmark::DoNotOptimize(bytes);
+        return rows;
     }
 
     // One save; returns the rows read back.
@@ -411,19 +451,7 @@ struct PlainSave {
                 plainsqlite::fail(db, SQLITE_ERROR, "update found no line");
         }
         plainsqlite::exec(db, "COMMIT");
-        int rows = 0;
-        long long bytes = 0;
-        int rc;
-        while ((rc = sqlite3_step(lines)) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0, m = sqlite3_column_count(lines); c < m; ++c)
-                bytes += sqlite3_column_bytes(lines, c);
-        }
-        if (rc != SQLITE_DONE)
-            plainsqlite::fail(db, rc, "read lines");
-        plainsqlite::check(db, sqlite3_reset(lines), "reset");
-        benchmark::DoNotOptimize(bytes);
-        return rows;
+        return readLines();
     }
 };
 
@@ -435,7 +463,11 @@ struct PlainSave {
 // not just stored. Before each of the program's saves the level is loaded
 // anew, untimed, as a user loads it before editing it (the plain save's
 // writes came from another connection).
-void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
+// The lines' amounts and notes change; with `renamed` their names too, so
+// that the 8,000 nodes of the tree are made anew, on both sides. Both sides
+// must have done the same to the tree: made it anew, or found its nodes
+// unchanged and kept it.
+void SaveChangedLevel(benchmark::State& state, bool renamed)
 {
     Screen& s = screen();
     ob::grid::FlexGrid& g = *s.w->vsFlexGrid1;
@@ -445,6 +477,8 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
         for (int r = 1; r <= 8000; ++r) {
             g.SetTextMatrix(r, S::Col_Kingaku, QString::number(1000 + n));
             g.SetTextMatrix(r, S::Col_Bikou, QStringLiteral("備考%1").arg(n));
+            if (renamed)
+                g.SetTextMatrix(r, S::Col_Meishou, QStringLiteral("名称%1 %2").arg(r).arg(n));
         }
     };
     auto load = [&] {
@@ -457,10 +491,12 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
         state.SkipWithError("the save failed");
     PlainSave plain(s);
     bench::Rounds rounds;
+    int rebuilt = 0;
     for (auto _ : state) {
         load();
         change();
         Modu1::Tree_Node_Keys.clear();
+        const quint64 treeBefore = s.tree->Revision();
         const auto t0 = Clock::now();
         const bool ok = s.w->UpDate_Sekisan2_TBL();
         const auto t1 = Clock::now();
@@ -469,25 +505,39 @@ void BM_SaveChangedLevel_8000Lines(benchmark::State& state)
             break;
         }
         // The rebuilt tree holds its two roots and a node per top-level line.
-        if (Modu1::Tree_Node_Keys.size() != 8002) {
+        if (Modu1::Tree_Node_Keys.size() != 8002 || s.tree->NodeCount() != 8002) {
             state.SkipWithError("the save did not rebuild the tree");
             break;
         }
+        const bool programMadeTree = s.tree->Revision() != treeBefore;
+        if (renamed)
+            plain.rename(n);
         const auto a0 = Clock::now();
         const int plainRows = plain.run(n);
         const auto a1 = Clock::now();
-        if (plainRows != 8000) {
-            state.SkipWithError("the plain read found other than 8,000 lines");
+        if (plainRows != 8000 || plain.tree->Node_Count() != 8002) {
+            state.SkipWithError("the plain read found other than 8,000 lines and 8,002 nodes");
             break;
         }
+        if (plain.treeMade != programMadeTree || programMadeTree != renamed) {
+            state.SkipWithError("the program and the plain save did not do the same to the tree");
+            break;
+        }
+        rebuilt += programMadeTree ? 1 : 0;
         rounds.Add(seconds(t0, t1), seconds(a0, a1));
         state.SetIterationTime(seconds(t0, t1));
     }
     load();
     state.counters["tree_nodes"] = double(Modu1::Tree_Node_Keys.size());
+    state.counters["tree_made_anew"] = rebuilt;
     rounds.Report(state, "plain_sqlite");
 }
+
+void BM_SaveChangedLevel_8000Lines(benchmark::State& state) { SaveChangedLevel(state, false); }
 BENCHMARK(BM_SaveChangedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_SaveRenamedLevel_8000Lines(benchmark::State& state) { SaveChangedLevel(state, true); }
+BENCHMARK(BM_SaveRenamedLevel_8000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The save of a level just loaded, where nothing changed: what leaving a
 // level that was only looked at costs. Against plain code finding the same

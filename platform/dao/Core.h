@@ -10,6 +10,7 @@
 #include <bit>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <unordered_map>
 
@@ -35,6 +36,12 @@ qint32 fieldLong(const FieldDef& f, const QVariant& stored);
 double fieldDouble(const FieldDef& f, const QVariant& stored);
 QString fieldText(const FieldDef& f, const QVariant& stored);
 ob::rt::Money fieldMoney(const FieldDef& f, const QVariant& stored);
+// The same of a value held in a recordset's rows.
+QVariant fieldValue(const FieldDef& f, const StoredValue& stored);
+qint32 fieldLong(const FieldDef& f, const StoredValue& stored);
+double fieldDouble(const FieldDef& f, const StoredValue& stored);
+QString fieldText(const FieldDef& f, const StoredValue& stored);
+ob::rt::Money fieldMoney(const FieldDef& f, const StoredValue& stored);
 QVariant fieldInput(const FieldDef& f, const QVariant& v);
 QVariant fieldDefault(const FieldDef& f);
 
@@ -85,6 +92,10 @@ struct DbCore {
     // Runs a statement with bound values; returns the number of changed rows.
     int run(const QString& sql, const std::vector<QVariant>& binds = {});
     int run(sqlite3_stmt* st, const std::vector<QVariant>& binds);
+    // The same with values of a recordset's rows, a text bound as UTF-8
+    // made in one buffer kept from run to run.
+    int run(sqlite3_stmt* st, const std::vector<const StoredValue*>& binds);
+    std::string boundUtf8;
     void exec(const QString& sql);     // schema changes: cached statements are dropped
     void control(const QString& sql);  // transaction statements
     // Raises an SQLite failure of this connection, noting when it ended the
@@ -139,10 +150,14 @@ struct DbCore {
     QHash<QString, Translation> translations;
 };
 
-// The values of a recordset's rows, one per column, held in blocks of rows:
-// a few allocations for a whole read instead of one per row, and a row's
-// values stay where they are while rows are added. The blocks hold 1, 2, 4,
-// ... 64 rows, then 64 each, so that a recordset of a few rows stays small.
+// The values of a recordset's rows, one typed value (StoredValue) per
+// column, held in blocks of rows: a few allocations for a whole read instead
+// of one per row, and a row's values stay where they are while rows are
+// added. The blocks hold 1, 2, 4, ... 64 rows, then 64 each, so that a
+// recordset of a few rows stays small. The characters of the texts lie in
+// chunks of the store's own, made as they fill: a text costs its UTF-16
+// characters and no allocation of its own. A value written over leaves its
+// old characters where they are until the store is cleared.
 // The recordsets that read the same rows share them: a row's values are
 // those stored whichever recordset holds it, as long as its generation says
 // they are (see RsCore::storedRows).
@@ -151,38 +166,42 @@ public:
     Row_Values() = default;
     Row_Values(const Row_Values&) = delete;
     Row_Values& operator=(const Row_Values&) = delete;
-    ~Row_Values() { clear(1); }
 
-    void clear(size_t width)
-    {
-        for (size_t n = 0; n < m_rows; ++n)
-            std::destroy_n(row(n), m_values);
-        m_blocks.clear();
-        m_rows = 0;
-        m_values = width;
-        m_width = std::max<size_t>(width, 1);
-    }
-    // Adds a row, its values made by make(first): each of the width values
-    // from first on constructed in place (make must not throw). Returns the
-    // row's number.
-    template <class Make>
-    size_t append(Make&& make)
-    {
-        size_t offset = 0;
-        const size_t block = blockOf(m_rows, offset);
-        if (block == m_blocks.size())
-            m_blocks.emplace_back(std::allocator<QVariant>().allocate(rowsIn(block) * m_width), Free{rowsIn(block) * m_width});
-        make(m_blocks[block].get() + offset * m_width);
-        return m_rows++;
-    }
+    // Lets every row go; the rows to come hold width values. The first
+    // block and chunk are kept for them when they fit.
+    void clear(size_t width);
+    // Adds a row of Null values; returns its number.
+    size_t appendRow();
     size_t rows() const { return m_rows; }
-    QVariant* row(size_t n) { return const_cast<QVariant*>(std::as_const(*this).row(n)); }
-    const QVariant* row(size_t n) const
+    StoredValue* row(size_t n) { return const_cast<StoredValue*>(std::as_const(*this).row(n)); }
+    const StoredValue* row(size_t n) const
     {
         size_t offset = 0;
         const size_t block = blockOf(n, offset);
         return m_blocks[block].get() + offset * m_width;
     }
+
+    // Values written into a value of this store.
+    static void setNull(StoredValue& v) { v.kind_ = StoredValue::Kind::Null; }
+    static void setInteger(StoredValue& v, qint64 x)
+    {
+        v.i_ = x;
+        v.kind_ = StoredValue::Kind::Integer;
+    }
+    static void setReal(StoredValue& v, double x)
+    {
+        v.d_ = x;
+        v.kind_ = StoredValue::Kind::Real;
+    }
+    void setText(StoredValue& v, QStringView text);
+    void setBytes(StoredValue& v, const char* p, size_t n);
+    // Column col of the statement's current row.
+    void setColumn(StoredValue& v, sqlite3_stmt* st, int col);
+    // A value as this layer converts it for a field (a qlonglong, a double,
+    // a QString, bytes or Null; Money as its scaled integer).
+    void setVariant(StoredValue& v, const QVariant& x);
+    // The value of another store (or of this one), its characters copied.
+    void setCopy(StoredValue& v, const StoredValue& from);
 
 private:
     static constexpr size_t Small_Blocks = 7;                        // 1 ... 64 rows
@@ -199,16 +218,23 @@ private:
         offset = (n - Small_Rows) % Block_Rows;
         return Small_Blocks + (n - Small_Rows) / Block_Rows;
     }
-    // Frees a block's storage; its values are destroyed by clear().
-    struct Free {
-        size_t count;
-        void operator()(QVariant* p) const { std::allocator<QVariant>().deallocate(p, count); }
-    };
+    // Room for n characters (of a text, or bytes in pairs) that stays where
+    // it is until the store is cleared; giveBack returns the end of the
+    // last room taken.
+    char16_t* room(size_t n);
+    void giveBack(size_t n) { m_used -= n; }
 
-    std::vector<std::unique_ptr<QVariant[], Free>> m_blocks;
+    struct Chunk {
+        std::unique_ptr<char16_t[]> chars;
+        size_t size = 0;
+    };
+    static constexpr size_t First_Chunk = 64, Largest_Chunk = 16384;   // characters
+
+    std::vector<std::unique_ptr<StoredValue[]>> m_blocks;
     size_t m_rows = 0;
-    size_t m_values = 0;   // per row
-    size_t m_width = 1;    // the place a row takes
+    size_t m_width = 1;    // values a row holds
+    std::vector<Chunk> m_chunks;   // the last one is being filled
+    size_t m_used = 0;             // characters of the last chunk taken
 };
 
 // A row of a recordset; its values are row number at of the store numbered
@@ -256,11 +282,11 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     std::shared_ptr<Row_Values> values = std::make_shared<Row_Values>();
     std::vector<std::shared_ptr<Row_Values>> taken;
     const std::shared_ptr<Row_Values>& storeOf(const Row& r) const { return r.store == 0 ? values : taken[r.store - 1]; }
-    QVariant* valuesOf(const Row& r) { return storeOf(r)->row(r.at); }
-    const QVariant* valuesOf(const Row& r) const { return storeOf(r)->row(r.at); }
-    // Appends a row's values to the own store, moved from first ... first +
-    // cols.size().
-    quint32 appendValues(QVariant* first);
+    StoredValue* valuesOf(const Row& r) { return storeOf(r)->row(r.at); }
+    const StoredValue* valuesOf(const Row& r) const { return storeOf(r)->row(r.at); }
+    // Appends a row to the own store, its values copied from first ...
+    // first + cols.size().
+    quint32 appendValues(const StoredValue* first);
     // Lets every row's values go and makes the own store an empty one of
     // rows of width values; a store other recordsets hold rows of stays
     // theirs.
@@ -276,9 +302,19 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     bool noMatch = false;
     Recordset::EditMode mode = Recordset::EditMode::None;
     std::vector<QVariant> defaults;  // of a new row, per column
-    std::vector<QVariant> buf;
+    // The row being edited or added: the values set (of an edited row, only
+    // those marked dirty), in a store of one row whose room is kept from
+    // one edit to the next.
+    Row_Values edited;
+    StoredValue* buf() { return edited.row(0); }
+    void resetBuffer()
+    {
+        edited.clear(cols.size());
+        edited.appendRow();
+    }
     std::vector<char> dirty;
-    std::vector<QVariant> binds;   // of the update being made
+    std::vector<const StoredValue*> binds;   // of the update being made
+    StoredValue keyBind;                     // the row's key among them
     QByteArray pattern;
     quint64 allValidAt = 0;
     qint64 newRowid = 0;
@@ -320,7 +356,7 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     // Returns false when the row no longer exists.
     bool refresh(Row& r);
     Row& current();
-    const QVariant& valueAt(int col);
+    const StoredValue& valueAt(int col);
     int findFrom(int start, int step, int col, const QVariant& v);
     QString rowSql() const;
     void afterOwnWrite(quint64 before);

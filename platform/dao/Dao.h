@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include <exception>
@@ -99,7 +100,55 @@ struct FieldDef {
 namespace detail {
 struct DbCore;
 struct RsCore;
+class Row_Values;
 }  // namespace detail
+
+// One value of a row as the database holds it, typed: Null, a whole number
+// (a Long or Integer field's, a Currency field's scaled integer), a double,
+// a text or bytes; 16 bytes, a text's characters held by the row storage it
+// lies in. Read in place through StoredRow, valid as long as that row is.
+class StoredValue {
+public:
+    enum class Kind : unsigned char { Null, Integer, Real, Text, Bytes };
+
+    StoredValue() : i_(0) {}
+    StoredValue(const StoredValue&) = delete;
+    StoredValue& operator=(const StoredValue&) = delete;
+
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    // The value of its kind: integer() of Integer, real() of Real, text()
+    // of Text, bytes() of Bytes.
+    qint64 integer() const { return i_; }
+    double real() const { return d_; }
+    QStringView text() const { return QStringView(static_cast<const char16_t*>(p_), qsizetype(size_)); }
+    QByteArray bytes() const;
+    // As the QVariant of the same value converts it.
+    qlonglong toLongLong() const { return kind_ == Kind::Integer ? i_ : toVariant().toLongLong(); }
+    double toDouble() const { return kind_ == Kind::Real ? d_ : toVariant().toDouble(); }
+    QString toString() const { return kind_ == Kind::Text ? text().toString() : toVariant().toString(); }
+    // The value as a QVariant: Null invalid, a whole number qlonglong, a
+    // double, a text QString, bytes QByteArray.
+    QVariant toVariant() const;
+    // The type of toVariant(): QMetaType::UnknownType for Null, LongLong,
+    // Double, QString or QByteArray.
+    int typeId() const;
+    friend bool operator==(const StoredValue& a, const QVariant& b) { return a.toVariant() == b; }
+    // The same stored value: both Null, or of one kind and equal (a double
+    // to the bit, so that -0 and 0 stay apart).
+    bool identical(const StoredValue& o) const;
+
+private:
+    friend class detail::Row_Values;
+    union {
+        qint64 i_;
+        double d_;
+        const void* p_;
+    };
+    quint32 size_ = 0;   // characters of a text, bytes of bytes
+    Kind kind_ = Kind::Null;
+};
+static_assert(sizeof(StoredValue) == 16);
 
 class Recordset;
 
@@ -108,6 +157,8 @@ public:
     QString name() const;
     FieldType type() const;
     int size() const;
+    // Whether the field takes an empty text (Text and Memo fields).
+    bool allowsZeroLength() const;
     QVariant value() const;
     bool isNull() const;
     qint32 toLong() const;      // Null gives 0
@@ -130,8 +181,8 @@ private:
 };
 
 // The values of a recordset's current row, read in place without a copy:
-// each as the database holds it, which is what Field::value() gives except
-// for a Currency field, held as its scaled integer (qlonglong) and not as
+// each as the database holds it (StoredValue), which is what Field::value()
+// gives except for a Currency field, held as its scaled integer and not as
 // Money; while a row is edited or added, the values set and not yet updated.
 // Taking it checks once what reading a field checks every time: an open
 // recordset, and (unless a row is being added) a current row not deleted,
@@ -140,7 +191,7 @@ private:
 class StoredRow {
 public:
     // index: a field of the recordset (Field::index()).
-    const QVariant& operator[](int index) const
+    const StoredValue& operator[](int index) const
     {
         return changed_ && changed_[index] ? set_[index] : row_[index];
     }
@@ -154,9 +205,9 @@ public:
 
 private:
     friend class Recordset;
-    StoredRow(const QVariant* row, const QVariant* set, const char* changed) : row_(row), set_(set), changed_(changed) {}
-    const QVariant* row_;
-    const QVariant* set_;
+    StoredRow(const StoredValue* row, const StoredValue* set, const char* changed) : row_(row), set_(set), changed_(changed) {}
+    const StoredValue* row_;
+    const StoredValue* set_;
     const char* changed_;
 };
 

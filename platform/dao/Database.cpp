@@ -1,5 +1,7 @@
 #include "dao/Core.h"
 
+#include <QStringEncoder>
+
 #include "runtime/errors.h"
 #include "runtime/faultpoint.h"
 
@@ -178,6 +180,53 @@ int DbCore::run(sqlite3_stmt* st, const std::vector<QVariant>& binds)
     StmtUse use{st};  // resets the statement before the texts are let go
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(db, st, int(i) + 1, binds[i], &texts);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return sqlite3_changes(db);
+}
+
+int DbCore::run(sqlite3_stmt* st, const std::vector<const StoredValue*>& binds)
+{
+    if (lost)
+        throw *lost;
+    ++writes;
+    StmtUse use{st};  // resets the statement before the texts are written over
+    // Every text of the row in one buffer, made large enough first, so that
+    // no text moves once bound.
+    size_t room = 0;
+    for (const StoredValue* v : binds)
+        if (v->kind() == StoredValue::Kind::Text)
+            room += size_t(v->text().size()) * 3;
+    if (boundUtf8.size() < room)
+        boundUtf8.resize(room);
+    char* out = boundUtf8.data();
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const StoredValue& v = *binds[i];
+        const int index = int(i) + 1;
+        int rc = SQLITE_OK;
+        switch (v.kind()) {
+        case StoredValue::Kind::Null: rc = sqlite3_bind_null(st, index); break;
+        case StoredValue::Kind::Integer: rc = sqlite3_bind_int64(st, index, v.integer()); break;
+        case StoredValue::Kind::Real: rc = sqlite3_bind_double(st, index, v.real()); break;
+        case StoredValue::Kind::Text: {
+            char* end = utf8.appendToBuffer(out, v.text());
+            rc = sqlite3_bind_text(st, index, out, int(end - out), SQLITE_STATIC);
+            out = end;
+            break;
+        }
+        case StoredValue::Kind::Bytes: {
+            const QByteArray b = v.bytes();
+            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            raiseSqlite(db, rc);
+    }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

@@ -232,12 +232,275 @@ QVariant fieldInput(const FieldDef& f, const QVariant& v)
 
 QVariant fieldDefault(const FieldDef& f) { return defaultOf(f); }
 
+// The same readings of a value held in a recordset's rows: the common kinds
+// read in place, any other through the QVariant of the value, so that both
+// give the same.
+namespace {
+qint64 storedInt(const StoredValue& v)
+{
+    switch (v.kind()) {
+    case StoredValue::Kind::Integer: return v.integer();
+    case StoredValue::Kind::Null: return 0;
+    default: return v.toLongLong();
+    }
+}
+double storedDouble(const StoredValue& v)
+{
+    switch (v.kind()) {
+    case StoredValue::Kind::Real: return v.real();
+    case StoredValue::Kind::Integer: return double(v.integer());
+    case StoredValue::Kind::Null: return 0;
+    default: return v.toDouble();
+    }
+}
+qint64 storedWhole(const StoredValue& v)
+{
+    if (v.kind() == StoredValue::Kind::Real && !(std::fabs(v.real()) < 9.2e18))
+        longOverflow();
+    return storedInt(v);
+}
+}  // namespace
+
+QVariant fieldValue(const FieldDef& f, const StoredValue& stored)
+{
+    if (f.type == FieldType::Currency && !stored.isNull())
+        return QVariant::fromValue(ob::rt::Money::fromScaled(storedInt(stored)));
+    return stored.toVariant();
+}
+
+qint32 fieldLong(const FieldDef& f, const StoredValue& stored)
+{
+    if (f.type == FieldType::Currency)
+        return longOf(qint64(std::nearbyint(double(storedWhole(stored)) / 10000.0)));
+    return longOf(storedWhole(stored));
+}
+
+double fieldDouble(const FieldDef& f, const StoredValue& stored)
+{
+    return f.type == FieldType::Currency ? double(storedInt(stored)) / 10000.0 : storedDouble(stored);
+}
+
+ob::rt::Money fieldMoney(const FieldDef& f, const StoredValue& stored)
+{
+    if (f.type == FieldType::Currency)
+        return ob::rt::Money::fromScaled(storedInt(stored));
+    return stored.isNull() ? ob::rt::Money() : ob::rt::Money::fromDouble(storedDouble(stored));
+}
+
+QString fieldText(const FieldDef& f, const StoredValue& stored)
+{
+    switch (stored.kind()) {
+    case StoredValue::Kind::Null: return QString();
+    case StoredValue::Kind::Text: return stored.text().toString();
+    default:
+        return f.type == FieldType::Currency ? ob::rt::Money::fromScaled(storedInt(stored)).toString()
+                                             : stored.toVariant().toString();
+    }
+}
+
+// ---- Row storage ----------------------------------------------------------
+
+void Row_Values::clear(size_t width)
+{
+    const size_t w = std::max<size_t>(width, 1);
+    if (w != m_width || m_blocks.empty())
+        m_blocks.clear();
+    else
+        m_blocks.resize(1);
+    m_width = w;
+    m_rows = 0;
+    if (m_chunks.size() > 1)
+        m_chunks.resize(1);
+    m_used = 0;
+}
+
+size_t Row_Values::appendRow()
+{
+    size_t offset = 0;
+    const size_t block = blockOf(m_rows, offset);
+    if (block == m_blocks.size())
+        m_blocks.push_back(std::make_unique<StoredValue[]>(rowsIn(block) * m_width));
+    else   // a block kept by clear(): the row's values are written anew
+        for (size_t i = 0; i < m_width; ++i)
+            setNull(m_blocks[block][offset * m_width + i]);
+    return m_rows++;
+}
+
+char16_t* Row_Values::room(size_t n)
+{
+    if (m_chunks.empty() || m_chunks.back().size - m_used < n) {
+        const size_t last = m_chunks.empty() ? First_Chunk / 2 : m_chunks.back().size;
+        const size_t size = std::max(n, std::min(last * 2, Largest_Chunk));
+        // A kept chunk that is too small for the text is let go.
+        if (m_chunks.size() == 1 && m_used == 0)
+            m_chunks.clear();
+        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char16_t[]>(size), size});
+        m_used = 0;
+    }
+    char16_t* p = m_chunks.back().chars.get() + m_used;
+    m_used += n;
+    return p;
+}
+
+void Row_Values::setText(StoredValue& v, QStringView text)
+{
+    const size_t n = size_t(text.size());
+    char16_t* p = n ? room(n) : nullptr;
+    if (n)
+        std::memcpy(p, text.utf16(), n * sizeof(char16_t));
+    v.p_ = p;
+    v.size_ = quint32(n);
+    v.kind_ = StoredValue::Kind::Text;
+}
+
+void Row_Values::setBytes(StoredValue& v, const char* bytes, size_t n)
+{
+    char16_t* p = n ? room((n + 1) / 2) : nullptr;
+    if (n)
+        std::memcpy(p, bytes, n);
+    v.p_ = p;
+    v.size_ = quint32(n);
+    v.kind_ = StoredValue::Kind::Bytes;
+}
+
+namespace {
+// Well-formed UTF-8 decoded into out, as QString::fromUtf8 decodes it;
+// false at anything else (a bad or overlong sequence, a surrogate, a
+// noncharacter, a byte order mark first, which fromUtf8 drops), which the
+// caller leaves to fromUtf8.
+bool plainUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written)
+{
+    const unsigned char* const end = p + n;
+    char16_t* o = out;
+    const auto follows = [&](size_t k) {
+        if (size_t(end - p) < k + 1)
+            return false;
+        for (size_t i = 1; i <= k; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return false;
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c < 0xE0 && follows(1)) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && follows(2)) {
+            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+                return false;
+            *o++ = char16_t(u);
+            p += 3;
+        } else if (c >= 0xF0 && c < 0xF5 && follows(3)) {
+            const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
+                return false;
+            *o++ = char16_t(0xD7C0 + (u >> 10));
+            *o++ = char16_t(0xDC00 | (u & 0x3FF));
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    written = size_t(o - out);
+    return true;
+}
+}  // namespace
+
+void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
+{
+    // The column's value read once: the readers of a value take no lock of
+    // the connection, as each sqlite3_column_ call does. The value is read
+    // here, on the connection's own thread, while the row is current.
+    sqlite3_value* x = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(x)) {
+    case SQLITE_INTEGER: setInteger(v, sqlite3_value_int64(x)); return;
+    case SQLITE_FLOAT: setReal(v, sqlite3_value_double(x)); return;
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
+        const size_t bytes = size_t(sqlite3_value_bytes(x));
+        // As QString::fromUtf8 reads it. A text takes at most as many
+        // characters as it has bytes; the room left over is given back.
+        char16_t* out = bytes ? room(bytes) : nullptr;
+        size_t n = 0;
+        if (bytes) {
+            if (!plainUtf8(reinterpret_cast<const unsigned char*>(p), bytes, out, n)) {
+                const QString read = QString::fromUtf8(p, qsizetype(bytes));
+                n = std::min(size_t(read.size()), bytes);
+                std::memcpy(out, read.utf16(), n * sizeof(char16_t));
+            }
+            giveBack(bytes - n);
+        }
+        v.p_ = out;
+        v.size_ = quint32(n);
+        v.kind_ = StoredValue::Kind::Text;
+        return;
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_value_blob(x);
+        setBytes(v, static_cast<const char*>(p), size_t(sqlite3_value_bytes(x)));
+        return;
+    }
+    default: setNull(v); return;
+    }
+}
+
+void Row_Values::setVariant(StoredValue& v, const QVariant& x)
+{
+    if (!x.isValid() || x.isNull())
+        return setNull(v);
+    if (isMoney(x))
+        return setInteger(v, x.value<ob::rt::Money>().scaled());
+    if (integral(x))
+        return setInteger(v, asInt(x));
+    switch (x.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return setReal(v, x.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = x.toByteArray();
+        return setBytes(v, b.constData(), size_t(b.size()));
+    }
+    case QMetaType::QString: return setText(v, *stringIn(x));
+    default: return setText(v, x.toString());
+    }
+}
+
+void Row_Values::setCopy(StoredValue& v, const StoredValue& from)
+{
+    switch (from.kind()) {
+    case StoredValue::Kind::Text: return setText(v, from.text());
+    case StoredValue::Kind::Bytes: return setBytes(v, static_cast<const char*>(from.p_), from.size_);
+    default:
+        v.i_ = from.i_;
+        v.kind_ = from.kind_;
+        return;
+    }
+}
+
 namespace {
 
-bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
+bool sameValue(const FieldDef& f, const StoredValue& stored, const QVariant& v)
 {
-    if (!a.isValid() || a.isNull() || !v.isValid() || v.isNull())
+    if (stored.isNull() || !v.isValid() || v.isNull())
         return false;
+    if (stored.kind() == StoredValue::Kind::Text && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
+        if (const QString* s = stringIn(v))
+            return stored.text() == *s;
+        return stored.text() == v.toString();
+    }
+    if (stored.kind() == StoredValue::Kind::Integer && f.type == FieldType::Currency) {
+        try {
+            return stored.integer() == scaledOf(f, v);
+        } catch (const DaoError&) {
+            return false;
+        }
+    }
+    const QVariant a = stored.toVariant();
     if (f.type == FieldType::Text || f.type == FieldType::Memo || a.typeId() == QMetaType::QString)
         return a.toString() == v.toString();
     if (f.type == FieldType::Currency) {
@@ -254,34 +517,6 @@ bool sameValue(const FieldDef& f, const QVariant& a, const QVariant& v)
     bool ok = true;
     const double d = numeric(v) ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
     return ok && a.toDouble() == d;
-}
-
-// The same stored value: both Null, or of one type and equal (a double to
-// the bit, so that -0 and 0 stay apart). Both are values as this layer holds
-// them (read from the file or converted for a field): Null is the invalid
-// variant; any other kind of value counts as different.
-bool identical(const QVariant& a, const QVariant& b)
-{
-    const bool an = !a.isValid(), bn = !b.isValid();
-    if (an || bn)
-        return an && bn;
-    const int type = a.typeId();
-    if (type != b.typeId())
-        return false;
-    switch (type) {
-    case QMetaType::LongLong:
-        return asInt(a) == asInt(b);
-    case QMetaType::Double: {
-        const double x = asDouble(a), y = asDouble(b);
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case QMetaType::QString:
-        return *stringIn(a) == *stringIn(b);
-    case QMetaType::QByteArray:
-        return a.toByteArray() == b.toByteArray();
-    default:
-        return false;
-    }
 }
 
 // Marks of reads, unique in the process: a read of a database opened anew
@@ -380,10 +615,10 @@ void RsCore::load()
             r.store = take(*it->store);
             r.at = quint32(it->at);
         } else {
-            r.at = quint32(values->append([&](QVariant* v) {
-                for (int i = 0; i < n; ++i)
-                    new (v + i) QVariant(columnValue(st, i + first));
-            }));
+            r.at = quint32(values->appendRow());
+            StoredValue* v = values->row(r.at);
+            for (int i = 0; i < n; ++i)
+                values->setColumn(v[i], st, i + first);
         }
         r.stamp = g;
         rows.push_back(r);
@@ -443,9 +678,10 @@ bool RsCore::refresh(Row& r)
     sqlite3_bind_int64(st, 1, r.rowid);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        QVariant* v = valuesOf(r);
+        Row_Values& store = *storeOf(r);
+        StoredValue* v = store.row(r.at);
         for (int i = 0; i < int(cols.size()); ++i)
-            v[i] = columnValue(st, i + 1);
+            store.setColumn(v[i], st, i + 1);
         r.stamp = gen();
         return true;
     }
@@ -469,11 +705,11 @@ Row& RsCore::current()
     return r;
 }
 
-const QVariant& RsCore::valueAt(int col)
+const StoredValue& RsCore::valueAt(int col)
 {
     ensureOpen();
     if (mode == Recordset::EditMode::AddNew || (mode == Recordset::EditMode::Edit && dirty[size_t(col)]))
-        return buf[size_t(col)];
+        return buf()[col];
     return valuesOf(current())[col];
 }
 
@@ -513,9 +749,13 @@ sqlite3_stmt* RsCore::statement(Cached& c)
     return c.st;
 }
 
-quint32 RsCore::appendValues(QVariant* first)
+quint32 RsCore::appendValues(const StoredValue* first)
 {
-    return quint32(values->append([&](QVariant* v) { std::uninitialized_move_n(first, cols.size(), v); }));
+    const size_t at = values->appendRow();
+    StoredValue* v = values->row(at);
+    for (size_t i = 0; i < cols.size(); ++i)
+        values->setCopy(v[i], first[i]);
+    return quint32(at);
 }
 
 void RsCore::resetValues(size_t width)
@@ -549,8 +789,12 @@ void RsCore::copyFewTaken()
         if (r.store == 0)
             continue;
         if (number[r.store] == 0) {
-            const QVariant* from = taken[r.store - 1]->row(r.at);
-            r.at = quint32(values->append([&](QVariant* v) { std::uninitialized_copy_n(from, n, v); }));
+            const StoredValue* from = taken[r.store - 1]->row(r.at);
+            const size_t at = values->appendRow();
+            StoredValue* v = values->row(at);
+            for (size_t i = 0; i < n; ++i)
+                values->setCopy(v[i], from[i]);
+            r.at = quint32(at);
         }
         r.store = number[r.store];
     }
@@ -577,6 +821,49 @@ void RsCore::afterOwnWrite(quint64 before)
 }  // namespace detail
 
 using namespace detail;
+
+QByteArray StoredValue::bytes() const
+{
+    return kind_ == Kind::Bytes ? QByteArray(static_cast<const char*>(p_), qsizetype(size_)) : QByteArray();
+}
+
+QVariant StoredValue::toVariant() const
+{
+    switch (kind_) {
+    case Kind::Null: return QVariant();
+    case Kind::Integer: return QVariant(qlonglong(i_));
+    case Kind::Real: return QVariant(d_);
+    case Kind::Text: return QVariant(text().toString());
+    case Kind::Bytes: return QVariant(bytes());
+    }
+    return QVariant();
+}
+
+int StoredValue::typeId() const
+{
+    switch (kind_) {
+    case Kind::Null: return QMetaType::UnknownType;
+    case Kind::Integer: return QMetaType::LongLong;
+    case Kind::Real: return QMetaType::Double;
+    case Kind::Text: return QMetaType::QString;
+    case Kind::Bytes: return QMetaType::QByteArray;
+    }
+    return QMetaType::UnknownType;
+}
+
+bool StoredValue::identical(const StoredValue& o) const
+{
+    if (kind_ != o.kind_)
+        return false;
+    switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Integer:
+    case Kind::Real: return i_ == o.i_;   // a double to the bit
+    case Kind::Text: return text() == o.text();
+    case Kind::Bytes: return size_ == o.size_ && (size_ == 0 || std::memcmp(p_, o.p_, size_) == 0);
+    }
+    return false;
+}
 
 RsCore& Recordset::core() const
 {
@@ -786,12 +1073,14 @@ void Recordset::addNew()
         for (const FieldDef& f : c.cols)
             c.defaults.push_back(defaultOf(f));
     }
-    c.buf = c.defaults;
+    c.resetBuffer();
+    for (size_t i = 0; i < c.cols.size(); ++i)
+        c.edited.setVariant(c.buf()[i], c.defaults[i]);
     c.dirty.assign(c.cols.size(), 0);
     c.newRowid = 0;
     if (c.pkCol >= 0) {
         c.newRowid = reserveCounter(*c.db, c.q.base, c.baseKey);
-        c.buf[size_t(c.pkCol)] = QVariant(qlonglong(c.newRowid));
+        Row_Values::setInteger(c.buf()[c.pkCol], c.newRowid);
     }
     c.mode = EditMode::AddNew;
 }
@@ -802,7 +1091,7 @@ void Recordset::edit()
     needUpdatable(c);
     c.current();
     // The buffer holds the fields set; the others are read from the row.
-    c.buf.resize(c.cols.size());
+    c.resetBuffer();
     c.dirty.assign(c.cols.size(), 0);
     c.mode = EditMode::Edit;
 }
@@ -820,9 +1109,9 @@ void Recordset::update()
         if (!c.dirty[i])
             continue;
         const FieldDef& f = c.cols[i];
-        const QVariant& v = c.buf[i];
-        if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength && v.isValid()
-            && v.toString().isEmpty())
+        const StoredValue& v = c.buf()[i];
+        if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength
+            && (v.kind() == StoredValue::Kind::Text ? v.text().isEmpty() : !v.isNull() && v.toString().isEmpty()))
             raise(err::ZeroLength, QStringLiteral("フィールド '%1' に長さ 0 の文字列は使用できません。").arg(f.name));
     }
     // An edited row writes only the fields whose value differs from the one
@@ -832,7 +1121,7 @@ void Recordset::update()
         edited = &c.current();
         bool any = false;
         for (size_t i = 0; i < c.cols.size(); ++i) {
-            if (c.dirty[i] && identical(c.valuesOf(*edited)[i], c.buf[i]))
+            if (c.dirty[i] && c.valuesOf(*edited)[i].identical(c.buf()[i]))
                 c.dirty[i] = 0;
             any = any || c.dirty[i];
         }
@@ -842,7 +1131,7 @@ void Recordset::update()
         }
     }
     // Kept by the recordset from one update to the next.
-    std::vector<QVariant>& binds = c.binds;
+    std::vector<const StoredValue*>& binds = c.binds;
     binds.clear();
     QByteArray& pattern = c.pattern;
     pattern.fill('0', qsizetype(c.cols.size()));
@@ -850,7 +1139,7 @@ void Recordset::update()
         if (!c.dirty[i])
             continue;
         pattern[qsizetype(i)] = '1';
-        binds.push_back(c.buf[i]);
+        binds.push_back(&c.buf()[i]);
     }
     auto names = [&] {
         QStringList out;
@@ -865,7 +1154,8 @@ void Recordset::update()
     if (c.mode == EditMode::AddNew) {
         if (c.newRowid) {
             pattern.append('k');
-            binds.insert(binds.begin(), QVariant(qlonglong(c.newRowid)));
+            Row_Values::setInteger(c.keyBind, c.newRowid);
+            binds.insert(binds.begin(), &c.keyBind);
         }
         RsCore::Cached& cached = c.insertSql[pattern];
         QString& sql = cached.sql;
@@ -888,9 +1178,9 @@ void Recordset::update()
         // The stored row is the buffer: defaults and the values set.
         Row r;
         r.rowid = c.newRowid ? c.newRowid : sqlite3_last_insert_rowid(db.db);
-        r.at = c.appendValues(c.buf.data());
+        r.at = c.appendValues(c.buf());
         if (c.pkCol >= 0)
-            c.valuesOf(r)[c.pkCol] = QVariant(qlonglong(r.rowid));
+            Row_Values::setInteger(c.valuesOf(r)[c.pkCol], r.rowid);
         r.stamp = c.gen();
         c.rows.push_back(std::move(r));
         ++c.live;
@@ -909,7 +1199,8 @@ void Recordset::update()
             sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(table(), sets.join(u", ")).arg(cols.size() + 1);
     }
-    binds.push_back(QVariant(qlonglong(r.rowid)));
+    Row_Values::setInteger(c.keyBind, r.rowid);
+    binds.push_back(&c.keyBind);
     const int changed = db.run(c.statement(cached), binds);
     c.bumpGen();
     c.afterOwnWrite(before);
@@ -918,10 +1209,11 @@ void Recordset::update()
         --c.live;
         raise(err::RecordDeleted, QStringLiteral("レコードは削除されています。"));
     }
-    QVariant* stored = c.valuesOf(r);
+    Row_Values& store = *c.storeOf(r);
+    StoredValue* stored = store.row(r.at);
     for (size_t i = 0; i < c.cols.size(); ++i)
         if (c.dirty[i])
-            stored[i] = c.buf[i];
+            store.setCopy(stored[i], c.buf()[i]);
     r.stamp = c.gen();
 }
 
@@ -967,9 +1259,9 @@ StoredRow Recordset::storedRow() const
     RsCore& c = core();
     switch (c.mode) {
     case EditMode::AddNew:
-        return StoredRow(c.buf.data(), nullptr, nullptr);
+        return StoredRow(c.buf(), nullptr, nullptr);
     case EditMode::Edit:
-        return StoredRow(c.valuesOf(c.current()), c.buf.data(), c.dirty.data());
+        return StoredRow(c.valuesOf(c.current()), c.buf(), c.dirty.data());
     case EditMode::None:
         break;
     }
@@ -979,6 +1271,7 @@ StoredRow Recordset::storedRow() const
 QString Field::name() const { return rs_->cols[size_t(col_)].name; }
 FieldType Field::type() const { return rs_->cols[size_t(col_)].type; }
 int Field::size() const { return rs_->cols[size_t(col_)].size; }
+bool Field::allowsZeroLength() const { return rs_->cols[size_t(col_)].allowZeroLength; }
 QVariant Field::value() const { return fieldValue(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
 bool Field::isNull() const { return rs_->valueAt(col_).isNull(); }
 qint32 Field::toLong() const { return fieldLong(rs_->cols[size_t(col_)], rs_->valueAt(col_)); }
@@ -1013,9 +1306,9 @@ void Field::setValue(const QVariant& v)
     if (const QString* text = stringIn(v); text && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
         if (f.type == FieldType::Text && text->size() > f.size)
             raise(err::FieldTooSmall, QStringLiteral("フィールド '%1' が小さすぎます。").arg(f.name));
-        c.buf[size_t(col_)] = v;
+        c.edited.setText(c.buf()[col_], *text);
     } else {
-        c.buf[size_t(col_)] = fieldInput(f, v);
+        c.edited.setVariant(c.buf()[col_], fieldInput(f, v));
     }
     c.dirty[size_t(col_)] = 1;
 }
@@ -1026,7 +1319,7 @@ void Field::setMoney(ob::rt::Money m)
     if (settable(c, col_).type != FieldType::Currency)
         return setValue(QVariant::fromValue(m));
     // A Currency field stores the scaled integer as it is.
-    c.buf[size_t(col_)] = QVariant(qlonglong(m.scaled()));
+    Row_Values::setInteger(c.buf()[col_], m.scaled());
     c.dirty[size_t(col_)] = 1;
 }
 

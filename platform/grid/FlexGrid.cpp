@@ -415,6 +415,12 @@ void FlexGrid::SetTextMatrix(int r, int c, const QString& text)
     scheduleRepaint();
 }
 
+void FlexGrid::SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts)
+{
+    m_data.setRowTexts(r, cols, texts);
+    scheduleRepaint();
+}
+
 double FlexGrid::ValueMatrix(int r, int c) const { return cellValue(m_data.text(r, c)); }
 
 QString FlexGrid::DisplayText(int r, int c) const

@@ -58,6 +58,9 @@ public:
     // Changes at every write to the grid's cells or rows.
     quint64 DataStamp() const { return m_data.stamp(); }
     void SetTextMatrix(int r, int c, const QString& text);
+    // A row's texts written at once (GridData::setRowTexts): for filling
+    // many rows from stored data.
+    void SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts);
     double ValueMatrix(int r, int c) const;
     // The current cell's text; setting it fills the selection when FillStyle is Repeat.
     QString Text() const { return TextMatrix(m_row, m_col); }

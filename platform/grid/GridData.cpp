@@ -56,11 +56,18 @@ void GridData::SetRows(int n)
     touch();
     n = std::max(n, 0);
     const size_t before = m_rows.size();
-    m_rows.resize(size_t(n));
-    // A grid cut down to a fraction of its rows gives their room back.
+    // A grid cut down to a fraction of its rows gives their room back: the
+    // rows kept move into a new pool and the old one goes whole, so that
+    // the rows cut only let their texts go and give nothing back one by one.
     if (before >= 1024 && size_t(n) * 4 < before) {
+        for (size_t r = size_t(n); r < before; ++r)
+            if (Row* cut = m_rows[r].release())
+                std::destroy(cut->text.begin(), cut->text.end());   // its room goes with the pool
+        m_rows.resize(size_t(n));
         m_rows.shrink_to_fit();
         Repack();
+    } else {
+        m_rows.resize(size_t(n));
     }
     if (Rows() == 1 && Cols() == 1) {
         m_rows[0].reset();
@@ -173,6 +180,40 @@ void GridData::setText(int r, int c, const QString& t)
     if (v.size() <= size_t(c))
         v.resize(size_t(c) + 1);   // within its room: no cell moves
     v[size_t(c)] = t;
+}
+
+void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts)
+{
+    touch();
+    if (r < 0 || r >= Rows())
+        return;
+    const size_t n = std::min(cols.size(), texts.size());
+    size_t end = 0;   // behind the last column that gets a text
+    for (size_t i = 0; i < n; ++i)
+        if (!texts[i].isEmpty() && cols[i] >= 0 && cols[i] < Cols())
+            end = std::max(end, size_t(cols[i]) + 1);
+    Row* p = m_rows[size_t(r)].get();
+    if (end == 0 && !p)
+        return;
+    std::pmr::vector<QString>* v = nullptr;
+    if (end > 0) {
+        v = &row(r).text;
+        if (v->capacity() < end) {
+            const Row* above = rowAbove(r);
+            v->reserve(std::max(end, v->empty() ? (above ? above->text.size() : 0) : m_cols.size()));
+        }
+        if (v->size() < end)
+            v->resize(end);
+    } else {
+        v = &p->text;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const int c = cols[i];
+        if (c < 0 || c >= Cols() || size_t(c) >= v->size())
+            continue;   // outside the grid, or an empty text behind the row's cells
+        (*v)[size_t(c)] = std::move(texts[i]);
+        texts[i] = QString();
+    }
 }
 
 CellExtra GridData::extra(int r, int c) const

@@ -71,6 +71,11 @@ public:
     // written.
     const QString& textRef(int r, int c) const;
     void setText(int r, int c, const QString& t);
+    // The texts of one row's cells written at once, texts[i] into column
+    // cols[i] (taken from texts, which are left empty): the same cells as
+    // setText of each, in one pass that makes the row's room once. An empty
+    // text clears its cell; a column outside the grid is left alone.
+    void setRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts);
     CellExtra extra(int r, int c) const;
     Check check(int r, int c) const { return extra(r, c).check; }
     void setCheck(int r, int c, Check v);

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Answers.h"
+#include "CupsLibrary.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -140,26 +141,31 @@ Connection::Connection()
         timedOut_ = true;
         return;
     }
+    // A machine without the spooler's library has no spooler to print on.
+    if (!Cups_Available()) {
+        absent_ = true;
+        return;
+    }
     const int msec = int(std::lround(AnswerWaitSeconds() * 1000));
     int cancel = 0;
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, &cancel);
+    http_ = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, msec, &cancel);
     if (!http_) {
         // A spooler's socket that refuses: its daemon has stopped or died.
         // No socket at all (or only the network's default address): none is
         // installed on this machine.
-        const QString server = QString::fromUtf8(cupsServer());
+        const QString server = QString::fromUtf8(Cups().cupsServer());
         absent_ = !server.startsWith(QLatin1Char('/')) || !QFileInfo::exists(server);
         if (!absent_)
             NoteTrouble(Trouble::NotRunning);
         return;
     }
-    httpSetTimeout(http_, AnswerWaitSeconds(), &Connection::onTimeout, this);
+    Cups().httpSetTimeout(http_, AnswerWaitSeconds(), &Connection::onTimeout, this);
 }
 
 Connection::~Connection()
 {
     if (http_)
-        httpClose(http_);
+        Cups().httpClose(http_);
 }
 
 int Connection::onTimeout(http_t*, void* self)
@@ -178,14 +184,14 @@ void Connection::noteFailure(const QString& queue) const
         NoteTrouble(Trouble::NotAnswering, QString(), queue);
         return;
     }
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status = Cups().cupsLastError();
     // The library's own codes for a connection that failed or broke.
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL ||
-        httpError(http_) != 0) {
+        Cups().httpError(http_) != 0) {
         NoteTrouble(Trouble::NotRunning, QString(), queue);
         return;
     }
-    NoteTrouble(Trouble::Refused, QString::fromUtf8(cupsLastErrorString()), queue);
+    NoteTrouble(Trouble::Refused, QString::fromUtf8(Cups().cupsLastErrorString()), queue);
 }
 
 } // namespace ob::spooler

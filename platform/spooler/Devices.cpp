@@ -4,7 +4,7 @@
 #include "Connection.h"
 #include "Papers.h"
 
-#include <cups/cups.h>
+#include "CupsLibrary.h"
 
 #include <memory>
 
@@ -26,19 +26,23 @@ struct DestList {
             answered = connection.absent();
             return;
         }
-        count = cupsGetDests2(connection.http(), &dests);
+        count = Cups().cupsGetDests2(connection.http(), &dests);
         // No queue is an answer too: "none" (or no error at all).
-        const ipp_status_t status = cupsLastError();
+        const ipp_status_t status = Cups().cupsLastError();
         answered = count > 0 || (!connection.timedOut() && (status <= IPP_STATUS_OK_CONFLICTING ||
                                                             status == IPP_STATUS_ERROR_NOT_FOUND));
         if (!answered) {
             connection.noteFailure();
-            cupsFreeDests(count, dests);
+            Cups().cupsFreeDests(count, dests);
             dests = nullptr;
             count = 0;
         }
     }
-    ~DestList() { cupsFreeDests(count, dests); }
+    ~DestList()
+    {
+        if (dests)
+            Cups().cupsFreeDests(count, dests);
+    }
     DestList(const DestList&) = delete;
     DestList& operator=(const DestList&) = delete;
 };
@@ -46,11 +50,11 @@ struct DestList {
 struct DestInfo {
     cups_dinfo_t* info = nullptr;
     http_t* http = nullptr;
-    DestInfo(http_t* connection, cups_dest_t* dest) : http(connection) { info = cupsCopyDestInfo(http, dest); }
+    DestInfo(http_t* connection, cups_dest_t* dest) : http(connection) { info = Cups().cupsCopyDestInfo(http, dest); }
     ~DestInfo()
     {
         if (info)
-            cupsFreeDestInfo(info);
+            Cups().cupsFreeDestInfo(info);
     }
     DestInfo(const DestInfo&) = delete;
     DestInfo& operator=(const DestInfo&) = delete;
@@ -58,7 +62,7 @@ struct DestInfo {
 
 QString option(const cups_dest_t* dest, const char* name)
 {
-    const char* v = cupsGetOption(name, dest->num_options, dest->options);
+    const char* v = Cups().cupsGetOption(name, dest->num_options, dest->options);
     return v ? QString::fromUtf8(v) : QString();
 }
 
@@ -75,10 +79,10 @@ QList<PaperEntry> standardPapers()
 
 void readPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 {
-    const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count = Cups().cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t media{};
-        if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &media))
+        if (!Cups().cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &media))
             continue;
         // The spooler measures in hundredths of a millimetre.
         const QSize tenths((media.width + 5) / 10, (media.length + 5) / 10);
@@ -90,7 +94,7 @@ void readPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
                                       media.bottom / 100.0)});
     }
     cups_size_t def{};
-    if (cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def))
+    if (Cups().cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def))
         for (int i = 0; i < d.papers.size(); ++i)
             if (d.papers[i].name == QString::fromUtf8(def.media))
                 d.defaultPaper = i;
@@ -98,9 +102,9 @@ void readPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 
 void readCustomRange(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 {
-    ipp_attribute_t* media = cupsFindDestSupported(http, dest, info, CUPS_MEDIA);
-    for (int i = 0; media && i < ippGetCount(media); ++i) {
-        const char* keyword = ippGetString(media, i, nullptr);
+    ipp_attribute_t* media = Cups().cupsFindDestSupported(http, dest, info, CUPS_MEDIA);
+    for (int i = 0; media && i < Cups().ippGetCount(media); ++i) {
+        const char* keyword = Cups().ippGetString(media, i, nullptr);
         if (!keyword)
             continue;
         const QString k = QString::fromUtf8(keyword);
@@ -108,7 +112,7 @@ void readCustomRange(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device
         const bool isMax = k.startsWith(QLatin1String("custom_max_"));
         if (!isMin && !isMax)
             continue;
-        pwg_media_t* pwg = pwgMediaForPWG(keyword);
+        pwg_media_t* pwg = Cups().pwgMediaForPWG(keyword);
         if (!pwg)
             continue;
         const QSize tenths((pwg->width + 5) / 10, (pwg->length + 5) / 10);
@@ -118,25 +122,25 @@ void readCustomRange(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device
 
 void readCapabilities(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Device& d)
 {
-    if (ipp_attribute_t* copies = cupsFindDestSupported(http, dest, info, CUPS_COPIES)) {
+    if (ipp_attribute_t* copies = Cups().cupsFindDestSupported(http, dest, info, CUPS_COPIES)) {
         int upper = 1;
-        ippGetRange(copies, 0, &upper);
+        Cups().ippGetRange(copies, 0, &upper);
         d.maxCopies = upper > 0 ? upper : 1;
     }
-    if (ipp_attribute_t* colour = cupsFindDestSupported(http, dest, info, CUPS_PRINT_COLOR_MODE))
-        for (int i = 0; i < ippGetCount(colour); ++i)
-            if (const char* mode = ippGetString(colour, i, nullptr))
+    if (ipp_attribute_t* colour = Cups().cupsFindDestSupported(http, dest, info, CUPS_PRINT_COLOR_MODE))
+        for (int i = 0; i < Cups().ippGetCount(colour); ++i)
+            if (const char* mode = Cups().ippGetString(colour, i, nullptr))
                 if (QByteArray(mode) == "color" || QByteArray(mode) == "auto")
                     d.colour = true;
-    if (ipp_attribute_t* sources = cupsFindDestSupported(http, dest, info, CUPS_MEDIA_SOURCE))
-        for (int i = 0; i < ippGetCount(sources); ++i)
-            if (const char* source = ippGetString(sources, i, nullptr))
+    if (ipp_attribute_t* sources = Cups().cupsFindDestSupported(http, dest, info, CUPS_MEDIA_SOURCE))
+        for (int i = 0; i < Cups().ippGetCount(sources); ++i)
+            if (const char* source = Cups().ippGetString(sources, i, nullptr))
                 d.bins.push_back({BinCodeOf(QString::fromUtf8(source), i), QString::fromUtf8(source)});
-    if (ipp_attribute_t* res = cupsFindDestSupported(http, dest, info, "printer-resolution"))
-        for (int i = 0; i < ippGetCount(res) && i < 99; ++i) {
+    if (ipp_attribute_t* res = Cups().cupsFindDestSupported(http, dest, info, "printer-resolution"))
+        for (int i = 0; i < Cups().ippGetCount(res) && i < 99; ++i) {
             int down = 0;
             ipp_res_t units = IPP_RES_PER_INCH;
-            int across = ippGetResolution(res, i, &down, &units);
+            int across = Cups().ippGetResolution(res, i, &down, &units);
             if (units == IPP_RES_PER_CM) {
                 across = int(across * 2.54 + 0.5);
                 down = int(down * 2.54 + 0.5);
@@ -260,7 +264,7 @@ QString defaultNameNow(bool& answered)
     answered = list.answered;
     if (!list.answered)
         return QString();
-    if (cups_dest_t* def = cupsGetDest(nullptr, nullptr, list.count, list.dests))
+    if (cups_dest_t* def = Cups().cupsGetDest(nullptr, nullptr, list.count, list.dests))
         return QString::fromUtf8(def->name);
     for (int i = 0; i < list.count; ++i)
         if (!list.dests[i].instance)
@@ -274,7 +278,7 @@ std::optional<Device> queryNow(const QString& name)
     if (!list.answered)
         return std::nullopt;
     const QByteArray utf8 = name.toUtf8();
-    cups_dest_t* dest = cupsGetDest(utf8.constData(), nullptr, list.count, list.dests);
+    cups_dest_t* dest = Cups().cupsGetDest(utf8.constData(), nullptr, list.count, list.dests);
     if (!dest) {
         if (name == kPdfDeviceName)
             return pdfDevice();
@@ -296,7 +300,7 @@ std::optional<Device> queryNow(const QString& name)
             d.stateReasons.push_back(reason);
     d.defaultPaper = -1;
     DestInfo info(list.connection.http(), dest);
-    if (!info.info && (list.connection.timedOut() || httpError(list.connection.http()) != 0)) {
+    if (!info.info && (list.connection.timedOut() || Cups().httpError(list.connection.http()) != 0)) {
         list.connection.noteFailure(name);
         return std::nullopt;
     }

@@ -11,7 +11,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <cups/cups.h>
+#include "CupsLibrary.h"
 
 #include <cmath>
 #include <optional>
@@ -31,27 +31,27 @@ PdfFileChooser& pdfChooser()
 // set to refuse jobs with a reason); empty where it says nothing.
 QString StateMessageOf(http_t* http, const QByteArray& queue)
 {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                      queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-state-message");
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
     QString message;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-        message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
-    ippDelete(response);
+    if (ipp_attribute_t* a = Cups().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        message = QString::fromUtf8(Cups().ippGetString(a, 0, nullptr)).trimmed();
+    Cups().ippDelete(response);
     return message;
 }
 
 // Records why the spooler refused or failed a request of the job's queue.
 void NoteJobFailure(const Connection& connection, const QByteArray& queue)
 {
-    if (connection && !connection.timedOut() && cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
+    if (connection && !connection.timedOut() && Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
         QString reason = StateMessageOf(connection.http(), queue);
-        NoteTrouble(Trouble::Refused, reason.isEmpty() ? QString::fromUtf8(cupsLastErrorString()) : reason,
+        NoteTrouble(Trouble::Refused, reason.isEmpty() ? QString::fromUtf8(Cups().cupsLastErrorString()) : reason,
                     QString::fromUtf8(queue));
         return;
     }
@@ -85,12 +85,19 @@ struct CupsOptions {
             for (const auto& [option, value] : JobPaperOptions(paper))
                 add(option, value);
     }
-    ~CupsOptions() { cupsFreeOptions(count, list); }
+    ~CupsOptions()
+    {
+        if (list)
+            Cups().cupsFreeOptions(count, list);
+    }
     CupsOptions(const CupsOptions&) = delete;
     CupsOptions& operator=(const CupsOptions&) = delete;
     void add(const QByteArray& option, const QByteArray& value)
     {
-        count = cupsAddOption(option.constData(), value.constData(), count, &list);
+        // Without the spooler's library no job reaches a queue (its
+        // connection is absent): the options are never sent.
+        if (Cups_Available())
+            count = Cups().cupsAddOption(option.constData(), value.constData(), count, &list);
     }
 };
 
@@ -104,7 +111,7 @@ QList<QPair<QByteArray, QByteArray>> JobPaperOptions(const QPageLayout& layout)
     if (size.id() != QPageSize::Custom) {
         // Qt names a standard size portrait; the spooler's tables hold it so.
         const QSizeF mm = size.size(QPageSize::Millimeter);
-        if (pwg_media_t* pwg = pwgMediaForSize(Hundredths(mm.width()), Hundredths(mm.height())))
+        if (pwg_media_t* pwg = Cups().pwgMediaForSize(Hundredths(mm.width()), Hundredths(mm.height())))
             qstrncpy(media, pwg->pwg, sizeof media);
         turned = layout.orientation() == QPageLayout::Landscape;
     }
@@ -112,7 +119,7 @@ QList<QPair<QByteArray, QByteArray>> JobPaperOptions(const QPageLayout& layout)
         // A size of its own is the sheet as it is drawn, never turned: a
         // continuous form of 15 × 11 in is fed 15 in wide.
         const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
-        pwgFormatSizeName(media, sizeof media, "custom", nullptr, Hundredths(mm.width()), Hundredths(mm.height()),
+        Cups().pwgFormatSizeName(media, sizeof media, "custom", nullptr, Hundredths(mm.width()), Hundredths(mm.height()),
                           nullptr);
     }
     return {{QByteArrayLiteral("media"), QByteArray(media)},
@@ -185,10 +192,10 @@ bool PrintJob::createJob()
             error_ = QStringLiteral("the spooler cannot be reached");
             return;
         }
-        id = cupsCreateJob(connection_->http(), name.constData(), spoolTitle(settings_).constData(), options.count,
+        id = Cups().cupsCreateJob(connection_->http(), name.constData(), spoolTitle(settings_).constData(), options.count,
                            options.list);
         if (id <= 0) {
-            error_ = QString::fromUtf8(cupsLastErrorString());
+            error_ = QString::fromUtf8(Cups().cupsLastErrorString());
             NoteJobFailure(*connection_, name);
         }
     });
@@ -298,22 +305,22 @@ int PrintJob::sendReserved()
             NoteTrouble(Trouble::NotRunning, QString(), device_);
             return;
         }
-        if (cupsStartDocument(http, name.constData(), jobId_, spoolTitle(settings_).constData(), CUPS_FORMAT_PDF,
+        if (Cups().cupsStartDocument(http, name.constData(), jobId_, spoolTitle(settings_).constData(), CUPS_FORMAT_PDF,
                               1) != HTTP_STATUS_CONTINUE) {
-            error_ = QString::fromUtf8(cupsLastErrorString());
+            error_ = QString::fromUtf8(Cups().cupsLastErrorString());
             NoteJobFailure(*connection_, name);
             return;
         }
         bool written = true;
         while (written && !file.atEnd()) {
             const QByteArray chunk = file.read(64 * 1024);
-            written = cupsWriteRequestData(http, chunk.constData(), size_t(chunk.size())) == HTTP_STATUS_CONTINUE;
+            written = Cups().cupsWriteRequestData(http, chunk.constData(), size_t(chunk.size())) == HTTP_STATUS_CONTINUE;
         }
-        const ipp_status_t status = cupsFinishDocument(http, name.constData());
+        const ipp_status_t status = Cups().cupsFinishDocument(http, name.constData());
         // A spooler that gave no answer leaves the status as it was: the
         // timeout tells.
         if (!written || status > IPP_STATUS_OK_CONFLICTING || connection_->timedOut()) {
-            error_ = QString::fromUtf8(cupsLastErrorString());
+            error_ = QString::fromUtf8(Cups().cupsLastErrorString());
             NoteJobFailure(*connection_, name);
             return;
         }
@@ -362,10 +369,10 @@ int PrintJob::submit()
             error_ = QStringLiteral("the spooler cannot be reached");
             return;
         }
-        id = cupsPrintFile2(connection.http(), name.constData(), path.constData(), spoolTitle(settings_).constData(),
+        id = Cups().cupsPrintFile2(connection.http(), name.constData(), path.constData(), spoolTitle(settings_).constData(),
                             options.count, options.list);
         if (id <= 0) {
-            error_ = QString::fromUtf8(cupsLastErrorString());
+            error_ = QString::fromUtf8(Cups().cupsLastErrorString());
             NoteJobFailure(connection, name);
         }
     });
@@ -385,7 +392,7 @@ std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id)
     Await([&] {
         Connection connection;
         if (connection)
-            count = cupsGetJobs2(connection.http(), &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+            count = Cups().cupsGetJobs2(connection.http(), &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
     });
     std::optional<std::uint32_t> status;
     for (int i = 0; i < count; ++i) {
@@ -403,7 +410,7 @@ std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id)
         }
     }
     if (count > 0)
-        cupsFreeJobs(count, jobs);
+        Cups().cupsFreeJobs(count, jobs);
     return status;
 }
 
@@ -418,20 +425,20 @@ bool ControlJob(const QString& device, int id, JobCommand command)
         if (!connection)
             return;
         if (command == JobCommand::Cancel || command == JobCommand::Delete) {
-            done = cupsCancelJob2(connection.http(), name.constData(), id, command == JobCommand::Delete ? 1 : 0) ==
+            done = Cups().cupsCancelJob2(connection.http(), name.constData(), id, command == JobCommand::Delete ? 1 : 0) ==
                    IPP_STATUS_OK;
             return;
         }
         const ipp_op_t op = command == JobCommand::Pause    ? IPP_OP_HOLD_JOB
                             : command == JobCommand::Resume ? IPP_OP_RELEASE_JOB
                                                             : IPP_OP_RESTART_JOB;
-        ipp_t* request = ippNewRequest(op);
+        ipp_t* request = Cups().ippNewRequest(op);
         char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippDelete(cupsDoRequest(connection.http(), request, "/jobs"));
-        done = cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+        Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+        Cups().ippDelete(Cups().cupsDoRequest(connection.http(), request, "/jobs"));
+        done = Cups().cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
     });
     return done;
 }
@@ -448,7 +455,7 @@ bool PrintJob::cancel()
     Await([&] {
         Connection connection;
         if (connection)
-            cancelled = cupsCancelJob2(connection.http(), name.constData(), jobId_, 0) == IPP_STATUS_OK;
+            cancelled = Cups().cupsCancelJob2(connection.http(), name.constData(), jobId_, 0) == IPP_STATUS_OK;
     });
     return cancelled;
 }

@@ -160,6 +160,11 @@ protected:
     {
         main = std::make_unique<MDIForm1>();
         EXPECT_TRUE(StartForm::Form_Load(*main));
+        // The program's event loop runs next and draws the window: a check
+        // run in a child process (ordinary_user) must find nothing left to
+        // draw, since drawing after a fork can wait on threads the child
+        // does not have.
+        QCoreApplication::processEvents();
         return *main;
     }
 

@@ -81,6 +81,24 @@ QStringList Listing(const QString& dir)
 }
 } // namespace
 
+// The libraries the program starts with: what the start needs, not the
+// spooler's library (loaded when printing first needs it) nor what only the
+// tests and benchmarks use. The dynamic loader lists them and ends.
+TEST(Program, StartsWithoutLibrariesItDoesNotNeed)
+{
+    QProcess p;
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(Program, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString listing = QString::fromLocal8Bit(p.readAllStandardOutput());
+    ASSERT_TRUE(listing.contains(QStringLiteral("libQt6Widgets.so"))) << listing.toStdString();
+    for (const char* library : {OB_CUPS_SONAME, "libgtest", "libgmock", "libbenchmark", "libQt6Test"})
+        EXPECT_FALSE(listing.contains(QString::fromLatin1(library))) << library << " in\n" << listing.toStdString();
+}
+
 TEST(Program, ASecondStartEndsAtOnceAndTouchesNothing)
 {
     QTemporaryDir dir;

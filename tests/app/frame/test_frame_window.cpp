@@ -1,6 +1,7 @@
 // The main window as a real widget: start-up, master buttons, totals panel,
 // program end with the exit copies, and the File menu's initialisation.
 #include "FrameTestSupport.h"
+#include "RoutineNames.h"
 #include "Windows.h"
 
 #include "full_disk_copies.h"
@@ -625,6 +626,70 @@ TEST_F(StartUp, ADamagedHelpFileGetsTheHelpsMessage)
     EXPECT_EQ(p.asked.size(), 0u);
     EXPECT_EQ(ob::help::OpenWindowCount(), 1);
     ob::help::CloseAll();
+}
+
+// Counts the paint events of one window and of everything inside it.
+class Paint_Counter : public QObject {
+public:
+    explicit Paint_Counter(QWidget& window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~Paint_Counter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->window() == &m_window)
+                ++paints;
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+// The start lays the window out (shown, maximised, resized, the list placed)
+// before drawing it: nothing is drawn until the start is done, and the
+// window is drawn at the next turn of the event loop, with the list in it.
+TEST_F(StartUp, TheMainWindowIsDrawnOnceItsLayoutAndListAreDone)
+{
+    main = std::make_unique<MDIForm1>();
+    Paint_Counter counter(*main);
+    int paintsBeforeList = -1;
+    Routines::RegisterVoid(Routine_Names::SeleM1_Show, [&](const QVariantList&) { paintsBeforeList = counter.paints; });
+    ASSERT_TRUE(StartForm::Form_Load(*main));
+    EXPECT_EQ(paintsBeforeList, 0);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->updatesEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
+// A question asked while the window is laid out finds the window drawable
+// behind it, and is put to the prompter in force, which stays in force.
+TEST_F(StartUp, AQuestionDuringTheStartFindsTheMainWindowDrawn)
+{
+    struct Watching_Prompter : ScriptedPrompter {
+        QWidget* window = nullptr;
+        std::vector<bool> drawable;
+        Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons, ob::forms::Icon icon,
+                       ob::forms::DefaultButton defaultButton) override
+        {
+            drawable.push_back(window && window->updatesEnabled());
+            return ScriptedPrompter::message(text, title, buttons, icon, defaultButton);
+        }
+    } p;
+    p.answers = {Answer::OK};
+    main = std::make_unique<MDIForm1>();
+    p.window = main.get();
+    Routines::RegisterVoid(Routine_Names::SeleM1_Show,
+                           [](const QVariantList&) { ob::forms::MsgBox(QStringLiteral("一覧を表示できません。")); });
+    ASSERT_TRUE(StartForm::Form_Load(*main));
+    EXPECT_EQ(p.texts(), QStringList{QStringLiteral("一覧を表示できません。")});
+    EXPECT_EQ(p.drawable, std::vector<bool>{true});
+    EXPECT_EQ(&ob::forms::prompter(), &p);
+    EXPECT_EQ(p.unexpected, 0);
 }
 
 TEST_F(StartUp, ToolbarCanBeHiddenAndShownAgain)

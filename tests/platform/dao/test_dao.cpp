@@ -8,7 +8,9 @@
 
 #include <bit>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -319,6 +321,212 @@ TEST_F(DaoTest, MoneyIsStoredAsScaledIntegers)
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);
     sqlite3_close(raw);
+}
+
+// Every kind of value reads back exactly as it was stored, by every reader,
+// wherever the row's values are held: the recordset that wrote them, one
+// that took the rows from it, a row read again after another recordset's
+// write, and the file opened anew.
+TEST_F(DaoTest, TypedValuesReadBackExactly)
+{
+    Database db = Database::create(file("typed.db"));
+    makeTable(db, "値", {fd("額", FieldType::Currency), fd("数", FieldType::Long), fd("小", FieldType::Integer),
+                         fd("量", FieldType::Double), fd("文", FieldType::Text, 60), fd("長文", FieldType::Memo)});
+    using ob::rt::Money;
+    const QString tabbed = QStringLiteral("見積\t明細\r\n二行目");
+    const QString japanese = QStringLiteral("東京都千代田区丸の内１－１　ｶﾌﾞｼｷｶﾞｲｼｬ 様邸 ") + QString::fromUcs4(U"\U0001F3E0");
+    struct Case {
+        const char* what;
+        std::optional<Money> money;      // 額
+        std::optional<qint32> whole;     // 数
+        std::optional<double> real;      // 量
+        QString text;                    // 文 (null: Null)
+        QString memo;                    // 長文 (null: Null)
+    };
+    const std::vector<Case> cases = {
+        {"largest amounts", Money::fromScaled(std::numeric_limits<qint64>::max()), 2147483647, 1e300, japanese,
+         QString(40000, QChar(u'長'))},
+        {"smallest amounts", Money::fromScaled(std::numeric_limits<qint64>::min()), -2147483647 - 1, -5e-324, tabbed,
+         QStringLiteral("a")},
+        {"negative yen", Money::fromScaled(-12345678), -1, 0.1, QStringLiteral(""), QStringLiteral("")},
+        {"a ten-thousandth", Money::fromScaled(1), 0, -2.5, QStringLiteral(" 前後に空白 "), japanese},
+        {"nulls", std::nullopt, std::nullopt, std::nullopt, QString(), QString()},
+    };
+    {
+        Recordset rs = db.openRecordset("値");
+        for (const Case& c : cases) {
+            rs.addNew();
+            if (c.money)
+                rs["額"].setMoney(*c.money);
+            else
+                rs["額"].setNull();
+            rs["数"].setValue(c.whole ? QVariant(*c.whole) : QVariant());
+            rs["小"].setValue(c.whole ? QVariant(qint32(*c.whole % 32768)) : QVariant());
+            rs["量"].setValue(c.real ? QVariant(*c.real) : QVariant());
+            rs["文"].setValue(c.text.isNull() ? QVariant() : QVariant(c.text));
+            rs["長文"].setValue(c.memo.isNull() ? QVariant() : QVariant(c.memo));
+            rs.update();
+        }
+    }
+    const auto check = [&](Recordset& rs, const std::string& where) {
+        ASSERT_EQ(rs.recordCount(), int(cases.size())) << where;
+        rs.moveFirst();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(where + ": " + c.what);
+            ASSERT_FALSE(rs.eof());
+            const StoredRow row = rs.storedRow();
+            const Field money = rs["額"], whole = rs["数"], small = rs["小"], real = rs["量"], text = rs["文"],
+                        memo = rs["長文"];
+            EXPECT_EQ(money.isNull(), !c.money);
+            EXPECT_EQ(money.money(), c.money.value_or(Money()));
+            EXPECT_EQ(row.money(money), c.money.value_or(Money()));
+            if (c.money) {
+                EXPECT_EQ(money.value().value<Money>(), *c.money);
+                EXPECT_EQ(row[money.index()].integer(), c.money->scaled());
+                EXPECT_EQ(money.toText(), c.money->toString());
+            } else {
+                EXPECT_FALSE(money.value().isValid());
+                EXPECT_EQ(money.toText(), QString());
+            }
+            EXPECT_EQ(whole.isNull(), !c.whole);
+            EXPECT_EQ(whole.toLong(), c.whole.value_or(0));
+            EXPECT_EQ(row.toLong(whole), c.whole.value_or(0));
+            EXPECT_EQ(whole.value(), c.whole ? QVariant(qlonglong(*c.whole)) : QVariant());
+            EXPECT_EQ(small.toLong(), c.whole ? *c.whole % 32768 : 0);
+            EXPECT_EQ(real.isNull(), !c.real);
+            const double got = real.toDouble(), want = c.real.value_or(0);
+            EXPECT_EQ(std::bit_cast<quint64>(got), std::bit_cast<quint64>(want)) << got;
+            EXPECT_EQ(std::bit_cast<quint64>(row.toDouble(real)), std::bit_cast<quint64>(want));
+            EXPECT_EQ(text.isNull(), c.text.isNull());
+            EXPECT_EQ(text.toText(), c.text);
+            EXPECT_EQ(row.toText(text), c.text);
+            EXPECT_EQ(text.value(), c.text.isNull() ? QVariant() : QVariant(c.text));
+            EXPECT_EQ(memo.toText(), c.memo);
+            EXPECT_EQ(row[memo.index()].text(), QStringView(c.memo));
+            rs.moveNext();
+        }
+    };
+    Recordset first = db.openRecordset("値");
+    check(first, "written");
+    Recordset second = db.openRecordset("値", "ID DESC");
+    Recordset taken = db.openRecordset("値");
+    check(taken, "taken from another recordset");
+    // Every row written by another recordset, one field changed and changed
+    // back, the others set to what they hold: the rows are read again, and
+    // read the same.
+    for (const int step : {-1, 1}) {
+        Recordset other = db.openRecordset("値");
+        for (other.moveFirst(); !other.eof(); other.moveNext()) {
+            other.edit();
+            other["小"].setValue(other["小"].isNull() ? QVariant() : QVariant(other["小"].toLong() + step));
+            other["数"].setValue(other["数"].value());
+            other["文"].setValue(other["文"].value());
+            other["額"].setValue(other["額"].value());
+            other.update();
+        }
+    }
+    check(first, "read again");
+    // A text edited longer and back, among values kept in place.
+    first.moveFirst();
+    first.edit();
+    first["文"].setValue(QStringLiteral("一時的に長い名称です。") + japanese);
+    first.update();
+    first.edit();
+    first["文"].setValue(japanese);
+    first.update();
+    check(first, "edited back");
+    db.close();
+    Database again = Database::open(file("typed.db"));
+    Recordset reopened = again.openRecordset("値");
+    check(reopened, "opened anew");
+    // A Long or Currency read as a Long beyond its range is still an overflow.
+    reopened.moveFirst();
+    try {
+        (void)reopened["額"].toLong();
+        ADD_FAILURE() << "no overflow";
+    } catch (const ob::rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), ob::rt::ErrOverflow);
+    }
+}
+
+// A text a file holds reads as QString::fromUtf8 reads its bytes, whether
+// they are well formed or not (written by another program, say).
+TEST_F(DaoTest, StoredTextsReadAsTheirUtf8Bytes)
+{
+    {
+        Database db = lines();
+        add(db, 1, "0", 0, 0);
+        db.close();
+    }
+    const std::vector<QByteArray> cases = {
+        "plain ascii",
+        QByteArray("\xE8\xA6\x8B\xE7\xA9\x8D\xE6\x9B\xB8"),         // 見積書
+        QByteArray("\xEF\xBB\xBF" "BOM"),                           // a byte order mark first
+        QByteArray("\xF0\x9F\x8F\xA0 house"),                       // beyond the first plane
+        QByteArray("\xC3\xA9t\xC3\xA9"),                            // two-byte sequences
+        QByteArray("bad \xFF byte"),                                // not UTF-8
+        QByteArray("cut \xE8\xA6"),                                 // a sequence cut short
+        QByteArray("overlong \xC0\xAF"),
+        QByteArray("surrogate \xED\xA0\x80"),
+        QByteArray("nonchar \xEF\xBF\xBE \xEF\xB7\x90"),
+        QByteArray("past the end \xF4\x90\x80\x80"),
+    };
+    for (const QByteArray& bytes : cases) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("lines.db").toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "UPDATE 積算2 SET 名称 = CAST(?1 AS TEXT), 階層パス = CAST(?1 AS TEXT)", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_blob(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        Database db = Database::open(file("lines.db"));
+        Recordset rs = db.openRecordset("積算2");
+        EXPECT_EQ(rs["名称"].toText(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+        EXPECT_EQ(rs["階層パス"].value(), QVariant(QString::fromUtf8(bytes))) << bytes.toHex().constData();
+        db.close();
+    }
+}
+
+// Texts of every length over many rows keep their characters while rows are
+// added and edited and the storage grows around them.
+TEST_F(DaoTest, TextsKeepTheirCharactersAsTheRowsGrow)
+{
+    Database db = lines();
+    const auto textOf = [](int i) {
+        QString t;
+        for (int k = 0; k < i % 97; ++k)
+            t += QChar(char16_t(u'ぁ' + (i + k) % 80));
+        return t;
+    };
+    const auto pathOf = [](int i) { return QString(i % 500 == 0 ? 20000 : 1 + i % 7, QChar(u'0' + i % 10)); };
+    Recordset rs = db.openRecordset("積算2");
+    for (int i = 0; i < 3000; ++i) {
+        rs.addNew();
+        rs["階層パス"].setValue(pathOf(i));
+        rs["名称"].setValue(textOf(i).left(10));
+        rs.update();
+    }
+    Recordset big = db.openRecordset("積算2", "ID");
+    int i = 0;
+    for (big.moveFirst(); !big.eof(); big.moveNext(), ++i) {
+        if (i % 3 == 0) {
+            big.edit();
+            big["名称"].setValue(textOf(i + 1).left(10));
+            big.update();
+        }
+    }
+    for (Recordset* r : {&rs, &big}) {
+        i = 0;
+        for (r->moveFirst(); !r->eof(); r->moveNext(), ++i) {
+            ASSERT_EQ((*r)["階層パス"].toText(), pathOf(i)) << i;
+            ASSERT_EQ((*r)["名称"].toText(), textOf(i % 3 == 0 ? i + 1 : i).left(10)) << i;
+        }
+        EXPECT_EQ(i, 3000);
+    }
 }
 
 TEST_F(DaoTest, StoredQueriesWithParametersOverQueries)

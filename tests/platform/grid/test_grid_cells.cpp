@@ -286,6 +286,81 @@ TEST(GridData, TextsComeBackInWhateverOrderARowIsWritten)
     EXPECT_EQ(d.text(3, 2), cell(3, 2));
 }
 
+// A grid of many filled rows cut to a fraction of them keeps the rows kept,
+// and the rows grown again are empty.
+TEST(GridData, RowsCutToAFractionLeaveTheRestAsTheyWere)
+{
+    GridData d;
+    d.SetRows(4000);
+    d.SetCols(6);
+    const auto text = [](int r, int c) { return QString("行%1列%2").arg(r).arg(c); };
+    for (int r = 0; r < 4000; ++r)
+        for (int c = 0; c < 6; c += 1 + r % 2)
+            d.setText(r, c, text(r, c));
+    d.setCheck(10, 3, Check::Checked);
+    d.setCheck(3000, 3, Check::Checked);
+    d.SetRows(500);
+    d.SetRows(4000);
+    for (int r = 0; r < 4000; ++r)
+        for (int c = 0; c < 6; ++c)
+            ASSERT_EQ(d.text(r, c), r < 500 && c % (1 + r % 2) == 0 ? text(r, c) : QString()) << r << "," << c;
+    EXPECT_EQ(d.check(10, 3), Check::Checked);
+    EXPECT_EQ(d.check(3000, 3), Check::None);
+    EXPECT_TRUE(d.rowEmpty(3000));
+}
+
+// A row's texts written at once leave the same cells as writing each text
+// by itself: into rows never written, rows holding fewer or more cells, an
+// empty text over a cell and past the last one, columns outside the grid.
+TEST(GridData, ARowWrittenAtOnceHoldsWhatCellByCellWritingGives)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> before;   // columns written first, cell by cell
+        std::vector<int> cols;
+        std::vector<QString> texts;
+    };
+    const std::vector<Case> cases = {
+        {"a row never written", {}, {1, 3, 4, 8}, {"a", "b", "c", "d"}},
+        {"wider than the row", {0, 1}, {1, 12, 29}, {"x", "y", "z"}},
+        {"narrower than the row", {0, 5, 20}, {2, 5}, {"p", "q"}},
+        {"an empty text over a cell", {0, 5, 20}, {5, 21}, {"", "r"}},
+        {"only empty texts past the cells", {0, 1}, {7, 9}, {"", ""}},
+        {"only empty texts on no row", {}, {7, 9}, {"", ""}},
+        {"columns outside the grid", {2}, {-1, 3, 30, 31}, {"out", "in", "out", "out"}},
+        {"nothing", {4}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridData bulk, single;
+        for (GridData* d : {&bulk, &single}) {
+            d->SetRows(4);
+            d->SetCols(30);
+            d->setText(1, 0, "above");
+            for (int col : c.before)
+                d->setText(2, col, QString("was%1").arg(col));
+        }
+        std::vector<QString> texts = c.texts;
+        const quint64 stamp = bulk.stamp();
+        bulk.setRowTexts(2, c.cols, texts);
+        EXPECT_NE(bulk.stamp(), stamp);
+        for (size_t i = 0; i < c.cols.size(); ++i)
+            single.setText(2, c.cols[i], c.texts[i]);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 30; ++col)
+                EXPECT_EQ(bulk.text(r, col), single.text(r, col)) << r << "," << col;
+        EXPECT_EQ(bulk.rowEmpty(2), single.rowEmpty(2));
+    }
+    // A row outside the grid is left alone.
+    GridData d;
+    d.SetRows(2);
+    d.SetCols(3);
+    std::vector<QString> texts = {"a"};
+    d.setRowTexts(2, {0}, texts);
+    d.setRowTexts(-1, {0}, texts);
+    EXPECT_TRUE(d.rowEmpty(0) && d.rowEmpty(1));
+}
+
 // A cell's own row may give the text written to it: taken before the row
 // grows to hold the cell, not read from where the row held it.
 TEST(GridData, ACellWrittenFromItsOwnRowKeepsTheText)

@@ -7,9 +7,13 @@
 #   asan_fuzz_run TARGET SECONDS MAX_LEN
 #                               runs libFuzzer on $work and fails on any
 #                               sanitizer report, crash, leak or hang
+#   fuzz_start CRASHES CORPUS   before a run: the inputs that earlier runs
+#                               left in CRASHES join CORPUS, so that the run
+#                               tries them again first, and only what this
+#                               run saves counts
 #   fuzz_verdict LOG CRASHES    fails, naming the saved inputs, when the run
 #                               logged in LOG reported anything or left an
-#                               input in the folder CRASHES
+#                               input in the folder CRASHES (since fuzz_start)
 # The caller sets NAME before asan_fuzz_build (the corpus folder's name).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${build:-$root/build-fuzz}
@@ -32,6 +36,22 @@ asan_fuzz_build() {
   mkdir -p "$work"
 }
 
+# The inputs a run can leave behind.
+fuzz_saved_inputs() {
+  find "$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
+       -o -name 'timeout-*' \) "${@:2}" 2>/dev/null | sort | tr '\n' ' '
+}
+
+# An input an earlier run saved is tried again as a seed: if it still fails,
+# this run saves it anew (libFuzzer names it by its content) and fails; if it
+# no longer does, the fault is mended and the old file no longer fails runs.
+fuzz_start() {
+  local crashes=$1 corpus=$2 f
+  mkdir -p "$crashes" "$corpus"
+  for f in $(fuzz_saved_inputs "$crashes"); do cp -n "$f" "$corpus/"; done
+  touch "$crashes/.run-start"
+}
+
 # A report of any sanitizer, or of libFuzzer itself, in the log.
 fuzz_verdict() {
   local log=$1 crashes=$2 status=0
@@ -41,21 +61,27 @@ fuzz_verdict() {
     status=1
   fi
   # slow-unit files only say that an input took long on a busy machine
-  local saved
-  saved=$(find "$crashes" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
-          -o -name 'timeout-*' \) 2>/dev/null | tr '\n' ' ')
+  local saved earlier=
+  if [ -e "$crashes/.run-start" ]; then
+    saved=$(fuzz_saved_inputs "$crashes" -newer "$crashes/.run-start")
+    earlier=$(fuzz_saved_inputs "$crashes" ! -newer "$crashes/.run-start")
+  else
+    saved=$(fuzz_saved_inputs "$crashes")
+  fi
   if [ -n "$saved" ]; then
     echo "   inputs saved: $saved"
     status=1
   elif [ $status -ne 0 ]; then
     echo "   (no input was saved)"
+  elif [ -n "$earlier" ]; then
+    echo "   inputs of earlier runs, tried again and passed: $earlier"
   fi
   return $status
 }
 
 asan_fuzz_run() {
   local crashes="$build/fuzz-${NAME}-crashes" log="$build/fuzz-${NAME}.log" status=0
-  mkdir -p "$crashes"
+  fuzz_start "$crashes" "$work"
   ( cd "$build/bin" && "./$1" -max_total_time="$2" -timeout=10 -rss_limit_mb=2048 \
       -max_len="$3" -print_final_stats=1 -artifact_prefix="$crashes/" "$work" ) 2>&1 | tee "$log" || status=1
   echo "== $1: $(grep -E '^stat::number_of_executed_units' "$log" || echo 'no stats')"

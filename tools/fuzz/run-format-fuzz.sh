@@ -36,6 +36,7 @@ L#,##0T
 PICTURES
 
 status=0
+fuzz_start "$work/crashes" "$work/corpus"
 ( cd "$work" && nice -n 19 "../../bin/fuzz_objects_format" corpus -max_total_time="$seconds" \
     -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -max_len=512 -print_final_stats=1 > fuzz.log 2>&1 ) || status=1
 echo "== fuzz_objects_format: $(grep -E '^stat::number_of_executed_units' "$work/fuzz.log" || echo 'no stats')"

@@ -40,6 +40,7 @@ for t in $targets; do
   # The picture readers also start from small JPEG and TIFF files, the logo
   # from those and a small PNG.
   case $t in picture|logo) cp tests/fuzz/objects/picture/* "$work/$t/corpus/" ;; esac
+  fuzz_start "$work/$t/crashes" "$work/$t/corpus"
   ( cd "$work/$t" && nice -n 19 "../../bin/fuzz_objects_$t" corpus -max_total_time="$seconds" \
       -artifact_prefix=crashes/ -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 > fuzz.log 2>&1 ) &
   pids+=($!)

@@ -94,7 +94,7 @@ QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::F
         return made.of(std::bit_cast<quint64>(d), [&] { return ob::rt::NumText(d); });
     }
     case Kind::Check: return {};
-    default: return v.kind() == Stored::Text ? v.text().toString() : row.toText(f);
+    default: return v.kind() == Stored::Text ? v.toString() : row.toText(f);
     }
 }
 

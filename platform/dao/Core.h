@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,10 +155,11 @@ struct DbCore {
 // column, held in blocks of rows: a few allocations for a whole read instead
 // of one per row, and a row's values stay where they are while rows are
 // added. The blocks hold 1, 2, 4, ... 64 rows, then 64 each, so that a
-// recordset of a few rows stays small. The characters of the texts lie in
-// chunks of the store's own, made as they fill: a text costs its UTF-16
-// characters and no allocation of its own. A value written over leaves its
-// old characters where they are until the store is cleared.
+// recordset of a few rows stays small. A text is a QString of the store's
+// own, which a value keeps while it holds a text, and which the readers
+// share; the bytes of a blob lie in chunks of the store's, made as they
+// fill, where a value written over leaves its old bytes until the store is
+// cleared.
 // The recordsets that read the same rows share them: a row's values are
 // those stored whichever recordset holds it, as long as its generation says
 // they are (see RsCore::storedRows).
@@ -181,19 +183,26 @@ public:
         return m_blocks[block].get() + offset * m_width;
     }
 
-    // Values written into a value of this store.
-    static void setNull(StoredValue& v) { v.kind_ = StoredValue::Kind::Null; }
+    // Values written into a value of this store (or, for a value holding no
+    // text, of any: a text it held is let go, its place kept).
+    static void setNull(StoredValue& v)
+    {
+        dropText(v);
+        v.kind_ = StoredValue::Kind::Null;
+    }
     static void setInteger(StoredValue& v, qint64 x)
     {
+        dropText(v);
         v.i_ = x;
         v.kind_ = StoredValue::Kind::Integer;
     }
     static void setReal(StoredValue& v, double x)
     {
+        dropText(v);
         v.d_ = x;
         v.kind_ = StoredValue::Kind::Real;
     }
-    void setText(StoredValue& v, QStringView text);
+    void setText(StoredValue& v, QString text);
     void setBytes(StoredValue& v, const char* p, size_t n);
     // Column col of the statement's current row.
     void setColumn(StoredValue& v, sqlite3_stmt* st, int col);
@@ -218,11 +227,15 @@ private:
         offset = (n - Small_Rows) % Block_Rows;
         return Small_Blocks + (n - Small_Rows) / Block_Rows;
     }
-    // Room for n characters (of a text, or bytes in pairs) that stays where
-    // it is until the store is cleared; giveBack returns the end of the
-    // last room taken.
+    // Room for n pairs of bytes that stays where it is until the store is
+    // cleared.
     char16_t* room(size_t n);
-    void giveBack(size_t n) { m_used -= n; }
+    // A value holding a text keeps its place among the store's texts, empty.
+    static void dropText(StoredValue& v)
+    {
+        if (v.kind_ == StoredValue::Kind::Text)
+            *static_cast<QString*>(const_cast<void*>(v.p_)) = QString();
+    }
 
     struct Chunk {
         std::unique_ptr<char16_t[]> chars;
@@ -235,6 +248,7 @@ private:
     size_t m_width = 1;    // values a row holds
     std::vector<Chunk> m_chunks;   // the last one is being filled
     size_t m_used = 0;             // characters of the last chunk taken
+    std::deque<QString> m_texts;   // each the text of one value, or the place one held
 };
 
 // A row of a recordset; its values are row number at of the store numbered

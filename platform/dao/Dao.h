@@ -105,8 +105,9 @@ class Row_Values;
 
 // One value of a row as the database holds it, typed: Null, a whole number
 // (a Long or Integer field's, a Currency field's scaled integer), a double,
-// a text or bytes; 16 bytes, a text's characters held by the row storage it
-// lies in. Read in place through StoredRow, valid as long as that row is.
+// a text or bytes; 16 bytes, a text held (as a shared QString) and bytes by
+// the row storage the value lies in. Read in place through StoredRow, valid
+// as long as that row is.
 class StoredValue {
 public:
     enum class Kind : unsigned char { Null, Integer, Real, Text, Bytes };
@@ -118,15 +119,15 @@ public:
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
     // The value of its kind: integer() of Integer, real() of Real, text()
-    // of Text, bytes() of Bytes.
+    // of Text (empty for any other kind), bytes() of Bytes.
     qint64 integer() const { return i_; }
     double real() const { return d_; }
-    QStringView text() const { return QStringView(static_cast<const char16_t*>(p_), qsizetype(size_)); }
+    QStringView text() const { return kind_ == Kind::Text ? QStringView(*static_cast<const QString*>(p_)) : QStringView(); }
     QByteArray bytes() const;
     // As the QVariant of the same value converts it.
     qlonglong toLongLong() const { return kind_ == Kind::Integer ? i_ : toVariant().toLongLong(); }
     double toDouble() const { return kind_ == Kind::Real ? d_ : toVariant().toDouble(); }
-    QString toString() const { return kind_ == Kind::Text ? text().toString() : toVariant().toString(); }
+    QString toString() const { return kind_ == Kind::Text ? *static_cast<const QString*>(p_) : toVariant().toString(); }
     // The value as a QVariant: Null invalid, a whole number qlonglong, a
     // double, a text QString, bytes QByteArray.
     QVariant toVariant() const;
@@ -145,7 +146,7 @@ private:
         double d_;
         const void* p_;
     };
-    quint32 size_ = 0;   // characters of a text, bytes of bytes
+    quint32 size_ = 0;   // bytes of bytes
     Kind kind_ = Kind::Null;
 };
 static_assert(sizeof(StoredValue) == 16);

@@ -291,7 +291,7 @@ QString fieldText(const FieldDef& f, const StoredValue& stored)
 {
     switch (stored.kind()) {
     case StoredValue::Kind::Null: return QString();
-    case StoredValue::Kind::Text: return stored.text().toString();
+    case StoredValue::Kind::Text: return stored.toString();
     case StoredValue::Kind::Integer:
         // The text the QVariant of a whole number gives.
         return f.type == FieldType::Currency ? ob::rt::Money::fromScaled(stored.integer()).toString()
@@ -316,6 +316,7 @@ void Row_Values::clear(size_t width)
     if (m_chunks.size() > 1)
         m_chunks.resize(1);
     m_used = 0;
+    m_texts.clear();
 }
 
 size_t Row_Values::appendRow()
@@ -324,9 +325,9 @@ size_t Row_Values::appendRow()
     const size_t block = blockOf(m_rows, offset);
     if (block == m_blocks.size())
         m_blocks.push_back(std::make_unique<StoredValue[]>(rowsIn(block) * m_width));
-    else   // a block kept by clear(): the row's values are written anew
+    else   // a block kept by clear(): the row's values are written anew (the texts they held went with it)
         for (size_t i = 0; i < m_width; ++i)
-            setNull(m_blocks[block][offset * m_width + i]);
+            m_blocks[block][offset * m_width + i].kind_ = StoredValue::Kind::Null;
     return m_rows++;
 }
 
@@ -346,19 +347,21 @@ char16_t* Row_Values::room(size_t n)
     return p;
 }
 
-void Row_Values::setText(StoredValue& v, QStringView text)
+void Row_Values::setText(StoredValue& v, QString text)
 {
-    const size_t n = size_t(text.size());
-    char16_t* p = n ? room(n) : nullptr;
-    if (n)
-        std::memcpy(p, text.utf16(), n * sizeof(char16_t));
-    v.p_ = p;
-    v.size_ = quint32(n);
+    // A value holding a text keeps its place; one that does not takes a new one.
+    if (v.kind_ == StoredValue::Kind::Text) {
+        *static_cast<QString*>(const_cast<void*>(v.p_)) = std::move(text);
+        return;
+    }
+    m_texts.push_back(std::move(text));
+    v.p_ = &m_texts.back();
     v.kind_ = StoredValue::Kind::Text;
 }
 
 void Row_Values::setBytes(StoredValue& v, const char* bytes, size_t n)
 {
+    dropText(v);
     char16_t* p = n ? room((n + 1) / 2) : nullptr;
     if (n)
         std::memcpy(p, bytes, n);
@@ -366,55 +369,6 @@ void Row_Values::setBytes(StoredValue& v, const char* bytes, size_t n)
     v.size_ = quint32(n);
     v.kind_ = StoredValue::Kind::Bytes;
 }
-
-namespace {
-// Well-formed UTF-8 decoded into out, as QString::fromUtf8 decodes it;
-// false at anything else (a bad or overlong sequence, a surrogate, a
-// noncharacter, a byte order mark first, which fromUtf8 drops), which the
-// caller leaves to fromUtf8.
-bool plainUtf8(const unsigned char* p, size_t n, char16_t* out, size_t& written)
-{
-    const unsigned char* const end = p + n;
-    char16_t* o = out;
-    const auto follows = [&](size_t k) {
-        if (size_t(end - p) < k + 1)
-            return false;
-        for (size_t i = 1; i <= k; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        return true;
-    };
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return false;
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            *o++ = char16_t(c);
-            ++p;
-        } else if (c >= 0xC2 && c < 0xE0 && follows(1)) {
-            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (c >= 0xE0 && c < 0xF0 && follows(2)) {
-            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
-                return false;
-            *o++ = char16_t(u);
-            p += 3;
-        } else if (c >= 0xF0 && c < 0xF5 && follows(3)) {
-            const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
-                return false;
-            *o++ = char16_t(0xD7C0 + (u >> 10));
-            *o++ = char16_t(0xDC00 | (u & 0x3FF));
-            p += 4;
-        } else {
-            return false;
-        }
-    }
-    written = size_t(o - out);
-    return true;
-}
-}  // namespace
 
 void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
 {
@@ -427,22 +381,7 @@ void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
     case SQLITE_FLOAT: setReal(v, sqlite3_value_double(x)); return;
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
-        const size_t bytes = size_t(sqlite3_value_bytes(x));
-        // As QString::fromUtf8 reads it. A text takes at most as many
-        // characters as it has bytes; the room left over is given back.
-        char16_t* out = bytes ? room(bytes) : nullptr;
-        size_t n = 0;
-        if (bytes) {
-            if (!plainUtf8(reinterpret_cast<const unsigned char*>(p), bytes, out, n)) {
-                const QString read = QString::fromUtf8(p, qsizetype(bytes));
-                n = std::min(size_t(read.size()), bytes);
-                std::memcpy(out, read.utf16(), n * sizeof(char16_t));
-            }
-            giveBack(bytes - n);
-        }
-        v.p_ = out;
-        v.size_ = quint32(n);
-        v.kind_ = StoredValue::Kind::Text;
+        setText(v, QString::fromUtf8(p, sqlite3_value_bytes(x)));
         return;
     }
     case SQLITE_BLOB: {
@@ -469,7 +408,7 @@ void Row_Values::setVariant(StoredValue& v, const QVariant& x)
         const QByteArray b = x.toByteArray();
         return setBytes(v, b.constData(), size_t(b.size()));
     }
-    case QMetaType::QString: return setText(v, *stringIn(x));
+    case QMetaType::QString: return setText(v, *stringIn(x));   // shared
     default: return setText(v, x.toString());
     }
 }
@@ -477,9 +416,10 @@ void Row_Values::setVariant(StoredValue& v, const QVariant& x)
 void Row_Values::setCopy(StoredValue& v, const StoredValue& from)
 {
     switch (from.kind()) {
-    case StoredValue::Kind::Text: return setText(v, from.text());
+    case StoredValue::Kind::Text: return setText(v, from.toString());   // shared
     case StoredValue::Kind::Bytes: return setBytes(v, static_cast<const char*>(from.p_), from.size_);
     default:
+        dropText(v);
         v.i_ = from.i_;
         v.kind_ = from.kind_;
         return;
@@ -837,7 +777,7 @@ QVariant StoredValue::toVariant() const
     case Kind::Null: return QVariant();
     case Kind::Integer: return QVariant(qlonglong(i_));
     case Kind::Real: return QVariant(d_);
-    case Kind::Text: return QVariant(text().toString());
+    case Kind::Text: return QVariant(toString());
     case Kind::Bytes: return QVariant(bytes());
     }
     return QVariant();

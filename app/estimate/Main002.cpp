@@ -842,36 +842,51 @@ std::array<Money, 5> copyLines(FlexGrid& g, ob::dao::Recordset& rs, const std::v
         fields.push_back(rs[f.field]);
     std::vector<Column_Text<qint64>> numbers(table.size());   // a double by its bits
     std::vector<Column_Text<Money>> amounts(table.size());
+    // One pass over the stored values: each line's texts made from its
+    // values as held and written into its row at once.
+    std::vector<int> cols;
+    std::vector<QString> texts;
+    cols.reserve(table.size());
+    texts.reserve(table.size());
     for (int r = 1; !rs.eof() && r <= Main002::Max_Lines; rs.moveNext(), ++r) {
+        const ob::dao::StoredRow row = rs.storedRow();
+        cols.clear();
+        texts.clear();
         for (size_t i = 0; i < table.size(); ++i) {
             const Load_Field& f = table[i];
             const ob::dao::Field& fd = fields[i];
             switch (f.kind) {
             case 't':
-                if (const QString t = fd.toText(); !t.isEmpty())
-                    g.SetTextMatrix(r, f.col, t);
+                if (QString t = row.toText(fd); !t.isEmpty()) {
+                    cols.push_back(f.col);
+                    texts.push_back(std::move(t));
+                }
                 break;
             case 'n':
-                if (const double v = fd.toDouble(); v != 0)
-                    g.SetTextMatrix(r, f.col, numbers[i].of(std::bit_cast<qint64>(v), [](qint64 bits) {
+                if (const double v = row.toDouble(fd); v != 0) {
+                    cols.push_back(f.col);
+                    texts.push_back(numbers[i].of(std::bit_cast<qint64>(v), [](qint64 bits) {
                         return ob::rt::NumText(std::bit_cast<double>(bits));
                     }));
+                }
                 break;
             case 'm':
-                if (const Money m = fd.money(); !m.isZero()) {
-                    g.SetTextMatrix(r, f.col, amounts[i].of(m, [](const Money& a) { return a.toString(); }));
+                if (const Money m = row.money(fd); !m.isZero()) {
+                    cols.push_back(f.col);
+                    texts.push_back(amounts[i].of(m, [](const Money& a) { return a.toString(); }));
                     if (f.total >= 0)
                         totals[size_t(f.total)] += m;
                 }
                 break;
             case 'c':
-                if (fd.toLong() != 0) {
+                if (row.toLong(fd) != 0) {
                     g.SetCellCheckedRange(r, f.col, r, f.col, Check::Checked);
                     *lastCheck = r;
                 }
                 break;
             }
         }
+        g.SetRowTexts(r, cols, texts);
     }
     return totals;
 }

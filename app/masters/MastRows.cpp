@@ -50,10 +50,30 @@ double Stored_Number(const QString& text)
     return Storable(Number_Input::Read(text, Number_Input::Range::Double)).value;
 }
 
+// The text of a price or a number of one column, the last one made kept:
+// the lines of a master mostly repeat their prices, and a repeated text is
+// shared instead of made again.
+struct Column_Text {
+    bool made = false;
+    quint64 bits = 0;   // the amount's scaled integer, or the double's bits
+    QString text;
+    template <typename Make>
+    const QString& of(quint64 value, Make make)
+    {
+        if (!made || value != bits) {
+            text = make();
+            bits = value;
+            made = true;
+        }
+        return text;
+    }
+};
+
 // The text field f of a stored row shows in the grid, or empty when it
 // holds nothing. The values the layer holds as the field's own type are
 // read as they are held.
-QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::FieldType type, Kind kind)
+QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::FieldType type, Kind kind,
+             Column_Text& made)
 {
     using Stored = ob::dao::StoredValue::Kind;
     const ob::dao::StoredValue& v = row[f.index()];
@@ -63,11 +83,15 @@ QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::F
     case Kind::Money: {
         const Money m = type == ob::dao::FieldType::Currency && v.kind() == Stored::Integer ? Money::fromScaled(v.integer())
                                                                                             : row.money(f);
-        return m == Money() ? QString() : ob::rt::NumText(m);
+        if (m == Money())
+            return {};
+        return made.of(quint64(m.scaled()), [&] { return ob::rt::NumText(m); });
     }
     case Kind::Number: {
         const double d = type != ob::dao::FieldType::Currency && v.kind() == Stored::Real ? v.real() : row.toDouble(f);
-        return d == 0 ? QString() : ob::rt::NumText(d);
+        if (d == 0)
+            return {};
+        return made.of(std::bit_cast<quint64>(d), [&] { return ob::rt::NumText(d); });
     }
     case Kind::Check: return {};
     default: return v.kind() == Stored::Text ? v.text().toString() : row.toText(f);
@@ -198,6 +222,7 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
     // into the grid at once.
     std::vector<int> cols;
     std::vector<QString> texts;
+    std::vector<Column_Text> made(columns.size());
     cols.reserve(columns.size());
     texts.reserve(columns.size());
     int r = 1;
@@ -213,7 +238,7 @@ int Read_Rows(ob::dao::Recordset& rs, Cells& cells, const Column_Table& table,
                     tick(r, c->col);
                 continue;
             }
-            QString text = Shown(row, f, types[i], c->kind);
+            QString text = Shown(row, f, types[i], c->kind, made[i]);
             if (!text.isEmpty()) {
                 cols.push_back(c->col);
                 texts.push_back(std::move(text));

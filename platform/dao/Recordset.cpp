@@ -292,6 +292,10 @@ QString fieldText(const FieldDef& f, const StoredValue& stored)
     switch (stored.kind()) {
     case StoredValue::Kind::Null: return QString();
     case StoredValue::Kind::Text: return stored.text().toString();
+    case StoredValue::Kind::Integer:
+        // The text the QVariant of a whole number gives.
+        return f.type == FieldType::Currency ? ob::rt::Money::fromScaled(stored.integer()).toString()
+                                             : QString::number(stored.integer());
     default:
         return f.type == FieldType::Currency ? ob::rt::Money::fromScaled(storedInt(stored)).toString()
                                              : stored.toVariant().toString();

@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <set>
+
 using namespace Declare1;
 using GridWindow::DataCells;
 using ob::grid::Check;
@@ -239,6 +241,81 @@ TEST_F(MastFixture, EveryKindOfValueComesBackAsItsPlainText)
             timber ? std::vector<std::pair<int, int>>{{2, EZ::Col_Maruta}} : std::vector<std::pair<int, int>>{};
         EXPECT_EQ(ticked, logs);
     }
+}
+
+// A save writes the lines whose cells differ from what is stored, and no
+// other: a price, a text, a line moved (its sort number), a value held as
+// another type than its field's (as a file written elsewhere may hold one).
+// The log is a trigger of the file itself, so that every write counts.
+TEST_F(MastFixture, ASaveWritesTheChangedLinesOnly)
+{
+    create(QStringLiteral("内装"), false);
+    Mast_TBL = QStringLiteral("内装");
+    File1::Open_Master_TBL();
+    {
+        DataCells cells(MastRows::Max_Lines + 1, E::Cols);
+        for (int r = 1; r <= 6; ++r) {
+            cells.SetTextMatrix(r, E::Col_Meishou, QStringLiteral("品%1").arg(r));
+            cells.SetTextMatrix(r, E::Col_Genka1, QStringLiteral("%1.25").arg(r * 100));
+            cells.SetTextMatrix(r, E::Col_Bikou, QStringLiteral("備考%1").arg(r));
+        }
+        ASSERT_TRUE(MastRows::Save_Rows(DB_Tanka, RS_Mast, cells, false).ok);
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(DB_Tanka_Path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE 書込 (ID INTEGER);"
+                           "CREATE TRIGGER 書込記録 AFTER UPDATE ON 内装 BEGIN INSERT INTO 書込 VALUES (old.ID); END;"
+                           "UPDATE 内装 SET 備考 = x'3132' WHERE 名称 = '品5';"
+                           "DELETE FROM 書込;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    File1::Open_Master_TBL();
+    DataCells cells(MastRows::Max_Lines + 1, E::Cols);
+    ASSERT_EQ(MastRows::Read_Rows(RS_Mast, cells, MastColumns::Edit_Table(false), nullptr), 6);
+    const auto keyOf = [&](int r) { return cells.TextMatrix(r, 1).toInt(); };
+    EXPECT_EQ(cells.TextMatrix(5, E::Col_Bikou), QStringLiteral("12"));   // bytes read as their text
+    cells.SetTextMatrix(2, E::Col_Genka1, QStringLiteral("200.2500"));      // the same amount, typed anew
+    cells.SetTextMatrix(3, E::Col_Genka1, QStringLiteral("301"));
+    cells.SetTextMatrix(4, E::Col_Bikou, QStringLiteral("備考四"));
+    cells.SetTextMatrix(6, E::Col_Meishou, QStringLiteral("品6"));           // as it was
+    // Lines 1 and 6 change places.
+    const int first = keyOf(1), last = keyOf(6);
+    for (int c = 1; c < E::Cols; ++c) {
+        const QString t = cells.TextMatrix(1, c);
+        cells.SetTextMatrix(1, c, cells.TextMatrix(6, c));
+        cells.SetTextMatrix(6, c, t);
+    }
+    const std::set<int> expected{keyOf(3), keyOf(4), keyOf(5), first, last};
+    ASSERT_TRUE(MastRows::Save_Rows(DB_Tanka, RS_Mast, cells, false).ok);
+    std::set<int> written;
+    ASSERT_EQ(sqlite3_open(DB_Tanka_Path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT ID FROM 書込", -1, &st, nullptr), SQLITE_OK);
+    int writes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        written.insert(sqlite3_column_int(st, 0));
+        ++writes;
+    }
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT typeof(備考), 備考 FROM 内装 WHERE 名称 = '品5'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "text");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "12");
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(writes, 5);
+    // What the cells hold is what is stored.
+    File1::Open_Master_TBL();
+    DataCells again(MastRows::Max_Lines + 1, E::Cols);
+    ASSERT_EQ(MastRows::Read_Rows(RS_Mast, again, MastColumns::Edit_Table(false), nullptr), 6);
+    EXPECT_EQ(again.TextMatrix(1, E::Col_Meishou), QStringLiteral("品6"));
+    EXPECT_EQ(again.TextMatrix(6, E::Col_Meishou), QStringLiteral("品1"));
+    EXPECT_EQ(again.TextMatrix(2, E::Col_Genka1), QStringLiteral("200.25"));
+    EXPECT_EQ(again.TextMatrix(3, E::Col_Genka1), QStringLiteral("301"));
+    EXPECT_EQ(again.TextMatrix(4, E::Col_Bikou), QStringLiteral("備考四"));
 }
 
 TEST_F(MastFixture, ARowTheDatabaseRefusesIsNamedAndNothingIsStored)

@@ -392,6 +392,8 @@ TEST_F(DaoTest, TypedValuesReadBackExactly)
             EXPECT_EQ(whole.toLong(), c.whole.value_or(0));
             EXPECT_EQ(row.toLong(whole), c.whole.value_or(0));
             EXPECT_EQ(whole.value(), c.whole ? QVariant(qlonglong(*c.whole)) : QVariant());
+            EXPECT_EQ(whole.toText(), c.whole ? QVariant(qlonglong(*c.whole)).toString() : QString());
+            EXPECT_EQ(real.toText(), c.real ? QVariant(*c.real).toString() : QString());
             EXPECT_EQ(small.toLong(), c.whole ? *c.whole % 32768 : 0);
             EXPECT_EQ(real.isNull(), !c.real);
             const double got = real.toDouble(), want = c.real.value_or(0);

@@ -2,6 +2,7 @@
 
 #include "NumberInput.h"
 
+#include "runtime/errors.h"
 #include "runtime/text.h"
 
 namespace Timber_Lines {
@@ -16,14 +17,22 @@ double Figure(const QString& text)
 }
 
 // The text written for a figure: with its option on and a value other than
-// 0 the converted value, else the text as it came.
+// 0 the converted value, else the text as it came. A converted value too
+// large for a number text ("1e30" cm) also keeps the text as it came: the
+// move refuses that size and leaves its row on the sheet.
 template <typename Convert>
 QString converted(const QString& text, bool option, Convert convert)
 {
     const double v = Figure(text);
     if (!option || v == 0)
         return text;
-    return ob::rt::NumText(convert(v));
+    try {
+        return ob::rt::NumText(convert(v));
+    } catch (const ob::rt::RuntimeError& e) {
+        if (e.number() != ob::rt::ErrOverflow)
+            throw;
+        return text;
+    }
 }
 
 double cmToMm(double v) { return v * 10; }

@@ -68,6 +68,12 @@ TEST(TimberLines, UnitOptionsAndLogRule)
         // full-width digits are a width, not a log; exponents are read
         {"150", "１０５", "3", {}, "150", "１０５", "3", false},
         {"1.05e1", "１２", "", {true, true, false}, "105", "120", "", false},
+        // a converted size no number text can hold (from 1e36) keeps the text
+        // as it came, and the move refuses it; a smaller one is written out
+        {"1e35", "1e300", "1e40", {true, true, true}, "1e35", "1e300", "1e40", false},
+        {"-333333333333333333333333333333333333", "12", "", {true, false, false},
+         "-333333333333333333333333333333333333", "12", "", false},
+        {"1e20", "12", "1e23", {true, false, true}, "1000000000000000000000", "12", "100000000000000000000", false},
     };
     for (const Case& c : cases) {
         const auto p = Timber_Lines::Place(Fields{opt(c.thickness), opt(c.width), opt(c.length)}, c.options);

@@ -10,6 +10,7 @@
 #include "help/HtmlHelp.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -650,7 +651,7 @@ private:
 
 // The start lays the window out (shown, maximised, resized, the list placed)
 // before drawing it: nothing is drawn until the start is done, and the
-// window is drawn at the next turn of the event loop, with the list in it.
+// window is drawn by the event loop after it, with the list in it.
 TEST_F(StartUp, TheMainWindowIsDrawnOnceItsLayoutAndListAreDone)
 {
     main = std::make_unique<MDIForm1>();
@@ -662,7 +663,10 @@ TEST_F(StartUp, TheMainWindowIsDrawnOnceItsLayoutAndListAreDone)
     EXPECT_EQ(counter.paints, 0);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->updatesEnabled());
-    QCoreApplication::processEvents();
+    // The event loop draws it; a display server exposes a new window in its
+    // own time, so the loop turns until the first paint comes.
+    for (QDeadlineTimer wait(30000); counter.paints == 0 && !wait.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_GT(counter.paints, 0);
 }
 

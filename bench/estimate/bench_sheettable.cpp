@@ -36,7 +36,8 @@ struct Shape {
 };
 
 // 見積NO, headings, lines below each heading.
-constexpr Shape Shapes[] = {{1, 80, 99}, {2, 800, 9}, {3, 4000, 1}, {4, 1000, 19}};
+constexpr Shape Shapes[] = {{1, 80, 99}, {2, 800, 9}, {3, 4000, 1}, {4, 1000, 19}, {5, 300, 999}};
+constexpr Shape Largest = Shapes[4];
 
 struct Estimates {
     QTemporaryDir dir;
@@ -174,5 +175,68 @@ BENCHMARK(BM_BuildBudgetTable)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Opening the estimate of 300,000 lines as the header does (its all-lines
+// queries read), against the plain query of its lines.
+void BM_OpenEstimate_300000Lines(benchmark::State& state)
+{
+    Estimates& e = estimates();
+    double openSeconds = 0, anchorSeconds = 0;
+    for (auto _ : state) {
+        const auto a0 = Clock::now();
+        benchmark::DoNotOptimize(PlainSortedLines(e.plain, Largest.no));
+        const auto a1 = Clock::now();
+        e.Open(Largest.no);
+        const auto b1 = Clock::now();
+        if (SheetTable::Estimate_Reader::Line_Count() != Largest.heads * (1 + Largest.children)) {
+            state.SkipWithError("the estimate does not hold every line");
+            return;
+        }
+        anchorSeconds += Seconds(a0, a1);
+        openSeconds += Seconds(a1, b1);
+        state.SetIterationTime(Seconds(a1, b1));
+    }
+    bench::SetRatio(state, "sorted_query", openSeconds, anchorSeconds);
+    state.counters["sorted_query_ms"] = anchorSeconds * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_OpenEstimate_300000Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each table of the estimate of 300,000 lines built from the open estimate
+// (0 the estimate sheet, 1 the execution budget), against the plain query.
+void BM_BuildTable_300000Lines(benchmark::State& state)
+{
+    Estimates& e = estimates();
+    const SheetTable::Table table = state.range(0) == 0 ? SheetTable::Table::Mitumori1 : SheetTable::Table::Jikkou1;
+    e.Open(Largest.no);
+    const int lines = SheetTable::Estimate_Reader::Line_Count();
+    GridWindow::DataCells cells(SheetTable::Initial_Rows(lines), static_cast<int>(SheetTable::Columns(table).size()));
+    double buildSeconds = 0, anchorSeconds = 0;
+    for (auto _ : state) {
+        const auto a0 = Clock::now();
+        benchmark::DoNotOptimize(PlainSortedLines(e.plain, Largest.no));
+        const auto a1 = Clock::now();
+        SheetTable::Estimate_Reader reader;
+        const auto res = SheetTable::Build(cells, reader, {table, false, ob::rt::Money(), true});
+        benchmark::DoNotOptimize(res.baseRow);
+        const auto b1 = Clock::now();
+        if (res.baseRow != lines + 1) {
+            state.SkipWithError("the table does not hold every line");
+            return;
+        }
+        anchorSeconds += Seconds(a0, a1);
+        buildSeconds += Seconds(a1, b1);
+        state.SetIterationTime(Seconds(a1, b1));
+    }
+    state.counters["lines"] = lines;
+    bench::SetRatio(state, "sorted_query", buildSeconds, anchorSeconds);
+    state.counters["sorted_query_ms"] = anchorSeconds * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_BuildTable_300000Lines)
+    ->ArgName("table")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

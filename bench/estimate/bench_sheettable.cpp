@@ -134,23 +134,19 @@ size_t PlainSortedLines(sqlite3* db, int no)
 using bench::Clock;
 using bench::Seconds;
 
-void BM_BuildBudgetTable(benchmark::State& state)
+// Builds a table of the open estimate every round, alternating with the
+// plain query of the same estimate; the build's time is the round's.
+void Time_Table_Builds(benchmark::State& state, Estimates& e, int no, SheetTable::Table table)
 {
-    Estimates& e = estimates();
-    const Shape& shape = *std::find_if(std::begin(Shapes), std::end(Shapes), [&](const Shape& s) {
-        return s.heads == state.range(0) && s.children == state.range(1);
-    });
-    e.Open(shape.no);
     const int lines = SheetTable::Estimate_Reader::Line_Count();
-    GridWindow::DataCells cells(SheetTable::Initial_Rows(lines),
-                                static_cast<int>(SheetTable::Columns(SheetTable::Table::Jikkou1).size()));
+    GridWindow::DataCells cells(SheetTable::Initial_Rows(lines), static_cast<int>(SheetTable::Columns(table).size()));
     double buildSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
         const auto a0 = Clock::now();
-        benchmark::DoNotOptimize(PlainSortedLines(e.plain, shape.no));
+        benchmark::DoNotOptimize(PlainSortedLines(e.plain, no));
         const auto a1 = Clock::now();
         SheetTable::Estimate_Reader reader;
-        const auto res = SheetTable::Build(cells, reader, {SheetTable::Table::Jikkou1, false, ob::rt::Money(), true});
+        const auto res = SheetTable::Build(cells, reader, {table, false, ob::rt::Money(), true});
         benchmark::DoNotOptimize(res.baseRow);
         const auto b1 = Clock::now();
         if (res.baseRow != lines + 1) {
@@ -162,9 +158,19 @@ void BM_BuildBudgetTable(benchmark::State& state)
         state.SetIterationTime(Seconds(a1, b1));
     }
     state.counters["lines"] = lines;
-    state.counters["nodes"] = shape.heads + 1;
     bench::SetRatio(state, "sorted_query", buildSeconds, anchorSeconds);
     state.counters["sorted_query_ms"] = anchorSeconds * 1000 / double(state.iterations());
+}
+
+void BM_BuildBudgetTable(benchmark::State& state)
+{
+    Estimates& e = estimates();
+    const Shape& shape = *std::find_if(std::begin(Shapes), std::end(Shapes), [&](const Shape& s) {
+        return s.heads == state.range(0) && s.children == state.range(1);
+    });
+    e.Open(shape.no);
+    Time_Table_Builds(state, e, shape.no, SheetTable::Table::Jikkou1);
+    state.counters["nodes"] = shape.heads + 1;
 }
 BENCHMARK(BM_BuildBudgetTable)
     ->ArgNames({"headings", "below_each"})
@@ -206,30 +212,9 @@ BENCHMARK(BM_OpenEstimate_300000Lines)->UseManualTime()->Unit(benchmark::kMillis
 void BM_BuildTable_300000Lines(benchmark::State& state)
 {
     Estimates& e = estimates();
-    const SheetTable::Table table = state.range(0) == 0 ? SheetTable::Table::Mitumori1 : SheetTable::Table::Jikkou1;
     e.Open(Largest.no);
-    const int lines = SheetTable::Estimate_Reader::Line_Count();
-    GridWindow::DataCells cells(SheetTable::Initial_Rows(lines), static_cast<int>(SheetTable::Columns(table).size()));
-    double buildSeconds = 0, anchorSeconds = 0;
-    for (auto _ : state) {
-        const auto a0 = Clock::now();
-        benchmark::DoNotOptimize(PlainSortedLines(e.plain, Largest.no));
-        const auto a1 = Clock::now();
-        SheetTable::Estimate_Reader reader;
-        const auto res = SheetTable::Build(cells, reader, {table, false, ob::rt::Money(), true});
-        benchmark::DoNotOptimize(res.baseRow);
-        const auto b1 = Clock::now();
-        if (res.baseRow != lines + 1) {
-            state.SkipWithError("the table does not hold every line");
-            return;
-        }
-        anchorSeconds += Seconds(a0, a1);
-        buildSeconds += Seconds(a1, b1);
-        state.SetIterationTime(Seconds(a1, b1));
-    }
-    state.counters["lines"] = lines;
-    bench::SetRatio(state, "sorted_query", buildSeconds, anchorSeconds);
-    state.counters["sorted_query_ms"] = anchorSeconds * 1000 / double(state.iterations());
+    Time_Table_Builds(state, e, Largest.no,
+                      state.range(0) == 0 ? SheetTable::Table::Mitumori1 : SheetTable::Table::Jikkou1);
 }
 BENCHMARK(BM_BuildTable_300000Lines)
     ->ArgName("table")

@@ -1,9 +1,23 @@
 // The bathroom estimate the subtotal tests edit: three levels below 浴室工事,
 // a timber list and a grouped item, every head as its level adds up, written
-// into an estimate file by plain SQL.
+// into an estimate file by plain SQL; and the main window's fixture that
+// opens it, moves about its tree and closes what it opened.
 #pragma once
 
+#include "../frame/FrameTestSupport.h"
+
+#include "File1.h"
+#include "File2.h"
+#include "Main001.h"
+#include "Main002.h"
+#include "RoutineNames.h"
+#include "Windows.h"
+
+#include "grid/FlexGrid.h"
+
+#include <QPushButton>
 #include <QString>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,5 +68,50 @@ inline const char* const Estimate_Sql =
     "材積合計, 原価, 原価金額, 利益率, 単価, 売単価, 金額, 利益, 仕入原価, 仕入原価金額, 最終利益率, 最終利益, 備考) VALUES "
     "(1, 1, '0_1_5', 3, 1, 0, '杉', '特1', 0, 105, 105, 3, 0.0331, 2, 0.0662, 1450000000, 96200000, 7, "
     "1560000000, 1560000000, 103440000, 7240000, 1450000000, 96200000, 7, 7240000, '');";
+
+// The main window started as the program starts it, with estimate 1 of the
+// bathroom estimate in its estimate file.
+class Frame : public frametest::FrameTest {
+protected:
+    // Estimate 1 as written above, nothing else in the file.
+    void Write_Estimate()
+    {
+        Exec(Declare1::DB_Sekisan_Path, "DELETE FROM 積算1; DELETE FROM 積算2; DELETE FROM 材積1;");
+        Exec(Declare1::DB_Sekisan_Path, Estimate_Sql);
+    }
+    // Estimate 1 opened from its header and its lines shown at level 1.
+    void Open_Detail()
+    {
+        Declare1::Mitumori_No = 1;
+        File1::Open_qdMitumori2_1();
+        File2::Open_qdZaiseki1_1();
+        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
+        QApplication::processEvents();
+        click(main->Command2(1));   // 内訳
+        ASSERT_EQ(Declare1::Main002_FLG, 1);
+    }
+    // The execution budget table and the header closed, if open.
+    void Close_Header_And_Table()
+    {
+        if (Windows::Is_Open(QStringLiteral("Jikkou1")))
+            Routines::Call(Routine_Names::Jikkou1_Unload);
+        if (Main001* h = Main001::Instance(); h && h->IsLoaded())
+            h->Unload();
+        QApplication::processEvents();
+    }
+
+public:
+    void click(QPushButton& b)
+    {
+        QTest::mouseClick(&b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void tree(const char* key)
+    {
+        main->TreeView1_NodeClick(QString::fromLatin1(key));
+        QApplication::processEvents();
+    }
+    ob::grid::FlexGrid& grid() { return *Main002::Instance()->vsFlexGrid1; }
+};
 
 } // namespace bath_estimate

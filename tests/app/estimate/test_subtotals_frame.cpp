@@ -34,7 +34,6 @@ using namespace Declare1;
 using ob::testsupport::Stale_Subtotals;
 using ob::testsupport::Stored_Amount;
 using ob::testsupport::typeInto;
-using bath_estimate::Estimate_Sql;
 using bath_estimate::Exec;
 
 namespace {
@@ -54,7 +53,7 @@ const Context Contexts[] = {
     {"grouped level", "s0_1_6", 1, S::Col_Suuryou, "2"},
 };
 
-class SubtotalsFrame : public frametest::FrameTest {
+class SubtotalsFrame : public bath_estimate::Frame {
 protected:
     ob::forms::ScriptedPrompter prompter;
     int printAsked = 0;
@@ -79,44 +78,17 @@ protected:
     }
     void TearDown() override
     {
-        if (Windows::Is_Open(QStringLiteral("Jikkou1")))
-            Routines::Call(Routine_Names::Jikkou1_Unload);
-        if (Main001* h = Main001::Instance(); h && h->IsLoaded())
-            h->Unload();
-        QApplication::processEvents();
+        Close_Header_And_Table();
         FrameTest::TearDown();
     }
     // Estimate 1 as the fixture has it, its rates as the rule gives them.
     void restoreEstimate()
     {
-        Exec(DB_Sekisan_Path, "DELETE FROM 積算1; DELETE FROM 積算2; DELETE FROM 材積1;");
-        Exec(DB_Sekisan_Path, Estimate_Sql);
+        Write_Estimate();
         Mitumori_No = 1;
         Keisan::Mend_Subtotals();
         Mitumori_No = 0;
     }
-    void click(QPushButton& b)
-    {
-        QTest::mouseClick(&b, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    // Estimate 1 opened from its header and its lines shown at level 1.
-    void openDetail()
-    {
-        Mitumori_No = 1;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
-        QApplication::processEvents();
-        click(main->Command2(1));   // 内訳
-        ASSERT_EQ(Main002_FLG, 1);
-    }
-    void tree(const char* key)
-    {
-        main->TreeView1_NodeClick(QString::fromLatin1(key));
-        QApplication::processEvents();
-    }
-    ob::grid::FlexGrid& grid() { return *Main002::Instance()->vsFlexGrid1; }
     // The level-1 grid row holding a name.
     int rowOf(const QString& name)
     {
@@ -161,7 +133,7 @@ TEST_F(SubtotalsFrame, EveryWayOfLeavingALevelCarriesItsChangeToLevelOne)
         for (const Way& w : ways) {
             SCOPED_TRACE(std::string(c.name) + ", " + w.name);
             restoreEstimate();
-            openDetail();
+            Open_Detail();
             const double before = Stored_Amount(DB_Sekisan_Path, 1);
             tree(c.node);
             ASSERT_EQ(Kaisou, 3);
@@ -195,7 +167,7 @@ TEST_F(SubtotalsFrame, EveryWayOfLeavingALevelCarriesItsChangeToLevelOne)
 // A level edited above the deepest one and left by a jump down into a level below it.
 TEST_F(SubtotalsFrame, AJumpDownFromAnEditedLevelCarriesItToo)
 {
-    openDetail();
+    Open_Detail();
     tree("s0_1");
     ASSERT_EQ(Kaisou, 2);
     const double before = Stored_Amount(DB_Sekisan_Path, 1);
@@ -274,7 +246,7 @@ TEST_F(SubtotalsFrame, TheBudgetTableReadsMendedSubtotals)
 // as they were, the column named, as a detail line does.
 TEST_F(SubtotalsFrame, AnOverflowingTimberEntryLeavesTheLineAsItWas)
 {
-    openDetail();
+    Open_Detail();
     tree("s0_1_5");
     ASSERT_EQ(Sekisan_Mode, QStringLiteral("zaiseki"));
     QStringList before;

@@ -35,7 +35,6 @@
 #include <optional>
 
 using namespace Declare1;
-using bath_estimate::Estimate_Sql;
 using bath_estimate::Exec;
 using ob::testsupport::Stale_Subtotals;
 using ob::testsupport::Stored_Amount;
@@ -64,7 +63,7 @@ struct Spooler_Environment : ::testing::Environment {
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new Spooler_Environment);
 
-class SubtotalsPrint : public frametest::FrameTest {
+class SubtotalsPrint : public bath_estimate::Frame {
 protected:
     ob::forms::ScriptedPrompter prompter;
     QString pdf;
@@ -90,23 +89,6 @@ protected:
     }
 
 public:
-    // The bathroom estimate as the fixture has it, nothing open.
-    void SetUp_Estimate()
-    {
-        Exec(DB_Sekisan_Path, "DELETE FROM 積算1; DELETE FROM 積算2; DELETE FROM 材積1;");
-        Exec(DB_Sekisan_Path, Estimate_Sql);
-    }
-    // Estimate 1 opened from its header and its lines shown at level 1.
-    void Open_Estimate()
-    {
-        Mitumori_No = 1;
-        File1::Open_qdMitumori2_1();
-        File2::Open_qdZaiseki1_1();
-        ASSERT_TRUE(Routines::Call(QStringLiteral("Main001.Show")));
-        QApplication::processEvents();
-        click(main->Command2(1));   // 内訳
-        ASSERT_EQ(Main002_FLG, 1);
-    }
     // 印刷, 見積書, and 印　刷 on the layout the dialog opens on (A4 landscape):
     // the pages of the PDF written.
     std::vector<Pdf_Page> Print_Estimate()
@@ -136,23 +118,8 @@ public:
     {
         if (PFont1* chooser = PFont1::Instance())
             chooser->Unload();
-        if (Windows::Is_Open(QStringLiteral("Jikkou1")))
-            Routines::Call(Routine_Names::Jikkou1_Unload);
-        if (Main001* h = Main001::Instance(); h && h->IsLoaded())
-            h->Unload();
-        QApplication::processEvents();
+        Close_Header_And_Table();
     }
-    void click(QPushButton& b)
-    {
-        QTest::mouseClick(&b, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    void tree(const char* key)
-    {
-        main->TreeView1_NodeClick(QString::fromLatin1(key));
-        QApplication::processEvents();
-    }
-    ob::grid::FlexGrid& grid() { return *Main002::Instance()->vsFlexGrid1; }
 };
 
 // A printed amount ("1,021,643", "12,666.6667", "¥8,556", "(8,556)",
@@ -338,9 +305,9 @@ TEST_F(SubtotalsPrint, ThePrintedEstimateAddsUpAndTellsWhatTheScreenShows)
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        SetUp_Estimate();
+        Write_Estimate();
         road.prepare(*this);
-        Open_Estimate();
+        Open_Detail();
         road.edit(*this);
         ASSERT_EQ(Kaisou, 1);
         main->Text1(0).setText(QStringLiteral("250,000"));

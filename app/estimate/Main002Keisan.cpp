@@ -70,19 +70,23 @@ std::vector<int> Main002Keisan::Empty_Columns(bool timber)
 
 // ---- cells ------------------------------------------------------------------
 
-Money Main002Keisan::Cell_Money(const QString& text)
+Money Main002Keisan::Cell_Money(QStringView text)
 {
     // Plain number text (what the program writes) reads exactly; anything
     // else as the grid reads a cell, to the nearest ten-thousandth.
     if (text.isEmpty())
         return Money();
+    const QString t = ob::grid::unownedText(text);
     Money m;
-    if (Money::parse(text, m))
+    if (Money::parse(t, m))
         return m;
-    return Money::fromDouble(ob::grid::cellValue(text));
+    return Money::fromDouble(ob::grid::cellValue(t));
 }
 
-double Main002Keisan::Cell_Double(const QString& text) { return text.isEmpty() ? 0.0 : ob::grid::cellValue(text); }
+double Main002Keisan::Cell_Double(QStringView text)
+{
+    return text.isEmpty() ? 0.0 : ob::grid::cellValue(ob::grid::unownedText(text));
+}
 
 Money Main002Keisan::money(int r, int c) const { return Cell_Money(m_cells->TextRef(r, c)); }
 double Main002Keisan::num(int r, int c) const { return Cell_Double(m_cells->TextRef(r, c)); }

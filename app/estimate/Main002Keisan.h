@@ -106,8 +106,8 @@ public:
 
     // The money value a cell reads as: its leading number, separators
     // skipped, exactly; 0 for empty or non-numeric text.
-    static Money Cell_Money(const QString& text);
-    static double Cell_Double(const QString& text);
+    static Money Cell_Money(QStringView text);
+    static double Cell_Double(QStringView text);
     // A number typed or pasted into a number cell, as the cell keeps it:
     // full-width digits, sign, comma and point made plain, blanks, a leading
     // yen sign ("\", "¥", "￥") and thousands separators dropped ("¥3,000"

@@ -95,7 +95,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
 {
     QHash<int, int> rowOfKey;     // key -> grid row
     for (int r : used)
-        if (const int id = int(ob::rt::Val(g.TextRef(r, Key_Col))); id > 0 && !rowOfKey.contains(id))
+        if (const int id = int(ob::rt::Val(ob::grid::unownedText(g.TextRef(r, Key_Col)))); id > 0 && !rowOfKey.contains(id))
             rowOfKey.insert(id, r);
     // Fields looked up once; they follow the recordset's current line.
     std::vector<ob::dao::Field> fd;
@@ -111,7 +111,7 @@ bool storeRows(ob::grid::FlexGrid& g, const std::vector<int>& used, ob::dao::Rec
             const Save_Field& f = fields[i];
             switch (f.kind) {
             case 't':
-                fd[i].setValue(g.TextRef(r, f.col));
+                fd[i].setValue(g.TextMatrix(r, f.col));
                 break;
             case 'd':
                 fd[i].setValue(Main002Keisan::Cell_Double(g.TextRef(r, f.col)));
@@ -219,10 +219,10 @@ namespace {
 // lines of a level mostly repeat their quantities and rates.
 class Cell_Reader {
 public:
-    double read(const QString& text)
+    double read(QStringView text)
     {
         if (!m_read || text != m_text) {
-            m_text = text;
+            m_text = text.toString();
             m_value = Main002Keisan::Cell_Double(text);
             m_read = true;
         }
@@ -249,7 +249,7 @@ struct Stored_Field {
     int col;        // of the grid
 };
 
-bool Reads_Back(const Stored_Field& f, const ob::dao::StoredValue& v, const QString& cell, Cell_Reader& number)
+bool Reads_Back(const Stored_Field& f, const ob::dao::StoredValue& v, QStringView cell, Cell_Reader& number)
 {
     using Kind = ob::dao::StoredValue::Kind;
     if (f.kind == 'm')

@@ -29,10 +29,9 @@ public:
     {
         return c == SheetTable::Col_ID ? QString() : m_cells.TextMatrix(r, c);
     }
-    const QString& TextRef(int r, int c) const override
+    QStringView TextRef(int r, int c) const override
     {
-        static const QString none;
-        return c == SheetTable::Col_ID ? none : m_cells.TextRef(r, c);
+        return c == SheetTable::Col_ID ? QStringView() : m_cells.TextRef(r, c);
     }
     void SetTextMatrix(int r, int c, const QString& text) override { m_cells.SetTextMatrix(r, c, text); }
     ob::grid::Check CellCheckedAt(int r, int c) const override { return m_cells.CellCheckedAt(r, c); }

@@ -8,7 +8,7 @@ int FlexCells::Rows() const { return m_grid.Rows(); }
 int FlexCells::Cols() const { return m_grid.Cols(); }
 void FlexCells::SetRows(int n) { m_grid.SetRows(n); }
 QString FlexCells::TextMatrix(int r, int c) const { return m_grid.TextMatrix(r, c); }
-const QString& FlexCells::TextRef(int r, int c) const { return m_grid.TextRef(r, c); }
+QStringView FlexCells::TextRef(int r, int c) const { return m_grid.TextRef(r, c); }
 void Cells::SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts)
 {
     for (size_t i = 0; i < cols.size() && i < texts.size(); ++i) {

@@ -25,8 +25,8 @@ public:
     virtual void SetRows(int n) = 0;
     virtual QString TextMatrix(int r, int c) const = 0;
     // The same text where the cells hold it, for reading many cells without
-    // a copy; valid until a cell of its row is written.
-    virtual const QString& TextRef(int r, int c) const = 0;
+    // a copy; valid until the next write to the cells or rows.
+    virtual QStringView TextRef(int r, int c) const = 0;
     virtual void SetTextMatrix(int r, int c, const QString& text) = 0;
     // Row r's texts written at once, texts[i] into column cols[i], taken
     // from texts: the same as SetTextMatrix of each, for filling many rows.
@@ -44,7 +44,7 @@ public:
     int Cols() const override;
     void SetRows(int n) override;
     QString TextMatrix(int r, int c) const override;
-    const QString& TextRef(int r, int c) const override;
+    QStringView TextRef(int r, int c) const override;
     void SetTextMatrix(int r, int c, const QString& text) override;
     void SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts) override;
     ob::grid::Check CellCheckedAt(int r, int c) const override;
@@ -63,7 +63,7 @@ public:
     int Cols() const override { return m_data.Cols(); }
     void SetRows(int n) override { m_data.SetRows(n); }
     QString TextMatrix(int r, int c) const override { return m_data.text(r, c); }
-    const QString& TextRef(int r, int c) const override { return m_data.textRef(r, c); }
+    QStringView TextRef(int r, int c) const override { return m_data.textRef(r, c); }
     void SetTextMatrix(int r, int c, const QString& text) override { m_data.setText(r, c, text); }
     void SetRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts) override
     {

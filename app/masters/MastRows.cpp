@@ -100,7 +100,7 @@ QString Shown(const ob::dao::StoredRow& row, const ob::dao::Field& f, ob::dao::F
 
 void Store(ob::dao::Field& f, const Column& c, const Cells& cells, int r)
 {
-    const QString& text = cells.TextRef(r, c.col);
+    const QString text = cells.TextMatrix(r, c.col);
     switch (c.kind) {
     case Kind::Money: f.setMoney(Stored_Money(text)); break;
     case Kind::Number: f.setValue(Stored_Number(text)); break;
@@ -140,7 +140,8 @@ Cell_Change Change_Of(const ob::dao::StoredRow& row, const Saved_Field& saved, c
         int index() const { return s.field.index(); }
     } f{saved};
     const ob::dao::StoredValue& v = row[f.index()];
-    const QString& text = cells.TextRef(r, c.col);
+    // Read here and let go: the view of the cell is valid while no cell is written.
+    const QString text = ob::grid::unownedText(cells.TextRef(r, c.col));
     Cell_Change out;
     switch (c.kind) {
     case Kind::Money: {
@@ -181,7 +182,7 @@ void Store_Change(ob::dao::Field& f, const Column& c, const Cells& cells, int r,
 
 int Key_Of(const Cells& cells, int r)
 {
-    const double v = Cell_Number(cells.TextRef(r, 1));
+    const double v = Cell_Number(ob::grid::unownedText(cells.TextRef(r, 1)));
     return v >= 1 && v <= 2147483647.0 ? int(v) : 0;
 }
 

@@ -53,8 +53,8 @@ public:
     // Cells.
     QString TextMatrix(int r, int c) const { return m_data.text(r, c); }
     // The text where the grid holds it, for reading many cells at once;
-    // valid until a cell of its row is written.
-    const QString& TextRef(int r, int c) const { return m_data.textRef(r, c); }
+    // valid until the next write to the grid's cells or rows.
+    QStringView TextRef(int r, int c) const { return m_data.textRef(r, c); }
     // Changes at every write to the grid's cells or rows.
     quint64 DataStamp() const { return m_data.stamp(); }
     void SetTextMatrix(int r, int c, const QString& text);

@@ -3,26 +3,70 @@
 #include "grid/CellFormat.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <numeric>
 #include <utility>
 
 namespace ob::grid {
 
-namespace {
+// ---- a row's blocks --------------------------------------------------------------
 
-// Makes v hold n cells, its room grown to exactly n (or to `like` for a row
-// that holds none yet): a row takes no more room than its cells.
-template <class T>
-void growTo(std::pmr::vector<T>& v, size_t n, size_t like)
+quint32 GridData::Text_Block::end(size_t c) const
 {
-    if (v.capacity() < n)
-        v.reserve(v.empty() ? std::max(n, like) : n);
-    v.resize(n);
+    const auto* ends = reinterpret_cast<const char*>(this + 1);
+    return wide() ? reinterpret_cast<const quint32*>(ends)[c] : reinterpret_cast<const quint16*>(ends)[c];
 }
 
-} // namespace
+const char16_t* GridData::Text_Block::characters() const
+{
+    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this + 1) + endsBytes());
+}
 
-GridData::GridData() : m_pool(std::make_unique<std::pmr::unsynchronized_pool_resource>())
+QStringView GridData::Text_Block::at(size_t c) const
+{
+    if (c >= cols)
+        return {};
+    const quint32 from = c == 0 ? 0 : end(c - 1), to = end(c);
+    return to > from ? QStringView(characters() + from, qsizetype(to - from)) : QStringView();
+}
+
+GridData::Row_Cells::Row_Cells(Row_Cells&& o) noexcept
+    : m_texts(std::exchange(o.m_texts, nullptr)), m_extras(std::exchange(o.m_extras, nullptr))
+{
+}
+
+GridData::Row_Cells& GridData::Row_Cells::operator=(Row_Cells&& o) noexcept
+{
+    if (this != &o) {
+        reset();
+        m_texts = std::exchange(o.m_texts, nullptr);
+        m_extras = std::exchange(o.m_extras, nullptr);
+    }
+    return *this;
+}
+
+GridData::Row_Cells::~Row_Cells() { reset(); }
+
+void GridData::Row_Cells::setTexts(Text_Block* b)
+{
+    ::operator delete(std::exchange(m_texts, b));
+}
+
+void GridData::Row_Cells::setExtras(Extra_Block* b)
+{
+    ::operator delete(std::exchange(m_extras, b));
+}
+
+void GridData::Row_Cells::reset()
+{
+    setTexts(nullptr);
+    setExtras(nullptr);
+}
+
+// ---- the grid ----------------------------------------------------------------------
+
+GridData::GridData()
 {
     touch();
     m_rows.resize(1);
@@ -30,8 +74,7 @@ GridData::GridData() : m_pool(std::make_unique<std::pmr::unsynchronized_pool_res
 }
 
 GridData::GridData(GridData&& o) noexcept
-    : m_pool(std::exchange(o.m_pool, std::make_unique<std::pmr::unsynchronized_pool_resource>())),
-      m_rows(std::move(o.m_rows)), m_cols(std::move(o.m_cols)), m_stamp(o.m_stamp)
+    : m_rows(std::move(o.m_rows)), m_cols(std::move(o.m_cols)), m_stamp(o.m_stamp)
 {
     o.m_rows.clear();
     o.m_cols.clear();
@@ -41,9 +84,7 @@ GridData& GridData::operator=(GridData&& o) noexcept
 {
     if (this == &o)
         return *this;
-    m_rows.clear();   // back into this grid's pool while it lives
     m_rows = std::move(o.m_rows);
-    std::swap(m_pool, o.m_pool);
     m_cols = std::move(o.m_cols);
     m_stamp = o.m_stamp;
     o.m_rows.clear();
@@ -56,19 +97,10 @@ void GridData::SetRows(int n)
     touch();
     n = std::max(n, 0);
     const size_t before = m_rows.size();
-    // A grid cut down to a fraction of its rows gives their room back: the
-    // rows kept move into a new pool and the old one goes whole, so that
-    // the rows cut only let their texts go and give nothing back one by one.
-    if (before >= 1024 && size_t(n) * 4 < before) {
-        for (size_t r = size_t(n); r < before; ++r)
-            if (Row* cut = m_rows[r].release())
-                std::destroy(cut->text.begin(), cut->text.end());   // its room goes with the pool
-        m_rows.resize(size_t(n));
+    m_rows.resize(size_t(n));
+    // A grid cut down to a fraction of its rows gives their room back.
+    if (before >= 1024 && size_t(n) * 4 < before)
         m_rows.shrink_to_fit();
-        Repack();
-    } else {
-        m_rows.resize(size_t(n));
-    }
     if (Rows() == 1 && Cols() == 1) {
         m_rows[0].reset();
         m_cols[0] = ColumnProps();
@@ -79,15 +111,18 @@ void GridData::SetCols(int n)
 {
     touch();
     n = std::max(n, 0);
-    for (auto& r : m_rows) {
-        if (!r)
-            continue;
-        if (int(r->text.size()) > n)
-            r->text.resize(size_t(n));
-        if (r->extraFrom >= n)
-            r->extra.clear();
-        else if (r->extraFrom + int(r->extra.size()) > n)
-            r->extra.resize(size_t(n - r->extraFrom));
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        Row_Cells& row = m_rows[r];
+        if (const Text_Block* t = row.texts(); t && t->cols > quint32(n)) {
+            viewsOf(row, size_t(n));
+            rebuildTexts(int(r));
+        }
+        if (Extra_Block* e = row.extras()) {
+            if (e->from >= n)
+                row.setExtras(nullptr);
+            else
+                e->count = std::min(e->count, n - e->from);
+        }
     }
     m_cols.resize(size_t(n));
     if (Rows() == 1 && Cols() == 1) {
@@ -106,13 +141,12 @@ void GridData::resetColumns()
     }
 }
 
-const QString& GridData::textRef(int r, int c) const
+QStringView GridData::textRef(int r, int c) const
 {
-    static const QString empty;
-    if (!valid(r, c) || !m_rows[size_t(r)])
-        return empty;
-    const auto& t = m_rows[size_t(r)]->text;
-    return size_t(c) < t.size() ? t[size_t(c)] : empty;
+    if (!valid(r, c))
+        return {};
+    const Text_Block* t = m_rows[size_t(r)].texts();
+    return t ? t->at(size_t(c)) : QStringView();
 }
 
 void GridData::touch()
@@ -121,65 +155,66 @@ void GridData::touch()
     m_stamp = ++writes;
 }
 
-void GridData::Repack()
+void GridData::viewsOf(const Row_Cells& row, size_t cols)
 {
-    // Declared before the copies: should a copy fail, they go first and the
-    // grid stays as it was.
-    auto pool = std::make_unique<std::pmr::unsynchronized_pool_resource>();
-    std::vector<Row_Ptr> fresh(m_rows.size());
-    std::pmr::polymorphic_allocator<Row> alloc(pool.get());
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        const Row* old = m_rows[r].get();
-        if (!old)
-            continue;
-        fresh[r] = Row_Ptr(alloc.new_object<Row>(pool.get()), Row_Release{pool.get()});
-        fresh[r]->text.assign(old->text.begin(), old->text.end());
-        fresh[r]->extra.assign(old->extra.begin(), old->extra.end());
-        fresh[r]->extraFrom = old->extraFrom;
+    m_views.assign(cols, QStringView());
+    if (const Text_Block* t = row.texts())
+        for (size_t c = 0; c < std::min(cols, size_t(t->cols)); ++c)
+            m_views[c] = t->at(c);
+}
+
+void GridData::rebuildTexts(int r)
+{
+    size_t cols = m_views.size();
+    while (cols > 0 && m_views[cols - 1].isEmpty())
+        --cols;
+    Row_Cells& row = m_rows[size_t(r)];
+    if (cols == 0) {
+        row.setTexts(nullptr);
+        m_views.clear();
+        return;
     }
-    m_rows.swap(fresh);
-    fresh.clear();          // the old rows back into the old pool,
-    m_pool.swap(pool);      // which goes at the end of this scope
-}
-
-void GridData::Row_Release::operator()(Row* r) const
-{
-    std::pmr::polymorphic_allocator<Row>(pool).delete_object(r);
-}
-
-GridData::Row& GridData::row(int r)
-{
-    touch();
-    auto& p = m_rows[size_t(r)];
-    if (!p) {
-        std::pmr::polymorphic_allocator<Row> alloc(m_pool.get());
-        p = Row_Ptr(alloc.new_object<Row>(m_pool.get()), Row_Release{m_pool.get()});
+    size_t chars = 0;
+    for (size_t c = 0; c < cols; ++c)
+        chars += size_t(m_views[c].size());
+    if (chars > std::numeric_limits<quint32>::max())
+        throw std::bad_alloc();
+    const bool wide = chars > 0xFFFF;
+    const size_t bytes = sizeof(Text_Block) + cols * (wide ? 4 : 2) + chars * sizeof(char16_t);
+    auto* t = static_cast<Text_Block*>(::operator new(bytes));
+    t->cols = quint32(cols);
+    t->chars = quint32(chars);
+    char* ends = reinterpret_cast<char*>(t + 1);
+    auto* out = const_cast<char16_t*>(t->characters());
+    quint32 at = 0;
+    for (size_t c = 0; c < cols; ++c) {
+        const QStringView v = m_views[c];
+        std::copy_n(v.utf16(), v.size(), out + at);
+        at += quint32(v.size());
+        if (wide)
+            reinterpret_cast<quint32*>(ends)[c] = at;
+        else
+            reinterpret_cast<quint16*>(ends)[c] = quint16(at);
     }
-    return *p;
+    row.setTexts(t);   // the old block goes only now: the views may be in it
+    m_views.clear();
 }
 
-void GridData::setText(int r, int c, const QString& t)
+void GridData::setText(int r, int c, QStringView t)
 {
     touch();
     if (!valid(r, c))
         return;
-    if (t.isEmpty() && (!m_rows[size_t(r)] || size_t(c) >= m_rows[size_t(r)]->text.size()))
+    const Row_Cells& row = m_rows[size_t(r)];
+    const Text_Block* held = row.texts();
+    const size_t cols = held ? held->cols : 0;
+    if (t.isEmpty() && size_t(c) >= cols)
         return;
-    auto& v = row(r).text;
-    if (v.capacity() <= size_t(c)) {
-        const QString kept = t;   // growing moves the cells, and t may be one of them
-        // A new row takes the room of the row above; a row outgrowing its
-        // room takes room for every column, as a grid filled column by column
-        // would otherwise grow each row at every one.
-        const Row* above = rowAbove(r);
-        v.reserve(std::max(size_t(c) + 1, v.empty() ? (above ? above->text.size() : 0) : m_cols.size()));
-        v.resize(size_t(c) + 1);
-        v[size_t(c)] = kept;
-        return;
-    }
-    if (v.size() <= size_t(c))
-        v.resize(size_t(c) + 1);   // within its room: no cell moves
-    v[size_t(c)] = t;
+    if (held && held->at(size_t(c)) == t)
+        return;   // a cell written with the text it holds
+    viewsOf(row, std::max(cols, size_t(c) + 1));
+    m_views[size_t(c)] = t;
+    rebuildTexts(r);
 }
 
 void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts)
@@ -188,40 +223,37 @@ void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QStr
     if (r < 0 || r >= Rows())
         return;
     const size_t n = std::min(cols.size(), texts.size());
-    size_t end = 0;   // behind the last column that gets a text
-    for (size_t i = 0; i < n; ++i)
-        if (!texts[i].isEmpty() && cols[i] >= 0 && cols[i] < Cols())
-            end = std::max(end, size_t(cols[i]) + 1);
-    Row* p = m_rows[size_t(r)].get();
-    if (end == 0 && !p)
-        return;
-    std::pmr::vector<QString>* v = nullptr;
-    if (end > 0) {
-        v = &row(r).text;
-        if (v->capacity() < end) {
-            const Row* above = rowAbove(r);
-            v->reserve(std::max(end, v->empty() ? (above ? above->text.size() : 0) : m_cols.size()));
-        }
-        if (v->size() < end)
-            v->resize(end);
-    } else {
-        v = &p->text;
-    }
+    const Row_Cells& row = m_rows[size_t(r)];
+    const size_t held = row.texts() ? row.texts()->cols : 0;
+    size_t end = held;   // behind the last column that gets a text
+    bool changes = false;
     for (size_t i = 0; i < n; ++i) {
         const int c = cols[i];
-        if (c < 0 || c >= Cols() || size_t(c) >= v->size())
-            continue;   // outside the grid, or an empty text behind the row's cells
-        (*v)[size_t(c)] = std::move(texts[i]);
-        texts[i] = QString();
+        if (c < 0 || c >= Cols())
+            continue;
+        if (!texts[i].isEmpty())
+            end = std::max(end, size_t(c) + 1), changes = true;
+        else if (size_t(c) < held)
+            changes = true;
     }
+    if (changes) {
+        viewsOf(row, end);
+        for (size_t i = 0; i < n; ++i)
+            if (cols[i] >= 0 && size_t(cols[i]) < end)
+                m_views[size_t(cols[i])] = texts[i];
+        rebuildTexts(r);
+    }
+    for (size_t i = 0; i < n; ++i)
+        texts[i] = QString();
 }
 
 CellExtra GridData::extra(int r, int c) const
 {
-    if (!valid(r, c) || !m_rows[size_t(r)])
+    if (!valid(r, c))
         return {};
-    const Packed_Extra* e = m_rows[size_t(r)]->extraAt(c);
-    return e ? e->unpacked() : CellExtra();
+    const Extra_Block* e = m_rows[size_t(r)].extras();
+    const Packed_Extra* p = e ? e->at(c) : nullptr;
+    return p ? p->unpacked() : CellExtra();
 }
 
 GridData::Packed_Extra GridData::Packed_Extra::of(const CellExtra& e)
@@ -250,30 +282,38 @@ void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColo
 {
     if (!valid(r, c))
         return;
-    Packed_Extra& e = row(r).extraFor(c, rowAbove(r));
+    touch();
+    Packed_Extra& e = extraFor(r, c);
     CellExtra cell = e.unpacked();
     apply(cell, v, col);
     e = Packed_Extra::of(cell);
 }
 
-GridData::Packed_Extra& GridData::Row::extraFor(int c, const Row* above)
+GridData::Packed_Extra& GridData::extraFor(int r, int c)
 {
-    if (extra.empty()) {
-        extraFrom = c;
-        const bool alike = above && above->extraFrom == c;
-        growTo(extra, 1, alike ? above->extra.size() : 0);
-    } else if (c < extraFrom) {
-        const size_t before = size_t(extraFrom - c);
-        std::pmr::vector<Packed_Extra> wider(extra.get_allocator());
-        wider.reserve(before + extra.size());
-        wider.resize(before);
-        wider.insert(wider.end(), extra.begin(), extra.end());
-        extra = std::move(wider);
-        extraFrom = c;
-    } else if (size_t(c - extraFrom) >= extra.size()) {
-        growTo(extra, size_t(c - extraFrom) + 1, 0);
+    Row_Cells& row = m_rows[size_t(r)];
+    Extra_Block* held = row.extras();
+    if (held && held->at(c))
+        return held->cells()[c - held->from];
+    int from = c, to = c + 1;
+    if (held) {
+        from = std::min(held->from, c);
+        to = std::max(held->from + held->count, c + 1);
+    } else if (const Extra_Block* above = r > 0 ? m_rows[size_t(r - 1)].extras() : nullptr;
+               above && above->from == c) {
+        // Rows set alike (a column of check boxes down a level) are made
+        // at once for the cells the row above holds.
+        to = std::max(to, std::min(c + above->count, Cols()));
     }
-    return extra[size_t(c - extraFrom)];
+    const size_t count = size_t(to - from);
+    auto* e = static_cast<Extra_Block*>(::operator new(sizeof(Extra_Block) + count * sizeof(Packed_Extra)));
+    e->from = from;
+    e->count = int(count);
+    std::uninitialized_fill_n(e->cells(), count, Packed_Extra());
+    if (held)
+        std::copy_n(held->cells(), held->count, e->cells() + (held->from - from));
+    row.setExtras(e);
+    return e->cells()[c - from];
 }
 
 void GridData::setCheck(int r, int c, Check v)
@@ -297,7 +337,7 @@ void GridData::insertRow(int at)
 {
     touch();
     at = std::clamp(at, 0, Rows());
-    m_rows.insert(m_rows.begin() + at, nullptr);
+    m_rows.insert(m_rows.begin() + at, Row_Cells());
 }
 
 void GridData::removeRow(int at)
@@ -321,23 +361,27 @@ void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int
         r1 = fixedRows, c1 = fixedCols;
     else if (where == ClearWhere::Selection)
         r1 = sel.row1, c1 = sel.col1, r2 = sel.row2, c2 = sel.col2;
+    c1 = std::max(c1, 0);
     const bool data = what != ClearWhat::Formatting;
     const bool format = what != ClearWhat::Data;
     const bool whole = where == ClearWhere::Everywhere && data && format;
     for (int r = std::max(r1, 0); r <= r2 && r < Rows(); ++r) {
-        auto& p = m_rows[size_t(r)];
-        if (!p)
+        Row_Cells& row = m_rows[size_t(r)];
+        if (row.empty())
             continue;
         if (whole) {
-            p.reset();
+            row.reset();
             continue;
         }
-        for (int c = std::max(c1, 0); c <= c2; ++c) {
-            if (data && size_t(c) < p->text.size())
-                p->text[size_t(c)].clear();
-            if (format && p->extraAt(c))
-                p->extra[size_t(c - p->extraFrom)] = Packed_Extra();
+        if (const Text_Block* t = row.texts(); data && t && size_t(c1) < t->cols && c1 <= c2) {
+            viewsOf(row, t->cols);
+            for (size_t c = size_t(c1); c <= size_t(c2) && c < m_views.size(); ++c)
+                m_views[c] = QStringView();
+            rebuildTexts(r);
         }
+        if (Extra_Block* e = row.extras(); format && e)
+            for (int c = std::max(c1, e->from); c <= c2 && c < e->from + e->count; ++c)
+                e->cells()[c - e->from] = Packed_Extra();
     }
 }
 
@@ -386,7 +430,7 @@ void GridData::sortRows(int r1, int r2, int c1, int c2, bool descending)
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), compare);
-    std::vector<Row_Ptr> moved(static_cast<size_t>(n));
+    std::vector<Row_Cells> moved(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         moved[size_t(i)] = std::move(m_rows[size_t(r1 + order[size_t(i)])]);
     for (int i = 0; i < n; ++i)

@@ -1,14 +1,13 @@
 // The cells of a grid, kept sparse: a row that was never written holds no
-// storage, so a grid of 8,001 rows costs little until it is filled. The rows
-// and their cell arrays come from the grid's own pool, so that a filled grid
-// is made and let go in a few large blocks rather than three allocations a
-// row.
+// storage, so a grid of 8,001 rows costs little until it is filled. A filled
+// row holds its texts packed in one block and its check boxes, colours and
+// alignments in another, so that a level's rows cost little more than their
+// characters.
 #pragma once
 
 #include <QColor>
 #include <QString>
-#include <memory>
-#include <memory_resource>
+#include <QStringView>
 #include <vector>
 
 namespace ob::grid {
@@ -50,10 +49,18 @@ struct CellRange {
     int row1, col1, row2, col2;   // inclusive, normalised
 };
 
+// A QString over the characters of a view, made without a copy, for
+// handing a cell's text to a reader that takes a QString (a parse, a
+// comparison). It must neither outlive the characters nor be kept: a copy of
+// it shares them too.
+inline QString unownedText(QStringView v)
+{
+    return v.isEmpty() ? QString() : QString::fromRawData(v.data(), v.size());
+}
+
 class GridData {
 public:
     GridData();
-    // The rows move with their pool; the grid moved from is left with no rows.
     GridData(GridData&& o) noexcept;
     GridData& operator=(GridData&& o) noexcept;
     GridData(const GridData&) = delete;
@@ -66,15 +73,16 @@ public:
     // Every column's settings but its width back to those of a new column.
     void resetColumns();
 
-    QString text(int r, int c) const { return textRef(r, c); }
-    // The cell's text where it is held; valid until a cell of its row is
-    // written.
-    const QString& textRef(int r, int c) const;
-    void setText(int r, int c, const QString& t);
+    QString text(int r, int c) const { return textRef(r, c).toString(); }
+    // The cell's characters where its row holds them, for reading without a
+    // copy; valid until the next write to the grid's cells or rows.
+    QStringView textRef(int r, int c) const;
+    void setText(int r, int c, QStringView t);
+    void setText(int r, int c, const QString& t) { setText(r, c, QStringView(t)); }
     // The texts of one row's cells written at once, texts[i] into column
-    // cols[i] (taken from texts, which are left empty): the same cells as
-    // setText of each, in one pass that makes the row's room once. An empty
-    // text clears its cell; a column outside the grid is left alone.
+    // cols[i] (texts are left empty): the same cells as setText of each, in
+    // one pass that makes the row once. An empty text clears its cell; a
+    // column outside the grid is left alone.
     void setRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts);
     CellExtra extra(int r, int c) const;
     Check check(int r, int c) const { return extra(r, c).check; }
@@ -92,7 +100,8 @@ public:
     quint64 stamp() const { return m_stamp; }
 
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < Rows() && c < Cols(); }
-    bool rowEmpty(int r) const { return !m_rows[size_t(r)]; }
+    // No text and no check box, colour or alignment of its own.
+    bool rowEmpty(int r) const { return m_rows[size_t(r)].empty(); }
 
     // Inserts an empty row before row `at` (at == Rows() appends).
     void insertRow(int at);
@@ -117,43 +126,62 @@ private:
         static Packed_Extra of(const CellExtra& e);
         CellExtra unpacked() const;
     };
-    // A row holds its cells' texts up to the last one written, and the
-    // extras of its cells from the first to the last one set (extra[0] is
-    // the cell in column extraFrom): a level's rows fill a dozen columns
-    // and set check boxes in three, of a grid of about thirty.
-    struct Row {
-        explicit Row(std::pmr::memory_resource* pool) : text(pool), extra(pool) {}
-        std::pmr::vector<QString> text;
-        std::pmr::vector<Packed_Extra> extra;
-        int extraFrom = 0;
-        const Packed_Extra* extraAt(int c) const
-        {
-            const size_t i = size_t(c - extraFrom);
-            return c >= extraFrom && i < extra.size() ? &extra[i] : nullptr;
-        }
-        Packed_Extra& extraFor(int c, const Row* above);
+    // A row's texts in one block: a header, the end of each column's text
+    // up to the last non-empty one (16 bits each while the row holds at most
+    // 65,535 characters, else 32), then the characters of all its texts one
+    // after another. An empty cell costs its end; a row is made anew at each
+    // write, being short.
+    struct Text_Block {
+        quint32 cols;    // columns held: the last non-empty one + 1
+        quint32 chars;   // characters held
+        bool wide() const { return chars > 0xFFFF; }
+        size_t endsBytes() const { return size_t(cols) * (wide() ? 4 : 2); }
+        quint32 end(size_t c) const;
+        const char16_t* characters() const;
+        QStringView at(size_t c) const;
     };
-    // Gives a row back to the pool it came from.
-    struct Row_Release {
-        std::pmr::memory_resource* pool = nullptr;
-        void operator()(Row* r) const;
+    // A row's extras from column `from` on, `count` cells (a cell with none
+    // holds an empty Packed_Extra).
+    struct Extra_Block {
+        int from;
+        int count;
+        Packed_Extra* cells() { return reinterpret_cast<Packed_Extra*>(this + 1); }
+        const Packed_Extra* cells() const { return reinterpret_cast<const Packed_Extra*>(this + 1); }
+        const Packed_Extra* at(int c) const { return c >= from && c - from < count ? cells() + (c - from) : nullptr; }
     };
-    using Row_Ptr = std::unique_ptr<Row, Row_Release>;
-    Row& row(int r);
-    // The row above r when it holds cells: a row's cells take the room its
-    // upper neighbour's took, so that rows filled alike are made at once.
-    const Row* rowAbove(int r) const { return r > 0 ? m_rows[size_t(r - 1)].get() : nullptr; }
+    // One row's cells: either block absent while it holds nothing.
+    class Row_Cells {
+    public:
+        Row_Cells() = default;
+        Row_Cells(Row_Cells&& o) noexcept;
+        Row_Cells& operator=(Row_Cells&& o) noexcept;
+        ~Row_Cells();
+        bool empty() const { return !m_texts && !m_extras; }
+        const Text_Block* texts() const { return m_texts; }
+        const Extra_Block* extras() const { return m_extras; }
+        Extra_Block* extras() { return m_extras; }
+        void setTexts(Text_Block* b);
+        void setExtras(Extra_Block* b);
+        void reset();
+
+    private:
+        Text_Block* m_texts = nullptr;
+        Extra_Block* m_extras = nullptr;
+    };
+    // Makes row r's texts those of m_views (the texts of its first columns),
+    // trailing empty ones dropped.
+    void rebuildTexts(int r);
+    // The row's texts into m_views, for its first `cols` columns.
+    void viewsOf(const Row_Cells& row, size_t cols);
+    Packed_Extra& extraFor(int r, int c);
     void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
 
     void touch();
-    // The rows moved into a new pool, the old one (and the room of rows
-    // taken away) given back.
-    void Repack();
 
-    // Declared before the rows: it outlives them.
-    std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_pool;
-    std::vector<Row_Ptr> m_rows;
+    std::vector<Row_Cells> m_rows;
     std::vector<ColumnProps> m_cols;
+    // Scratch of the writes: the texts of the row being made.
+    std::vector<QStringView> m_views;
     quint64 m_stamp = 0;
 };
 

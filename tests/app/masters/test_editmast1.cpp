@@ -435,7 +435,7 @@ public:
     int Cols() const override { return m_c.Cols(); }
     void SetRows(int n) override { m_c.SetRows(n); }
     QString TextMatrix(int r, int c) const override { return m_c.TextMatrix(r, c); }
-    const QString& TextRef(int r, int c) const override { return m_c.TextRef(r, c); }
+    QStringView TextRef(int r, int c) const override { return m_c.TextRef(r, c); }
     void SetTextMatrix(int r, int c, const QString& t) override { m_c.SetTextMatrix(r, c, t); }
     Check CellCheckedAt(int r, int c) const override { return m_c.CellCheckedAt(r, c); }
     int ColWidth(int c) const override { return m_c.ColWidth(c); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -451,4 +452,250 @@ TEST(GridData, ExtrasAwayFromTheFirstColumnStayWithTheirCells)
     d.setCheck(2, 20, Check::Checked);
     EXPECT_EQ(d.check(2, 20), Check::Checked);
     EXPECT_TRUE(d.extra(2, 19).empty());
+}
+
+namespace {
+
+// The texts a row can hold: empty, short, Japanese, with characters beyond
+// the first plane (two UTF-16 units each), and long enough that two of them
+// take a row past 65,535 characters.
+QString shapeText(unsigned pick)
+{
+    switch (pick % 12) {
+    case 0: case 1: case 2: return QString();
+    case 3: return QStringLiteral("a");
+    case 4: return QStringLiteral("12,345");
+    case 5: return QStringLiteral("-0.5");
+    case 6: return QStringLiteral("外壁 サイディング張り");
+    case 7: return QString::fromUtf8("\xF0\xA0\xAE\xB7野家 \xF0\x9F\x8F\xA0");   // U+20BB7, U+1F3E0
+    case 8: return QString(300, u'x');
+    case 9: return pick % 3 == 0 ? QString(40000, u'長') : QStringLiteral("b");
+    case 10: return QStringLiteral("   ");
+    default: return QString::number(pick % 97);
+    }
+}
+
+// The grid's cells as a plain table holds them, for comparing with.
+struct Plain_Table {
+    std::vector<std::vector<QString>> texts;
+    std::vector<std::vector<Check>> checks;
+    int cols = 0;
+    void setRows(int n)
+    {
+        texts.resize(size_t(n), std::vector<QString>(size_t(cols)));
+        checks.resize(size_t(n), std::vector<Check>(size_t(cols), Check::None));
+    }
+    void setCols(int n)
+    {
+        cols = n;
+        for (auto& row : texts)
+            row.resize(size_t(n));
+        for (auto& row : checks)
+            row.resize(size_t(n), Check::None);
+    }
+};
+
+void expectSame(const GridData& d, const Plain_Table& t, int step)
+{
+    ASSERT_EQ(d.Rows(), int(t.texts.size())) << "step " << step;
+    ASSERT_EQ(d.Cols(), t.cols) << "step " << step;
+    for (int r = 0; r < d.Rows(); ++r)
+        for (int c = 0; c < d.Cols(); ++c) {
+            ASSERT_EQ(d.text(r, c), t.texts[size_t(r)][size_t(c)]) << "step " << step << " cell " << r << "," << c;
+            ASSERT_EQ(d.textRef(r, c), t.texts[size_t(r)][size_t(c)]) << "step " << step << " cell " << r << "," << c;
+            ASSERT_EQ(d.check(r, c), t.checks[size_t(r)][size_t(c)]) << "step " << step << " cell " << r << "," << c;
+        }
+}
+
+} // namespace
+
+// Rows of every shape read back as a plain table holds them, through a
+// long fixed run of writes of single cells and whole rows, cleared cells
+// (at a row's start, middle and end), cells past a row's end, check boxes,
+// rows inserted, removed, sorted and cut, and columns cut and grown.
+TEST(GridData, EveryRowShapeReadsBackAsAPlainTableHoldsIt)
+{
+    GridData d;
+    Plain_Table t;
+    d.SetRows(24);
+    d.SetCols(10);
+    t.setCols(10);
+    t.setRows(24);
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int rows = d.Rows(), cols = d.Cols();
+        const unsigned what = next() % 100;
+        const int r = rows > 0 ? int(next() % unsigned(rows)) : 0;
+        if (what < 45 && rows > 0) {
+            // One cell, sometimes just outside the grid.
+            const int c = int(next() % unsigned(cols + 2));
+            const QString text = shapeText(next());
+            d.setText(r, c, text);
+            if (c < cols)
+                t.texts[size_t(r)][size_t(c)] = text;
+        } else if (what < 60 && rows > 0) {
+            std::vector<int> at;
+            std::vector<QString> texts;
+            for (unsigned n = next() % 6; n > 0; --n) {
+                at.push_back(int(next() % unsigned(cols + 1)) - (next() % 8 == 0 ? cols + 1 : 0));
+                texts.push_back(shapeText(next()));
+            }
+            for (size_t i = 0; i < at.size(); ++i)
+                if (at[i] >= 0 && at[i] < cols)
+                    t.texts[size_t(r)][size_t(at[i])] = texts[i];
+            d.setRowTexts(r, at, texts);
+        } else if (what < 68 && rows > 0) {
+            const int c1 = int(next() % unsigned(cols)), c2 = std::min(cols - 1, c1 + int(next() % 4));
+            const bool data = next() % 2 == 0;
+            d.clear(ClearWhere::Selection, data ? ClearWhat::Data : ClearWhat::Formatting, {r, c1, r, c2}, 0, 0);
+            for (int c = c1; c <= c2; ++c)
+                (data ? void(t.texts[size_t(r)][size_t(c)] = QString())
+                      : void(t.checks[size_t(r)][size_t(c)] = Check::None));
+        } else if (what < 76 && rows > 0) {
+            const int c = int(next() % unsigned(cols));
+            const Check v = Check(next() % 4);
+            d.setCheck(r, c, v);
+            t.checks[size_t(r)][size_t(c)] = v;
+        } else if (what < 82) {
+            const int at = int(next() % unsigned(rows + 1));
+            d.insertRow(at);
+            t.texts.insert(t.texts.begin() + at, std::vector<QString>(size_t(cols)));
+            t.checks.insert(t.checks.begin() + at, std::vector<Check>(size_t(cols), Check::None));
+        } else if (what < 87 && rows > 2) {
+            const int count = 1 + int(next() % 3);
+            d.removeRows(r, count);
+            const int to = std::min(r + count, rows);
+            t.texts.erase(t.texts.begin() + r, t.texts.begin() + to);
+            t.checks.erase(t.checks.begin() + r, t.checks.begin() + to);
+        } else if (what < 91) {
+            const int n = 2 + int(next() % 40);
+            d.SetRows(n);
+            t.setRows(n);
+        } else if (what < 94) {
+            const int n = 2 + int(next() % 14);
+            d.SetCols(n);
+            t.setCols(n);
+        } else if (rows > 2) {
+            // A stable sort of some rows by one column, as the generic order has it.
+            const int r1 = int(next() % unsigned(rows - 1)), r2 = std::min(rows - 1, r1 + 1 + int(next() % 12));
+            const int c = int(next() % unsigned(cols));
+            std::vector<int> order(size_t(r2 - r1 + 1));
+            std::iota(order.begin(), order.end(), r1);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return genericCompare(t.texts[size_t(a)][size_t(c)], t.texts[size_t(b)][size_t(c)]) < 0;
+            });
+            Plain_Table sorted = t;
+            for (size_t i = 0; i < order.size(); ++i) {
+                sorted.texts[size_t(r1) + i] = t.texts[size_t(order[i])];
+                sorted.checks[size_t(r1) + i] = t.checks[size_t(order[i])];
+            }
+            t = sorted;
+            d.sortRows(r1, r2, c, c, false);
+        }
+        if (step % 50 == 0 || step > 2950)
+            expectSame(d, t, step);
+        if (HasFatalFailure())
+            return;
+    }
+    expectSame(d, t, -1);
+}
+
+// A row's texts are held packed: a row past 65,535 characters and back,
+// characters beyond the first plane, a long text beside short ones, written
+// cell by cell and at once, read back unchanged.
+TEST(GridData, VeryLongTextsAndCharactersBeyondTheFirstPlaneReadBack)
+{
+    const QString longText = QString(65535, u'長');
+    const QString beyond = QString::fromUtf8("\xF0\xA0\xAE\xB7\xF0\x9F\x8F\xA0");   // two characters, four units
+    GridData d;
+    d.SetRows(3);
+    d.SetCols(8);
+    d.setText(1, 0, "a");
+    d.setText(1, 2, longText);   // exactly at the short ends' limit with "a": one past
+    d.setText(1, 5, beyond);
+    EXPECT_EQ(d.text(1, 0), "a");
+    EXPECT_EQ(d.text(1, 1), "");
+    EXPECT_EQ(d.text(1, 2), longText);
+    EXPECT_EQ(d.text(1, 5), beyond);
+    EXPECT_EQ(d.textRef(1, 5).size(), 4);
+    d.setText(1, 0, QString());   // 65,539 units: still past
+    EXPECT_EQ(d.text(1, 2), longText);
+    EXPECT_EQ(d.text(1, 5), beyond);
+    d.setText(1, 5, QString());   // exactly 65,535: back to short ends
+    EXPECT_EQ(d.text(1, 2), longText);
+    EXPECT_EQ(d.text(1, 5), "");
+    d.setText(1, 7, "z");
+    EXPECT_EQ(d.text(1, 7), "z");
+    EXPECT_EQ(d.text(1, 2), longText);
+    d.setText(1, 2, beyond);
+    EXPECT_EQ(d.text(1, 2), beyond);
+    EXPECT_EQ(d.text(1, 7), "z");
+
+    std::vector<QString> texts = {longText, beyond, longText, "end"};
+    d.setRowTexts(2, {1, 3, 4, 7}, texts);
+    EXPECT_EQ(d.text(2, 1), longText);
+    EXPECT_EQ(d.text(2, 3), beyond);
+    EXPECT_EQ(d.text(2, 4), longText);
+    EXPECT_EQ(d.text(2, 7), "end");
+    EXPECT_EQ(d.text(2, 2), "");
+    // A cell copied within its own long row.
+    d.setText(2, 0, d.textRef(2, 4));
+    d.setText(2, 4, d.textRef(2, 7));
+    EXPECT_EQ(d.text(2, 0), longText);
+    EXPECT_EQ(d.text(2, 4), "end");
+    EXPECT_EQ(d.text(2, 1), longText);
+}
+
+// A row's texts and its check boxes are written apart: filling a row's
+// texts keeps the check boxes set before, and the other way round, and
+// cutting columns cuts both where they should.
+TEST(GridData, ARowsTextsAndCheckBoxesKeepEachOther)
+{
+    GridData d;
+    d.SetRows(40);
+    d.SetCols(30);
+    for (int r = 1; r < 40; ++r)
+        for (int c = 19; c <= 21; ++c)
+            d.setCheck(r, c, Check::Unchecked);
+    for (int r = 1; r < 40; ++r) {
+        std::vector<QString> texts = {QString("品名%1").arg(r), "1", "12,000", "x"};
+        d.setRowTexts(r, {1, 2, 10, 25}, texts);
+    }
+    d.setCheck(5, 20, Check::Checked);
+    d.setBack(6, 2, QColor(9, 8, 7));
+    for (int r = 1; r < 40; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(d.text(r, 1), QString("品名%1").arg(r));
+        EXPECT_EQ(d.text(r, 10), "12,000");
+        EXPECT_EQ(d.text(r, 25), "x");
+        EXPECT_EQ(d.check(r, 19), Check::Unchecked);
+        EXPECT_EQ(d.check(r, 20), r == 5 ? Check::Checked : Check::Unchecked);
+        EXPECT_EQ(d.check(r, 21), Check::Unchecked);
+        EXPECT_EQ(d.check(r, 22), Check::None);
+        EXPECT_EQ(d.extra(r, 2).back.isValid(), r == 6);
+    }
+    d.SetCols(21);
+    d.SetCols(30);
+    EXPECT_EQ(d.text(7, 25), "");
+    EXPECT_EQ(d.text(7, 10), "12,000");
+    EXPECT_EQ(d.check(7, 20), Check::Unchecked);
+    EXPECT_EQ(d.check(7, 21), Check::None);
+    d.SetCols(5);
+    d.SetCols(30);
+    EXPECT_EQ(d.check(7, 19), Check::None);
+    EXPECT_EQ(d.text(7, 2), "1");
+    EXPECT_EQ(d.extra(6, 2).back, QColor(9, 8, 7));
+    // Texts cleared keep the row's check boxes, and a whole clear takes both.
+    d.setCheck(8, 3, Check::Grayed);
+    d.clear(ClearWhere::Selection, ClearWhat::Data, {8, 0, 8, 29}, 0, 0);
+    EXPECT_EQ(d.text(8, 1), "");
+    EXPECT_EQ(d.check(8, 3), Check::Grayed);
+    EXPECT_FALSE(d.rowEmpty(8));
+    d.clear(ClearWhere::Everywhere, ClearWhat::Everything, {}, 0, 0);
+    EXPECT_TRUE(d.rowEmpty(8));
+    EXPECT_EQ(d.check(8, 3), Check::None);
 }

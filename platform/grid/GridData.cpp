@@ -10,20 +10,21 @@
 
 namespace ob::grid {
 
-// ---- a row's blocks --------------------------------------------------------------
+// ---- a row's block ---------------------------------------------------------------
 
-quint32 GridData::Text_Block::end(size_t c) const
+quint32 GridData::Row_Block::end(size_t c) const
 {
-    const auto* ends = reinterpret_cast<const char*>(this + 1);
+    const auto* ends = reinterpret_cast<const char*>(extras() + extraCount);
     return wide() ? reinterpret_cast<const quint32*>(ends)[c] : reinterpret_cast<const quint16*>(ends)[c];
 }
 
-const char16_t* GridData::Text_Block::characters() const
+const char16_t* GridData::Row_Block::characters() const
 {
-    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this + 1) + endsBytes());
+    const auto* ends = reinterpret_cast<const char*>(extras() + extraCount);
+    return reinterpret_cast<const char16_t*>(ends + size_t(cols) * (wide() ? 4 : 2));
 }
 
-QStringView GridData::Text_Block::at(size_t c) const
+QStringView GridData::Row_Block::at(size_t c) const
 {
     if (c >= cols)
         return {};
@@ -31,37 +32,20 @@ QStringView GridData::Text_Block::at(size_t c) const
     return to > from ? QStringView(characters() + from, qsizetype(to - from)) : QStringView();
 }
 
-GridData::Row_Cells::Row_Cells(Row_Cells&& o) noexcept
-    : m_texts(std::exchange(o.m_texts, nullptr)), m_extras(std::exchange(o.m_extras, nullptr))
-{
-}
+GridData::Row_Cells::Row_Cells(Row_Cells&& o) noexcept : m_block(std::exchange(o.m_block, nullptr)) {}
 
 GridData::Row_Cells& GridData::Row_Cells::operator=(Row_Cells&& o) noexcept
 {
-    if (this != &o) {
-        reset();
-        m_texts = std::exchange(o.m_texts, nullptr);
-        m_extras = std::exchange(o.m_extras, nullptr);
-    }
+    if (this != &o)
+        set(std::exchange(o.m_block, nullptr));
     return *this;
 }
 
-GridData::Row_Cells::~Row_Cells() { reset(); }
+GridData::Row_Cells::~Row_Cells() { set(nullptr); }
 
-void GridData::Row_Cells::setTexts(Text_Block* b)
+void GridData::Row_Cells::set(Row_Block* b)
 {
-    ::operator delete(std::exchange(m_texts, b));
-}
-
-void GridData::Row_Cells::setExtras(Extra_Block* b)
-{
-    ::operator delete(std::exchange(m_extras, b));
-}
-
-void GridData::Row_Cells::reset()
-{
-    setTexts(nullptr);
-    setExtras(nullptr);
+    ::operator delete(std::exchange(m_block, b));
 }
 
 // ---- the grid ----------------------------------------------------------------------
@@ -102,7 +86,7 @@ void GridData::SetRows(int n)
     if (before >= 1024 && size_t(n) * 4 < before)
         m_rows.shrink_to_fit();
     if (Rows() == 1 && Cols() == 1) {
-        m_rows[0].reset();
+        m_rows[0].set(nullptr);
         m_cols[0] = ColumnProps();
     }
 }
@@ -112,21 +96,18 @@ void GridData::SetCols(int n)
     touch();
     n = std::max(n, 0);
     for (size_t r = 0; r < m_rows.size(); ++r) {
-        Row_Cells& row = m_rows[r];
-        if (const Text_Block* t = row.texts(); t && t->cols > quint32(n)) {
-            viewsOf(row, size_t(n));
-            rebuildTexts(int(r));
-        }
-        if (Extra_Block* e = row.extras()) {
-            if (e->from >= n)
-                row.setExtras(nullptr);
-            else
-                e->count = std::min(e->count, n - e->from);
+        const Row_Block* b = m_rows[r].block();
+        if (!b)
+            continue;
+        const int extras = b->extraFrom >= n ? 0 : std::min(b->extraCount, n - b->extraFrom);
+        if (b->cols > quint32(n) || extras != b->extraCount) {
+            viewsOf(m_rows[r], std::min(size_t(b->cols), size_t(n)));
+            makeRow(int(r), b->extraFrom, extras, b->extras());
         }
     }
     m_cols.resize(size_t(n));
     if (Rows() == 1 && Cols() == 1) {
-        m_rows[0].reset();
+        m_rows[0].set(nullptr);
         m_cols[0] = ColumnProps();
     }
 }
@@ -145,8 +126,8 @@ QStringView GridData::textRef(int r, int c) const
 {
     if (!valid(r, c))
         return {};
-    const Text_Block* t = m_rows[size_t(r)].texts();
-    return t ? t->at(size_t(c)) : QStringView();
+    const Row_Block* b = m_rows[size_t(r)].block();
+    return b ? b->at(size_t(c)) : QStringView();
 }
 
 void GridData::touch()
@@ -158,19 +139,19 @@ void GridData::touch()
 void GridData::viewsOf(const Row_Cells& row, size_t cols)
 {
     m_views.assign(cols, QStringView());
-    if (const Text_Block* t = row.texts())
-        for (size_t c = 0; c < std::min(cols, size_t(t->cols)); ++c)
-            m_views[c] = t->at(c);
+    if (const Row_Block* b = row.block())
+        for (size_t c = 0; c < std::min(cols, size_t(b->cols)); ++c)
+            m_views[c] = b->at(c);
 }
 
-void GridData::rebuildTexts(int r)
+void GridData::makeRow(int r, int from, int count, const Packed_Extra* extras)
 {
     size_t cols = m_views.size();
     while (cols > 0 && m_views[cols - 1].isEmpty())
         --cols;
     Row_Cells& row = m_rows[size_t(r)];
-    if (cols == 0) {
-        row.setTexts(nullptr);
+    if (cols == 0 && count == 0) {
+        row.set(nullptr);
         m_views.clear();
         return;
     }
@@ -179,13 +160,15 @@ void GridData::rebuildTexts(int r)
         chars += size_t(m_views[c].size());
     if (chars > std::numeric_limits<quint32>::max())
         throw std::bad_alloc();
-    const bool wide = chars > 0xFFFF;
-    const size_t bytes = sizeof(Text_Block) + cols * (wide ? 4 : 2) + chars * sizeof(char16_t);
-    auto* t = static_cast<Text_Block*>(::operator new(bytes));
-    t->cols = quint32(cols);
-    t->chars = quint32(chars);
-    char* ends = reinterpret_cast<char*>(t + 1);
-    auto* out = const_cast<char16_t*>(t->characters());
+    auto* b = static_cast<Row_Block*>(::operator new(Row_Block::bytesFor(size_t(count), cols, chars)));
+    b->chars = quint32(chars);
+    b->cols = quint32(cols);
+    b->extraFrom = count > 0 ? from : 0;
+    b->extraCount = count;
+    std::uninitialized_copy_n(extras, count, b->extras());
+    char* ends = reinterpret_cast<char*>(b->extras() + count);
+    auto* out = const_cast<char16_t*>(b->characters());
+    const bool wide = b->wide();
     quint32 at = 0;
     for (size_t c = 0; c < cols; ++c) {
         const QStringView v = m_views[c];
@@ -196,8 +179,14 @@ void GridData::rebuildTexts(int r)
         else
             reinterpret_cast<quint16*>(ends)[c] = quint16(at);
     }
-    row.setTexts(t);   // the old block goes only now: the views may be in it
+    row.set(b);   // the old block goes only now: the texts and extras may be in it
     m_views.clear();
+}
+
+void GridData::makeRowTexts(int r)
+{
+    const Row_Block* b = m_rows[size_t(r)].block();
+    makeRow(r, b ? b->extraFrom : 0, b ? b->extraCount : 0, b ? b->extras() : nullptr);
 }
 
 void GridData::setText(int r, int c, QStringView t)
@@ -206,7 +195,7 @@ void GridData::setText(int r, int c, QStringView t)
     if (!valid(r, c))
         return;
     const Row_Cells& row = m_rows[size_t(r)];
-    const Text_Block* held = row.texts();
+    const Row_Block* held = row.block();
     const size_t cols = held ? held->cols : 0;
     if (t.isEmpty() && size_t(c) >= cols)
         return;
@@ -214,7 +203,7 @@ void GridData::setText(int r, int c, QStringView t)
         return;   // a cell written with the text it holds
     viewsOf(row, std::max(cols, size_t(c) + 1));
     m_views[size_t(c)] = t;
-    rebuildTexts(r);
+    makeRowTexts(r);
 }
 
 void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QString>& texts)
@@ -224,7 +213,7 @@ void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QStr
         return;
     const size_t n = std::min(cols.size(), texts.size());
     const Row_Cells& row = m_rows[size_t(r)];
-    const size_t held = row.texts() ? row.texts()->cols : 0;
+    const size_t held = row.block() ? row.block()->cols : 0;
     size_t end = held;   // behind the last column that gets a text
     bool changes = false;
     for (size_t i = 0; i < n; ++i) {
@@ -241,7 +230,7 @@ void GridData::setRowTexts(int r, const std::vector<int>& cols, std::vector<QStr
         for (size_t i = 0; i < n; ++i)
             if (cols[i] >= 0 && size_t(cols[i]) < end)
                 m_views[size_t(cols[i])] = texts[i];
-        rebuildTexts(r);
+        makeRowTexts(r);
     }
     for (size_t i = 0; i < n; ++i)
         texts[i] = QString();
@@ -251,8 +240,8 @@ CellExtra GridData::extra(int r, int c) const
 {
     if (!valid(r, c))
         return {};
-    const Extra_Block* e = m_rows[size_t(r)].extras();
-    const Packed_Extra* p = e ? e->at(c) : nullptr;
+    const Row_Block* b = m_rows[size_t(r)].block();
+    const Packed_Extra* p = b ? b->extraAt(c) : nullptr;
     return p ? p->unpacked() : CellExtra();
 }
 
@@ -292,28 +281,25 @@ void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColo
 GridData::Packed_Extra& GridData::extraFor(int r, int c)
 {
     Row_Cells& row = m_rows[size_t(r)];
-    Extra_Block* held = row.extras();
-    if (held && held->at(c))
-        return held->cells()[c - held->from];
+    if (Row_Block* b = row.block(); b && b->extraAt(c))
+        return b->extras()[c - b->extraFrom];
+    const Row_Block* held = row.block();
     int from = c, to = c + 1;
-    if (held) {
-        from = std::min(held->from, c);
-        to = std::max(held->from + held->count, c + 1);
-    } else if (const Extra_Block* above = r > 0 ? m_rows[size_t(r - 1)].extras() : nullptr;
-               above && above->from == c) {
+    if (held && held->extraCount > 0) {
+        from = std::min(held->extraFrom, c);
+        to = std::max(held->extraFrom + held->extraCount, c + 1);
+    } else if (const Row_Block* above = r > 0 ? m_rows[size_t(r - 1)].block() : nullptr;
+               above && above->extraCount > 0 && above->extraFrom == c) {
         // Rows set alike (a column of check boxes down a level) are made
         // at once for the cells the row above holds.
-        to = std::max(to, std::min(c + above->count, Cols()));
+        to = std::max(to, std::min(c + above->extraCount, Cols()));
     }
-    const size_t count = size_t(to - from);
-    auto* e = static_cast<Extra_Block*>(::operator new(sizeof(Extra_Block) + count * sizeof(Packed_Extra)));
-    e->from = from;
-    e->count = int(count);
-    std::uninitialized_fill_n(e->cells(), count, Packed_Extra());
-    if (held)
-        std::copy_n(held->cells(), held->count, e->cells() + (held->from - from));
-    row.setExtras(e);
-    return e->cells()[c - from];
+    m_extras.assign(size_t(to - from), Packed_Extra());
+    if (held && held->extraCount > 0)
+        std::copy_n(held->extras(), held->extraCount, m_extras.begin() + (held->extraFrom - from));
+    viewsOf(row, held ? held->cols : 0);
+    makeRow(r, from, to - from, m_extras.data());
+    return row.block()->extras()[c - from];
 }
 
 void GridData::setCheck(int r, int c, Check v)
@@ -370,18 +356,18 @@ void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int
         if (row.empty())
             continue;
         if (whole) {
-            row.reset();
+            row.set(nullptr);
             continue;
         }
-        if (const Text_Block* t = row.texts(); data && t && size_t(c1) < t->cols && c1 <= c2) {
-            viewsOf(row, t->cols);
+        if (const Row_Block* b = row.block(); data && size_t(c1) < b->cols && c1 <= c2) {
+            viewsOf(row, b->cols);
             for (size_t c = size_t(c1); c <= size_t(c2) && c < m_views.size(); ++c)
                 m_views[c] = QStringView();
-            rebuildTexts(r);
+            makeRowTexts(r);
         }
-        if (Extra_Block* e = row.extras(); format && e)
-            for (int c = std::max(c1, e->from); c <= c2 && c < e->from + e->count; ++c)
-                e->cells()[c - e->from] = Packed_Extra();
+        if (Row_Block* b = row.block(); format && b)
+            for (int c = std::max(c1, b->extraFrom); c <= c2 && c < b->extraFrom + b->extraCount; ++c)
+                b->extras()[c - b->extraFrom] = Packed_Extra();
     }
 }
 

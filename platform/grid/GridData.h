@@ -1,7 +1,7 @@
 // The cells of a grid, kept sparse: a row that was never written holds no
 // storage, so a grid of 8,001 rows costs little until it is filled. A filled
-// row holds its texts packed in one block and its check boxes, colours and
-// alignments in another, so that a level's rows cost little more than their
+// row holds its texts, packed, and its check boxes, colours and alignments
+// in one block, so that a level's rows cost little more than their
 // characters.
 #pragma once
 
@@ -126,51 +126,54 @@ private:
         static Packed_Extra of(const CellExtra& e);
         CellExtra unpacked() const;
     };
-    // A row's texts in one block: a header, the end of each column's text
-    // up to the last non-empty one (16 bits each while the row holds at most
-    // 65,535 characters, else 32), then the characters of all its texts one
-    // after another. An empty cell costs its end; a row is made anew at each
-    // write, being short.
-    struct Text_Block {
-        quint32 cols;    // columns held: the last non-empty one + 1
-        quint32 chars;   // characters held
+    // A row's cells in one block: a header, the extras of its cells from
+    // the first to the last one set (a cell between with none holds an
+    // empty Packed_Extra), the end of each column's text up to the last
+    // non-empty one (16 bits each while the row holds at most 65,535
+    // characters, else 32), then the characters of all its texts one after
+    // another. An empty cell costs its end; a text or a new extra makes the
+    // row anew, being short.
+    struct Row_Block {
+        quint32 chars;       // characters held
+        quint32 cols;        // columns with texts: the last non-empty one + 1
+        qint32 extraFrom;    // the column of extras()[0]
+        qint32 extraCount;
         bool wide() const { return chars > 0xFFFF; }
-        size_t endsBytes() const { return size_t(cols) * (wide() ? 4 : 2); }
+        static size_t bytesFor(size_t extras, size_t cols, size_t chars)
+        {
+            return sizeof(Row_Block) + extras * sizeof(Packed_Extra) + cols * (chars > 0xFFFF ? 4 : 2)
+                   + chars * sizeof(char16_t);
+        }
+        Packed_Extra* extras() { return reinterpret_cast<Packed_Extra*>(this + 1); }
+        const Packed_Extra* extras() const { return reinterpret_cast<const Packed_Extra*>(this + 1); }
+        const Packed_Extra* extraAt(int c) const
+        {
+            return c >= extraFrom && c - extraFrom < extraCount ? extras() + (c - extraFrom) : nullptr;
+        }
         quint32 end(size_t c) const;
         const char16_t* characters() const;
         QStringView at(size_t c) const;
     };
-    // A row's extras from column `from` on, `count` cells (a cell with none
-    // holds an empty Packed_Extra).
-    struct Extra_Block {
-        int from;
-        int count;
-        Packed_Extra* cells() { return reinterpret_cast<Packed_Extra*>(this + 1); }
-        const Packed_Extra* cells() const { return reinterpret_cast<const Packed_Extra*>(this + 1); }
-        const Packed_Extra* at(int c) const { return c >= from && c - from < count ? cells() + (c - from) : nullptr; }
-    };
-    // One row's cells: either block absent while it holds nothing.
+    // One row's cells, held by the row: no block while it holds nothing.
     class Row_Cells {
     public:
         Row_Cells() = default;
         Row_Cells(Row_Cells&& o) noexcept;
         Row_Cells& operator=(Row_Cells&& o) noexcept;
         ~Row_Cells();
-        bool empty() const { return !m_texts && !m_extras; }
-        const Text_Block* texts() const { return m_texts; }
-        const Extra_Block* extras() const { return m_extras; }
-        Extra_Block* extras() { return m_extras; }
-        void setTexts(Text_Block* b);
-        void setExtras(Extra_Block* b);
-        void reset();
+        bool empty() const { return !m_block; }
+        const Row_Block* block() const { return m_block; }
+        Row_Block* block() { return m_block; }
+        void set(Row_Block* b);
 
     private:
-        Text_Block* m_texts = nullptr;
-        Extra_Block* m_extras = nullptr;
+        Row_Block* m_block = nullptr;
     };
-    // Makes row r's texts those of m_views (the texts of its first columns),
-    // trailing empty ones dropped.
-    void rebuildTexts(int r);
+    // Makes row r of the texts in m_views (those of its first columns,
+    // trailing empty ones dropped) and `count` extras from column `from`.
+    void makeRow(int r, int from, int count, const Packed_Extra* extras);
+    // Row r made anew with the texts in m_views and the extras it holds.
+    void makeRowTexts(int r);
     // The row's texts into m_views, for its first `cols` columns.
     void viewsOf(const Row_Cells& row, size_t cols);
     Packed_Extra& extraFor(int r, int c);
@@ -180,8 +183,9 @@ private:
 
     std::vector<Row_Cells> m_rows;
     std::vector<ColumnProps> m_cols;
-    // Scratch of the writes: the texts of the row being made.
+    // Scratch of the writes: the texts and the extras of the row being made.
     std::vector<QStringView> m_views;
+    std::vector<Packed_Extra> m_extras;
     quint64 m_stamp = 0;
 };
 

@@ -160,7 +160,15 @@ void GridData::makeRow(int r, int from, int count, const Packed_Extra* extras)
         chars += size_t(m_views[c].size());
     if (chars > std::numeric_limits<quint32>::max())
         throw std::bad_alloc();
-    auto* b = static_cast<Row_Block*>(::operator new(Row_Block::bytesFor(size_t(count), cols, chars)));
+    const size_t bytes = Row_Block::bytesFor(size_t(count), cols, chars);
+    size_t room = bytes;
+    if (const Row_Block* above = r > 0 ? m_rows[size_t(r - 1)].block() : nullptr)
+        room = std::max(room, std::min(above->bytes(), bytes * 4 + 128));
+    room = ((room + 8 + 15) & ~size_t(15)) - 8;   // all of the heap's block: a heap block takes 8 bytes and 16-byte steps
+    if (room > std::numeric_limits<quint32>::max())
+        throw std::bad_alloc();
+    auto* b = static_cast<Row_Block*>(::operator new(room));
+    b->room = quint32(room);
     b->chars = quint32(chars);
     b->cols = quint32(cols);
     b->extraFrom = count > 0 ? from : 0;
@@ -183,6 +191,53 @@ void GridData::makeRow(int r, int from, int count, const Packed_Extra* extras)
     m_views.clear();
 }
 
+bool GridData::writeInPlace(Row_Block& b, size_t c, QStringView t)
+{
+    const size_t cols = b.cols;
+    const auto length = [&b](size_t i) { return b.end(i) - (i == 0 ? 0 : b.end(i - 1)); };
+    const quint32 from = c < cols ? (c == 0 ? 0 : b.end(c - 1)) : b.chars;   // where the cell's text starts
+    const quint32 was = c < cols ? length(c) : 0;
+    const size_t chars = size_t(b.chars) - was + size_t(t.size());
+    size_t cols2 = std::max(cols, c + 1);
+    if (t.isEmpty() && c + 1 == cols)   // the last text cleared: the empty ones before it go too
+        for (cols2 = c; cols2 > 0 && length(cols2 - 1) == 0; --cols2) {}
+    if ((chars > 0xFFFF) != b.wide() || (cols2 == 0 && b.extraCount == 0))
+        return false;
+    if (Row_Block::bytesFor(size_t(b.extraCount), cols2, chars) > b.room)
+        return false;
+    const auto* lo = reinterpret_cast<const char*>(&b);
+    const auto* at = reinterpret_cast<const char*>(t.data());
+    if (!t.isEmpty() && at >= lo && at < lo + b.room)
+        return false;   // a text of this row: read while the row is made anew
+    const size_t w = b.wide() ? 4 : 2;
+    char* ends = reinterpret_cast<char*>(b.extras() + b.extraCount);
+    auto* oldChars = reinterpret_cast<char16_t*>(ends + cols * w);
+    auto* newChars = reinterpret_cast<char16_t*>(ends + cols2 * w);
+    const quint32 behind = from + was;   // the texts after the cell start here
+    // The texts after the cell first: where the ends grow they move right
+    // past the place of the texts before it.
+    std::memmove(newChars + from + t.size(), oldChars + behind, (b.chars - behind) * sizeof(char16_t));
+    if (newChars != oldChars)
+        std::memmove(newChars, oldChars, from * sizeof(char16_t));
+    std::copy_n(t.utf16(), t.size(), newChars + from);
+    const auto setEnd = [&](size_t i, quint32 v) {
+        if (w == 4)
+            reinterpret_cast<quint32*>(ends)[i] = v;
+        else
+            reinterpret_cast<quint16*>(ends)[i] = quint16(v);
+    };
+    const qint64 grown = qint64(t.size()) - qint64(was);
+    for (size_t i = c + 1; i < std::min(cols, cols2); ++i)
+        setEnd(i, quint32(qint64(b.end(i)) + grown));
+    for (size_t i = cols; i < c; ++i)
+        setEnd(i, from);
+    if (c < cols2)
+        setEnd(c, from + quint32(t.size()));
+    b.cols = quint32(cols2);
+    b.chars = quint32(chars);
+    return true;
+}
+
 void GridData::makeRowTexts(int r)
 {
     const Row_Block* b = m_rows[size_t(r)].block();
@@ -201,6 +256,8 @@ void GridData::setText(int r, int c, QStringView t)
         return;
     if (held && held->at(size_t(c)) == t)
         return;   // a cell written with the text it holds
+    if (Row_Block* b = m_rows[size_t(r)].block(); b && writeInPlace(*b, size_t(c), t))
+        return;
     viewsOf(row, std::max(cols, size_t(c) + 1));
     m_views[size_t(c)] = t;
     makeRowTexts(r);

@@ -132,13 +132,17 @@ private:
     // non-empty one (16 bits each while the row holds at most 65,535
     // characters, else 32), then the characters of all its texts one after
     // another. An empty cell costs its end; a text or a new extra makes the
-    // row anew, being short.
+    // row anew, being short, unless the text fits the room the block was
+    // made with: a row takes the room of the row above, so that rows filled
+    // alike, cell by cell, are made once.
     struct Row_Block {
+        quint32 room;        // bytes the block was made with
         quint32 chars;       // characters held
         quint32 cols;        // columns with texts: the last non-empty one + 1
         qint32 extraFrom;    // the column of extras()[0]
         qint32 extraCount;
         bool wide() const { return chars > 0xFFFF; }
+        size_t bytes() const { return bytesFor(size_t(extraCount), cols, chars); }
         static size_t bytesFor(size_t extras, size_t cols, size_t chars)
         {
             return sizeof(Row_Block) + extras * sizeof(Packed_Extra) + cols * (chars > 0xFFFF ? 4 : 2)
@@ -174,6 +178,9 @@ private:
     void makeRow(int r, int from, int count, const Packed_Extra* extras);
     // Row r made anew with the texts in m_views and the extras it holds.
     void makeRowTexts(int r);
+    // Writes text t into cell c of block b where the block has room for it;
+    // false where the row must be made anew.
+    static bool writeInPlace(Row_Block& b, size_t c, QStringView t);
     // The row's texts into m_views, for its first `cols` columns.
     void viewsOf(const Row_Cells& row, size_t cols);
     Packed_Extra& extraFor(int r, int c);

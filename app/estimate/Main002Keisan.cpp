@@ -510,17 +510,25 @@ void Main002Keisan::quantityChain(const Layout& L, int Row, bool unitPrice)
 
 bool Main002Keisan::runOrUndo(int r, const std::function<void()>& calculation)
 {
-    QStringList row;
-    for (int c = 0; c < m_cells->Cols(); ++c)
-        row << m_cells->TextMatrix(r, c);
+    // The row as it was, its texts one after another, for the undo.
+    QString row;
+    std::vector<qsizetype> ends;
+    ends.reserve(size_t(std::max(m_cells->Cols(), 0)));
+    for (int c = 0; c < m_cells->Cols(); ++c) {
+        row += m_cells->TextRef(r, c);
+        ends.push_back(row.size());
+    }
     const auto totals = Level_Totals();
     try {
         calculation();
         return true;
     } catch (const ob::rt::RuntimeError&) {
-        for (int c = 0; c < row.size(); ++c)
-            if (m_cells->TextMatrix(r, c) != row[c])
-                m_cells->SetTextMatrix(r, c, row[c]);
+        for (size_t c = 0; c < ends.size(); ++c) {
+            const qsizetype from = c == 0 ? 0 : ends[c - 1];
+            const QStringView was = QStringView(row).mid(from, ends[c] - from);
+            if (m_cells->TextRef(r, int(c)) != was)
+                m_cells->SetTextMatrix(r, int(c), was.toString());
+        }
         // Back through the same steps, so that the estimate totals follow.
         Set_Goukei_Genka_Kingaku(totals[0], Goukei_Genka_Kingaku);
         Set_Goukei_Kingaku(totals[1], Goukei_Kingaku);

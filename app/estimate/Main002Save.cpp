@@ -403,7 +403,7 @@ bool Main002::storeLevel(bool timber)
     // line's key: a line emptied on screen is deleted, wherever it stood.
     int last = GridWindow::Search_Last_Row(m_cells, empty);
     for (int r = g.Rows() - 1; r >= last; --r)
-        if (ob::rt::Val(g.TextMatrix(r, Key_Col)) > 0) {
+        if (ob::rt::Val(ob::grid::unownedText(g.TextRef(r, Key_Col))) > 0) {
             last = r + 1;
             break;
         }
@@ -427,9 +427,14 @@ bool Main002::storeLevel(bool timber)
     const int* sums = Sum_Columns(timber).data();
     Totals S{};
 
-    std::vector<QString> keys;   // column 1 as it was, for a save that fails
-    for (int r = 1; r < last; ++r)
-        keys.push_back(g.TextMatrix(r, Key_Col));
+    // Column 1 as it was, for a save that fails: its texts one after another.
+    QString keys;
+    std::vector<qsizetype> keyEnds;
+    keyEnds.reserve(size_t(std::max(last - 1, 0)));
+    for (int r = 1; r < last; ++r) {
+        keys += g.TextRef(r, Key_Col);
+        keyEnds.push_back(keys.size());
+    }
     int deletedCount = 0;
     bool added = false;
     bool treeDirty = false, newParent = false, parentFound = false;
@@ -448,7 +453,7 @@ bool Main002::storeLevel(bool timber)
                 used.push_back(r);
                 continue;
             }
-            const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col)));
+            const int id = int(ob::rt::Val(ob::grid::unownedText(g.TextRef(r, Key_Col))));
             if (id <= 0)
                 continue;
             if (!timber && File1::Sekisan2_Has_Lower_Level(id)) {
@@ -476,7 +481,7 @@ bool Main002::storeLevel(bool timber)
         File1::In_Transaction(DB_Sekisan, [&] {
             for (int r : toDelete) {
                 rowInWork = r;
-                const int id = int(ob::rt::Val(g.TextMatrix(r, Key_Col)));
+                const int id = int(ob::rt::Val(ob::grid::unownedText(g.TextRef(r, Key_Col))));
                 int deleted = 0;
                 if (timber)
                     File2::Delete_Zaiseki1_Line(id, deleted);
@@ -553,8 +558,10 @@ bool Main002::storeLevel(bool timber)
     } catch (...) {
         ok = false;
         const QString reason = failureReason(std::current_exception());
-        for (int r = 1; r < last; ++r)
-            g.SetTextMatrix(r, Key_Col, keys[size_t(r - 1)]);
+        for (int r = 1; r < last; ++r) {
+            const qsizetype from = r == 1 ? 0 : keyEnds[size_t(r - 2)];
+            g.SetTextMatrix(r, Key_Col, keys.mid(from, keyEnds[size_t(r - 1)] - from));
+        }
         // The questions were answered: what the user kept stays kept, the
         // deletions are asked again at the next save.
         Report_Save_Failure(reason, rowInWork);

@@ -12,26 +12,6 @@ namespace ob::grid {
 
 // ---- a row's block ---------------------------------------------------------------
 
-quint32 GridData::Row_Block::end(size_t c) const
-{
-    const auto* ends = reinterpret_cast<const char*>(extras() + extraCount);
-    return wide() ? reinterpret_cast<const quint32*>(ends)[c] : reinterpret_cast<const quint16*>(ends)[c];
-}
-
-const char16_t* GridData::Row_Block::characters() const
-{
-    const auto* ends = reinterpret_cast<const char*>(extras() + extraCount);
-    return reinterpret_cast<const char16_t*>(ends + size_t(cols) * (wide() ? 4 : 2));
-}
-
-QStringView GridData::Row_Block::at(size_t c) const
-{
-    if (c >= cols)
-        return {};
-    const quint32 from = c == 0 ? 0 : end(c - 1), to = end(c);
-    return to > from ? QStringView(characters() + from, qsizetype(to - from)) : QStringView();
-}
-
 GridData::Row_Cells::Row_Cells(Row_Cells&& o) noexcept : m_block(std::exchange(o.m_block, nullptr)) {}
 
 GridData::Row_Cells& GridData::Row_Cells::operator=(Row_Cells&& o) noexcept
@@ -120,14 +100,6 @@ void GridData::resetColumns()
         fresh.widthTwips = p.widthTwips;
         p = fresh;
     }
-}
-
-QStringView GridData::textRef(int r, int c) const
-{
-    if (!valid(r, c))
-        return {};
-    const Row_Block* b = m_rows[size_t(r)].block();
-    return b ? b->at(size_t(c)) : QStringView();
 }
 
 void GridData::touch()

@@ -76,7 +76,13 @@ public:
     QString text(int r, int c) const { return textRef(r, c).toString(); }
     // The cell's characters where its row holds them, for reading without a
     // copy; valid until the next write to the grid's cells or rows.
-    QStringView textRef(int r, int c) const;
+    QStringView textRef(int r, int c) const
+    {
+        if (!valid(r, c))
+            return {};
+        const Row_Block* b = m_rows[size_t(r)].block();
+        return b ? b->at(size_t(c)) : QStringView();
+    }
     void setText(int r, int c, QStringView t);
     void setText(int r, int c, const QString& t) { setText(r, c, QStringView(t)); }
     // The texts of one row's cells written at once, texts[i] into column
@@ -154,9 +160,29 @@ private:
         {
             return c >= extraFrom && c - extraFrom < extraCount ? extras() + (c - extraFrom) : nullptr;
         }
-        quint32 end(size_t c) const;
-        const char16_t* characters() const;
-        QStringView at(size_t c) const;
+        const char* ends() const { return reinterpret_cast<const char*>(extras() + extraCount); }
+        quint32 end(size_t c) const
+        {
+            return wide() ? reinterpret_cast<const quint32*>(ends())[c] : reinterpret_cast<const quint16*>(ends())[c];
+        }
+        const char16_t* characters() const
+        {
+            return reinterpret_cast<const char16_t*>(ends() + size_t(cols) * (wide() ? 4 : 2));
+        }
+        QStringView at(size_t c) const
+        {
+            if (c >= cols)
+                return {};
+            quint32 from, to;
+            if (wide()) {
+                const auto* e = reinterpret_cast<const quint32*>(ends());
+                from = c == 0 ? 0 : e[c - 1], to = e[c];
+            } else {
+                const auto* e = reinterpret_cast<const quint16*>(ends());
+                from = c == 0 ? 0 : e[c - 1], to = e[c];
+            }
+            return to > from ? QStringView(characters() + from, qsizetype(to - from)) : QStringView();
+        }
     };
     // One row's cells, held by the row: no block while it holds nothing.
     class Row_Cells {

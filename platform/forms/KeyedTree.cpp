@@ -6,9 +6,48 @@
 namespace ob::forms {
 
 namespace {
-constexpr int KeyRole = Qt::UserRole + 1;
 quint64 Revisions = 0;
 }
+
+// A node keeps its key and its text in members of its own rather than in
+// the lists of role values an item keeps: two small blocks less a node, and
+// the key is the very string the index holds. The text is still the item's
+// display (and edit) role to the view and to every caller.
+class KeyedTree::Node final : public QTreeWidgetItem {
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    Node(const QString& key, const QString& text) : QTreeWidgetItem(Type), key(key), m_text(text) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (isText(column, role))
+            return m_text;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (!isText(column, role)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        QString text = value.toString();
+        if (text == m_text)
+            return;
+        m_text = std::move(text);
+        emitDataChanged();
+    }
+
+    const QString key;
+
+private:
+    static bool isText(int column, int role)
+    {
+        return column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole);
+    }
+    QString m_text;
+};
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent), m_revision(++Revisions)
 {
@@ -49,18 +88,18 @@ bool KeyedTree::AddNode(const QString& parentKey, const QString& key, const QStr
 {
     if (key.isEmpty() || m_nodes.contains(key))
         return false;
-    QTreeWidgetItem* item = nullptr;
-    if (parentKey.isEmpty()) {
-        item = new QTreeWidgetItem(this);
-    } else {
-        QTreeWidgetItem* parent = m_nodes.value(parentKey);
+    Node* parent = nullptr;
+    if (!parentKey.isEmpty()) {
+        parent = m_nodes.value(parentKey);
         if (!parent)
             return false;
-        item = new QTreeWidgetItem(parent);
     }
-    item->setText(0, text);
-    item->setData(0, KeyRole, key);
-    m_nodes.insert(key, item);
+    auto* node = new Node(key, text);
+    if (parent)
+        parent->addChild(node);
+    else
+        addTopLevelItem(node);
+    m_nodes.insert(node->key, node);
     m_revision = ++Revisions;
     return true;
 }
@@ -77,7 +116,7 @@ void KeyedTree::forget(QTreeWidgetItem* item)
 
 bool KeyedTree::RemoveNode(const QString& key)
 {
-    QTreeWidgetItem* item = m_nodes.value(key);
+    Node* item = m_nodes.value(key);
     if (!item)
         return false;
     forget(item);
@@ -151,9 +190,11 @@ void KeyedTree::SetDropHighlight(const QString& key)
     }
 }
 
+QTreeWidgetItem* KeyedTree::Item(const QString& key) const { return m_nodes.value(key); }
+
 QString KeyedTree::KeyOf(const QTreeWidgetItem* item) const
 {
-    return item ? item->data(0, KeyRole).toString() : QString();
+    return item && item->type() == Node::Type ? static_cast<const Node*>(item)->key : QString();
 }
 
 } // namespace ob::forms

@@ -41,7 +41,8 @@ public:
     void SetDropHighlight(const QString& key);
     QString DropHighlightKey() const { return m_drop; }
 
-    QTreeWidgetItem* Item(const QString& key) const { return m_nodes.value(key); }
+    QTreeWidgetItem* Item(const QString& key) const;
+    // The key of one of this tree's nodes; "" for none.
     QString KeyOf(const QTreeWidgetItem* item) const;
 
 Q_SIGNALS:
@@ -54,8 +55,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    class Node;
     void forget(QTreeWidgetItem* item);
-    QHash<QString, QTreeWidgetItem*> m_nodes;
+    // The one index of the nodes; a node holds its own key and text.
+    QHash<QString, Node*> m_nodes;
     QString m_drop;
     quint64 m_revision;
 };

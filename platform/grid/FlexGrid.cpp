@@ -3,6 +3,7 @@
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
 #include "grid/CellFormat.h"
+#include "grid/CellText.h"
 #include "grid/GridModel.h"
 #include "ime/Ime.h"
 
@@ -139,16 +140,16 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QVariant cs = index.data(Qt::CheckStateRole);
-        if (!cs.isValid()) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        const QVariant cs = index.data(Qt::CheckStateRole);
+        if (!cs.isValid()) {
+            m_texts.drawItem(p, opt, option.widget);
+            return;
+        }
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         const QWidget* w = m_grid;
-        w->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        m_texts.drawItem(p, opt, w);
         QStyleOptionViewItem box = opt;
         box.rect = checkRect(option, index);
         box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
@@ -166,6 +167,7 @@ public:
 
 private:
     FlexGrid* m_grid;
+    mutable CellTextLayouts m_texts;
 };
 
 // The fixed columns left of the edge, shown by a second view laid over the

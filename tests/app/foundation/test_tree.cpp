@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -250,6 +251,62 @@ TEST_F(TreeTest, ABuildOfTheSameLinesLeavesWhatAFreshBuildLeaves)
     Modu1::Set_Tree_RTN(lines);
     EXPECT_EQ(other.NodeCount(), 8);
     Modu1::TreeView1 = &tree;
+}
+
+// Lines read anew after a save, against the tree built from the lines
+// before: the tree stays whenever a build from them would make the same
+// nodes (same keys, parents, texts and order of making), and is made anew
+// otherwise; either way it is then what a build from nothing leaves.
+TEST_F(TreeTest, LinesReadAgainKeepTheTreeExactlyWhenTheyGiveTheSameNodes)
+{
+    using Lines = std::vector<Tree_Line>;
+    const auto at = [](Lines& l, long long id) -> Tree_Line& {
+        for (Tree_Line& x : l)
+            if (x.ID == id)
+                return x;
+        ADD_FAILURE() << "no line " << id;
+        return l.front();
+    };
+    const auto moveToFront = [](Lines& l, long long id) {
+        const auto it = std::find_if(l.begin(), l.end(), [&](const Tree_Line& x) { return x.ID == id; });
+        std::rotate(l.begin(), it, it + 1);
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(Lines&)> change;
+        bool kept;
+    } cases[] = {
+        {"the same lines", [](Lines&) {}, true},
+        {"a node's name", [&](Lines& l) { at(l, 5).Meishou = QStringLiteral("型枠2"); }, false},
+        {"the name of a line without a node", [&](Lines& l) { at(l, 10).Meishou = QStringLiteral("桟木2"); }, true},
+        {"the name of a head line left out", [&](Lines& l) { at(l, 20).Meishou = QStringLiteral("x"); }, true},
+        {"two top-level lines swapped", [&](Lines& l) { std::swap(l[0], l[1]); }, false},
+        {"two heads of lower levels made in the other order", [&](Lines& l) { std::swap(l[3], l[5]); }, false},
+        {"a line now heading a lower level", [&](Lines& l) { at(l, 6).Ko = 1; }, false},
+        {"the last node's line no longer a head", [&](Lines& l) { at(l, 9).Ko = 0; }, false},
+        {"a top-level line gone", [](Lines& l) { l.erase(l.begin() + 1); }, false},
+        {"a line added at the end", [](Lines& l) { l.push_back({42, "0", 1, "new", 0}); }, false},
+        {"a line read twice", [](Lines& l) { l.push_back(l[0]); }, true},
+        {"a lower level's head before its parent's line", [&](Lines& l) { moveToFront(l, 9); }, false},
+        {"a head line left out read first", [&](Lines& l) { moveToFront(l, 20); }, true},
+        {"a head line moved to another parent", [&](Lines& l) { at(l, 7).Kaisou_Path = "0_2"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines changed = lines;
+        c.change(changed);
+        ob::forms::KeyedTree fresh;
+        Modu1::TreeView1 = &fresh;
+        Modu1::Set_Tree_RTN(changed);
+        const QString want = treeState(fresh);
+        Modu1::TreeView1 = &tree;
+        tree.ClearNodes();
+        Modu1::Set_Tree_RTN(lines);
+        const quint64 revision = tree.Revision();
+        Modu1::Set_Tree_RTN(changed);
+        EXPECT_EQ(tree.Revision() == revision, c.kept);
+        EXPECT_EQ(treeState(tree), want);
+    }
 }
 
 TEST_F(TreeTest, BuiltWhileTheEstimateIsOpenMarkedWhileTheDetailIsNot)

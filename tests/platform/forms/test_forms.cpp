@@ -732,6 +732,39 @@ TEST(FormEvents, MdiChildActivation)
     EXPECT_GE(b->activations, 1);
 }
 
+// A node's text is its item's display and edit role, to the view as to any
+// caller, and follows a change made through the item; its other roles are
+// the item's own. Only the tree's own nodes have a key.
+TEST(KeyedTreeView, ANodesTextIsItsItemsRoleAndFollowsAChange)
+{
+    KeyedTree t;
+    ASSERT_TRUE(t.AddNode("", "s", QStringLiteral("内訳明細")));
+    ASSERT_TRUE(t.AddNode("s", "s0_1", QStringLiteral("基礎工事")));
+    QTreeWidgetItem* item = t.Item("s0_1");
+    const QModelIndex index = t.model()->index(0, 0, t.model()->index(0, 0));
+    ASSERT_EQ(t.itemFromIndex(index), item);
+    for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)})
+        EXPECT_EQ(t.model()->data(index, role).toString(), QStringLiteral("基礎工事")) << role;
+
+    int changes = 0;
+    QObject::connect(t.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    item->setText(0, QStringLiteral("改名"));
+    EXPECT_EQ(t.NodeText("s0_1"), QStringLiteral("改名"));
+    EXPECT_EQ(t.model()->data(index).toString(), QStringLiteral("改名"));
+    EXPECT_EQ(changes, 1);
+    item->setData(0, Qt::EditRole, QStringLiteral("改名"));   // the same text: no change
+    EXPECT_EQ(changes, 1);
+    item->setToolTip(0, QStringLiteral("ヒント"));
+    EXPECT_EQ(t.model()->data(index, Qt::ToolTipRole).toString(), QStringLiteral("ヒント"));
+    EXPECT_EQ(item->text(0), QStringLiteral("改名"));
+    EXPECT_EQ(t.KeyOf(item), "s0_1");
+    EXPECT_EQ(t.ChildKeys("s"), QStringList{"s0_1"});
+
+    QTreeWidgetItem foreign(QStringList{QStringLiteral("s0_1")});
+    EXPECT_EQ(t.KeyOf(&foreign), "");
+    EXPECT_EQ(t.KeyOf(nullptr), "");
+}
+
 TEST(KeyedTreeView, DeepNodesScrollSidewaysInANarrowPane)
 {
     KeyedTree t;

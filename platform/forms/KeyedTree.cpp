@@ -130,10 +130,9 @@ bool KeyedTree::AddNode(const QString& parentKey, const QString& key, const QStr
             return false;
     }
     auto* node = new Node(key, text, tag);
-    if (parent)
-        parent->addChild(node);
-    else
-        addTopLevelItem(node);
+    // Added as a list of one: an item added alone is given room for a value
+    // in every column, which a node, holding its text itself, never fills.
+    (parent ? static_cast<QTreeWidgetItem*>(parent) : invisibleRootItem())->addChildren({node});
     m_nodes.insert(node->key(), node);
     m_revision = ++Revisions;
     return true;

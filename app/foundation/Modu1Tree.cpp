@@ -42,10 +42,9 @@ Line_Node lineNode(const Tree_Line& line)
 // stopping the build.
 bool addNode(const Line_Node& node)
 {
-    if (!TreeView1->AddNode(node.parent, node.key, node.text))
+    if (!Tree_Node_Keys.Add(node.parent, node.key, node.text))
         return false;
     TreeView1->EnsureVisible(node.key);
-    Tree_Node_Keys.insert(node.key, int(Tree_Node_Keys.size()) + 1);
     return true;
 }
 
@@ -62,7 +61,7 @@ struct Last_Build {
     // tree keeps its revision.
     std::vector<const QTreeWidgetItem*> made;
     QStringList parents;     // of the nodes made, each once, in order
-    QHash<QString, int> keys;
+    Tree_Keys keys;
     quint64 linesMark = 0;   // of RS_qdMitumori2_1 when read, 0 if not
     int mitumoriNo = 0;
 };
@@ -107,7 +106,7 @@ bool makesTheBuiltTree(const std::vector<Tree_Line>& lines)
         const Line_Node node = lineNode(line);
         if (next < Built.made.size()) {
             const QTreeWidgetItem* item = Built.made[next];
-            if (tree.KeyOf(item) == node.key && tree.KeyOf(item->parent()) == node.parent
+            if (tree.KeyView(item) == node.key && tree.KeyView(item->parent()) == node.parent
                 && item->text(0) == node.text) {
                 ++next;
                 continue;
@@ -120,6 +119,51 @@ bool makesTheBuiltTree(const std::vector<Tree_Line>& lines)
     return next == Built.made.size();
 }
 } // namespace
+
+namespace {
+quint32 Key_Rounds = 0;
+
+quint64 tagOf(quint32 round, int number) { return quint64(round) << 32 | quint32(number); }
+} // namespace
+
+int Tree_Keys::value(const QString& key) const
+{
+    if (m_round == 0 || !TreeView1)
+        return 0;
+    const quint64 tag = TreeView1->Tag(key);
+    return tag >> 32 == m_round ? int(quint32(tag)) : 0;
+}
+
+void Tree_Keys::clear()
+{
+    m_round = ++Key_Rounds;
+    m_count = 0;
+}
+
+bool Tree_Keys::Add(const QString& parentKey, const QString& key, const QString& text)
+{
+    if (!TreeView1)
+        return false;
+    if (m_round == 0)
+        clear();
+    if (!TreeView1->AddNode(parentKey, key, text, tagOf(m_round, m_count + 1)))
+        return false;
+    ++m_count;
+    return true;
+}
+
+QHash<QString, int> Tree_Keys::Entries() const
+{
+    QHash<QString, int> out;
+    QStringList keys = TreeView1 ? TreeView1->ChildKeys(QString()) : QStringList();
+    while (!keys.isEmpty()) {
+        const QString key = keys.takeLast();
+        if (const int number = value(key))
+            out.insert(key, number);
+        keys << TreeView1->ChildKeys(key);
+    }
+    return out;
+}
 
 Tree_Line Current_Tree_Line()
 {
@@ -197,10 +241,8 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
     Built = Last_Build();
     TreeView1->ClearNodes();
     TreeView1->setRootIsDecorated(true);
-    TreeView1->AddNode(QString(), Key_Gaiyou, QStringLiteral("見積概要"));
-    Tree_Node_Keys.insert(Key_Gaiyou, 1);
-    TreeView1->AddNode(QString(), Key_Uchiwake, QStringLiteral("内訳明細"));
-    Tree_Node_Keys.insert(Key_Uchiwake, 2);
+    Tree_Node_Keys.Add(QString(), Key_Gaiyou, QStringLiteral("見積概要"));
+    Tree_Node_Keys.Add(QString(), Key_Uchiwake, QStringLiteral("内訳明細"));
     if (withLines) {
         QSet<QString> parents;
         for (const Tree_Line& line : lines) {

@@ -40,8 +40,8 @@ public:
     int count() const { return int(m_layouts.size()); }
     void clear() { m_layouts.clear(); }
 
-    // About two screens of cells of a wide window.
-    static constexpr int Default_Capacity = 4096;
+    // About a screen of cells of a wide window; a layout takes 1-2 KB.
+    static constexpr int Default_Capacity = 1024;
 
 private:
     struct Key {

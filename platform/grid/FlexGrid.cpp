@@ -240,8 +240,35 @@ private:
     GridDelegate* m_delegate;
 };
 
+namespace {
+
+// A header of the grid: the grid gives its headers fixed sizes (the row
+// numbers' column a width, the captions' row a height), so the view's
+// measure of every section's contents, which it would clamp to that size,
+// is not taken: with a few hundred rows it is most of a change of the grid.
+class Fixed_Size_Header : public QHeaderView {
+public:
+    Fixed_Size_Header(Qt::Orientation o, QWidget* parent) : QHeaderView(o, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override
+    {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new Fixed_Size_Header(Qt::Horizontal, this));
+    setVerticalHeader(new Fixed_Size_Header(Qt::Vertical, this));
     m_model = new GridModel(m_data, this);
     m_model->onUserEdit = [this](int r, int c, const QString& t) { commitUserEdit(r, c, t); };
     m_delegate = new GridDelegate(this, this);

@@ -184,7 +184,8 @@ QString treeState(const ob::forms::KeyedTree& t)
     walk(QString());
     out << "current=" + t.SelectedKey() << "drop=" + t.DropHighlightKey();
     QStringList keys;
-    for (auto it = Modu1::Tree_Node_Keys.cbegin(); it != Modu1::Tree_Node_Keys.cend(); ++it)
+    const QHash<QString, int> held = Modu1::Tree_Node_Keys.Entries();
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
         keys << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
     keys.sort();
     return (out + keys).join('\n');
@@ -346,6 +347,50 @@ TEST(TreeWithoutMainWindow, NoEstimateIsOpenToBuildTheTreeOf)
     Modu1::TreeView1 = nullptr;
     Declare1::Main001_FLG = 0;
     Declare1::Mitumori_No = 0;
+}
+
+// The keys held are those of the nodes the program made in the tree, with
+// the order of their making, until they are emptied; a node removed since is
+// no longer found, and nodes of another tree are not the program's.
+TEST_F(TreeTest, TheKeysHeldAreTheNodesMadeInOrderUntilEmptied)
+{
+    Modu1::Set_Tree_RTN(lines);
+    const QHash<QString, int> built{{"k", 1},      {"s", 2},      {"s0_1", 3},     {"s0_2", 4},
+                                    {"s0_3", 5},   {"s0_1_5", 6}, {"s0_3_7", 7},   {"s0_1_5_9", 8}};
+    EXPECT_EQ(Modu1::Tree_Node_Keys.Entries(), built);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.size(), 8);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.value("s0_1_5"), 6);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.value("s0_1_6"), 0);
+
+    Modu1::Add_Tree_Node_RTN(line(lines, 6));
+    EXPECT_EQ(Modu1::Tree_Node_Keys.value("s0_1_6"), 9);
+    Modu1::Del_Tree_Node_RTN(1, line(lines, 3));
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_3"));
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_3_7"));
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_1_5_9"));
+    EXPECT_EQ(Modu1::Tree_Node_Keys.size(), 9);   // counted as made
+
+    // Emptied: the nodes stay in the tree but are not held, and the level's
+    // node is then not selected; what is made next is numbered from 1.
+    Modu1::Tree_Node_Keys.clear();
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.isEmpty());
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.Entries().isEmpty());
+    EXPECT_TRUE(tree.Exists("s0_1_5"));
+    Declare1::Kaisou = 3;
+    Declare1::KaisouPath = "0_1_5";
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "");
+    Modu1::Add_Tree_Node_RTN({42, "0", 1, "new", 0});
+    EXPECT_EQ(Modu1::Tree_Node_Keys.Entries(), (QHash<QString, int>{{"s0_42", 1}}));
+
+    // A tree with the same keys that the program did not build.
+    ob::forms::KeyedTree other;
+    ASSERT_TRUE(other.AddNode("", "s", QStringLiteral("内訳明細")));
+    ASSERT_TRUE(other.AddNode("s", "s0_42", "new"));
+    Modu1::TreeView1 = &other;
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_42"));
+    Modu1::TreeView1 = &tree;
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_42"));
 }
 
 TEST_F(TreeTest, AddedNodeIsFoundWhateverItsFlag)

@@ -759,10 +759,60 @@ TEST(KeyedTreeView, ANodesTextIsItsItemsRoleAndFollowsAChange)
     EXPECT_EQ(item->text(0), QStringLiteral("改名"));
     EXPECT_EQ(t.KeyOf(item), "s0_1");
     EXPECT_EQ(t.ChildKeys("s"), QStringList{"s0_1"});
+    // A tag goes with its node and with it only.
+    ASSERT_TRUE(t.AddNode("s", "s0_2", QStringLiteral("仮設工事"), quint64(7) << 32 | 3));
+    EXPECT_EQ(t.Tag("s0_2"), quint64(7) << 32 | 3);
+    EXPECT_EQ(t.Tag("s0_1"), 0u);
+    EXPECT_TRUE(t.RemoveNode("s0_2"));
+    EXPECT_EQ(t.Tag("s0_2"), 0u);
 
     QTreeWidgetItem foreign(QStringList{QStringLiteral("s0_1")});
     EXPECT_EQ(t.KeyOf(&foreign), "");
     EXPECT_EQ(t.KeyOf(nullptr), "");
+}
+
+// Keys short and long, at the edge of what a node holds in itself and past
+// it, Japanese ones among them: each found, reported, removed with its
+// subtree and used again, and nothing found once the tree is emptied.
+TEST(KeyedTreeView, KeysOfEveryLengthAreFoundAndForgotten)
+{
+    const QString chain[] = {
+        QStringLiteral("s"),
+        QStringLiteral("s0_12345678"),                      // 11 characters
+        QStringLiteral("s0_123456789"),                     // 12
+        QStringLiteral("s0_1234567890"),                    // 13
+        QStringLiteral("階層"),
+        QStringLiteral("s0_12_3456_78901_234567_8901234"),
+        QStringLiteral("内訳明細の階層パスの長い鍵"),
+    };
+    KeyedTree t;
+    QString parent;
+    for (const QString& key : chain) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(t.AddNode(parent, key, key + u'!'));
+        EXPECT_FALSE(t.AddNode(QString(), key, QStringLiteral("dup")));
+        EXPECT_EQ(t.ParentKey(key), parent);
+        EXPECT_EQ(t.KeyOf(t.Item(key)), key);
+        EXPECT_EQ(t.NodeText(key), key + u'!');
+        parent = key;
+    }
+    EXPECT_FALSE(t.Exists(QStringLiteral("s0_12345678901")));   // a key of another length
+    EXPECT_FALSE(t.Exists(QStringLiteral("s0_12345")));
+    t.SetSelectedNode(chain[6]);
+    EXPECT_EQ(t.SelectedKey(), chain[6]);
+    t.SetDropHighlight(chain[5]);
+    ASSERT_TRUE(t.RemoveNode(chain[3]));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(t.Exists(chain[i]), i < 3) << i;
+    EXPECT_EQ(t.DropHighlightKey(), "");
+    EXPECT_EQ(t.NodeCount(), 3);
+    ASSERT_TRUE(t.AddNode(chain[2], chain[5], QStringLiteral("again")));
+    EXPECT_EQ(t.ChildKeys(chain[2]), QStringList{chain[5]});
+    t.ClearNodes();
+    for (const QString& key : chain)
+        EXPECT_FALSE(t.Exists(key));
+    EXPECT_EQ(t.NodeCount(), 0);
+    EXPECT_TRUE(t.AddNode(QString(), chain[3], QStringLiteral("after")));
 }
 
 TEST(KeyedTreeView, DeepNodesScrollSidewaysInANarrowPane)

@@ -853,9 +853,12 @@ bool Recordset::isOpen() const { return d_ && d_->open && d_->db->db; }
 void Recordset::close()
 {
     if (d_) {
+        // The rows and their room go now: a copy of the handle, or a field
+        // of it, keeps the recordset itself.
         d_->open = false;
-        d_->rows.clear();
-        d_->resetValues(0);
+        d_->rows = std::vector<Row>();
+        d_->taken.clear();
+        d_->values = std::make_shared<Row_Values>();
         d_->live = 0;
     }
 }

@@ -274,10 +274,11 @@ void Open_Main001_QD()
     try {
         QD_Main001.close();
         QD_Main001 = DB_Sekisan.queryDef(QStringLiteral("Main001"));
-        RS_Main001 = QD_Main001.openRecordset(QStringLiteral("見積NO"));
-        RS_Main001.close();
     } catch (const DaoError&) {
     }
+    // No recordset is opened on it here: opening one reads every estimate,
+    // and the list reads them itself when it fills its grid, where a list
+    // that cannot be read is handled.
 }
 
 namespace {

@@ -25,8 +25,11 @@ QString trimmedPath(const Tree_Line& line) { return ob::rt::Trim(line.Kaisou_Pat
 // A line's node: its parent's key, its key and its text.
 struct Line_Node {
     QString parent, key, text;
-    bool operator==(const Line_Node&) const = default;
 };
+
+// Whether a line has a node: every top-level line, and a deeper line that
+// heads a lower level.
+bool hasNode(const Tree_Line& line) { return line.Ko > 0 || trimmedPath(line) == u"0"; }
 
 Line_Node lineNode(const Tree_Line& line)
 {
@@ -39,25 +42,26 @@ Line_Node lineNode(const Tree_Line& line)
 // stopping the build.
 bool addNode(const Line_Node& node)
 {
-    if (!TreeView1->AddNode(node.parent, node.key, node.text))
+    if (!Tree_Node_Keys.Add(node.parent, node.key, node.text))
         return false;
     TreeView1->EnsureVisible(node.key);
-    Tree_Node_Keys.insert(node.key, int(Tree_Node_Keys.size()) + 1);
     return true;
 }
 
 bool known(const QString& key) { return Tree_Node_Keys.contains(key) && TreeView1->Exists(key); }
 
-// The last build of the tree: what it was asked to make and what it left.
-// A build asked for the same nodes of a tree that has not changed since
-// leaves the same tree, so the nodes are kept instead of made anew.
+// The last build of the tree and what it left: a build of a tree that has
+// not changed since, asked for lines that give the same nodes, leaves the
+// same tree, so the nodes are kept instead of made anew.
 struct Last_Build {
     const ob::forms::KeyedTree* tree = nullptr;
     quint64 revision = 0;
     bool withLines = false;  // an estimate was open and had lines
-    std::vector<Line_Node> nodes;
+    // The lines' nodes made, in the order of their making; valid while the
+    // tree keeps its revision.
+    std::vector<const QTreeWidgetItem*> made;
     QStringList parents;     // of the nodes made, each once, in order
-    QHash<QString, int> keys;
+    Tree_Keys keys;
     quint64 linesMark = 0;   // of RS_qdMitumori2_1 when read, 0 if not
     int mitumoriNo = 0;
 };
@@ -82,16 +86,84 @@ void keepNodes()
         TreeView1->SetDropHighlight(Key_Gaiyou);
 }
 
-std::vector<Line_Node> lineNodes(const std::vector<Tree_Line>& lines)
+// Whether a build from `lines` would make the very tree the last build made
+// (the tree unchanged since): the nodes it would make, in the same order,
+// under the same parents, with the same texts. A line whose node a build
+// leaves out (its key made already, or its parent not made yet) does not
+// count; the keys of the last build tell which nodes it had made so far.
+bool makesTheBuiltTree(const std::vector<Tree_Line>& lines)
 {
-    std::vector<Line_Node> out;
-    out.reserve(lines.size());
-    for (const Tree_Line& line : lines)
-        if (line.Ko > 0 || trimmedPath(line) == u"0")
-            out.push_back(lineNode(line));
-    return out;
+    const ob::forms::KeyedTree& tree = *TreeView1;
+    const int roots = 2;   // numbered 1 and 2 in the keys, before the lines'
+    size_t next = 0;       // of Built.made
+    const auto madeSoFar = [&](const QString& key) {
+        const int number = Built.keys.value(key);
+        return number != 0 && size_t(number) <= next + roots;
+    };
+    for (const Tree_Line& line : lines) {
+        if (!hasNode(line))
+            continue;
+        const Line_Node node = lineNode(line);
+        if (next < Built.made.size()) {
+            const QTreeWidgetItem* item = Built.made[next];
+            if (tree.KeyView(item) == node.key && tree.KeyView(item->parent()) == node.parent
+                && item->text(0) == node.text) {
+                ++next;
+                continue;
+            }
+        }
+        if (madeSoFar(node.key) || (node.parent != Key_Uchiwake && !madeSoFar(node.parent)))
+            continue;   // a build leaves it out
+        return false;   // a node the last build did not make here
+    }
+    return next == Built.made.size();
 }
 } // namespace
+
+namespace {
+quint32 Key_Rounds = 0;
+
+quint64 tagOf(quint32 round, int number) { return quint64(round) << 32 | quint32(number); }
+} // namespace
+
+int Tree_Keys::value(const QString& key) const
+{
+    if (m_round == 0 || !TreeView1)
+        return 0;
+    const quint64 tag = TreeView1->Tag(key);
+    return tag >> 32 == m_round ? int(quint32(tag)) : 0;
+}
+
+void Tree_Keys::clear()
+{
+    m_round = ++Key_Rounds;
+    m_count = 0;
+}
+
+bool Tree_Keys::Add(const QString& parentKey, const QString& key, const QString& text)
+{
+    if (!TreeView1)
+        return false;
+    if (m_round == 0)
+        clear();
+    if (!TreeView1->AddNode(parentKey, key, text, tagOf(m_round, m_count + 1)))
+        return false;
+    ++m_count;
+    return true;
+}
+
+QHash<QString, int> Tree_Keys::Entries() const
+{
+    QHash<QString, int> out;
+    QStringList keys = TreeView1 ? TreeView1->ChildKeys(QString()) : QStringList();
+    while (!keys.isEmpty()) {
+        const QString key = keys.takeLast();
+        if (const int number = value(key))
+            out.insert(key, number);
+        keys << TreeView1->ChildKeys(key);
+    }
+    return out;
+}
 
 Tree_Line Current_Tree_Line()
 {
@@ -161,8 +233,7 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
     if (!estimateOpen() || !TreeView1)
         return;
     const bool withLines = Declare1::Mitumori_No != 0 && !lines.empty();
-    std::vector<Line_Node> nodes = withLines ? lineNodes(lines) : std::vector<Line_Node>();
-    if (sameTree() && Built.withLines == withLines && Built.nodes == nodes) {
+    if (sameTree() && Built.withLines == withLines && (!withLines || makesTheBuiltTree(lines))) {
         Built.mitumoriNo = Declare1::Mitumori_No;
         keepNodes();
         return;
@@ -170,20 +241,23 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
     Built = Last_Build();
     TreeView1->ClearNodes();
     TreeView1->setRootIsDecorated(true);
-    TreeView1->AddNode(QString(), Key_Gaiyou, QStringLiteral("見積概要"));
-    Tree_Node_Keys.insert(Key_Gaiyou, 1);
-    TreeView1->AddNode(QString(), Key_Uchiwake, QStringLiteral("内訳明細"));
-    Tree_Node_Keys.insert(Key_Uchiwake, 2);
+    Tree_Node_Keys.Add(QString(), Key_Gaiyou, QStringLiteral("見積概要"));
+    Tree_Node_Keys.Add(QString(), Key_Uchiwake, QStringLiteral("内訳明細"));
     if (withLines) {
         QSet<QString> parents;
-        for (const Line_Node& node : nodes) {
+        for (const Tree_Line& line : lines) {
+            if (!hasNode(line))
+                continue;
+            const Line_Node node = lineNode(line);
             if (!addNode(node))
                 continue;
+            Built.made.push_back(TreeView1->Item(node.key));
             if (!parents.contains(node.parent)) {
                 parents.insert(node.parent);
                 Built.parents << node.parent;
             }
         }
+        Built.made.shrink_to_fit();
         if (!detailOpen()) {
             TreeView1->SetDropHighlight(QString());
             TreeView1->SetDropHighlight(Key_Gaiyou);
@@ -192,7 +266,6 @@ void Set_Tree_RTN(const std::vector<Tree_Line>& lines)
     Built.tree = TreeView1;
     Built.revision = TreeView1->Revision();
     Built.withLines = withLines;
-    Built.nodes = std::move(nodes);
     Built.keys = Tree_Node_Keys;
     Built.mitumoriNo = Declare1::Mitumori_No;
 }

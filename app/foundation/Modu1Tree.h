@@ -1,7 +1,7 @@
 // The estimate tree of the main window's left pane: one root for the
 // estimate overview ("k"), one for the breakdown ("s"), and a node for every
 // top-level detail line and every deeper line that heads a lower level.
-// Nodes are found by key through a hash.
+// Nodes are found by key through the tree's index.
 #pragma once
 
 #include <QHash>
@@ -25,9 +25,33 @@ struct Tree_Line {
 
 // The main window's tree (MDIForm1.TreeView1); the main window sets it.
 inline ob::forms::KeyedTree* TreeView1 = nullptr;
+
 // Keys of the nodes made by the last build and the additions since, with the
-// order of their making; a key is found here or not at all.
-inline QHash<QString, int> Tree_Node_Keys;
+// order of their making; a key is found here or not at all. They are the
+// keys of TreeView1's own nodes: each node the program makes carries, as its
+// tag, the round of keys it was made in and its number, so that emptying the
+// keys starts a new round and a node removed from the tree is no longer
+// found here.
+class Tree_Keys {
+public:
+    bool contains(const QString& key) const { return value(key) != 0; }
+    // The key's number in the order of making; 0 when it is not held.
+    int value(const QString& key) const;
+    // The keys held since the last emptying, nodes removed since included.
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    void clear();
+    // Adds the node to TreeView1 and holds its key with the next number;
+    // false, and nothing held, when the tree does not add it.
+    bool Add(const QString& parentKey, const QString& key, const QString& text);
+    // Every key held, with its number.
+    QHash<QString, int> Entries() const;
+
+private:
+    quint32 m_round = 0;   // 0: none begun
+    int m_count = 0;
+};
+inline Tree_Keys Tree_Node_Keys;
 
 // The key of a line's node: "s0_" & ID for a top-level line, else
 // "s" & 階層パス & "_" & ID (階層パス without blanks around it).

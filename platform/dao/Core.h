@@ -157,7 +157,7 @@ struct DbCore {
 // added. The blocks hold 1, 2, 4, ... 64 rows, then 64 each, so that a
 // recordset of a few rows stays small. A text is a QString of the store's
 // own, which a value keeps while it holds a text, and which the readers
-// share; the bytes of a blob lie in chunks of the store's, made as they
+// share; the bytes of a blob lie, after their count, in chunks of the store's, made as they
 // fill, where a value written over leaves its old bytes until the store is
 // cleared.
 // The recordsets that read the same rows share them: a row's values are
@@ -193,13 +193,13 @@ public:
     static void setInteger(StoredValue& v, qint64 x)
     {
         dropText(v);
-        v.i_ = x;
+        v.write(x);
         v.kind_ = StoredValue::Kind::Integer;
     }
     static void setReal(StoredValue& v, double x)
     {
         dropText(v);
-        v.d_ = x;
+        v.write(x);
         v.kind_ = StoredValue::Kind::Real;
     }
     void setText(StoredValue& v, QString text);
@@ -234,7 +234,7 @@ private:
     static void dropText(StoredValue& v)
     {
         if (v.kind_ == StoredValue::Kind::Text)
-            *static_cast<QString*>(const_cast<void*>(v.p_)) = QString();
+            *v.textHeld() = QString();
     }
 
     struct Chunk {
@@ -249,6 +249,16 @@ private:
     std::vector<Chunk> m_chunks;   // the last one is being filled
     size_t m_used = 0;             // characters of the last chunk taken
     std::deque<QString> m_texts;   // each the text of one value, or the place one held
+    // The last text setColumn read into each column of a statement, as its
+    // UTF-8 bytes and the text made of them: the same text read again (a
+    // unit, the path of a level's lines) shares it instead of being made
+    // anew. Only short texts are kept.
+    struct Column_Text {
+        std::string utf8;
+        QString text;
+    };
+    static constexpr size_t Kept_Text_Bytes = 64;
+    std::vector<Column_Text> m_lastTexts;
 };
 
 // A row of a recordset; its values are row number at of the store numbered

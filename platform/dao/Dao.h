@@ -14,11 +14,13 @@
 
 #include "runtime/money.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -105,14 +107,16 @@ class Row_Values;
 
 // One value of a row as the database holds it, typed: Null, a whole number
 // (a Long or Integer field's, a Currency field's scaled integer), a double,
-// a text or bytes; 16 bytes, a text held (as a shared QString) and bytes by
-// the row storage the value lies in. Read in place through StoredRow, valid
-// as long as that row is.
+// a text or bytes; 9 bytes, with no alignment, so that a row's values lie 9
+// bytes apart: its eight bytes of value (the number, or the address of the
+// text or bytes) and its kind. A text is held (as a shared QString) and bytes
+// by the row storage the value lies in. Read in place through StoredRow,
+// valid as long as that row is.
 class StoredValue {
 public:
     enum class Kind : unsigned char { Null, Integer, Real, Text, Bytes };
 
-    StoredValue() : i_(0) {}
+    StoredValue() = default;
     StoredValue(const StoredValue&) = delete;
     StoredValue& operator=(const StoredValue&) = delete;
 
@@ -120,14 +124,14 @@ public:
     bool isNull() const { return kind_ == Kind::Null; }
     // The value of its kind: integer() of Integer, real() of Real, text()
     // of Text (empty for any other kind), bytes() of Bytes.
-    qint64 integer() const { return i_; }
-    double real() const { return d_; }
-    QStringView text() const { return kind_ == Kind::Text ? QStringView(*static_cast<const QString*>(p_)) : QStringView(); }
+    qint64 integer() const { return read<qint64>(); }
+    double real() const { return read<double>(); }
+    QStringView text() const { return kind_ == Kind::Text ? QStringView(*textHeld()) : QStringView(); }
     QByteArray bytes() const;
     // As the QVariant of the same value converts it.
-    qlonglong toLongLong() const { return kind_ == Kind::Integer ? i_ : toVariant().toLongLong(); }
-    double toDouble() const { return kind_ == Kind::Real ? d_ : toVariant().toDouble(); }
-    QString toString() const { return kind_ == Kind::Text ? *static_cast<const QString*>(p_) : toVariant().toString(); }
+    qlonglong toLongLong() const { return kind_ == Kind::Integer ? integer() : toVariant().toLongLong(); }
+    double toDouble() const { return kind_ == Kind::Real ? real() : toVariant().toDouble(); }
+    QString toString() const { return kind_ == Kind::Text ? *textHeld() : toVariant().toString(); }
     // The value as a QVariant: Null invalid, a whole number qlonglong, a
     // double, a text QString, bytes QByteArray.
     QVariant toVariant() const;
@@ -141,15 +145,29 @@ public:
 
 private:
     friend class detail::Row_Values;
-    union {
-        qint64 i_;
-        double d_;
-        const void* p_;
-    };
-    quint32 size_ = 0;   // bytes of bytes
+    // The eight bytes as a T (a qint64, a double or an address), copied in
+    // and out: they lie at any address.
+    template <class T>
+    T read() const
+    {
+        static_assert(sizeof(T) <= sizeof(bits_));
+        T x;
+        std::memcpy(&x, bits_, sizeof x);
+        return x;
+    }
+    template <class T>
+    void write(T x)
+    {
+        static_assert(sizeof(T) <= sizeof(bits_));
+        std::memcpy(bits_, &x, sizeof x);
+    }
+    QString* textHeld() const { return read<QString*>(); }
+    // The bytes of a Bytes value, where the row storage holds them.
+    QByteArrayView bytesHeld() const;
+    unsigned char bits_[8] = {};
     Kind kind_ = Kind::Null;
 };
-static_assert(sizeof(StoredValue) == 16);
+static_assert(sizeof(StoredValue) == 9 && alignof(StoredValue) == 1);
 
 class Recordset;
 

@@ -351,22 +351,25 @@ void Row_Values::setText(StoredValue& v, QString text)
 {
     // A value holding a text keeps its place; one that does not takes a new one.
     if (v.kind_ == StoredValue::Kind::Text) {
-        *static_cast<QString*>(const_cast<void*>(v.p_)) = std::move(text);
+        *v.textHeld() = std::move(text);
         return;
     }
     m_texts.push_back(std::move(text));
-    v.p_ = &m_texts.back();
+    v.write(&m_texts.back());
     v.kind_ = StoredValue::Kind::Text;
 }
 
 void Row_Values::setBytes(StoredValue& v, const char* bytes, size_t n)
 {
     dropText(v);
-    char16_t* p = n ? room((n + 1) / 2) : nullptr;
-    if (n)
-        std::memcpy(p, bytes, n);
-    v.p_ = p;
-    v.size_ = quint32(n);
+    // The count of bytes first, then the bytes.
+    const quint64 count = n;
+    char* p = n ? reinterpret_cast<char*>(room((sizeof count + n + 1) / 2)) : nullptr;
+    if (n) {
+        std::memcpy(p, &count, sizeof count);
+        std::memcpy(p + sizeof count, bytes, n);
+    }
+    v.write(static_cast<const char*>(p));
     v.kind_ = StoredValue::Kind::Bytes;
 }
 
@@ -381,8 +384,17 @@ void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
     case SQLITE_FLOAT: setReal(v, sqlite3_value_double(x)); return;
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(x));
-        setText(v, QString::fromUtf8(p, sqlite3_value_bytes(x)));
-        return;
+        const size_t n = size_t(sqlite3_value_bytes(x));
+        if (n > Kept_Text_Bytes)
+            return setText(v, QString::fromUtf8(p, qsizetype(n)));
+        if (size_t(col) >= m_lastTexts.size())
+            m_lastTexts.resize(size_t(col) + 1);
+        Column_Text& last = m_lastTexts[size_t(col)];
+        if (last.text.isNull() || last.utf8.size() != n || std::memcmp(last.utf8.data(), p, n) != 0) {
+            last.utf8.assign(p, n);
+            last.text = QString::fromUtf8(p, qsizetype(n));
+        }
+        return setText(v, last.text);   // shared
     }
     case SQLITE_BLOB: {
         const void* p = sqlite3_value_blob(x);
@@ -417,10 +429,13 @@ void Row_Values::setCopy(StoredValue& v, const StoredValue& from)
 {
     switch (from.kind()) {
     case StoredValue::Kind::Text: return setText(v, from.toString());   // shared
-    case StoredValue::Kind::Bytes: return setBytes(v, static_cast<const char*>(from.p_), from.size_);
+    case StoredValue::Kind::Bytes: {
+        const QByteArrayView b = from.bytesHeld();
+        return setBytes(v, b.data(), size_t(b.size()));
+    }
     default:
         dropText(v);
-        v.i_ = from.i_;
+        std::memcpy(v.bits_, from.bits_, sizeof v.bits_);
         v.kind_ = from.kind_;
         return;
     }
@@ -766,17 +781,30 @@ void RsCore::afterOwnWrite(quint64 before)
 
 using namespace detail;
 
+QByteArrayView StoredValue::bytesHeld() const
+{
+    const char* p = read<const char*>();
+    if (!p)
+        return QByteArrayView();
+    quint64 count;
+    std::memcpy(&count, p, sizeof count);
+    return QByteArrayView(p + sizeof count, qsizetype(count));
+}
+
 QByteArray StoredValue::bytes() const
 {
-    return kind_ == Kind::Bytes ? QByteArray(static_cast<const char*>(p_), qsizetype(size_)) : QByteArray();
+    if (kind_ != Kind::Bytes)
+        return QByteArray();
+    const QByteArrayView b = bytesHeld();
+    return QByteArray(b.data(), b.size());
 }
 
 QVariant StoredValue::toVariant() const
 {
     switch (kind_) {
     case Kind::Null: return QVariant();
-    case Kind::Integer: return QVariant(qlonglong(i_));
-    case Kind::Real: return QVariant(d_);
+    case Kind::Integer: return QVariant(qlonglong(integer()));
+    case Kind::Real: return QVariant(real());
     case Kind::Text: return QVariant(toString());
     case Kind::Bytes: return QVariant(bytes());
     }
@@ -802,9 +830,12 @@ bool StoredValue::identical(const StoredValue& o) const
     switch (kind_) {
     case Kind::Null: return true;
     case Kind::Integer:
-    case Kind::Real: return i_ == o.i_;   // a double to the bit
+    case Kind::Real: return integer() == o.integer();   // a double to the bit
     case Kind::Text: return text() == o.text();
-    case Kind::Bytes: return size_ == o.size_ && (size_ == 0 || std::memcmp(p_, o.p_, size_) == 0);
+    case Kind::Bytes: {
+        const QByteArrayView a = bytesHeld(), b = o.bytesHeld();
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+    }
     }
     return false;
 }
@@ -822,9 +853,12 @@ bool Recordset::isOpen() const { return d_ && d_->open && d_->db->db; }
 void Recordset::close()
 {
     if (d_) {
+        // The rows and their room go now: a copy of the handle, or a field
+        // of it, keeps the recordset itself.
         d_->open = false;
-        d_->rows.clear();
-        d_->resetValues(0);
+        d_->rows = std::vector<Row>();
+        d_->taken.clear();
+        d_->values = std::make_shared<Row_Values>();
         d_->live = 0;
     }
 }

@@ -17,9 +17,10 @@ public:
     // Removes every node.
     void ClearNodes();
     // Adds a node as the last child of the node `parentKey` (a root when it is
-    // empty). False, and nothing added, when the key is taken or empty or the
-    // parent does not exist.
-    bool AddNode(const QString& parentKey, const QString& key, const QString& text);
+    // empty), with a number the caller keeps with it (its tag). False, and
+    // nothing added, when the key is taken or empty or the parent does not
+    // exist.
+    bool AddNode(const QString& parentKey, const QString& key, const QString& text, quint64 tag = 0);
     // Removes the node and every node below it; false when there is none.
     bool RemoveNode(const QString& key);
     bool Exists(const QString& key) const { return m_nodes.contains(key); }
@@ -27,6 +28,8 @@ public:
     quint64 Revision() const { return m_revision; }
     int NodeCount() const { return int(m_nodes.size()); }
     QString NodeText(const QString& key) const;
+    // The tag the node was added with; 0 when there is no such node.
+    quint64 Tag(const QString& key) const;
     QString ParentKey(const QString& key) const;
     // Keys of the children of a node ("" for the roots), in order.
     QStringList ChildKeys(const QString& key) const;
@@ -41,8 +44,11 @@ public:
     void SetDropHighlight(const QString& key);
     QString DropHighlightKey() const { return m_drop; }
 
-    QTreeWidgetItem* Item(const QString& key) const { return m_nodes.value(key); }
+    QTreeWidgetItem* Item(const QString& key) const;
+    // The key of one of this tree's nodes; "" for none.
     QString KeyOf(const QTreeWidgetItem* item) const;
+    // The same without a copy, valid while the node lives.
+    QStringView KeyView(const QTreeWidgetItem* item) const;
 
 Q_SIGNALS:
     // A click on a node, or Enter on the current one.
@@ -54,8 +60,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    class Node;
     void forget(QTreeWidgetItem* item);
-    QHash<QString, QTreeWidgetItem*> m_nodes;
+    // The one index of the nodes, by views of the keys the nodes hold.
+    QHash<QStringView, Node*> m_nodes;
     QString m_drop;
     quint64 m_revision;
 };

@@ -3,6 +3,7 @@
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
 #include "grid/CellFormat.h"
+#include "grid/CellText.h"
 #include "grid/GridModel.h"
 #include "ime/Ime.h"
 
@@ -139,16 +140,16 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QVariant cs = index.data(Qt::CheckStateRole);
-        if (!cs.isValid()) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        const QVariant cs = index.data(Qt::CheckStateRole);
+        if (!cs.isValid()) {
+            m_texts.drawItem(p, opt, option.widget);
+            return;
+        }
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         const QWidget* w = m_grid;
-        w->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        m_texts.drawItem(p, opt, w);
         QStyleOptionViewItem box = opt;
         box.rect = checkRect(option, index);
         box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
@@ -166,6 +167,7 @@ public:
 
 private:
     FlexGrid* m_grid;
+    mutable CellTextLayouts m_texts;
 };
 
 // The fixed columns left of the edge, shown by a second view laid over the
@@ -238,8 +240,35 @@ private:
     GridDelegate* m_delegate;
 };
 
+namespace {
+
+// A header of the grid: the grid gives its headers fixed sizes (the row
+// numbers' column a width, the captions' row a height), so the view's
+// measure of every section's contents, which it would clamp to that size,
+// is not taken: with a few hundred rows it is most of a change of the grid.
+class Fixed_Size_Header : public QHeaderView {
+public:
+    Fixed_Size_Header(Qt::Orientation o, QWidget* parent) : QHeaderView(o, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override
+    {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new Fixed_Size_Header(Qt::Horizontal, this));
+    setVerticalHeader(new Fixed_Size_Header(Qt::Vertical, this));
     m_model = new GridModel(m_data, this);
     m_model->onUserEdit = [this](int r, int c, const QString& t) { commitUserEdit(r, c, t); };
     m_delegate = new GridDelegate(this, this);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -183,7 +184,8 @@ QString treeState(const ob::forms::KeyedTree& t)
     walk(QString());
     out << "current=" + t.SelectedKey() << "drop=" + t.DropHighlightKey();
     QStringList keys;
-    for (auto it = Modu1::Tree_Node_Keys.cbegin(); it != Modu1::Tree_Node_Keys.cend(); ++it)
+    const QHash<QString, int> held = Modu1::Tree_Node_Keys.Entries();
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
         keys << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
     keys.sort();
     return (out + keys).join('\n');
@@ -252,6 +254,62 @@ TEST_F(TreeTest, ABuildOfTheSameLinesLeavesWhatAFreshBuildLeaves)
     Modu1::TreeView1 = &tree;
 }
 
+// Lines read anew after a save, against the tree built from the lines
+// before: the tree stays whenever a build from them would make the same
+// nodes (same keys, parents, texts and order of making), and is made anew
+// otherwise; either way it is then what a build from nothing leaves.
+TEST_F(TreeTest, LinesReadAgainKeepTheTreeExactlyWhenTheyGiveTheSameNodes)
+{
+    using Lines = std::vector<Tree_Line>;
+    const auto at = [](Lines& l, long long id) -> Tree_Line& {
+        for (Tree_Line& x : l)
+            if (x.ID == id)
+                return x;
+        ADD_FAILURE() << "no line " << id;
+        return l.front();
+    };
+    const auto moveToFront = [](Lines& l, long long id) {
+        const auto it = std::find_if(l.begin(), l.end(), [&](const Tree_Line& x) { return x.ID == id; });
+        std::rotate(l.begin(), it, it + 1);
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(Lines&)> change;
+        bool kept;
+    } cases[] = {
+        {"the same lines", [](Lines&) {}, true},
+        {"a node's name", [&](Lines& l) { at(l, 5).Meishou = QStringLiteral("型枠2"); }, false},
+        {"the name of a line without a node", [&](Lines& l) { at(l, 10).Meishou = QStringLiteral("桟木2"); }, true},
+        {"the name of a head line left out", [&](Lines& l) { at(l, 20).Meishou = QStringLiteral("x"); }, true},
+        {"two top-level lines swapped", [&](Lines& l) { std::swap(l[0], l[1]); }, false},
+        {"two heads of lower levels made in the other order", [&](Lines& l) { std::swap(l[3], l[5]); }, false},
+        {"a line now heading a lower level", [&](Lines& l) { at(l, 6).Ko = 1; }, false},
+        {"the last node's line no longer a head", [&](Lines& l) { at(l, 9).Ko = 0; }, false},
+        {"a top-level line gone", [](Lines& l) { l.erase(l.begin() + 1); }, false},
+        {"a line added at the end", [](Lines& l) { l.push_back({42, "0", 1, "new", 0}); }, false},
+        {"a line read twice", [](Lines& l) { l.push_back(l[0]); }, true},
+        {"a lower level's head before its parent's line", [&](Lines& l) { moveToFront(l, 9); }, false},
+        {"a head line left out read first", [&](Lines& l) { moveToFront(l, 20); }, true},
+        {"a head line moved to another parent", [&](Lines& l) { at(l, 7).Kaisou_Path = "0_2"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines changed = lines;
+        c.change(changed);
+        ob::forms::KeyedTree fresh;
+        Modu1::TreeView1 = &fresh;
+        Modu1::Set_Tree_RTN(changed);
+        const QString want = treeState(fresh);
+        Modu1::TreeView1 = &tree;
+        tree.ClearNodes();
+        Modu1::Set_Tree_RTN(lines);
+        const quint64 revision = tree.Revision();
+        Modu1::Set_Tree_RTN(changed);
+        EXPECT_EQ(tree.Revision() == revision, c.kept);
+        EXPECT_EQ(treeState(tree), want);
+    }
+}
+
 TEST_F(TreeTest, BuiltWhileTheEstimateIsOpenMarkedWhileTheDetailIsNot)
 {
     // An open flag that is not 0 counts as open, whether shown (1) or
@@ -289,6 +347,50 @@ TEST(TreeWithoutMainWindow, NoEstimateIsOpenToBuildTheTreeOf)
     Modu1::TreeView1 = nullptr;
     Declare1::Main001_FLG = 0;
     Declare1::Mitumori_No = 0;
+}
+
+// The keys held are those of the nodes the program made in the tree, with
+// the order of their making, until they are emptied; a node removed since is
+// no longer found, and nodes of another tree are not the program's.
+TEST_F(TreeTest, TheKeysHeldAreTheNodesMadeInOrderUntilEmptied)
+{
+    Modu1::Set_Tree_RTN(lines);
+    const QHash<QString, int> built{{"k", 1},      {"s", 2},      {"s0_1", 3},     {"s0_2", 4},
+                                    {"s0_3", 5},   {"s0_1_5", 6}, {"s0_3_7", 7},   {"s0_1_5_9", 8}};
+    EXPECT_EQ(Modu1::Tree_Node_Keys.Entries(), built);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.size(), 8);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.value("s0_1_5"), 6);
+    EXPECT_EQ(Modu1::Tree_Node_Keys.value("s0_1_6"), 0);
+
+    Modu1::Add_Tree_Node_RTN(line(lines, 6));
+    EXPECT_EQ(Modu1::Tree_Node_Keys.value("s0_1_6"), 9);
+    Modu1::Del_Tree_Node_RTN(1, line(lines, 3));
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_3"));
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_3_7"));
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_1_5_9"));
+    EXPECT_EQ(Modu1::Tree_Node_Keys.size(), 9);   // counted as made
+
+    // Emptied: the nodes stay in the tree but are not held, and the level's
+    // node is then not selected; what is made next is numbered from 1.
+    Modu1::Tree_Node_Keys.clear();
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.isEmpty());
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.Entries().isEmpty());
+    EXPECT_TRUE(tree.Exists("s0_1_5"));
+    Declare1::Kaisou = 3;
+    Declare1::KaisouPath = "0_1_5";
+    Modu1::Select_Tree_Node_RTN();
+    EXPECT_EQ(tree.SelectedKey(), "");
+    Modu1::Add_Tree_Node_RTN({42, "0", 1, "new", 0});
+    EXPECT_EQ(Modu1::Tree_Node_Keys.Entries(), (QHash<QString, int>{{"s0_42", 1}}));
+
+    // A tree with the same keys that the program did not build.
+    ob::forms::KeyedTree other;
+    ASSERT_TRUE(other.AddNode("", "s", QStringLiteral("内訳明細")));
+    ASSERT_TRUE(other.AddNode("s", "s0_42", "new"));
+    Modu1::TreeView1 = &other;
+    EXPECT_FALSE(Modu1::Tree_Node_Keys.contains("s0_42"));
+    Modu1::TreeView1 = &tree;
+    EXPECT_TRUE(Modu1::Tree_Node_Keys.contains("s0_42"));
 }
 
 TEST_F(TreeTest, AddedNodeIsFoundWhateverItsFlag)

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -1656,6 +1658,332 @@ TEST_F(SharedRows, WritesToRowsHeldBySeveralRecordsetsAreSeenByEach)
     EXPECT_EQ(stored("ORDER BY 番号"), before);
     everyoneReadsStored("rollback");
     EXPECT_EQ(readRows(d), before);
+}
+
+// Many rows of every kind, some texts repeated from row to row, read by a
+// recordset, by one that takes its rows and by one that copies a few of
+// them; rows edited, deleted and added through the first two; the first one
+// gone before the others read again: each reads the rows as stored.
+TEST_F(SharedRows, AHundredThousandRowsReadAsStoredAfterTheirFirstReaderIsGone)
+{
+    constexpr int Added = 100000;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("shared.db").toUtf8().constData(), &raw), SQLITE_OK);
+        const char* sql =
+            "WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < 100005) "
+            "INSERT INTO 明細 (番号, 名称, 備考, 金額, 数量, 区分) SELECT i, "
+            "CASE WHEN i % 7 = 0 THEN NULL WHEN i % 3 = 0 THEN 'm' WHEN i % 3 = 1 THEN '式' ELSE '名称' || i END, "
+            "CASE WHEN i % 1000 = 0 THEN CAST(printf('%d', i) AS BLOB) WHEN i % 2 = 0 THEN '備考' || i END, "
+            "CASE WHEN i % 11 <> 0 THEN i * 30000 - 1 END, i / 8.0, CASE WHEN i % 5 <> 0 THEN i % 32768 - 16384 END "
+            "FROM n";
+        ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    // The rows as stored, by 番号, as readRow gives them.
+    std::map<int, QString> model;
+    {
+        Recordset five = db.openRecordset("SELECT * FROM 明細 WHERE 番号 <= 5");
+        for (five.moveFirst(); !five.eof(); five.moveNext())
+            model[five["番号"].toLong()] = readRow(five);
+    }
+    const auto lineOf = [](int i, const QString& name, const QString& memo, const QString& amount, const QString& kind,
+                           bool quantity = true) {
+        const QString q = quantity ? QString::number(std::bit_cast<qint64>(i / 8.0), 16) : QStringLiteral("Null");
+        return QStringList({QString::number(i), name, memo, amount, q, kind}).join(u'|');
+    };
+    for (int i = 6; i < 6 + Added; ++i) {
+        const QString name = i % 7 == 0 ? "Null" : i % 3 == 0 ? "m" : i % 3 == 1 ? "式" : "名称" + QString::number(i);
+        const QString memo = i % 2 == 0 ? (i % 1000 == 0 ? "" : "備考") + QString::number(i) : "Null";
+        model[i] = lineOf(i, name, memo, i % 11 ? QString::number(qint64(i) * 30000 - 1) : "Null",
+                          i % 5 ? QString::number(i % 32768 - 16384) : "Null");
+    }
+    // Each line as read, against the model's lines of the numbers wanted.
+    const auto expectRows = [&](Recordset& rs, std::vector<int> numbers, const char* what) {
+        std::vector<QString> got;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            got.push_back(readRow(rs));
+        ASSERT_EQ(got.size(), numbers.size()) << what;
+        for (size_t k = 0; k < got.size(); ++k)
+            ASSERT_EQ(got[k], model[numbers[k]]) << what << ", line " << k;
+    };
+    const auto numbersOf = [&](const std::function<bool(int)>& wanted, bool descending = false) {
+        std::vector<int> out;
+        for (const auto& [i, line] : model)
+            if (wanted(i))
+                out.push_back(i);
+        if (descending)
+            std::reverse(out.begin(), out.end());
+        return out;
+    };
+    const auto everyRow = [](int) { return true; };
+    const auto sampled = [](int i) { return i % 1000 == 0; };
+
+    auto first = std::make_unique<Recordset>(db.openRecordset("明細", "番号"));
+    expectRows(*first, numbersOf(everyRow), "read");
+    Recordset second = db.openRecordset("明細", "番号 DESC");
+    Recordset sample = db.openRecordset("SELECT * FROM 明細 WHERE 番号 % 1000 = 0");
+    expectRows(second, numbersOf(everyRow, true), "taken");
+    expectRows(sample, numbersOf(sampled), "copied");
+
+    // Edited through the second one, longer, shorter and to Null.
+    for (int i = 9973; i < 6 + Added; i += 9973) {
+        second.findFirst("番号", i);
+        ASSERT_FALSE(second.noMatch()) << i;
+        second.edit();
+        second["名称"].setValue(QString(200, QChar(u'改')));
+        second["備考"].setValue("短");
+        second["金額"].setMoney(ob::rt::Money::fromScaled(-qint64(i)));
+        second["区分"].setValue(QVariant());
+        second.update();
+        model[i] = lineOf(i, QString(200, QChar(u'改')), "短", QString::number(-qint64(i)), "Null");
+    }
+    // Deleted and added through the first one.
+    for (int i = 25013; i < 6 + Added; i += 25013) {
+        first->findFirst("番号", i);
+        ASSERT_FALSE(first->noMatch()) << i;
+        first->deleteRecord();
+        model.erase(i);
+    }
+    std::vector<int> added;
+    for (int i = 200001; i <= 200003; ++i) {
+        first->addNew();
+        first->field(1).setValue(i);
+        first->field(2).setValue(i == 200002 ? QVariant() : QVariant("m"));
+        first->field(3).setValue(QString(i - 199000, QChar(u'追')));
+        first->update();
+        model[i] = lineOf(i, i == 200002 ? "Null" : "m", QString(i - 199000, QChar(u'追')), "Null", "Null", false);
+        added.push_back(i);
+    }
+    const auto readBefore = [&](int i) { return std::find(added.begin(), added.end(), i) == added.end(); };
+    expectRows(*first, numbersOf(everyRow), "written");
+
+    first.reset();
+    churn();
+    expectRows(second, numbersOf(readBefore, true), "after the first reader went");
+    expectRows(sample, numbersOf(sampled), "copied, after the first reader went");
+    Recordset third = db.openRecordset("明細", "番号");
+    expectRows(third, numbersOf(everyRow), "read again");
+}
+
+// ---- Values as the rows hold them ------------------------------------------
+
+// A text repeated from row to row (a unit, the path of a level's lines),
+// among texts that differ from it by a character or a byte and bytes that
+// are not UTF-8, read by recordsets that share the rows, one that copies a
+// few and a query of some fields: each row reads its own text, also after
+// rows are written longer, shorter, to Null and to their neighbour's text
+// through one of them, and after the recordsets that read them first are
+// gone.
+TEST_F(DaoTest, RepeatedTextsReadAsEachRowStoresThem)
+{
+    Database db = Database::create(file("units.db"));
+    makeTable(db, "行", {fd("番号", FieldType::Long), fd("単位", FieldType::Text, 255), fd("階層パス", FieldType::Memo)});
+    const QString long64 = QString(21, QChar(u'長')) + "x";   // 64 bytes of UTF-8
+    const std::vector<QString> units = {"m", "m", "m2", "m", "", "", QString(), "m", "式", "式", "式 ", " 式",
+                                        long64, long64, long64 + "y", long64 + "y", long64.left(20) + "y" + QChar(u'長'),
+                                        "m", QString(), "m"};
+    constexpr int Rows = 400;
+    std::map<int, std::pair<QString, QString>> model;   // 番号: 単位, 階層パス (null: Null)
+    for (int i = 0; i < Rows; ++i)
+        model[i] = {units[size_t(i) % units.size()], i < 150 ? "0_1" : i < 390 ? "0_12" : i % 2 ? "0_1" : QString()};
+    const auto variant = [](const QString& s) { return s.isNull() ? QVariant() : QVariant(s); };
+    inTransaction(db, [&] {
+        Recordset rs = db.openRecordset("行");
+        for (const auto& [i, texts] : model) {
+            rs.addNew();
+            rs["番号"].setValue(i);
+            rs["単位"].setValue(variant(texts.first));
+            rs["階層パス"].setValue(variant(texts.second));
+            rs.update();
+        }
+    });
+    // Bytes another program wrote, the first three the same, the fourth
+    // differing by one byte but read as the same text.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("units.db").toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "UPDATE 行 SET 単位 = CAST(X'626164FF' AS TEXT) WHERE 番号 BETWEEN 200 AND 202;"
+                               "UPDATE 行 SET 単位 = CAST(X'626164FE' AS TEXT) WHERE 番号 = 203",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        for (int i = 200; i <= 203; ++i)
+            model[i].first = QString::fromUtf8(i < 203 ? "bad\xFF" : "bad\xFE");
+    }
+    // Each row as read, against the model's rows of the numbers wanted.
+    const auto expectRows = [&](Recordset& rs, bool descending, const std::function<bool(int)>& wanted, const char* what) {
+        std::vector<int> numbers;
+        for (const auto& [i, texts] : model)
+            if (wanted(i))
+                numbers.push_back(i);
+        if (descending)
+            std::reverse(numbers.begin(), numbers.end());
+        size_t k = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++k) {
+            ASSERT_LT(k, numbers.size()) << what;
+            const int i = numbers[k];
+            ASSERT_EQ(rs["番号"].toLong(), i) << what;
+            EXPECT_EQ(rs["単位"].value(), variant(model[i].first)) << what << ", row " << i;
+            EXPECT_EQ(rs.storedRow()[rs["単位"].index()].text(), QStringView(model[i].first)) << what << ", row " << i;
+            if (rs.fieldCount() > 3)
+                EXPECT_EQ(rs["階層パス"].value(), variant(model[i].second)) << what << ", row " << i;
+        }
+        EXPECT_EQ(k, numbers.size()) << what;
+    };
+    const auto every = [](int) { return true; };
+    const auto few = [](int i) { return i < 30; };
+
+    auto all = std::make_unique<Recordset>(db.openRecordset("行", "番号"));
+    auto desc = std::make_unique<Recordset>(db.openRecordset("行", "番号 DESC"));
+    Recordset copied = db.openRecordset("SELECT * FROM 行 WHERE 番号 < 30");
+    Recordset units_only = db.openRecordset("SELECT 番号, 単位 FROM 行 ORDER BY 番号");
+    expectRows(*all, false, every, "read");
+    expectRows(*desc, true, every, "taken");
+    expectRows(copied, false, few, "copied");
+    expectRows(units_only, false, every, "a query of some fields");
+
+    for (int i = 1; i < Rows; i += 7) {
+        desc->findFirst("番号", i);
+        ASSERT_FALSE(desc->noMatch());
+        desc->edit();
+        QString unit;
+        switch (i % 4) {
+        case 0: unit = model[i].first + "延長した単位の名前"; break;
+        case 1: unit = model[i].first.left(1); break;
+        case 2: unit = QString(); break;
+        case 3: unit = model[i - 1].first; break;
+        }
+        desc->field(2).setValue(variant(unit));
+        desc->field(3).setValue(i % 3 ? QVariant("0_1") : QVariant());
+        desc->update();
+        model[i] = {unit, i % 3 ? QString("0_1") : QString()};
+    }
+    expectRows(*all, false, every, "written by another");
+    expectRows(*desc, true, every, "written");
+    expectRows(copied, false, few, "copied, written by another");
+    Recordset again = db.openRecordset("SELECT 番号, 単位 FROM 行 ORDER BY 番号");
+    expectRows(again, false, every, "a query of some fields read again");
+
+    Recordset later = db.openRecordset("行", "番号");
+    all.reset();
+    desc.reset();
+    for (int k = 0; k < 3; ++k) {
+        Recordset r = db.openRecordset("SELECT 単位, 番号 FROM 行 WHERE 番号 % 2 = 1");
+        for (r.moveFirst(); !r.eof(); r.moveNext())
+            (void)r["単位"].toText();
+    }
+    expectRows(later, false, every, "after the readers before it went");
+    expectRows(copied, false, few, "copied, after the readers before it went");
+}
+
+// Bytes a file holds in a field (written by another program, say) read back
+// as they are, of every length: by the recordset that read them, by one that
+// took its rows and by one that copied a few, after the rows are read again,
+// and after the first one is gone; an edit of another field of the row
+// leaves them in the file.
+TEST_F(DaoTest, StoredBytesReadBackAsTheyAreWhereverTheRowsAreHeld)
+{
+    Database db = Database::create(file("bytes.db"));
+    makeTable(db, "添付", {fd("番号", FieldType::Long), fd("内容", FieldType::Memo), fd("数量", FieldType::Double)});
+    std::vector<QByteArray> blobs;
+    for (const int n : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 4095, 100000}) {
+        QByteArray b(n, '\0');
+        for (int k = 0; k < n; ++k)
+            b[k] = char((k * 31 + n) & 0xff);
+        blobs.push_back(b);
+    }
+    const int rows = int(blobs.size());
+    {
+        Recordset rs = db.openRecordset("添付");
+        for (int i = 0; i < rows; ++i) {
+            rs.addNew();
+            rs["番号"].setValue(i);
+            rs.update();
+        }
+    }
+    const auto onFile = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& each) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("bytes.db").toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        each(st);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    };
+    onFile("UPDATE 添付 SET 内容 = ?1 WHERE 番号 = ?2", [&](sqlite3_stmt* st) {
+        for (int i = 0; i < rows; ++i) {
+            if (blobs[size_t(i)].isEmpty())
+                sqlite3_bind_zeroblob(st, 1, 0);
+            else
+                sqlite3_bind_blob(st, 1, blobs[size_t(i)].constData(), int(blobs[size_t(i)].size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, i);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+    });
+    const auto expectBytes = [&](Recordset& rs, const std::vector<int>& numbers, const char* what) {
+        size_t k = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++k) {
+            ASSERT_LT(k, numbers.size()) << what;
+            const QByteArray& want = blobs[size_t(numbers[k])];
+            SCOPED_TRACE(std::string(what) + ", " + std::to_string(want.size()) + " bytes");
+            ASSERT_EQ(rs["番号"].toLong(), numbers[k]);
+            const QVariant v = rs["内容"].value();
+            EXPECT_EQ(v.typeId(), QMetaType::QByteArray);
+            EXPECT_EQ(v.toByteArray(), want);
+            const StoredValue& held = rs.storedRow()[rs["内容"].index()];
+            EXPECT_EQ(held.kind(), StoredValue::Kind::Bytes);
+            EXPECT_EQ(held.bytes(), want);
+            EXPECT_TRUE(held.identical(held));
+            EXPECT_EQ(held.text(), QStringView());
+        }
+        EXPECT_EQ(k, numbers.size()) << what;
+    };
+    std::vector<int> every, few = {0, 1, 2};
+    for (int i = 0; i < rows; ++i)
+        every.push_back(i);
+    const std::vector<int> backwards(every.rbegin(), every.rend());
+
+    auto first = std::make_unique<Recordset>(db.openRecordset("添付", "番号"));
+    Recordset taken = db.openRecordset("添付", "番号 DESC");
+    Recordset copied = db.openRecordset("SELECT * FROM 添付 WHERE 番号 < 3");
+    expectBytes(*first, every, "read");
+    expectBytes(taken, backwards, "taken");
+    expectBytes(copied, few, "copied");
+    // Values of two rows of different lengths, told apart.
+    first->moveFirst();
+    first->moveNext();
+    const StoredValue& one = first->storedRow()[2];
+    taken.moveFirst();
+    EXPECT_FALSE(one.identical(taken.storedRow()[2]));
+
+    // Another field of every row written through another recordset: each
+    // row is read again.
+    for (taken.moveFirst(); !taken.eof(); taken.moveNext()) {
+        taken.edit();
+        taken["数量"].setValue(taken["番号"].toLong() / 4.0);
+        taken.update();
+    }
+    expectBytes(*first, every, "read again");
+    expectBytes(copied, few, "copied, read again");
+    onFile("SELECT 番号, typeof(内容), 内容, 数量 FROM 添付 ORDER BY 番号", [&](sqlite3_stmt* st) {
+        int i = 0;
+        for (; sqlite3_step(st) == SQLITE_ROW; ++i) {
+            ASSERT_EQ(sqlite3_column_int(st, 0), i);
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "blob") << i;
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, 2));
+            EXPECT_EQ(QByteArray(p, sqlite3_column_bytes(st, 2)), blobs[size_t(i)]) << i;
+            EXPECT_EQ(sqlite3_column_double(st, 3), i / 4.0);
+        }
+        EXPECT_EQ(i, rows);
+    });
+    first.reset();
+    Recordset other = db.openRecordset("SELECT 数量, 番号 FROM 添付");
+    for (other.moveFirst(); !other.eof(); other.moveNext())
+        (void)other["数量"].toDouble();
+    expectBytes(taken, backwards, "after the first reader went");
 }
 
 // The stored rows of a table as text: every value with its storage class.

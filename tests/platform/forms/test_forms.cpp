@@ -732,6 +732,89 @@ TEST(FormEvents, MdiChildActivation)
     EXPECT_GE(b->activations, 1);
 }
 
+// A node's text is its item's display and edit role, to the view as to any
+// caller, and follows a change made through the item; its other roles are
+// the item's own. Only the tree's own nodes have a key.
+TEST(KeyedTreeView, ANodesTextIsItsItemsRoleAndFollowsAChange)
+{
+    KeyedTree t;
+    ASSERT_TRUE(t.AddNode("", "s", QStringLiteral("内訳明細")));
+    ASSERT_TRUE(t.AddNode("s", "s0_1", QStringLiteral("基礎工事")));
+    QTreeWidgetItem* item = t.Item("s0_1");
+    const QModelIndex index = t.model()->index(0, 0, t.model()->index(0, 0));
+    ASSERT_EQ(t.itemFromIndex(index), item);
+    for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)})
+        EXPECT_EQ(t.model()->data(index, role).toString(), QStringLiteral("基礎工事")) << role;
+
+    int changes = 0;
+    QObject::connect(t.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    item->setText(0, QStringLiteral("改名"));
+    EXPECT_EQ(t.NodeText("s0_1"), QStringLiteral("改名"));
+    EXPECT_EQ(t.model()->data(index).toString(), QStringLiteral("改名"));
+    EXPECT_EQ(changes, 1);
+    item->setData(0, Qt::EditRole, QStringLiteral("改名"));   // the same text: no change
+    EXPECT_EQ(changes, 1);
+    item->setToolTip(0, QStringLiteral("ヒント"));
+    EXPECT_EQ(t.model()->data(index, Qt::ToolTipRole).toString(), QStringLiteral("ヒント"));
+    EXPECT_EQ(item->text(0), QStringLiteral("改名"));
+    EXPECT_EQ(t.KeyOf(item), "s0_1");
+    EXPECT_EQ(t.ChildKeys("s"), QStringList{"s0_1"});
+    // A tag goes with its node and with it only.
+    ASSERT_TRUE(t.AddNode("s", "s0_2", QStringLiteral("仮設工事"), quint64(7) << 32 | 3));
+    EXPECT_EQ(t.Tag("s0_2"), quint64(7) << 32 | 3);
+    EXPECT_EQ(t.Tag("s0_1"), 0u);
+    EXPECT_TRUE(t.RemoveNode("s0_2"));
+    EXPECT_EQ(t.Tag("s0_2"), 0u);
+
+    QTreeWidgetItem foreign(QStringList{QStringLiteral("s0_1")});
+    EXPECT_EQ(t.KeyOf(&foreign), "");
+    EXPECT_EQ(t.KeyOf(nullptr), "");
+}
+
+// Keys short and long, at the edge of what a node holds in itself and past
+// it, Japanese ones among them: each found, reported, removed with its
+// subtree and used again, and nothing found once the tree is emptied.
+TEST(KeyedTreeView, KeysOfEveryLengthAreFoundAndForgotten)
+{
+    const QString chain[] = {
+        QStringLiteral("s"),
+        QStringLiteral("s0_12345678"),                      // 11 characters
+        QStringLiteral("s0_123456789"),                     // 12
+        QStringLiteral("s0_1234567890"),                    // 13
+        QStringLiteral("階層"),
+        QStringLiteral("s0_12_3456_78901_234567_8901234"),
+        QStringLiteral("内訳明細の階層パスの長い鍵"),
+    };
+    KeyedTree t;
+    QString parent;
+    for (const QString& key : chain) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(t.AddNode(parent, key, key + u'!'));
+        EXPECT_FALSE(t.AddNode(QString(), key, QStringLiteral("dup")));
+        EXPECT_EQ(t.ParentKey(key), parent);
+        EXPECT_EQ(t.KeyOf(t.Item(key)), key);
+        EXPECT_EQ(t.NodeText(key), key + u'!');
+        parent = key;
+    }
+    EXPECT_FALSE(t.Exists(QStringLiteral("s0_12345678901")));   // a key of another length
+    EXPECT_FALSE(t.Exists(QStringLiteral("s0_12345")));
+    t.SetSelectedNode(chain[6]);
+    EXPECT_EQ(t.SelectedKey(), chain[6]);
+    t.SetDropHighlight(chain[5]);
+    ASSERT_TRUE(t.RemoveNode(chain[3]));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(t.Exists(chain[i]), i < 3) << i;
+    EXPECT_EQ(t.DropHighlightKey(), "");
+    EXPECT_EQ(t.NodeCount(), 3);
+    ASSERT_TRUE(t.AddNode(chain[2], chain[5], QStringLiteral("again")));
+    EXPECT_EQ(t.ChildKeys(chain[2]), QStringList{chain[5]});
+    t.ClearNodes();
+    for (const QString& key : chain)
+        EXPECT_FALSE(t.Exists(key));
+    EXPECT_EQ(t.NodeCount(), 0);
+    EXPECT_TRUE(t.AddNode(QString(), chain[3], QStringLiteral("after")));
+}
+
 TEST(KeyedTreeView, DeepNodesScrollSidewaysInANarrowPane)
 {
     KeyedTree t;

@@ -82,7 +82,8 @@ void GridData::SetCols(int n)
         const int extras = b->extraFrom >= n ? 0 : std::min(b->extraCount, n - b->extraFrom);
         if (b->cols > quint32(n) || extras != b->extraCount) {
             viewsOf(m_rows[r], std::min(size_t(b->cols), size_t(n)));
-            makeRow(int(r), b->extraFrom, extras, b->extras());
+            extrasOf(m_rows[r], b->extraFrom, extras);
+            makeRow(int(r), b->extraFrom, extras, m_extras.data());
         }
     }
     m_cols.resize(size_t(n));
@@ -132,88 +133,93 @@ void GridData::makeRow(int r, int from, int count, const Packed_Extra* extras)
         chars += size_t(m_views[c].size());
     if (chars > std::numeric_limits<quint32>::max())
         throw std::bad_alloc();
-    const size_t bytes = Row_Block::bytesFor(size_t(count), cols, chars);
+    const bool checks = std::all_of(extras, extras + count, [](const Packed_Extra& e) { return e.checkOnly(); });
+    const size_t bytes = Row_Block::bytesFor(size_t(count), checks, cols, chars);
     size_t room = bytes;
     if (const Row_Block* above = r > 0 ? m_rows[size_t(r - 1)].block() : nullptr)
         room = std::max(room, std::min(above->bytes(), bytes * 4 + 128));
-    room = ((room + 8 + 15) & ~size_t(15)) - 8;   // all of the heap's block: a heap block takes 8 bytes and 16-byte steps
-    if (room > std::numeric_limits<quint32>::max())
+    const size_t steps = (room + 8 + 15) / 16;   // all of the heap's block: a heap block takes 8 bytes and 16-byte steps
+    if (steps > Row_Block::MaxSteps)
         throw std::bad_alloc();
-    auto* b = static_cast<Row_Block*>(::operator new(room));
-    b->room = quint32(room);
-    b->chars = quint32(chars);
+    auto* b = static_cast<Row_Block*>(::operator new(steps * 16 - 8));
+    b->roomSteps = quint32(steps);
+    b->endShift = Row_Block::shiftFor(chars);
+    b->checksOnly = checks;
     b->cols = quint32(cols);
     b->extraFrom = count > 0 ? from : 0;
     b->extraCount = count;
-    std::uninitialized_copy_n(extras, count, b->extras());
-    char* ends = reinterpret_cast<char*>(b->extras() + count);
+    for (int i = 0; i < count; ++i) {
+        if (checks)
+            reinterpret_cast<Check*>(b + 1)[i] = extras[i].check;
+        else
+            new (reinterpret_cast<Packed_Extra*>(b + 1) + i) Packed_Extra(extras[i]);
+    }
     auto* out = const_cast<char16_t*>(b->characters());
-    const bool wide = b->wide();
     quint32 at = 0;
     for (size_t c = 0; c < cols; ++c) {
         const QStringView v = m_views[c];
         std::copy_n(v.utf16(), v.size(), out + at);
         at += quint32(v.size());
-        if (wide)
-            reinterpret_cast<quint32*>(ends)[c] = at;
-        else
-            reinterpret_cast<quint16*>(ends)[c] = quint16(at);
+        b->setEnd(c, at);
     }
     row.set(b);   // the old block goes only now: the texts and extras may be in it
     m_views.clear();
 }
 
+void GridData::extrasOf(const Row_Cells& row, int from, int count)
+{
+    m_extras.assign(size_t(std::max(count, 0)), Packed_Extra());
+    if (const Row_Block* b = row.block())
+        for (int i = 0; i < count; ++i)
+            if (b->holdsExtra(from + i))
+                m_extras[size_t(i)] = b->extra(from + i);
+}
+
 bool GridData::writeInPlace(Row_Block& b, size_t c, QStringView t)
 {
     const size_t cols = b.cols;
+    const quint32 held = b.chars();
     const auto length = [&b](size_t i) { return b.end(i) - (i == 0 ? 0 : b.end(i - 1)); };
-    const quint32 from = c < cols ? (c == 0 ? 0 : b.end(c - 1)) : b.chars;   // where the cell's text starts
+    const quint32 from = c < cols ? (c == 0 ? 0 : b.end(c - 1)) : held;   // where the cell's text starts
     const quint32 was = c < cols ? length(c) : 0;
-    const size_t chars = size_t(b.chars) - was + size_t(t.size());
+    const size_t chars = size_t(held) - was + size_t(t.size());
     size_t cols2 = std::max(cols, c + 1);
     if (t.isEmpty() && c + 1 == cols)   // the last text cleared: the empty ones before it go too
         for (cols2 = c; cols2 > 0 && length(cols2 - 1) == 0; --cols2) {}
-    if ((chars > 0xFFFF) != b.wide() || (cols2 == 0 && b.extraCount == 0))
+    if (Row_Block::shiftFor(chars) != b.endShift || (cols2 == 0 && b.extraCount == 0))
         return false;
-    if (Row_Block::bytesFor(size_t(b.extraCount), cols2, chars) > b.room)
+    if (b.bytesWith(cols2, chars) > b.room())
         return false;
     const auto* lo = reinterpret_cast<const char*>(&b);
     const auto* at = reinterpret_cast<const char*>(t.data());
-    if (!t.isEmpty() && at >= lo && at < lo + b.room)
+    if (!t.isEmpty() && at >= lo && at < lo + b.room())
         return false;   // a text of this row: read while the row is made anew
-    const size_t w = b.wide() ? 4 : 2;
-    char* ends = reinterpret_cast<char*>(b.extras() + b.extraCount);
-    auto* oldChars = reinterpret_cast<char16_t*>(ends + cols * w);
-    auto* newChars = reinterpret_cast<char16_t*>(ends + cols2 * w);
+    auto* oldChars = const_cast<char16_t*>(b.characters(cols));
+    auto* newChars = const_cast<char16_t*>(b.characters(cols2));
     const quint32 behind = from + was;   // the texts after the cell start here
     // The texts after the cell first: where the ends grow they move right
     // past the place of the texts before it.
-    std::memmove(newChars + from + t.size(), oldChars + behind, (b.chars - behind) * sizeof(char16_t));
+    std::memmove(newChars + from + t.size(), oldChars + behind, (held - behind) * sizeof(char16_t));
     if (newChars != oldChars)
         std::memmove(newChars, oldChars, from * sizeof(char16_t));
     std::copy_n(t.utf16(), t.size(), newChars + from);
-    const auto setEnd = [&](size_t i, quint32 v) {
-        if (w == 4)
-            reinterpret_cast<quint32*>(ends)[i] = v;
-        else
-            reinterpret_cast<quint16*>(ends)[i] = quint16(v);
-    };
     const qint64 grown = qint64(t.size()) - qint64(was);
     for (size_t i = c + 1; i < std::min(cols, cols2); ++i)
-        setEnd(i, quint32(qint64(b.end(i)) + grown));
+        b.setEnd(i, quint32(qint64(b.end(i)) + grown));
     for (size_t i = cols; i < c; ++i)
-        setEnd(i, from);
+        b.setEnd(i, from);
     if (c < cols2)
-        setEnd(c, from + quint32(t.size()));
+        b.setEnd(c, from + quint32(t.size()));
     b.cols = quint32(cols2);
-    b.chars = quint32(chars);
     return true;
 }
 
 void GridData::makeRowTexts(int r)
 {
     const Row_Block* b = m_rows[size_t(r)].block();
-    makeRow(r, b ? b->extraFrom : 0, b ? b->extraCount : 0, b ? b->extras() : nullptr);
+    const int from = b ? b->extraFrom : 0, count = b ? b->extraCount : 0;
+    extrasOf(m_rows[size_t(r)], from, count);
+    makeRow(r, from, count, m_extras.data());
 }
 
 void GridData::setText(int r, int c, QStringView t)
@@ -270,8 +276,7 @@ CellExtra GridData::extra(int r, int c) const
     if (!valid(r, c))
         return {};
     const Row_Block* b = m_rows[size_t(r)].block();
-    const Packed_Extra* p = b ? b->extraAt(c) : nullptr;
-    return p ? p->unpacked() : CellExtra();
+    return b && b->holdsExtra(c) ? b->extra(c).unpacked() : CellExtra();
 }
 
 GridData::Packed_Extra GridData::Packed_Extra::of(const CellExtra& e)
@@ -301,34 +306,32 @@ void GridData::setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColo
     if (!valid(r, c))
         return;
     touch();
-    Packed_Extra& e = extraFor(r, c);
-    CellExtra cell = e.unpacked();
-    apply(cell, v, col);
-    e = Packed_Extra::of(cell);
-}
-
-GridData::Packed_Extra& GridData::extraFor(int r, int c)
-{
     Row_Cells& row = m_rows[size_t(r)];
-    if (Row_Block* b = row.block(); b && b->extraAt(c))
-        return b->extras()[c - b->extraFrom];
-    const Row_Block* held = row.block();
+    Row_Block* b = row.block();
+    const bool held = b && b->holdsExtra(c);
+    CellExtra cell = held ? b->extra(c).unpacked() : CellExtra();
+    apply(cell, v, col);
+    const Packed_Extra p = Packed_Extra::of(cell);
+    if (held && (!b->checksOnly || p.checkOnly())) {
+        b->setExtra(c, p);
+        return;
+    }
+    // The row made anew: for a cell its extras do not reach yet, or with
+    // full extras where a check box row gets a colour or an alignment.
     int from = c, to = c + 1;
-    if (held && held->extraCount > 0) {
-        from = std::min(held->extraFrom, c);
-        to = std::max(held->extraFrom + held->extraCount, c + 1);
+    if (b && b->extraCount > 0) {
+        from = std::min(b->extraFrom, c);
+        to = std::max(b->extraFrom + b->extraCount, c + 1);
     } else if (const Row_Block* above = r > 0 ? m_rows[size_t(r - 1)].block() : nullptr;
                above && above->extraCount > 0 && above->extraFrom == c) {
         // Rows set alike (a column of check boxes down a level) are made
         // at once for the cells the row above holds.
         to = std::max(to, std::min(c + above->extraCount, Cols()));
     }
-    m_extras.assign(size_t(to - from), Packed_Extra());
-    if (held && held->extraCount > 0)
-        std::copy_n(held->extras(), held->extraCount, m_extras.begin() + (held->extraFrom - from));
-    viewsOf(row, held ? held->cols : 0);
+    extrasOf(row, from, to - from);
+    m_extras[size_t(c - from)] = p;
+    viewsOf(row, b ? b->cols : 0);
     makeRow(r, from, to - from, m_extras.data());
-    return row.block()->extras()[c - from];
 }
 
 void GridData::setCheck(int r, int c, Check v)
@@ -396,7 +399,7 @@ void GridData::clear(ClearWhere where, ClearWhat what, const CellRange& sel, int
         }
         if (Row_Block* b = row.block(); format && b)
             for (int c = std::max(c1, b->extraFrom); c <= c2 && c < b->extraFrom + b->extraCount; ++c)
-                b->extras()[c - b->extraFrom] = Packed_Extra();
+                b->setExtra(c, Packed_Extra());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringView>
+#include <utility>
 #include <vector>
 
 namespace ob::grid {
@@ -121,8 +122,7 @@ public:
 
 private:
     // A cell's extras as a row holds them: the colour as its 8-bit RGBA,
-    // 8 bytes a cell where a CellExtra takes 24 (a column of check boxes
-    // fills every row of a level).
+    // 8 bytes a cell where a CellExtra takes 24.
     struct Packed_Extra {
         QRgb back = 0;
         Check check = Check::None;
@@ -131,56 +131,105 @@ private:
         bool hasBack = false;
         static Packed_Extra of(const CellExtra& e);
         CellExtra unpacked() const;
+        // Nothing but a check box (or nothing): held in one byte.
+        bool checkOnly() const { return !hasBack && align == -1 && pictureAlign == -1; }
     };
     // A row's cells in one block: a header, the extras of its cells from
     // the first to the last one set (a cell between with none holds an
-    // empty Packed_Extra), the end of each column's text up to the last
-    // non-empty one (16 bits each while the row holds at most 65,535
-    // characters, else 32), then the characters of all its texts one after
-    // another. An empty cell costs its end; a text or a new extra makes the
+    // empty one), the end of each column's text up to the last non-empty
+    // one, then the characters of all its texts one after another. Extras
+    // that are all check boxes take a byte a cell (a column of check boxes
+    // fills every row of a level), others a Packed_Extra. An end takes 8
+    // bits while the row holds at most 255 characters, 16 up to 65,535,
+    // else 32. An empty cell costs its end; a text or a new extra makes the
     // row anew, being short, unless the text fits the room the block was
     // made with: a row takes the room of the row above, so that rows filled
     // alike, cell by cell, are made once.
     struct Row_Block {
-        quint32 room;        // bytes the block was made with
-        quint32 chars;       // characters held
-        quint32 cols;        // columns with texts: the last non-empty one + 1
-        qint32 extraFrom;    // the column of extras()[0]
+        quint32 roomSteps : 29;    // the block's bytes + 8, in 16-byte steps (a heap block's)
+        quint32 endShift : 2;      // an end takes 1 << endShift bytes
+        quint32 checksOnly : 1;    // the extras are Check bytes
+        quint32 cols;              // columns with texts: the last non-empty one + 1
+        qint32 extraFrom;          // the column of the first extra
         qint32 extraCount;
-        bool wide() const { return chars > 0xFFFF; }
-        size_t bytes() const { return bytesFor(size_t(extraCount), cols, chars); }
-        static size_t bytesFor(size_t extras, size_t cols, size_t chars)
+        static constexpr size_t MaxSteps = (size_t(1) << 29) - 1;
+        size_t room() const { return size_t(roomSteps) * 16 - 8; }
+        static unsigned shiftFor(size_t chars) { return chars <= 0xFF ? 0 : chars <= 0xFFFF ? 1 : 2; }
+        static size_t endsAt(size_t extras, bool checks, unsigned shift)
         {
-            return sizeof(Row_Block) + extras * sizeof(Packed_Extra) + cols * (chars > 0xFFFF ? 4 : 2)
-                   + chars * sizeof(char16_t);
+            const size_t at = sizeof(Row_Block) + extras * (checks ? 1 : sizeof(Packed_Extra));
+            const size_t w = size_t(1) << shift;
+            return (at + w - 1) & ~(w - 1);
         }
-        Packed_Extra* extras() { return reinterpret_cast<Packed_Extra*>(this + 1); }
-        const Packed_Extra* extras() const { return reinterpret_cast<const Packed_Extra*>(this + 1); }
-        const Packed_Extra* extraAt(int c) const
+        static size_t charsAt(size_t extras, bool checks, size_t cols, unsigned shift)
         {
-            return c >= extraFrom && c - extraFrom < extraCount ? extras() + (c - extraFrom) : nullptr;
+            return (endsAt(extras, checks, shift) + (cols << shift) + 1) & ~size_t(1);
         }
-        const char* ends() const { return reinterpret_cast<const char*>(extras() + extraCount); }
+        static size_t bytesFor(size_t extras, bool checks, size_t cols, size_t chars)
+        {
+            return charsAt(extras, checks, cols, shiftFor(chars)) + chars * sizeof(char16_t);
+        }
+        size_t bytes() const { return bytesFor(size_t(extraCount), checksOnly, cols, chars()); }
+        // The bytes the block would take with `cols2` columns of `chars2` characters.
+        size_t bytesWith(size_t cols2, size_t chars2) const
+        {
+            return bytesFor(size_t(extraCount), checksOnly, cols2, chars2);
+        }
+        bool holdsExtra(int c) const { return c >= extraFrom && c - extraFrom < extraCount; }
+        Packed_Extra extra(int c) const
+        {
+            const char* at = reinterpret_cast<const char*>(this + 1);
+            const size_t i = size_t(c - extraFrom);
+            if (!checksOnly)
+                return reinterpret_cast<const Packed_Extra*>(at)[i];
+            Packed_Extra p;
+            p.check = reinterpret_cast<const Check*>(at)[i];
+            return p;
+        }
+        // A held cell's extra written in place; a row of check bytes takes
+        // only a checkOnly() one.
+        void setExtra(int c, const Packed_Extra& p)
+        {
+            char* at = reinterpret_cast<char*>(this + 1);
+            const size_t i = size_t(c - extraFrom);
+            if (checksOnly)
+                reinterpret_cast<Check*>(at)[i] = p.check;
+            else
+                reinterpret_cast<Packed_Extra*>(at)[i] = p;
+        }
+        const char* ends() const
+        {
+            return reinterpret_cast<const char*>(this) + endsAt(size_t(extraCount), checksOnly, endShift);
+        }
+        char* ends() { return const_cast<char*>(std::as_const(*this).ends()); }
         quint32 end(size_t c) const
         {
-            return wide() ? reinterpret_cast<const quint32*>(ends())[c] : reinterpret_cast<const quint16*>(ends())[c];
+            switch (endShift) {
+            case 0: return reinterpret_cast<const quint8*>(ends())[c];
+            case 1: return reinterpret_cast<const quint16*>(ends())[c];
+            default: return reinterpret_cast<const quint32*>(ends())[c];
+            }
         }
-        const char16_t* characters() const
+        void setEnd(size_t c, quint32 v)
         {
-            return reinterpret_cast<const char16_t*>(ends() + size_t(cols) * (wide() ? 4 : 2));
+            switch (endShift) {
+            case 0: reinterpret_cast<quint8*>(ends())[c] = quint8(v); break;
+            case 1: reinterpret_cast<quint16*>(ends())[c] = quint16(v); break;
+            default: reinterpret_cast<quint32*>(ends())[c] = v; break;
+            }
         }
+        quint32 chars() const { return cols == 0 ? 0 : end(cols - 1); }
+        const char16_t* characters(size_t withCols) const
+        {
+            return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this)
+                                                     + charsAt(size_t(extraCount), checksOnly, withCols, endShift));
+        }
+        const char16_t* characters() const { return characters(cols); }
         QStringView at(size_t c) const
         {
             if (c >= cols)
                 return {};
-            quint32 from, to;
-            if (wide()) {
-                const auto* e = reinterpret_cast<const quint32*>(ends());
-                from = c == 0 ? 0 : e[c - 1], to = e[c];
-            } else {
-                const auto* e = reinterpret_cast<const quint16*>(ends());
-                from = c == 0 ? 0 : e[c - 1], to = e[c];
-            }
+            const quint32 from = c == 0 ? 0 : end(c - 1), to = end(c);
             return to > from ? QStringView(characters() + from, qsizetype(to - from)) : QStringView();
         }
     };
@@ -202,6 +251,8 @@ private:
     // Makes row r of the texts in m_views (those of its first columns,
     // trailing empty ones dropped) and `count` extras from column `from`.
     void makeRow(int r, int from, int count, const Packed_Extra* extras);
+    // The row's extras of columns from .. from + count - 1 into m_extras.
+    void extrasOf(const Row_Cells& row, int from, int count);
     // Row r made anew with the texts in m_views and the extras it holds.
     void makeRowTexts(int r);
     // Writes text t into cell c of block b where the block has room for it;
@@ -209,7 +260,6 @@ private:
     static bool writeInPlace(Row_Block& b, size_t c, QStringView t);
     // The row's texts into m_views, for its first `cols` columns.
     void viewsOf(const Row_Cells& row, size_t cols);
-    Packed_Extra& extraFor(int r, int c);
     void setExtra(int r, int c, void (*apply)(CellExtra&, int, const QColor&), int v, const QColor& col);
 
     void touch();

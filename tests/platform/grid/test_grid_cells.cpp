@@ -699,3 +699,251 @@ TEST(GridData, ARowsTextsAndCheckBoxesKeepEachOther)
     EXPECT_TRUE(d.rowEmpty(8));
     EXPECT_EQ(d.check(8, 3), Check::None);
 }
+
+namespace {
+
+// The extras a cell can be given, one setting at a time.
+enum class Setting { Check, Back, Align, PictureAlign };
+
+struct Extra_Step {
+    Setting what;
+    int value;   // a Check, an alignment, or (for Back) 0: none, else an RGB
+};
+
+void apply(GridData& d, int r, int c, const Extra_Step& s)
+{
+    switch (s.what) {
+    case Setting::Check: d.setCheck(r, c, Check(s.value)); break;
+    case Setting::Back: d.setBack(r, c, s.value ? QColor::fromRgb(QRgb(s.value)) : QColor()); break;
+    case Setting::Align: d.setAlign(r, c, s.value); break;
+    case Setting::PictureAlign: d.setPictureAlign(r, c, s.value); break;
+    }
+}
+
+void apply(CellExtra& e, const Extra_Step& s)
+{
+    switch (s.what) {
+    case Setting::Check: e.check = Check(s.value); break;
+    case Setting::Back: e.back = s.value ? QColor::fromRgb(QRgb(s.value)) : QColor(); break;
+    case Setting::Align: e.align = (signed char)s.value; break;
+    case Setting::PictureAlign: e.pictureAlign = (signed char)s.value; break;
+    }
+}
+
+::testing::AssertionResult sameExtra(const CellExtra& got, const CellExtra& want)
+{
+    if (got.check == want.check && got.back.isValid() == want.back.isValid()
+        && (!want.back.isValid() || got.back.rgba() == want.back.rgba()) && got.align == want.align
+        && got.pictureAlign == want.pictureAlign)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "check " << int(got.check) << " back " << got.back.isValid() << " " << got.back.rgba() << " align "
+           << int(got.align) << " picture " << int(got.pictureAlign) << "; wanted check " << int(want.check)
+           << " back " << want.back.isValid() << " " << want.back.rgba() << " align " << int(want.align)
+           << " picture " << int(want.pictureAlign);
+}
+
+} // namespace
+
+// A row whose extras are only check boxes holds them small; a colour or an
+// alignment given to one of its cells later, or a check box given to a cell
+// that has a colour, keeps every other setting of the row, in the cells
+// held before, and in cells left and right of them.
+TEST(GridData, CheckBoxesAndOtherExtrasOfARowKeepEachOther)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Extra_Step>> steps;   // column, setting, in order
+    };
+    const Case cases[] = {
+        {"colour over a check box",
+         {{3, {Setting::Check, int(Check::Unchecked)}}, {4, {Setting::Check, int(Check::Checked)}},
+          {5, {Setting::Check, int(Check::Grayed)}}, {4, {Setting::Back, 0x102030}}}},
+        {"check box over a colour",
+         {{4, {Setting::Back, 0x405060}}, {4, {Setting::Check, int(Check::Checked)}},
+          {5, {Setting::Check, int(Check::Unchecked)}}}},
+        {"alignment beside check boxes, then check boxes again",
+         {{3, {Setting::Check, int(Check::Unchecked)}}, {5, {Setting::Check, int(Check::Unchecked)}},
+          {9, {Setting::Align, AlignRightCenter}}, {4, {Setting::Check, int(Check::Grayed)}},
+          {3, {Setting::Check, int(Check::Checked)}}}},
+        {"picture alignment left of the check boxes",
+         {{6, {Setting::Check, int(Check::Checked)}}, {7, {Setting::Check, int(Check::Unchecked)}},
+          {0, {Setting::PictureAlign, AlignCenterCenter}}, {7, {Setting::Check, int(Check::Grayed)}}}},
+        {"check boxes beyond those held, both sides",
+         {{4, {Setting::Check, int(Check::Unchecked)}}, {11, {Setting::Check, int(Check::Checked)}},
+          {0, {Setting::Check, int(Check::Grayed)}}, {7, {Setting::Check, int(Check::Checked)}}}},
+        {"colour taken off again, then a check box",
+         {{2, {Setting::Check, int(Check::Checked)}}, {3, {Setting::Back, 0xFF0000}},
+          {3, {Setting::Back, 0}}, {3, {Setting::Check, int(Check::Unchecked)}}, {2, {Setting::Align, AlignLeftTop}},
+          {2, {Setting::Align, -1}}, {2, {Setting::Check, int(Check::Grayed)}}}},
+        {"a check box taken off beside a colour",
+         {{5, {Setting::Back, 0x00FF00}}, {6, {Setting::Check, int(Check::Checked)}},
+          {6, {Setting::Check, int(Check::None)}}, {5, {Setting::Check, int(Check::Unchecked)}}}},
+    };
+    const QString texts[] = {"品名", "", "12,345", QString(300, u'長'), "x"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const bool withTexts : {false, true}) {
+            SCOPED_TRACE(withTexts ? "with texts" : "without texts");
+            GridData d;
+            d.SetRows(4);
+            d.SetCols(12);
+            std::vector<CellExtra> want(12);
+            if (withTexts)
+                for (int c = 0; c < 5; ++c)
+                    d.setText(2, c * 2, texts[c]);
+            for (const auto& [c, s] : k.steps) {
+                apply(d, 2, c, s);
+                apply(want[size_t(c)], s);
+                for (int col = 0; col < 12; ++col)
+                    ASSERT_TRUE(sameExtra(d.extra(2, col), want[size_t(col)])) << "column " << col;
+            }
+            for (int c = 0; c < 12; ++c) {
+                EXPECT_TRUE(d.extra(1, c).empty() && d.extra(3, c).empty()) << c;
+                EXPECT_EQ(d.text(2, c), withTexts && c % 2 == 0 && c < 10 ? texts[c / 2] : QString()) << c;
+            }
+            // Texts written over the extras leave them as they were.
+            d.setText(2, 11, "end");
+            d.setText(2, 1, QString(200, u'a'));
+            d.setText(2, 1, QString());
+            for (int col = 0; col < 12; ++col)
+                EXPECT_TRUE(sameExtra(d.extra(2, col), want[size_t(col)])) << "column " << col;
+            // Columns cut through the extras take those behind the cut only.
+            d.SetCols(5);
+            d.SetCols(12);
+            for (int col = 0; col < 12; ++col)
+                EXPECT_TRUE(sameExtra(d.extra(2, col), col < 5 ? want[size_t(col)] : CellExtra())) << "column " << col;
+            EXPECT_EQ(d.text(2, 11), "");
+            EXPECT_EQ(d.text(2, 4), withTexts ? texts[2] : QString());
+        }
+    }
+}
+
+// Rows of check boxes, colours and alignments of every mix read back as a
+// plain table holds them, through a fixed run of settings, texts of lengths
+// either side of 255 characters, rows inserted, removed and sorted, and
+// columns cut and grown.
+TEST(GridData, EveryMixOfExtrasReadsBackAsAPlainTableHoldsIt)
+{
+    GridData d;
+    std::vector<std::vector<CellExtra>> extras;
+    std::vector<std::vector<QString>> texts;
+    int cols = 8;
+    d.SetRows(12);
+    d.SetCols(cols);
+    extras.assign(12, std::vector<CellExtra>(size_t(cols)));
+    texts.assign(12, std::vector<QString>(size_t(cols)));
+    unsigned seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    const auto expectSameAsTable = [&](int step) {
+        ASSERT_EQ(d.Rows(), int(extras.size()));
+        for (int r = 0; r < d.Rows(); ++r)
+            for (int c = 0; c < cols; ++c) {
+                ASSERT_TRUE(sameExtra(d.extra(r, c), extras[size_t(r)][size_t(c)]))
+                    << "step " << step << " cell " << r << "," << c;
+                ASSERT_EQ(d.textRef(r, c), texts[size_t(r)][size_t(c)]) << "step " << step << " cell " << r << "," << c;
+            }
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const int rows = d.Rows();
+        const unsigned what = next() % 100;
+        const int r = int(next() % unsigned(rows));
+        const int c = int(next() % unsigned(cols));
+        if (what < 40) {
+            // Mostly check boxes, as the levels set them; now and then another setting.
+            const unsigned kind = next() % 10;
+            Extra_Step s{Setting::Check, int(next() % 4)};
+            if (kind == 7)
+                s = {Setting::Back, next() % 3 == 0 ? 0 : int(next() & 0xFFFFFF)};
+            else if (kind == 8)
+                s = {Setting::Align, int(next() % 11) - 1};
+            else if (kind == 9)
+                s = {Setting::PictureAlign, int(next() % 11) - 1};
+            apply(d, r, c, s);
+            apply(extras[size_t(r)][size_t(c)], s);
+        } else if (what < 65) {
+            const unsigned n = next() % 5;
+            const QString t = n == 0 ? QString() : n == 1 ? QString(250 + int(next() % 12), u'a')
+                                                : n == 2 ? QStringLiteral("外壁") : QString::number(next() % 1000);
+            d.setText(r, c, t);
+            texts[size_t(r)][size_t(c)] = t;
+        } else if (what < 72) {
+            const int c2 = std::min(cols - 1, c + int(next() % 3));
+            const bool data = next() % 2 == 0;
+            d.clear(ClearWhere::Selection, data ? ClearWhat::Data : ClearWhat::Formatting, {r, c, r, c2}, 0, 0);
+            for (int x = c; x <= c2; ++x)
+                (data ? void(texts[size_t(r)][size_t(x)] = QString())
+                      : void(extras[size_t(r)][size_t(x)] = CellExtra()));
+        } else if (what < 80) {
+            const int at = int(next() % unsigned(rows + 1));
+            d.insertRow(at);
+            extras.insert(extras.begin() + at, std::vector<CellExtra>(size_t(cols)));
+            texts.insert(texts.begin() + at, std::vector<QString>(size_t(cols)));
+        } else if (what < 86 && rows > 3) {
+            d.removeRow(r);
+            extras.erase(extras.begin() + r);
+            texts.erase(texts.begin() + r);
+        } else if (what < 92) {
+            cols = 2 + int(next() % 12);
+            d.SetCols(cols);
+            for (auto& row : extras)
+                row.resize(size_t(cols));
+            for (auto& row : texts)
+                row.resize(size_t(cols));
+        } else if (rows > 2) {
+            const int r1 = int(next() % unsigned(rows - 1)), r2 = std::min(rows - 1, r1 + 1 + int(next() % 8));
+            std::vector<int> order(size_t(r2 - r1 + 1));
+            std::iota(order.begin(), order.end(), r1);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return genericCompare(texts[size_t(a)][size_t(c)], texts[size_t(b)][size_t(c)]) < 0;
+            });
+            auto movedExtras = extras;
+            auto movedTexts = texts;
+            for (size_t i = 0; i < order.size(); ++i) {
+                movedExtras[size_t(r1) + i] = extras[size_t(order[i])];
+                movedTexts[size_t(r1) + i] = texts[size_t(order[i])];
+            }
+            extras = std::move(movedExtras);
+            texts = std::move(movedTexts);
+            d.sortRows(r1, r2, c, c, false);
+        }
+        if (step % 20 == 0)
+            expectSameAsTable(step);
+        if (HasFatalFailure())
+            return;
+    }
+    expectSameAsTable(-1);
+}
+
+// A row's text ends are held as small as its characters allow: a row
+// growing past 255 characters and past 65,535, and shrinking back, cell by
+// cell, with check boxes held in the same block, reads back unchanged.
+TEST(GridData, ARowGrowingAndShrinkingAcrossItsEndSizesReadsBack)
+{
+    const struct {
+        int col;
+        int length;
+    } writes[] = {{0, 10}, {3, 240}, {5, 5}, {3, 250}, {1, 1}, {3, 244}, {7, 65000}, {2, 600}, {7, 0},
+                  {2, 0},  {3, 0},   {0, 255}, {5, 0}, {0, 256}, {0, 0}, {1, 0}};
+    GridData d;
+    d.SetRows(3);
+    d.SetCols(8);
+    d.setCheck(1, 4, Check::Checked);
+    d.setCheck(1, 6, Check::Unchecked);
+    std::vector<QString> want(8);
+    for (const auto& w : writes) {
+        const QString t = QString(w.length, QChar(u'a' + w.col));
+        d.setText(1, w.col, t);
+        want[size_t(w.col)] = t;
+        for (int c = 0; c < 8; ++c)
+            ASSERT_EQ(d.textRef(1, c), want[size_t(c)]) << "after " << w.col << "," << w.length << " column " << c;
+        EXPECT_EQ(d.check(1, 4), Check::Checked);
+        EXPECT_EQ(d.check(1, 5), Check::None);
+        EXPECT_EQ(d.check(1, 6), Check::Unchecked);
+    }
+    EXPECT_FALSE(d.rowEmpty(1));
+    EXPECT_TRUE(d.rowEmpty(2));
+}

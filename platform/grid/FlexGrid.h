@@ -54,7 +54,7 @@ public:
     QString TextMatrix(int r, int c) const { return m_data.text(r, c); }
     // The text where the grid holds it, for reading many cells at once;
     // valid until the next write to the grid's cells or rows.
-    QStringView TextRef(int r, int c) const { return m_data.textRef(r, c); }
+    Q_ALWAYS_INLINE QStringView TextRef(int r, int c) const { return m_data.textRef(r, c); }
     // Changes at every write to the grid's cells or rows.
     quint64 DataStamp() const { return m_data.stamp(); }
     void SetTextMatrix(int r, int c, const QString& text);

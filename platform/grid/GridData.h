@@ -77,7 +77,7 @@ public:
     QString text(int r, int c) const { return textRef(r, c).toString(); }
     // The cell's characters where its row holds them, for reading without a
     // copy; valid until the next write to the grid's cells or rows.
-    QStringView textRef(int r, int c) const
+    Q_ALWAYS_INLINE QStringView textRef(int r, int c) const
     {
         if (!valid(r, c))
             return {};
@@ -225,12 +225,28 @@ private:
                                                      + charsAt(size_t(extraCount), checksOnly, withCols, endShift));
         }
         const char16_t* characters() const { return characters(cols); }
-        QStringView at(size_t c) const
+        Q_ALWAYS_INLINE QStringView at(size_t c) const
         {
             if (c >= cols)
                 return {};
-            const quint32 from = c == 0 ? 0 : end(c - 1), to = end(c);
-            return to > from ? QStringView(characters() + from, qsizetype(to - from)) : QStringView();
+            const char* base = reinterpret_cast<const char*>(this);
+            const size_t endsFrom = endsAt(size_t(extraCount), checksOnly, endShift);
+            const char* e = base + endsFrom;
+            quint32 from, to;
+            if (endShift == 0) {
+                const auto* p = reinterpret_cast<const quint8*>(e);
+                from = c == 0 ? 0 : p[c - 1], to = p[c];
+            } else if (endShift == 1) {
+                const auto* p = reinterpret_cast<const quint16*>(e);
+                from = c == 0 ? 0 : p[c - 1], to = p[c];
+            } else {
+                const auto* p = reinterpret_cast<const quint32*>(e);
+                from = c == 0 ? 0 : p[c - 1], to = p[c];
+            }
+            if (to <= from)
+                return {};
+            const size_t charsFrom = (endsFrom + (size_t(cols) << endShift) + 1) & ~size_t(1);
+            return QStringView(reinterpret_cast<const char16_t*>(base + charsFrom) + from, qsizetype(to - from));
         }
     };
     // One row's cells, held by the row: no block while it holds nothing.

@@ -254,9 +254,9 @@ private:
     // written; a value holding one that takes another text or kind takes a
     // place of its own, so that the others keep theirs.
     std::deque<QString> m_texts;
-    // The last text setColumn read into each column of a statement, as its
-    // UTF-8 bytes and the text made of them: the same text read again (a
-    // unit, the path of a level's lines) shares it instead of being made
+    // The last few texts setColumn read into each column of a statement, as
+    // their UTF-8 bytes and the text made of them: the same text read again
+    // (a unit, the path of a level's lines) shares it instead of being made
     // anew, and the values that read it again share one place (shared)
     // among the store's texts. Only short texts are kept.
     struct Column_Text {
@@ -264,8 +264,12 @@ private:
         QString text;
         QString* shared = nullptr;
     };
-    static constexpr size_t Kept_Text_Bytes = 64;
-    std::vector<Column_Text> m_lastTexts;
+    static constexpr size_t Kept_Text_Bytes = 64, Kept_Texts = 4;
+    struct Column_Texts {
+        Column_Text kept[Kept_Texts];
+        size_t next = 0;   // the one a text not kept replaces
+    };
+    std::vector<Column_Texts> m_lastTexts;
 };
 
 // A row of a recordset; its values are row number at of the store numbered

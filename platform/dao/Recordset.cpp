@@ -317,8 +317,7 @@ void Row_Values::clear(size_t width)
         m_chunks.resize(1);
     m_used = 0;
     m_texts.clear();
-    for (Column_Text& last : m_lastTexts)
-        last.shared = nullptr;
+    m_lastTexts.clear();   // their shared places went with the texts
 }
 
 size_t Row_Values::appendRow()
@@ -392,13 +391,20 @@ void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
             return setText(v, QString::fromUtf8(p, qsizetype(n)));
         if (size_t(col) >= m_lastTexts.size())
             m_lastTexts.resize(size_t(col) + 1);
-        Column_Text& last = m_lastTexts[size_t(col)];
-        if (last.text.isNull() || last.utf8.size() != n || std::memcmp(last.utf8.data(), p, n) != 0) {
+        Column_Texts& column = m_lastTexts[size_t(col)];
+        const auto same = [&](const Column_Text& t) {
+            return !t.text.isNull() && t.utf8.size() == n && std::memcmp(t.utf8.data(), p, n) == 0;
+        };
+        Column_Text* found = std::find_if(std::begin(column.kept), std::end(column.kept), same);
+        if (found == std::end(column.kept)) {
+            Column_Text& last = column.kept[column.next];
+            column.next = (column.next + 1) % Kept_Texts;
             last.utf8.assign(p, n);
             last.text = QString::fromUtf8(p, qsizetype(n));
             last.shared = nullptr;
             return setText(v, last.text);   // shared
         }
+        Column_Text& last = *found;
         // The text read again: a value holding a text of its own keeps its
         // place (written in place, as setText does); any other shares the
         // place of the others that read it again.

@@ -230,10 +230,11 @@ private:
     // Room for n pairs of bytes that stays where it is until the store is
     // cleared.
     char16_t* room(size_t n);
-    // A value holding a text keeps its place among the store's texts, empty.
+    // A value holding a text of its own keeps its place among the store's
+    // texts, empty; a place shared with other values keeps their text.
     static void dropText(StoredValue& v)
     {
-        if (v.kind_ == StoredValue::Kind::Text)
+        if (v.kind_ == StoredValue::Kind::Text && !v.textShared())
             *v.textHeld() = QString();
     }
 
@@ -248,17 +249,27 @@ private:
     size_t m_width = 1;    // values a row holds
     std::vector<Chunk> m_chunks;   // the last one is being filled
     size_t m_used = 0;             // characters of the last chunk taken
-    std::deque<QString> m_texts;   // each the text of one value, or the place one held
-    // The last text setColumn read into each column of a statement, as its
-    // UTF-8 bytes and the text made of them: the same text read again (a
-    // unit, the path of a level's lines) shares it instead of being made
-    // anew. Only short texts are kept.
+    // Each the text of one value, or the place one held, or a text that
+    // several values read by setColumn share: a shared place is never
+    // written; a value holding one that takes another text or kind takes a
+    // place of its own, so that the others keep theirs.
+    std::deque<QString> m_texts;
+    // The last few texts setColumn read into each column of a statement, as
+    // their UTF-8 bytes and the text made of them: the same text read again
+    // (a unit, the path of a level's lines) shares it instead of being made
+    // anew, and the values that read it again share one place (shared)
+    // among the store's texts. Only short texts are kept.
     struct Column_Text {
         std::string utf8;
         QString text;
+        QString* shared = nullptr;
     };
-    static constexpr size_t Kept_Text_Bytes = 64;
-    std::vector<Column_Text> m_lastTexts;
+    static constexpr size_t Kept_Text_Bytes = 64, Kept_Texts = 4;
+    struct Column_Texts {
+        Column_Text kept[Kept_Texts];
+        size_t next = 0;   // the one a text not kept replaces
+    };
+    std::vector<Column_Texts> m_lastTexts;
 };
 
 // A row of a recordset; its values are row number at of the store numbered

@@ -161,7 +161,11 @@ private:
         static_assert(sizeof(T) <= sizeof(bits_));
         std::memcpy(bits_, &x, sizeof x);
     }
-    QString* textHeld() const { return read<QString*>(); }
+    // The text's place among the store's texts; the lowest bit of the
+    // address marks a place that several values share, which none of them
+    // writes into (see Row_Values).
+    QString* textHeld() const { return reinterpret_cast<QString*>(read<quintptr>() & ~quintptr(1)); }
+    bool textShared() const { return (read<quintptr>() & 1) != 0; }
     // The bytes of a Bytes value, where the row storage holds them.
     QByteArrayView bytesHeld() const;
     unsigned char bits_[8] = {};

@@ -317,6 +317,7 @@ void Row_Values::clear(size_t width)
         m_chunks.resize(1);
     m_used = 0;
     m_texts.clear();
+    m_lastTexts.clear();   // their shared places went with the texts
 }
 
 size_t Row_Values::appendRow()
@@ -349,8 +350,9 @@ char16_t* Row_Values::room(size_t n)
 
 void Row_Values::setText(StoredValue& v, QString text)
 {
-    // A value holding a text keeps its place; one that does not takes a new one.
-    if (v.kind_ == StoredValue::Kind::Text) {
+    // A value holding a text of its own keeps its place; one that does not
+    // takes a new one.
+    if (v.kind_ == StoredValue::Kind::Text && !v.textShared()) {
         *v.textHeld() = std::move(text);
         return;
     }
@@ -389,12 +391,33 @@ void Row_Values::setColumn(StoredValue& v, sqlite3_stmt* st, int col)
             return setText(v, QString::fromUtf8(p, qsizetype(n)));
         if (size_t(col) >= m_lastTexts.size())
             m_lastTexts.resize(size_t(col) + 1);
-        Column_Text& last = m_lastTexts[size_t(col)];
-        if (last.text.isNull() || last.utf8.size() != n || std::memcmp(last.utf8.data(), p, n) != 0) {
+        Column_Texts& column = m_lastTexts[size_t(col)];
+        const auto same = [&](const Column_Text& t) {
+            return !t.text.isNull() && t.utf8.size() == n && std::memcmp(t.utf8.data(), p, n) == 0;
+        };
+        Column_Text* found = std::find_if(std::begin(column.kept), std::end(column.kept), same);
+        if (found == std::end(column.kept)) {
+            Column_Text& last = column.kept[column.next];
+            column.next = (column.next + 1) % Kept_Texts;
             last.utf8.assign(p, n);
             last.text = QString::fromUtf8(p, qsizetype(n));
+            last.shared = nullptr;
+            return setText(v, last.text);   // shared
         }
-        return setText(v, last.text);   // shared
+        Column_Text& last = *found;
+        // The text read again: a value holding a text of its own keeps its
+        // place (written in place, as setText does); any other shares the
+        // place of the others that read it again.
+        if (v.kind_ == StoredValue::Kind::Text && !v.textShared())
+            return setText(v, last.text);
+        if (!last.shared) {
+            m_texts.push_back(last.text);
+            last.shared = &m_texts.back();
+        }
+        static_assert(alignof(QString) > 1);
+        v.write(reinterpret_cast<quintptr>(last.shared) | quintptr(1));
+        v.kind_ = StoredValue::Kind::Text;
+        return;
     }
     case SQLITE_BLOB: {
         const void* p = sqlite3_value_blob(x);

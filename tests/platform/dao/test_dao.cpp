@@ -1878,6 +1878,133 @@ TEST_F(DaoTest, RepeatedTextsReadAsEachRowStoresThem)
     expectRows(copied, false, few, "copied, after the readers before it went");
 }
 
+// Rows that read the same text one after another hold it as one text, and a
+// value written (through the recordset that read it or one that took its
+// rows, or read again after another program wrote the file) changes that
+// value alone: the texts of the others, even as views taken before, stay.
+TEST_F(DaoTest, ARowsTextWrittenLeavesTheSameTextOfOtherRowsAlone)
+{
+    Database db = Database::create(file("same.db"));
+    makeTable(db, "行", {fd("番号", FieldType::Long), fd("単位", FieldType::Text, 255)});
+    constexpr int Rows = 60;
+    std::map<int, QString> model;   // 番号: 単位 (null: Null)
+    for (int i = 0; i < Rows; ++i)
+        model[i] = i < 20 ? "m" : i < 40 ? "式" : i % 2 ? "本" : "m";
+    const auto variant = [](const QString& s) { return s.isNull() ? QVariant() : QVariant(s); };
+    inTransaction(db, [&] {
+        Recordset rs = db.openRecordset("行");
+        for (const auto& [i, unit] : model) {
+            rs.addNew();
+            rs["番号"].setValue(i);
+            rs["単位"].setValue(variant(unit));
+            rs.update();
+        }
+    });
+    const auto expectRows = [&](Recordset& rs, const char* what) {
+        int k = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++k) {
+            const int i = rs["番号"].toLong();
+            ASSERT_TRUE(model.count(i)) << what;
+            EXPECT_EQ(rs["単位"].value(), variant(model[i])) << what << ", row " << i;
+            EXPECT_EQ(rs.storedRow()[rs["単位"].index()].text(), QStringView(model[i])) << what << ", row " << i;
+        }
+        EXPECT_EQ(k, Rows) << what;
+    };
+    // Views of each row's text as the first reader holds it.
+    auto first = std::make_unique<Recordset>(db.openRecordset("行", "番号"));
+    auto taker = std::make_unique<Recordset>(db.openRecordset("行", "番号 DESC"));
+    std::map<int, QStringView> views;
+    for (first->moveFirst(); !first->eof(); first->moveNext())
+        views[first->field("番号").toLong()] = first->storedRow()[first->field("単位").index()].text();
+    const auto expectViewsBut = [&](const std::set<int>& written, const char* what) {
+        for (const auto& [i, view] : views)
+            if (!written.count(i))
+                EXPECT_EQ(view, QStringView(model[i])) << what << ", row " << i;
+    };
+
+    struct Rewrite {
+        int row;
+        QVariant unit;
+        bool byTaker;
+    };
+    // The first reader's own writes first: its views of the rows it did not
+    // write stay valid until its rows are read again after another's write.
+    const std::vector<Rewrite> rewrites = {
+        {5, QVariant(), false},       // Null, amid a run of the same text
+        {7, "m", false},              // the text it held
+        {21, "m", false},             // another row's text
+        {42, "本", false},
+        {0, "初めの行", false},
+        {24, "式式", false},          // longer
+        {3, "m延長した単位", true},
+        {4, "", true},                // shorter
+        {6, "式", true},
+        {22, "式式式式式式式式式式", true},
+        {23, QVariant(), true},
+        {43, "m", true},
+    };
+    std::set<int> written;
+    for (const Rewrite& w : rewrites) {
+        Recordset& rs = w.byTaker ? *taker : *first;
+        rs.findFirst("番号", w.row);
+        ASSERT_FALSE(rs.noMatch());
+        rs.edit();
+        rs["単位"].setValue(w.unit);
+        rs.update();
+        model[w.row] = w.unit.isValid() ? w.unit.toString() : QString();
+        written.insert(w.row);
+        if (!w.byTaker)
+            expectViewsBut(written, "after a write of its own");
+    }
+    expectRows(*first, "the first reader");
+    expectRows(*taker, "the taker");
+    Recordset later = db.openRecordset("行", "番号");
+    expectRows(later, "a new reader");
+
+    // A third recordset writes the table: the others read their rows again
+    // where they are, values holding a text of their own and values sharing
+    // one.
+    for (const auto& [i, unit] : std::vector<std::pair<int, QString>>{
+             {3, "m"}, {22, "m"}, {23, "m"}, {0, "m"}, {8, "式"}, {9, "式"}, {30, QString()}}) {
+        later.findFirst("番号", i);
+        later.edit();
+        later["単位"].setValue(variant(unit));
+        later.update();
+        model[i] = unit;
+    }
+    expectRows(*taker, "the taker, after a third wrote");
+    expectRows(*first, "the first reader, after a third wrote");
+    for (const int i : {8, 9, 30, 31})
+        written.insert(i);
+    for (const int i : {10, 31, 3}) {
+        first->findFirst("番号", i);
+        first->edit();
+        first->field("単位").setValue(QStringLiteral("本"));
+        first->update();
+        model[i] = "本";
+        written.insert(i);
+    }
+    expectRows(*taker, "the taker, after more writes");
+
+    // The readers go one after the other; the rows read again after them.
+    first.reset();
+    expectRows(*taker, "the taker, after the first reader went");
+    expectRows(later, "the later reader, after the first reader went");
+    taker.reset();
+    expectRows(later, "the later reader, after the taker went");
+    later.setSort("番号 DESC");
+    Recordset again = later.openRecordset();
+    expectRows(again, "read again");
+    again.findFirst("番号", 11);
+    again.edit();
+    again.field("単位").setValue(QVariant());
+    again.update();
+    model[11] = QString();
+    expectRows(again, "read again and written");
+    Recordset last = db.openRecordset("SELECT 番号, 単位 FROM 行 ORDER BY 番号");
+    expectRows(last, "a query of both fields");
+}
+
 // Bytes a file holds in a field (written by another program, say) read back
 // as they are, of every length: by the recordset that read them, by one that
 // took its rows and by one that copied a few, after the rows are read again,

@@ -106,7 +106,7 @@ bool makesTheBuiltTree(const std::vector<Tree_Line>& lines)
         const Line_Node node = lineNode(line);
         if (next < Built.made.size()) {
             const QTreeWidgetItem* item = Built.made[next];
-            if (tree.KeyView(item) == node.key && tree.KeyView(item->parent()) == node.parent
+            if (tree.KeyIs(item, node.key) && tree.KeyIs(item->parent(), node.parent)
                 && item->text(0) == node.text) {
                 ++next;
                 continue;

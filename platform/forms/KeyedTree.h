@@ -23,7 +23,7 @@ public:
     bool AddNode(const QString& parentKey, const QString& key, const QString& text, quint64 tag = 0);
     // Removes the node and every node below it; false when there is none.
     bool RemoveNode(const QString& key);
-    bool Exists(const QString& key) const { return m_nodes.contains(key); }
+    bool Exists(const QString& key) const { return m_nodes.find(key) != nullptr; }
     // Changes whenever a node is added or removed; no two trees share a value.
     quint64 Revision() const { return m_revision; }
     int NodeCount() const { return int(m_nodes.size()); }
@@ -47,8 +47,8 @@ public:
     QTreeWidgetItem* Item(const QString& key) const;
     // The key of one of this tree's nodes; "" for none.
     QString KeyOf(const QTreeWidgetItem* item) const;
-    // The same without a copy, valid while the node lives.
-    QStringView KeyView(const QTreeWidgetItem* item) const;
+    // Whether KeyOf(item) is key, without a copy.
+    bool KeyIs(const QTreeWidgetItem* item, QStringView key) const;
 
 Q_SIGNALS:
     // A click on a node, or Enter on the current one.
@@ -61,9 +61,31 @@ protected:
 
 private:
     class Node;
+    // The nodes by key: a table of the nodes themselves (open addressing,
+    // linear probing), which hash and compare the keys they hold; 8 bytes a
+    // slot, at most three slots in four taken.
+    class Node_Index {
+    public:
+        Node_Index() = default;
+        Node_Index(const Node_Index&) = delete;
+        Node_Index& operator=(const Node_Index&) = delete;
+        ~Node_Index();
+        Node* find(QStringView key) const;
+        void insert(Node* node);   // a node whose key is not held
+        void remove(const Node* node);
+        void clear();
+        size_t size() const { return m_size; }
+
+    private:
+        size_t home(size_t hash) const { return hash & (m_capacity - 1); }
+        void grow();
+        Node** m_slots = nullptr;
+        size_t m_capacity = 0;   // a power of two, or 0
+        size_t m_size = 0;
+    };
     void forget(QTreeWidgetItem* item);
     // The one index of the nodes, by views of the keys the nodes hold.
-    QHash<QStringView, Node*> m_nodes;
+    Node_Index m_nodes;
     QString m_drop;
     quint64 m_revision;
 };

@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -813,6 +815,133 @@ TEST(KeyedTreeView, KeysOfEveryLengthAreFoundAndForgotten)
         EXPECT_FALSE(t.Exists(key));
     EXPECT_EQ(t.NodeCount(), 0);
     EXPECT_TRUE(t.AddNode(QString(), chain[3], QStringLiteral("after")));
+}
+
+// Keys of every shape the nodes hold (inside, a byte a character, up to 11
+// characters of U+00FF at most; the rest in a string of their own), added,
+// found and removed with their subtrees in thousands of fixed pseudo-random
+// steps against a plain map of keys to parents and texts: the index must
+// find exactly the nodes the map holds, through its growth and through
+// removals that leave gaps in its runs.
+TEST(KeyedTreeView, EveryKeyIsFoundAsAPlainMapHoldsIt)
+{
+    QStringList pool;
+    for (int i = 0; i < 400; ++i)
+        pool << QStringLiteral("s0_%1").arg(i * 7919 % 100000);
+    const QString odd[] = {
+        QStringLiteral("s"),
+        QStringLiteral("s0_12345678"),                          // 11: inside
+        QStringLiteral("s0_123456789"),                         // 12
+        QStringLiteral("s0_12345679"),
+        QStringLiteral("s0_1234567"),
+        QString::fromUtf8("\xc3\xa9t\xc3\xa9"),                 // "été": inside
+        QString::fromUtf8("\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xbf"),  // 11 x U+00FF
+        QString::fromUtf8("s\xc4\x81"),                         // U+0101: its own string
+        QString::fromUtf8("s\xc4\x80"),                         // U+0100
+        QString::fromUtf8("s\x01"),                             // what U+0101 would be cut to
+        QString::fromUtf8("s\x00", 2),
+        QStringLiteral("階層"),
+        QStringLiteral("内訳明細の階層パスの長い鍵"),
+        QStringLiteral("s0_12_3456_78901_234567_8901234"),
+    };
+    for (const QString& k : odd)
+        pool << k;
+
+    struct Held {
+        QString parent, text;
+    };
+    QHash<QString, Held> model;
+    KeyedTree t;
+    std::mt19937 random(70);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(t.NodeCount(), model.size());
+        for (const QString& key : pool) {
+            const auto it = model.constFind(key);
+            ASSERT_EQ(t.Exists(key), it != model.constEnd()) << key.toStdString();
+            if (it == model.constEnd()) {
+                EXPECT_EQ(t.Item(key), nullptr);
+                continue;
+            }
+            const QTreeWidgetItem* item = t.Item(key);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(t.KeyOf(item), key);
+            EXPECT_TRUE(t.KeyIs(item, key));
+            EXPECT_FALSE(t.KeyIs(item, key + u'x'));
+            EXPECT_FALSE(t.KeyIs(item, QStringView(key).chopped(1)));
+            EXPECT_EQ(t.ParentKey(key), it->parent);
+            EXPECT_EQ(t.NodeText(key), it->text);
+        }
+    };
+    const std::function<void(const QString&)> forget = [&](const QString& key) {
+        for (const QString& child : model.keys())
+            if (model.value(child).parent == key)
+                forget(child);
+        model.remove(key);
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const QString key = pool[pick(int(pool.size()))];
+        const int what = pick(100);
+        if (what < 65) {
+            const QString parent = model.isEmpty() || pick(3) == 0 ? QString() : model.keys()[pick(int(model.size()))];
+            const QString text = QStringLiteral("名称%1").arg(step);
+            const bool added = t.AddNode(parent, key, text);
+            ASSERT_EQ(added, !model.contains(key)) << step;
+            if (added)
+                model.insert(key, {parent, text});
+        } else if (what < 99) {
+            ASSERT_EQ(t.RemoveNode(key), model.contains(key)) << step;
+            if (model.contains(key))
+                forget(key);
+        } else {
+            t.ClearNodes();
+            model.clear();
+        }
+        if (step % 97 == 0 || step > 3900)
+            check(step);
+    }
+    check(-1);
+    EXPECT_TRUE(t.KeyIs(nullptr, u""));
+    EXPECT_FALSE(t.KeyIs(nullptr, u"s"));
+    QTreeWidgetItem foreign(QStringList{QStringLiteral("s0_1")});
+    EXPECT_TRUE(t.KeyIs(&foreign, u""));
+    EXPECT_FALSE(t.KeyIs(&foreign, u"s0_1"));
+}
+
+// Thousands of nodes under one parent, as an estimate's lines are: every
+// one found by its key and removed one by one from the first, the last and
+// the middle, the others still found after each removal.
+TEST(KeyedTreeView, ManyNodesAreFoundAndRemovedOneByOne)
+{
+    KeyedTree t;
+    ASSERT_TRUE(t.AddNode(QString(), QStringLiteral("s"), QStringLiteral("内訳明細")));
+    const int n = 9000;
+    for (int i = 1; i <= n; ++i)
+        ASSERT_TRUE(t.AddNode(QStringLiteral("s"), QStringLiteral("s0_%1").arg(i), QStringLiteral("名称%1").arg(i)));
+    EXPECT_EQ(t.NodeCount(), n + 1);
+    std::vector<int> order;
+    for (int lo = 1, hi = n; lo <= hi; ++lo, --hi) {
+        order.push_back(lo);
+        if (hi != lo)
+            order.push_back(hi);
+    }
+    std::vector<bool> gone(size_t(n) + 1);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        ASSERT_TRUE(t.RemoveNode(QStringLiteral("s0_%1").arg(i))) << i;
+        gone[size_t(i)] = true;
+        if (k % 1500 == 0 || k + 3 > order.size()) {
+            for (int j = 1; j <= n; ++j) {
+                const QString key = QStringLiteral("s0_%1").arg(j);
+                ASSERT_EQ(t.Exists(key), !gone[size_t(j)]) << j << " after " << i;
+                if (!gone[size_t(j)])
+                    ASSERT_EQ(t.NodeText(key), QStringLiteral("名称%1").arg(j));
+            }
+        }
+    }
+    EXPECT_EQ(t.NodeCount(), 1);
+    EXPECT_EQ(t.ChildKeys(QStringLiteral("s")), QStringList());
 }
 
 TEST(KeyedTreeView, DeepNodesScrollSidewaysInANarrowPane)

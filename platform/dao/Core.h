@@ -273,16 +273,25 @@ private:
 };
 
 // A row of a recordset; its values are row number at of the store numbered
-// store among the recordset's (see RsCore::storeOf). 24 bytes: a recordset
-// holds one for every row it read.
+// store among the recordset's (see RsCore::storeOf). 16 bytes: a recordset
+// holds one for every row it read. Its stamp tells the base table's
+// generation when its values were last read or written, as an offset from
+// the recordset's stamp base (see RsCore::setStamp); 0 for none.
 struct Row {
+    static constexpr size_t Max_At = (size_t(1) << 24) - 1;   // the rows of a store
+    static constexpr size_t Max_Store = 255;                  // the stores taken
+    static constexpr quint64 Max_Stamp = (quint64(1) << 31) - 1;
+    // Row number n of a store, as a row holds it; a store of more rows
+    // than a row can tell is refused (std::bad_alloc).
+    static quint32 atOf(size_t n);
+
     qint64 rowid = 0;
-    quint64 stamp = 0;
-    quint32 at = 0;
-    quint16 store = 0;
-    bool deleted = false;
+    quint32 at : 24 = 0;
+    quint32 store : 8 = 0;
+    quint32 stamp : 31 = 0;
+    quint32 deleted : 1 = 0;
 };
-static_assert(sizeof(Row) == 24);
+static_assert(sizeof(Row) == 16);
 
 // The connection a handle was made on, checked to be still open.
 inline DbCore& openedCore(const std::shared_ptr<DbCore>& db)
@@ -326,8 +335,9 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     // rows of width values; a store other recordsets hold rows of stays
     // theirs.
     void resetValues(size_t width);
-    // The number of store s among this recordset's, taken when it is not.
-    quint16 take(const std::shared_ptr<Row_Values>& s);
+    // The number of store s among this recordset's, taken when it is not;
+    // -1 when it is not and no more can be taken (Row::Max_Store).
+    int take(const std::shared_ptr<Row_Values>& s);
     // Copies the rows held in a store taken of which they are fewer than
     // half the rows into the own store, and lets that store go: a few rows
     // taken from another recordset never keep its rows alive after it.
@@ -387,6 +397,12 @@ struct RsCore : std::enable_shared_from_this<RsCore> {
     QHash<qint64, Held_Row> storedRows();
     void ensureOpen() const;
     bool fresh(const Row& r);
+    // Stamps r with generation g. A generation too far past the stamp base
+    // for a row's stamp moves the base to it and takes every other row's
+    // stamp away (such a row is read again when next used, unless all rows
+    // are valid then).
+    void setStamp(Row& r, quint64 g);
+    quint64 stampBase = 0;
     // Reads the row again when another recordset has written to the table.
     // Returns false when the row no longer exists.
     bool refresh(Row& r);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -580,6 +581,7 @@ void RsCore::load()
     for (size_t i = 0; i < paramValues.size(); ++i)
         bindValue(db->db, st, int(i) + 1, paramValues[i]);
     const quint64 g = q.simple ? gen() : 0;
+    stampBase = g;
     readMark = nextReadMark();
     readGen = g;
     readWrites = db->writes;
@@ -594,15 +596,19 @@ void RsCore::load()
         if (q.simple)
             r.rowid = sqlite3_column_int64(st, 0);
         if (const auto it = known.constFind(r.rowid); it != known.constEnd()) {
-            r.store = take(*it->store);
-            r.at = quint32(it->at);
+            if (const int s = take(*it->store); s >= 0) {
+                r.store = quint32(s);
+                r.at = Row::atOf(it->at);
+            } else {
+                r.at = appendValues((*it->store)->row(it->at));
+            }
         } else {
-            r.at = quint32(values->appendRow());
+            r.at = Row::atOf(values->appendRow());
             StoredValue* v = values->row(r.at);
             for (int i = 0; i < n; ++i)
                 values->setColumn(v[i], st, i + first);
         }
-        r.stamp = g;
+        setStamp(r, g);
         rows.push_back(r);
     }
     if (rc != SQLITE_DONE)
@@ -650,7 +656,24 @@ bool RsCore::fresh(const Row& r)
     if (!q.simple)
         return true;
     const quint64 g = gen();
-    return r.stamp == g || allValidAt == g;
+    return allValidAt == g || (r.stamp != 0 && g >= stampBase && g - stampBase + 1 == r.stamp);
+}
+
+void RsCore::setStamp(Row& r, quint64 g)
+{
+    if (g < stampBase || g - stampBase >= Row::Max_Stamp) {
+        for (Row& o : rows)
+            o.stamp = 0;
+        stampBase = g;
+    }
+    r.stamp = quint32(g - stampBase + 1);
+}
+
+quint32 Row::atOf(size_t n)
+{
+    if (n > Max_At)
+        throw std::bad_alloc();
+    return quint32(n);
 }
 
 bool RsCore::refresh(Row& r)
@@ -664,7 +687,7 @@ bool RsCore::refresh(Row& r)
         StoredValue* v = store.row(r.at);
         for (int i = 0; i < int(cols.size()); ++i)
             store.setColumn(v[i], st, i + 1);
-        r.stamp = gen();
+        setStamp(r, gen());
         return true;
     }
     if (rc != SQLITE_DONE)
@@ -737,7 +760,7 @@ quint32 RsCore::appendValues(const StoredValue* first)
     StoredValue* v = values->row(at);
     for (size_t i = 0; i < cols.size(); ++i)
         values->setCopy(v[i], first[i]);
-    return quint32(at);
+    return Row::atOf(at);
 }
 
 void RsCore::resetValues(size_t width)
@@ -756,12 +779,12 @@ void RsCore::copyFewTaken()
     for (const Row& r : rows)
         ++held[r.store];
     // The new number of each store, 0 for one whose rows are copied.
-    std::vector<quint16> number(taken.size() + 1, 0);
+    std::vector<quint32> number(taken.size() + 1, 0);
     std::vector<std::shared_ptr<Row_Values>> kept;
     for (size_t k = 1; k < number.size(); ++k) {
         if (held[k] * 2 >= taken[k - 1]->rows()) {
             kept.push_back(taken[k - 1]);
-            number[k] = quint16(kept.size());
+            number[k] = quint32(kept.size());
         }
     }
     if (kept.size() == taken.size())
@@ -776,22 +799,24 @@ void RsCore::copyFewTaken()
             StoredValue* v = values->row(at);
             for (size_t i = 0; i < n; ++i)
                 values->setCopy(v[i], from[i]);
-            r.at = quint32(at);
+            r.at = Row::atOf(at);
         }
         r.store = number[r.store];
     }
     taken = std::move(kept);
 }
 
-quint16 RsCore::take(const std::shared_ptr<Row_Values>& s)
+int RsCore::take(const std::shared_ptr<Row_Values>& s)
 {
     if (s == values)
         return 0;
     for (size_t i = 0; i < taken.size(); ++i)
         if (taken[i] == s)
-            return quint16(i + 1);
+            return int(i + 1);
+    if (taken.size() >= Row::Max_Store)
+        return -1;
     taken.push_back(s);
-    return quint16(taken.size());
+    return int(taken.size());
 }
 
 void RsCore::afterOwnWrite(quint64 before)
@@ -1182,7 +1207,7 @@ void Recordset::update()
         r.at = c.appendValues(c.buf());
         if (c.pkCol >= 0)
             Row_Values::setInteger(c.valuesOf(r)[c.pkCol], r.rowid);
-        r.stamp = c.gen();
+        c.setStamp(r, c.gen());
         c.rows.push_back(std::move(r));
         ++c.live;
         return;
@@ -1215,7 +1240,7 @@ void Recordset::update()
     for (size_t i = 0; i < c.cols.size(); ++i)
         if (c.dirty[i])
             store.setCopy(stored[i], c.buf()[i]);
-    r.stamp = c.gen();
+    c.setStamp(r, c.gen());
 }
 
 void Recordset::deleteRecord()

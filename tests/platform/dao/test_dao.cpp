@@ -1590,6 +1590,58 @@ TEST_F(SharedRows, AFewRowsTakenAreCopiedSoThatTheRestGoesWithItsRecordset)
     EXPECT_EQ(readRows(two), stored("WHERE 番号 = 3 OR 番号 = 5 ORDER BY ID"));
 }
 
+// Rows held by more recordsets than one recordset can take the rows of: the
+// rows of as many as it can take are shared, the others copied; every row
+// reads as stored, through writes from a holder whose row was shared, one
+// whose row was copied and the reader itself, and after the holders are gone.
+TEST_F(SharedRows, RowsOfMoreRecordsetsThanOneCanTakeFromAreCopied)
+{
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file("shared.db").toUtf8().constData(), &raw), SQLITE_OK);
+        const char* sql = "WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                          "INSERT INTO 明細 (番号, 名称, 金額) SELECT i, '名称' || i, i * 10000 FROM n";
+        ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    const int rows = 400;
+    // One recordset a row, each the only holder of its row.
+    std::vector<std::unique_ptr<Recordset>> holders;
+    for (int k = 1; k <= rows; ++k) {
+        holders.push_back(std::make_unique<Recordset>(
+            db.openRecordset(QStringLiteral("SELECT * FROM 明細 WHERE 番号 = %1").arg(k))));
+        ASSERT_EQ(holders.back()->recordCount(), 1);
+    }
+    Recordset all = db.openRecordset("明細", "番号");
+    EXPECT_EQ(readRows(all), stored("ORDER BY 番号"));
+    int shared = 0;
+    for (all.moveFirst(); !all.eof(); all.moveNext()) {
+        const Recordset& holder = *holders[size_t(all["番号"].toLong() - 1)];
+        shared += &all.storedRow()[2] == &holder.storedRow()[2];
+    }
+    EXPECT_GT(shared, 0);
+    EXPECT_LT(shared, rows);
+    // A write through a holder, whichever way its row came to `all`.
+    for (int k : {1, shared, shared + 1, rows}) {
+        Recordset& h = *holders[size_t(k - 1)];
+        h.edit();
+        h["名称"].setValue(QStringLiteral("書いた%1").arg(k));
+        h.update();
+    }
+    EXPECT_EQ(readRows(all), stored("ORDER BY 番号"));
+    all.findFirst("番号", shared + 1);
+    all.edit();
+    all["備考"].setValue(QStringLiteral("全体から"));
+    all.update();
+    EXPECT_EQ(readRows(*holders[size_t(shared)]), stored(QStringLiteral("WHERE 番号 = %1").arg(shared + 1)));
+    EXPECT_EQ(readRows(*holders[0]), stored("WHERE 番号 = 1"));
+    holders.clear();
+    churn();
+    EXPECT_EQ(readRows(all), stored("ORDER BY 番号"));
+    Recordset again = db.openRecordset("明細", "番号 DESC");
+    EXPECT_EQ(readRows(again), stored("ORDER BY 番号 DESC"));
+}
+
 // Whichever recordset writes a row the others hold with it, each of them
 // reads what is stored: its own edit, another one's edit, a delete, a row
 // added while it reads, an edit under way when another one's is written, and

@@ -53,7 +53,7 @@ std::string Image_Plugins_Loaded()
 } // namespace
 
 // Every icon given is Fusion's own at every size, mode and state a button
-// may ask for; one Fusion does not make from its pictures is left to it.
+// may ask for, on an ordinary screen and a high-density one; one Fusion does not make from its pictures is left to it.
 TEST(StylePictures, IconsAreFusionsOwnAtEverySize)
 {
     const auto fusion = Fusion();
@@ -64,14 +64,16 @@ TEST(StylePictures, IconsAreFusionsOwnAtEverySize)
         const QIcon own = fusion->standardIcon(which);
         ASSERT_FALSE(plain.isNull());
         EXPECT_EQ(plain.availableSizes(), own.availableSizes());
-        for (int size : {5, 8, 10, 12, 16, 20, 24, 32, 48, 64})
-            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
-                for (QIcon::State state : {QIcon::Off, QIcon::On}) {
-                    SCOPED_TRACE(size);
-                    EXPECT_EQ(Comparable(plain.pixmap(QSize(size, size), mode, state)),
-                              Comparable(own.pixmap(QSize(size, size), mode, state)))
-                        << "mode " << int(mode) << " state " << int(state);
-                }
+        for (qreal ratio : {1.0, 2.0})
+            for (int size : {5, 8, 10, 12, 16, 20, 24, 32, 48, 64})
+                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+                    for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                        SCOPED_TRACE(size);
+                        const QSize asked(size, size);
+                        EXPECT_EQ(Comparable(plain.pixmap(asked, ratio, mode, state)),
+                                  Comparable(own.pixmap(asked, ratio, mode, state)))
+                            << "ratio " << ratio << " mode " << int(mode) << " state " << int(state);
+                    }
     }
     EXPECT_TRUE(Plain_Standard_Icon(QStyle::SP_ToolBarHorizontalExtensionButton, Qt::RightToLeft).isNull());
     EXPECT_TRUE(Plain_Standard_Icon(QStyle::SP_DialogOkButton, Qt::LeftToRight).isNull());

@@ -1,9 +1,11 @@
 #include "forms/Controls.h"
 
 #include "forms/Runtime.h"
+#include "forms/StylePictures.h"
 #include "forms/Units.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,10 +226,31 @@ bool PanelStatusBar::eventFilter(QObject* watched, QEvent* e)
 namespace {
 
 // The application's style with a focus mark drawn over every push button
-// that has the focus.
+// that has the focus. On Fusion it also gives the style's own pictures read
+// by the built-in PNG reader (see StylePictures.h).
 class Focus_Mark_Style : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (baseIsFusion()) {
+            const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
+            QIcon plain = Plain_Standard_Icon(which, direction);
+            if (!plain.isNull())
+                return plain;
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameGroupBox && option && painter && baseIsFusion() &&
+            Draw_Plain_Group_Box_Frame(*baseStyle(), *option, *painter, widget))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
@@ -248,6 +271,9 @@ public:
         painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
         painter->restore();
     }
+
+private:
+    bool baseIsFusion() const { return baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0; }
 };
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr std::uint64_t Most_Chunk_Bytes = 64 * 1024;
 constexpr std::uint64_t Most_Block_Bytes = 1024 * 1024;
 // An index of chunks of one KiB over 65,536 names is four levels deep.
 constexpr int Most_Index_Depth = 16;
+constexpr std::uint64_t Most_32_Bits = 0xFFFFFFFFu;
 
 const char* const Reset_Table_Name =
     "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
@@ -254,6 +255,9 @@ std::string Check::compressed()
     } else if (ctlVersion != 1) {
         return "compression settings of an unknown version";
     }
+    // The library keeps these in 32 bits: a value past them wraps there.
+    if (resetInterval > Most_32_Bits)
+        return "compression reset out of range";
     if (window < 0x8000 || window > 0x200000 || (window & (window - 1)) != 0 || resetInterval == 0
         || windowsPerReset == 0 || resetInterval % (window / 2) != 0)
         return "compression window out of range";
@@ -269,7 +273,9 @@ std::string Check::compressed()
         return "compressed blocks of a wrong size";
     if (packedBytes > content->second.length)
         return "compressed section longer than its content";
-    if ((resetInterval / (window / 2)) * windowsPerReset == 0)
+    // Blocks between resets, multiplied in 32 bits by the library and then
+    // divided by: a product that wraps (to 0 at worst) is refused.
+    if ((resetInterval / (window / 2)) * windowsPerReset > Most_32_Bits)
         return "compression reset out of range";
     std::uint64_t previous = 0;
     for (std::uint64_t b = 0; b < blocks; ++b) {

@@ -25,6 +25,39 @@ bool isNormalFile(const QString& name)
 {
     return !name.startsWith(QLatin1String("/#")) && !name.startsWith(QLatin1String("/$")) && !name.endsWith(u'/');
 }
+
+bool isHtml(const QString& path)
+{
+    return path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".hhk"), Qt::CaseInsensitive);
+}
+
+// The characters of text: no control character but tabs, line ends and form feeds.
+bool isText(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0)) || u == u'\t' || u == u'\n' || u == u'\r'
+           || u == u'\f';
+}
+
+// The text of an HTML page as its own encoding reads it (its byte-order
+// mark or its charset, else UTF-8); none when its bytes are not text in that
+// encoding or it does not begin with a tag.
+std::optional<QString> decodeHtml(const QByteArray& bytes)
+{
+    QStringDecoder dec = QStringDecoder::decoderForHtml(bytes);
+    if (!dec.isValid())
+        dec = QStringDecoder(QStringDecoder::Utf8);
+    QString text = dec.decode(bytes);
+    if (dec.hasError() || !std::all_of(text.cbegin(), text.cend(), isText))
+        return std::nullopt;
+    const qsizetype first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); }) - text.cbegin();
+    if (first == text.size() || text[first] != u'<')
+        return std::nullopt;
+    return text;
+}
 } // namespace
 
 HelpFile::HelpFile(QString path, std::vector<Container_Object> objects) : path_(std::move(path))
@@ -32,7 +65,10 @@ HelpFile::HelpFile(QString path, std::vector<Container_Object> objects) : path_(
     for (Container_Object& o : objects) {
         if (isNormalFile(o.name))
             files_.append(o.name);
-        objects_.insert(objectKey(o.name), std::move(o.data));
+        if (o.damaged)
+            unread_.insert(objectKey(o.name));
+        else
+            objects_.insert(objectKey(o.name), std::move(o.data));
     }
     defaultTopic_ = findDefaultTopic();
 }
@@ -66,6 +102,28 @@ std::unique_ptr<HelpFile> HelpFile::open(const QString& path, QString* error)
     return f;
 }
 
+bool HelpFile::holds(const QString& objectPath) const
+{
+    const QString key = objectKey(objectPath);
+    return objects_.contains(key) || unread_.contains(key);
+}
+
+bool HelpFile::damaged(const QString& objectPath) const
+{
+    return holds(objectPath) && !(isHtml(objectPath) ? text(objectPath).has_value() : read(objectPath).has_value());
+}
+
+std::optional<QString> HelpFile::text(const QString& objectPath) const
+{
+    const auto bytes = read(objectPath);
+    return bytes ? decodeHtml(*bytes) : std::nullopt;
+}
+
+QString HelpFile::title() const
+{
+    return systemText(3);
+}
+
 std::optional<QByteArray> HelpFile::read(const QString& objectPath) const
 {
     const auto it = objects_.constFind(objectKey(objectPath));
@@ -80,6 +138,14 @@ QStringList HelpFile::files() const
 }
 
 QString HelpFile::systemEntry(int wanted) const
+{
+    QString t = systemText(wanted);
+    if (!t.isEmpty() && !t.startsWith(u'/'))
+        t.prepend(u'/');
+    return t;
+}
+
+QString HelpFile::systemText(int wanted) const
 {
     // The system record: a 4-byte version, then entries of
     // (code: uint16, length: uint16, data).
@@ -100,10 +166,7 @@ QString HelpFile::systemEntry(int wanted) const
             const qsizetype nul = text.indexOf('\0');
             if (nul >= 0)
                 text.truncate(nul);
-            QString t = QString::fromUtf8(text);
-            if (!t.isEmpty() && !t.startsWith(u'/'))
-                t.prepend(u'/');
-            return t;
+            return QString::fromUtf8(text);
         }
         pos += len;
     }
@@ -112,7 +175,7 @@ QString HelpFile::systemEntry(int wanted) const
 
 QString HelpFile::findDefaultTopic() const
 {
-    if (const QString t = systemEntry(2); !t.isEmpty() && read(t))
+    if (const QString t = systemEntry(2); !t.isEmpty() && holds(t))
         return t;
     for (const QString& f : files()) {
         if (f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
@@ -124,7 +187,7 @@ QString HelpFile::findDefaultTopic() const
 
 QString HelpFile::sitemapFile(int code, const QString& extension) const
 {
-    if (const QString named = systemEntry(code); !named.isEmpty() && read(named))
+    if (const QString named = systemEntry(code); !named.isEmpty() && holds(named))
         return named;
     for (const QString& f : files())
         if (f.endsWith(extension, Qt::CaseInsensitive))
@@ -132,18 +195,33 @@ QString HelpFile::sitemapFile(int code, const QString& extension) const
     return {};
 }
 
+std::vector<SitemapEntry> HelpFile::sitemap(int code, const QString& extension) const
+{
+    const QString f = sitemapFile(code, extension);
+    const auto bytes = f.isEmpty() || damaged(f) ? std::nullopt : read(f);
+    return bytes ? ReadSitemap(*bytes) : std::vector<SitemapEntry>{};
+}
+
 std::vector<SitemapEntry> HelpFile::contents() const
 {
-    const QString f = sitemapFile(0, QStringLiteral(".hhc"));
-    const auto bytes = f.isEmpty() ? std::nullopt : read(f);
-    return bytes ? ReadSitemap(*bytes) : std::vector<SitemapEntry>{};
+    return sitemap(0, QStringLiteral(".hhc"));
 }
 
 std::vector<SitemapEntry> HelpFile::index() const
 {
+    return sitemap(1, QStringLiteral(".hhk"));
+}
+
+bool HelpFile::contentsDamaged() const
+{
+    const QString f = sitemapFile(0, QStringLiteral(".hhc"));
+    return !f.isEmpty() && damaged(f);
+}
+
+bool HelpFile::indexDamaged() const
+{
     const QString f = sitemapFile(1, QStringLiteral(".hhk"));
-    const auto bytes = f.isEmpty() ? std::nullopt : read(f);
-    return bytes ? ReadSitemap(*bytes) : std::vector<SitemapEntry>{};
+    return !f.isEmpty() && damaged(f);
 }
 
 const std::vector<HelpFile::Page>& HelpFile::pages() const
@@ -155,14 +233,11 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
         if (!f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
             && !f.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
             continue;
-        const auto bytes = read(f);
-        if (!bytes)
+        const auto html = text(f);
+        if (!html)
             continue;
-        QStringDecoder dec = QStringDecoder::decoderForHtml(*bytes);
-        if (!dec.isValid())
-            dec = QStringDecoder(QStringDecoder::Utf8);
         QTextDocument doc;
-        doc.setHtml(dec.decode(*bytes));
+        doc.setHtml(*html);
         const QString title = doc.metaInformation(QTextDocument::DocumentTitle);
         // Searched in compatibility form: full-width letters and digits and
         // half-width katakana match as they read ("ＣＳＶ" finds "CSV").

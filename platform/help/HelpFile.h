@@ -4,6 +4,7 @@
 // own (ReaderProcess.h): a damaged file never reaches into this one.
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,8 +31,21 @@ public:
     // The topic shown first ("/index.html"); from the container's system
     // record, else the first HTML page it holds.
     QString defaultTopic() const { return defaultTopic_; }
-    // Bytes of one object by its path inside the container ("/a.html").
+    // The file's own title (its system record's), empty when it has none.
+    QString title() const;
+    // Whether the container lists the object, readable or damaged.
+    bool holds(const QString& objectPath) const;
+    // Bytes of one object by its path inside the container ("/a.html");
+    // none when the file does not hold it or its bytes could not be read back.
     std::optional<QByteArray> read(const QString& objectPath) const;
+    // Whether the container lists the object but its bytes are not what it
+    // holds: they could not be read back whole, or, for a page, the contents
+    // or the index, they do not decode to text in the page's encoding or are
+    // no HTML.
+    bool damaged(const QString& objectPath) const;
+    // The text of a page, the contents or the index, decoded; none when the
+    // file does not hold it or it is damaged.
+    std::optional<QString> text(const QString& objectPath) const;
     // Paths of every normal file in the container.
     QStringList files() const;
 
@@ -40,6 +54,9 @@ public:
     // empty when it has none.
     std::vector<SitemapEntry> contents() const;
     std::vector<SitemapEntry> index() const;
+    // Whether the file has contents (an index) that are damaged.
+    bool contentsDamaged() const;
+    bool indexDamaged() const;
 
     // One page found by a search: its path, its title, how often the words occur.
     struct Found {
@@ -55,9 +72,12 @@ public:
 private:
     HelpFile(QString path, std::vector<Container_Object> objects);
     QString findDefaultTopic() const;
-    // The text of the system record's entry `code` (0 contents, 1 index, 2 default topic).
+    // The text of the system record's entry `code` (0 contents, 1 index, 2
+    // default topic, 3 title); systemEntry reads it as a path inside the file.
+    QString systemText(int code) const;
     QString systemEntry(int code) const;
     QString sitemapFile(int code, const QString& extension) const;
+    std::vector<SitemapEntry> sitemap(int code, const QString& extension) const;
     struct Page {
         QString path, title, text;   // text: the title and the text, in compatibility form
     };
@@ -67,6 +87,7 @@ private:
     QString path_;
     QStringList files_;                 // the normal files, in the order of the file
     QHash<QString, QByteArray> objects_; // by path in lower case
+    QSet<QString> unread_;               // listed, bytes not read back whole; by path in lower case
     QString defaultTopic_;
 };
 

@@ -122,13 +122,13 @@ int main(int argc, char** argv)
         if (name.empty() || name.size() > Most_Name_Bytes || ui.length > Most_Object_Bytes)
             continue;
         data.resize(std::size_t(ui.length));
-        if (ui.length > 0
-            && chm_retrieve_object(h, &ui, data.data(), 0, LONGINT64(ui.length)) != LONGINT64(ui.length))
-            continue;
+        const bool whole = ui.length == 0
+                           || chm_retrieve_object(h, &ui, data.data(), 0, LONGINT64(ui.length)) == LONGINT64(ui.length);
         put32(std::uint32_t(name.size()));
         std::fwrite(name.data(), 1, name.size(), stdout);
-        put32(std::uint32_t(data.size()));
-        std::fwrite(data.data(), 1, data.size(), stdout);
+        put32(whole ? std::uint32_t(data.size()) : Object_Damaged);
+        if (whole)
+            std::fwrite(data.data(), 1, data.size(), stdout);
     }
     put32(Stream_End);
     chm_close(h);

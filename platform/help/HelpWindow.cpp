@@ -4,14 +4,15 @@
 
 #include "forms/EventGuard.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolBar>
@@ -48,6 +49,51 @@ void addKeywords(QListWidget* list, const std::vector<SitemapEntry>& entries, in
         addKeywords(list, e.children, depth + 1);
     }
 }
+
+QString damagedText(const QString& what)
+{
+    return QStringLiteral("ヘルプファイルが壊れているため、%1を表示できません。").arg(what);
+}
+
+QString fileNameOf(const HelpFile& file)
+{
+    return QFileInfo(file.path()).fileName();
+}
+
+// What is shown for a page of the file whose bytes are not the page.
+QString damagedPage(const HelpFile& file, const QString& page)
+{
+    const QString title = file.title().isEmpty() ? QStringLiteral("ヘルプ") : file.title();
+    return QStringLiteral("<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p>"
+                          "<p>プログラムを入れ直すなどして、正しい「%3」を置いてください。</p></body></html>")
+        .arg(title.toHtmlEscaped(), damagedText(QStringLiteral("このページ（%1）").arg(page.mid(1))).toHtmlEscaped(),
+             fileNameOf(file).toHtmlEscaped());
+}
+
+// A page with each picture that cannot be read named in its place.
+QString withDamagedPicturesNamed(const HelpFile& file, const QString& page, QString html)
+{
+    static const QRegularExpression img(QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*[\"']([^\"']*)[\"'][^>]*>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QUrl base = QUrl(QStringLiteral("chm:") + page);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = img.match(html, from);
+        if (!m.hasMatch())
+            return html;
+        const QString src = m.captured(1);
+        const QUrl url = base.resolved(QUrl(src));
+        const bool inFile = url.scheme() == QLatin1String("chm") && file.holds(url.path());
+        const auto bytes = inFile ? file.read(url.path()) : std::nullopt;
+        if (!inFile || (bytes && !QImage::fromData(*bytes).isNull())) {
+            from = m.capturedEnd();
+            continue;
+        }
+        const QString named = QStringLiteral("<span class=\"damaged\">［%1］</span>")
+                                  .arg(damagedText(QStringLiteral("画像（%1）").arg(src)).toHtmlEscaped());
+        html.replace(m.capturedStart(), m.capturedLength(), named);
+        from = m.capturedStart() + named.size();
+    }
+}
 } // namespace
 
 HelpBrowser::HelpBrowser(std::shared_ptr<HelpFile> file, QWidget* parent)
@@ -61,15 +107,16 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
     if (name.scheme() != QLatin1String("chm"))
         return {};
+    if (!file_->holds(name.path()))
+        return {};
+    if (type == QTextDocument::HtmlResource) {
+        if (const auto html = file_->text(name.path()))
+            return withDamagedPicturesNamed(*file_, name.path(), *html);
+        return damagedPage(*file_, name.path());
+    }
     const auto data = file_->read(name.path());
     if (!data)
         return {};
-    if (type == QTextDocument::HtmlResource) {
-        QStringDecoder dec = QStringDecoder::decoderForHtml(*data);
-        if (!dec.isValid())
-            dec = QStringDecoder(QStringDecoder::Utf8);
-        return QString(dec.decode(*data));
-    }
     if (type == QTextDocument::ImageResource)
         return QImage::fromData(*data);
     return *data;
@@ -164,7 +211,7 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     lay->addWidget(bar);
     lay->addWidget(split);
     connect(browser_, &QTextBrowser::sourceChanged, this,
-            Guarded("browser_sourceChanged", [this] { setWindowTitle(browser_->documentTitle()); }));
+            Guarded("browser_sourceChanged", [this] { showTitle(); }));
     buildContents();
     buildIndex();
     resize(960, 640);
@@ -172,12 +219,16 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
 
 void HelpWindow::buildContents()
 {
+    if (file_->contentsDamaged())
+        new QTreeWidgetItem(contents_, {damagedText(QStringLiteral("目次"))});
     addEntries(nullptr, contents_, file_->contents());
     contents_->expandAll();
 }
 
 void HelpWindow::buildIndex()
 {
+    if (file_->indexDamaged())
+        new QListWidgetItem(damagedText(QStringLiteral("キーワード")), keywords_);
     addKeywords(keywords_, file_->index(), 0);
 }
 
@@ -207,7 +258,13 @@ void HelpWindow::showTopic(const QString& objectPath)
     if (!fragment.isEmpty())
         url.setFragment(fragment);
     browser_->setSource(url, QTextDocument::HtmlResource);
-    setWindowTitle(browser_->documentTitle());
+    showTitle();
+}
+
+void HelpWindow::showTitle()
+{
+    const QString page = browser_->documentTitle();
+    setWindowTitle(!page.isEmpty() ? page : !file_->title().isEmpty() ? file_->title() : QStringLiteral("ヘルプ"));
 }
 
 } // namespace ob::help

@@ -46,6 +46,8 @@ public:
 
 private:
     void buildContents();
+    // The page's title, else the file's.
+    void showTitle();
     void buildIndex();
 
     std::shared_ptr<HelpFile> file_;

@@ -3,8 +3,12 @@
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
 
+#include "forms/EventGuard.h"
+
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QWindow>
 #include <vector>
 
 namespace ob::help {
@@ -26,7 +30,83 @@ bool DisplayTopic(QWidget* owner, const QString& path, QString* error)
 namespace {
 QString topicIn(const HelpFile& file, const QString& topic)
 {
-    return !topic.isEmpty() && file.read(topic.section(u'#', 0, 0)) ? topic : file.defaultTopic();
+    return !topic.isEmpty() && file.holds(topic.section(u'#', 0, 0)) ? topic : file.defaultTopic();
+}
+
+// While a modal dialog is open, the help window shown over it is lent to it:
+// the dialog becomes its transient parent, so that the dialog does not
+// block it and it stays in front of the dialog. When the dialog is hidden it
+// goes to the modal dialog still open under it, else back to its owner.
+class Modal_Lend : public QObject {
+public:
+    // Lends `help` to the modal dialog in front, or gives it back when none is open.
+    static void Follow(HelpWindow* help)
+    {
+        auto* lend = dynamic_cast<Modal_Lend*>(help->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly));
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == help || (modal && !modal->windowHandle()))
+            modal = nullptr;
+        if (!modal) {
+            if (lend)
+                lend->giveBack();
+            return;
+        }
+        if (!lend)
+            lend = new Modal_Lend(help);
+        lend->lendTo(modal);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == modal_ && event->type() == QEvent::Hide) {
+            modal_->removeEventFilter(this);
+            modal_ = nullptr;
+            // Once the hidden dialog has left the modal stack.
+            QMetaObject::invokeMethod(
+                this, [help = help_] { ob::forms::guarded(QStringLiteral("HelpWindow"), QStringLiteral("Modal_Hide"),
+                                                          [&] { Follow(help); }); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    explicit Modal_Lend(HelpWindow* help) : QObject(help), help_(help) { setObjectName(Name); }
+
+    static inline const QString Name = QStringLiteral("modalLend");
+
+    void lendTo(QWidget* modal)
+    {
+        if (modal_ != modal) {
+            if (modal_)
+                modal_->removeEventFilter(this);
+            modal_ = modal;
+            modal->installEventFilter(this);
+        }
+        help_->windowHandle()->setTransientParent(modal->windowHandle());
+    }
+
+    void giveBack()
+    {
+        if (modal_)
+            modal_->removeEventFilter(this);
+        const QWidget* owner = help_->parentWidget();
+        help_->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+        deleteLater();
+    }
+
+    HelpWindow* help_;
+    QPointer<QWidget> modal_;
+};
+
+void bringToFront(HelpWindow* w)
+{
+    w->show();
+    if (w->windowHandle())
+        Modal_Lend::Follow(w);
+    w->raise();
+    w->activateWindow();
 }
 } // namespace
 
@@ -36,9 +116,7 @@ bool DisplayTopic(QWidget* owner, const QString& path, const QString& topic, QSt
     for (const auto& w : windows()) {
         if (QFileInfo(w->file().path()).absoluteFilePath() == canonical) {
             w->showTopic(topicIn(w->file(), topic));
-            w->show();
-            w->raise();
-            w->activateWindow();
+            bringToFront(w);
             return true;
         }
     }
@@ -47,7 +125,7 @@ bool DisplayTopic(QWidget* owner, const QString& path, const QString& topic, QSt
         return false;
     auto* w = new HelpWindow(file, owner);
     w->showTopic(topicIn(*file, topic));
-    w->show();
+    bringToFront(w);
     windows().emplace_back(w);
     return true;
 }

@@ -126,6 +126,10 @@ bool parse(const QByteArray& s, std::vector<Container_Object>* out)
         at += nameBytes;
         const quint32 dataBytes = get32(s, at);
         at += 4;
+        if (dataBytes == Object_Damaged) {
+            out->push_back({std::move(name), QByteArray(), true});
+            continue;
+        }
         if (dataBytes > Most_Object_Bytes || s.size() - at < qsizetype(dataBytes))
             return false;
         out->push_back({std::move(name), s.mid(at, dataBytes)});

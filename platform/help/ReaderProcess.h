@@ -14,6 +14,7 @@ namespace ob::help {
 struct Container_Object {
     QString name;   // "/index.html", "/#SYSTEM"
     QByteArray data;
+    bool damaged = false;   // listed, but its bytes could not be read back whole
 };
 
 enum class Read_Result {

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QTest>
+#include <QWindow>
 #include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,6 +135,8 @@ TEST_F(HelpTest, DamagedFilesAreRefusedWithTheirMessageAndTheHelpGoesOn)
         fixtures + QStringLiteral("listing-in-a-ring.chm"),
         fixtures + QStringLiteral("chunk-of-4-gib.chm"),
         fixtures + QStringLiteral("listing-without-end.chm"),
+        // The library would multiply 2 blocks by 2^31 windows in 32 bits and divide by the 0.
+        fixtures + QStringLiteral("windows-per-reset-2-31.chm"),
     };
     for (const QString& path : cases) {
         const auto started = std::chrono::steady_clock::now();
@@ -143,6 +148,159 @@ TEST_F(HelpTest, DamagedFilesAreRefusedWithTheirMessageAndTheHelpGoesOn)
     EXPECT_EQ(ob::help::OpenWindowCount(), 0);
     QString error;
     EXPECT_TRUE(ob::help::DisplayTopic(nullptr, kChm, &error)) << error.toStdString();
+}
+
+// The text a page shows holds only characters of text: no control
+// character, no character the decoder put for bytes it could not read.
+bool OnlyText(const QString& shown)
+{
+    for (const QChar c : shown)
+        if ((c.category() == QChar::Other_Control && c != u'\n' && c != u'\t') || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
+// A help file the library opens whose pages, contents or picture are not
+// what its directory says: the file opens; each damaged page shows the
+// damaged-file message under a title of its own, a damaged contents file an
+// entry saying so, a picture that cannot be read is named in its page; the
+// pages still sound show as they are, and no page shown holds bytes that are
+// not text of the file's encoding.
+TEST_F(HelpTest, DamagedPagesOfAFileThatOpensAreToldAsDamaged)
+{
+    const QString message = QStringLiteral("ヘルプファイルが壊れているため、");
+    const struct {
+        const char* file;
+        QStringList damagedPages;
+        bool contentsDamaged;
+        bool pictureDamaged;
+    } cases[] = {
+        {"page-reset-table-entry-moved.chm", {QStringLiteral("/index.html")}, false, false},
+        {"page-compressed-byte-changed.chm", {QStringLiteral("/index.html")}, false, false},
+        {"page-random-block.chm", {QStringLiteral("/index.html")}, false, false},
+        {"page-length-runs-on.chm", {QStringLiteral("/second.html")}, false, false},
+        {"page-not-html.chm", {QStringLiteral("/second.html")}, false, false},
+        {"page-not-in-its-encoding.chm", {QStringLiteral("/second.html")}, false, false},
+        {"page-contents-not-html.chm", {}, true, false},
+        {"page-picture-cut.chm", {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(OB_FIXTURES_DIR "/help/") + QString::fromLatin1(c.file);
+        QString error;
+        ASSERT_TRUE(ob::help::DisplayTopic(nullptr, path, &error)) << error.toStdString();
+        ob::help::HelpWindow* w = ob::help::OpenWindow(ob::help::OpenWindowCount() - 1);
+        ASSERT_NE(w, nullptr);
+        const QString first = w->contentsTree()->topLevelItem(0)->text(0);
+        EXPECT_EQ(first.startsWith(message), c.contentsDamaged) << first.toStdString();
+        for (const QString& page : {QStringLiteral("/index.html"), QStringLiteral("/second.html")}) {
+            w->showTopic(page);
+            const QString shown = w->browser()->toPlainText();
+            EXPECT_TRUE(OnlyText(shown)) << page.toStdString();
+            EXPECT_FALSE(w->windowTitle().isEmpty()) << page.toStdString();
+            if (c.damagedPages.contains(page)) {
+                EXPECT_TRUE(shown.contains(message + QStringLiteral("このページ（") + page.mid(1)))
+                    << page.toStdString() << ": " << shown.left(200).toStdString();
+                EXPECT_EQ(w->windowTitle(), QStringLiteral("試験のヘルプ"));
+                EXPECT_TRUE(w->file().damaged(page));
+            } else {
+                EXPECT_FALSE(shown.contains(message + QStringLiteral("このページ"))) << page.toStdString();
+                EXPECT_EQ(w->windowTitle(), page == QLatin1String("/index.html") ? QStringLiteral("目次")
+                                                                                  : QStringLiteral("二ページ目"));
+                EXPECT_GT(shown.size(), 60) << page.toStdString();
+            }
+        }
+        w->showTopic(QStringLiteral("/index.html"));
+        EXPECT_EQ(w->browser()->toPlainText().contains(message + QStringLiteral("画像（pic.png）")), c.pictureDamaged);
+        // The search finds words of the sound pages only.
+        for (const auto& found : w->file().search(QStringLiteral("見積")))
+            EXPECT_FALSE(c.damagedPages.contains(found.page)) << found.page.toStdString();
+        ob::help::CloseAll();
+    }
+}
+
+// What a damaged file holds that is sound reads as it was built: in the
+// file whose second page leads to its picture's bytes, the long page, the
+// picture and the contents; a page it does not hold is not "damaged".
+TEST_F(HelpTest, TheSoundObjectsOfADamagedFileReadAsBuilt)
+{
+    QString error;
+    auto f = ob::help::HelpFile::open(QStringLiteral(OB_FIXTURES_DIR "/help/page-not-html.chm"), &error);
+    ASSERT_TRUE(f) << error.toStdString();
+    EXPECT_FALSE(f->damaged(QStringLiteral("/index.html")));
+    EXPECT_FALSE(f->damaged(QStringLiteral("/pic.png")));
+    EXPECT_FALSE(f->damaged(QStringLiteral("/t.hhc")));
+    EXPECT_FALSE(f->damaged(QStringLiteral("/nothing.html"))) << "a page the file does not hold is not damaged";
+    ASSERT_TRUE(f->text(QStringLiteral("/index.html")));
+    EXPECT_TRUE(f->text(QStringLiteral("/index.html"))->contains(QStringLiteral("第159節")));
+    EXPECT_EQ(f->contents().size(), 2u);
+    EXPECT_EQ(f->title(), QStringLiteral("試験のヘルプ"));
+}
+
+// A click in the help window, at the middle of the contents entry `row`, as
+// the window system gives it: a window a modal dialog blocks never gets it.
+void ClickContentsEntry(ob::help::HelpWindow* w, int row)
+{
+    QTreeWidget* tree = w->contentsTree();
+    w->panes()->setCurrentIndex(0);
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    ASSERT_NE(item, nullptr);
+    const QPoint at = tree->viewport()->mapTo(w, tree->visualItemRect(item).center());
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+QString ShownPage(ob::help::HelpWindow* w)
+{
+    return w->browser()->source().path();
+}
+
+// The help asked for while a modal dialog is open is lent to it: not modal
+// itself, the dialog its transient parent (so it stays in front of it), and
+// it takes clicks while the dialog is open; a second dialog over the first
+// takes it on and gives it back to the first; once the dialogs are closed it
+// is its owner's again and still takes clicks.
+TEST_F(HelpTest, HelpShownOverAModalDialogIsInFrontAndTakesClicks)
+{
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("owner"));
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("user.html"), &error)) << error.toStdString();
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    EXPECT_EQ(w->windowHandle()->transientParent(), dialog.windowHandle());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ShownPage(w), QStringLiteral("/user.html"));
+    ClickContentsEntry(w, 0);
+    EXPECT_EQ(ShownPage(w), QStringLiteral("/index.html")) << "the open dialog blocks the help";
+
+    // A dialog over the dialog: F1 there lends the help to it; closed, the help goes back to the first.
+    QDialog second(&dialog);
+    second.setWindowModality(Qt::ApplicationModal);
+    second.show();
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("print.html"), &error));
+    ASSERT_EQ(ob::help::OpenWindowCount(), 1);
+    EXPECT_EQ(w->windowHandle()->transientParent(), second.windowHandle());
+    second.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowHandle()->transientParent(), dialog.windowHandle());
+    ClickContentsEntry(w, 1);
+    EXPECT_EQ(ShownPage(w), QStringLiteral("/start.html")) << "the first dialog blocks the help";
+
+    dialog.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_TRUE(w->isVisible());
+    ClickContentsEntry(w, 0);
+    EXPECT_EQ(ShownPage(w), QStringLiteral("/index.html"));
 }
 
 // Whatever the reader process does, the help layer ends up with the file

@@ -55,21 +55,49 @@ const std::vector<std::pair<QString, QString>>& Table()
     return table;
 }
 
-QString Topic_Of(const QString& formName)
+const std::vector<std::pair<QString, QString>>& Dialog_Table()
 {
-    for (const auto& [name, topic] : Table())
-        if (name == formName)
+    static const std::vector<std::pair<QString, QString>> table = {
+        {QStringLiteral("プリンターの設定"), QStringLiteral("print.html#printer")},
+        {QStringLiteral("PDF ファイルの保存"), QStringLiteral("print.html#printer")},
+        {QStringLiteral("バックアップの作成"), QStringLiteral("maintenance.html#backup")},
+        {QStringLiteral("バックアップよりコピー"), QStringLiteral("maintenance.html#restore")},
+        {QStringLiteral("CSVファイルを開く"), QStringLiteral("import.html#csv")},
+        {QStringLiteral("CSVファイルの保存"), QStringLiteral("import.html#csv")},
+        {QStringLiteral("ORBELホーム 構造ファイルを開く"), QStringLiteral("import.html#sibling")},
+        {QStringLiteral("ORBELホーム 建具ファイルを開く"), QStringLiteral("import.html#sibling")},
+        {QStringLiteral("ORBELホーム 面積ファイルを開く"), QStringLiteral("import.html#sibling")},
+    };
+    return table;
+}
+
+namespace {
+QString Topic_In(const std::vector<std::pair<QString, QString>>& table, const QString& key)
+{
+    for (const auto& [name, topic] : table)
+        if (name == key)
             return topic;
     return {};
+}
+} // namespace
+
+QString Topic_Of(const QString& formName)
+{
+    return Topic_In(Table(), formName);
 }
 
 QString Topic_For(const QWidget* receiver, const QString& activeChild)
 {
-    for (const QWidget* w = receiver; w; w = w->parentWidget())
+    for (const QWidget* w = receiver; w; w = w->parentWidget()) {
         if (const QString topic = Topic_Of(w->objectName()); !topic.isEmpty())
             return topic;
-    if (receiver && receiver->window()->objectName() == QLatin1String("MDIForm1"))
-        return Topic_Of(activeChild);
+        if (w->isWindow())
+            if (const QString topic = Topic_In(Dialog_Table(), w->windowTitle()); !topic.isEmpty())
+                return topic;
+        // The main window itself, or a dialog it owns: the window in front inside it.
+        if (w->objectName() == QLatin1String("MDIForm1"))
+            return Topic_Of(activeChild);
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 
 namespace ob::help {
 
@@ -229,6 +230,15 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
     if (pages_)
         return *pages_;
     pages_.emplace();
+    // A page is found by the index's words that lead to it too.
+    QHash<QString, QString> keywords;
+    std::function<void(const std::vector<SitemapEntry>&)> gather = [&](const std::vector<SitemapEntry>& entries) {
+        for (const SitemapEntry& e : entries) {
+            keywords[objectKey(e.local.section(u'#', 0, 0))] += u'\n' + e.name + u'\n' + e.reading;
+            gather(e.children);
+        }
+    };
+    gather(index());
     for (const QString& f : files()) {
         if (!f.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
             && !f.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
@@ -242,7 +252,8 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
         // Searched in compatibility form: full-width letters and digits and
         // half-width katakana match as they read ("ＣＳＶ" finds "CSV").
         pages_->push_back({f, title.isEmpty() ? f.mid(1) : title,
-                           (title + u'\n' + doc.toPlainText()).normalized(QString::NormalizationForm_KC)});
+                           (title + u'\n' + doc.toPlainText() + keywords.value(objectKey(f)))
+                               .normalized(QString::NormalizationForm_KC)});
     }
     return *pages_;
 }

@@ -64,9 +64,10 @@ public:
         QString title;
         int hits = 0;
     };
-    // The pages whose title or text holds every word of `words` (split at
-    // spaces; letter case, full and half widths ignored), most hits first,
-    // then in the order of the file.
+    // The pages whose title, text or index words (the keywords leading to
+    // the page, with their readings) hold every word of `words` (split at
+    // spaces, each found anywhere inside the text; letter case, full and
+    // half widths ignored), most hits first, then in the order of the file.
     std::vector<Found> search(const QString& words) const;
 
 private:
@@ -79,7 +80,7 @@ private:
     QString sitemapFile(int code, const QString& extension) const;
     std::vector<SitemapEntry> sitemap(int code, const QString& extension) const;
     struct Page {
-        QString path, title, text;   // text: the title and the text, in compatibility form
+        QString path, title, text;   // text: the title, the text and the index words, in compatibility form
     };
     const std::vector<Page>& pages() const;
     mutable std::optional<std::vector<Page>> pages_;

@@ -23,6 +23,18 @@ namespace ob::help {
 
 namespace {
 constexpr int PageRole = Qt::UserRole;
+constexpr int ReadingRole = Qt::UserRole + 1;
+
+// Text as typed and as read compared alike: full and half widths, letter
+// case and katakana against hiragana.
+QString Comparable(const QString& text)
+{
+    QString out = text.trimmed().normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar& c : out)
+        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6)
+            c = QChar(c.unicode() - 0x60);
+    return out;
+}
 
 template <class F>
 auto Guarded(const char* routine, F entry)
@@ -46,14 +58,11 @@ void addKeywords(QListWidget* list, const std::vector<SitemapEntry>& entries, in
     for (const SitemapEntry& e : entries) {
         auto* item = new QListWidgetItem(QString(depth * 2, u' ') + e.name, list);
         item->setData(PageRole, e.local);
+        item->setData(ReadingRole, Comparable(e.reading));
         addKeywords(list, e.children, depth + 1);
     }
 }
 
-QString damagedText(const QString& what)
-{
-    return QStringLiteral("ヘルプファイルが壊れているため、%1を表示できません。").arg(what);
-}
 
 QString fileNameOf(const HelpFile& file)
 {
@@ -66,7 +75,7 @@ QString damagedPage(const HelpFile& file, const QString& page)
     const QString title = file.title().isEmpty() ? QStringLiteral("ヘルプ") : file.title();
     return QStringLiteral("<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p>"
                           "<p>プログラムを入れ直すなどして、正しい「%3」を置いてください。</p></body></html>")
-        .arg(title.toHtmlEscaped(), damagedText(QStringLiteral("このページ（%1）").arg(page.mid(1))).toHtmlEscaped(),
+        .arg(title.toHtmlEscaped(), QStringLiteral("ヘルプファイルが壊れているため、このページ（%1）を表示できません。").arg(page.mid(1)).toHtmlEscaped(),
              fileNameOf(file).toHtmlEscaped());
 }
 
@@ -89,7 +98,7 @@ QString withDamagedPicturesNamed(const HelpFile& file, const QString& page, QStr
             continue;
         }
         const QString named = QStringLiteral("<span class=\"damaged\">［%1］</span>")
-                                  .arg(damagedText(QStringLiteral("画像（%1）").arg(src)).toHtmlEscaped());
+                                  .arg(QStringLiteral("ヘルプファイルが壊れているため、画像（%1）を表示できません。").arg(src).toHtmlEscaped());
         html.replace(m.capturedStart(), m.capturedLength(), named);
         from = m.capturedStart() + named.size();
     }
@@ -158,15 +167,19 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     indexLay->addWidget(keywords_);
     indexLay->addWidget(showKeyword);
     panes_->addTab(indexPane, QStringLiteral("キーワード"));
-    // Typing moves to the first keyword that begins with the text.
+    // Typing moves to the first keyword that begins with the text, or whose reading does ("かいしゃ").
     connect(keyword_, &QLineEdit::textChanged, this, Guarded("keyword_textChanged", [this](const QString& text) {
-        const QString typed = text.trimmed();
-        for (int i = 0; i < keywords_->count(); ++i)
-            if (!typed.isEmpty() && keywords_->item(i)->text().trimmed().startsWith(typed, Qt::CaseInsensitive)) {
+        const QString typed = Comparable(text);
+        if (typed.isEmpty())
+            return;
+        for (int i = 0; i < keywords_->count(); ++i) {
+            QListWidgetItem* item = keywords_->item(i);
+            if (Comparable(item->text()).startsWith(typed) || item->data(ReadingRole).toString().startsWith(typed)) {
                 keywords_->setCurrentRow(i);
-                keywords_->scrollToItem(keywords_->item(i));
+                keywords_->scrollToItem(item, QAbstractItemView::PositionAtTop);
                 return;
             }
+        }
     }));
     auto openKeyword = [this] {
         if (QListWidgetItem* item = keywords_->currentItem())
@@ -220,7 +233,7 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
 void HelpWindow::buildContents()
 {
     if (file_->contentsDamaged())
-        new QTreeWidgetItem(contents_, {damagedText(QStringLiteral("目次"))});
+        new QTreeWidgetItem(contents_, {QStringLiteral("ヘルプファイルが壊れているため、目次を表示できません。")});
     addEntries(nullptr, contents_, file_->contents());
     contents_->expandAll();
 }
@@ -228,7 +241,7 @@ void HelpWindow::buildContents()
 void HelpWindow::buildIndex()
 {
     if (file_->indexDamaged())
-        new QListWidgetItem(damagedText(QStringLiteral("キーワード")), keywords_);
+        new QListWidgetItem(QStringLiteral("ヘルプファイルが壊れているため、キーワードを表示できません。"), keywords_);
     addKeywords(keywords_, file_->index(), 0);
 }
 

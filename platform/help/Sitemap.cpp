@@ -81,6 +81,8 @@ std::vector<SitemapEntry> ReadSitemap(const QByteArray& bytes)
                 pending.name = value;
             else if (key == u"local" && pending.local.isEmpty())
                 pending.local = value;
+            else if (key == u"reading" && pending.reading.isEmpty())
+                pending.reading = value;
         }
     }
     return top;

@@ -110,8 +110,9 @@ QString Sitemap(const std::vector<Keyword>& keywords)
                                  "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></HEAD><BODY>\n"
                                  "<UL>\n");
     for (const Keyword& k : keywords)
-        out += QStringLiteral("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"%1\"><param name=\"Local\" value=\"%2\"></OBJECT>\n")
-                   .arg(escaped(k.name), escaped(k.local));
+        out += QStringLiteral("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"%1\"><param name=\"Local\" value=\"%2\">"
+                              "<param name=\"Reading\" value=\"%3\"></OBJECT>\n")
+                   .arg(escaped(k.name), escaped(k.local), escaped(k.reading));
     out += QStringLiteral("</UL>\n</BODY></HTML>\n");
     return out;
 }

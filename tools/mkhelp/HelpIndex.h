@@ -30,7 +30,8 @@ bool Reading_Before(const Keyword& a, const Keyword& b);
 // The keywords in reading order.
 std::vector<Keyword> Sorted(std::vector<Keyword> keywords);
 
-// The index file (.hhk) of the keywords, in the order given.
+// The index file (.hhk) of the keywords, in the order given, each with its
+// reading (so that the help finds a keyword by its reading typed in kana).
 QString Sitemap(const std::vector<Keyword>& keywords);
 
 } // namespace Help_Index

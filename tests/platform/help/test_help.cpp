@@ -491,6 +491,12 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"使用者", "使用者情報", "/user.html"},
         {"印刷でき", "印刷できない", "/print.html"},
         {"キーボ", "キーボード", "/detail.html"},
+        // By its reading, in hiragana, katakana or half-width katakana; Latin words by their letters in any case.
+        {"かいしゃ", "会社情報", "/user.html"},
+        {"カイシャ", "会社情報", "/user.html"},
+        {"ｶｲｼｬ", "会社情報", "/user.html"},
+        {"めいしょう", "名称（見積件名）", "/estimate.html"},
+        {"enter", "Enter キー", "/detail.html"},
     };
     for (const auto& t : typedWords) {
         w->keywordBox()->setText(QString::fromUtf8(t.typed));
@@ -512,6 +518,9 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"ＣＳＶファイルを開く", "/import.html"},            // full-width letters find the half-width ones
         {"印刷できない", "/print.html"},
         {"キーボード", "/detail.html"},
+        // Words found inside the text, and by the keywords that lead to a page.
+        {"会社情報", "/user.html"},
+        {"新規作成", "/estimate.html"},
         {"ありえない語句のならび", nullptr},
     };
     for (const auto& s : searches) {

@@ -11,11 +11,14 @@
 #include "HelpTopics.h"
 #include "Main002.h"
 #include "PrintRun.h"
+#include "ReportBlock.h"
 #include "ProgramRoutines.h"
 #include "WindowShots.h"
 #include "Windows.h"
 
 #include "help/HelpFile.h"
+#include "help/HelpWindow.h"
+#include "help/HtmlHelp.h"
 #include "spooler/Answers.h"
 
 #include <QAction>
@@ -310,6 +313,9 @@ TEST(HelpCaptions, TheIndexHasABuildersWordsInReadingOrder)
         {"新規作成", "estimate.html#list"}, {"印刷できない", "print.html#cannot"}, {"キーボード", "detail.html#keys"},
         {"小計", "detail.html#levels"}, {"番号", nullptr}, {"選択画面", "estimate.html#list"},
         {"顧客・概要", "estimate.html#header"}, {"明細入力", "detail.html"}, {"印刷書類選択", "print.html#start"},
+        {"合計", "estimate.html#amount"}, {"保存", "detail.html#levels"}, {"削除", nullptr}, {"税抜", "print.html#common"},
+        {"端数", "detail.html#options"}, {"総額", "estimate.html#amount"}, {"名称", "estimate.html#header"},
+        {"はじめての見積", "first.html"}, {"F1 キー", "helpwindow.html"},
     };
     for (const auto& w : words) {
         const QString local = first(QString::fromUtf8(w.word));
@@ -333,6 +339,20 @@ TEST(HelpCaptions, TheIndexHasABuildersWordsInReadingOrder)
         << "ば reads as は, before ひ";
     EXPECT_LT(inFile.indexOf(QStringLiteral("キーボード")), inFile.indexOf(QStringLiteral("起動")))
         << "ー reads as い, before ど";
+    // The words in Latin letters (the keys among them) together at the head, before every word read in kana.
+    qsizetype latin = 0;
+    while (latin < inFile.size() && inFile[latin].front().unicode() < 0x80)
+        ++latin;
+    for (qsizetype i = latin; i < inFile.size(); ++i)
+        EXPECT_GE(inFile[i].front().unicode(), 0x80u) << inFile[i].toStdString() << " is not at the Latin head";
+    for (const char* key : {"Enter キー", "Tab キー", "F1 キー（ヘルプ）", "F12 キー", "Esc キー"})
+        EXPECT_LT(inFile.indexOf(QString::fromUtf8(key)), latin) << key;
+    // No two entries alike: each tells which page it leads to.
+    QStringList seen;
+    for (const QString& name : inFile) {
+        EXPECT_FALSE(seen.contains(name)) << name.toStdString() << " twice";
+        seen << name;
+    }
 }
 
 // What the pages state of the program, checked on the program: the master
@@ -377,6 +397,57 @@ TEST_F(HelpManual, WhatThePagesStateOfTheProgramHolds)
     EXPECT_EQ(asked[0], QStringLiteral("データベースの修復を開始します。"));
     EXPECT_TRUE(asked[1].startsWith(QStringLiteral("データベースの修復を終了しました。")));
     EXPECT_EQ(asked[2], QStringLiteral("データベースの最適化を開始します。"));
+
+    states("/maintenance.html", "保存先のフォルダーやドライブがない（USB メモリーを抜いた、フォルダーを消したなど）ときは「指定されたドライブは無効です。」と出て、バックアップは作られません");
+    prompter.asked.clear();
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
+    const QString nowhere = path("no-such-folder/SBackUp1.mit");
+    prompter.files = {nowhere};
+    m.Item(QStringLiteral("mnuTBkup11"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("指定されたドライブは無効です。"))) << prompter.texts().join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+bool Quotes(const QString& page, const QString& shown);
+
+// What the pages state of the help itself and of the invoice's tax, checked
+// on the program: every message the help gives when it cannot open a file
+// is named on the help's page, and so is the one it shows for a damaged
+// page; an invoice printed without tax but with a registration number
+// states its tax under the caption the page names.
+TEST_F(HelpManual, TheHelpsMessagesAndTheInvoicesTaxAreAsThePagesSay)
+{
+    const Manual& manual = Shipped();
+    ASSERT_TRUE(manual.file);
+    const QString helpPage = manual.pages.at(QStringLiteral("/helpwindow.html"));
+    const QStringList named = Help_Text::Captions(helpPage);
+    QTemporaryDir folder;
+    const QString junk = folder.filePath(QStringLiteral("junk.chm"));
+    frametest::WriteAll(junk, QByteArray(4096, 'x'));
+    const QString fixtures = QStringLiteral(OB_FIXTURES_DIR "/help/");
+    for (const QString& path : {folder.filePath(QStringLiteral("absent.chm")), junk,
+                                fixtures + QStringLiteral("listing-in-a-ring.chm")}) {
+        QString error;
+        ASSERT_FALSE(ob::help::HelpFile::open(path, &error)) << path.toStdString();
+        EXPECT_TRUE(named.contains(error.section(u'\n', 0, 0))) << "helpwindow.html does not name " << error.toStdString();
+    }
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(nullptr, fixtures + QStringLiteral("page-not-html.chm"), &error));
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    w->showTopic(QStringLiteral("/second.html"));
+    const QStringList shown = w->browser()->toPlainText().split(u'\n');
+    const auto told = std::find_if(shown.begin(), shown.end(), [](const QString& l) { return l.contains(QStringLiteral("このページ")); });
+    ASSERT_NE(told, shown.end());
+    EXPECT_TRUE(Quotes(QStringLiteral("/helpwindow.html"), *told)) << told->toStdString();
+    ob::help::CloseAll();
+
+    const QString print = Help_Text::Plain(manual.pages.at(QStringLiteral("/print.html")));
+    EXPECT_TRUE(print.contains(QStringLiteral("「含まない」を選んでも、使用者情報にインボイス制度登録番号が入っていれば、消費税額は「")
+                               + Reports::kSeparate_Tax_Caption + u'」'));
+    EXPECT_TRUE(Reports::Invoice_States_Tax(0, QStringLiteral("T1234567890123")));
+    EXPECT_FALSE(Reports::Invoice_States_Tax(0, QString()));
+    EXPECT_TRUE(print.contains(QStringLiteral("登録番号が入っていないときは、「含まない」では消費税の行も登録番号も印刷されません")));
 }
 
 // Whether a page quotes the text the program shows: one of its quoted

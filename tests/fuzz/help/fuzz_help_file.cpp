@@ -2,7 +2,7 @@
 // checks of the container run here (they read the bytes themselves), then
 // the file is opened through the reader process; a file it refuses is
 // refused with a message; of one it opens, the default topic and the files
-// it lists are read.
+// it lists are read (a page decoded as its text).
 #include "help/ContainerCheck.h"
 #include "help/HelpFile.h"
 
@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int n = 0;
     for (const QString& name : help->files())
         if (++n <= 64)
-            help->read(name);
+            help->damaged(name);   // reads it, and decodes a page
     return 0;
 }

@@ -655,12 +655,19 @@ TEST(HelpCaptions, EveryWindowsHelpKeyOpensAPageOfTheFile)
     ASSERT_TRUE(m.file);
     for (const Windows::Window& w : Windows::All())
         EXPECT_FALSE(Help_Topics::Topic_Of(w.name).isEmpty()) << w.name.toStdString() << " has no page for F1";
-    for (const auto& [window, topic] : Help_Topics::Table()) {
+    auto leadsToAPage = [&](const QString& window, const QString& topic) {
         const QString page = u'/' + topic.section(u'#', 0, 0), anchor = topic.section(u'#', 1);
         ASSERT_TRUE(m.pages.count(page)) << window.toStdString() << ": " << topic.toStdString();
         if (!anchor.isEmpty())
             EXPECT_TRUE(m.pages.at(page).contains(QStringLiteral("name=\"%1\"").arg(anchor)))
                 << window.toStdString() << ": " << topic.toStdString();
+    };
+    for (const auto& [window, topic] : Help_Topics::Table())
+        leadsToAPage(window, topic);
+    // The common dialogs by the titles the program gives them.
+    for (const auto& [title, topic] : Help_Topics::Dialog_Table()) {
+        EXPECT_TRUE(Program().Has_Caption(title)) << title.toStdString() << " is no title of the program";
+        leadsToAPage(title, topic);
     }
 }
 

@@ -63,7 +63,6 @@ void addKeywords(QListWidget* list, const std::vector<SitemapEntry>& entries, in
     }
 }
 
-
 QString fileNameOf(const HelpFile& file)
 {
     return QFileInfo(file.path()).fileName();
@@ -73,10 +72,10 @@ QString fileNameOf(const HelpFile& file)
 QString damagedPage(const HelpFile& file, const QString& page)
 {
     const QString title = file.title().isEmpty() ? QStringLiteral("ヘルプ") : file.title();
+    const QString told = QStringLiteral("ヘルプファイルが壊れているため、このページ（%1）を表示できません。").arg(page.mid(1));
     return QStringLiteral("<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p>"
                           "<p>プログラムを入れ直すなどして、正しい「%3」を置いてください。</p></body></html>")
-        .arg(title.toHtmlEscaped(), QStringLiteral("ヘルプファイルが壊れているため、このページ（%1）を表示できません。").arg(page.mid(1)).toHtmlEscaped(),
-             fileNameOf(file).toHtmlEscaped());
+        .arg(title.toHtmlEscaped(), told.toHtmlEscaped(), fileNameOf(file).toHtmlEscaped());
 }
 
 // A page with each picture that cannot be read named in its place.
@@ -97,8 +96,8 @@ QString withDamagedPicturesNamed(const HelpFile& file, const QString& page, QStr
             from = m.capturedEnd();
             continue;
         }
-        const QString named = QStringLiteral("<span class=\"damaged\">［%1］</span>")
-                                  .arg(QStringLiteral("ヘルプファイルが壊れているため、画像（%1）を表示できません。").arg(src).toHtmlEscaped());
+        const QString told = QStringLiteral("ヘルプファイルが壊れているため、画像（%1）を表示できません。").arg(src);
+        const QString named = QStringLiteral("<span class=\"damaged\">［%1］</span>").arg(told.toHtmlEscaped());
         html.replace(m.capturedStart(), m.capturedLength(), named);
         from = m.capturedStart() + named.size();
     }

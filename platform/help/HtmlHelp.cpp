@@ -42,7 +42,7 @@ public:
     // Lends `help` to the modal dialog in front, or gives it back when none is open.
     static void Follow(HelpWindow* help)
     {
-        auto* lend = dynamic_cast<Modal_Lend*>(help->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly));
+        auto* lend = dynamic_cast<Modal_Lend*>(help->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly));
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == help || (modal && !modal->windowHandle()))
             modal = nullptr;
@@ -72,9 +72,9 @@ protected:
     }
 
 private:
-    explicit Modal_Lend(HelpWindow* help) : QObject(help), help_(help) { setObjectName(Name); }
+    explicit Modal_Lend(HelpWindow* help) : QObject(help), help_(help) { setObjectName(Name()); }
 
-    static inline const QString Name = QStringLiteral("modalLend");
+    static QString Name() { return QStringLiteral("modalLend"); }
 
     void lendTo(QWidget* modal)
     {

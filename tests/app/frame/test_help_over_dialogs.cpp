@@ -11,6 +11,8 @@
 #include "help/HelpWindow.h"
 #include "help/HtmlHelp.h"
 
+#include "../../support/help_clicks.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include <QWindow>
 
 using namespace frametest;
+using ob::testing::ClickContentsEntry;
 
 namespace {
 
@@ -40,19 +43,6 @@ protected:
         FrameTest::TearDown();
     }
 };
-
-// A click on the contents entry `row` of the help window, as the window
-// system gives it: a window that a modal dialog blocks never gets it.
-void ClickContentsEntry(ob::help::HelpWindow* w, int row)
-{
-    QTreeWidget* tree = w->contentsTree();
-    w->panes()->setCurrentIndex(0);
-    QTreeWidgetItem* item = tree->topLevelItem(row);
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                      tree->viewport()->mapTo(w, tree->visualItemRect(item).center()));
-    QApplication::processEvents();
-}
 
 // F1 in 使用者情報 opens user.html in front of the dialog; the help takes a
 // click while the dialog is open, and another after it has closed.

@@ -5,6 +5,8 @@
 #include "help/ReaderProcess.h"
 #include "help/Sitemap.h"
 
+#include "../../support/help_clicks.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <functional>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+using ob::testing::ClickContentsEntry;
 
 namespace {
 
@@ -235,19 +239,6 @@ TEST_F(HelpTest, TheSoundObjectsOfADamagedFileReadAsBuilt)
     EXPECT_TRUE(f->text(QStringLiteral("/index.html"))->contains(QStringLiteral("第159節")));
     EXPECT_EQ(f->contents().size(), 2u);
     EXPECT_EQ(f->title(), QStringLiteral("試験のヘルプ"));
-}
-
-// A click in the help window, at the middle of the contents entry `row`, as
-// the window system gives it: a window a modal dialog blocks never gets it.
-void ClickContentsEntry(ob::help::HelpWindow* w, int row)
-{
-    QTreeWidget* tree = w->contentsTree();
-    w->panes()->setCurrentIndex(0);
-    QTreeWidgetItem* item = tree->topLevelItem(row);
-    ASSERT_NE(item, nullptr);
-    const QPoint at = tree->viewport()->mapTo(w, tree->visualItemRect(item).center());
-    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
 }
 
 QString ShownPage(ob::help::HelpWindow* w)

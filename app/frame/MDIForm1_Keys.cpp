@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QAction>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
@@ -78,6 +81,33 @@ void MDIForm1::buildKeys()
     Bind(this, QKeySequence(Qt::Key_F6), "Next_Pane", [this] { Next_Pane(1); });
     Bind(this, QKeySequence(Qt::SHIFT | Qt::Key_F6), "Next_Pane", [this] { Next_Pane(-1); });
     Bind(this, QKeySequence(Qt::ALT | Qt::Key_K), "Focus_Amount", [this] { Focus_Amount(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && sub->widget() && sub->widget()->objectName() == QLatin1String("Main001"))
+            Close_Key_Lists(*sub);
+    });
+}
+
+// The child window's own close keys (Ctrl+W, Ctrl+F4) on the header would
+// close the estimate and leave the main window empty: there they do what
+// 一覧 does, closing the estimate into the list.
+void MDIForm1::Close_Key_Lists(QMdiSubWindow& header)
+{
+    if (header.property("closeKeyLists").toBool())
+        return;
+    header.setProperty("closeKeyLists", true);
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (QMenu* menu = header.systemMenu())
+        for (QAction* a : menu->actions())
+            if (!a->shortcuts().isEmpty() && keys.contains(a->shortcut()))
+                a->setShortcuts(QList<QKeySequence>());
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, &header);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this,
+                         ob::forms::guardedSlot(QStringLiteral("MDIForm1"), QStringLiteral("Command2_Click"),
+                                                [this] { Press_By_Key(Command2(3)); }));
+    }
 }
 
 // As a click on the button, after the cell or box being typed in has taken

@@ -1265,12 +1265,13 @@ void Main002::vsFlexGrid1_DblClick()
         return;
     ScopedFlag<int> busy(Syori_FLG, 1);
     if (vsFlexGrid1->Row() > 0 && vsFlexGrid1->Col() == 1) {
+        // The row number: down into the line. The level opened stands on a
+        // name ready for typing, not in its editor.
         Kaisou_Start_FLG = 0;
         Kaisou_Move = 1;
         Main002_Set_Data_RTN();
         ob::forms::DoEvents();
-    }
-    if (g_instance == this) {
+    } else if (g_instance == this) {
         const int c = vsFlexGrid1->Col();
         if (c != Key_Col && !computedColumn(c))
             vsFlexGrid1->EditCell();

@@ -33,11 +33,15 @@ bool within(const QWidget* outer, const QWidget* w) { return outer && w && (oute
 
 Focus_Return::Focus_Return(QWidget& main, QMdiArea& area) : QObject(&main), m_main(main), m_area(area)
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
-    connect(&m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub)
-            note(sub);
-    });
+    const QString form = QStringLiteral("MDIForm1");
+    connect(qApp, &QApplication::focusChanged, this,
+            ob::forms::guardedSlot(form, QStringLiteral("Focus_Changed"),
+                                   [this](QWidget* old, QWidget* now) { focusChanged(old, now); }));
+    connect(&m_area, &QMdiArea::subWindowActivated, this,
+            ob::forms::guardedSlot(form, QStringLiteral("MDIClient_SubWindowActivated"), [this](QMdiSubWindow* sub) {
+                if (sub)
+                    note(sub);
+            }));
     qApp->installEventFilter(this);
 }
 

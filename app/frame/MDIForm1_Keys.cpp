@@ -81,10 +81,12 @@ void MDIForm1::buildKeys()
     Bind(this, QKeySequence(Qt::Key_F6), "Next_Pane", [this] { Next_Pane(1); });
     Bind(this, QKeySequence(Qt::SHIFT | Qt::Key_F6), "Next_Pane", [this] { Next_Pane(-1); });
     Bind(this, QKeySequence(Qt::ALT | Qt::Key_K), "Focus_Amount", [this] { Focus_Amount(); });
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub && sub->widget() && sub->widget()->objectName() == QLatin1String("Main001"))
-            Close_Key_Lists(*sub);
-    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this,
+            ob::forms::guardedSlot(QStringLiteral("MDIForm1"), QStringLiteral("MDIClient_SubWindowActivated"),
+                                   [this](QMdiSubWindow* sub) {
+                                       if (sub && sub->widget() && sub->widget()->objectName() == QLatin1String("Main001"))
+                                           Close_Key_Lists(*sub);
+                                   }));
 }
 
 // The child window's own close keys (Ctrl+W, Ctrl+F4) on the header would

@@ -241,8 +241,8 @@ TEST_F(Main002Test, TreeJumpToATimberListAndUpAgain)
     EXPECT_EQ(g().Cols(), 30);
     EXPECT_EQ(g().TextMatrix(1, 2), "杉");
     EXPECT_EQ(g().CellCheckedAt(1, 4), ob::grid::Check::Checked);
-    EXPECT_EQ(g().Row(), 1);   // on the last log line
-    EXPECT_EQ(g().Col(), 4);
+    EXPECT_EQ(g().Row(), 1);   // on the first line's 材種, where typing goes
+    EXPECT_EQ(g().Col(), 2);
     EXPECT_EQ(Oya_KaisouPath, "0_3_8");
     w->Main002_Up_Kaisou();
     EXPECT_EQ(Sekisan_Mode, "sekisan");

@@ -795,9 +795,16 @@ TEST_F(CSVImport, AFigureBeyondEveryRangePaintsAsReadAndStaysByItsLine)
 // a key, named in its tooltip, that presses it from the grid.
 TEST_F(CSVImport, TabLeavesTheStagingGridForItsButtonsWhichHaveKeysOfTheirOwn)
 {
-    CSV_Sheet* w = stage(file("keys.csv", QStringLiteral("名称\r\na\r\nb\r\nc\r\n")), {{Meishou, QStringLiteral("名称")}},
-                         true);
-    ASSERT_NE(w, nullptr);
+    // コンバート開始, which has the focus as the dialog opens, is pressed by Enter.
+    CSV_Dialog* d = openDialog(file("keys.csv", QStringLiteral("名称\r\na\r\nb\r\nc\r\n")));
+    ASSERT_NE(d, nullptr);
+    d->Combo1(Meishou).setEditText(QStringLiteral("名称"));
+    d->Check1->setChecked(true);
+    d->Command1(0).setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&d->Command1(0), Qt::Key_Return);
+    QApplication::processEvents();
+    CSV_Sheet* w = CSV_Sheet::Find(QStringLiteral("Work2"));
+    ASSERT_NE(w, nullptr) << "Enter converts";
     ob::grid::FlexGrid& g = *w->vsFlexGrid1;
     main->mdiArea()->setActiveSubWindow(w->MdiWindow());
     g.setFocus();

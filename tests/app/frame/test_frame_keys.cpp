@@ -133,6 +133,18 @@ protected:
         rs.close();
         return no;
     }
+    // 印刷 of the File menu on the open estimate, with an amount set: the
+    // print selection, shown if it could open.
+    PFont1* Open_Print_Selection()
+    {
+        main->Text1(0).setText(QStringLiteral("1,000,000"));
+        main->Command1_Click();
+        prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
+        main->mnuFPrint_Click();
+        QApplication::processEvents();
+        PFont1* chooser = PFont1::Instance();
+        return chooser && chooser->isVisible() ? chooser : nullptr;
+    }
     void Show_List()
     {
         if (SeleM1* list = SeleM1::Instance(); list->IsLoaded())
@@ -288,14 +300,8 @@ TEST_F(Keys, EscapeInADialogsGridFirstLeavesTheCellsEditor)
 TEST_F(Keys, EscapeClosesThePrintSelectionAndItsPrintDialogs)
 {
     New_Estimate();
-    main->Text1(0).setText(QStringLiteral("1,000,000"));
-    main->Command1_Click();
-    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
-    main->mnuFPrint_Click();
-    QApplication::processEvents();
-    PFont1* chooser = PFont1::Instance();
+    PFont1* chooser = Open_Print_Selection();
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(chooser->isVisible());
     const struct {
         int button;
         const char* dialog;
@@ -919,8 +925,6 @@ TEST_F(Keys, TheFocusGoesBackWhereItWasWhenAWindowCloses)
     EXPECT_EQ(Focus(), &h.Command1(0));
 
     // Escape in 印刷書類選択: back to the header's box.
-    main->Text1(0).setText(QStringLiteral("1,000,000"));
-    main->Command1_Click();
     QLineEdit* box = nullptr;
     for (QLineEdit* b : h.findChildren<QLineEdit*>())
         if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly())
@@ -928,12 +932,8 @@ TEST_F(Keys, TheFocusGoesBackWhereItWasWhenAWindowCloses)
     ASSERT_NE(box, nullptr);
     main->mdiArea()->setActiveSubWindow(header);
     box->setFocus(Qt::TabFocusReason);
-    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
-    main->mnuFPrint_Click();
-    QApplication::processEvents();
-    PFont1* chooser = PFont1::Instance();
+    PFont1* chooser = Open_Print_Selection();
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(chooser->isVisible());
     Escape_In(chooser);
     QApplication::processEvents();
     ASSERT_FALSE(chooser->isVisible());

@@ -7,6 +7,7 @@
 
 #include "CTLForm1.h"
 #include "Declare1.h"
+#include "FocusReturn.h"
 #include "Frame.h"
 #include "PrinterChoice.h"
 #include "FrameBindings.h"
@@ -16,7 +17,6 @@
 #include "Modu1Color.h"
 #include "Modu1Tree.h"
 #include "Modu1.h"
-#include "FocusReturn.h"
 #include "ProgramLook.h"
 #include "RoutineNames.h"
 #include "Routines.h"

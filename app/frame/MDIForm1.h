@@ -212,7 +212,7 @@ private:
     void Next_Child(int step);
     void Next_Pane(int step);
     void Focus_Amount();
-    void Close_Key_Lists(QMdiSubWindow& header);
+    void Close_Keys_Open_List(QMdiSubWindow& header);
     // The master a master button stands for ("未設定" for an empty slot):
     // its tooltip also names the button's key.
     QString Master_Name(int index) const;

@@ -1,19 +1,20 @@
 // The keys of the main window: each screen button and master button has a
 // key of its own (named in its tooltip), Ctrl+Tab and Ctrl+F6 bring the
 // open child windows forward in turn, F6 moves the focus through the parts
-// of the main window, and Alt+K goes to the estimate amount.
+// of the main window, Alt+K goes to the estimate amount, and the header's
+// close keys go to the list.
 #include "MDIForm1.h"
 
 #include "forms/EventGuard.h"
 #include "forms/KeyedTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QMenu>
-#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -85,18 +86,18 @@ void MDIForm1::buildKeys()
             ob::forms::guardedSlot(QStringLiteral("MDIForm1"), QStringLiteral("MDIClient_SubWindowActivated"),
                                    [this](QMdiSubWindow* sub) {
                                        if (sub && sub->widget() && sub->widget()->objectName() == QLatin1String("Main001"))
-                                           Close_Key_Lists(*sub);
+                                           Close_Keys_Open_List(*sub);
                                    }));
 }
 
 // The child window's own close keys (Ctrl+W, Ctrl+F4) on the header would
 // close the estimate and leave the main window empty: there they do what
 // 一覧 does, closing the estimate into the list.
-void MDIForm1::Close_Key_Lists(QMdiSubWindow& header)
+void MDIForm1::Close_Keys_Open_List(QMdiSubWindow& header)
 {
-    if (header.property("closeKeyLists").toBool())
+    if (header.property("closeKeysOpenList").toBool())
         return;
-    header.setProperty("closeKeyLists", true);
+    header.setProperty("closeKeysOpenList", true);
     const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
     if (QMenu* menu = header.systemMenu())
         for (QAction* a : menu->actions())

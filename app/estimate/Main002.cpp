@@ -124,6 +124,9 @@ QString parentPath(int kaisou, const QString& path)
     return path;
 }
 
+// The ID of the line a level of that path lies below: its last segment.
+QString parentLineId(const QString& path) { return path.mid(path.lastIndexOf(u'_') + 1); }
+
 // The list text of a drop-down: "|" before every trimmed entry.
 QString comboList(const std::array<QString, List_Size>& list, int count)
 {
@@ -282,6 +285,8 @@ Main002::Main002(QWidget* parent)
         Goukei_Saikeisan();
     };
     m_contract = std::make_unique<GridWindow::Contract>(*vsFlexGrid1, p, h);
+    // Tab passes over the cells that take no typing on the line.
+    vsFlexGrid1->SetTabStops([this](int r, int c) { return cellEdit(c, rowKind(r)) == Cell_Edit::Editable; });
 
     // Every grid event runs inside the event guard; a failed edit check refuses the edit.
     using ob::forms::guardedSlot;
@@ -599,7 +604,7 @@ void Main002::restoreLevel(int kaisou, const QString& path, const QString& paren
     m_readOnly = rs.isOpen() && rs.recordCount() > Max_Lines;
 }
 
-void Main002::loadLevel(Prepare how)
+void Main002::loadLevel(Prepare how, const QString& lineId)
 {
     FlexGrid& g = *vsFlexGrid1;
     switch (how) {
@@ -625,13 +630,23 @@ void Main002::loadLevel(Prepare how)
     }
     Calc.Set_New_Parent(newParentAmounts());
     Calc.Follow_Level_Lines();
+    // The cursor stands where typing goes at once: on a name.
+    int row = 1;
+    if (!lineId.isEmpty())
+        for (int r = 1, last = m_contract->Search_Last_Row(); r < last; ++r)
+            if (Trim(g.TextMatrix(r, Key_Col)) == lineId) {
+                row = r;
+                break;
+            }
+    g.Select(row, S::Col_Meishou);
+    g.ShowCell(row, S::Col_Meishou);
 }
 
 std::optional<std::array<Money, 5>> Main002::newParentAmounts()
 {
     if (Kaisou <= 1 || !RS_qdMitumori2_1.isOpen())
         return std::nullopt;
-    const int id = int(ob::rt::Val(KaisouPath.mid(KaisouPath.lastIndexOf(u'_') + 1)));
+    const int id = int(ob::rt::Val(parentLineId(KaisouPath)));
     int found = 0;
     File1::Find_Mitumori2_ID(id, found);
     // A line that already stands for this level (子 1 or 2) is not counted
@@ -695,7 +710,7 @@ void Main002::Main002_Set_Data_RTN()
                 restoreLevel(oldKaisou, oldPath, oldParent);
                 return;
             }
-            loadLevel(Prepare::InPlace);
+            loadLevel(Prepare::InPlace, parentLineId(oldPath));
         }
     } else if (Kaisou_Start_FLG == 1 && Kaisou_Move == 0) {
         KaisouPath = QStringLiteral("0");
@@ -720,7 +735,7 @@ void Main002::Main002_Set_Data_RTN()
             restoreLevel(oldKaisou, oldPath, oldParent);
             return;
         }
-        loadLevel(Prepare::ToDetail);
+        loadLevel(Prepare::ToDetail, parentLineId(oldPath));
     }
     Modu1::Select_Tree_Node_RTN();
 }
@@ -774,7 +789,7 @@ void Main002::Main002_Tree_Click(const QString& Tree_Key)
     Oya_KaisouPath = parentPath(Kaisou, KaisouPath);
     bool timber = false;
     if (Kaisou > 1) {
-        const int id = int(ob::rt::Val(KaisouPath.mid(KaisouPath.lastIndexOf(u'_') + 1)));
+        const int id = int(ob::rt::Val(parentLineId(KaisouPath)));
         int found = 0;
         File1::Find_Mitumori2_ID(id, found);
         timber = found == 1 && RS_qdMitumori2_1[QStringLiteral("材積_FLG")].toLong() == 1;
@@ -1143,86 +1158,49 @@ int Main002::editSwitch(int col, int kind) const
     return kind == 2 || col != S::Col_Kikaku ? 1 : 0;
 }
 
+Main002::Cell_Edit Main002::cellEdit(int col, int kind) const
+{
+    if (computedColumn(col))
+        return Cell_Edit::Display_Only;
+    if (col == Key_Col)
+        return Cell_Edit::Refused;
+    // A line that stands for a lower level: a subtotal line its name and
+    // remarks only, a composite item its texts, unit, quantity and classes.
+    if (kind == 1)
+        return col == S::Col_Meishou || col == S::Col_Bikou ? Cell_Edit::Editable : Cell_Edit::Refused;
+    if (kind == 2) {
+        const bool open = col == S::Col_Meishou || col == S::Col_Kikaku || col == S::Col_Bikou || col == S::Col_Tanni
+                          || col == S::Col_Suuryou || (col >= S::Col_Bunrui_1 && col <= S::Col_Bunrui_3);
+        return open ? Cell_Edit::Editable : Cell_Edit::Refused;
+    }
+    return Cell_Edit::Editable;
+}
+
 void Main002::prepareColumn(int col, bool inEdit, int kind, bool& cancel)
 {
     FlexGrid& g = *vsFlexGrid1;
     // A text cell takes at most its field's length.
     g.SetEditMaxLength(Main002Columns::Text_Length(!sekisan(), col));
-    auto editable = [&](const QString& list = QString()) {
-        g.SetEditable(true);
-        g.SetComboList(list);
-    };
-    auto displayOnly = [&] {
+    const Cell_Edit edit = cellEdit(col, kind);
+    if (edit == Cell_Edit::Display_Only) {
         g.SetEditable(false);
         g.SetComboList(QString());
-    };
-    // The column's own input-method switch (names, 規格・仕様, remarks).
-    const int imeSwitch = columnTable().Ime_Switch(col);
-    if (sekisan()) {
-        if (computedColumn(col)) {
-            displayOnly();
-            return;
-        }
-        if (!inEdit) {   // current cell changed
-            editable();
-            // The input method the cell's editor will have: the first key
-            // typed goes where the rest go.
-            if (const int sw = editSwitch(col, kind))
-                ime(sw);
-            return;
-        }
-        if (col == Key_Col) {
-            cancel = true;
-            return;
-        }
-        const bool text = col == S::Col_Meishou || col == S::Col_Kikaku || col == S::Col_Bikou;
-        if (kind == 1) {
-            // A line that stands for a lower level: its name and remarks only.
-            if (col == S::Col_Meishou || col == S::Col_Bikou) {
-                editable();
-                ime(editSwitch(col, kind));
-            } else {
-                cancel = true;
-            }
-        } else if (kind == 2) {
-            if (text) {
-                editable();
-                ime(editSwitch(col, kind));
-            } else if (col == S::Col_Tanni) {
-                editable(comboList(Tanni_List, Tanni_Count));
-            } else if (col == S::Col_Suuryou || (col >= S::Col_Bunrui_1 && col <= S::Col_Bunrui_3)) {
-                editable();
-            } else {
-                cancel = true;
-            }
-        } else {
-            if (text) {
-                editable();
-                ime(editSwitch(col, kind));
-            } else if (col == S::Col_Tanni) {
-                editable(comboList(Tanni_List, Tanni_Count));
-            } else {
-                editable();
-            }
-        }
         return;
     }
-    if (computedColumn(col)) {
-        displayOnly();
-        return;
-    }
-    if (inEdit && col == Key_Col) {
+    if (inEdit && edit == Cell_Edit::Refused) {
         cancel = true;
         return;
     }
-    if (imeSwitch > 0) {
-        editable();
-        ime(imeSwitch);
-    } else if (col == Z::Col_Toukyu && inEdit) {
-        editable(comboList(Toukyu_List, Toukyu_Count));
-    } else {
-        editable();
-    }
+    // On arrival (current cell changed) too the input method is the one the
+    // cell's editor will have: the first key typed goes where the rest go.
+    g.SetEditable(true);
+    const int listCol = sekisan() ? int(S::Col_Tanni) : int(Z::Col_Toukyu);
+    if (inEdit && col == listCol)
+        g.SetComboList(sekisan() ? comboList(Tanni_List, Tanni_Count) : comboList(Toukyu_List, Toukyu_Count));
+    else
+        g.SetComboList(QString());
+    if (const int sw = editSwitch(col, kind))
+        ime(sw);
 }
 
 void Main002::vsFlexGrid1_RowColChange()
@@ -1287,12 +1265,13 @@ void Main002::vsFlexGrid1_DblClick()
         return;
     ScopedFlag<int> busy(Syori_FLG, 1);
     if (vsFlexGrid1->Row() > 0 && vsFlexGrid1->Col() == 1) {
+        // The row number: down into the line. The level opened stands on a
+        // name ready for typing, not in its editor.
         Kaisou_Start_FLG = 0;
         Kaisou_Move = 1;
         Main002_Set_Data_RTN();
         ob::forms::DoEvents();
-    }
-    if (g_instance == this) {
+    } else if (g_instance == this) {
         const int c = vsFlexGrid1->Col();
         if (c != Key_Col && !computedColumn(c))
             vsFlexGrid1->EditCell();

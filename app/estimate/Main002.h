@@ -152,7 +152,10 @@ private:
     // Opens the new level's recordset; false (after a message) when the
     // level holds more lines than the grid has rows.
     bool openLevel(bool timber);
-    void loadLevel(Prepare how);
+    // Loads the level into the grid prepared as `how` says, the cursor on
+    // the name of the line with the ID lineId (a level left upwards), else
+    // of the first row.
+    void loadLevel(Prepare how, const QString& lineId = QString());
     // The amounts of the line whose lower level is shown (Keisan::Line_Amounts)
     // while that level is new to it: its 子 0; none at level 1.
     static std::optional<std::array<ob::rt::Money, 5>> newParentAmounts();
@@ -174,6 +177,9 @@ private:
     bool saveShown();
     // The input-method switch a cell is edited by on a line of the kind (0 plain); 0 none.
     int editSwitch(int col, int rowKind) const;
+    // What an edit of a cell in the column does on a line of the kind.
+    enum class Cell_Edit { Editable, Display_Only, Refused };
+    Cell_Edit cellEdit(int col, int rowKind) const;
     void prepareColumn(int col, bool inEdit, int rowKind, bool& cancel);
     int rowKind(int r) const;
     void ime(int switchNo);

@@ -7,6 +7,7 @@
 
 #include "CTLForm1.h"
 #include "Declare1.h"
+#include "FocusReturn.h"
 #include "Frame.h"
 #include "PrinterChoice.h"
 #include "FrameBindings.h"
@@ -124,9 +125,11 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     g_instance = this;
     setObjectName(QStringLiteral("MDIForm1"));
     ProgramLook::Apply();
+    ob::forms::Install_Enter_Presses_Buttons();
     setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildToolbar();
     buildControls();
+    new Focus_Return(*this, *m_mdi);
     buildKeys();
     buildMenus();
     Modu1::Uncheck_IME_Menu = [this](int index) {
@@ -444,6 +447,13 @@ void MDIForm1::Command1_Click()
     for (int i = 0; i < 5; ++i)
         ob::forms::SetFittedText(&Text1(i), texts[size_t(i)], Total_Box_Point_Size);
     m_amountShown = texts[0];
+}
+
+void MDIForm1::Set_Total_Box(int box, const QString& text)
+{
+    Text1(box).setText(text);
+    if (box == 0)
+        m_amountShown = text;
 }
 
 // ---- Screen buttons ----------------------------------------------------------

@@ -24,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMdiSubWindow;
 class QPushButton;
 namespace ob::grid {
 class FlexGrid;
@@ -57,6 +58,9 @@ public:
 
     // ---- Screen buttons and navigation --------------------------------
     void Command1_Click();
+    // A figure of the totals panel written by a window; the estimate amount
+    // written so is the one a refused entry brings back.
+    void Set_Total_Box(int box, const QString& text);
     void Command2_Click(int Index);
     void Command3_Click(int Index);
     void Command4_Click(int Index);
@@ -208,6 +212,7 @@ private:
     void Next_Child(int step);
     void Next_Pane(int step);
     void Focus_Amount();
+    void Close_Keys_Open_List(QMdiSubWindow& header);
     // The master a master button stands for ("未設定" for an empty slot):
     // its tooltip also names the button's key.
     QString Master_Name(int index) const;
@@ -222,7 +227,7 @@ private:
     std::array<double, 6> m_pane{};
     int Resize_FLG = 0;
     bool m_ended = false;
-    QString m_amountShown;   // the estimate amount box as Command1_Click last wrote it
+    QString m_amountShown;   // the estimate amount box as Command1_Click or a window last wrote it
     static constexpr double Total_Box_Point_Size = 12;   // the totals boxes' font, before a figure needs less
     std::unique_ptr<Main_Window::Services> m_services;
     std::unique_ptr<Main_Window::Installed> m_servicesInstalled;

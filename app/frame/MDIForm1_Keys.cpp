@@ -1,16 +1,20 @@
 // The keys of the main window: each screen button and master button has a
 // key of its own (named in its tooltip), Ctrl+Tab and Ctrl+F6 bring the
 // open child windows forward in turn, F6 moves the focus through the parts
-// of the main window, and Alt+K goes to the estimate amount.
+// of the main window, Alt+K goes to the estimate amount, and the header's
+// close keys go to the list.
 #include "MDIForm1.h"
 
 #include "forms/EventGuard.h"
 #include "forms/KeyedTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -78,6 +82,35 @@ void MDIForm1::buildKeys()
     Bind(this, QKeySequence(Qt::Key_F6), "Next_Pane", [this] { Next_Pane(1); });
     Bind(this, QKeySequence(Qt::SHIFT | Qt::Key_F6), "Next_Pane", [this] { Next_Pane(-1); });
     Bind(this, QKeySequence(Qt::ALT | Qt::Key_K), "Focus_Amount", [this] { Focus_Amount(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this,
+            ob::forms::guardedSlot(QStringLiteral("MDIForm1"), QStringLiteral("MDIClient_SubWindowActivated"),
+                                   [this](QMdiSubWindow* sub) {
+                                       if (sub && sub->widget() && sub->widget()->objectName() == QLatin1String("Main001"))
+                                           Close_Keys_Open_List(*sub);
+                                   }));
+}
+
+// The child window's own close keys (Ctrl+W, Ctrl+F4) on the header would
+// close the estimate and leave the main window empty: there they do what
+// 一覧 does, closing the estimate into the list.
+void MDIForm1::Close_Keys_Open_List(QMdiSubWindow& header)
+{
+    if (header.property("closeKeysOpenList").toBool())
+        return;
+    header.setProperty("closeKeysOpenList", true);
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (QMenu* menu = header.systemMenu())
+        for (QAction* a : menu->actions())
+            if (!a->shortcuts().isEmpty() && keys.contains(a->shortcut()))
+                a->setShortcuts(QList<QKeySequence>());
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, &header);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this,
+                         ob::forms::guardedSlot(QStringLiteral("MDIForm1"), QStringLiteral("Command2_Click"),
+                                                [this] { Press_By_Key(Command2(3)); }));
+    }
 }
 
 // As a click on the button, after the cell or box being typed in has taken

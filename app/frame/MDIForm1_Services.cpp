@@ -20,7 +20,7 @@ public:
     explicit Frame_Services(MDIForm1& main) : m(main) {}
 
     QString Total_Box_Text(int box) override { return m.Text1(box).text(); }
-    void Set_Total_Box(int box, const QString& text) override { m.Text1(box).setText(text); }
+    void Set_Total_Box(int box, const QString& text) override { m.Set_Total_Box(box, text); }
     void Enable_Amount_Box(bool enabled) override { m.Text1(0).setEnabled(enabled); }
     void Recompute_Totals() override { m.Command1_Click(); }
     void Set_Panel_Text(int panel, const QString& text) override

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -35,12 +36,47 @@ Staging_Sheet::Staging_Sheet(const QString& name, const QStringList& buttons, in
     vsFlexGrid1 = new FlexGrid(this);
     vsFlexGrid1->setObjectName(QStringLiteral("vsFlexGrid1"));
     vsFlexGrid1->SetEditable(false);
+    // No cell takes typing: Tab leaves the grid for the buttons (and the
+    // rows selected stay selected).
+    vsFlexGrid1->setTabKeyNavigation(false);
     for (int i = 0; i < buttons.size(); ++i) {
         auto* b = Command1.Add(i, new QPushButton(buttons[i], this));
         connect(b, &QPushButton::clicked, this,
                 guardedSlot(Name(), QStringLiteral("Command1_Click"), [this, i] { Command1_Click(i); }));
+        Bind_Button_Key(*b);
     }
     Wire_Row_Events();
+}
+
+// Each button is pressed by a key of its own while the sheet is the active
+// window; the tooltip names it.
+void Staging_Sheet::Bind_Button_Key(QPushButton& button)
+{
+    static const struct {
+        const char16_t* caption;
+        QKeyCombination key;
+        const char* keyText;
+    } keys[] = {
+        {u"移　　動", Qt::ALT | Qt::Key_M, "Alt+M"},
+        {u"移　　動　（材　積）", Qt::ALT | Qt::Key_Z, "Alt+Z"},
+        {u"移動条件設定", Qt::ALT | Qt::Key_J, "Alt+J"},
+        {u"終　　了", Qt::ALT | Qt::Key_X, "Alt+X"},
+    };
+    const QString caption = button.text();
+    const auto* k = std::find_if(std::begin(keys), std::end(keys),
+                                 [&](const auto& k) { return caption == QString::fromUtf16(k.caption); });
+    if (k == std::end(keys))
+        return;
+    QString plain = caption;
+    plain.remove(u'　');
+    button.setToolTip(plain + QStringLiteral(" (") + QString::fromLatin1(k->keyText) + u')');
+    auto* shortcut = new QShortcut(QKeySequence(k->key), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, guardedSlot(Name(), QStringLiteral("Command1_Click"), [&button] {
+                if (button.isEnabled() && button.isVisible())
+                    button.click();
+            }));
 }
 
 void Staging_Sheet::Wire_Row_Events()

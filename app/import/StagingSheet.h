@@ -119,6 +119,7 @@ private:
     // least 300 twips), a selection from row 1 to the last row gives every
     // row the header row's height, every edit refused.
     void Wire_Row_Events();
+    void Bind_Button_Key(QPushButton& button);
 
     int hiddenAfterSort_;
     // "1", "2", …: one text for each row number, shared by the cells that show it.

@@ -32,6 +32,12 @@ QColor ForeColor(const QWidget* w);
 // dark on a light face and light on a dark one. Installed once.
 void Install_Focus_Mark();
 
+// Makes Enter press the push button that has the focus, as the space bar
+// does, in every window of the application, before any key of the window
+// takes it; a box, list or grid with the focus keeps Enter for itself.
+// Installed once.
+void Install_Enter_Presses_Buttons();
+
 // Contrast of two colours by their relative luminance, 1 to 21.
 double contrast(const QColor& a, const QColor& b);
 // The palette with each disabled text colour (window text, button text, box

@@ -966,7 +966,8 @@ void FlexGrid::finishEdit(QTableView* view, QWidget* editor, QAbstractItemDelega
     raisePendingAfterEdit();
     if (!self || !move || IsEditing())
         return;
-    // Tab and Shift+Tab move through all columns, the fixed ones included.
+    // Tab and Shift+Tab move through the columns, the fixed ones included,
+    // to the next of the window's stops.
     const QModelIndex next =
         moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
     if (!next.isValid())
@@ -1022,8 +1023,86 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
             e->accept();
             return;
         }
+        if (leaveHiddenColumn(*e)) {
+            e->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(e);
+}
+
+// The hidden columns hold what the windows keep for themselves: a key
+// pressed there (after a click on a row number, or with the cursor put
+// there by code) would be lost, and the arrows would not move.
+bool FlexGrid::leaveHiddenColumn(const QKeyEvent& e)
+{
+    if (m_row < 1 || ColumnVisible(m_col))
+        return false;
+    bool sideways = false, moves = true;
+    switch (e.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        sideways = true;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F2:
+        break;
+    default:
+        moves = false;
+        break;
+    }
+    const bool typed = !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                       && !e.text().isEmpty() && e.text().at(0).isPrint();
+    if (!moves && !typed)
+        return false;
+    const int c = shownColumnNear(m_col);
+    if (c == m_col)
+        return false;
+    setCursor4(m_row, c, m_row, c);
+    return sideways;
+}
+
+int FlexGrid::shownColumnNear(int c) const
+{
+    for (int d = c + 1; d < Cols(); ++d)
+        if (ColumnVisible(d))
+            return d;
+    for (int d = c - 1; d >= 1; --d)
+        if (ColumnVisible(d))
+            return d;
+    return c;
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (m_tabStop && (action == MoveNext || action == MovePrevious))
+        return nextTabStop(action == MoveNext ? 1 : -1);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+QModelIndex FlexGrid::nextTabStop(int step) const
+{
+    const int rows = Rows(), cols = Cols();
+    int r = m_row, c = m_col;
+    if (r < 1)
+        r = 1, c = step > 0 ? 0 : cols;
+    for (qint64 left = qint64(rows) * cols; left > 0; --left) {
+        c += step;
+        if (c >= cols)
+            c = 1, ++r;
+        else if (c < 1)
+            c = cols - 1, --r;
+        if (r < 1 || r >= rows)
+            return {};
+        if (ColumnVisible(c) && m_tabStop(r, c))
+            return modelIndex(r, c);
+    }
+    return {};
 }
 
 // ---- rows ----

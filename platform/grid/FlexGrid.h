@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <functional>
 
 namespace ob::grid {
 
@@ -133,6 +134,11 @@ public:
     // BeforeEdit handler like the drop-down list.
     int EditMaxLength() const { return m_editMaxLength; }
     void SetEditMaxLength(int n) { m_editMaxLength = std::max(n, 0); }
+    // The cells Tab and Shift+Tab stop at: the next or the previous shown
+    // cell, along the row and on into the rows after or before it, for
+    // which takesEdit answers true (a window's display-only and refused
+    // cells answer false). Without it every shown cell is a stop.
+    void SetTabStops(std::function<bool(int row, int col)> takesEdit) { m_tabStop = std::move(takesEdit); }
     // Starts editing the current cell as a user would (BeforeEdit may
     // refuse); a check-box cell is toggled by the user only.
     void EditCell();
@@ -205,6 +211,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent* e) override;
 
@@ -220,6 +227,12 @@ private:
     void finishEdit(QTableView* view, QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     void clearCellByUser();
     bool extendRowSelection(int key);
+    // A key that moves or types, pressed while the cursor stands on a
+    // hidden column: the cursor first goes to the nearest shown column of
+    // its row. True when that move was all the key asked for.
+    bool leaveHiddenColumn(const QKeyEvent& e);
+    int shownColumnNear(int c) const;
+    QModelIndex nextTabStop(int step) const;
     void openDropDownOnClick(QMouseEvent* e);
     // Opens the editor of the current cell idx when it offers a list, with
     // the list shown when listAlways or when the cell takes no typing.
@@ -275,6 +288,7 @@ private:
     int m_fixedCols = 1;
     FrozenColumns* m_frozen = nullptr;
     bool m_allRowsResizing = false;
+    std::function<bool(int, int)> m_tabStop;
 };
 
 } // namespace ob::grid

@@ -241,8 +241,8 @@ TEST_F(Main002Test, TreeJumpToATimberListAndUpAgain)
     EXPECT_EQ(g().Cols(), 30);
     EXPECT_EQ(g().TextMatrix(1, 2), "杉");
     EXPECT_EQ(g().CellCheckedAt(1, 4), ob::grid::Check::Checked);
-    EXPECT_EQ(g().Row(), 1);   // on the last log line
-    EXPECT_EQ(g().Col(), 4);
+    EXPECT_EQ(g().Row(), 1);   // on the first line's 材種, where typing goes
+    EXPECT_EQ(g().Col(), 2);
     EXPECT_EQ(Oya_KaisouPath, "0_3_8");
     w->Main002_Up_Kaisou();
     EXPECT_EQ(Sekisan_Mode, "sekisan");
@@ -810,6 +810,49 @@ TEST_F(Main002Test, LiveTheFirstWordOfALineIsKeptWhenAnotherCellIsClicked)
         std::printf("stored in 積算2: %d line(s) named [%s]\n", stored, c.word);
         EXPECT_EQ(stored, 1) << c.word;
     }
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): a word
+// typed at once into a level F12 opened, and into the level 上位 comes back
+// to (the name of the line left), is composed whole into its line's name.
+TEST_F(Main002Test, LiveAWordTypedAtOnceIntoALevelJustOpened)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    IME_OFF_FLG1 = 0;
+    g().setFocus();
+    g().Select(2, S::Col_Meishou);   // 木工事, line 4
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(w.get()));
+    const struct {
+        const char* key;
+        int level, row;
+        const char* keys;
+        const char* word;
+    } steps[] = {{"F12", 2, 1, "yuka", "ゆか"}, {"上位", 1, 2, "kabe", "かべ"}};
+    for (const auto& s : steps) {
+        if (s.level == 1)
+            w->Main002_Up_Kaisou();   // the main window's key, which this window alone has not
+        else
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(s.key)}));
+        QTest::qWait(800);
+        ASSERT_EQ(Kaisou, s.level) << s.key;
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(s.keys)}));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));   // the input method commits
+        QTest::qWait(500);
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));   // the cell takes it
+        QTest::qWait(800);
+        std::printf("%s, then %s typed at once: 名称 of row %d [%s]\n", s.key, s.keys, s.row,
+                    qPrintable(g().TextMatrix(s.row, S::Col_Meishou)));
+        EXPECT_EQ(g().TextMatrix(s.row, S::Col_Meishou), QString::fromUtf8(s.word)) << s.key;
+    }
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_4' AND 名称 = 'ゆか'"), 1);
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4 AND 名称 = 'かべ'"), 1);
 }
 
 } // namespace

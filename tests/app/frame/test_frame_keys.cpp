@@ -11,6 +11,7 @@
 
 #include "Main001.h"
 #include "Main002.h"
+#include "KKyaku1.h"
 #include "Main002Columns.h"
 #include "PFont1.h"
 #include "SeleM1.h"
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 using namespace frametest;
 using namespace Declare1;
@@ -130,12 +133,64 @@ protected:
         rs.close();
         return no;
     }
+    // 印刷 of the File menu on the open estimate, with an amount set: the
+    // print selection, shown if it could open.
+    PFont1* Open_Print_Selection()
+    {
+        main->Text1(0).setText(QStringLiteral("1,000,000"));
+        main->Command1_Click();
+        prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
+        main->mnuFPrint_Click();
+        QApplication::processEvents();
+        PFont1* chooser = PFont1::Instance();
+        return chooser && chooser->isVisible() ? chooser : nullptr;
+    }
     void Show_List()
     {
         if (SeleM1* list = SeleM1::Instance(); list->IsLoaded())
             list->Unload();
         SeleM1::Open_List_RTN();
         QApplication::processEvents();
+    }
+    // A line of the level shown, written as the screen writes an edit: each
+    // figure followed by the line's calculation.
+    static void Fill_Line(int r, const QString& name, const QString& spec = QString(), const QString& unit = QString(),
+                          const QString& quantity = QString(), const QString& cost = QString())
+    {
+        Main002& d = *Main002::Instance();
+        ob::grid::FlexGrid& g = *d.vsFlexGrid1;
+        namespace S = Main002Columns::Sekisan;
+        g.SetTextMatrix(r, S::Col_Meishou, name);
+        g.SetTextMatrix(r, S::Col_Kikaku, spec);
+        g.SetTextMatrix(r, S::Col_Tanni, unit);
+        for (const auto& [col, text] : {std::pair{int(S::Col_Suuryou), quantity}, std::pair{int(S::Col_Genka), cost}})
+            if (!text.isEmpty()) {
+                g.SetTextMatrix(r, col, text);
+                d.Sekisan_Keisan(r, col);
+            }
+    }
+    // The stored detail line of the open estimate with that name.
+    struct Stored_Line {
+        bool found = false;
+        int id = 0, ko = 0;
+        QString path, spec;
+        double cost = 0, amount = 0;
+    };
+    static Stored_Line Stored(const QString& name)
+    {
+        ob::dao::Recordset rs = DB_Sekisan.openRecordset(
+            QStringLiteral("SELECT * FROM 積算2 WHERE 見積NO = %1 AND 名称 = '%2'").arg(Mitumori_No).arg(name));
+        Stored_Line out;
+        if (!rs.eof())
+            out = {true,
+                   int(rs[QStringLiteral("ID")].toLong()),
+                   int(rs[QStringLiteral("子")].toLong()),
+                   rs[QStringLiteral("階層パス")].toText(),
+                   rs[QStringLiteral("規格・仕様")].toText(),
+                   rs[QStringLiteral("原価金額")].toDouble(),
+                   rs[QStringLiteral("金額")].toDouble()};
+        rs.close();
+        return out;
     }
 };
 
@@ -245,14 +300,8 @@ TEST_F(Keys, EscapeInADialogsGridFirstLeavesTheCellsEditor)
 TEST_F(Keys, EscapeClosesThePrintSelectionAndItsPrintDialogs)
 {
     New_Estimate();
-    main->Text1(0).setText(QStringLiteral("1,000,000"));
-    main->Command1_Click();
-    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
-    main->mnuFPrint_Click();
-    QApplication::processEvents();
-    PFont1* chooser = PFont1::Instance();
+    PFont1* chooser = Open_Print_Selection();
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(chooser->isVisible());
     const struct {
         int button;
         const char* dialog;
@@ -491,21 +540,17 @@ TEST_F(Keys, FromTheListToAPricedLineAtLevelThreeAndToPrintingByKeysAlone)
     ASSERT_EQ(Main002_FLG, 1);
     auto& g = *Main002::Instance()->vsFlexGrid1;
     ASSERT_EQ(Focus(), &g);
-    const struct {
-        const char* name;
-    } levels[] = {{"Kiso"}, {"Doko"}};
-    for (const auto& l : levels) {
-        Arrow_To_Row(g, 1);
-        Arrow_To_Column(g, S::Col_Meishou);
-        Type(QString::fromLatin1(l.name));
+    // Each level opened takes what is typed at once, into its first name.
+    const char* const levels[] = {"Kiso", "Doko"};
+    for (const char* name : levels) {
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), S::Col_Meishou);
+        Type(QString::fromLatin1(name));
         Press(Qt::Key_Return);
-        Arrow_To_Row(g, 1);
         Press(Qt::Key_F12);   // down into the line
     }
     ASSERT_EQ(Kaisou, 3);
     ASSERT_EQ(Focus(), &g);
-    Arrow_To_Row(g, 1);
-    Arrow_To_Column(g, S::Col_Meishou);
     Type(QStringLiteral("Kussaku"));
     Press(Qt::Key_Return);
     Arrow_To_Row(g, 1);
@@ -519,22 +564,57 @@ TEST_F(Keys, FromTheListToAPricedLineAtLevelThreeAndToPrintingByKeysAlone)
     EXPECT_FALSE(g.TextMatrix(1, S::Col_Genka_Kingaku).isEmpty()) << "the line is priced";
     const QString path3 = KaisouPath;
 
+    // 上位 comes back on the line it left (Doko); ↓ and a name add a line,
+    // F12 goes down into that one, whose level takes a name at once.
     Press(Qt::Key_F11);   // 上位
-    EXPECT_EQ(Kaisou, 2);
+    ASSERT_EQ(Kaisou, 2);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), S::Col_Meishou);
+    const QString path2 = KaisouPath;
+    Press(Qt::Key_Down);
+    Type(QStringLiteral("Kabe"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F12);
+    ASSERT_EQ(Kaisou, 3);
+    const QString kabePath = KaisouPath;
+    Type(QStringLiteral("Nuri"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F11);
+    ASSERT_EQ(Kaisou, 2);
+    EXPECT_EQ(g.Row(), 2) << "on Kabe, the line left";
     Press(Qt::Key_F11);
     EXPECT_EQ(Kaisou, 1);
     Press(Qt::Key_F7);   // 表紙
     ASSERT_EQ(Main002_FLG, 0);
     ASSERT_EQ(Main001_FLG, 1);
 
-    // The line at level 3 is stored with its amount.
-    ob::dao::Recordset rs = DB_Sekisan.openRecordset(
-        QStringLiteral("SELECT * FROM 積算2 WHERE 見積NO = %1 AND 階層 = 3").arg(no));
-    ASSERT_FALSE(rs.eof());
-    EXPECT_EQ(rs[QStringLiteral("名称")].toText(), QStringLiteral("Kussaku"));
-    EXPECT_EQ(rs[QStringLiteral("階層パス")].toText(), path3);
-    EXPECT_GT(rs[QStringLiteral("原価金額")].toDouble(), 0);
-    rs.close();
+    // Every line is stored where it was typed: the priced line under Doko,
+    // Nuri under Kabe, both at level 3.
+    struct Stored {
+        QString path;
+        int id = 0;
+        double cost = 0;
+    };
+    const auto stored = [no](const QString& name) {
+        ob::dao::Recordset rs = DB_Sekisan.openRecordset(
+            QStringLiteral("SELECT * FROM 積算2 WHERE 見積NO = %1 AND 名称 = '%2'").arg(no).arg(name));
+        Stored out;
+        if (!rs.eof())
+            out = {rs[QStringLiteral("階層パス")].toText(), int(rs[QStringLiteral("ID")].toLong()),
+                   rs[QStringLiteral("原価金額")].toDouble()};
+        rs.close();
+        return out;
+    };
+    EXPECT_EQ(stored(QStringLiteral("Kiso")).path, QStringLiteral("0"));
+    const Stored doko = stored(QStringLiteral("Doko")), kabe = stored(QStringLiteral("Kabe"));
+    EXPECT_EQ(doko.path, path2);
+    EXPECT_EQ(kabe.path, path2);
+    EXPECT_EQ(path3, path2 + QStringLiteral("_%1").arg(doko.id));
+    EXPECT_EQ(kabePath, path2 + QStringLiteral("_%1").arg(kabe.id));
+    const Stored kussaku = stored(QStringLiteral("Kussaku")), nuri = stored(QStringLiteral("Nuri"));
+    EXPECT_EQ(kussaku.path, path3);
+    EXPECT_GT(kussaku.cost, 0);
+    EXPECT_EQ(nuri.path, kabePath);
 
     Press(Qt::Key_K, Qt::AltModifier);   // 見積金額
     ASSERT_EQ(Focus(), &main->Text1(0));
@@ -610,6 +690,311 @@ TEST_F(Keys, ALevelOpenedByKeyShowsItsOwnRowNumbersAndItsTreeNode)
     Press(Qt::Key_F11);
     EXPECT_EQ(Kaisou, 3);
     EXPECT_EQ(tree.SelectedKey(), node3);
+}
+
+// Whichever way a level comes up (内訳 or F8, F12, F11 or 上位, a click in
+// the tree), the cursor stands on a name that takes the first key typed:
+// the first line's, or after a move up the line's that was left.
+TEST_F(Keys, EveryLevelShownTakesTheFirstKeyTypedInAName)
+{
+    New_Estimate();
+    ob::grid::FlexGrid* g = nullptr;
+    const auto press = [](Qt::Key key) { return [key] { Press(key); }; };
+    const auto click = [](QPushButton& b) {
+        return [&b] {
+            QTest::mouseClick(&b, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+    };
+    QString nodeOfA;
+    const struct {
+        const char* road;
+        std::function<void()> show;
+        int level, row;
+        const char* typed;
+    } steps[] = {
+        {"内訳", click(main->Command2(1)), 1, 1, "A"},
+        {"F12 on A", press(Qt::Key_F12), 2, 1, "A1"},
+        {"F11 back to A", press(Qt::Key_F11), 1, 1, "Aa"},
+        {"F12 on B, the line below", [] { Press(Qt::Key_Down); Press(Qt::Key_F12); }, 2, 1, "B1"},
+        {"上位 back to B", click(main->Command2(2)), 1, 2, "Bb"},
+        {"the tree's node of A", [&] {
+             main->TreeView1_NodeClick(nodeOfA);
+             QApplication::processEvents();
+         }, 2, 1, "A2"},
+        {"F7 and F8", [] { Press(Qt::Key_F7); Press(Qt::Key_F8); }, 1, 1, "Ab"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.road);
+        s.show();
+        ASSERT_EQ(Main002_FLG, 1);
+        g = Main002::Instance()->vsFlexGrid1;
+        ASSERT_EQ(Kaisou, s.level);
+        EXPECT_EQ(g->Row(), s.row);
+        EXPECT_EQ(g->Col(), S::Col_Meishou);
+        if (Focus() != g)   // a click or the tree has it
+            g->setFocus();
+        Type(QString::fromLatin1(s.typed));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(g->TextMatrix(s.row, S::Col_Meishou), QString::fromLatin1(s.typed));
+        if (Kaisou == 1 && nodeOfA.isEmpty() && !g->TextMatrix(1, S::Col_ID).isEmpty())
+            nodeOfA = QStringLiteral("s0_") + g->TextMatrix(1, S::Col_ID).trimmed();
+        if (s.typed == std::string_view("A")) {   // the second line, by ↓ and a name
+            Press(Qt::Key_Down);
+            Type(QStringLiteral("B"));
+            Press(Qt::Key_Return);
+            EXPECT_EQ(g->TextMatrix(2, S::Col_Meishou), QStringLiteral("B"));
+            Press(Qt::Key_Up);
+        }
+    }
+    Press(Qt::Key_F7);
+    ASSERT_EQ(Main002_FLG, 0);
+    const Stored_Line a = Stored(QStringLiteral("Ab")), b = Stored(QStringLiteral("Bb"));
+    EXPECT_EQ(a.path, QStringLiteral("0"));
+    EXPECT_EQ(b.path, QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("A2")).path, QStringLiteral("0_%1").arg(a.id));
+    EXPECT_EQ(Stored(QStringLiteral("B1")).path, QStringLiteral("0_%1").arg(b.id));
+    EXPECT_FALSE(Stored(QStringLiteral("A1")).found) << "renamed A2 in the level shown by the tree";
+}
+
+// The builder goes down into ユニットバス, back up, three lines down to 木工事
+// and down again: the level opens under 木工事, the line the arrows reached,
+// and the tree marks it; 仮設工事 keeps its specification and its price.
+TEST_F(Keys, F12AfterF11AndTheArrowsGoesDownIntoTheLineMovedTo)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    auto& g = *Main002::Instance()->vsFlexGrid1;
+    Fill_Line(1, QStringLiteral("仮設工事"), QStringLiteral("足場・養生"), QStringLiteral("式"), QStringLiteral("1"),
+              QStringLiteral("150000"));
+    Fill_Line(2, QStringLiteral("ユニットバス"));
+    Fill_Line(3, QStringLiteral("電気工事"));
+    Fill_Line(4, QStringLiteral("設備工事"));
+    Fill_Line(5, QStringLiteral("木工事"));
+    g.Select(2, S::Col_Meishou);
+    Press(Qt::Key_F12);
+    ASSERT_EQ(Kaisou, 2);
+    Press(Qt::Key_F11);
+    ASSERT_EQ(Kaisou, 1);
+    for (int i = 0; i < 3; ++i)
+        Press(Qt::Key_Down);
+    Press(Qt::Key_F12);
+    ASSERT_EQ(Kaisou, 2);
+    const Stored_Line mokkou = Stored(QStringLiteral("木工事"));
+    ASSERT_TRUE(mokkou.found);
+    EXPECT_EQ(KaisouPath, QStringLiteral("0_%1").arg(mokkou.id));
+    EXPECT_EQ(main->TreeView1->SelectedKey(), QStringLiteral("s0_%1").arg(mokkou.id));
+    // 養生シート 10 × 500, by Tab from its name.
+    Type(QStringLiteral("Yojo"));
+    for (int i = 0; i < 3; ++i)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(g.Col(), S::Col_Suuryou);
+    Type(QStringLiteral("10"));
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(g.Col(), S::Col_Genka);
+    Type(QStringLiteral("500"));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F11);
+    ASSERT_EQ(Kaisou, 1);
+
+    const Stored_Line kasetsu = Stored(QStringLiteral("仮設工事"));
+    EXPECT_EQ(kasetsu.ko, 0);
+    EXPECT_EQ(kasetsu.spec, QStringLiteral("足場・養生"));
+    EXPECT_EQ(kasetsu.cost, 150000);
+    const Stored_Line head = Stored(QStringLiteral("木工事")), yojo = Stored(QStringLiteral("Yojo"));
+    EXPECT_EQ(head.ko, 1);
+    EXPECT_EQ(head.cost, 5000);
+    EXPECT_EQ(yojo.path, QStringLiteral("0_%1").arg(mokkou.id));
+    EXPECT_EQ(yojo.cost, 5000);
+    EXPECT_TRUE(Stored(QStringLiteral("ユニットバス")).found);
+    EXPECT_EQ(Stored(QStringLiteral("ユニットバス")).ko, 0) << "its empty level added nothing";
+}
+
+// Tab and Shift+Tab move between the cells of the row that take typing: the
+// computed amounts, and on a line that stands for a lower level its figures,
+// are passed over.
+TEST_F(Keys, TabInTheDetailGridPassesOverTheCellsThatTakeNoTyping)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    auto& g = *Main002::Instance()->vsFlexGrid1;
+    // A line typed along by Tab: 利益率 follows 原価, past 原価金額.
+    Type(QStringLiteral("Hashira"));
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("4"));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("1000"));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(g.Col(), S::Col_Rieki_Ritu);
+    Type(QStringLiteral("20"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(g.TextMatrix(1, S::Col_Rieki_Ritu), QStringLiteral("20"));
+    EXPECT_EQ(g.TextMatrix(1, S::Col_Genka_Kingaku), QStringLiteral("4000"));
+
+    // Row 2 a subtotal line, row 3 a composite item.
+    g.SetTextMatrix(2, S::Col_Meishou, QStringLiteral("Sub"));
+    g.SetTextMatrix(2, S::Col_Ko, QStringLiteral("1"));
+    g.SetTextMatrix(3, S::Col_Meishou, QStringLiteral("Set"));
+    g.SetTextMatrix(3, S::Col_Ko, QStringLiteral("2"));
+    const struct {
+        int row, from;
+        bool back;
+        int toRow, to;
+    } cases[] = {
+        {1, S::Col_Genka, false, 1, S::Col_Rieki_Ritu},  {1, S::Col_Rieki_Ritu, true, 1, S::Col_Genka},
+        {1, S::Col_Rieki_Ritu, false, 1, S::Col_Tanka},  {2, S::Col_Meishou, false, 2, S::Col_Bikou},
+        {2, S::Col_Bikou, true, 2, S::Col_Meishou},      {2, S::Col_Bikou, false, 3, S::Col_Meishou},
+        {3, S::Col_Suuryou, false, 3, S::Col_Bikou},     {3, S::Col_Bikou, true, 3, S::Col_Suuryou},
+        {3, S::Col_Meishou, true, 2, S::Col_Bikou},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.from << (c.back ? " back" : ""));
+        g.Select(c.row, c.from);
+        Press(Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(g.Row(), c.toRow);
+        EXPECT_EQ(g.Col(), c.to);
+    }
+    for (int r : {2, 3})
+        for (int c : {int(S::Col_Meishou), int(S::Col_Ko)})
+            g.SetTextMatrix(r, c, QString());
+}
+
+// Enter presses the button that has the focus, as the space bar does:
+// 新　規 of the estimate list, 更　新 of the options dialog, 一覧 reached by F6.
+TEST_F(Keys, EnterPressesTheButtonThatHasTheFocus)
+{
+    Show_List();
+    ASSERT_EQ(SeleM1_FLG, 1);
+    SeleM1& list = *SeleM1::Instance();
+    list.Command1(0).setFocus(Qt::TabFocusReason);   // 新　規
+    bool optionsShown = false, closedByEnter = false;
+    While_Modal([] { Press(Qt::Key_Return); }, [&](QWidget* dialog) {
+        if (dialog->objectName() != QLatin1String("MOption1"))
+            return;
+        optionsShown = true;
+        auto* update = qobject_cast<QPushButton*>(dialog->focusWidget());
+        ASSERT_NE(update, nullptr) << "the focus on 更　新";
+        QTest::keyClick(update, Qt::Key_Return);
+        QApplication::processEvents();
+        closedByEnter = !dialog->isVisible();
+    });
+    EXPECT_TRUE(optionsShown);
+    EXPECT_TRUE(closedByEnter);
+    ASSERT_EQ(Main001_FLG, 1) << "a new estimate's header";
+    EXPECT_NE(SeleM1_FLG, 1);
+
+    for (int i = 0; i < 5 && Focus() != &main->Command2(3); ++i)
+        Press(Qt::Key_F6);
+    ASSERT_EQ(Focus(), &main->Command2(3));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Main001_FLG, 0);
+    EXPECT_EQ(SeleM1_FLG, 1) << "一覧 shows the list";
+}
+
+// When a window closes the focus goes back to the control that had it, or
+// into the window shown instead: typing never goes nowhere.
+TEST_F(Keys, TheFocusGoesBackWhereItWasWhenAWindowCloses)
+{
+    Stored_Estimate(QStringLiteral("First"));
+    Show_List();
+    auto& list = *SeleM1::Instance()->vsFlexGrid1;
+    list.setFocus();
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);   // 選　択
+    ASSERT_EQ(Main001_FLG, 1);
+    QMdiSubWindow* header = Sub("Main001");
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), header);
+    EXPECT_TRUE(header->isAncestorOf(Focus())) << "the header shown has the focus";
+
+    // 顧客マスタ opened by the first 選択 of the header, closed by its 選　択.
+    Main001& h = *Main001::Instance();
+    h.SSTab1->setCurrentIndex(0);   // the first customer's page
+    h.Command1(0).setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    KKyaku1* customers = KKyaku1::Instance();
+    ASSERT_NE(customers, nullptr);
+    ASSERT_TRUE(customers->isVisible());
+    customers->Command1(1).setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    ASSERT_FALSE(customers->isVisible());
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), header);
+    EXPECT_EQ(Focus(), &h.Command1(0));
+
+    // Escape in 印刷書類選択: back to the header's box.
+    QLineEdit* box = nullptr;
+    for (QLineEdit* b : h.findChildren<QLineEdit*>())
+        if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly())
+            box = b;
+    ASSERT_NE(box, nullptr);
+    main->mdiArea()->setActiveSubWindow(header);
+    box->setFocus(Qt::TabFocusReason);
+    PFont1* chooser = Open_Print_Selection();
+    ASSERT_NE(chooser, nullptr);
+    Escape_In(chooser);
+    QApplication::processEvents();
+    ASSERT_FALSE(chooser->isVisible());
+    EXPECT_EQ(Focus(), box);
+}
+
+// Ctrl+W, the child window's own close key, on the header does what 一覧
+// does: the estimate closes into the list, which has the focus.
+TEST_F(Keys, CtrlWOnTheHeaderClosesTheEstimateIntoTheList)
+{
+    Stored_Estimate(QStringLiteral("First"));
+    Show_List();
+    SeleM1::Instance()->vsFlexGrid1->setFocus();
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);   // 選　択
+    ASSERT_EQ(Main001_FLG, 1);
+    ASSERT_NE(SeleM1_FLG, 1);
+    QMdiSubWindow* header = Sub("Main001");
+    ASSERT_TRUE(header->isAncestorOf(Focus()));
+    Press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(Main001_FLG, 0);
+    EXPECT_EQ(SeleM1_FLG, 1);
+    QMdiSubWindow* list = Sub("SeleM1");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), list);
+    EXPECT_TRUE(list->isAncestorOf(Focus()));
+}
+
+// A text that is no amount: the box shows the amount it showed before,
+// also when that amount came with the estimate opened.
+TEST_F(Keys, TheEstimateAmountComesBackAfterATextThatIsNoAmount)
+{
+    const int no = Stored_Estimate(QStringLiteral("Priced"));
+    {
+        ob::dao::Recordset rs = DB_Sekisan.openRecordset(QStringLiteral("SELECT * FROM 積算1 WHERE 見積NO = %1").arg(no));
+        rs.edit();
+        rs[QStringLiteral("見積金額")].setMoney(ob::rt::Money::fromInt(1234000));
+        rs.update();
+        rs.close();
+    }
+    Show_List();
+    auto& list = *SeleM1::Instance()->vsFlexGrid1;
+    list.setFocus();
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Mitumori_No, no);
+    const QString shown = main->Text1(0).text();
+    ASSERT_FALSE(shown.isEmpty());
+    const struct {
+        const char* typed;
+        QString after;
+    } entries[] = {{"abc", shown}, {"20000", QStringLiteral("\u00A520,000")}, {"x1", QStringLiteral("\u00A520,000")}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.typed);
+        Press(Qt::Key_K, Qt::AltModifier);
+        Type(QString::fromLatin1(e.typed));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(main->Text1(0).text(), e.after);
+    }
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("「見積金額」には数値を入力して下さい。")))
+        << prompter.texts().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -789,3 +789,55 @@ TEST_F(CSVImport, AFigureBeyondEveryRangePaintsAsReadAndStaysByItsLine)
 }
 
 } // namespace
+
+// The staging grid by keys: Tab and Shift+Tab leave it for its buttons and
+// come back, the rows selected by Shift+↓ staying selected; each button has
+// a key, named in its tooltip, that presses it from the grid.
+TEST_F(CSVImport, TabLeavesTheStagingGridForItsButtonsWhichHaveKeysOfTheirOwn)
+{
+    // コンバート開始, which has the focus as the dialog opens, is pressed by Enter.
+    CSV_Dialog* d = openDialog(file("keys.csv", QStringLiteral("名称\r\na\r\nb\r\nc\r\n")));
+    ASSERT_NE(d, nullptr);
+    d->Combo1(Meishou).setEditText(QStringLiteral("名称"));
+    d->Check1->setChecked(true);
+    d->Command1(0).setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&d->Command1(0), Qt::Key_Return);
+    QApplication::processEvents();
+    CSV_Sheet* w = CSV_Sheet::Find(QStringLiteral("Work2"));
+    ASSERT_NE(w, nullptr) << "Enter converts";
+    ob::grid::FlexGrid& g = *w->vsFlexGrid1;
+    main->mdiArea()->setActiveSubWindow(w->MdiWindow());
+    g.setFocus();
+    g.Select(2, 2);
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, key, mods);
+        QApplication::processEvents();
+    };
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(w->Selected_Rows(), std::make_pair(2, 3));
+    const struct {
+        Qt::KeyboardModifiers mods;
+        QWidget* to;
+    } steps[] = {
+        {Qt::NoModifier, &w->Command1(0)},   {Qt::NoModifier, &w->Command1(1)}, {Qt::ShiftModifier, &w->Command1(0)},
+        {Qt::ShiftModifier, &g},              {Qt::ShiftModifier, &w->Command1(1)}, {Qt::NoModifier, &g},
+    };
+    for (const auto& s : steps) {
+        press(Qt::Key_Tab, s.mods);
+        EXPECT_EQ(QApplication::focusWidget(), s.to);
+        EXPECT_EQ(w->Selected_Rows(), std::make_pair(2, 3));
+    }
+    EXPECT_EQ(w->Command1(0).toolTip(), QStringLiteral("移動 (Alt+M)"));
+    EXPECT_EQ(w->Command1(1).toolTip(), QStringLiteral("終了 (Alt+X)"));
+    ASSERT_EQ(QApplication::focusWidget(), &g);
+    press(Qt::Key_M, Qt::AltModifier);   // 移　　動
+    EXPECT_EQ(grid().TextMatrix(1, S::Col_Meishou), QStringLiteral("b"));
+    EXPECT_EQ(grid().TextMatrix(2, S::Col_Meishou), QStringLiteral("c"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("a"));
+    prompter.answers = {Answer::Cancel};   // the rest is not saved
+    press(Qt::Key_X, Qt::AltModifier);      // 終　　了
+    EXPECT_EQ(Work2_FLG, 0);
+    EXPECT_EQ(QApplication::focusWidget(), &grid()) << "back in the detail grid";
+}

@@ -679,6 +679,102 @@ TEST_F(Fixture, ShiftClickAndShiftDownExtendARowSelection)
     EXPECT_EQ(g.RowSel(), 6);
 }
 
+// The cursor on the hidden key column (a row number clicked, or put there by
+// code): a key that moves or types first goes to the nearest shown cell of
+// the row, so that the arrows move and the first key typed starts an edit.
+TEST_F(Fixture, KeysOnAHiddenColumnStartFromTheNearestShownCell)
+{
+    auto* vh = g.verticalHeader();
+    const auto clickRow7 = [&] {
+        g.SetTopRow(1);
+        const QPoint at(vh->width() / 2, vh->sectionViewportPosition(6) + vh->sectionSize(6) / 2);
+        QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, at);
+    };
+    const struct {
+        const char* name;
+        bool fromRowNumber;
+        Qt::Key key;
+        int row, col;
+    } cases[] = {
+        {"down from a row number", true, Qt::Key_Down, 8, 2},
+        {"up from a row number", true, Qt::Key_Up, 6, 2},
+        {"right from a row number", true, Qt::Key_Right, 7, 2},
+        {"left from a row number", true, Qt::Key_Left, 7, 2},
+        {"down from code", false, Qt::Key_Down, 8, 2},
+        {"page down from code", false, Qt::Key_PageDown, -1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.Select(1, 2);
+        if (c.fromRowNumber)
+            clickRow7();
+        else
+            g.Select(7, 1);
+        ASSERT_EQ(g.Col(), 1);
+        g.setFocus();
+        QTest::keyClick(&g, c.key);
+        if (c.row > 0)
+            EXPECT_EQ(g.Row(), c.row);
+        else
+            EXPECT_GT(g.Row(), 8);
+        EXPECT_EQ(g.Col(), c.col);
+        EXPECT_TRUE(g.ColumnVisible(g.currentIndex().column() + 1));
+    }
+    // Typed at once, the key goes into the first shown cell.
+    clickRow7();
+    log.clear();
+    QTest::keyClicks(&g, "x");
+    ASSERT_NE(g.Editor(), nullptr);
+    QTest::keyClicks(g.Editor(), "yz");
+    QTest::keyClick(g.Editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(7, 2), "xyz");
+    EXPECT_EQ(edits(), (QStringList{"BeforeEdit 7,2", "AfterEdit 7,2 xyz"}));
+    // Shift+Down still takes the next row into the whole-row selection.
+    clickRow7();
+    QTest::keyClick(&g, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.RowSel(), 8);
+}
+
+// Tab and Shift+Tab stop only where the window says a cell takes an edit,
+// on into the next row and back, from the cell and from its open editor.
+TEST_F(Fixture, TabStopsOnlyAtTheCellsTheWindowNames)
+{
+    // Columns 3 and 5 take no edit; column 1 is hidden; 7 is the last.
+    g.SetTabStops([](int, int c) { return c != 3 && c != 5; });
+    g.Select(2, 2);
+    g.setFocus();
+    const struct {
+        Qt::KeyboardModifiers mods;
+        int row, col;
+    } steps[] = {
+        {Qt::NoModifier, 2, 4}, {Qt::NoModifier, 2, 6}, {Qt::NoModifier, 2, 7}, {Qt::NoModifier, 3, 2},
+        {Qt::ShiftModifier, 2, 7}, {Qt::ShiftModifier, 2, 6}, {Qt::ShiftModifier, 2, 4},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(&g, Qt::Key_Tab, s.mods);
+        EXPECT_EQ(g.Row(), s.row);
+        EXPECT_EQ(g.Col(), s.col);
+    }
+    // From an editor: what was typed goes in, the next stop's editor opens.
+    g.Select(4, 2);
+    QTest::keyClicks(&g, "a");
+    ASSERT_NE(g.Editor(), nullptr);
+    QTest::keyClick(g.Editor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(4, 2), "a");
+    EXPECT_EQ(g.Col(), 4);
+    EXPECT_TRUE(g.IsEditing());
+    QTest::keyClicks(g.Editor(), "b");
+    QTest::keyClick(g.Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g.TextMatrix(4, 4), "b");
+    EXPECT_EQ(g.Col(), 2);
+    if (g.IsEditing())
+        QTest::keyClick(g.Editor(), Qt::Key_Escape);
+}
+
 // A list that takes typing: a typed key replaces the text, a click on the
 // current cell opens its editor with the list shut, so that a key typed next
 // goes into the cell; the list opens on Alt+Down. A list that takes no

@@ -15,6 +15,15 @@ using ob::rt::Money;
 
 namespace {
 
+// The worksheet's layouts as a unit reads them while the program starts,
+// before every unit of the ordinary order (their own ones too) has started:
+// constants are there already, a copy made at start-up would not be.
+struct Read_At_Start_Up {
+    Main002Keisan::Layout sekisan, zaiseki;
+    Read_At_Start_Up() : sekisan(Main003Keisan::Sekisan), zaiseki(Main003Keisan::Zaiseki) {}
+};
+__attribute__((init_priority(101))) const Read_At_Start_Up Early;
+
 struct Sheet : ::testing::Test {
     DataCells cells{8001, 30};
     Main003Keisan k{cells};
@@ -140,6 +149,41 @@ TEST_F(Sheet, ATimberLineFromItsDimensions)
     EXPECT_EQ(t(1, 17), "1575");
     EXPECT_EQ(t(1, 21), "7875");
     EXPECT_EQ(t(1, 5), "30");   // the cells keep their millimetres
+}
+
+TEST_F(Sheet, LayoutsReadWhileTheProgramStartsCalculateTheLines)
+{
+    Main002Keisan early(cells, Early.sekisan, Early.zaiseki, false);
+    cells.SetTextMatrix(1, 2, "床材");
+    cells.SetTextMatrix(1, 6, "1000");
+    cells.SetTextMatrix(1, 8, "20");
+    cells.SetTextMatrix(1, 5, "3");
+    early.Sekisan_Keisan(1, 5);
+    EXPECT_EQ(t(1, 7), "3000");
+    EXPECT_EQ(t(1, 9), "1250");
+    EXPECT_EQ(t(1, 11), "3750");
+    // The worksheet's own message.
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    cells.SetTextMatrix(2, 2, "x");
+    cells.SetTextMatrix(2, 6, "500");
+    cells.SetTextMatrix(2, 8, "150");
+    early.Sekisan_Keisan(2, 8);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "利益率は -100% から 100% 未満で入力して下さい。");
+    EXPECT_EQ(t(2, 9), "500");
+
+    timberLayout();
+    early.setCells(cells);
+    cells.SetTextMatrix(1, 2, "杉");
+    cells.SetTextMatrix(1, 5, "30");
+    cells.SetTextMatrix(1, 6, "105");
+    cells.SetTextMatrix(1, 7, "4");
+    cells.SetTextMatrix(1, 9, "10");
+    cells.SetTextMatrix(1, 11, "50000");
+    cells.SetTextMatrix(1, 13, "20");
+    early.Zaiseki_Keisan(1, 7);
+    EXPECT_EQ(t(1, 10), ".126");
+    EXPECT_EQ(t(1, 16), "7875");
 }
 
 TEST_F(Sheet, SubtotalsAreExact)

@@ -63,14 +63,32 @@ struct Sheet : ::testing::Test {
         k.Zaiseki_Keisan_RTN(r, c);
     }
     QString t(int r, int c) const { return cells.TextMatrix(r, c); }
+    // A floor line: cost 1000, rate 20 %, the quantity 3 typed last (column 5).
+    void floorLine(int r)
+    {
+        cells.SetTextMatrix(r, 2, "床材");
+        cells.SetTextMatrix(r, 6, "1000");
+        cells.SetTextMatrix(r, 8, "20");
+        cells.SetTextMatrix(r, 5, "3");
+    }
+    // Ten cedar boards 30 × 105 mm at 50,000 a cubic metre, rate 20 %, the
+    // length 4 m typed last (column 7; timber layout).
+    void cedarLine(int r)
+    {
+        cells.SetTextMatrix(r, 2, "杉");
+        cells.SetTextMatrix(r, 5, "30");
+        cells.SetTextMatrix(r, 6, "105");
+        cells.SetTextMatrix(r, 9, "10");
+        cells.SetTextMatrix(r, 11, "50000");
+        cells.SetTextMatrix(r, 13, "20");
+        cells.SetTextMatrix(r, 7, "4");
+    }
 };
 
 TEST_F(Sheet, ADetailLineIsCalculatedAndTheEstimateTotalsStayUnchanged)
 {
-    cells.SetTextMatrix(1, 2, "床材");
-    cells.SetTextMatrix(1, 6, "1000");
-    cells.SetTextMatrix(1, 8, "20");
-    typeDetail(1, 5, "3");
+    floorLine(1);
+    k.Sekisan_Keisan_RTN(1, 5);
     EXPECT_EQ(t(1, 7), "3000");
     EXPECT_EQ(t(1, 9), "1250");
     EXPECT_EQ(t(1, 10), "1250");
@@ -133,13 +151,8 @@ TEST_F(Sheet, RateMessagesOfTheWorksheet)
 TEST_F(Sheet, ATimberLineFromItsDimensions)
 {
     timberLayout();
-    cells.SetTextMatrix(1, 2, "杉");
-    cells.SetTextMatrix(1, 5, "30");
-    cells.SetTextMatrix(1, 6, "105");
-    cells.SetTextMatrix(1, 9, "10");
-    cells.SetTextMatrix(1, 11, "50000");
-    cells.SetTextMatrix(1, 13, "20");
-    typeTimber(1, 7, "4");
+    cedarLine(1);
+    k.Zaiseki_Keisan_RTN(1, 7);
     EXPECT_EQ(t(1, 8), ".0126");
     EXPECT_EQ(t(1, 10), ".126");
     EXPECT_EQ(t(1, 12), "6300");
@@ -154,10 +167,7 @@ TEST_F(Sheet, ATimberLineFromItsDimensions)
 TEST_F(Sheet, LayoutsReadWhileTheProgramStartsCalculateTheLines)
 {
     Main002Keisan early(cells, Early.sekisan, Early.zaiseki, false);
-    cells.SetTextMatrix(1, 2, "床材");
-    cells.SetTextMatrix(1, 6, "1000");
-    cells.SetTextMatrix(1, 8, "20");
-    cells.SetTextMatrix(1, 5, "3");
+    floorLine(1);
     early.Sekisan_Keisan(1, 5);
     EXPECT_EQ(t(1, 7), "3000");
     EXPECT_EQ(t(1, 9), "1250");
@@ -174,13 +184,7 @@ TEST_F(Sheet, LayoutsReadWhileTheProgramStartsCalculateTheLines)
 
     timberLayout();
     early.setCells(cells);
-    cells.SetTextMatrix(1, 2, "杉");
-    cells.SetTextMatrix(1, 5, "30");
-    cells.SetTextMatrix(1, 6, "105");
-    cells.SetTextMatrix(1, 7, "4");
-    cells.SetTextMatrix(1, 9, "10");
-    cells.SetTextMatrix(1, 11, "50000");
-    cells.SetTextMatrix(1, 13, "20");
+    cedarLine(1);
     early.Zaiseki_Keisan(1, 7);
     EXPECT_EQ(t(1, 10), ".126");
     EXPECT_EQ(t(1, 16), "7875");

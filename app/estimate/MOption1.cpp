@@ -46,7 +46,7 @@ MOption1::MOption1(QWidget* parent) : Form(QStringLiteral("MOption1"), parent)
     SetBorderStyle(BorderStyle::FixedDialog);
     setFixedSize(twipsToPixels(10155), twipsToPixels(5205));
 
-    auto box = [this](ControlArray<QCheckBox>& a, int i, QWidget* parent, const QString& caption, double l, double t) {
+    auto box = [](ControlArray<QCheckBox>& a, int i, QWidget* parent, const QString& caption, double l, double t) {
         auto* c = a.Add(i, new QCheckBox(caption, parent));
         placeTwips(c, l, t, caption.size() * 200 + 400, 255);
         return c;

@@ -488,7 +488,7 @@ void Main002::layoutCommon(bool timber)
     for (int c = 1; c <= lastCentred; ++c)
         g.SetFixedAlignment(c, ob::grid::AlignCenterCenter);
     ob::forms::DoEvents();
-    g.SetColAlignment(timber ? Z::Col_Toukyu : S::Col_Tanni, ob::grid::AlignCenterCenter);
+    g.SetColAlignment(timber ? int(Z::Col_Toukyu) : int(S::Col_Tanni), ob::grid::AlignCenterCenter);
     g.SetColDataType(0, DataType::Text);
     g.SetColFormat(0, QString());
     for (const GridWindow::Column& c : table.Columns()) {

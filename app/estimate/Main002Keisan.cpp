@@ -48,19 +48,6 @@ double plain(double v) { return v == 0 ? 0.0 : v; }   // no "-0"
 namespace S = Main002Columns::Sekisan;
 namespace Z = Main002Columns::Zaiseki;
 
-const Main002Keisan::Layout Main002Keisan::Sekisan{
-    -1, S::Col_Suuryou, S::Col_Genka, S::Col_Genka_Kingaku, S::Col_Rieki_Ritu, S::Col_Tanka, S::Col_Uri_Tanka,
-    S::Col_Kingaku, S::Col_Rieki, S::Col_Shiire_Genka, S::Col_Shiire_Kingaku, S::Col_Saishuu_Ritu,
-    S::Col_Saishuu_Rieki, S::Col_Ko,
-    QStringLiteral("値引き率は -100% から 100% で入力して下さい。"),
-    QStringLiteral("値引き率 -100% は 定価が 0 の時のみ")};
-const Main002Keisan::Layout Main002Keisan::Zaiseki{
-    Z::Col_Zaiseki, Z::Col_Zaiseki_Goukei, Z::Col_Genka, Z::Col_Genka_Kingaku, Z::Col_Rieki_Ritu, Z::Col_Tanka,
-    Z::Col_Uri_Tanka, Z::Col_Kingaku, Z::Col_Rieki, Z::Col_Shiire_Genka, Z::Col_Shiire_Kingaku, Z::Col_Saishuu_Ritu,
-    Z::Col_Saishuu_Rieki, -1,
-    QStringLiteral("値引率は -100% から 100% で入力して下さい。"),
-    QStringLiteral("値引率 -100% は 定価が 0 の時のみ")};
-
 std::vector<int> Main002Keisan::Empty_Columns(bool timber)
 {
     static const std::vector<int> sekisan = Main002Columns::Sekisan_Table().Empty_Row_Columns();
@@ -364,7 +351,7 @@ void Main002Keisan::stepRateOrCost(const Layout& L, int r)
     if (money(r, L.cost).isZero() && num(r, L.rate) != 0) {
         const double rate = num(r, L.rate);
         if (rate > 100 || rate < -100) {
-            warn(list ? DiscountRange : L.typedPriceRangeMsg);
+            warn(list ? DiscountRange : L.typedPriceRangeMsg.toString());
             setNum(r, L.rate, 0);
         }
         Money c;
@@ -382,13 +369,13 @@ void Main002Keisan::stepUnitPrice(const Layout& L, int r)
     const bool list = listPriceBase();
     double rate = num(r, L.rate);
     if (rate > 100 || rate < -100) {
-        warn(list ? L.unitRangeMsgList : L.unitRangeMsg);
+        warn((list ? L.unitRangeMsgList : L.unitRangeMsg).toString());
         setNum(r, L.rate, 0);
         rate = 0;
     }
     const Money cost = money(r, L.cost);
     if (!cost.isZero() && rate == (list ? -100 : 100)) {
-        warn(list ? L.unitHundredMsgList : RateHundred);
+        warn(list ? L.unitHundredMsgList.toString() : RateHundred);
         setNum(r, L.rate, 0);
         rate = 0;
     }

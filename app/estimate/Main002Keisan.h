@@ -10,10 +10,12 @@
 #pragma once
 
 #include "GridCells.h"
+#include "Main002Columns.h"
 #include "NumberInput.h"
 #include "runtime/money.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <functional>
@@ -24,17 +26,19 @@ class Main002Keisan {
 public:
     using Money = ob::rt::Money;
 
-    // Column numbers of the two layouts.
+    // Column numbers and messages of the two layouts. Constants, so that
+    // the layouts other windows derive from them are constants too, whatever
+    // order the units start in.
     struct Layout {
         int volume, quantity;    // quantity: 数量 (standard) or 材積合計 (timber)
         int cost, costAmount, rate, unitPrice, sellPrice, amount, profit;
         int purchase, purchaseAmount, finalRate, finalProfit;
         int ko;                  // 子 (standard only; -1 where the layout has none)
-        QString unitRangeMsgList, unitHundredMsgList;   // list-price messages of the unit-price step
+        QStringView unitRangeMsgList, unitHundredMsgList;   // list-price messages of the unit-price step
         // Cost-base range messages: of the unit-price step (a rate typed or
         // taken) and of a typed unit price.
-        QString unitRangeMsg = QStringLiteral("利益率は -100% から 100% で入力して下さい。");
-        QString typedPriceRangeMsg = QStringLiteral("利益率は -100% から 100% で入力して下さい。");
+        QStringView unitRangeMsg = u"利益率は -100% から 100% で入力して下さい。";
+        QStringView typedPriceRangeMsg = u"利益率は -100% から 100% で入力して下さい。";
     };
     static const Layout Sekisan;
     static const Layout Zaiseki;
@@ -172,3 +176,25 @@ private:
     bool m_moveEstimateTotals = true;
     bool m_recounting = false;
 };
+
+// The detail-entry screen's layouts.
+inline constexpr Main002Keisan::Layout Main002Keisan::Sekisan{
+    -1, Main002Columns::Sekisan::Col_Suuryou, Main002Columns::Sekisan::Col_Genka,
+    Main002Columns::Sekisan::Col_Genka_Kingaku, Main002Columns::Sekisan::Col_Rieki_Ritu,
+    Main002Columns::Sekisan::Col_Tanka, Main002Columns::Sekisan::Col_Uri_Tanka,
+    Main002Columns::Sekisan::Col_Kingaku, Main002Columns::Sekisan::Col_Rieki,
+    Main002Columns::Sekisan::Col_Shiire_Genka, Main002Columns::Sekisan::Col_Shiire_Kingaku,
+    Main002Columns::Sekisan::Col_Saishuu_Ritu, Main002Columns::Sekisan::Col_Saishuu_Rieki,
+    Main002Columns::Sekisan::Col_Ko,
+    u"値引き率は -100% から 100% で入力して下さい。",
+    u"値引き率 -100% は 定価が 0 の時のみ"};
+inline constexpr Main002Keisan::Layout Main002Keisan::Zaiseki{
+    Main002Columns::Zaiseki::Col_Zaiseki, Main002Columns::Zaiseki::Col_Zaiseki_Goukei,
+    Main002Columns::Zaiseki::Col_Genka, Main002Columns::Zaiseki::Col_Genka_Kingaku,
+    Main002Columns::Zaiseki::Col_Rieki_Ritu, Main002Columns::Zaiseki::Col_Tanka,
+    Main002Columns::Zaiseki::Col_Uri_Tanka, Main002Columns::Zaiseki::Col_Kingaku,
+    Main002Columns::Zaiseki::Col_Rieki, Main002Columns::Zaiseki::Col_Shiire_Genka,
+    Main002Columns::Zaiseki::Col_Shiire_Kingaku, Main002Columns::Zaiseki::Col_Saishuu_Ritu,
+    Main002Columns::Zaiseki::Col_Saishuu_Rieki, -1,
+    u"値引率は -100% から 100% で入力して下さい。",
+    u"値引率 -100% は 定価が 0 の時のみ"};

@@ -29,11 +29,13 @@ enum class Exponent { Refused, Read };
 
 enum class Status { Number, Empty, Not_A_Number, Too_Large };
 
+// A refusal is written with its status alone ({Status::Too_Large}): every
+// other member has its empty value.
 struct Reading {
     Status status = Status::Empty;
-    QString text;            // the plain number text ("-1234.5", "1e3"); empty for the empty text
+    QString text{};          // the plain number text ("-1234.5", "1e3"); empty for the empty text
     double value = 0;        // the value; 0 when empty or refused
-    ob::rt::Money money;     // the value as money (Range::Money only)
+    ob::rt::Money money{};   // the value as money (Range::Money only)
     bool ok() const { return status == Status::Number || status == Status::Empty; }
 };
 

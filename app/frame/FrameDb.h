@@ -93,7 +93,7 @@ struct Replacement {
     enum class Outcome { Done, In_Use, Read_Only, Refused, Failed };
     Outcome outcome = Outcome::Failed;
     int err = 0;    // Failed: the error number of the copy
-    QString kept;   // Done: the kept copy (empty when there was no live file)
+    QString kept{}; // Done: the kept copy (empty when there was no live file)
 };
 Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
                               const std::function<bool(const QString& copy)>& accept = {});

@@ -85,7 +85,7 @@ void Staging_Sheet::Wire_Row_Events()
     connect(g, &FlexGrid::BeforeEdit, this,
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_BeforeEdit"), [](int, int, bool& Cancel) { Cancel = true; }));
     connect(g, &FlexGrid::MouseDown, this,
-            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [](int Button, int, double, double) {
                 if (Button == 2)
                     Main_Window::Current().Popup_Staging_Menu(QCursor::pos());
             }));

@@ -135,7 +135,7 @@ EditMast1::EditMast1(QWidget* parent)
                     vsFlexGrid1->EditCell();
             }));
     connect(vsFlexGrid1, &FlexGrid::MouseDown, this,
-            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [](int Button, int, double, double) {
                 if (Button == 2)
                     Main_Window::Current().Popup_Grid_Menu(QCursor::pos());
             }));

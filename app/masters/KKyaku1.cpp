@@ -133,7 +133,7 @@ KKyaku1::KKyaku1(QWidget* parent)
             guardedSlot(Name(), QStringLiteral("vsFlexGrid1_AfterUserResize"),
                         [this](int Row, int Col) { After_User_Resize(Row, Col); }));
     connect(vsFlexGrid1, &ob::grid::FlexGrid::MouseDown, this,
-            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [this](int Button, int, double, double) {
+            guardedSlot(Name(), QStringLiteral("vsFlexGrid1_MouseDown"), [](int Button, int, double, double) {
                 if (Button == 2)
                     Main_Window::Current().Popup_Grid_Menu(QCursor::pos());
             }));

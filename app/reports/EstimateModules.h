@@ -16,8 +16,8 @@ namespace Reports {
 struct Template_Files {
     QString plain;
     QString era;
-    QString blue;
-    QString blueEra;
+    QString blue{};      // empty for a module printed in black only
+    QString blueEra{};
 };
 
 // The files of a module, for another that prints from the same templates.

@@ -4,23 +4,6 @@
 
 #include "grid/CellFormat.h"
 
-namespace {
-
-Main002Keisan::Layout worksheetLayout(Main002Keisan::Layout L, const char16_t* typedPriceRange)
-{
-    L.ko = -1;   // the worksheet keeps its subtotal marker there
-    L.unitRangeMsg = QStringLiteral("利益率は -100% から 100% 未満で入力して下さい。");
-    L.typedPriceRangeMsg = QString::fromUtf16(typedPriceRange);
-    return L;
-}
-
-} // namespace
-
-const Main002Keisan::Layout Main003Keisan::Sekisan =
-    worksheetLayout(Main002Keisan::Sekisan, u"利益率は -100% から 100% 未満で入力して下さい。");
-const Main002Keisan::Layout Main003Keisan::Zaiseki =
-    worksheetLayout(Main002Keisan::Zaiseki, u"利益率は -100% から 100% で入力して下さい。");
-
 Main003Keisan::Main003Keisan(GridWindow::Cells& cells) : m_lines(cells, Sekisan, Zaiseki, false) {}
 
 namespace Main003Subtotal {

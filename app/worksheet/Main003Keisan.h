@@ -14,13 +14,30 @@
 
 #include <array>
 
+namespace Main003Layouts {
+
+// A layout of the detail-entry screen as the worksheet calculates on it:
+// the column of 子 holds the subtotal marker there, and the cost-base rate
+// messages are the worksheet's own.
+constexpr Main002Keisan::Layout Worksheet(Main002Keisan::Layout L, QStringView typedPriceRangeMsg)
+{
+    L.ko = -1;
+    L.unitRangeMsg = u"利益率は -100% から 100% 未満で入力して下さい。";
+    L.typedPriceRangeMsg = typedPriceRangeMsg;
+    return L;
+}
+
+} // namespace Main003Layouts
+
 class Main003Keisan {
 public:
     using Money = ob::rt::Money;
 
     // The worksheet's columns and messages for the line calculations.
-    static const Main002Keisan::Layout Sekisan;
-    static const Main002Keisan::Layout Zaiseki;
+    static constexpr Main002Keisan::Layout Sekisan =
+        Main003Layouts::Worksheet(Main002Keisan::Sekisan, u"利益率は -100% から 100% 未満で入力して下さい。");
+    static constexpr Main002Keisan::Layout Zaiseki =
+        Main003Layouts::Worksheet(Main002Keisan::Zaiseki, u"利益率は -100% から 100% で入力して下さい。");
 
     explicit Main003Keisan(GridWindow::Cells& cells);
 

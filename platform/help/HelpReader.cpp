@@ -7,9 +7,8 @@
 // memory are limited, and the program waits a bounded time for it.
 //   ob_help_reader FILE
 #include "help/ContainerCheck.h"
+#include "help/ContainerRead.h"
 #include "help/ReaderStream.h"
-
-#include <chm_lib.h>
 
 #include <sys/resource.h>
 
@@ -73,17 +72,6 @@ bool readWhole(const char* path, std::vector<unsigned char>* out)
     return ok;
 }
 
-struct Listing {
-    std::vector<chmUnitInfo> units;
-};
-
-int collect(chmFile*, chmUnitInfo* ui, void* context)
-{
-    auto* listing = static_cast<Listing*>(context);
-    listing->units.push_back(*ui);
-    return listing->units.size() < Most_Objects ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
-}
-
 void put32(std::uint32_t v)
 {
     const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -109,29 +97,17 @@ int main(int argc, char** argv)
     }
     bytes = {};
 
-    chmFile* h = chm_open(argv[1]);
-    if (!h)
-        finish(Not_A_Help_File);
-    Listing listing;
-    chm_enumerate(h, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_SPECIAL | CHM_ENUMERATE_FILES, collect, &listing);
-
+    // The stream counts only when the reader ends with Read_Whole.
     std::fwrite(Stream_Magic, 1, sizeof Stream_Magic, stdout);
-    std::vector<unsigned char> data;
-    for (chmUnitInfo& ui : listing.units) {
-        const std::string name = ui.path;
-        if (name.empty() || name.size() > Most_Name_Bytes || ui.length > Most_Object_Bytes)
-            continue;
-        data.resize(std::size_t(ui.length));
-        const bool whole = ui.length == 0
-                           || chm_retrieve_object(h, &ui, data.data(), 0, LONGINT64(ui.length)) == LONGINT64(ui.length);
+    const bool opened = ReadObjects(argv[1], [](const std::string& name, const std::vector<unsigned char>& data, bool whole) {
         put32(std::uint32_t(name.size()));
         std::fwrite(name.data(), 1, name.size(), stdout);
         put32(whole ? std::uint32_t(data.size()) : Object_Damaged);
-        if (whole)
-            std::fwrite(data.data(), 1, data.size(), stdout);
-    }
+        std::fwrite(data.data(), 1, data.size(), stdout);
+    });
+    if (!opened)
+        finish(Not_A_Help_File);
     put32(Stream_End);
-    chm_close(h);
     const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
     finish(written ? Read_Whole : Damaged);
 }

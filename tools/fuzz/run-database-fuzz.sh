@@ -7,17 +7,22 @@
 #        default 600 and build/data-pristine (the database files the
 #        ordinary build wrote; a small file of its own when missing)
 # Builds a separate clang build in build-fuzz, runs libFuzzer from those
-# files and a copy of one whose Long and Currency fields hold what no Long
-# holds, and fails on any sanitizer report, crash, leak or hang, the input saved.
+# files, an estimate database as one looks after use (its five stored
+# queries in it, written by ob_used_database) and a small file whose Long
+# and Currency fields hold what no Long holds, and fails on any sanitizer
+# report, crash, leak or hang, the input saved.
 set -euo pipefail
 seconds=${1:-600}
 NAME=database
 . "$(dirname "$0")/asan-fuzz.sh"
 data=${2:-$root/build/data-pristine}
-asan_fuzz_build fuzz_database_file
+asan_fuzz_build fuzz_database_file ob_used_database
 if ls "$data"/*.mdb >/dev/null 2>&1; then
   cp -n "$data"/*.mdb "$work"/
 fi
+# The files of the data folder hold no stored query: the program makes them
+# when an estimate is opened.
+"$build/bin/ob_used_database" "$work/used.mdb"
 # A small file of every column type, rows beyond a Long's range included
 # (an SQLite file as another program may write it).
 small="$work/values.mdb"

@@ -15,6 +15,15 @@ using ob::rt::Money;
 
 namespace {
 
+// The worksheet's layouts as a unit reads them while the program starts,
+// before every unit of the ordinary order (their own ones too) has started:
+// constants are there already, a copy made at start-up would not be.
+struct Read_At_Start_Up {
+    Main002Keisan::Layout sekisan, zaiseki;
+    Read_At_Start_Up() : sekisan(Main003Keisan::Sekisan), zaiseki(Main003Keisan::Zaiseki) {}
+};
+__attribute__((init_priority(101))) const Read_At_Start_Up Early;
+
 struct Sheet : ::testing::Test {
     DataCells cells{8001, 30};
     Main003Keisan k{cells};
@@ -54,14 +63,32 @@ struct Sheet : ::testing::Test {
         k.Zaiseki_Keisan_RTN(r, c);
     }
     QString t(int r, int c) const { return cells.TextMatrix(r, c); }
+    // A floor line: cost 1000, rate 20 %, the quantity 3 typed last (column 5).
+    void floorLine(int r)
+    {
+        cells.SetTextMatrix(r, 2, "床材");
+        cells.SetTextMatrix(r, 6, "1000");
+        cells.SetTextMatrix(r, 8, "20");
+        cells.SetTextMatrix(r, 5, "3");
+    }
+    // Ten cedar boards 30 × 105 mm at 50,000 a cubic metre, rate 20 %, the
+    // length 4 m typed last (column 7; timber layout).
+    void cedarLine(int r)
+    {
+        cells.SetTextMatrix(r, 2, "杉");
+        cells.SetTextMatrix(r, 5, "30");
+        cells.SetTextMatrix(r, 6, "105");
+        cells.SetTextMatrix(r, 9, "10");
+        cells.SetTextMatrix(r, 11, "50000");
+        cells.SetTextMatrix(r, 13, "20");
+        cells.SetTextMatrix(r, 7, "4");
+    }
 };
 
 TEST_F(Sheet, ADetailLineIsCalculatedAndTheEstimateTotalsStayUnchanged)
 {
-    cells.SetTextMatrix(1, 2, "床材");
-    cells.SetTextMatrix(1, 6, "1000");
-    cells.SetTextMatrix(1, 8, "20");
-    typeDetail(1, 5, "3");
+    floorLine(1);
+    k.Sekisan_Keisan_RTN(1, 5);
     EXPECT_EQ(t(1, 7), "3000");
     EXPECT_EQ(t(1, 9), "1250");
     EXPECT_EQ(t(1, 10), "1250");
@@ -124,13 +151,8 @@ TEST_F(Sheet, RateMessagesOfTheWorksheet)
 TEST_F(Sheet, ATimberLineFromItsDimensions)
 {
     timberLayout();
-    cells.SetTextMatrix(1, 2, "杉");
-    cells.SetTextMatrix(1, 5, "30");
-    cells.SetTextMatrix(1, 6, "105");
-    cells.SetTextMatrix(1, 9, "10");
-    cells.SetTextMatrix(1, 11, "50000");
-    cells.SetTextMatrix(1, 13, "20");
-    typeTimber(1, 7, "4");
+    cedarLine(1);
+    k.Zaiseki_Keisan_RTN(1, 7);
     EXPECT_EQ(t(1, 8), ".0126");
     EXPECT_EQ(t(1, 10), ".126");
     EXPECT_EQ(t(1, 12), "6300");
@@ -140,6 +162,32 @@ TEST_F(Sheet, ATimberLineFromItsDimensions)
     EXPECT_EQ(t(1, 17), "1575");
     EXPECT_EQ(t(1, 21), "7875");
     EXPECT_EQ(t(1, 5), "30");   // the cells keep their millimetres
+}
+
+TEST_F(Sheet, LayoutsReadWhileTheProgramStartsCalculateTheLines)
+{
+    Main002Keisan early(cells, Early.sekisan, Early.zaiseki, false);
+    floorLine(1);
+    early.Sekisan_Keisan(1, 5);
+    EXPECT_EQ(t(1, 7), "3000");
+    EXPECT_EQ(t(1, 9), "1250");
+    EXPECT_EQ(t(1, 11), "3750");
+    // The worksheet's own message.
+    prompter.answers.push_back(ob::forms::Answer::OK);
+    cells.SetTextMatrix(2, 2, "x");
+    cells.SetTextMatrix(2, 6, "500");
+    cells.SetTextMatrix(2, 8, "150");
+    early.Sekisan_Keisan(2, 8);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "利益率は -100% から 100% 未満で入力して下さい。");
+    EXPECT_EQ(t(2, 9), "500");
+
+    timberLayout();
+    early.setCells(cells);
+    cedarLine(1);
+    early.Zaiseki_Keisan(1, 7);
+    EXPECT_EQ(t(1, 10), ".126");
+    EXPECT_EQ(t(1, 16), "7875");
 }
 
 TEST_F(Sheet, SubtotalsAreExact)

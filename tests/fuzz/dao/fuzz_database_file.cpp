@@ -2,9 +2,10 @@
 // its rows: the file is opened as the program opens its data files, each
 // table is read whole through a recordset (every field as a value, a Long, a
 // double, a text and an amount) and through a table reader, and each stored
-// query is opened. A file or a value the layer cannot read is its own error
-// (DaoError, or the run-time error of a value no Long holds); nothing else
-// may escape, crash or hang.
+// query is opened, every parameter it takes given 1, and its rows read. A
+// file or a value the layer cannot read is its own error (DaoError, or the
+// run-time error of a value no Long holds); nothing else may escape, crash
+// or hang.
 #include "dao/Dao.h"
 #include "runtime/errors.h"
 
@@ -99,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QString& name : queries)
             Refusable([&] {
                 QueryDef q = db.queryDef(name);
-                if (q.parameterNames().isEmpty()) {
-                    Recordset rs = q.openRecordset();
-                    for (int n = 0; n < kRowsRead && !rs.eof(); ++n) {
-                        ReadFields(rs);
-                        rs.moveNext();
-                    }
+                for (const QString& parameter : q.parameterNames())
+                    q.setParameter(parameter, 1);
+                Recordset rs = q.openRecordset();
+                for (int n = 0; n < kRowsRead && !rs.eof(); ++n) {
+                    ReadFields(rs);
+                    rs.moveNext();
                 }
             });
         db.close();

@@ -9,6 +9,7 @@
 #include "grid/GridData.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTableView>
 
 #include <algorithm>
@@ -198,6 +199,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool event(QEvent* e) override;
@@ -242,6 +244,11 @@ private:
     // word is composed the grid keeps the focus, so the editor would be
     // closed without it.
     void commitComposition();
+    // Whether the grid itself hands the input method's events on to the
+    // editor m_imeEditor (after the first word typed into the cell is
+    // committed), or Qt does (while the first word is composed).
+    enum class Ime_Hand_On { None, By_Qt, By_Grid };
+    bool handsOnToEditor() const { return m_imeHandOn == Ime_Hand_On::By_Grid && m_imeEditor && Editor() == m_imeEditor; }
     void watchWindowClose();
     void rowHeaderPressed(int section);
     void rowHeaderEntered(int section);
@@ -275,6 +282,8 @@ private:
     int m_fixedCols = 1;
     FrozenColumns* m_frozen = nullptr;
     bool m_allRowsResizing = false;
+    Ime_Hand_On m_imeHandOn = Ime_Hand_On::None;
+    QPointer<QWidget> m_imeEditor;
 };
 
 } // namespace ob::grid

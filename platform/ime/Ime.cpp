@@ -79,10 +79,9 @@ private:
     static bool composition(QWidget* w, QInputMethodEvent* e)
     {
         // A list hands what is typed on to the editor it opens: the
-        // editor composes, not the list, until the word is committed or
-        // given up.
+        // editor composes, not the list, while something is composed.
         if (qobject_cast<QAbstractItemView*>(w)) {
-            w->setProperty(HandsOnProperty, !e->preeditString().isEmpty() && e->commitString().isEmpty());
+            w->setProperty(HandsOnProperty, !e->preeditString().isEmpty());
         } else {
             w->setProperty(ComposingProperty, e->preeditString());
             if (!e->commitString().isEmpty())
@@ -184,11 +183,12 @@ void ImeInherit(QWidget* editor, const QWidget* owner)
     if (!editor || !owner)
         return;
     const QVariant v = owner->property(StateProperty);
-    if (!v.isValid()) {
+    if (v.isValid())
+        applyAll(editor, v.toBool());
+    else
         ImeKeepComposition(editor);
-        return;
-    }
-    applyAll(editor, v.toBool());
+    if (ImeIsHalfKatakana(owner))
+        ImeHalfKatakana(editor, true);
 }
 
 void ImeKeepComposition(QWidget* w)

@@ -658,6 +658,35 @@ TEST_F(Main002Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
             << c.word;
 }
 
+// 名称 of a line, not edited, typed as a Japanese user types it: ゆか
+// converted to 床, then かべ at once (its first key commits 床), Enter,
+// Enter. Every key is the line's, whichever way the input method delivers
+// that commit, and the level save stores it.
+TEST_F(Main002Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    IME_OFF_FLG1 = 0;
+    const struct {
+        Implicit_Commit shape;
+        int row;
+    } cases[] = {{Implicit_Commit::Commit_Then_Composition, 2}, {Implicit_Commit::One_Event, 3}};
+    for (const auto& c : cases) {
+        imeSetImplicitCommit(c.shape);
+        const QString typed = imeTypeWords(g(), c.row, S::Col_Meishou, {{"yuka", "床"}, {"kabe"}});
+        imeEnter();
+        imeEnter();
+        EXPECT_EQ(typed, QStringLiteral("床ｋａｂｅ"));
+        EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), typed) << int(c.shape);
+        EXPECT_FALSE(g().IsEditing()) << int(c.shape);
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 名称 = '床ｋａｂｅ'"), 2);
+}
+
 // With 名称・材種欄 OFF every key of a name goes into the cell as typed, the
 // first (which opens the editor) and the rest alike; with it on, every key
 // is composed.

@@ -589,6 +589,7 @@ TEST_F(User1Test, NumberBoxesTakeTheirDigitsHalfWidthUnderTheInputMethod)
         {&w.Text1(6), "011-222-3333", "011-222-3333"},
         {&w.Text1(7), "011-222-4444", "011-222-4444"},
         {w.Text7, "T1234567890123", "T1234567890123"},
+        {w.Text3, "8", "8"},
     };
     for (const auto& c : cases) {
         c.box->clear();
@@ -608,6 +609,7 @@ TEST_F(User1Test, NumberBoxesTakeTheirDigitsHalfWidthUnderTheInputMethod)
     for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
     EXPECT_EQ(Invoice_No, "T1234567890123");
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
 }
 
 // A name composed in the staff list and not yet committed, its editor
@@ -631,6 +633,37 @@ TEST_F(User1Test, ANameBeingComposedInTheStaffListIsKeptWhenAnotherRowIsClicked)
         QTest::keyClick(g.Editor(), Qt::Key_Escape);
     w.Command1_Click(0);
     EXPECT_EQ(Tantou_List[1], QStringLiteral("たなか"));
+}
+
+// A name typed into the staff list as a Japanese user types it: 田中
+// converted, then はなこ at once (its first key commits 田中), Enter, Enter.
+// Every key is the row's, whichever way the input method delivers that
+// commit, and the save writes it.
+TEST_F(User1Test, ANameTypedStraightAfterAConversionInTheStaffListKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    IME_OFF_FLG1 = 0;
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    const struct {
+        Implicit_Commit shape;
+        int row;
+    } cases[] = {{Implicit_Commit::Commit_Then_Composition, 2}, {Implicit_Commit::One_Event, 3}};
+    for (const auto& c : cases) {
+        imeSetImplicitCommit(c.shape);
+        const QString typed = imeTypeWords(g, c.row, 1, {{"tanaka", "田中"}, {"hanako"}});
+        imeEnter();
+        imeEnter();
+        EXPECT_EQ(g.TextMatrix(c.row, 1), typed) << int(c.shape);
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    w.Command1_Click(0);
+    EXPECT_EQ(Tantou_List[1], QStringLiteral("田中ｈａｎａｋｏ"));
+    EXPECT_EQ(Tantou_List[2], QStringLiteral("田中ｈａｎａｋｏ"));
 }
 
 // Under the real Japanese input method (tools/ime/live-check.sh): digits

@@ -704,6 +704,42 @@ TEST_F(EditMast1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
             << c.word;
 }
 
+// 名称 (材種 of a timber master) of an empty row typed as a Japanese user
+// types it: ゆか converted to 床, then かべ at once (its first key commits
+// 床), Enter, Enter. Every key is the row's, whichever way the input method
+// delivers that commit, and closing the editor stores it.
+TEST_F(EditMast1Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    IME_OFF_FLG1 = 0;
+    const struct {
+        bool timber;
+        const char* master;
+        const char* field;
+        int col;
+    } layouts[] = {{false, "部材", "名称", E::Col_Meishou}, {true, "杉材", "材種", EZ::Col_Zaishu}};
+    for (const auto& l : layouts) {
+        create(QString::fromUtf8(l.master), l.timber);
+        open(QString::fromUtf8(l.master));
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        int row = 0;
+        for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
+            imeSetImplicitCommit(shape);
+            const QString typed = imeTypeWords(grid(), ++row, l.col, {{"yuka", "床"}, {"kabe"}});
+            imeEnter();
+            imeEnter();
+            EXPECT_EQ(grid().TextMatrix(row, l.col), typed) << l.master << ", shape " << int(shape);
+        }
+        imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+        editor->Unload();
+        EXPECT_EQ(count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2 = '床ｋａｂｅ'")
+                                           .arg(QString::fromUtf8(l.master), QString::fromUtf8(l.field))),
+                  2)
+            << l.master;
+    }
+}
+
 // Under the real Japanese input method (tools/ime/live-check.sh): the first
 // word of an empty row, typed straight into 名称 (the grid keeps the focus
 // while it is composed), then a click on another cell; closing the editor

@@ -523,6 +523,7 @@ TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
 
 #include "ime_typing.h"
 
+#include <QInputMethodEvent>
 #include <QTest>
 
 namespace {
@@ -583,6 +584,72 @@ TEST_F(KKyaku1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
     EXPECT_EQ(grid().Row(), 1);
     kkyaku1->Unload();
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = 'さっぽろ'"), 1);
+}
+
+// 会社名 of a new customer typed as a Japanese user types it: ゆか
+// converted to 床, then かべ at once (its first key commits 床), Enter,
+// Enter. Every key is the cell's, whichever way the input method delivers
+// that commit, and the save at closing stores it.
+TEST_F(KKyaku1Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    int row = grid().Rows() - 1;
+    for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
+        imeSetImplicitCommit(shape);
+        kkyaku1->Command1_Click(0);
+        ASSERT_EQ(grid().Rows() - 1, ++row);
+        const QString typed = imeTypeWords(grid(), row, Col_Kaisha, {{"yuka", "床"}, {"kabe"}});
+        imeEnter();
+        imeEnter();
+        EXPECT_EQ(grid().TextMatrix(row, Col_Kaisha), typed) << int(shape);
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    kkyaku1->Unload();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = '床ｋａｂｅ'"), 2);
+}
+
+// The readings (会社名・ﾌﾘｶﾞﾅ, 顧客氏名・ﾌﾘｶﾞﾅ) take the kana the input method
+// commits as half-width katakana, as the header screen's reading boxes do,
+// whether the cell's editor was opened by the word's first key or by F2;
+// the other columns keep what is committed.
+TEST_F(KKyaku1Test, ReadingsTakeTheirKanaAsHalfWidthKatakana)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    const struct {
+        int col;
+        Cell_Opening how;
+        const char* committed;
+        const char* stored;
+        const char* field;
+    } cases[] = {
+        {Col_Kaisha_Furigana, Cell_Opening::First_Key, "やまだこうむてん", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "会社名ﾌﾘｶﾞﾅ"},
+        {Col_Kokyaku_Furigana, Cell_Opening::F2, "やまだ　たろう", "ﾔﾏﾀﾞ ﾀﾛｳ", "顧客名ﾌﾘｶﾞﾅ"},
+        {Col_Kaisha, Cell_Opening::First_Key, "やまだ", "やまだ", "会社名"},
+        {Col_Juusho, Cell_Opening::F2, "さっぽろ", "さっぽろ", "住所"},
+    };
+    for (const auto& c : cases) {
+        const QString committed = QString::fromUtf8(c.committed);
+        ASSERT_TRUE(imeComposeInCell(grid(), 1, c.col, committed, c.how)) << c.field;
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(grid().TextMatrix(1, c.col), QString::fromUtf8(c.stored)) << c.field;
+    }
+    kkyaku1->Unload();
+    for (const auto& c : cases)
+        EXPECT_EQ(text(QStringLiteral("SELECT %1 FROM 顧客 WHERE 顧客NO = 12").arg(QString::fromUtf8(c.field))),
+                  QString::fromUtf8(c.stored))
+            << c.field;
 }
 
 // A word being composed when the rows are sorted by its column is stored

@@ -555,6 +555,35 @@ TEST_F(WholeEstimate, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
     EXPECT_EQ(grid().Col(), 3);
 }
 
+// 名称 of the row under the lines typed as a Japanese user types it: ゆか
+// converted to 床, then かべ at once (its first key commits 床), Enter,
+// Enter. Every key is the row's, whichever way the input method delivers
+// that commit.
+TEST_F(WholeEstimate, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    int row = 1;
+    for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
+        imeSetImplicitCommit(shape);
+        ASSERT_TRUE(t(++row, 2).isEmpty());
+        const QString typed = imeTypeWords(grid(), row, 2, {{"yuka", "床"}, {"kabe"}});
+        imeEnter();
+        imeEnter();
+        EXPECT_EQ(t(row, 2), typed) << int(shape);
+        EXPECT_EQ(typed, QStringLiteral("床ｋａｂｅ"));
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+}
+
 // Under the real Japanese input method (tools/ime/live-check.sh): the first
 // word of the row under the lines, typed straight into 名称 (the grid keeps
 // the focus while it is composed), then a click on another cell.

@@ -13,6 +13,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -317,4 +318,98 @@ TEST(Ime, ReadingsAreHalfWidthKatakana)
     EXPECT_EQ(box.text(), QStringLiteral("がっこう"));
 }
 
+// Words typed one straight after the other into a cell that is not edited,
+// as mozc takes them: Space converts a word, the next word's first key
+// commits the conversion and starts the next word, delivered as the commit
+// and then the composition, or both in one event. The editor opened by the
+// first key gets every key once, in order, however the edit ends.
+TEST(Ime, AConversionCommittedByTheNextWordLosesNoKey)
+{
+    using namespace ob::testsupport;
+    const std::vector<std::vector<Ime_Word>> sentences = {
+        {{"yuka", "床"}, {"kabe"}},
+        {{"kabegami", "壁紙"}, {"haru"}},
+        {{"yuka", "床"}, {"abe", "安倍"}, {"hari"}},
+        {{"yuka", "床"}, {"kabe", "壁"}},
+    };
+    struct End {
+        const char* how;
+        std::function<void(Window&)> end;
+        int rowAfter;
+    };
+    const End ends[] = {
+        {"Enter, Enter", [](Window&) { imeEnter(), imeEnter(); }, 1},
+        {"a click on another cell", [](Window& w) { clickCell(*w.grid, 3, 2); }, 3},
+        {"Enter, Tab", [](Window& w) { imeEnter(), QTest::keyClick(w.grid, Qt::Key_Tab); }, 1},
+    };
+    for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event})
+        for (const std::vector<Ime_Word>& words : sentences)
+            for (const End& end : ends) {
+                imeSetImplicitCommit(shape);
+                Window win;
+                win.gridList.clear();
+                const QString typed = imeTypeWords(*win.grid, 1, 2, words);
+                const std::string at = std::string(end.how) + ", " + typed.toStdString() + ", shape "
+                                       + std::to_string(int(shape));
+                end.end(win);
+                QApplication::processEvents();
+                EXPECT_EQ(win.grid->TextMatrix(1, 2), typed) << at;
+                EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}})) << at;
+                EXPECT_EQ(win.grid->Row(), end.rowAfter) << at;
+                // The grid hands nothing on any more: a plain key opens the
+                // next cell and the editor takes the keys after it.
+                if (win.grid->IsEditing())   // Tab opened the next cell
+                    QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
+                win.gridOpen = false;
+                win.grid->setFocus();
+                win.grid->Select(4, 3);
+                for (char key : {'a', 'b'})
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << at;
+            }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+}
+
+// Until the input method passes a key on, the grid keeps the focus and its
+// editor the text: keys it passes on then (Backspace, an arrow, a letter
+// with the input method closed) are the editor's, and so is the focus.
+TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
+{
+    using namespace ob::testsupport;
+    Window win;
+    win.gridList.clear();
+    imeTypeWords(*win.grid, 1, 2, {{"yuka", "床"}, {"kabe"}});
+    imeEnter();
+    ASSERT_TRUE(win.grid->IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), win.grid);
+    QTest::keyClick(win.grid, Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), win.grid->Editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), 'x');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(win.grid->TextMatrix(1, 2), QStringLiteral("x床ｋａｂ"));
+    EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+// A commit alone, into a cell that is not edited (a character the input
+// method gives as it is typed): the editor it opens takes it.
+TEST(Ime, ACommitAloneOpensTheCellWithIt)
+{
+    Window win;
+    win.gridList.clear();
+    win.grid->setFocus();
+    win.grid->Select(2, 2);
+    commit(win.grid, QStringLiteral("１"));
+    QApplication::processEvents();
+    ASSERT_TRUE(win.grid->IsEditing());
+    QTest::keyClick(QApplication::focusWidget(), '2');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(win.grid->TextMatrix(2, 2), QStringLiteral("１2"));
+}
+
 } // namespace
+

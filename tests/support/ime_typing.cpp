@@ -340,4 +340,17 @@ bool liveFocusAndOpen(QWidget* window)
     return run(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}) && (QTest::qWait(300), true);
 }
 
+bool liveTypeKeys(const QString& script)
+{
+    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+        const bool key = step.startsWith(u'<') && step.endsWith(u'>');
+        const bool done = key ? xdotool({QStringLiteral("key"), step.mid(1, step.size() - 2)})
+                              : xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), step});
+        if (!done)
+            return false;
+        QTest::qWait(500);
+    }
+    return true;
+}
+
 } // namespace ob::testsupport

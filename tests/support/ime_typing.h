@@ -136,5 +136,9 @@ bool liveInputMethod();
 bool xdotool(const QStringList& args);
 // Gives the window the X keyboard focus and turns the Japanese input method on.
 bool liveFocusAndOpen(QWidget* window);
+// Types as a user types, through the X server: the words of `script`,
+// separated by blanks, key by key, and the keys named in angle brackets
+// ("yuka <space> kabe <Return> <Return>"), each followed by a pause.
+bool liveTypeKeys(const QString& script);
 
 } // namespace ob::testsupport

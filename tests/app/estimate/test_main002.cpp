@@ -841,4 +841,35 @@ TEST_F(Main002Test, LiveTheFirstWordOfALineIsKeptWhenAnotherCellIsClicked)
     }
 }
 
+// Under the real Japanese input method (tools/ime/live-check.sh): 名称 of an
+// empty line, not edited, then yuka Space kabe Enter Enter: the line holds
+// ゆか's conversion and かべ, once, and the level save stores it.
+TEST_F(Main002Test, LiveAWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    IME_OFF_FLG1 = 0;
+    g().setFocus();
+    g().ShowCell(6, S::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(w.get()));
+    clickCell(g(), 6, S::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_FALSE(g().IsEditing());
+    ASSERT_TRUE(g().TextMatrix(6, S::Col_Meishou).isEmpty());
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("yuka <space> kabe <Return> <Return>")));
+    QTest::qWait(500);
+    const QString name = g().TextMatrix(6, S::Col_Meishou);
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    const int stored = count(DB_Sekisan_Path, QStringLiteral("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '%1'").arg(name));
+    std::printf("yuka Space kabe Enter Enter in 名称 of row 6: [%s]; stored in 積算2: %d line(s)\n", qPrintable(name), stored);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("かべ"))) << qPrintable(name);
+    EXPECT_GT(name.size(), 2);
+    EXPECT_EQ(stored, 1);
+}
+
 } // namespace

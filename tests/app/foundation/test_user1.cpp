@@ -685,9 +685,12 @@ TEST_F(User1Test, LiveNumberBoxesStoreTheirDigitsHalfWidth)
     const struct {
         QLineEdit* box;
         const char* keys;
-    } cases[] = {{&w.Text1(0), "kabe"}, {&w.Text1(2), "123"},          {&w.Text1(3), "4567"},
-                 {&w.Text1(6), "011-222-3333"}, {&w.Text1(7), "011-222-4444"}, {w.Text7, "T1234567890123"}};
+    } cases[] = {{&w.Text1(0), "kabe"},         {&w.Text1(2), "123"},          {&w.Text1(3), "4567"},
+                 {&w.Text1(6), "011-222-3333"}, {&w.Text1(7), "011-222-4444"}, {w.Text7, "T1234567890123"},
+                 {w.Text3, "8"}};
     for (const auto& c : cases) {
+        if (c.box == w.Text3)
+            w.Text3->clear();
         c.box->setFocus();
         QTest::qWait(300);
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(c.keys)}));
@@ -698,11 +701,12 @@ TEST_F(User1Test, LiveNumberBoxesStoreTheirDigitsHalfWidth)
     w.Command1_Click(0);
     const QStringList lines = Profile_Lines();
     std::printf("stored in %s: %s\n", qPrintable(User_File_Name(2)), qPrintable(lines.mid(0, 6).join(u' ')));
-    std::printf("registration number: [%s]\n", qPrintable(Invoice_No));
+    std::printf("registration number: [%s]; tax rate: %g\n", qPrintable(Invoice_No), Tax_Rate);
     EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("\"かべ")));
     for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
     EXPECT_EQ(Invoice_No, "T1234567890123");
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
 }
 
 } // namespace

@@ -788,4 +788,34 @@ TEST_F(EditMast1Test, LiveTheFirstWordOfARowIsKeptWhenAnotherCellIsClicked)
     }
 }
 
+// Under the real Japanese input method (tools/ime/live-check.sh): 名称 of an
+// empty row, not edited, then yuka Space kabe Enter Enter: the row holds
+// ゆか's conversion and かべ, once, and closing the editor stores it.
+TEST_F(EditMast1Test, LiveAWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    create(QStringLiteral("部材"), false);
+    open(QStringLiteral("部材"));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    IME_OFF_FLG1 = 0;
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(editor.get()));
+    clickCell(grid(), 1, E::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_FALSE(grid().IsEditing());
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("yuka <space> kabe <Return> <Return>")));
+    QTest::qWait(500);
+    const QString name = grid().TextMatrix(1, E::Col_Meishou);
+    editor->Unload();
+    const int stored = count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM \"部材\" WHERE 名称 = '%1'").arg(name));
+    std::printf("yuka Space kabe Enter Enter in 名称 of row 1: [%s]; stored in 部材: %d row(s)\n", qPrintable(name), stored);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("かべ"))) << qPrintable(name);
+    EXPECT_GT(name.size(), 2);
+    EXPECT_EQ(stored, 1);
+}
+
 } // namespace

@@ -526,6 +526,8 @@ TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 // The postcode, telephone and fax columns answer the input method closed,
@@ -669,6 +671,52 @@ TEST_F(KKyaku1Test, AWordBeingComposedIsSortedWithItsRow)
     EXPECT_FALSE(grid().IsEditing());
     kkyaku1->Unload();
     EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("わ社"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): 会社名 of a
+// new customer, not edited, then yuka Space kabe Enter Enter, and the
+// readings typed and committed: the save at closing stores ゆか's
+// conversion and かべ, once, and the readings as half-width katakana.
+TEST_F(KKyaku1Test, LiveNamesAndReadingsUnderTheInputMethod)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    kkyaku1->Command1_Click(0);
+    const int row = grid().Rows() - 1;
+    const int key = grid().TextMatrix(row, Col_No).toInt();
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(kkyaku1.get()));
+    const struct {
+        int col;
+        const char* keys;
+        const char* field;
+    } cells[] = {{Col_Kaisha, "yuka <space> kabe <Return> <Return>", "会社名"},
+                 {Col_Kaisha_Furigana, "yamada <Return> <Return>", "会社名ﾌﾘｶﾞﾅ"},
+                 {Col_Kokyaku_Furigana, "tarou <Return> <Return>", "顧客名ﾌﾘｶﾞﾅ"}};
+    for (const auto& c : cells) {
+        clickCell(grid(), row, c.col);
+        QTest::qWait(300);
+        ASSERT_FALSE(grid().IsEditing()) << c.field;
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(c.keys))) << c.field;
+        QTest::qWait(300);
+    }
+    kkyaku1->Unload();
+    QStringList stored;
+    for (const auto& c : cells)
+        stored << text(QStringLiteral("SELECT %1 FROM 顧客 WHERE 顧客NO = %2").arg(QString::fromUtf8(c.field)).arg(key));
+    std::printf("stored for customer %d: 会社名 [%s], 会社名ﾌﾘｶﾞﾅ [%s], 顧客名ﾌﾘｶﾞﾅ [%s]\n", key, qPrintable(stored[0]),
+                qPrintable(stored[1]), qPrintable(stored[2]));
+    EXPECT_TRUE(stored[0].endsWith(QStringLiteral("かべ"))) << qPrintable(stored[0]);
+    EXPECT_GT(stored[0].size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = '%1'").arg(stored[0])), 1);
+    EXPECT_EQ(stored[1], QStringLiteral("ﾔﾏﾀﾞ"));
+    EXPECT_EQ(stored[2], QStringLiteral("ﾀﾛｳ"));
 }
 
 } // namespace

@@ -617,4 +617,34 @@ TEST_F(WholeEstimate, LiveTheFirstWordOfARowIsKeptWhenAnotherCellIsClicked)
     EXPECT_EQ(t(1, 2), QStringLiteral("床"));
 }
 
+// Under the real Japanese input method (tools/ime/live-check.sh): 名称 of the
+// row under the lines, not edited, then yuka Space kabe Enter Enter: the row
+// holds ゆか's conversion and かべ, once.
+TEST_F(WholeEstimate, LiveAWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(window));
+    clickCell(grid(), 2, 2);
+    QTest::qWait(300);
+    ASSERT_FALSE(grid().IsEditing());
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("yuka <space> kabe <Return> <Return>")));
+    QTest::qWait(500);
+    std::printf("yuka Space kabe Enter Enter in 名称 of row 2: [%s]; row 1 [%s]\n", qPrintable(t(2, 2)), qPrintable(t(1, 2)));
+    EXPECT_TRUE(t(2, 2).endsWith(QStringLiteral("かべ"))) << qPrintable(t(2, 2));
+    EXPECT_GT(t(2, 2).size(), 2);
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+}
+
 } // namespace

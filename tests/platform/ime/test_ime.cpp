@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace ob::ime;
@@ -409,6 +410,43 @@ TEST(Ime, ACommitAloneOpensTheCellWithIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(win.grid->TextMatrix(2, 2), QStringLiteral("１2"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): words
+// typed one straight after the other into a cell that is not edited, each
+// conversion committed by the next word's first key, then Enter, Enter.
+// The cell holds what a text box holds for the same keys: every key, once.
+TEST(Ime, LiveAConversionCommittedByTheNextWordLosesNoKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    Window win;
+    win.gridList.clear();
+    win.box->setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&win.w));
+    const char* scripts[] = {"yuka <space> kabe <Return> <Return>", "kabegami <space> haru <Return> <Return>",
+                             "yuka <space> abe <space> hari <Return> <Return>"};
+    int row = 0;
+    for (const char* script : scripts) {
+        win.box->clear();
+        win.box->setFocus();
+        QTest::qWait(300);
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(script)));
+        const QString boxed = win.box->text();
+        clickCell(*win.grid, ++row, 2);
+        QTest::qWait(300);
+        const bool editingBefore = win.grid->IsEditing();
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(script)));
+        QTest::qWait(500);
+        std::printf("%s: text box [%s], grid cell [%s] (editing before: %d, after: %d)\n", script, qPrintable(boxed),
+                    qPrintable(win.grid->TextMatrix(row, 2)), int(editingBefore), int(win.grid->IsEditing()));
+        EXPECT_FALSE(editingBefore);
+        EXPECT_FALSE(boxed.isEmpty()) << script;
+        EXPECT_EQ(win.grid->TextMatrix(row, 2), boxed) << script;
+        EXPECT_FALSE(win.grid->IsEditing()) << script;
+    }
 }
 
 } // namespace

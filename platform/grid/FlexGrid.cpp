@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace ob::grid {
@@ -210,6 +211,7 @@ public:
     }
     bool editing() const { return state() == EditingState; }
     void baseCommitData(QWidget* editor) { QTableView::commitData(editor); }
+    void baseInputMethodEvent(QInputMethodEvent* e) { QTableView::inputMethodEvent(e); }
     QWidget* editor() const { return editing() ? m_delegate->m_editor.data() : nullptr; }
     void initOption(QStyleOptionViewItem* o) const { initViewItemOption(o); }
 
@@ -1051,8 +1053,17 @@ void FlexGrid::inputMethodEvent(QInputMethodEvent* e)
     QWidget* editor = Editor();
     const bool commits = !e->commitString().isEmpty();
     const bool composes = !e->preeditString().isEmpty();
+    // Qt's handling, by the view the current cell is edited in (a fixed
+    // column's in the view of the fixed columns).
+    const QModelIndex current = currentIndex();
+    auto qtHandles = [&] {
+        if (current.isValid() && isFrozenColumn(current.column()) && !m_frozen->isColumnHidden(current.column()))
+            m_frozen->baseInputMethodEvent(e);
+        else
+            QTableView::inputMethodEvent(e);
+    };
     if (!editor) {
-        QTableView::inputMethodEvent(e);
+        qtHandles();
         QWidget* opened = Editor();
         m_imeEditor = opened;
         m_imeHandOn = opened && composes ? Ime_Hand_On::By_Qt : Ime_Hand_On::None;
@@ -1071,7 +1082,7 @@ void FlexGrid::inputMethodEvent(QInputMethodEvent* e)
     }
     if (!commits) {
         // Composed on, or given up (the editor then takes the focus).
-        QTableView::inputMethodEvent(e);
+        qtHandles();
         if (!composes)
             m_imeHandOn = Ime_Hand_On::None;
         return;
@@ -1081,7 +1092,7 @@ void FlexGrid::inputMethodEvent(QInputMethodEvent* e)
     const QPointer<QWidget> kept(editor);
     const Qt::FocusPolicy policy = editor->focusPolicy();
     editor->setFocusPolicy(Qt::NoFocus);
-    QTableView::inputMethodEvent(e);
+    qtHandles();
     if (kept)
         kept->setFocusPolicy(policy);
     m_imeHandOn = kept && Editor() == kept ? Ime_Hand_On::By_Grid : Ime_Hand_On::None;
@@ -1235,6 +1246,17 @@ bool FlexGrid::event(QEvent* e)
     if (e->type() == QEvent::FocusAboutToChange || e->type() == QEvent::FocusOut
         || e->type() == QEvent::WindowDeactivate)
         commitComposition();
+    if (e->type() == QEvent::ShortcutOverride && handsOnToEditor() && !m_imeOverriding) {
+        // The keys the editor keeps from shortcuts (Escape, Ctrl+C) are
+        // its own while the grid hands on to it, as if it had the focus.
+        const ob::forms::ScopedFlag q(m_imeOverriding, true);
+        const std::unique_ptr<QEvent> asked(e->clone());
+        QCoreApplication::sendEvent(m_imeEditor, asked.get());
+        if (asked->isAccepted()) {
+            e->accept();
+            return true;
+        }
+    }
     const bool handedOn = e->type() == QEvent::FocusOut && handsOnToEditor()
                           && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
     const bool done = QTableView::event(e);

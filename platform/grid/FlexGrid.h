@@ -284,6 +284,7 @@ private:
     bool m_allRowsResizing = false;
     Ime_Hand_On m_imeHandOn = Ime_Hand_On::None;
     QPointer<QWidget> m_imeEditor;
+    bool m_imeOverriding = false;
 };
 
 } // namespace ob::grid

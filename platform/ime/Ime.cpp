@@ -132,18 +132,12 @@ void applyAll(QWidget* w, bool open)
         apply(child, open);
 }
 
-// The item view that hands the input method's events on to the editor w,
-// while it does; else null.
+// The item view that hands the input method's events on to the editor w
+// inside it (it has the focus meanwhile), while it does; else null.
 QAbstractItemView* viewHandingOnTo(const QWidget* w)
 {
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        auto* view = qobject_cast<QAbstractItemView*>(p);
-        if (!view)
-            continue;
-        const bool handsOn = view->property(HandsOnProperty).toBool() && view->indexWidget(view->currentIndex()) == w;
-        return handsOn ? view : nullptr;
-    }
-    return nullptr;
+    auto* view = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    return view && view->property(HandsOnProperty).toBool() && view->isAncestorOf(w) ? view : nullptr;
 }
 
 bool focusWithin(const QWidget* w)

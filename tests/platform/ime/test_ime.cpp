@@ -15,6 +15,7 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -323,11 +324,13 @@ TEST(Ime, ReadingsAreHalfWidthKatakana)
 // as mozc takes them: Space converts a word, the next word's first key
 // commits the conversion and starts the next word, delivered as the commit
 // and then the composition, or both in one event. The editor opened by the
-// first key gets every key once, in order, however the edit ends.
+// first key, in the grid or in a fixed column, gets every key once, in
+// order, however the edit ends.
 TEST(Ime, AConversionCommittedByTheNextWordLosesNoKey)
 {
     using namespace ob::testsupport;
     const std::vector<std::vector<Ime_Word>> sentences = {
+        {{"yuka"}},
         {{"yuka", "床"}, {"kabe"}},
         {{"kabegami", "壁紙"}, {"haru"}},
         {{"yuka", "床"}, {"abe", "安倍"}, {"hari"}},
@@ -343,15 +346,25 @@ TEST(Ime, AConversionCommittedByTheNextWordLosesNoKey)
         {"a click on another cell", [](Window& w) { clickCell(*w.grid, 3, 2); }, 3},
         {"Enter, Tab", [](Window& w) { imeEnter(), QTest::keyClick(w.grid, Qt::Key_Tab); }, 1},
     };
-    for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event})
+    struct Setting {
+        Implicit_Commit shape;
+        int fixedCols;   // 3: the cell is edited in the view of the fixed columns
+    };
+    const Setting settings[] = {{Implicit_Commit::Commit_Then_Composition, 1},
+                                {Implicit_Commit::One_Event, 1},
+                                {Implicit_Commit::Commit_Then_Composition, 3},
+                                {Implicit_Commit::One_Event, 3}};
+    for (const Setting& setting : settings)
         for (const std::vector<Ime_Word>& words : sentences)
             for (const End& end : ends) {
-                imeSetImplicitCommit(shape);
+                imeSetImplicitCommit(setting.shape);
                 Window win;
                 win.gridList.clear();
+                win.grid->SetFixedCols(setting.fixedCols);
                 const QString typed = imeTypeWords(*win.grid, 1, 2, words);
                 const std::string at = std::string(end.how) + ", " + typed.toStdString() + ", shape "
-                                       + std::to_string(int(shape));
+                                       + std::to_string(int(setting.shape)) + ", fixed columns "
+                                       + std::to_string(setting.fixedCols);
                 end.end(win);
                 QApplication::processEvents();
                 EXPECT_EQ(win.grid->TextMatrix(1, 2), typed) << at;
@@ -393,6 +406,19 @@ TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
     QApplication::processEvents();
     EXPECT_EQ(win.grid->TextMatrix(1, 2), QStringLiteral("x床ｋａｂ"));
     EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}}));
+    // Escape is the editor's too, not the window's shortcut: the edit is
+    // given up.
+    int shortcuts = 0;
+    QShortcut escape(Qt::Key_Escape, &win.w);
+    QObject::connect(&escape, &QShortcut::activated, [&] { ++shortcuts; });
+    imeTypeWords(*win.grid, 2, 2, {{"yuka", "床"}, {"kabe"}});
+    imeEnter();
+    ASSERT_TRUE(win.grid->IsEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(shortcuts, 0);
+    EXPECT_FALSE(win.grid->IsEditing());
+    EXPECT_TRUE(win.grid->TextMatrix(2, 2).isEmpty());
 }
 
 // A commit alone, into a cell that is not edited (a character the input

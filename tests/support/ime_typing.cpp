@@ -5,6 +5,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -260,6 +261,25 @@ QString imeTypeWords(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_
         }
     }
     return typed;
+}
+
+QString imeTypeSentence(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words)
+{
+    const QString typed = imeTypeWords(g, r, c, words);
+    imeEnter();
+    imeEnter();
+    return typed;
+}
+
+QString imeTypeIntoBox(QLineEdit& box, const QString& keys)
+{
+    box.setFocus();
+    QApplication::processEvents();
+    imeClear();
+    imeType(keys);
+    if (!imeComposing().isEmpty())
+        return QStringLiteral("(composing %1)").arg(imeComposing());
+    return box.text();
 }
 
 } // namespace ob::testsupport

@@ -21,6 +21,7 @@
 
 #include <vector>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -101,6 +102,12 @@ struct Ime_Word {
 // Gives what the cell must hold once it is committed: the conversions and
 // the last word's keys as composed.
 QString imeTypeWords(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words);
+// The same, then Enter (the input method commits the last word) and Enter
+// (the cell takes it).
+QString imeTypeSentence(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words);
+// Gives the box the focus and types the keys into it as imeType does;
+// gives what the box then shows, nothing being composed.
+QString imeTypeIntoBox(QLineEdit& box, const QString& keys);
 
 } // namespace ob::testsupport
 

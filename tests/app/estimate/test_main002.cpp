@@ -675,9 +675,7 @@ TEST_F(Main002Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
     } cases[] = {{Implicit_Commit::Commit_Then_Composition, 2}, {Implicit_Commit::One_Event, 3}};
     for (const auto& c : cases) {
         imeSetImplicitCommit(c.shape);
-        const QString typed = imeTypeWords(g(), c.row, S::Col_Meishou, {{"yuka", "床"}, {"kabe"}});
-        imeEnter();
-        imeEnter();
+        const QString typed = imeTypeSentence(g(), c.row, S::Col_Meishou, {{"yuka", "床"}, {"kabe"}});
         EXPECT_EQ(typed, QStringLiteral("床ｋａｂｅ"));
         EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), typed) << int(c.shape);
         EXPECT_FALSE(g().IsEditing()) << int(c.shape);

@@ -78,13 +78,8 @@ TEST_F(Dialog, TheFixedRateTakesItsDigitsHalfWidth)
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
     d->Text1->clear();
-    d->Text1->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), d->Text1);
-    EXPECT_FALSE(focusTakesInputMethod());
-    imeClear();
-    imeType(QStringLiteral("12"));
-    EXPECT_TRUE(imeComposing().isEmpty());
-    EXPECT_EQ(d->Text1->text(), "12");
+    EXPECT_FALSE(takesInputMethod(d->Text1));
+    EXPECT_EQ(imeTypeIntoBox(*d->Text1, QStringLiteral("12")), "12");
     EXPECT_EQ(update().value(2), "12");
 }
 

@@ -655,9 +655,7 @@ TEST_F(User1Test, ANameTypedStraightAfterAConversionInTheStaffListKeepsEveryKey)
     } cases[] = {{Implicit_Commit::Commit_Then_Composition, 2}, {Implicit_Commit::One_Event, 3}};
     for (const auto& c : cases) {
         imeSetImplicitCommit(c.shape);
-        const QString typed = imeTypeWords(g, c.row, 1, {{"tanaka", "田中"}, {"hanako"}});
-        imeEnter();
-        imeEnter();
+        const QString typed = imeTypeSentence(g, c.row, 1, {{"tanaka", "田中"}, {"hanako"}});
         EXPECT_EQ(g.TextMatrix(c.row, 1), typed) << int(c.shape);
     }
     imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);

@@ -726,9 +726,7 @@ TEST_F(EditMast1Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
         int row = 0;
         for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
             imeSetImplicitCommit(shape);
-            const QString typed = imeTypeWords(grid(), ++row, l.col, {{"yuka", "床"}, {"kabe"}});
-            imeEnter();
-            imeEnter();
+            const QString typed = imeTypeSentence(grid(), ++row, l.col, {{"yuka", "床"}, {"kabe"}});
             EXPECT_EQ(grid().TextMatrix(row, l.col), typed) << l.master << ", shape " << int(shape);
         }
         imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);

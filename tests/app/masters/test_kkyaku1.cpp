@@ -604,9 +604,7 @@ TEST_F(KKyaku1Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
         imeSetImplicitCommit(shape);
         kkyaku1->Command1_Click(0);
         ASSERT_EQ(grid().Rows() - 1, ++row);
-        const QString typed = imeTypeWords(grid(), row, Col_Kaisha, {{"yuka", "床"}, {"kabe"}});
-        imeEnter();
-        imeEnter();
+        const QString typed = imeTypeSentence(grid(), row, Col_Kaisha, {{"yuka", "床"}, {"kabe"}});
         EXPECT_EQ(grid().TextMatrix(row, Col_Kaisha), typed) << int(shape);
     }
     imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);

@@ -83,13 +83,8 @@ TEST_F(POption1Test, TheOffsetsTakeTheirDigitsHalfWidth)
     for (int i = 0; i < 2; ++i) {
         QLineEdit& box = dialog->Text1(i);
         box.clear();
-        box.setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), &box);
-        EXPECT_FALSE(focusTakesInputMethod()) << i;
-        imeClear();
-        imeType(QStringLiteral("-3"));
-        EXPECT_TRUE(imeComposing().isEmpty()) << i;
-        EXPECT_EQ(box.text(), QStringLiteral("-3")) << i;
+        EXPECT_FALSE(takesInputMethod(&box)) << i;
+        EXPECT_EQ(imeTypeIntoBox(box, QStringLiteral("-3")), QStringLiteral("-3")) << i;
     }
 }
 

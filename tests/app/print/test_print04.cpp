@@ -75,12 +75,8 @@ TEST_F(Print04Test, TheDateTakesItsDigitsHalfWidth)
     for (int i = 0; i < 3; ++i) {
         QLineEdit& box = dialog->Text1(i);
         box.clear();
-        box.setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), &box);
-        EXPECT_FALSE(focusTakesInputMethod()) << i;
-        imeClear();
-        imeType(QStringLiteral("12"));
-        EXPECT_EQ(box.text(), QStringLiteral("12")) << i;
+        EXPECT_FALSE(takesInputMethod(&box)) << i;
+        EXPECT_EQ(imeTypeIntoBox(box, QStringLiteral("12")), QStringLiteral("12")) << i;
     }
     EXPECT_EQ(dialog->Label1->text(), QStringLiteral("令和"));   // year 12
 }

@@ -574,9 +574,7 @@ TEST_F(WholeEstimate, AWordTypedStraightAfterAConversionKeepsEveryKey)
     for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
         imeSetImplicitCommit(shape);
         ASSERT_TRUE(t(++row, 2).isEmpty());
-        const QString typed = imeTypeWords(grid(), row, 2, {{"yuka", "床"}, {"kabe"}});
-        imeEnter();
-        imeEnter();
+        const QString typed = imeTypeSentence(grid(), row, 2, {{"yuka", "床"}, {"kabe"}});
         EXPECT_EQ(t(row, 2), typed) << int(shape);
         EXPECT_EQ(typed, QStringLiteral("床ｋａｂｅ"));
     }

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 using namespace ob::ime;
 using ob::testsupport::focusTakesInputMethod;
@@ -440,8 +441,10 @@ TEST(Ime, ACommitAloneOpensTheCellWithIt)
 
 // Under the real Japanese input method (tools/ime/live-check.sh): words
 // typed one straight after the other into a cell that is not edited, each
-// conversion committed by the next word's first key, then Enter, Enter.
-// The cell holds what a text box holds for the same keys: every key, once.
+// conversion committed by the next word's first key, then Enter, Enter (or
+// Backspace on the way, or a click on another cell instead), in a cell of
+// the grid or of a fixed column. The cell holds what a text box holds for
+// the same keys (Enter once for the click): every key, once.
 TEST(Ime, LiveAConversionCommittedByTheNextWordLosesNoKey)
 {
     using namespace ob::testsupport;
@@ -452,26 +455,42 @@ TEST(Ime, LiveAConversionCommittedByTheNextWordLosesNoKey)
     win.box->setFocus();
     QTest::qWait(300);
     ASSERT_TRUE(liveFocusAndOpen(&win.w));
-    const char* scripts[] = {"yuka <space> kabe <Return> <Return>", "kabegami <space> haru <Return> <Return>",
-                             "yuka <space> abe <space> hari <Return> <Return>"};
+    const struct {
+        const char* keys;
+        const char* boxKeys;   // for the text box, when they differ
+        bool clickAfter;
+        int fixedCols;
+    } cases[] = {
+        {"yuka <space> kabe <Return> <Return>", nullptr, false, 1},
+        {"kabegami <space> haru <Return> <Return>", nullptr, false, 1},
+        {"yuka <space> abe <space> hari <Return> <Return>", nullptr, false, 1},
+        {"yuka <space> kabe <Return> <BackSpace> <Return>", nullptr, false, 1},
+        {"yuka <space> kabe", "yuka <space> kabe <Return>", true, 1},
+        {"yuka <space> kabe <Return> <Return>", nullptr, false, 3},
+    };
+    win.grid->SetRows(int(std::size(cases)) + 2);
     int row = 0;
-    for (const char* script : scripts) {
+    for (const auto& c : cases) {
+        win.grid->SetFixedCols(c.fixedCols);
         win.box->clear();
         win.box->setFocus();
         QTest::qWait(300);
-        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(script)));
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(c.boxKeys ? c.boxKeys : c.keys)));
         const QString boxed = win.box->text();
         clickCell(*win.grid, ++row, 2);
         QTest::qWait(300);
         const bool editingBefore = win.grid->IsEditing();
-        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(script)));
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(c.keys)));
+        if (c.clickAfter)
+            clickCell(*win.grid, row, 3);
         QTest::qWait(500);
-        std::printf("%s: text box [%s], grid cell [%s] (editing before: %d, after: %d)\n", script, qPrintable(boxed),
+        std::printf("%s%s (fixed columns %d): text box [%s], grid cell [%s] (editing before: %d, after: %d)\n", c.keys,
+                    c.clickAfter ? ", a click on the next cell" : "", c.fixedCols, qPrintable(boxed),
                     qPrintable(win.grid->TextMatrix(row, 2)), int(editingBefore), int(win.grid->IsEditing()));
         EXPECT_FALSE(editingBefore);
-        EXPECT_FALSE(boxed.isEmpty()) << script;
-        EXPECT_EQ(win.grid->TextMatrix(row, 2), boxed) << script;
-        EXPECT_FALSE(win.grid->IsEditing()) << script;
+        EXPECT_FALSE(boxed.isEmpty()) << c.keys;
+        EXPECT_EQ(win.grid->TextMatrix(row, 2), boxed) << c.keys;
+        EXPECT_FALSE(win.grid->IsEditing()) << c.keys;
     }
 }
 

@@ -244,11 +244,15 @@ private:
     // word is composed the grid keeps the focus, so the editor would be
     // closed without it.
     void commitComposition();
-    // Whether the grid itself hands the input method's events on to the
-    // editor m_imeEditor (after the first word typed into the cell is
-    // committed), or Qt does (while the first word is composed).
+    // Who hands the input method's events on to the editor m_imeEditor
+    // while the grid keeps the focus: Qt while the first word typed into
+    // the cell is composed, the grid itself once that word is committed.
     enum class Ime_Hand_On { None, By_Qt, By_Grid };
-    bool handsOnToEditor() const { return m_imeHandOn == Ime_Hand_On::By_Grid && m_imeEditor && Editor() == m_imeEditor; }
+    // Whether the grid hands on to the editor open now.
+    bool handsOnToEditor() const
+    {
+        return m_imeHandOn == Ime_Hand_On::By_Grid && m_imeEditor && Editor() == m_imeEditor;
+    }
     void watchWindowClose();
     void rowHeaderPressed(int section);
     void rowHeaderEntered(int section);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <string>
 
 using namespace ob::ime;
 using ob::testsupport::focusTakesInputMethod;
@@ -78,6 +79,23 @@ struct Window {
         return grid->visualRect(grid->model()->index(r - 1, c - 1)).center();
     }
 };
+
+// Nothing is left with the grid after an edit (an editor Tab opened next is
+// given up): a cell opened by a plain key, the input method closed, gets
+// the keys that follow.
+void expectAPlainCellTakesItsKeys(Window& win, const std::string& at)
+{
+    if (win.grid->IsEditing())
+        QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
+    win.gridOpen = false;
+    win.grid->setFocus();
+    win.grid->Select(4, 3);
+    for (char key : {'a', 'b'})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << at;
+}
 
 TEST(Ime, EveryKindOfFieldAnswersTheInputMethodAsSwitched)
 {
@@ -239,18 +257,7 @@ TEST(Ime, AGridCellKeepsTheFirstWordComposedInItWhateverEndsTheEdit)
         EXPECT_EQ(win.grid->Row(), c.rowAfter) << c.how;
         if (!win.w.isVisible())
             continue;
-        // Nothing is left with the grid: a cell opened by a plain key gets
-        // the keys that follow.
-        win.gridOpen = false;
-        if (win.grid->IsEditing())
-            QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
-        win.grid->setFocus();
-        win.grid->Select(4, 3);
-        for (char key : {'a', 'b'})
-            QTest::keyClick(QApplication::focusWidget(), key);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << c.how;
+        expectAPlainCellTakesItsKeys(win, c.how);
         EXPECT_TRUE(win.grid->TextMatrix(3, 2).isEmpty()) << c.how;
     }
 }
@@ -371,18 +378,7 @@ TEST(Ime, AConversionCommittedByTheNextWordLosesNoKey)
                 EXPECT_EQ(win.grid->TextMatrix(1, 2), typed) << at;
                 EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}})) << at;
                 EXPECT_EQ(win.grid->Row(), end.rowAfter) << at;
-                // The grid hands nothing on any more: a plain key opens the
-                // next cell and the editor takes the keys after it.
-                if (win.grid->IsEditing())   // Tab opened the next cell
-                    QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
-                win.gridOpen = false;
-                win.grid->setFocus();
-                win.grid->Select(4, 3);
-                for (char key : {'a', 'b'})
-                    QTest::keyClick(QApplication::focusWidget(), key);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                QApplication::processEvents();
-                EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << at;
+                expectAPlainCellTakesItsKeys(win, at);
             }
     imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
 }

@@ -11,9 +11,9 @@
 // into its conversion (still composed), and the next key typed commits the
 // conversion and starts the next word; when the focus moves to another
 // object while something is composed, the input method, told of the change,
-// commits to the object that had the focus what it had shown it as composed,
-// and gives the composition up (the object focused then is shown an empty
-// composition).
+// gives the composition up (the object focused then is shown an empty
+// composition): what is to be kept the program commits before the focus
+// moves.
 #pragma once
 
 #include <QString>

@@ -8,6 +8,7 @@
 #include "forms/Controls.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
+#include "ime/Ime.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 
@@ -95,6 +96,7 @@ MOption1::MOption1(QWidget* parent) : Form(QStringLiteral("MOption1"), parent)
     placeTwips(Text1, 1110, 660, 825, 315);
     Text1->setEnabled(false);
     Text1->installEventFilter(this);
+    ob::ime::ImeOpen(Text1, false);   // a percent, half-width
     Label1 = new QLabel(QStringLiteral("％"), Frame1);
     Label1->setFont(makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9.75));
     placeTwips(Label1, 2070, 720, 300, 255);

@@ -177,6 +177,7 @@ User1::User1(QWidget* parent) : Form(QStringLiteral("User1"), parent)
     Text3->setText(QStringLiteral("10"));
     Text3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text3->setFont(makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 15.75));
+    ob::ime::ImeOpen(Text3, false);   // a percent, half-width
     label(QStringLiteral("％"), 1400, 360, 300, 300, frame3);
 
     auto* frame4 = new QGroupBox(QStringLiteral("利益率基準"), this);

@@ -54,14 +54,16 @@ QString Field_Name(int i)
 }
 
 // The postcode, telephone and fax columns take what is typed half-width, the
-// input method closed as in the header screen's boxes; the other columns
-// leave it to the user.
+// input method closed, and the readings take their kana as half-width
+// katakana, as in the header screen's boxes; the other columns leave it to
+// the user.
 void Follow_Column_Ime(ob::grid::FlexGrid& g, int col)
 {
     const GridWindow::Column* c = KKyaku1Columns::Table().At(col);
     const bool open = !(c && c->ime == GridWindow::Ime::Closed);
     if (ob::ime::ImeIsOpen(&g) != open)
         ob::ime::ImeOpen(&g, open);
+    ob::ime::ImeHalfKatakana(&g, c && c->ime == GridWindow::Ime::Half_Katakana);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
+#include "ime/Ime.h"
 #include "runtime/text.h"
 
 #include <QKeyEvent>
@@ -40,6 +41,7 @@ POption1::POption1(QWidget* parent) : Form(QStringLiteral("POption1"), parent)
         t->setAlignment(Qt::AlignCenter);
         placeTwips(t, i == 0 ? 1080 : 3240, 150, 615, 360);
         t->installEventFilter(this);
+        ob::ime::ImeOpen(t, false);   // millimetres, half-width
     }
     Label2 = new QLabel(QStringLiteral("※上寄せ　及び　左寄せは、”－（マイナス）”値で、入力して下さい。"), this);
     Label2->setObjectName(QStringLiteral("Label2"));

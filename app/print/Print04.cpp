@@ -6,6 +6,7 @@
 
 #include "forms/EventGuard.h"
 #include "forms/Units.h"
+#include "ime/Ime.h"
 #include "runtime/text.h"
 
 using namespace ob::forms;
@@ -48,6 +49,7 @@ Print04::Print04(QWidget* parent) : Estimate_Options_Dialog(QStringLiteral("Prin
         auto* t = Text1.Add(i, new QLineEdit(&Frame(7)));
         t->setAlignment(Qt::AlignRight);
         t->setMaxLength(2);
+        ob::ime::ImeOpen(t, false);   // the date's digits, half-width
         placeTwips(t, 660 + i * 750, 270, 405, 330);
         auto* unit = new QLabel(units[i], &Frame(7));
         unit->setObjectName(QStringLiteral("Label%1").arg(i + 2));

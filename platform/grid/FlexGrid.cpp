@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace ob::grid {
@@ -209,6 +211,7 @@ public:
     }
     bool editing() const { return state() == EditingState; }
     void baseCommitData(QWidget* editor) { QTableView::commitData(editor); }
+    void baseInputMethodEvent(QInputMethodEvent* e) { QTableView::inputMethodEvent(e); }
     QWidget* editor() const { return editing() ? m_delegate->m_editor.data() : nullptr; }
     void initOption(QStyleOptionViewItem* o) const { initViewItemOption(o); }
 
@@ -1007,6 +1010,16 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     // A key the input method passes on while the grid composes for its
     // editor (Tab, Enter, an arrow) finds the word in the editor.
     commitComposition();
+    if (handsOnToEditor()) {
+        // The input method composes nothing now: the editor takes the
+        // focus, and the key, as if it had had them all along.
+        m_imeHandOn = Ime_Hand_On::None;
+        const QPointer<QWidget> editor = m_imeEditor;
+        editor->setFocus(Qt::OtherFocusReason);
+        if (editor)
+            QCoreApplication::sendEvent(editor, e);
+        return;
+    }
     if (!IsEditing()) {
         if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
             clearCellByUser();
@@ -1103,6 +1116,65 @@ QModelIndex FlexGrid::nextTabStop(int step) const
             return modelIndex(r, c);
     }
     return {};
+}
+
+// The first key of a word typed into a cell that is not edited opens its
+// editor, and Qt hands what the input method composes on to it while the
+// grid keeps the focus; at the word's commit it gives the editor the focus.
+// The input method, told of that change, drops what it is composing then:
+// the next word's first key when a conversion is committed by it (床, then
+// k of かべ). So the grid keeps the focus at that commit and hands the input
+// method's events on itself, until the input method passes a key on
+// (keyPressEvent). Whatever the input method sends reaches the editor once,
+// in order, a commit with the next word's composition in one event too.
+void FlexGrid::inputMethodEvent(QInputMethodEvent* e)
+{
+    QWidget* editor = Editor();
+    const bool commits = !e->commitString().isEmpty();
+    const bool composes = !e->preeditString().isEmpty();
+    // Qt's handling, by the view the current cell is edited in (a fixed
+    // column's in the view of the fixed columns).
+    const QModelIndex current = currentIndex();
+    auto qtHandles = [&] {
+        if (current.isValid() && isFrozenColumn(current.column()) && !m_frozen->isColumnHidden(current.column()))
+            m_frozen->baseInputMethodEvent(e);
+        else
+            QTableView::inputMethodEvent(e);
+    };
+    if (!editor) {
+        qtHandles();
+        QWidget* opened = Editor();
+        m_imeEditor = opened;
+        m_imeHandOn = opened && composes ? Ime_Hand_On::By_Qt : Ime_Hand_On::None;
+        // A commit alone opens the editor, with the focus, without giving it the text.
+        if (opened && commits && !composes)
+            QCoreApplication::sendEvent(opened, e);
+        return;
+    }
+    if (m_imeHandOn != Ime_Hand_On::By_Qt || editor != m_imeEditor) {
+        // The grid has the focus while its editor is open: what the input
+        // method sends is the editor's.
+        m_imeEditor = editor;
+        m_imeHandOn = Ime_Hand_On::By_Grid;
+        QCoreApplication::sendEvent(editor, e);
+        return;
+    }
+    if (!commits) {
+        // Composed on, or given up (the editor then takes the focus).
+        qtHandles();
+        if (!composes)
+            m_imeHandOn = Ime_Hand_On::None;
+        return;
+    }
+    // The first word is committed: Qt hands it on and would give the editor
+    // the focus, unless it takes none.
+    const QPointer<QWidget> kept(editor);
+    const Qt::FocusPolicy policy = editor->focusPolicy();
+    editor->setFocusPolicy(Qt::NoFocus);
+    qtHandles();
+    if (kept)
+        kept->setFocusPolicy(policy);
+    m_imeHandOn = kept && Editor() == kept ? Ime_Hand_On::By_Grid : Ime_Hand_On::None;
 }
 
 // ---- rows ----
@@ -1253,7 +1325,29 @@ bool FlexGrid::event(QEvent* e)
     if (e->type() == QEvent::FocusAboutToChange || e->type() == QEvent::FocusOut
         || e->type() == QEvent::WindowDeactivate)
         commitComposition();
-    return QTableView::event(e);
+    if (e->type() == QEvent::ShortcutOverride && handsOnToEditor() && !m_imeOverriding) {
+        // The keys the editor keeps from shortcuts (Escape, Ctrl+C) are
+        // its own while the grid hands on to it, as if it had the focus.
+        const ob::forms::ScopedFlag q(m_imeOverriding, true);
+        const std::unique_ptr<QEvent> asked(e->clone());
+        QCoreApplication::sendEvent(m_imeEditor, asked.get());
+        if (asked->isAccepted()) {
+            e->accept();
+            return true;
+        }
+    }
+    const bool handedOn = e->type() == QEvent::FocusOut && handsOnToEditor()
+                          && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
+    const bool done = QTableView::event(e);
+    if (handedOn) {
+        // The editor the grid hands on to never had the focus: it takes it
+        // now, or the edit ends as the editor's own focus-out would end it.
+        m_imeHandOn = Ime_Hand_On::None;
+        const QWidget* f = QApplication::focusWidget();
+        if (!f || (f != m_imeEditor && !m_imeEditor->isAncestorOf(f)))
+            FinishEdit();
+    }
+    return done;
 }
 
 void FlexGrid::showEvent(QShowEvent* e)

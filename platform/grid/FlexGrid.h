@@ -9,6 +9,7 @@
 #include "grid/GridData.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTableView>
 
 #include <algorithm>
@@ -204,6 +205,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool event(QEvent* e) override;
@@ -255,6 +257,15 @@ private:
     // word is composed the grid keeps the focus, so the editor would be
     // closed without it.
     void commitComposition();
+    // Who hands the input method's events on to the editor m_imeEditor
+    // while the grid keeps the focus: Qt while the first word typed into
+    // the cell is composed, the grid itself once that word is committed.
+    enum class Ime_Hand_On { None, By_Qt, By_Grid };
+    // Whether the grid hands on to the editor open now.
+    bool handsOnToEditor() const
+    {
+        return m_imeHandOn == Ime_Hand_On::By_Grid && m_imeEditor && Editor() == m_imeEditor;
+    }
     void watchWindowClose();
     void rowHeaderPressed(int section);
     void rowHeaderEntered(int section);
@@ -289,6 +300,9 @@ private:
     FrozenColumns* m_frozen = nullptr;
     bool m_allRowsResizing = false;
     std::function<bool(int, int)> m_tabStop;
+    Ime_Hand_On m_imeHandOn = Ime_Hand_On::None;
+    QPointer<QWidget> m_imeEditor;
+    bool m_imeOverriding = false;
 };
 
 } // namespace ob::grid

@@ -79,10 +79,9 @@ private:
     static bool composition(QWidget* w, QInputMethodEvent* e)
     {
         // A list hands what is typed on to the editor it opens: the
-        // editor composes, not the list, until the word is committed or
-        // given up.
+        // editor composes, not the list, while something is composed.
         if (qobject_cast<QAbstractItemView*>(w)) {
-            w->setProperty(HandsOnProperty, !e->preeditString().isEmpty() && e->commitString().isEmpty());
+            w->setProperty(HandsOnProperty, !e->preeditString().isEmpty());
         } else {
             w->setProperty(ComposingProperty, e->preeditString());
             if (!e->commitString().isEmpty())
@@ -133,18 +132,12 @@ void applyAll(QWidget* w, bool open)
         apply(child, open);
 }
 
-// The item view that hands the input method's events on to the editor w,
-// while it does; else null.
+// The item view that hands the input method's events on to the editor w
+// inside it (it has the focus meanwhile), while it does; else null.
 QAbstractItemView* viewHandingOnTo(const QWidget* w)
 {
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        auto* view = qobject_cast<QAbstractItemView*>(p);
-        if (!view)
-            continue;
-        const bool handsOn = view->property(HandsOnProperty).toBool() && view->indexWidget(view->currentIndex()) == w;
-        return handsOn ? view : nullptr;
-    }
-    return nullptr;
+    auto* view = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    return view && view->property(HandsOnProperty).toBool() && view->isAncestorOf(w) ? view : nullptr;
 }
 
 bool focusWithin(const QWidget* w)
@@ -184,11 +177,12 @@ void ImeInherit(QWidget* editor, const QWidget* owner)
     if (!editor || !owner)
         return;
     const QVariant v = owner->property(StateProperty);
-    if (!v.isValid()) {
+    if (v.isValid())
+        applyAll(editor, v.toBool());
+    else
         ImeKeepComposition(editor);
-        return;
-    }
-    applyAll(editor, v.toBool());
+    if (ImeIsHalfKatakana(owner))
+        ImeHalfKatakana(editor, true);
 }
 
 void ImeKeepComposition(QWidget* w)

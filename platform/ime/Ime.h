@@ -24,8 +24,9 @@ void ImeOpen(QWidget* w, bool open);
 // Whether the input method of the widget is open.
 bool ImeIsOpen(const QWidget* w);
 // Gives a newly created editor the input-method state of the widget it
-// edits for; an owner never switched leaves it as it is, but what is
-// composed in it is kept (ImeKeepComposition).
+// edits for, a box for readings included (ImeHalfKatakana); an owner never
+// switched leaves it as it is, but what is composed in it is kept
+// (ImeKeepComposition).
 void ImeInherit(QWidget* editor, const QWidget* owner);
 // Keeps track of what is composed in the widget and the widgets inside it,
 // without switching their input method: ImeCommitComposition can then

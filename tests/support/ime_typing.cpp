@@ -5,15 +5,20 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+
+#include <utility>
 
 namespace ob::testsupport {
 
 namespace {
 QString composing;
 QPointer<QObject> composedIn;
+bool converted = false;   // what is composed is a conversion
+Implicit_Commit implicitCommit = Implicit_Commit::Commit_Then_Composition;
 
 QChar wide(QChar c)
 {
@@ -28,6 +33,54 @@ void send(QObject* to, const QString& preedit, const QString& commit)
     if (!commit.isEmpty())
         e.setCommitString(commit);
     QCoreApplication::sendEvent(to, &e);
+}
+
+void forget()
+{
+    composing.clear();
+    composedIn = nullptr;
+    converted = false;
+}
+
+// The input method is told of every change of the focused object, as Qt
+// tells its platform input context: what it composes then is given up.
+void followFocus()
+{
+    static bool following = false;
+    if (std::exchange(following, true))
+        return;
+    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject* now) {
+        if (composing.isEmpty() || now == composedIn)
+            return;
+        forget();
+        if (now)
+            QCoreApplication::postEvent(now, new QInputMethodEvent());
+    });
+}
+
+// The key composed, committing the conversion before it in the same step.
+void composeKey(QObject* f, QChar k)
+{
+    if (!converted) {
+        composing += wide(k);
+        composedIn = f;
+        send(f, composing, QString());
+        return;
+    }
+    const QString word = std::exchange(composing, QString(wide(k)));
+    converted = false;
+    composedIn = f;
+    if (implicitCommit == Implicit_Commit::One_Event) {
+        send(f, composing, word);
+        return;
+    }
+    send(f, QString(), word);
+    // The next key's composition goes where the focus is now, unless the
+    // input method gave it up meanwhile.
+    if (QObject* now = QGuiApplication::focusObject(); now && !composing.isEmpty()) {
+        composedIn = now;
+        send(now, composing, QString());
+    }
 }
 } // namespace
 
@@ -46,30 +99,44 @@ bool focusTakesInputMethod()
 
 void imeType(const QString& keys)
 {
+    followFocus();
     for (QChar k : keys) {
         QObject* f = QGuiApplication::focusObject();
         if (!f)
             continue;
         // A list hands the composition on to the editor it opens for it.
         if (composedIn && composedIn != f && !qobject_cast<QAbstractItemView*>(composedIn.data()))
-            composing.clear();
+            forget();
         if (focusTakesInputMethod()) {
-            composing += wide(k);
-            composedIn = f;
-            send(f, composing, QString());
+            composeKey(f, k);
         } else {
-            composing.clear();
+            forget();
             QTest::keyClicks(QApplication::focusWidget(), QString(k));
         }
         QApplication::processEvents();
     }
 }
 
+void imeConvert(const QString& to)
+{
+    QObject* f = QGuiApplication::focusObject();
+    if (composing.isEmpty() || !f)
+        return;
+    composing = to;
+    converted = true;
+    composedIn = f;
+    send(f, composing, QString());
+    QApplication::processEvents();
+}
+
+void imeSetImplicitCommit(Implicit_Commit how) { implicitCommit = how; }
+
 void imeEnter()
 {
     QObject* f = QGuiApplication::focusObject();
     if (!composing.isEmpty() && f) {
         const QString c = std::exchange(composing, QString());
+        forget();
         send(f, QString(), c);
     } else if (QWidget* w = QApplication::focusWidget()) {
         QTest::keyClick(w, Qt::Key_Return);
@@ -89,8 +156,8 @@ QString imeComposing() { return composing; }
 
 void imeClear()
 {
-    composing.clear();
-    composedIn = nullptr;
+    followFocus();
+    forget();
 }
 
 } // namespace ob::testsupport
@@ -174,6 +241,47 @@ void clickCell(ob::grid::FlexGrid& g, int r, int c)
     QApplication::processEvents();
 }
 
+QString imeTypeWords(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words)
+{
+    imeClear();
+    g.setFocus();
+    g.Select(r, c);
+    g.ShowCell(r, c);
+    QApplication::processEvents();
+    QString typed;
+    for (const Ime_Word& w : words) {
+        const QString keys = QString::fromLatin1(w.keys);
+        imeType(keys);
+        if (w.converted) {
+            imeConvert(QString::fromUtf8(w.converted));
+            typed += QString::fromUtf8(w.converted);
+        } else {
+            for (QChar k : keys)
+                typed += wide(k);
+        }
+    }
+    return typed;
+}
+
+QString imeTypeSentence(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words)
+{
+    const QString typed = imeTypeWords(g, r, c, words);
+    imeEnter();
+    imeEnter();
+    return typed;
+}
+
+QString imeTypeIntoBox(QLineEdit& box, const QString& keys)
+{
+    box.setFocus();
+    QApplication::processEvents();
+    imeClear();
+    imeType(keys);
+    if (!imeComposing().isEmpty())
+        return QStringLiteral("(composing %1)").arg(imeComposing());
+    return box.text();
+}
+
 } // namespace ob::testsupport
 
 #include <gtest/gtest.h>
@@ -250,6 +358,19 @@ bool liveFocusAndOpen(QWidget* window)
     QTest::qWait(500);
     // fcitx5-remote: 2 while the input method is on; -o turns it on.
     return run(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}) && (QTest::qWait(300), true);
+}
+
+bool liveTypeKeys(const QString& script)
+{
+    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+        const bool key = step.startsWith(u'<') && step.endsWith(u'>');
+        const bool done = key ? xdotool({QStringLiteral("key"), step.mid(1, step.size() - 2)})
+                              : xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), step});
+        if (!done)
+            return false;
+        QTest::qWait(500);
+    }
+    return true;
 }
 
 } // namespace ob::testsupport

@@ -6,11 +6,22 @@
 // full-width (a digit typed in "1" is composed "１"); one that does not gets
 // the key itself. Enter and Tab while something is composed are the input
 // method's: Enter commits the composition, Tab keeps composing.
+//
+// As fcitx5 with mozc and its Qt frontend do: Space turns the composition
+// into its conversion (still composed), and the next key typed commits the
+// conversion and starts the next word; when the focus moves to another
+// object while something is composed, the input method, told of the change,
+// gives the composition up (the object focused then is shown an empty
+// composition): what is to be kept the program commits before the focus
+// moves.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -23,6 +34,17 @@ bool focusTakesInputMethod();
 bool takesInputMethod(QObject* o);
 // Types the keys (ASCII) into whatever has the focus, key by key.
 void imeType(const QString& keys);
+// Space: what is composed becomes `converted`, still composed.
+void imeConvert(const QString& converted);
+// How a conversion committed by the next key reaches the focused object.
+enum class Implicit_Commit {
+    // The commit, then the next key's composition: fcitx5's Qt frontend
+    // delivers mozc's answer so.
+    Commit_Then_Composition,
+    // Both in one event.
+    One_Event,
+};
+void imeSetImplicitCommit(Implicit_Commit how);
 // Enter: commits what is composed, else goes to the focused widget.
 void imeEnter();
 // Tab: kept by the input method while something is composed.
@@ -68,6 +90,25 @@ bool imeComposeInCell(ob::grid::FlexGrid& g, int r, int c, const QString& word, 
 // A left click on the centre of the cell, which must be in sight.
 void clickCell(ob::grid::FlexGrid& g, int r, int c);
 
+// A word of a sentence: its keys and, when it is converted (Space), what
+// it converts to.
+struct Ime_Word {
+    const char* keys;
+    const char* converted = nullptr;
+};
+// Types the words into cell (r, c), not editing, one straight after the
+// other as a user types them: each conversion is committed by the next
+// word's first key, the last word is left composed (imeEnter commits it).
+// Gives what the cell must hold once it is committed: the conversions and
+// the last word's keys as composed.
+QString imeTypeWords(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words);
+// The same, then Enter (the input method commits the last word) and Enter
+// (the cell takes it).
+QString imeTypeSentence(ob::grid::FlexGrid& g, int r, int c, const std::vector<Ime_Word>& words);
+// Gives the box the focus and types the keys into it as imeType does;
+// gives what the box then shows, nothing being composed.
+QString imeTypeIntoBox(QLineEdit& box, const QString& keys);
+
 } // namespace ob::testsupport
 
 #include <functional>
@@ -102,5 +143,9 @@ bool liveInputMethod();
 bool xdotool(const QStringList& args);
 // Gives the window the X keyboard focus and turns the Japanese input method on.
 bool liveFocusAndOpen(QWidget* window);
+// Types as a user types, through the X server: the words of `script`,
+// separated by blanks, key by key, and the keys named in angle brackets
+// ("yuka <space> kabe <Return> <Return>"), each followed by a pause.
+bool liveTypeKeys(const QString& script);
 
 } // namespace ob::testsupport

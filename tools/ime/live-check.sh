@@ -1,7 +1,8 @@
 #!/bin/bash
 # Types into the header screen, the detail grid, the master editor, the
-# worksheet and the user profile window through a real Japanese input method
-# (fcitx5 with mozc and its Qt 6 frontend), for a check by hand:
+# worksheet, the customer master, the user profile window and a plain grid
+# through a real Japanese input method (fcitx5 with mozc and its Qt 6
+# frontend), for a check by hand:
 #
 #     tools/ime/live-check.sh [build-folder]
 #
@@ -10,13 +11,16 @@
 # mozc refuses to run as root, so as root the check runs as the ordinary
 # user "obime", made when missing. It starts its own X server, session bus
 # and fcitx5 (mozc on, the group's input method), then the live tests of
-# test_main001, test_main002, test_editmast1, test_main003_data and
-# test_user1, which drive the keyboard and the mouse with xdotool and Qt and
-# print what they stored: the customer boxes, a word composed in a grid cell
-# and left by a click on another cell, the profile's number boxes.
+# test_main001, test_main002, test_editmast1, test_main003_data,
+# test_kkyaku1, test_user1 and test_ime, which drive the keyboard and the
+# mouse with xdotool and Qt and print what they stored: the customer boxes,
+# a word composed in a grid cell and left by a click on another cell,
+# "yuka Space kabe Enter Enter" typed into a cell that is not edited (the
+# conversion committed by the next word's first key), the customer master's
+# readings, the profile's number boxes.
 set -eu
 build=$(realpath "${1:-build}")
-tests="test_main001 test_main002 test_editmast1 test_main003_data test_user1"
+tests="test_main001 test_main002 test_editmast1 test_main003_data test_kkyaku1 test_user1 test_ime"
 for t in $tests; do
     [ -x "$build/bin/$t" ] || { echo "missing $build/bin/$t: build the tests first" >&2; exit 2; }
 done

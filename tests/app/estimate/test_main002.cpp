@@ -658,6 +658,33 @@ TEST_F(Main002Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
             << c.word;
 }
 
+// 名称 of a line, not edited, typed as a Japanese user types it: ゆか
+// converted to 床, then かべ at once (its first key commits 床), Enter,
+// Enter. Every key is the line's, whichever way the input method delivers
+// that commit, and the level save stores it.
+TEST_F(Main002Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    IME_OFF_FLG1 = 0;
+    const struct {
+        Implicit_Commit shape;
+        int row;
+    } cases[] = {{Implicit_Commit::Commit_Then_Composition, 2}, {Implicit_Commit::One_Event, 3}};
+    for (const auto& c : cases) {
+        imeSetImplicitCommit(c.shape);
+        const QString typed = imeTypeSentence(g(), c.row, S::Col_Meishou, {{"yuka", "床"}, {"kabe"}});
+        EXPECT_EQ(typed, QStringLiteral("床ｋａｂｅ"));
+        EXPECT_EQ(g().TextMatrix(c.row, S::Col_Meishou), typed) << int(c.shape);
+        EXPECT_FALSE(g().IsEditing()) << int(c.shape);
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 名称 = '床ｋａｂｅ'"), 2);
+}
+
 // With 名称・材種欄 OFF every key of a name goes into the cell as typed, the
 // first (which opens the editor) and the rest alike; with it on, every key
 // is composed.
@@ -853,6 +880,37 @@ TEST_F(Main002Test, LiveAWordTypedAtOnceIntoALevelJustOpened)
     ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE 階層パス = '0_4' AND 名称 = 'ゆか'"), 1);
     EXPECT_EQ(count(DB_Sekisan_Path, "SELECT COUNT(*) FROM 積算2 WHERE ID = 4 AND 名称 = 'かべ'"), 1);
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): 名称 of an
+// empty line, not edited, then yuka Space kabe Enter Enter: the line holds
+// ゆか's conversion and かべ, once, and the level save stores it.
+TEST_F(Main002Test, LiveAWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    IME_OFF_FLG1 = 0;
+    g().setFocus();
+    g().ShowCell(6, S::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(w.get()));
+    clickCell(g(), 6, S::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_FALSE(g().IsEditing());
+    ASSERT_TRUE(g().TextMatrix(6, S::Col_Meishou).isEmpty());
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("yuka <space> kabe <Return> <Return>")));
+    QTest::qWait(500);
+    const QString name = g().TextMatrix(6, S::Col_Meishou);
+    ASSERT_TRUE(w->UpDate_Sekisan2_TBL());
+    const int stored = count(DB_Sekisan_Path, QStringLiteral("SELECT COUNT(*) FROM 積算2 WHERE 名称 = '%1'").arg(name));
+    std::printf("yuka Space kabe Enter Enter in 名称 of row 6: [%s]; stored in 積算2: %d line(s)\n", qPrintable(name), stored);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("かべ"))) << qPrintable(name);
+    EXPECT_GT(name.size(), 2);
+    EXPECT_EQ(stored, 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "forms/Prompter.h"
 #include "runtime/errors.h"
 
+#include "ime_typing.h"
 #include "small_disk.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +66,21 @@ TEST_F(Dialog, OpeningShowsTheFile)
     EXPECT_TRUE(d->Check7(1).isChecked());
     EXPECT_TRUE(d->Check7(1).isEnabled());
     EXPECT_EQ(update(), (QStringList{"1", "1", "15", "2", "1", "0", "2", "0", "1", "1"}));
+}
+
+// The fixed rate is a number: its box keeps the input method closed, so
+// digits typed with the input method on go in as typed, half-width.
+TEST_F(Dialog, TheFixedRateTakesItsDigitsHalfWidth)
+{
+    using namespace ob::testsupport;
+    open({"1", "1", "15", "2", "1", "0", "2", "0", "1", "1"});
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->Text1->clear();
+    EXPECT_FALSE(takesInputMethod(d->Text1));
+    EXPECT_EQ(imeTypeIntoBox(*d->Text1, QStringLiteral("12")), "12");
+    EXPECT_EQ(update().value(2), "12");
 }
 
 TEST_F(Dialog, UnknownValuesAreKept)

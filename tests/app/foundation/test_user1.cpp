@@ -589,6 +589,7 @@ TEST_F(User1Test, NumberBoxesTakeTheirDigitsHalfWidthUnderTheInputMethod)
         {&w.Text1(6), "011-222-3333", "011-222-3333"},
         {&w.Text1(7), "011-222-4444", "011-222-4444"},
         {w.Text7, "T1234567890123", "T1234567890123"},
+        {w.Text3, "8", "8"},
     };
     for (const auto& c : cases) {
         c.box->clear();
@@ -608,6 +609,7 @@ TEST_F(User1Test, NumberBoxesTakeTheirDigitsHalfWidthUnderTheInputMethod)
     for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
     EXPECT_EQ(Invoice_No, "T1234567890123");
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
 }
 
 // A name composed in the staff list and not yet committed, its editor
@@ -633,6 +635,35 @@ TEST_F(User1Test, ANameBeingComposedInTheStaffListIsKeptWhenAnotherRowIsClicked)
     EXPECT_EQ(Tantou_List[1], QStringLiteral("たなか"));
 }
 
+// A name typed into the staff list as a Japanese user types it: 田中
+// converted, then はなこ at once (its first key commits 田中), Enter, Enter.
+// Every key is the row's, whichever way the input method delivers that
+// commit, and the save writes it.
+TEST_F(User1Test, ANameTypedStraightAfterAConversionInTheStaffListKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    User1 w;
+    w.Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    IME_OFF_FLG1 = 0;
+    ob::grid::FlexGrid& g = *w.vsFlexGrid1;
+    const struct {
+        Implicit_Commit shape;
+        int row;
+    } cases[] = {{Implicit_Commit::Commit_Then_Composition, 2}, {Implicit_Commit::One_Event, 3}};
+    for (const auto& c : cases) {
+        imeSetImplicitCommit(c.shape);
+        const QString typed = imeTypeSentence(g, c.row, 1, {{"tanaka", "田中"}, {"hanako"}});
+        EXPECT_EQ(g.TextMatrix(c.row, 1), typed) << int(c.shape);
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    w.Command1_Click(0);
+    EXPECT_EQ(Tantou_List[1], QStringLiteral("田中ｈａｎａｋｏ"));
+    EXPECT_EQ(Tantou_List[2], QStringLiteral("田中ｈａｎａｋｏ"));
+}
+
 // Under the real Japanese input method (tools/ime/live-check.sh): digits
 // typed with the input method on are stored half-width in 〒番号, 電話番号,
 // ＦＡＸ番号 and the registration number; the company name is composed.
@@ -652,9 +683,12 @@ TEST_F(User1Test, LiveNumberBoxesStoreTheirDigitsHalfWidth)
     const struct {
         QLineEdit* box;
         const char* keys;
-    } cases[] = {{&w.Text1(0), "kabe"}, {&w.Text1(2), "123"},          {&w.Text1(3), "4567"},
-                 {&w.Text1(6), "011-222-3333"}, {&w.Text1(7), "011-222-4444"}, {w.Text7, "T1234567890123"}};
+    } cases[] = {{&w.Text1(0), "kabe"},         {&w.Text1(2), "123"},          {&w.Text1(3), "4567"},
+                 {&w.Text1(6), "011-222-3333"}, {&w.Text1(7), "011-222-4444"}, {w.Text7, "T1234567890123"},
+                 {w.Text3, "8"}};
     for (const auto& c : cases) {
+        if (c.box == w.Text3)
+            w.Text3->clear();
         c.box->setFocus();
         QTest::qWait(300);
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), QString::fromLatin1(c.keys)}));
@@ -665,11 +699,12 @@ TEST_F(User1Test, LiveNumberBoxesStoreTheirDigitsHalfWidth)
     w.Command1_Click(0);
     const QStringList lines = Profile_Lines();
     std::printf("stored in %s: %s\n", qPrintable(User_File_Name(2)), qPrintable(lines.mid(0, 6).join(u' ')));
-    std::printf("registration number: [%s]\n", qPrintable(Invoice_No));
+    std::printf("registration number: [%s]; tax rate: %g\n", qPrintable(Invoice_No), Tax_Rate);
     EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("\"かべ")));
     for (const char* stored : {"\"123-4567\"", "\"011-222-3333\"", "\"011-222-4444\""})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(stored))) << stored;
     EXPECT_EQ(Invoice_No, "T1234567890123");
+    EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
 }
 
 } // namespace

@@ -704,6 +704,40 @@ TEST_F(EditMast1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
             << c.word;
 }
 
+// 名称 (材種 of a timber master) of an empty row typed as a Japanese user
+// types it: ゆか converted to 床, then かべ at once (its first key commits
+// 床), Enter, Enter. Every key is the row's, whichever way the input method
+// delivers that commit, and closing the editor stores it.
+TEST_F(EditMast1Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    IME_OFF_FLG1 = 0;
+    const struct {
+        bool timber;
+        const char* master;
+        const char* field;
+        int col;
+    } layouts[] = {{false, "部材", "名称", E::Col_Meishou}, {true, "杉材", "材種", EZ::Col_Zaishu}};
+    for (const auto& l : layouts) {
+        create(QString::fromUtf8(l.master), l.timber);
+        open(QString::fromUtf8(l.master));
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        int row = 0;
+        for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
+            imeSetImplicitCommit(shape);
+            const QString typed = imeTypeSentence(grid(), ++row, l.col, {{"yuka", "床"}, {"kabe"}});
+            EXPECT_EQ(grid().TextMatrix(row, l.col), typed) << l.master << ", shape " << int(shape);
+        }
+        imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+        editor->Unload();
+        EXPECT_EQ(count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2 = '床ｋａｂｅ'")
+                                           .arg(QString::fromUtf8(l.master), QString::fromUtf8(l.field))),
+                  2)
+            << l.master;
+    }
+}
+
 // Under the real Japanese input method (tools/ime/live-check.sh): the first
 // word of an empty row, typed straight into 名称 (the grid keeps the focus
 // while it is composed), then a click on another cell; closing the editor
@@ -750,6 +784,36 @@ TEST_F(EditMast1Test, LiveTheFirstWordOfARowIsKeptWhenAnotherCellIsClicked)
         std::printf("stored in 部材: %d row(s) named [%s]\n", stored, c.word);
         EXPECT_EQ(stored, 1) << c.word;
     }
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): 名称 of an
+// empty row, not edited, then yuka Space kabe Enter Enter: the row holds
+// ゆか's conversion and かべ, once, and closing the editor stores it.
+TEST_F(EditMast1Test, LiveAWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    create(QStringLiteral("部材"), false);
+    open(QStringLiteral("部材"));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    IME_OFF_FLG1 = 0;
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(editor.get()));
+    clickCell(grid(), 1, E::Col_Meishou);
+    QTest::qWait(300);
+    ASSERT_FALSE(grid().IsEditing());
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("yuka <space> kabe <Return> <Return>")));
+    QTest::qWait(500);
+    const QString name = grid().TextMatrix(1, E::Col_Meishou);
+    editor->Unload();
+    const int stored = count(DB_Tanka_Path, QStringLiteral("SELECT count(*) FROM \"部材\" WHERE 名称 = '%1'").arg(name));
+    std::printf("yuka Space kabe Enter Enter in 名称 of row 1: [%s]; stored in 部材: %d row(s)\n", qPrintable(name), stored);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("かべ"))) << qPrintable(name);
+    EXPECT_GT(name.size(), 2);
+    EXPECT_EQ(stored, 1);
 }
 
 } // namespace

@@ -523,7 +523,10 @@ TEST_F(KKyaku1Test, FailedDeleteStopsRenumberedAndSortLeavesUnnamedRowsBehind)
 
 #include "ime_typing.h"
 
+#include <QInputMethodEvent>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -585,6 +588,70 @@ TEST_F(KKyaku1Test, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = 'さっぽろ'"), 1);
 }
 
+// 会社名 of a new customer typed as a Japanese user types it: ゆか
+// converted to 床, then かべ at once (its first key commits 床), Enter,
+// Enter. Every key is the cell's, whichever way the input method delivers
+// that commit, and the save at closing stores it.
+TEST_F(KKyaku1Test, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    int row = grid().Rows() - 1;
+    for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
+        imeSetImplicitCommit(shape);
+        kkyaku1->Command1_Click(0);
+        ASSERT_EQ(grid().Rows() - 1, ++row);
+        const QString typed = imeTypeSentence(grid(), row, Col_Kaisha, {{"yuka", "床"}, {"kabe"}});
+        EXPECT_EQ(grid().TextMatrix(row, Col_Kaisha), typed) << int(shape);
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    kkyaku1->Unload();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = '床ｋａｂｅ'"), 2);
+}
+
+// The readings (会社名・ﾌﾘｶﾞﾅ, 顧客氏名・ﾌﾘｶﾞﾅ) take the kana the input method
+// commits as half-width katakana, as the header screen's reading boxes do,
+// whether the cell's editor was opened by the word's first key or by F2;
+// the other columns keep what is committed.
+TEST_F(KKyaku1Test, ReadingsTakeTheirKanaAsHalfWidthKatakana)
+{
+    using namespace ob::testsupport;
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    const struct {
+        int col;
+        Cell_Opening how;
+        const char* committed;
+        const char* stored;
+        const char* field;
+    } cases[] = {
+        {Col_Kaisha_Furigana, Cell_Opening::First_Key, "やまだこうむてん", "ﾔﾏﾀﾞｺｳﾑﾃﾝ", "会社名ﾌﾘｶﾞﾅ"},
+        {Col_Kokyaku_Furigana, Cell_Opening::F2, "やまだ　たろう", "ﾔﾏﾀﾞ ﾀﾛｳ", "顧客名ﾌﾘｶﾞﾅ"},
+        {Col_Kaisha, Cell_Opening::First_Key, "やまだ", "やまだ", "会社名"},
+        {Col_Juusho, Cell_Opening::F2, "さっぽろ", "さっぽろ", "住所"},
+    };
+    for (const auto& c : cases) {
+        const QString committed = QString::fromUtf8(c.committed);
+        ASSERT_TRUE(imeComposeInCell(grid(), 1, c.col, committed, c.how)) << c.field;
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(grid().TextMatrix(1, c.col), QString::fromUtf8(c.stored)) << c.field;
+    }
+    kkyaku1->Unload();
+    for (const auto& c : cases)
+        EXPECT_EQ(text(QStringLiteral("SELECT %1 FROM 顧客 WHERE 顧客NO = 12").arg(QString::fromUtf8(c.field))),
+                  QString::fromUtf8(c.stored))
+            << c.field;
+}
+
 // A word being composed when the rows are sorted by its column is stored
 // first and sorted with its row.
 TEST_F(KKyaku1Test, AWordBeingComposedIsSortedWithItsRow)
@@ -602,6 +669,52 @@ TEST_F(KKyaku1Test, AWordBeingComposedIsSortedWithItsRow)
     EXPECT_FALSE(grid().IsEditing());
     kkyaku1->Unload();
     EXPECT_EQ(text("SELECT 会社名 FROM 顧客 WHERE 顧客NO = 12"), QStringLiteral("わ社"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): 会社名 of a
+// new customer, not edited, then yuka Space kabe Enter Enter, and the
+// readings typed and committed: the save at closing stores ゆか's
+// conversion and かべ, once, and the readings as half-width katakana.
+TEST_F(KKyaku1Test, LiveNamesAndReadingsUnderTheInputMethod)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    threeCustomers();
+    openMaster();
+    kkyaku1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kkyaku1.get()));
+    kkyaku1->Command1_Click(0);
+    const int row = grid().Rows() - 1;
+    const int key = grid().TextMatrix(row, Col_No).toInt();
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(kkyaku1.get()));
+    const struct {
+        int col;
+        const char* keys;
+        const char* field;
+    } cells[] = {{Col_Kaisha, "yuka <space> kabe <Return> <Return>", "会社名"},
+                 {Col_Kaisha_Furigana, "yamada <Return> <Return>", "会社名ﾌﾘｶﾞﾅ"},
+                 {Col_Kokyaku_Furigana, "tarou <Return> <Return>", "顧客名ﾌﾘｶﾞﾅ"}};
+    for (const auto& c : cells) {
+        clickCell(grid(), row, c.col);
+        QTest::qWait(300);
+        ASSERT_FALSE(grid().IsEditing()) << c.field;
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(c.keys))) << c.field;
+        QTest::qWait(300);
+    }
+    kkyaku1->Unload();
+    QStringList stored;
+    for (const auto& c : cells)
+        stored << text(QStringLiteral("SELECT %1 FROM 顧客 WHERE 顧客NO = %2").arg(QString::fromUtf8(c.field)).arg(key));
+    std::printf("stored for customer %d: 会社名 [%s], 会社名ﾌﾘｶﾞﾅ [%s], 顧客名ﾌﾘｶﾞﾅ [%s]\n", key, qPrintable(stored[0]),
+                qPrintable(stored[1]), qPrintable(stored[2]));
+    EXPECT_TRUE(stored[0].endsWith(QStringLiteral("かべ"))) << qPrintable(stored[0]);
+    EXPECT_GT(stored[0].size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 顧客 WHERE 会社名 = '%1'").arg(stored[0])), 1);
+    EXPECT_EQ(stored[1], QStringLiteral("ﾔﾏﾀﾞ"));
+    EXPECT_EQ(stored[2], QStringLiteral("ﾀﾛｳ"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "forms/Prompter.h"
 #include "runtime/errors.h"
+#include "ime_typing.h"
 #include "small_disk.h"
 #include "../../support/ordinary_user.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QCoreApplication>
 
@@ -68,6 +70,22 @@ TEST_F(POption1Test, SaveWritesTrimmedValuesAndZeroForAnEmptyBox)
     EXPECT_EQ(Declare1::POption_Data[1], QStringLiteral("0"));
     EXPECT_FALSE(dialog->IsLoaded());
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The offsets are numbers: their boxes keep the input method closed, so a
+// sign and digits typed with the input method on go in as typed.
+TEST_F(POption1Test, TheOffsetsTakeTheirDigitsHalfWidth)
+{
+    using namespace ob::testsupport;
+    Open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit& box = dialog->Text1(i);
+        box.clear();
+        EXPECT_FALSE(takesInputMethod(&box)) << i;
+        EXPECT_EQ(imeTypeIntoBox(box, QStringLiteral("-3")), QStringLiteral("-3")) << i;
+    }
 }
 
 TEST_F(POption1Test, SavingCreatesAMissingFileAndKeepsTextsAsTyped)

@@ -6,6 +6,10 @@
 
 #include "runtime/text.h"
 
+#include "ime_typing.h"
+
+#include <QTest>
+
 using namespace printtest;
 
 namespace {
@@ -58,6 +62,23 @@ TEST_F(Print04Test, ThePrintDateInTheEra)
         EXPECT_EQ(dialog->Text1(2).text(), c.day);
         EXPECT_EQ(dialog->Label1->text(), c.era);
     }
+}
+
+// The date's boxes take numbers: they keep the input method closed, so
+// digits typed with the input method on go in as typed, half-width.
+TEST_F(Print04Test, TheDateTakesItsDigitsHalfWidth)
+{
+    using namespace ob::testsupport;
+    Open_On(QDate(2020, 1, 9));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit& box = dialog->Text1(i);
+        box.clear();
+        EXPECT_FALSE(takesInputMethod(&box)) << i;
+        EXPECT_EQ(imeTypeIntoBox(box, QStringLiteral("12")), QStringLiteral("12")) << i;
+    }
+    EXPECT_EQ(dialog->Label1->text(), QStringLiteral("令和"));   // year 12
 }
 
 TEST_F(Print04Test, TheEraLabelFollowsTheYearBoxOnly)

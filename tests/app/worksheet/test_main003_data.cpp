@@ -555,6 +555,33 @@ TEST_F(WholeEstimate, AWordBeingComposedIsKeptWhenAnotherCellIsClicked)
     EXPECT_EQ(grid().Col(), 3);
 }
 
+// 名称 of the row under the lines typed as a Japanese user types it: ゆか
+// converted to 床, then かべ at once (its first key commits 床), Enter,
+// Enter. Every key is the row's, whichever way the input method delivers
+// that commit.
+TEST_F(WholeEstimate, AWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    int row = 1;
+    for (const Implicit_Commit shape : {Implicit_Commit::Commit_Then_Composition, Implicit_Commit::One_Event}) {
+        imeSetImplicitCommit(shape);
+        ASSERT_TRUE(t(++row, 2).isEmpty());
+        const QString typed = imeTypeSentence(grid(), row, 2, {{"yuka", "床"}, {"kabe"}});
+        EXPECT_EQ(t(row, 2), typed) << int(shape);
+        EXPECT_EQ(typed, QStringLiteral("床ｋａｂｅ"));
+    }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+}
+
 // Under the real Japanese input method (tools/ime/live-check.sh): the first
 // word of the row under the lines, typed straight into 名称 (the grid keeps
 // the focus while it is composed), then a click on another cell.
@@ -585,6 +612,36 @@ TEST_F(WholeEstimate, LiveTheFirstWordOfARowIsKeptWhenAnotherCellIsClicked)
     std::printf("yuka typed into 名称 of row 2 (text before: [%s]), then a click on row 1 column 3: 名称 [%s], row 1 [%s]\n",
                 qPrintable(before), qPrintable(t(2, 2)), qPrintable(t(1, 2)));
     EXPECT_EQ(t(2, 2), QStringLiteral("ゆか"));
+    EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): 名称 of the
+// row under the lines, not edited, then yuka Space kabe Enter Enter: the row
+// holds ゆか's conversion and かべ, once.
+TEST_F(WholeEstimate, LiveAWordTypedStraightAfterAConversionKeepsEveryKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    grid().setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(window));
+    clickCell(grid(), 2, 2);
+    QTest::qWait(300);
+    ASSERT_FALSE(grid().IsEditing());
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("yuka <space> kabe <Return> <Return>")));
+    QTest::qWait(500);
+    std::printf("yuka Space kabe Enter Enter in 名称 of row 2: [%s]; row 1 [%s]\n", qPrintable(t(2, 2)), qPrintable(t(1, 2)));
+    EXPECT_TRUE(t(2, 2).endsWith(QStringLiteral("かべ"))) << qPrintable(t(2, 2));
+    EXPECT_GT(t(2, 2).size(), 2);
     EXPECT_EQ(t(1, 2), QStringLiteral("床"));
 }
 

@@ -13,12 +13,17 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
+#include <string>
 
 using namespace ob::ime;
 using ob::testsupport::focusTakesInputMethod;
@@ -74,6 +79,23 @@ struct Window {
         return grid->visualRect(grid->model()->index(r - 1, c - 1)).center();
     }
 };
+
+// Nothing is left with the grid after an edit (an editor Tab opened next is
+// given up): a cell opened by a plain key, the input method closed, gets
+// the keys that follow.
+void expectAPlainCellTakesItsKeys(Window& win, const std::string& at)
+{
+    if (win.grid->IsEditing())
+        QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
+    win.gridOpen = false;
+    win.grid->setFocus();
+    win.grid->Select(4, 3);
+    for (char key : {'a', 'b'})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << at;
+}
 
 TEST(Ime, EveryKindOfFieldAnswersTheInputMethodAsSwitched)
 {
@@ -235,18 +257,7 @@ TEST(Ime, AGridCellKeepsTheFirstWordComposedInItWhateverEndsTheEdit)
         EXPECT_EQ(win.grid->Row(), c.rowAfter) << c.how;
         if (!win.w.isVisible())
             continue;
-        // Nothing is left with the grid: a cell opened by a plain key gets
-        // the keys that follow.
-        win.gridOpen = false;
-        if (win.grid->IsEditing())
-            QTest::keyClick(win.grid->Editor(), Qt::Key_Escape);
-        win.grid->setFocus();
-        win.grid->Select(4, 3);
-        for (char key : {'a', 'b'})
-            QTest::keyClick(QApplication::focusWidget(), key);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        EXPECT_EQ(win.grid->TextMatrix(4, 3), QStringLiteral("ab")) << c.how;
+        expectAPlainCellTakesItsKeys(win, c.how);
         EXPECT_TRUE(win.grid->TextMatrix(3, 2).isEmpty()) << c.how;
     }
 }
@@ -317,4 +328,167 @@ TEST(Ime, ReadingsAreHalfWidthKatakana)
     EXPECT_EQ(box.text(), QStringLiteral("がっこう"));
 }
 
+// Words typed one straight after the other into a cell that is not edited,
+// as mozc takes them: Space converts a word, the next word's first key
+// commits the conversion and starts the next word, delivered as the commit
+// and then the composition, or both in one event. The editor opened by the
+// first key, in the grid or in a fixed column, gets every key once, in
+// order, however the edit ends.
+TEST(Ime, AConversionCommittedByTheNextWordLosesNoKey)
+{
+    using namespace ob::testsupport;
+    const std::vector<std::vector<Ime_Word>> sentences = {
+        {{"yuka"}},
+        {{"yuka", "床"}, {"kabe"}},
+        {{"kabegami", "壁紙"}, {"haru"}},
+        {{"yuka", "床"}, {"abe", "安倍"}, {"hari"}},
+        {{"yuka", "床"}, {"kabe", "壁"}},
+    };
+    struct End {
+        const char* how;
+        std::function<void(Window&)> end;
+        int rowAfter;
+    };
+    const End ends[] = {
+        {"Enter, Enter", [](Window&) { imeEnter(), imeEnter(); }, 1},
+        {"a click on another cell", [](Window& w) { clickCell(*w.grid, 3, 2); }, 3},
+        {"Enter, Tab", [](Window& w) { imeEnter(), QTest::keyClick(w.grid, Qt::Key_Tab); }, 1},
+    };
+    struct Setting {
+        Implicit_Commit shape;
+        int fixedCols;   // 3: the cell is edited in the view of the fixed columns
+    };
+    const Setting settings[] = {{Implicit_Commit::Commit_Then_Composition, 1},
+                                {Implicit_Commit::One_Event, 1},
+                                {Implicit_Commit::Commit_Then_Composition, 3},
+                                {Implicit_Commit::One_Event, 3}};
+    for (const Setting& setting : settings)
+        for (const std::vector<Ime_Word>& words : sentences)
+            for (const End& end : ends) {
+                imeSetImplicitCommit(setting.shape);
+                Window win;
+                win.gridList.clear();
+                win.grid->SetFixedCols(setting.fixedCols);
+                const QString typed = imeTypeWords(*win.grid, 1, 2, words);
+                const std::string at = std::string(end.how) + ", " + typed.toStdString() + ", shape "
+                                       + std::to_string(int(setting.shape)) + ", fixed columns "
+                                       + std::to_string(setting.fixedCols);
+                end.end(win);
+                QApplication::processEvents();
+                EXPECT_EQ(win.grid->TextMatrix(1, 2), typed) << at;
+                EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}})) << at;
+                EXPECT_EQ(win.grid->Row(), end.rowAfter) << at;
+                expectAPlainCellTakesItsKeys(win, at);
+            }
+    imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
+}
+
+// Until the input method passes a key on, the grid keeps the focus and its
+// editor the text: keys it passes on then (Backspace, an arrow, a letter
+// with the input method closed) are the editor's, and so is the focus.
+TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
+{
+    using namespace ob::testsupport;
+    Window win;
+    win.gridList.clear();
+    imeTypeWords(*win.grid, 1, 2, {{"yuka", "床"}, {"kabe"}});
+    imeEnter();
+    ASSERT_TRUE(win.grid->IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), win.grid);
+    QTest::keyClick(win.grid, Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), win.grid->Editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), 'x');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(win.grid->TextMatrix(1, 2), QStringLiteral("x床ｋａｂ"));
+    EXPECT_EQ(win.afterEdits, (std::vector<std::pair<int, int>>{{1, 2}}));
+    // Escape is the editor's too, not the window's shortcut: the edit is
+    // given up.
+    int shortcuts = 0;
+    QShortcut escape(Qt::Key_Escape, &win.w);
+    QObject::connect(&escape, &QShortcut::activated, [&] { ++shortcuts; });
+    imeTypeWords(*win.grid, 2, 2, {{"yuka", "床"}, {"kabe"}});
+    imeEnter();
+    ASSERT_TRUE(win.grid->IsEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(shortcuts, 0);
+    EXPECT_FALSE(win.grid->IsEditing());
+    EXPECT_TRUE(win.grid->TextMatrix(2, 2).isEmpty());
+}
+
+// A commit alone, into a cell that is not edited (a character the input
+// method gives as it is typed): the editor it opens takes it.
+TEST(Ime, ACommitAloneOpensTheCellWithIt)
+{
+    Window win;
+    win.gridList.clear();
+    win.grid->setFocus();
+    win.grid->Select(2, 2);
+    commit(win.grid, QStringLiteral("１"));
+    QApplication::processEvents();
+    ASSERT_TRUE(win.grid->IsEditing());
+    QTest::keyClick(QApplication::focusWidget(), '2');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(win.grid->TextMatrix(2, 2), QStringLiteral("１2"));
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh): words
+// typed one straight after the other into a cell that is not edited, each
+// conversion committed by the next word's first key, then Enter, Enter (or
+// Backspace on the way, or a click on another cell instead), in a cell of
+// the grid or of a fixed column. The cell holds what a text box holds for
+// the same keys (Enter once for the click): every key, once.
+TEST(Ime, LiveAConversionCommittedByTheNextWordLosesNoKey)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    Window win;
+    win.gridList.clear();
+    win.box->setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&win.w));
+    const struct {
+        const char* keys;
+        const char* boxKeys;   // for the text box, when they differ
+        bool clickAfter;
+        int fixedCols;
+    } cases[] = {
+        {"yuka <space> kabe <Return> <Return>", nullptr, false, 1},
+        {"kabegami <space> haru <Return> <Return>", nullptr, false, 1},
+        {"yuka <space> abe <space> hari <Return> <Return>", nullptr, false, 1},
+        {"yuka <space> kabe <Return> <BackSpace> <Return>", nullptr, false, 1},
+        {"yuka <space> kabe", "yuka <space> kabe <Return>", true, 1},
+        {"yuka <space> kabe <Return> <Return>", nullptr, false, 3},
+    };
+    win.grid->SetRows(int(std::size(cases)) + 2);
+    int row = 0;
+    for (const auto& c : cases) {
+        win.grid->SetFixedCols(c.fixedCols);
+        win.box->clear();
+        win.box->setFocus();
+        QTest::qWait(300);
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(c.boxKeys ? c.boxKeys : c.keys)));
+        const QString boxed = win.box->text();
+        clickCell(*win.grid, ++row, 2);
+        QTest::qWait(300);
+        const bool editingBefore = win.grid->IsEditing();
+        ASSERT_TRUE(liveTypeKeys(QString::fromLatin1(c.keys)));
+        if (c.clickAfter)
+            clickCell(*win.grid, row, 3);
+        QTest::qWait(500);
+        std::printf("%s%s (fixed columns %d): text box [%s], grid cell [%s] (editing before: %d, after: %d)\n", c.keys,
+                    c.clickAfter ? ", a click on the next cell" : "", c.fixedCols, qPrintable(boxed),
+                    qPrintable(win.grid->TextMatrix(row, 2)), int(editingBefore), int(win.grid->IsEditing()));
+        EXPECT_FALSE(editingBefore);
+        EXPECT_FALSE(boxed.isEmpty()) << c.keys;
+        EXPECT_EQ(win.grid->TextMatrix(row, 2), boxed) << c.keys;
+        EXPECT_FALSE(win.grid->IsEditing()) << c.keys;
+    }
+}
+
 } // namespace
+

@@ -5,6 +5,7 @@
 
 #include "Color.h"
 #include "Declare1.h"
+#include "File1.h"
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
@@ -21,6 +22,7 @@
 
 #include "GridCommands.h"
 
+#include "dao/FileClaim.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -662,10 +664,22 @@ void MDIForm1::Initialise_Database(bool sekisan)
         return;
     FrameDb::Close();
     const QString live = sekisan ? DB_Sekisan_Path : DB_Tanka_Path;
-    // A database the user made read-only is left as it is.
-    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
-        MsgBox(readOnly + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+    using Reason = File1::Open_Failure::Reason;
+    // What keeps the command from running is told before it is asked for:
+    // a database the user made read-only is left as it is, one another
+    // program uses is not replaced under it. The reopening that follows
+    // tells the same cause no second time.
+    const auto refuse = [&](const QString& why, Reason reason) {
+        MsgBox(why + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+        File1::Cause_Told(reason);
         MDIForm_Load2();
+    };
+    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
+        refuse(readOnly, Reason::Read_Only);
+        return;
+    }
+    if (ob::dao::inUseElsewhere(live)) {
+        refuse(FrameDb::In_Use_Text(live), Reason::In_Use);
         return;
     }
     // The data is lost on OK: キャンセル is the default button.
@@ -692,19 +706,17 @@ void MDIForm1::Initialise_Database(bool sekisan)
         return;
     }
     // Under the sole use of the file, as a restore: refused while another
-    // program uses it; the live file is kept under a name of its own.
+    // program uses it; the live file is kept under a name of its own unless
+    // it holds nothing, or what the newest copy kept before holds.
     using Outcome = FrameDb::Replacement::Outcome;
     const FrameDb::Replacement r = FrameDb::Replace_Live_File(live, templ, QStringLiteral("_初期化前"));
-    if (r.outcome == Outcome::Done && r.kept.isEmpty())
-        MsgBox(QStringLiteral("初期化が終了しました。"), Buttons::OK, QString());
-    else if (r.outcome == Outcome::Done)
-        MsgBox(QStringLiteral("初期化が終了しました。\r\n初期化前のデータは ") + QFileInfo(r.kept).fileName()
-                   + QStringLiteral(" として残してあります。"),
-               Buttons::OK, QString());
-    else if (r.outcome == Outcome::In_Use)
-        MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
-    else if (r.outcome == Outcome::Read_Only)
-        MsgBox(FrameDb::Read_Only_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+    if (r.outcome == Outcome::In_Use)
+        return refuse(FrameDb::In_Use_Text(live), Reason::In_Use);
+    if (r.outcome == Outcome::Read_Only)
+        return refuse(FrameDb::Read_Only_Text(live), Reason::Read_Only);
+    if (r.outcome == Outcome::Done)
+        MsgBox(FrameDb::Kept_Text(QStringLiteral("初期化が終了しました。"), QStringLiteral("初期化前のデータ"), r), Buttons::OK,
+               QString());
     else
         report(r.err);
     MDIForm_Load2();

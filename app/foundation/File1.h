@@ -20,8 +20,9 @@ ob::dao::Recordset Open_Estimate_Lines(ob::dao::Database& db, const QString& tab
 // Opens both databases, the list query and the master index. A missing
 // file, a database that cannot be written or that another program is using
 // (nothing then stays open, nothing is offered) and a damaged one are each
-// told in their own words; the second of two openings in a row that fail
-// because the files cannot be written, or are in use, says nothing more. A file that opens but lacks a table or column
+// told in their own words, naming the file; the second of two openings in a
+// row that fail because the files cannot be written, or are in use, says
+// nothing more (see Cause_Told). A file that opens but lacks a table or column
 // of its kind counts as damaged. A damaged database is left closed (the
 // failure routine then offers its exit copy); when both files opened and
 // only the list query failed, both stay open and the repair is offered.

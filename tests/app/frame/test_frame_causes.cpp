@@ -37,15 +37,7 @@ namespace {
 // The other program of the tests of a file in use (db_holder.h).
 TEST(Holder, Child) { maintest::Holder_Child(); }
 
-void Exec(const QString& file, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
-}
+using maintest::Exec;
 
 void Name_Estimates(const QString& file, const QStringList& names)
 {

@@ -48,6 +48,17 @@ inline QString Dump(const QString& path)
     return out;
 }
 
+// Runs SQL on a closed file outside the program's layer.
+inline void Exec(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
+}
+
 inline QByteArray Bytes(const QString& path)
 {
     QFile f(path);

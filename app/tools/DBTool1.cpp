@@ -236,6 +236,25 @@ void Not_Open(const QString& notDone)
     Offer_Copies_Instead(last.Tanka ? Kind::Tanka : Kind::Sekisan);
 }
 
+// Whether the databases a command needs are open. Ones that another program
+// was using, or that could not be written, when they were last opened are
+// opened again first: that program may have ended since, the file been
+// made writable. What still keeps them closed is told.
+bool Databases_Open(const QString& notDone, bool masters)
+{
+    const auto open = [masters] { return DB_Sekisan_FLG == 1 && (!masters || DB_Tanka_FLG == 1); };
+    if (open())
+        return true;
+    const Reason why = File1::Last_Open_Failure().Why;
+    if (why == Reason::In_Use || why == Reason::Read_Only) {
+        Reopen();
+        if (open())
+            return true;
+    }
+    Not_Open(notDone);
+    return false;
+}
+
 // ---- Backup and restore ------------------------------------------------------
 
 // The chosen backup name: the extension added to a name without "." before
@@ -364,10 +383,8 @@ void Optimise()
     Windows::Unload_If_Open(QStringLiteral("EditMast1"));
     Windows::Unload_If_Open(QStringLiteral("Main001"));
     // What keeps the command from running is told before it is asked for.
-    if (DB_Sekisan_FLG != 1) {
-        Not_Open(QStringLiteral("最適化は行われませんでした。"));
+    if (!Databases_Open(QStringLiteral("最適化は行われませんでした。"), false))
         return;
-    }
     if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("最適化は行われませんでした。")))
         return;
     if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
@@ -406,10 +423,8 @@ void Repair()
     // The repair mends the estimate data; a file that does not open is
     // replaced by its copy instead, whichever of the two it is. What keeps
     // the repair from running is told before it is asked for.
-    if (DB_Sekisan_FLG != 1 || DB_Tanka_FLG != 1) {
-        Not_Open(QStringLiteral("修復は行われませんでした。"));
+    if (!Databases_Open(QStringLiteral("修復は行われませんでした。"), true))
         return;
-    }
     if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("修復は行われませんでした。")))
         return;
     if (MsgBox(QStringLiteral("データベースの修復を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)

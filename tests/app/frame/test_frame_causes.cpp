@@ -153,6 +153,41 @@ TEST_F(Causes, TheEndWhileAnotherProgramHoldsADatabaseSaysItIsInUse)
     }
 }
 
+// A database another program was using when the program started is no
+// database that cannot be opened: once that program has ended, the next
+// maintenance command opens it and runs, and no exit copy is offered in
+// its place.
+TEST_F(Causes, ADatabaseInUseAtTheStartIsOpenedByTheNextCommandOnceFree)
+{
+    Name_Estimates(path("OBSekisan10.mdb"), {QStringLiteral("一番")});
+    ASSERT_TRUE(QFile::copy(path("OBSekisan10.mdb"), path("BKSekisan10.mdb")));
+    DBTool1::Register_Routines();
+    Estimate_Routines::Register();
+    for (const char* item : {"mnuTDBComp", "mnuTDBRep"}) {
+        SCOPED_TRACE(item);
+        MDIForm1* m = nullptr;
+        {
+            const auto holder = maintest::Hold(path("OBSekisan10.mdb"), "exclusive");
+            ScriptedPrompter p;
+            p.answers = {Answer::OK};
+            m = &Restart();
+            EXPECT_EQ(p.texts(), QStringList{File1::In_Use_Message(QStringLiteral("OBSekisan10.mdb"))});
+            ASSERT_EQ(Declare1::DB_Sekisan_FLG, 0);
+        }
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+        m->Item(QString::fromUtf8(item))->trigger();
+        ASSERT_GE(p.texts().size(), 2) << p.texts().join(u'|').toStdString();
+        EXPECT_TRUE(p.texts()[0].endsWith(QStringLiteral("を開始します。"))) << p.texts()[0].toStdString();
+        EXPECT_EQ(p.texts().last(), QStringLiteral("データベースの最適化を終了しました。"));
+        for (const QString& t : p.texts())
+            for (const char* word : {"開けない", "元に戻", "使用中"})
+                EXPECT_FALSE(t.contains(QString::fromUtf8(word))) << t.toStdString();
+        EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+        EXPECT_EQ(Listed_Names(), QStringList{QStringLiteral("一番")});
+    }
+}
+
 namespace S = Main002Columns::Sekisan;
 
 class LockedSave : public detailtest::DetailScreen {};
@@ -314,6 +349,8 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
             std::fprintf(stderr, "%s: %s\n", what, texts.join(u'|').toUtf8().constData());
             ok = false;
         };
+        if (Declare1::SeleM1_FLG == 0)
+            report("the list at start", {});
         {
             ScriptedPrompter p;
             p.answers = {Answer::OK, Answer::OK};
@@ -330,6 +367,11 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
             m.Item(QString::fromUtf8(c.item))->trigger();
             if (p.texts() != QStringList{c.told})
                 report(c.item, p.texts());
+            // The databases stay closed; after 初期化 the list is closed too.
+            if (Declare1::DB_Sekisan_FLG != 0 || Declare1::DB_Tanka_FLG != 0)
+                report(c.item, {QStringLiteral("a database open")});
+            if (QString::fromUtf8(c.item) == "mnuFiniOBS" && Declare1::SeleM1_FLG != 0)
+                report(c.item, {QStringLiteral("the list still open")});
         }
         return ok;
     });

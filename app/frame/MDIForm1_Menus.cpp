@@ -662,26 +662,20 @@ void MDIForm1::Initialise_Database(bool sekisan)
     // A window that did not close (its save failed) keeps the databases open.
     if (Windows::Is_Shown(QStringLiteral("EditMast1")) || Windows::Is_Shown(QStringLiteral("Main001")))
         return;
-    FrameDb::Close();
     const QString live = sekisan ? DB_Sekisan_Path : DB_Tanka_Path;
     using Reason = File1::Open_Failure::Reason;
-    // What keeps the command from running is told before it is asked for:
-    // a database the user made read-only is left as it is, one another
-    // program uses is not replaced under it. The reopening that follows
-    // tells the same cause no second time.
-    const auto refuse = [&](const QString& why, Reason reason) {
+    const auto refused = [&](const QString& why) {
         MsgBox(why + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
-        File1::Cause_Told(reason);
-        MDIForm_Load2();
     };
-    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
-        refuse(readOnly, Reason::Read_Only);
-        return;
-    }
-    if (ob::dao::inUseElsewhere(live)) {
-        refuse(FrameDb::In_Use_Text(live), Reason::In_Use);
-        return;
-    }
+    // What keeps the command from running is told before it is asked for,
+    // and the databases stay as they are: a database the user made
+    // read-only is left alone, one another program uses is not replaced
+    // under it.
+    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty())
+        return refused(readOnly);
+    if (ob::dao::inUseElsewhere(live))
+        return refused(FrameDb::In_Use_Text(live));
+    FrameDb::Close();
     // The data is lost on OK: キャンセル is the default button.
     if (MsgBox(QStringLiteral("現在、使用しているデータは消去されます。"), Buttons::OKCancel, Caution, Icon::Exclamation,
                DefaultButton::Second)
@@ -710,11 +704,15 @@ void MDIForm1::Initialise_Database(bool sekisan)
     // it holds nothing, or what the newest copy kept before holds.
     using Outcome = FrameDb::Replacement::Outcome;
     const FrameDb::Replacement r = FrameDb::Replace_Live_File(live, templ, QStringLiteral("_初期化前"));
-    if (r.outcome == Outcome::In_Use)
-        return refuse(FrameDb::In_Use_Text(live), Reason::In_Use);
-    if (r.outcome == Outcome::Read_Only)
-        return refuse(FrameDb::Read_Only_Text(live), Reason::Read_Only);
-    if (r.outcome == Outcome::Done)
+    // (Another program that took the file since is told once: the reopening
+    // below does not tell it again.)
+    if (r.outcome == Outcome::In_Use) {
+        refused(FrameDb::In_Use_Text(live));
+        File1::Cause_Told(Reason::In_Use);
+    } else if (r.outcome == Outcome::Read_Only) {
+        refused(FrameDb::Read_Only_Text(live));
+        File1::Cause_Told(Reason::Read_Only);
+    } else if (r.outcome == Outcome::Done)
         MsgBox(FrameDb::Kept_Text(QStringLiteral("初期化が終了しました。"), QStringLiteral("初期化前のデータ"), r), Buttons::OK,
                QString());
     else

@@ -267,6 +267,10 @@ std::optional<QString> Backup_Target(const Family& f, const QString& chosen)
 void BackUp(const Family& f)
 {
     Close_Editing_Windows();
+    // A file another program is writing is told before anything else, the
+    // databases left as they are.
+    if (!ob::dao::FileClaim::take(f.live, ob::dao::FileClaim::Use::Read))
+        return Tell_Refusal(FrameDb::In_Use_Text(f.live), QStringLiteral("バックアップは行われませんでした。"), Reason::In_Use);
     Close_Databases();
     ob::forms::FileRequest r{QStringLiteral("バックアップの作成"), f.filter, Data_Path, Data_Path + f.proposed};
     const std::optional<QString> chosen = ob::forms::prompter().saveFile(r);
@@ -329,12 +333,11 @@ int Replace_Live(const Family& f, const QString& source, const QString& mark, co
 void ReStore(const Family& f)
 {
     Close_Editing_Windows();
-    Close_Databases();
-    // A file that cannot be replaced now is told before a backup is chosen.
-    if (Refused_In_Use(f.live, QStringLiteral("コピーは行われませんでした。"))) {
-        Reopen();
+    // A file that cannot be replaced now is told before a backup is chosen,
+    // the databases left as they are.
+    if (Refused_In_Use(f.live, QStringLiteral("コピーは行われませんでした。")))
         return;
-    }
+    Close_Databases();
     ob::forms::FileRequest r{QStringLiteral("バックアップよりコピー"), f.filter, Data_Path, QString()};
     const std::optional<QString> chosen = ob::forms::prompter().openFile(r);
     if (chosen && !chosen->isEmpty()) {

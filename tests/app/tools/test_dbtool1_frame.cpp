@@ -376,9 +376,11 @@ TEST_F(Maintenance, InitialisationIsRefusedWhileAnotherProgramWrites)
             ScriptedPrompter p;
             p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
             m.Item(QStringLiteral("mnuFiniOBS"))->trigger();
-            // Refused before it asks anything; the reopening that follows
-            // does not tell the same cause again.
+            // Refused in one box, before it asks anything.
             EXPECT_EQ(p.texts(), QStringList{QStringLiteral("OBSekisan10.mdb は他のプログラムで使用中です。\r\n初期化は行われませんでした。")});
+            // The databases stay open as they were, for when the other program is done.
+            EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+            EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
             FrameDb::Close();
         }
         // The other program gone and its unfinished write rolled back by the

@@ -37,15 +37,7 @@ namespace {
 // The other program of the tests of a file in use (db_holder.h).
 TEST(Holder, Child) { maintest::Holder_Child(); }
 
-using maintest::Exec;
-
-void Name_Estimates(const QString& file, const QStringList& names)
-{
-    QString sql = QStringLiteral("DELETE FROM 積算1;");
-    for (int i = 0; i < names.size(); ++i)
-        sql += QStringLiteral("INSERT INTO 積算1 (見積NO, 工事名称) VALUES (%1, '%2');").arg(i + 1).arg(names[i]);
-    Exec(file, sql);
-}
+using maintest::Name_Estimates;
 
 QStringList Listed_Names()
 {

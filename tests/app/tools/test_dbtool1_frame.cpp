@@ -27,10 +27,7 @@ TEST(Holder, Child) { maintest::Holder_Child(); }
 using maintest::Exec;
 
 // An estimate database that holds one estimate named `name`.
-void Name_Estimate(const QString& file, const QString& name)
-{
-    Exec(file, QStringLiteral("DELETE FROM 積算1; INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '%1');").arg(name));
-}
+void Name_Estimate(const QString& file, const QString& name) { maintest::Name_Estimates(file, {name}); }
 
 using Maintenance = frametest::FrameTest;
 

@@ -315,7 +315,7 @@ QString Kept_Text(const QString& done, const QString& what, const Replacement& r
 }
 
 Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
-                              const std::function<bool(const QString& copy)>& accept, Keep keep)
+                              const std::function<bool(const QString& copy)>& accept)
 {
     using Outcome = Replacement::Outcome;
     if (!Read_Only_Text(live).isEmpty())
@@ -346,7 +346,7 @@ Replacement Replace_Live_File(const QString& live, const QString& source, const 
     if (const int err = Replace_File(temp, live))
         return {Outcome::Failed, err, kept};
     Replacement done{Outcome::Done, 0, kept};
-    if (!kept.isEmpty() && keep == Keep::New_Data)
+    if (!kept.isEmpty())
         Drop_Needless_Copy(live, mark, done);
     // Only now that the new file is in place do older copies go.
     if (!done.kept.isEmpty())

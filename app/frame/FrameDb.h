@@ -93,10 +93,9 @@ QString Read_Only_Text(const QString& live);
 // its folder cannot be written (Read_Only: the file the user protected
 // stays as it is).
 //
-// With Keep::New_Data a kept copy that holds no data, or the same data as
-// the newest copy kept before it with `mark`, is not kept (it would only
-// push an older copy out); with Keep::Always, for a file replaced because
-// it is damaged, every copy is kept.
+// A kept copy that holds no data, or the same data as the newest copy kept
+// before it with `mark`, is not kept: it would only push an older copy out.
+// One that cannot be read (a damaged file) is kept.
 struct Replacement {
     enum class Outcome { Done, In_Use, Read_Only, Refused, Failed };
     Outcome outcome = Outcome::Failed;
@@ -107,9 +106,8 @@ struct Replacement {
     enum class Unkept { No, Empty, Same } unkept = Unkept::No;
     QString same;
 };
-enum class Keep { New_Data, Always };
 Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
-                              const std::function<bool(const QString& copy)>& accept = {}, Keep keep = Keep::New_Data);
+                              const std::function<bool(const QString& copy)>& accept = {});
 
 // A closing message `done` with what became of the file replaced, `what`
 // ("初期化前のデータ"): "…は <kept file> として残してあります。", or why no

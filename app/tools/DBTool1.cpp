@@ -307,19 +307,16 @@ void BackUp(const Family& f)
 // became of the live file in *done), -1 refused or cancelled (told), else
 // the copy's error number.
 int Replace_Live(const Family& f, const QString& source, const QString& mark, const std::function<bool()>& ask,
-                 const QString& notDone, FrameDb::Replacement* done, FrameDb::Keep keep = FrameDb::Keep::New_Data)
+                 const QString& notDone, FrameDb::Replacement* done)
 {
     using Outcome = FrameDb::Replacement::Outcome;
-    const FrameDb::Replacement r = FrameDb::Replace_Live_File(
-        f.live, source, mark,
-        [&](const QString& copy) {
-            if (const QString refusal = Database_Refusal(copy, f.kind); !refusal.isEmpty()) {
-                MsgBox(refusal + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
-                return false;
-            }
-            return ask();
-        },
-        keep);
+    const FrameDb::Replacement r = FrameDb::Replace_Live_File(f.live, source, mark, [&](const QString& copy) {
+        if (const QString refusal = Database_Refusal(copy, f.kind); !refusal.isEmpty()) {
+            MsgBox(refusal + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+            return false;
+        }
+        return ask();
+    });
     switch (r.outcome) {
     case Outcome::Done: *done = r; return 0;
     case Outcome::In_Use: Tell_Refusal(FrameDb::In_Use_Text(f.live), notDone, Reason::In_Use); return -1;
@@ -362,10 +359,9 @@ void ReStore(const Family& f)
 void Restore_Exit_Copy(const Family& f, const QString& copy, const QString& what)
 {
     Close_Databases();
-    // The file it replaces is kept whatever it holds: it may tell what went wrong.
     FrameDb::Replacement done;
     const int err = Replace_Live(f, copy, QStringLiteral("_復元前"), [] { return true; },
-                                 QStringLiteral("コピーは行われませんでした。"), &done, FrameDb::Keep::Always);
+                                 QStringLiteral("コピーは行われませんでした。"), &done);
     if (err == 0)
         MsgBox(FrameDb::Kept_Text(QStringLiteral("コピーが終了しました。"), what, done), Buttons::OK, QString());
     else if (err > 0)

@@ -405,7 +405,7 @@ TEST_F(Repair, AFileOfAnotherLayoutIsDamagedAndOnlyItsExitCopyIsOffered)
         const char* damage;
     };
     const Case cases[] = {
-        {"OBTanka10.mdb", "DROP TABLE インデックス; CREATE TABLE 別 (ID INTEGER PRIMARY KEY, 名称 TEXT);"},
+        {"OBTanka10.mdb", "DROP TABLE インデックス; CREATE TABLE 別 (ID INTEGER PRIMARY KEY, 名称 TEXT); INSERT INTO 別 VALUES (1, '基本');"},
         {"OBTanka10.mdb", "ALTER TABLE インデックス DROP COLUMN 種類;"},
         {"OBSekisan10.mdb", "DROP TABLE 顧客;"},
         {"OBSekisan10.mdb", "ALTER TABLE 積算2 DROP COLUMN 名称;"},
@@ -462,7 +462,9 @@ TEST_F(Repair, WhileTheMasterDoesNotOpenTheRepairOffersItsCopy)
     ASSERT_GE(prompter.texts().size(), 2);
     EXPECT_EQ(prompter.texts()[0], "OBTanka10.mdb を開けないため、修復できません。\r\n終了時のコピーがあります：\r\n" + BK_Tanka_Path
                                        + "\r\nこのコピーから元に戻しますか？");
-    EXPECT_EQ(prompter.texts()[1], "コピーが終了しました。\r\n開けなかったファイルは " + Kept("OBTanka10_復元前") + " として残してあります。");
+    // The file put aside held no table with a row: nothing of it is kept.
+    EXPECT_EQ(prompter.texts()[1], "コピーが終了しました。\r\n開けなかったファイルは空だったため、コピーは残していません。");
+    EXPECT_TRUE(Kept_Copies("OBTanka10_復元前").isEmpty());
     EXPECT_EQ(DB_Tanka_FLG, 1);
     File1::DB_Close_RTN();
     EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT group_concat(ID) FROM 積算2"), "5");

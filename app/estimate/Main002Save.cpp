@@ -198,12 +198,27 @@ bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
 namespace {
 
+bool inUseElsewhere(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ob::dao::DaoError& e) {
+        return e.number() == ob::dao::err::Locked;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Why a save failed, in the user's words.
 QString failureReason(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const ob::dao::DaoError& e) {
+        // Another program holds the file: the lines on the screen wait for it.
+        if (e.number() == ob::dao::err::Locked)
+            return e.description() + QStringLiteral("\r\n入力した内容は画面に残っています。"
+                                                    "そのプログラムが使い終わってから、もう一度保存して下さい。");
         return e.description();
     } catch (...) {
         const ob::forms::CaughtError e = ob::forms::readCaughtError(error);
@@ -440,6 +455,7 @@ bool Main002::storeLevel(bool timber)
     bool treeDirty = false, newParent = false, parentFound = false;
     QString parentPath;
     bool ok = true;
+    bool inUse = false;   // another program held the file
     int rowInWork = 0;
 
     std::vector<int> used, toDelete;
@@ -557,6 +573,7 @@ bool Main002::storeLevel(bool timber)
         });
     } catch (...) {
         ok = false;
+        inUse = inUseElsewhere(std::current_exception());
         const QString reason = failureReason(std::current_exception());
         for (int r = 1; r < last; ++r) {
             const qsizetype from = r == 1 ? 0 : keyEnds[size_t(r - 2)];
@@ -564,7 +581,7 @@ bool Main002::storeLevel(bool timber)
         }
         // The questions were answered: what the user kept stays kept, the
         // deletions are asked again at the next save.
-        Report_Save_Failure(reason, rowInWork);
+        Report_Save_Failure(reason, inUse ? 0 : rowInWork);   // no line of it is at fault
     }
     if (ok)
         Calc.Set_Level_Totals(S);
@@ -575,36 +592,46 @@ bool Main002::storeLevel(bool timber)
     // the tree where it changed, the estimate totals recomputed from all
     // lines (the running totals of the edits may have counted lines of a
     // grouped level that the estimate leaves out).
-    File1::Reopen_qdMitumori2_1();
-    if (timber)
-        File2::Reopen_qdZaiseki1_1();
-    if (!ok || added || deletedCount > 0) {
+    // Where another program holds the file nothing can be read now either:
+    // the user has been told, and the lines are read at the next save.
+    const auto refresh = [&] {
+        File1::Reopen_qdMitumori2_1();
         if (timber)
-            File2::Open_qdZaiseki1_2();
-        else
-            File1::Open_qdMitumori2_2();
-    }
-    if (ok) {
-        const bool top = parentPath == QLatin1String("0");
-        bool treeChanged = false;
-        if (Kaisou <= 1 || treeDirty || deletedCount > 0 || (parentFound && !top && Sort_FLG == 1)) {
-            Modu1::Set_Tree_RTN();
-            treeChanged = true;
-        } else if (parentFound && newParent && !top) {
-            int found = 0;
-            File1::Find_Mitumori2_ID(parentId(KaisouPath, Kaisou), found);
-            if (found == 1) {
-                Modu1::Add_Tree_Node_RTN();
-                treeChanged = true;
-            }
+            File2::Reopen_qdZaiseki1_1();
+        if (!ok || added || deletedCount > 0) {
+            if (timber)
+                File2::Open_qdZaiseki1_2();
+            else
+                File1::Open_qdMitumori2_2();
         }
-        // The level shown is marked as soon as the tree has its node.
-        if (treeChanged)
-            Modu1::Select_Tree_Node_RTN();
+        if (ok) {
+            const bool top = parentPath == QLatin1String("0");
+            bool treeChanged = false;
+            if (Kaisou <= 1 || treeDirty || deletedCount > 0 || (parentFound && !top && Sort_FLG == 1)) {
+                Modu1::Set_Tree_RTN();
+                treeChanged = true;
+            } else if (parentFound && newParent && !top) {
+                int found = 0;
+                File1::Find_Mitumori2_ID(parentId(KaisouPath, Kaisou), found);
+                if (found == 1) {
+                    Modu1::Add_Tree_Node_RTN();
+                    treeChanged = true;
+                }
+            }
+            // The level shown is marked as soon as the tree has its node.
+            if (treeChanged)
+                Modu1::Select_Tree_Node_RTN();
+        }
+        Keisan::Goukei_Keisan();
+        // The totals now count the parent as stored: a subtotal once the level
+        // holds a stored line, else its own amounts.
+        Calc.Set_New_Parent(newParentAmounts());
+    };
+    try {
+        refresh();
+    } catch (const ob::dao::DaoError& e) {
+        if (!inUse || e.number() != ob::dao::err::Locked)
+            throw;
     }
-    Keisan::Goukei_Keisan();
-    // The totals now count the parent as stored: a subtotal once the level
-    // holds a stored line, else its own amounts.
-    Calc.Set_New_Parent(newParentAmounts());
     return ok;
 }

@@ -43,6 +43,9 @@ struct Settings_State {
     QString Sekisan1_TBL, Sekisan2_TBL, Zaiseki1_TBL, Kokyaku_TBL, Index_TBL;
     QString Mast_TBL;
     bool Query_Failure_Told = false;   // the list query could not be stored: told once a run
+    // Why the databases cannot be used now, as the user was last told
+    // (File1::Open_Failure::Reason: read-only, in use); 0 once they open.
+    int Open_Failure_Told = 0;
 
     // Settings held in memory.
     std::array<QString, 10> MOption_Data{};
@@ -161,6 +164,7 @@ inline QString &Sekisan1_TBL = Loaded_Settings.Sekisan1_TBL, &Sekisan2_TBL = Loa
                &Index_TBL = Loaded_Settings.Index_TBL;
 inline QString& Mast_TBL = Loaded_Settings.Mast_TBL;
 inline bool& Query_Failure_Told = Loaded_Settings.Query_Failure_Told;
+inline int& Open_Failure_Told = Loaded_Settings.Open_Failure_Told;
 
 // ---- Open flags of the databases and recordsets ---------------------------
 inline int &DB_Sekisan_FLG = Database_Flags.DB_Sekisan_FLG, &DB_Tanka_FLG = Database_Flags.DB_Tanka_FLG;

@@ -120,19 +120,21 @@ bool Create_Query(const QString& name, const QString& sql, ob::dao::QueryDef& qd
     }
 }
 
-// For the user: why a query could not be stored in the estimate database.
-QString Query_Failure_Text(const QString& name)
+// For the user: why the estimate database could not take a query the
+// program stores in it (the query itself is the program's own business).
+QString Query_Failure_Text()
 {
     const QString file = QFileInfo(DB_Sekisan_Path).fileName();
-    QString cause;
+    const QString cannotWrite = file + QStringLiteral(" に書き込みできません。\r\n");
     switch (Last_Query_Failure.number) {
-    case ob::dao::err::DiskFull: cause = ob::rt::diskFullText(); break;
+    case ob::dao::err::DiskFull: return cannotWrite + ob::rt::diskFullText();
     case ob::dao::err::PermissionDenied:
-        cause = QStringLiteral("データフォルダーまたはファイルが読み取り専用か、書き込みの権限がありません。");
-        break;
-    default: cause = Last_Query_Failure.description; break;
+        return cannotWrite + QStringLiteral("データフォルダーまたはファイルが読み取り専用か、書き込みの権限がありません。");
+    case ob::dao::err::Locked: return Last_Query_Failure.description;   // the file in use, named
+    default: break;
     }
-    return QStringLiteral("クエリ '%1' を %2 に保存できません。").arg(name, file) + (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause);
+    return file + QStringLiteral(" を読み書きできません。")
+           + (Last_Query_Failure.description.isEmpty() ? QString() : QStringLiteral("\r\n") + Last_Query_Failure.description);
 }
 
 // Creates the stored query afresh in the estimate database: one that exists
@@ -213,7 +215,7 @@ void Open_Para_Query(const Query_Spec& spec, Recordset& rs, int& flag)
     } catch (const DaoError&) {
     }
     if (!stored) {
-        Open_Error = Query_Failure_Text(spec.Name);
+        Open_Error = Query_Failure_Text();
         return;
     }
     try {
@@ -266,7 +268,7 @@ void Open_Main001_QD()
         Main001_Unstored = true;
         if (!Query_Failure_Told) {
             Query_Failure_Told = true;
-            forms::MsgBox(Query_Failure_Text(QStringLiteral("Main001")) + QStringLiteral("\r\n見積の一覧はそのまま表示します。"),
+            forms::MsgBox(Query_Failure_Text() + QStringLiteral("\r\n見積の一覧はそのまま表示します。"),
                           forms::Buttons::OK, Title_Chuui);
         }
         return;
@@ -381,6 +383,8 @@ Open_Failure Last_Failure;
 
 Open_Failure Last_Open_Failure() { return Last_Failure; }
 
+void Cause_Told(Open_Failure::Reason why) { Open_Failure_Told = int(why); }
+
 void DB_Open_RTN()
 {
     using Reason = Open_Failure::Reason;
@@ -399,6 +403,7 @@ void DB_Open_RTN()
         Open_Main001_QD();
         stage = Stage::Index;
         Open_Index_TBL();
+        Open_Failure_Told = 0;
     } catch (const DaoError& e) {
         const bool tanka = stage == Stage::Tanka || stage == Stage::Index;
         const QString file = QFileInfo(tanka ? DB_Tanka_Path : DB_Sekisan_Path).fileName();
@@ -409,24 +414,31 @@ void DB_Open_RTN()
                                                               : Reason::Damaged,
                         tanka};
         if (e.number() == ob::dao::err::FileNotFound) {
+            Open_Failure_Told = 0;
             forms::MsgBox(QStringLiteral("データベースファイルが存在しません。"), forms::Buttons::OK, Title_Chuui);
         } else if (e.number() == ob::dao::err::PermissionDenied || e.number() == ob::dao::err::Locked) {
             // Intact but not ours to write now: neither damaged nor to be
             // repaired or replaced; nothing stays open for writing.
             DB_Close_RTN();
-            forms::MsgBox(e.number() == ob::dao::err::Locked ? In_Use_Message(file) : Read_Only_Message(file),
-                          forms::Buttons::OK, Title_Chuui);
+            // Told once: a command refused for it reopens the files again.
+            if (Open_Failure_Told != int(Last_Failure.Why))
+                forms::MsgBox(e.number() == ob::dao::err::Locked ? In_Use_Message(file) : Read_Only_Message(file),
+                              forms::Buttons::OK, Title_Chuui);
+            Cause_Told(Last_Failure.Why);
         } else {
+            Open_Failure_Told = 0;
             if (stage != Stage::List)
                 Close_Failed(tanka);
             // A sound estimate database beside a damaged master database
             // still lists its estimates.
             if (stage == Stage::Tanka && DB_Sekisan_FLG == 1)
                 Open_Main001_QD();
-            forms::MsgBox(QStringLiteral("データベースに異常があります。"), forms::Buttons::OK, Title_Chuui);
+            const QString told = QStringLiteral("データベースに異常があります。（") + file + QStringLiteral("）");
             // A maintenance command that reopens the files handles the failure itself.
-            if (DBTool1_FLG == 0)
-                Hooks::call(Hooks::DB_Shuufuku_RTN);
+            if (DBTool1_FLG == 0 && Hooks::Database_Failure)
+                Hooks::Database_Failure(told);
+            else
+                forms::MsgBox(told, forms::Buttons::OK, Title_Chuui);
         }
     }
 }
@@ -444,6 +456,9 @@ void Close_Estimate_Recordsets()
 void DB_Close_RTN()
 {
     Close_Estimate_Recordsets();
+    // The list query goes with its database: a later opening that fails
+    // leaves none behind for the list to read.
+    QD_Main001.close();
     if (DB_Sekisan_FLG == 1) {
         DB_Sekisan.close();
         DB_Sekisan_FLG = 0;

@@ -20,7 +20,9 @@ ob::dao::Recordset Open_Estimate_Lines(ob::dao::Database& db, const QString& tab
 // Opens both databases, the list query and the master index. A missing
 // file, a database that cannot be written or that another program is using
 // (nothing then stays open, nothing is offered) and a damaged one are each
-// told in their own words. A file that opens but lacks a table or column
+// told in their own words, naming the file; the second of two openings in a
+// row that fail because the files cannot be written, or are in use, says
+// nothing more (see Cause_Told). A file that opens but lacks a table or column
 // of its kind counts as damaged. A damaged database is left closed (the
 // failure routine then offers its exit copy); when both files opened and
 // only the list query failed, both stay open and the repair is offered.
@@ -35,6 +37,11 @@ struct Open_Failure {
     bool Tanka = false;   // the master database, else the estimate database
 };
 Open_Failure Last_Open_Failure();
+// The user has just been told that a database cannot be written now
+// (Read_Only) or that another program is using it (In_Use), by a command
+// that refused for it: the reopening that follows, failing for that same
+// cause, does not tell it again. An opening that succeeds ends this.
+void Cause_Told(Open_Failure::Reason why);
 void DB_Close_RTN();
 // The recordsets of the estimate database that the program keeps open, closed;
 // the database itself stays open.

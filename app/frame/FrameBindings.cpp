@@ -78,26 +78,29 @@ void Bind_Program_Modules()
     };
 }
 
-void Database_Failure_RTN()
+void Database_Failure_RTN(const QString& told)
 {
     using namespace Declare1;
+    const QString title = QStringLiteral("注　意");
     // Both files opened: the damage lies inside the estimate data, which the
     // repair can mend.
     if (DB_Sekisan_FLG == 1 && DB_Tanka_FLG == 1) {
+        ob::forms::MsgBox(told, ob::forms::Buttons::OK, title);
         Routines::Call(Routine_Names::DBTool1_DB_Shuufuku_RTN);
         return;
     }
     // A file that does not open cannot be repaired; its exit copy can take its place.
     const bool sekisan = DB_Sekisan_FLG != 1;
-    const QString live = QFileInfo(sekisan ? DB_Sekisan_Path : DB_Tanka_Path).fileName();
     const QString copy = sekisan ? BK_Sekisan_Path : BK_Tanka_Path;
-    const QString title = QStringLiteral("注　意");
     if (!QFileInfo::exists(copy)) {
-        ob::forms::MsgBox(live + QStringLiteral(" を開けません。\r\n終了時のコピーもありません。"), ob::forms::Buttons::OK, title);
+        const QString command = sekisan ? QStringLiteral("見積データバックアップよりコピー")
+                                        : QStringLiteral("マスターデータバックアップよりコピー");
+        ob::forms::MsgBox(told + QStringLiteral("\r\n終了時のコピーはありません。\r\n「") + command + QStringLiteral("」で元に戻してください。"),
+                          ob::forms::Buttons::OK, title);
         return;
     }
     const QString restore = sekisan ? Routine_Names::DBTool1_Restore_BK_Sekisan : Routine_Names::DBTool1_Restore_BK_Tanka;
-    const QString text = live + QStringLiteral(" を開けません。\r\n終了時のコピーがあります：\r\n") + copy;
+    const QString text = told + QStringLiteral("\r\n終了時のコピーがあります：\r\n") + copy;
     if (!Routines::Has(restore)) {
         ob::forms::MsgBox(text, ob::forms::Buttons::OK, title);
         return;

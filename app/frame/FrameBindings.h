@@ -11,10 +11,11 @@ void Bind_Program_Modules();
 // proposed); empty when the user cancels. The extension is added when left out.
 QString Ask_Pdf_File(const QString& title);
 
-// What follows "データベースに異常があります。": the repair when both files
-// opened (the damage is inside the data), otherwise where the exit copy of
-// the file that would not open lies, with the offer to restore it once the
-// maintenance routines offer that.
-void Database_Failure_RTN();
+// Tells `told` ("データベースに異常があります。" naming the file) and what
+// can be done: the repair when both files opened (the damage is inside the
+// data), otherwise, in the same box, where the exit copy of the file that
+// would not open lies, with the offer to restore it once the maintenance
+// routines offer that.
+void Database_Failure_RTN(const QString& told);
 
 } // namespace Frame

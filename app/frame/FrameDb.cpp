@@ -163,12 +163,23 @@ int Copy_DB_File(const QString& source, const QString& target)
 
 int Exit_Copy(const QString& source, const QString& target)
 {
-    if (QFileInfo::exists(source)) {
-        try {
-            if (ob::dao::quickCheckDatabase(source) != u"ok")
-                return Exit_Copy_Damaged;
-        } catch (const ob::dao::DaoError&) {
+    if (!QFileInfo::exists(source))
+        return Copy_DB_File(source, target);
+    // Held to read only: another program that reads the file does not stop
+    // the copy, one that holds it or writes to it does, at once.
+    const ob::dao::FileClaim claim = ob::dao::FileClaim::take(source, ob::dao::FileClaim::Use::Read);
+    if (!claim)
+        return Exit_Copy_In_Use;
+    try {
+        if (ob::dao::quickCheckDatabase(source) != u"ok")
             return Exit_Copy_Damaged;
+    } catch (const ob::dao::DaoError& e) {
+        // Only what the check finds wrong in the file is damage.
+        switch (e.number()) {
+        case ob::dao::err::Locked: return Exit_Copy_In_Use;
+        case ob::dao::err::DiskFull:
+        case ob::dao::err::PermissionDenied: return e.number();
+        default: return Exit_Copy_Damaged;
         }
     }
     return Copy_DB_File(source, target);
@@ -224,11 +235,14 @@ QStringList Kept_Copies(const QString& live, const QString& mark)
     return out;
 }
 
+namespace {
+bool Same_Path(const QString& a, const QString& b) { return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath(); }
+} // namespace
+
 void Prune_Kept_Copies(const QString& live, const QString& mark, const QString& newest, int keep)
 {
     QStringList older = Kept_Copies(live, mark);
-    const QString key = QFileInfo(newest).absoluteFilePath();
-    older.removeIf([&](const QString& p) { return QFileInfo(p).absoluteFilePath() == key; });
+    older.removeIf([&](const QString& p) { return Same_Path(p, newest); });
     for (qsizetype i = 0; i < older.size() - (keep - 1); ++i) {
         ob::rt::faultPoint(ob::rt::fault::Remove);
         QFile::remove(older[i]);
@@ -243,10 +257,7 @@ int Remove_Left_Over(const QString& path)
     return QFile::remove(path) ? 0 : 70;
 }
 
-QString In_Use_Text(const QString& live)
-{
-    return QFileInfo(live).fileName() + QStringLiteral(" は他のプログラムで使用中です。");
-}
+QString In_Use_Text(const QString& live) { return ob::dao::inUseText(live); }
 
 QString Read_Only_Text(const QString& live)
 {
@@ -260,6 +271,47 @@ QString Read_Only_Text(const QString& live)
     case ob::dao::WriteAccess::Writable: break;
     }
     return QString();
+}
+
+namespace {
+// A copy just kept that holds no data, or what the newest copy kept before
+// it holds, keeps nothing the user could miss: it goes again, and pushes no
+// older copy out. A copy that cannot be read stays: it may be all there is.
+void Drop_Needless_Copy(const QString& live, const QString& mark, Replacement& r)
+{
+    using Unkept = Replacement::Unkept;
+    try {
+        const ob::dao::Contents now = ob::dao::contentsOf(r.kept);
+        QStringList earlier = Kept_Copies(live, mark);
+        earlier.removeIf([&](const QString& p) { return Same_Path(p, r.kept); });
+        if (now.empty)
+            r.unkept = Unkept::Empty;
+        else if (!earlier.isEmpty() && ob::dao::contentsOf(earlier.last()).digest == now.digest) {
+            r.unkept = Unkept::Same;
+            r.same = earlier.last();
+        }
+    } catch (const ob::dao::DaoError&) {
+        return;
+    }
+    if (r.unkept != Unkept::No) {
+        QFile::remove(r.kept);
+        r.kept.clear();
+    }
+}
+} // namespace
+
+QString Kept_Text(const QString& done, const QString& what, const Replacement& r)
+{
+    using Unkept = Replacement::Unkept;
+    if (!r.kept.isEmpty())
+        return done + QStringLiteral("\r\n") + what + QStringLiteral("は ") + QFileInfo(r.kept).fileName()
+               + QStringLiteral(" として残してあります。");
+    if (r.unkept == Unkept::Empty)
+        return done + QStringLiteral("\r\n") + what + QStringLiteral("は空だったため、コピーは残していません。");
+    if (r.unkept == Unkept::Same)
+        return done + QStringLiteral("\r\n") + what + QStringLiteral("は、前に残した ") + QFileInfo(r.same).fileName()
+               + QStringLiteral(" と同じため、新しいコピーは残していません。");
+    return done;
 }
 
 Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
@@ -293,10 +345,13 @@ Replacement Replace_Live_File(const QString& live, const QString& source, const 
     }
     if (const int err = Replace_File(temp, live))
         return {Outcome::Failed, err, kept};
-    // Only now that the new file is in place do older copies go.
+    Replacement done{Outcome::Done, 0, kept};
     if (!kept.isEmpty())
-        Prune_Kept_Copies(live, mark, kept);
-    return {Outcome::Done, 0, kept};
+        Drop_Needless_Copy(live, mark, done);
+    // Only now that the new file is in place do older copies go.
+    if (!done.kept.isEmpty())
+        Prune_Kept_Copies(live, mark, done.kept);
+    return done;
 }
 
 int Replace_File(const QString& from, const QString& to) { return ob::rt::replaceFile(from, to); }

@@ -51,9 +51,12 @@ int Copy_DB_File(const QString& source, const QString& target);
 
 // The exit copy of a database at program end: made only of a file that
 // passes the engine's quick check, so that a file damaged inside its pages
-// never replaces a good copy. 0, Exit_Copy_Damaged (the old copy stays), or
-// the copy's error number.
+// never replaces a good copy, and that no other program is using (nobody
+// writes it while it is checked and copied). 0, Exit_Copy_Damaged or
+// Exit_Copy_In_Use (the old copy stays either way), or the copy's error
+// number.
 inline constexpr int Exit_Copy_Damaged = -2;
+inline constexpr int Exit_Copy_In_Use = -3;
 int Exit_Copy(const QString& source, const QString& target);
 
 // A new name beside `live` for a copy the program keeps of it before it is
@@ -89,14 +92,27 @@ QString Read_Only_Text(const QString& live);
 // program uses `live` or a write of its is unfinished, and while `live` or
 // its folder cannot be written (Read_Only: the file the user protected
 // stays as it is).
+//
+// A kept copy that holds no data, or the same data as the newest copy kept
+// before it with `mark`, is not kept: it would only push an older copy out.
+// One that cannot be read (a damaged file) is kept.
 struct Replacement {
     enum class Outcome { Done, In_Use, Read_Only, Refused, Failed };
     Outcome outcome = Outcome::Failed;
     int err = 0;    // Failed: the error number of the copy
-    QString kept{}; // Done: the kept copy (empty when there was no live file)
+    QString kept{}; // Done: the kept copy (empty when none was kept)
+    // Done, the live file not kept: it held nothing (Empty), or what `same`
+    // (the newest copy kept before) holds.
+    enum class Unkept { No, Empty, Same } unkept = Unkept::No;
+    QString same{};
 };
 Replacement Replace_Live_File(const QString& live, const QString& source, const QString& mark,
                               const std::function<bool(const QString& copy)>& accept = {});
+
+// A closing message `done` with what became of the file replaced, `what`
+// ("初期化前のデータ"): "…は <kept file> として残してあります。", or why no
+// copy of it was kept.
+QString Kept_Text(const QString& done, const QString& what, const Replacement& r);
 
 // Renames a file over another after writing it to disk, and writes the
 // folder's entry to disk: the target is the old file or the new one, never

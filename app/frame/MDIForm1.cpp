@@ -76,21 +76,28 @@ auto Entry(const char* routine, F f)
 const QString Caution = QStringLiteral("注　意");
 const QString Unset = QStringLiteral("未設定");
 
-// One exit copy at program end. A file that fails the engine's check keeps
-// the copy of an earlier end, and the user is told so (the program ends all
-// the same); else 0 or the copy's error number.
+// One exit copy at program end. A file that fails the engine's check, or
+// that another program is using, keeps the copy of an earlier end, and the
+// user is told why (the program ends all the same); else 0 or the copy's
+// error number. Only a file that fails the check is called damaged.
 int Exit_Copy(const QString& live, const QString& copy)
 {
     const int err = FrameDb::Exit_Copy(live, copy);
-    if (err != FrameDb::Exit_Copy_Damaged)
+    if (err != FrameDb::Exit_Copy_Damaged && err != FrameDb::Exit_Copy_In_Use)
         return err;
     const QString name = QFileInfo(copy).fileName();
-    QString text = QStringLiteral("データベースに異常があります。（") + QFileInfo(live).fileName() + QStringLiteral("）\r\n");
-    if (QFileInfo::exists(copy))
-        text += QStringLiteral("終了時のコピー ") + name + QStringLiteral(" は更新せず、前回のものを残しました。\r\n"
-                                                                         "次回の起動後、「データファイル修復」でこのコピーから元に戻せます。");
+    const bool earlier = QFileInfo::exists(copy);
+    QString text;
+    if (err == FrameDb::Exit_Copy_In_Use)
+        text = FrameDb::In_Use_Text(live) + QStringLiteral("\r\n終了時のコピー ") + name
+               + (earlier ? QStringLiteral(" は今回は更新せず、前回のものを残しました。") : QStringLiteral(" は今回は作成しませんでした。"));
+    else if (earlier)
+        text = QStringLiteral("データベースに異常があります。（") + QFileInfo(live).fileName() + QStringLiteral("）\r\n終了時のコピー ")
+               + name + QStringLiteral(" は更新せず、前回のものを残しました。\r\n"
+                                       "次回の起動後、「データファイル修復」でこのコピーから元に戻せます。");
     else
-        text += QStringLiteral("終了時のコピーは作成しませんでした。");
+        text = QStringLiteral("データベースに異常があります。（") + QFileInfo(live).fileName()
+               + QStringLiteral("）\r\n終了時のコピーは作成しませんでした。");
     MsgBox(text, Buttons::OK, Caution);
     return 0;
 }
@@ -142,7 +149,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
                                       Set_Color_RTN(r1, g1, b1, r2, g2, b2, sys);
                                   });
     installServices();
-    Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+    Hooks::Database_Failure = Frame::Database_Failure_RTN;
     bindReportControl();
 }
 
@@ -168,7 +175,7 @@ MDIForm1::~MDIForm1()
     if (Modu1::TreeView1 == TreeView1)
         Modu1::TreeView1 = nullptr;
     removeServices();
-    Hooks::DB_Shuufuku_RTN = nullptr;
+    Hooks::Database_Failure = nullptr;
     Print_Run::On_Control_Created = nullptr;
     Print_Run::Chosen_Printer = nullptr;
     if (Print_Run::Has_Control()) {
@@ -708,6 +715,12 @@ void MDIForm1::END_RTN(int& Cancel)
     }
     int err = 0;
     QString errText;
+    // The exit copies that are to be made and have not been yet.
+    QStringList notMade;
+    if (FrameDb::Sekisan_Opened_Clean())
+        notMade << QFileInfo(BK_Sekisan_Path).fileName();
+    if (FrameDb::Tanka_Opened_Clean())
+        notMade << QFileInfo(BK_Tanka_Path).fileName();
     try {
         // Every open window closes first, each storing what it holds; one
         // that could not store it, or that the user kept, keeps the program
@@ -720,11 +733,11 @@ void MDIForm1::END_RTN(int& Cancel)
         // The exit copies: only of a database that opened cleanly in this
         // run and passes the engine's check now, so that a damaged or
         // missing file never replaces a good copy.
-        if (FrameDb::Sekisan_Opened_Clean())
-            err = Exit_Copy(DB_Sekisan_Path, BK_Sekisan_Path);
+        if (FrameDb::Sekisan_Opened_Clean() && (err = Exit_Copy(DB_Sekisan_Path, BK_Sekisan_Path)) == 0)
+            notMade.removeOne(QFileInfo(BK_Sekisan_Path).fileName());
         ob::forms::DoEvents();
-        if (err == 0 && FrameDb::Tanka_Opened_Clean())
-            err = Exit_Copy(DB_Tanka_Path, BK_Tanka_Path);
+        if (err == 0 && FrameDb::Tanka_Opened_Clean() && (err = Exit_Copy(DB_Tanka_Path, BK_Tanka_Path)) == 0)
+            notMade.removeOne(QFileInfo(BK_Tanka_Path).fileName());
         ob::forms::DoEvents();
     } catch (...) {
         const ob::forms::CaughtError caught = ob::forms::readCaughtError(std::current_exception());
@@ -733,7 +746,12 @@ void MDIForm1::END_RTN(int& Cancel)
             errText = caught.description.isEmpty() ? QStringLiteral("?") : caught.description;
     }
     if (err == ob::rt::ErrDiskFull) {
-        MsgBox(ob::rt::diskFullText(), Buttons::OK, QStringLiteral("MDIForm.END_RTN"));
+        // Every window stored what it held before the copies began.
+        QString text = ob::rt::diskFullText();
+        if (!notMade.isEmpty())
+            text += QStringLiteral("\r\n終了時のコピー ") + notMade.join(QStringLiteral("、")) + QStringLiteral(" は今回は作成できませんでした。");
+        MsgBox(text + QStringLiteral("\r\nデータベースには、保存した内容がそのまま入っています。"), Buttons::OK,
+               QStringLiteral("MDIForm.END_RTN"));
     } else if (!END_RTN_Silent(err, errText)) {
         QString text = QStringLiteral("ErrNo = ") + ob::rt::Str(double(err));
         if (!errText.isEmpty())

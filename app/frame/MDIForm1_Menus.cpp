@@ -5,6 +5,7 @@
 
 #include "Color.h"
 #include "Declare1.h"
+#include "File1.h"
 #include "Frame.h"
 #include "FrameDb.h"
 #include "Keisan.h"
@@ -21,6 +22,7 @@
 
 #include "GridCommands.h"
 
+#include "dao/FileClaim.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -660,14 +662,20 @@ void MDIForm1::Initialise_Database(bool sekisan)
     // A window that did not close (its save failed) keeps the databases open.
     if (Windows::Is_Shown(QStringLiteral("EditMast1")) || Windows::Is_Shown(QStringLiteral("Main001")))
         return;
-    FrameDb::Close();
     const QString live = sekisan ? DB_Sekisan_Path : DB_Tanka_Path;
-    // A database the user made read-only is left as it is.
-    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
-        MsgBox(readOnly + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
-        MDIForm_Load2();
-        return;
-    }
+    using Reason = File1::Open_Failure::Reason;
+    const auto refused = [&](const QString& why) {
+        MsgBox(why + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+    };
+    // What keeps the command from running is told before it is asked for,
+    // and the databases stay as they are: a database the user made
+    // read-only is left alone, one another program uses is not replaced
+    // under it.
+    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty())
+        return refused(readOnly);
+    if (ob::dao::inUseElsewhere(live))
+        return refused(FrameDb::In_Use_Text(live));
+    FrameDb::Close();
     // The data is lost on OK: キャンセル is the default button.
     if (MsgBox(QStringLiteral("現在、使用しているデータは消去されます。"), Buttons::OKCancel, Caution, Icon::Exclamation,
                DefaultButton::Second)
@@ -692,19 +700,21 @@ void MDIForm1::Initialise_Database(bool sekisan)
         return;
     }
     // Under the sole use of the file, as a restore: refused while another
-    // program uses it; the live file is kept under a name of its own.
+    // program uses it; the live file is kept under a name of its own unless
+    // it holds nothing, or what the newest copy kept before holds.
     using Outcome = FrameDb::Replacement::Outcome;
     const FrameDb::Replacement r = FrameDb::Replace_Live_File(live, templ, QStringLiteral("_初期化前"));
-    if (r.outcome == Outcome::Done && r.kept.isEmpty())
-        MsgBox(QStringLiteral("初期化が終了しました。"), Buttons::OK, QString());
-    else if (r.outcome == Outcome::Done)
-        MsgBox(QStringLiteral("初期化が終了しました。\r\n初期化前のデータは ") + QFileInfo(r.kept).fileName()
-                   + QStringLiteral(" として残してあります。"),
-               Buttons::OK, QString());
-    else if (r.outcome == Outcome::In_Use)
-        MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
-    else if (r.outcome == Outcome::Read_Only)
-        MsgBox(FrameDb::Read_Only_Text(live) + QStringLiteral("\r\n初期化は行われませんでした。"), Buttons::OK, Caution);
+    // (Another program that took the file since is told once: the reopening
+    // below does not tell it again.)
+    if (r.outcome == Outcome::In_Use) {
+        refused(FrameDb::In_Use_Text(live));
+        File1::Cause_Told(Reason::In_Use);
+    } else if (r.outcome == Outcome::Read_Only) {
+        refused(FrameDb::Read_Only_Text(live));
+        File1::Cause_Told(Reason::Read_Only);
+    } else if (r.outcome == Outcome::Done)
+        MsgBox(FrameDb::Kept_Text(QStringLiteral("初期化が終了しました。"), QStringLiteral("初期化前のデータ"), r), Buttons::OK,
+               QString());
     else
         report(r.err);
     MDIForm_Load2();

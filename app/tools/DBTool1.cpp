@@ -193,17 +193,27 @@ bool Is_Damaged(const ob::dao::Database& db)
     }
 }
 
+using Reason = File1::Open_Failure::Reason;
+
+// A command refused because a database cannot be written or is in use: the
+// reopening after it does not tell the same cause again.
+void Tell_Refusal(const QString& why, const QString& notDone, Reason reason)
+{
+    MsgBox(why + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+    File1::Cause_Told(reason);
+}
+
 // The database file or its folder cannot be written, or another program
 // uses the file: told, with what was not done.
 bool Refused_In_Use(const QString& live, const QString& notDone)
 {
     if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
-        MsgBox(readOnly + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+        Tell_Refusal(readOnly, notDone, Reason::Read_Only);
         return true;
     }
     if (!ob::dao::inUseElsewhere(live))
         return false;
-    MsgBox(FrameDb::In_Use_Text(live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
+    Tell_Refusal(FrameDb::In_Use_Text(live), notDone, Reason::In_Use);
     return true;
 }
 
@@ -218,11 +228,31 @@ void Not_Open(const QString& notDone)
     for (const QString& path : {DB_Sekisan_Path, DB_Tanka_Path})
         if (Refused_In_Use(path, notDone))
             return;
-    if (last.Why == File1::Open_Failure::Reason::Read_Only) {
+    if (last.Why == Reason::Read_Only) {
         MsgBox(File1::Read_Only_Message(QFileInfo(live).fileName()), Buttons::OK, Caution);
+        File1::Cause_Told(Reason::Read_Only);
         return;
     }
     Offer_Copies_Instead(last.Tanka ? Kind::Tanka : Kind::Sekisan);
+}
+
+// Whether the databases a command needs are open. Ones that another program
+// was using, or that could not be written, when they were last opened are
+// opened again first: that program may have ended since, the file been
+// made writable. What still keeps them closed is told.
+bool Databases_Open(const QString& notDone, bool masters)
+{
+    const auto open = [masters] { return DB_Sekisan_FLG == 1 && (!masters || DB_Tanka_FLG == 1); };
+    if (open())
+        return true;
+    const Reason why = File1::Last_Open_Failure().Why;
+    if (why == Reason::In_Use || why == Reason::Read_Only) {
+        Reopen();
+        if (open())
+            return true;
+    }
+    Not_Open(notDone);
+    return false;
 }
 
 // ---- Backup and restore ------------------------------------------------------
@@ -237,6 +267,10 @@ std::optional<QString> Backup_Target(const Family& f, const QString& chosen)
 void BackUp(const Family& f)
 {
     Close_Editing_Windows();
+    // A file another program is writing is told before anything else, the
+    // databases left as they are.
+    if (!ob::dao::FileClaim::take(f.live, ob::dao::FileClaim::Use::Read))
+        return Tell_Refusal(FrameDb::In_Use_Text(f.live), QStringLiteral("バックアップは行われませんでした。"), Reason::In_Use);
     Close_Databases();
     ob::forms::FileRequest r{QStringLiteral("バックアップの作成"), f.filter, Data_Path, Data_Path + f.proposed};
     const std::optional<QString> chosen = ob::forms::prompter().saveFile(r);
@@ -258,7 +292,7 @@ void BackUp(const Family& f)
             err = FrameDb::Copy_DB_File(f.live, *target);
     }
     if (err < 0)
-        MsgBox(FrameDb::In_Use_Text(f.live) + QStringLiteral("\r\nバックアップは行われませんでした。"), Buttons::OK, Caution);
+        Tell_Refusal(FrameDb::In_Use_Text(f.live), QStringLiteral("バックアップは行われませんでした。"), Reason::In_Use);
     else if (err > 0)
         Report_Copy_Error(err);
     else
@@ -269,10 +303,11 @@ void BackUp(const Family& f)
 // Puts `source`, a database of the family's kind, in place of the live file
 // (FrameDb::Replace_Live_File): checked beside the live file, the live file
 // kept under a name of its own with `mark`, then renamed over it. `ask`
-// comes after the check and before anything changes. 0 when done (the kept
-// copy in *kept), -1 refused or cancelled (told), else the copy's error number.
+// comes after the check and before anything changes. 0 when done (what
+// became of the live file in *done), -1 refused or cancelled (told), else
+// the copy's error number.
 int Replace_Live(const Family& f, const QString& source, const QString& mark, const std::function<bool()>& ask,
-                 const QString& notDone, QString* kept)
+                 const QString& notDone, FrameDb::Replacement* done)
 {
     using Outcome = FrameDb::Replacement::Outcome;
     const FrameDb::Replacement r = FrameDb::Replace_Live_File(f.live, source, mark, [&](const QString& copy) {
@@ -283,39 +318,27 @@ int Replace_Live(const Family& f, const QString& source, const QString& mark, co
         return ask();
     });
     switch (r.outcome) {
-    case Outcome::Done:
-        if (kept)
-            *kept = r.kept;
-        return 0;
-    case Outcome::In_Use:
-        MsgBox(FrameDb::In_Use_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
-        return -1;
-    case Outcome::Read_Only:
-        MsgBox(FrameDb::Read_Only_Text(f.live) + QStringLiteral("\r\n") + notDone, Buttons::OK, Caution);
-        return -1;
+    case Outcome::Done: *done = r; return 0;
+    case Outcome::In_Use: Tell_Refusal(FrameDb::In_Use_Text(f.live), notDone, Reason::In_Use); return -1;
+    case Outcome::Read_Only: Tell_Refusal(FrameDb::Read_Only_Text(f.live), notDone, Reason::Read_Only); return -1;
     case Outcome::Refused: return -1;
     case Outcome::Failed: break;
     }
     return r.err;
 }
 
-// "…\r\n<what> は <kept file> として残してあります。" after a replacement that kept a file.
-QString Kept_Text(const QString& done, const QString& what, const QString& kept)
-{
-    if (kept.isEmpty())
-        return done;
-    return done + QStringLiteral("\r\n") + what + QStringLiteral("は ") + QFileInfo(kept).fileName()
-           + QStringLiteral(" として残してあります。");
-}
-
 void ReStore(const Family& f)
 {
     Close_Editing_Windows();
+    // A file that cannot be replaced now is told before a backup is chosen,
+    // the databases left as they are.
+    if (Refused_In_Use(f.live, QStringLiteral("コピーは行われませんでした。")))
+        return;
     Close_Databases();
     ob::forms::FileRequest r{QStringLiteral("バックアップよりコピー"), f.filter, Data_Path, QString()};
     const std::optional<QString> chosen = ob::forms::prompter().openFile(r);
     if (chosen && !chosen->isEmpty()) {
-        QString kept;
+        FrameDb::Replacement done;
         const int err = Replace_Live(
             f, *chosen, QStringLiteral("_復元前"),
             [] {
@@ -323,9 +346,9 @@ void ReStore(const Family& f)
                               Icon::None, DefaultButton::Second)
                        == Answer::OK;
             },
-            QStringLiteral("コピーは行われませんでした。"), &kept);
+            QStringLiteral("コピーは行われませんでした。"), &done);
         if (err == 0)
-            MsgBox(Kept_Text(QStringLiteral("コピーが終了しました。"), QStringLiteral("コピー前のデータ"), kept), Buttons::OK,
+            MsgBox(FrameDb::Kept_Text(QStringLiteral("コピーが終了しました。"), QStringLiteral("コピー前のデータ"), done), Buttons::OK,
                    QString());
         else if (err > 0)
             Report_Copy_Error(err);
@@ -336,11 +359,11 @@ void ReStore(const Family& f)
 void Restore_Exit_Copy(const Family& f, const QString& copy, const QString& what)
 {
     Close_Databases();
-    QString kept;
+    FrameDb::Replacement done;
     const int err = Replace_Live(f, copy, QStringLiteral("_復元前"), [] { return true; },
-                                 QStringLiteral("コピーは行われませんでした。"), &kept);
+                                 QStringLiteral("コピーは行われませんでした。"), &done);
     if (err == 0)
-        MsgBox(Kept_Text(QStringLiteral("コピーが終了しました。"), what, kept), Buttons::OK, QString());
+        MsgBox(FrameDb::Kept_Text(QStringLiteral("コピーが終了しました。"), what, done), Buttons::OK, QString());
     else if (err > 0)
         Report_Copy_Error(err);
     File1::DB_Open_RTN();
@@ -358,13 +381,12 @@ void Optimise()
     Windows::Unload_If_Open(QStringLiteral("SeleM1"));
     Windows::Unload_If_Open(QStringLiteral("EditMast1"));
     Windows::Unload_If_Open(QStringLiteral("Main001"));
-    if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
+    // What keeps the command from running is told before it is asked for.
+    if (!Databases_Open(QStringLiteral("最適化は行われませんでした。"), false))
         return;
-    if (DB_Sekisan_FLG != 1) {
-        Not_Open(QStringLiteral("最適化は行われませんでした。"));
-        return;
-    }
     if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("最適化は行われませんでした。")))
+        return;
+    if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
         return;
     Progress_Window progress(QStringLiteral("最適化"), 5);
     Cleanup_Counts counts;
@@ -397,15 +419,14 @@ void Optimise()
 
 void Repair()
 {
-    if (MsgBox(QStringLiteral("データベースの修復を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
-        return;
     // The repair mends the estimate data; a file that does not open is
-    // replaced by its copy instead, whichever of the two it is.
-    if (DB_Sekisan_FLG != 1 || DB_Tanka_FLG != 1) {
-        Not_Open(QStringLiteral("修復は行われませんでした。"));
+    // replaced by its copy instead, whichever of the two it is. What keeps
+    // the repair from running is told before it is asked for.
+    if (!Databases_Open(QStringLiteral("修復は行われませんでした。"), true))
         return;
-    }
     if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("修復は行われませんでした。")))
+        return;
+    if (MsgBox(QStringLiteral("データベースの修復を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
         return;
     // The opening reads the file's header and schema only: damage deeper in
     // the file is found here, and such a file is replaced by a copy instead.

@@ -515,6 +515,18 @@ QString checkDatabase(const QString& path);
 // The same with Database::quickCheck.
 QString quickCheckDatabase(const QString& path);
 
+// What the tables of a closed database file hold, read on a connection of
+// its own that writes nothing: whether any of them holds a row, and a
+// digest of their definitions and rows (the layer's own store of query
+// texts, rewritten at every opening, left out). Two files with the same
+// digest hold the same data. A file that does not read gives the engine's
+// error.
+struct Contents {
+    bool empty = true;
+    QByteArray digest;
+};
+Contents contentsOf(const QString& path);
+
 // Checks a table, query or field name: not empty, at most 64 characters, no
 // leading blank, none of . ! ` [ ] or control characters. Error 3125.
 void checkName(const QString& name);

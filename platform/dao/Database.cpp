@@ -1,10 +1,12 @@
 #include "dao/Core.h"
+#include "dao/FileClaim.h"
 
 #include <QStringEncoder>
 
 #include "runtime/errors.h"
 #include "runtime/faultpoint.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,18 @@ void raise(int number, const QString& description)
     throw DaoError(number, description);
 }
 
+namespace {
+// Another program holds the file (or a connection of this one does): told
+// with the file's name where the connection knows it.
+DaoError lockedError(sqlite3* db)
+{
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!file || !*file)
+        return DaoError(err::Locked, QStringLiteral("ロックされています。"));
+    return DaoError(err::Locked, inUseText(QString::fromUtf8(file)));
+}
+} // namespace
+
 DaoError sqliteError(sqlite3* db, int rc, const QString& context)
 {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -37,7 +51,7 @@ DaoError sqliteError(sqlite3* db, int rc, const QString& context)
     case SQLITE_NOTADB: return DaoError(err::UnrecognizedFormat, QStringLiteral("データベースの形式を認識できません。"));
     case SQLITE_CORRUPT: return DaoError(err::Corrupted, QStringLiteral("データベースが壊れています。"));
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DaoError(err::Locked, QStringLiteral("ロックされています。"));
+    case SQLITE_LOCKED: return lockedError(db);
     case SQLITE_CONSTRAINT:
         if (ext == SQLITE_CONSTRAINT_CHECK && msg.contains(u"ob.nonempty"))
             return DaoError(err::ZeroLength, QStringLiteral("長さ 0 の文字列は使用できません。"));
@@ -857,6 +871,77 @@ QString quickCheckDatabase(const QString& path)
     const QString found = db.quickCheck();
     db.close();
     return found;
+}
+
+namespace {
+// Runs `sql` on a connection of its own; `row` takes each row's statement.
+template <class Row>
+void Each_Row(sqlite3* db, const QString& sql, const QString& path, Row row)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc, path);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        raiseSqlite(db, rc, path);
+}
+} // namespace
+
+Contents contentsOf(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc, path);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    // One read of the whole file: what another connection writes meanwhile
+    // is either all in it or not at all.
+    if (const int b = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); b != SQLITE_OK)
+        raiseSqlite(db, b, path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto add = [&](sqlite3_stmt* st, int col) {
+        const int type = sqlite3_column_type(st, col);
+        const char kind = char('0' + type);
+        hash.addData(QByteArrayView(&kind, 1));
+        if (type == SQLITE_NULL)
+            return;
+        const auto* bytes = static_cast<const char*>(type == SQLITE_BLOB ? sqlite3_column_blob(st, col)
+                                                                          : static_cast<const void*>(sqlite3_column_text(st, col)));
+        const qint64 n = sqlite3_column_bytes(st, col);
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+        hash.addData(QByteArrayView(bytes, n));
+    };
+    QStringList tables;
+    Each_Row(db,
+             QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite^_%' ESCAPE '^' "
+                            "AND name NOT LIKE 'ob.%' ORDER BY name"),
+             path, [&](sqlite3_stmt* st) {
+                 tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                 add(st, 0);
+                 add(st, 1);
+             });
+    Contents c;
+    for (const QString& t : tables) {
+        QString quoted = t;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        Each_Row(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(quoted), path, [&](sqlite3_stmt* st) {
+            c.empty = false;
+            hash.addData(QByteArrayView("\n", 1));
+            for (int col = 0; col < sqlite3_column_count(st); ++col)
+                add(st, col);
+        });
+        hash.addData(QByteArrayView("\f", 1));
+    }
+    c.digest = hash.result();
+    return c;
 }
 
 }  // namespace ob::dao

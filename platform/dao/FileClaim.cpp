@@ -109,4 +109,9 @@ bool inUseElsewhere(const QString& path)
     return !FileClaim::take(path).held();
 }
 
+QString inUseText(const QString& path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(" は他のプログラムで使用中です。");
+}
+
 } // namespace ob::dao

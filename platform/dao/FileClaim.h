@@ -37,5 +37,7 @@ private:
 };
 // True when the file is in use by another program (FileClaim::take refuses it).
 bool inUseElsewhere(const QString& path);
+// What the user is told of such a file: "<file name> は他のプログラムで使用中です。"
+QString inUseText(const QString& path);
 
 }  // namespace ob::dao

@@ -104,7 +104,7 @@ TEST_F(SeleM1Frame, ASoundEstimateDatabaseIsListedWhateverKeepsTheListQueryFromB
         Estimate_Routines::Register();
         prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::Cancel};
         ASSERT_NO_THROW(Start());
-        EXPECT_EQ(prompter.texts().value(0), QStringLiteral("データベースに異常があります。"));
+        EXPECT_TRUE(prompter.texts().value(0).startsWith(QStringLiteral("データベースに異常があります。（OBTanka10.mdb）")));
         for (const QString& t : prompter.texts())
             EXPECT_FALSE(t.contains(QStringLiteral("Main001")) || t.contains(QStringLiteral("ErrNo"))) << t.toStdString();
         EXPECT_EQ(DB_Sekisan_FLG, 1);
@@ -133,8 +133,8 @@ TEST_F(SeleM1Frame, ASoundEstimateDatabaseIsListedWhateverKeepsTheListQueryFromB
         ASSERT_NO_THROW(Start());
         EXPECT_EQ(DB_Sekisan_FLG, 1);
         ASSERT_EQ(prompter.texts().size(), 1) << prompter.texts().join(" / ").toStdString();
-        EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("クエリ 'Main001' を OBSekisan10.mdb に保存できません。\r\n")
-                                                   + ob::rt::diskFullText()))
+        EXPECT_EQ(prompter.texts()[0], QStringLiteral("OBSekisan10.mdb に書き込みできません。\r\n") + ob::rt::diskFullText()
+                                           + QStringLiteral("\r\n見積の一覧はそのまま表示します。"))
             << prompter.texts()[0].toStdString();
         ASSERT_NE(SeleM1::Instance(), nullptr);
         EXPECT_EQ(Listed_Names(), (QStringList{"一番", "二番", "三番"}));
@@ -154,9 +154,9 @@ TEST_F(SeleM1Frame, AnEstimateDatabaseWithoutItsHeaderTableIsToldAndTheProgramSt
     Estimate_Routines::Register();
     prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK};
     ASSERT_NO_THROW(Start());
-    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(" / ").toStdString();
-    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("データベースに異常があります。"));
-    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("OBSekisan10.mdb を開けません。\r\n終了時のコピーもありません。"));
+    ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(" / ").toStdString();
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("データベースに異常があります。（OBSekisan10.mdb）\r\n終了時のコピーはありません。\r\n"
+                                                     "「見積データバックアップよりコピー」で元に戻してください。"));
     EXPECT_EQ(Declare1::DB_Sekisan_FLG, 0);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(SeleM1_FLG, 1);
@@ -168,13 +168,13 @@ TEST_F(SeleM1Frame, AnEstimateDatabaseWithoutItsHeaderTableIsToldAndTheProgramSt
     QCoreApplication::processEvents();
     main->showMaximized();
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(" / ").toStdString();
+    EXPECT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(" / ").toStdString();
     // A database without its tables is not in use: no new estimate is started in it.
     prompter.answers = {ob::forms::Answer::OK};
     SeleM1::Instance()->Command1(SeleM1::New).click();
     EXPECT_EQ(Main001_FLG, 0);
-    ASSERT_EQ(prompter.asked.size(), 3u);
-    EXPECT_TRUE(prompter.asked[2].text.startsWith(QStringLiteral("見積データベース（OBSekisan10.mdb）が開かれていない")));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(prompter.asked[1].text.startsWith(QStringLiteral("見積データベース（OBSekisan10.mdb）が開かれていない")));
     // Nor does its exit copy replace the copy of an earlier, good run.
     WriteAll(path("BKSekisan10.mdb"), "good copy");
     prompter.answers = {ob::forms::Answer::OK};

@@ -163,13 +163,19 @@ TEST_F(File1Test, MissingOrDamagedDatabase)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(junk);
     f.close();
-    int repairs = 0;
-    Hooks::DB_Shuufuku_RTN = [&] { ++repairs; };
+    // Without the main window's failure routine the opening tells it
+    // itself; with it, the routine tells it (with what can be done) in one box.
     prompter.asked.clear();
     File1::DB_Open_RTN();
-    Hooks::DB_Shuufuku_RTN = nullptr;
-    EXPECT_EQ(prompter.texts(), QStringList{"データベースに異常があります。"});
-    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(prompter.texts(), QStringList{"データベースに異常があります。（OBSekisan10.mdb）"});
+    File1::DB_Close_RTN();
+    QStringList told;
+    Hooks::Database_Failure = [&](const QString& text) { told << text; };
+    prompter.asked.clear();
+    File1::DB_Open_RTN();
+    Hooks::Database_Failure = nullptr;
+    EXPECT_EQ(prompter.texts(), QStringList{});
+    EXPECT_EQ(told, QStringList{"データベースに異常があります。（OBSekisan10.mdb）"});
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
 }
@@ -184,11 +190,11 @@ TEST_F(File1Test, ReadOnlyDataFolderIsNotMistakenForDamage)
     ASSERT_TRUE(QFile::setPermissions(dir.path(), folder));
     const auto answered = ordinary_user::Run([&] {
         int repairs = 0;
-        Hooks::DB_Shuufuku_RTN = [&] { ++repairs; };
+        Hooks::Database_Failure = [&](const QString&) { ++repairs; };
         prompter.asked.clear();
         prompter.answers = {Answer::OK, Answer::OK};
         File1::DB_Open_RTN();
-        Hooks::DB_Shuufuku_RTN = nullptr;
+        Hooks::Database_Failure = nullptr;
         return prompter.texts() == QStringList{File1::Read_Only_Message(QStringLiteral("OBSekisan10.mdb"))}
                && prompter.asked.at(0).title == QStringLiteral("注　意") && repairs == 0 && DB_Sekisan_FLG == 0
                && DB_Tanka_FLG == 0 && !DB_Sekisan.isOpen() && !DB_Tanka.isOpen();

@@ -32,6 +32,11 @@ void Mark(const QString& path)
 {
     auto db = ob::dao::Database::open(path);
     db.execute(QStringLiteral("CREATE TABLE [目印] ([ID] COUNTER)"));
+    {   // a row: data a kept copy is made of
+        auto rs = db.openRecordset(QStringLiteral("目印"));
+        rs.addNew();
+        rs.update();
+    }
     db.close();
 }
 
@@ -187,10 +192,12 @@ TEST_F(StartUp, ADamagedDatabaseIsNotOfferedForRepairButItsCopyIsNamed)
     ScriptedPrompter p;
     p.answers = {Answer::OK, Answer::OK};
     MDIForm1& m = Start();
-    ASSERT_EQ(p.asked.size(), 2u);
-    EXPECT_EQ(p.asked[0].text, QStringLiteral("データベースに異常があります。"));
-    EXPECT_TRUE(p.asked[1].text.contains(path("BKSekisan10.mdb"))) << p.asked[1].text.toStdString();
-    EXPECT_EQ(p.asked[1].buttons, ob::forms::Buttons::OK);
+    // One box: the file, its state and where its copy lies.
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_TRUE(p.asked[0].text.startsWith(QStringLiteral("データベースに異常があります。（OBSekisan10.mdb）\r\n")))
+        << p.asked[0].text.toStdString();
+    EXPECT_TRUE(p.asked[0].text.contains(path("BKSekisan10.mdb"))) << p.asked[0].text.toStdString();
+    EXPECT_EQ(p.asked[0].buttons, ob::forms::Buttons::OK);
     EXPECT_EQ(repairs, 0);
     EXPECT_EQ(Captions(m), QStringList(6, Unset));
     EXPECT_EQ(ReadAll(path("OBSekisan10.mdb")), QByteArray("random bytes, not a database"));
@@ -205,8 +212,8 @@ TEST_F(StartUp, TheRestoreOfTheExitCopyIsOfferedOnceItExists)
     ScriptedPrompter p;
     p.answers = {Answer::OK, Answer::OK};
     Start();
-    ASSERT_EQ(p.asked.size(), 2u);
-    EXPECT_EQ(p.asked[1].buttons, ob::forms::Buttons::OKCancel);
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].buttons, ob::forms::Buttons::OKCancel);
     EXPECT_EQ(restores, 1);
 }
 
@@ -226,9 +233,8 @@ TEST_F(StartUp, AMasterWithoutItsIndexIsOfferedItsOwnCopy)
     ScriptedPrompter p;
     p.answers = {Answer::OK, Answer::OK};
     MDIForm1& m = Start();
-    ASSERT_EQ(p.texts().size(), 2) << p.texts().join(" / ").toStdString();
-    EXPECT_EQ(p.texts()[0], QStringLiteral("データベースに異常があります。"));
-    EXPECT_TRUE(p.texts()[1].startsWith(QStringLiteral("OBTanka10.mdb を開けません。\r\n終了時のコピーがあります：")));
+    ASSERT_EQ(p.texts().size(), 1) << p.texts().join(" / ").toStdString();
+    EXPECT_TRUE(p.texts()[0].startsWith(QStringLiteral("データベースに異常があります。（OBTanka10.mdb）\r\n終了時のコピーがあります：")));
     EXPECT_EQ(repairs, 0);
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(Captions(m), QStringList(6, Unset));
@@ -405,7 +411,9 @@ TEST_F(ProgramEnd, AnExitCopyOnAFullDiskIsToldAsSuch)
         EXPECT_GT(full.refused(), 0);
     }
     ASSERT_EQ(p.asked.size(), 2u) << p.texts().join(u'|').toStdString();
-    EXPECT_EQ(p.asked[1].text, QStringLiteral("ディスクの空き容量が不足しています。"));
+    EXPECT_EQ(p.asked[1].text, QStringLiteral("ディスクの空き容量が不足しています。\r\n"
+                                              "終了時のコピー BKSekisan10.mdb、BKTanka10.mdb は今回は作成できませんでした。\r\n"
+                                              "データベースには、保存した内容がそのまま入っています。"));
     EXPECT_EQ(p.asked[1].title, QStringLiteral("MDIForm.END_RTN"));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ReadAll(path("BKSekisan10.mdb")), QByteArray("the only good copy"));

@@ -48,6 +48,26 @@ inline QString Dump(const QString& path)
     return out;
 }
 
+// Runs SQL on a closed file outside the program's layer.
+inline void Exec(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
+}
+
+// An estimate database that holds the estimates `names`, numbered from 1.
+inline void Name_Estimates(const QString& file, const QStringList& names)
+{
+    QString sql = QStringLiteral("DELETE FROM 積算1;");
+    for (int i = 0; i < names.size(); ++i)
+        sql += QStringLiteral("INSERT INTO 積算1 (見積NO, 工事名称) VALUES (%1, '%2');").arg(i + 1).arg(names[i]);
+    Exec(file, sql);
+}
+
 inline QByteArray Bytes(const QString& path)
 {
     QFile f(path);

@@ -238,7 +238,7 @@ protected:
     void TearDown() override
     {
         Hooks::PProgress_Value = nullptr;
-        Hooks::DB_Shuufuku_RTN = nullptr;
+        Hooks::Database_Failure = nullptr;
         MaintenanceTest::TearDown();
     }
 };
@@ -304,12 +304,13 @@ TEST_F(Repair, ADatabaseThatDoesNotOpenOffersTheExitCopy)
     ASSERT_EQ(DB_Sekisan_FLG, 0);
     prompter.asked.clear();
     DBTool1::DB_Shuufuku_RTN();
-    ASSERT_GE(prompter.texts().size(), 3);
-    EXPECT_TRUE(prompter.texts()[1].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
-    EXPECT_TRUE(prompter.texts()[1].endsWith("このコピーから元に戻しますか？"));
+    // No question of a repair that cannot run: the copy is offered at once.
+    ASSERT_GE(prompter.texts().size(), 2);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("OBSekisan10.mdb を開けないため、修復できません。"));
+    EXPECT_TRUE(prompter.texts()[0].endsWith("このコピーから元に戻しますか？"));
     const QString kept = Kept("OBSekisan10_復元前");
     ASSERT_FALSE(kept.isEmpty());
-    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは " + kept + " として残してあります。");
+    EXPECT_EQ(prompter.texts()[1], "コピーが終了しました。\r\n開けなかったファイルは " + kept + " として残してあります。");
     EXPECT_EQ(DB_Sekisan_FLG, 1);
     File1::DB_Close_RTN();
     EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT 見積NO, 工事名称 FROM 積算1"), "4|控え");
@@ -404,13 +405,13 @@ TEST_F(Repair, AFileOfAnotherLayoutIsDamagedAndOnlyItsExitCopyIsOffered)
         const char* damage;
     };
     const Case cases[] = {
-        {"OBTanka10.mdb", "DROP TABLE インデックス; CREATE TABLE 別 (ID INTEGER PRIMARY KEY, 名称 TEXT);"},
+        {"OBTanka10.mdb", "DROP TABLE インデックス; CREATE TABLE 別 (ID INTEGER PRIMARY KEY, 名称 TEXT); INSERT INTO 別 VALUES (1, '基本');"},
         {"OBTanka10.mdb", "ALTER TABLE インデックス DROP COLUMN 種類;"},
         {"OBSekisan10.mdb", "DROP TABLE 顧客;"},
         {"OBSekisan10.mdb", "ALTER TABLE 積算2 DROP COLUMN 名称;"},
     };
     DBTool1::Register_Routines();
-    Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+    Hooks::Database_Failure = Frame::Database_Failure_RTN;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.damage);
         const bool tanka = QString::fromUtf8(c.file) == "OBTanka10.mdb";
@@ -429,8 +430,8 @@ TEST_F(Repair, AFileOfAnotherLayoutIsDamagedAndOnlyItsExitCopyIsOffered)
         const QString name = QString::fromUtf8(c.file);
         const QString kept = Kept(QFileInfo(live).completeBaseName() + "_復元前");
         EXPECT_EQ(prompter.texts(),
-                  (QStringList{"データベースに異常があります。",
-                               name + " を開けません。\r\n終了時のコピーがあります：\r\n" + copy + "\r\nこのコピーから元に戻しますか？",
+                  (QStringList{"データベースに異常があります。（" + name + "）\r\n終了時のコピーがあります：\r\n" + copy
+                                   + "\r\nこのコピーから元に戻しますか？",
                                "コピーが終了しました。\r\n開けなかったファイルは " + kept + " として残してあります。"}));
         EXPECT_EQ(DB_Sekisan_FLG, 1);
         EXPECT_EQ(DB_Tanka_FLG, 1);
@@ -457,10 +458,13 @@ TEST_F(Repair, WhileTheMasterDoesNotOpenTheRepairOffersItsCopy)
     prompter.asked.clear();
     prompter.answers = {Answer::OK, Answer::OK, Answer::OK};
     DBTool1::DB_Shuufuku_RTN();
-    ASSERT_GE(prompter.texts().size(), 3);
-    EXPECT_EQ(prompter.texts()[1], "OBTanka10.mdb を開けないため、修復できません。\r\n終了時のコピーがあります：\r\n" + BK_Tanka_Path
+    // No question of a repair that cannot run: the copy is offered at once.
+    ASSERT_GE(prompter.texts().size(), 2);
+    EXPECT_EQ(prompter.texts()[0], "OBTanka10.mdb を開けないため、修復できません。\r\n終了時のコピーがあります：\r\n" + BK_Tanka_Path
                                        + "\r\nこのコピーから元に戻しますか？");
-    EXPECT_EQ(prompter.texts()[2], "コピーが終了しました。\r\n開けなかったファイルは " + Kept("OBTanka10_復元前") + " として残してあります。");
+    // The file put aside held no table with a row: nothing of it is kept.
+    EXPECT_EQ(prompter.texts()[1], "コピーが終了しました。\r\n開けなかったファイルは空だったため、コピーは残していません。");
+    EXPECT_TRUE(Kept_Copies("OBTanka10_復元前").isEmpty());
     EXPECT_EQ(DB_Tanka_FLG, 1);
     File1::DB_Close_RTN();
     EXPECT_EQ(Rows(DB_Sekisan_Path, "SELECT group_concat(ID) FROM 積算2"), "5");
@@ -699,7 +703,7 @@ namespace {
 TEST_F(Repair, NothingStartsInsideARunningCommand)
 {
     int repairs = 0;
-    Hooks::DB_Shuufuku_RTN = [&] { ++repairs; };
+    Hooks::Database_Failure = [&](const QString&) { ++repairs; };
     {
         QFile f(DB_Sekisan_Path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -713,7 +717,7 @@ TEST_F(Repair, NothingStartsInsideARunningCommand)
         DBTool1::DB_Shuufuku_RTN();
         DBTool1::BackUp_Sekisan_RTN();
     }
-    EXPECT_EQ(prompter.texts(), QStringList{"データベースに異常があります。"});
+    EXPECT_EQ(prompter.texts(), QStringList{"データベースに異常があります。（OBSekisan10.mdb）"});
     File1::DB_Open_RTN();
     EXPECT_EQ(repairs, 1);
 }

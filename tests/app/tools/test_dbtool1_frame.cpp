@@ -24,21 +24,10 @@ namespace {
 // The other program of the tests of a file in use (db_holder.h).
 TEST(Holder, Child) { maintest::Holder_Child(); }
 
-void Exec(const QString& file, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
-}
+using maintest::Exec;
 
 // An estimate database that holds one estimate named `name`.
-void Name_Estimate(const QString& file, const QString& name)
-{
-    Exec(file, QStringLiteral("DELETE FROM 積算1; INSERT INTO 積算1 (見積NO, 工事名称) VALUES (1, '%1');").arg(name));
-}
+void Name_Estimate(const QString& file, const QString& name) { maintest::Name_Estimates(file, {name}); }
 
 using Maintenance = frametest::FrameTest;
 
@@ -121,8 +110,9 @@ QMap<QString, QString> Dumps(const QString& folder)
 }
 
 // Commands used twice in a row: whatever the user had before each one is
-// still in a file of its own, the one its closing message names, and the
-// program end (whose exit copy follows the live file) keeps them all.
+// still in a file of its own, the one its closing message names (none for
+// an empty database, which the message says), and the program end (whose
+// exit copy follows the live file) keeps them all.
 enum class Op { Init, Restore1, Restore2 };
 struct Sequence {
     const char* name;
@@ -138,6 +128,7 @@ TEST_P(Twice, EveryStateTheUserHadStaysInAFileTheMessageNames)
     Name_Estimate(path("R1.mit"), QStringLiteral("控え一"));
     ASSERT_TRUE(QFile::copy(path("OBSekisan10.mdb"), path("R2.mit")));
     Name_Estimate(path("R2.mit"), QStringLiteral("控え二"));
+    const QString empty = maintest::Dump(path("OBSIni.mdb"));
     DBTool1::Register_Routines();
     MDIForm1& m = Start();
     QStringList states{maintest::Dump(path("OBSekisan10.mdb"))};
@@ -154,11 +145,16 @@ TEST_P(Twice, EveryStateTheUserHadStaysInAFileTheMessageNames)
             done = QStringLiteral("コピーが終了しました。\r\nコピー前のデータは ");
         }
         ASSERT_EQ(p.texts().size(), 2) << p.texts().join(u'|').toStdString();
-        EXPECT_TRUE(p.texts()[1].startsWith(done)) << p.texts()[1].toStdString();
-        const QString kept = Kept_Name(p.texts()[1]);
-        ASSERT_FALSE(kept.isEmpty()) << p.texts()[1].toStdString();
-        // The kept file holds what the live file held before the command.
-        EXPECT_EQ(maintest::Dump(dir.filePath(kept)), states.last());
+        if (states.last() == empty) {
+            EXPECT_TRUE(p.texts()[1].endsWith(QStringLiteral("前のデータは空だったため、コピーは残していません。")))
+                << p.texts()[1].toStdString();
+        } else {
+            EXPECT_TRUE(p.texts()[1].startsWith(done)) << p.texts()[1].toStdString();
+            const QString kept = Kept_Name(p.texts()[1]);
+            ASSERT_FALSE(kept.isEmpty()) << p.texts()[1].toStdString();
+            // The kept file holds what the live file held before the command.
+            EXPECT_EQ(maintest::Dump(dir.filePath(kept)), states.last());
+        }
         states << maintest::Dump(path("OBSekisan10.mdb"));
     }
     ScriptedPrompter p;
@@ -359,7 +355,8 @@ TEST_F(Maintenance, ADamagedFileNeverReplacesTheExitCopyAndTheRepairOffersIt)
 
 // Initialisation while another program is half-way through a write to the
 // database (its transaction open, part of it in the file, the old pages in
-// the journal): refused with the restore's words, and nothing changes.
+// the journal) or holds it: refused with the restore's words in one box,
+// and nothing changes.
 TEST_F(Maintenance, InitialisationIsRefusedWhileAnotherProgramWrites)
 {
     Name_Estimate(path("OBSekisan10.mdb"), QStringLiteral("今日の仕事"));
@@ -376,9 +373,11 @@ TEST_F(Maintenance, InitialisationIsRefusedWhileAnotherProgramWrites)
             ScriptedPrompter p;
             p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
             m.Item(QStringLiteral("mnuFiniOBS"))->trigger();
-            // (The reopening that follows may tell of the file in use too.)
-            ASSERT_GE(p.texts().size(), 2);
-            EXPECT_EQ(p.texts()[1], QStringLiteral("OBSekisan10.mdb は他のプログラムで使用中です。\r\n初期化は行われませんでした。"));
+            // Refused in one box, before it asks anything.
+            EXPECT_EQ(p.texts(), QStringList{QStringLiteral("OBSekisan10.mdb は他のプログラムで使用中です。\r\n初期化は行われませんでした。")});
+            // The databases stay open as they were, for when the other program is done.
+            EXPECT_EQ(Declare1::DB_Sekisan_FLG, 1);
+            EXPECT_EQ(Declare1::DB_Tanka_FLG, 1);
             FrameDb::Close();
         }
         // The other program gone and its unfinished write rolled back by the

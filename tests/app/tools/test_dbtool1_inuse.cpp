@@ -44,12 +44,12 @@ protected:
         ASSERT_TRUE(QFile::copy(BK_Sekisan_Path, File("R.mit")));
         ASSERT_TRUE(QFile::copy(BK_Tanka_Path, File("R.mst")));
         DBTool1::Register_Routines();
-        Hooks::DB_Shuufuku_RTN = Frame::Database_Failure_RTN;
+        Hooks::Database_Failure = Frame::Database_Failure_RTN;
     }
     void TearDown() override
     {
         holder.reset();
-        Hooks::DB_Shuufuku_RTN = nullptr;
+        Hooks::Database_Failure = nullptr;
         MaintenanceTest::TearDown();
     }
     void Hold(const QString& file, const char* how) { holder = maintest::Hold(file, how); }
@@ -145,13 +145,13 @@ TEST_F(InUse, MaintenanceRefusesAFileAnotherProgramUses)
     struct Command {
         const char* name;
         std::function<void()> run;
-        int told;   // the refusal follows the command's own question, if any
+        int told;   // which message is the refusal: each refuses before it asks anything
         const char* notDone;
     };
     const Command commands[] = {
         {"restore", [] { DBTool1::ReStore_Sekisan_RTN(); }, 0, "コピーは行われませんでした。"},
-        {"repair", [] { DBTool1::DB_Shuufuku_RTN(); }, 1, "修復は行われませんでした。"},
-        {"optimise", [] { DBTool1::DB_Saitekika_RTN(); }, 1, "最適化は行われませんでした。"},
+        {"repair", [] { DBTool1::DB_Shuufuku_RTN(); }, 0, "修復は行われませんでした。"},
+        {"optimise", [] { DBTool1::DB_Saitekika_RTN(); }, 0, "最適化は行われませんでした。"},
         // A backup only reads: another program reading too does not stop it.
         {"backup", [] { DBTool1::BackUp_Sekisan_RTN(); }, 0, "バックアップは行われませんでした。"},
     };

@@ -37,6 +37,17 @@ protected:
     QTemporaryDir dir;
     QString file(const QString& name) const { return dir.filePath(name); }
 
+    // SQL run on a closed file outside the layer.
+    static void Raw(const QString& path, const char* sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        char* msg = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+        sqlite3_free(msg);
+        sqlite3_close(db);
+    }
+
     // A table made the way the program makes its work tables: counter key,
     // primary index, then the fields one by one.
     static void makeTable(Database& db, const QString& name, const std::vector<FieldDef>& fields)
@@ -2442,14 +2453,7 @@ TEST_F(DaoTest, TheFullCheckFindsAnIndexThatDisagreesWithItsRows)
             add(db, i, "0", 1, 100 + i);
         db.close();
     }
-    auto raw = [&](const char* sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        char* msg = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-        sqlite3_free(msg);
-        sqlite3_close(db);
-    };
+    auto raw = [&](const char* sql) { Raw(path, sql); };
     raw("CREATE INDEX \"積算2_並び\" ON \"積算2\" (\"見積NO\")");
     {
         Database db = Database::open(path);
@@ -2471,3 +2475,55 @@ TEST_F(DaoTest, TheFullCheckFindsAnIndexThatDisagreesWithItsRows)
     }
     EXPECT_NE(checkDatabase(path), "ok");
 }
+
+namespace {
+
+// What a file holds, as the kept copies compare it: empty only without a row
+// in any table, the same digest for the same tables and rows whatever the
+// layer stored of its own, another one for any change of a definition or of
+// a value, its kind included.
+TEST_F(DaoTest, ContentsTellAnEmptyFileAndTheSameData)
+{
+    const QString a = file("a.mdb");
+    {
+        Database db = Database::create(a);
+        makeTable(db, "積算1", {fd("工事名称", FieldType::Text, 100), fd("見積金額", FieldType::Currency, 0, "0")});
+        db.close();
+    }
+    EXPECT_TRUE(contentsOf(a).empty);
+    Raw(a, "INSERT INTO 積算1 (ID, 工事名称, 見積金額) VALUES (1, '一番', 10000)");
+    const Contents base = contentsOf(a);
+    EXPECT_FALSE(base.empty);
+    // The layer's own store of query texts is no data of the file's.
+    {
+        Database db = Database::open(a);
+        db.createQueryDef("Main001", "SELECT * FROM 積算1");
+        db.close();
+    }
+    EXPECT_EQ(contentsOf(a).digest, base.digest);
+    const struct {
+        const char* change;
+        const char* undo;
+    } changes[] = {
+        {"UPDATE 積算1 SET 工事名称 = '二番'", "UPDATE 積算1 SET 工事名称 = '一番'"},
+        {"UPDATE 積算1 SET 工事名称 = CAST('一番' AS BLOB)", "UPDATE 積算1 SET 工事名称 = '一番'"},
+        {"UPDATE 積算1 SET 見積金額 = 10001", "UPDATE 積算1 SET 見積金額 = 10000"},
+        {"UPDATE 積算1 SET 工事名称 = NULL", "UPDATE 積算1 SET 工事名称 = '一番'"},
+        {"INSERT INTO 積算1 (ID) VALUES (2)", "DELETE FROM 積算1 WHERE ID = 2"},
+        {"CREATE TABLE 顧客 (顧客NO INTEGER)", "DROP TABLE 顧客"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Raw(a, c.change);
+        EXPECT_NE(contentsOf(a).digest, base.digest);
+        Raw(a, c.undo);
+        EXPECT_EQ(contentsOf(a).digest, base.digest);
+    }
+    // Another file with the same rows holds the same data.
+    const QString b = file("b.mdb");
+    ASSERT_TRUE(QFile::copy(a, b));
+    EXPECT_EQ(contentsOf(b).digest, base.digest);
+    EXPECT_DAO_ERROR(contentsOf(file("none.mdb")), err::PathFileAccess);
+}
+
+} // namespace

@@ -124,3 +124,24 @@ TEST_F(Claim, AClaimToReadLetsOthersReadOnly)
 }
 
 } // namespace
+
+namespace {
+
+// A database another connection holds: the layer's error names the file and
+// the cause in the user's words, as a message shows it.
+TEST_F(Claim, AWriteThatMeetsAnotherProgramsLockNamesTheFile)
+{
+    sqlite3* other = Begin("BEGIN EXCLUSIVE");
+    ASSERT_NE(other, nullptr);
+    try {
+        ob::dao::Database held = ob::dao::Database::open(db);
+        held.execute("DELETE FROM t");
+        ADD_FAILURE() << "no error";
+    } catch (const ob::dao::DaoError& e) {
+        EXPECT_EQ(e.number(), ob::dao::err::Locked);
+        EXPECT_EQ(e.description(), QStringLiteral("a.mdb は他のプログラムで使用中です。"));
+    }
+    End(other);
+}
+
+} // namespace

@@ -178,6 +178,7 @@ MDIForm1::~MDIForm1()
     Hooks::Database_Failure = nullptr;
     Print_Run::On_Control_Created = nullptr;
     Print_Run::Chosen_Printer = nullptr;
+    Print_Run::Kept_Printer = nullptr;
     if (Print_Run::Has_Control()) {
         Print_Run::VE3ZOZO1().events.PreviewPrint = nullptr;
         Print_Run::VE3ZOZO1().events.PreviewWndClose = nullptr;

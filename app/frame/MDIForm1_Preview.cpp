@@ -18,6 +18,7 @@ using kt::control::CWRPrinter;
 void MDIForm1::bindReportControl()
 {
     Print_Run::Chosen_Printer = [] { return Printer_Choice::For_Run(); };
+    Print_Run::Kept_Printer = [] { return Frame::Current_Printer; };
     Print_Run::On_Control_Created = [this](Print_Run::CVORIVE30Ctrl& control) {
         control.events.PreviewPrint = [this](const std::shared_ptr<CWRPreview>& preview, int32_t start, int32_t end) {
             ob::forms::guarded(objectName(), QStringLiteral("VE3ZOZO1_PreviewPrint"),

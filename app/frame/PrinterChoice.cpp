@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Frame.h"
+#include "PrintRun.h"
 
 #include "forms/Prompter.h"
 #include "spooler/Answers.h"
@@ -102,6 +103,8 @@ void Choose()
         return;
     Frame::Current_Printer = *chosen;
     g_missing_told = false;
+    if (Print_Run::Printer_Changed)
+        Print_Run::Printer_Changed();
     QString message;
     if (!Save(&message))
         ob::forms::MsgBox(message, ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);

@@ -89,6 +89,7 @@ Print01::Print01(QWidget* parent) : Print_Dialog(QStringLiteral("Print01"), Decl
     Print_Checks::One_Or_None(Check3, Name());
 
     Add_Buttons({QRect(615, 2160, 1524, 516), QRect(2640, 2160, 1524, 516), QRect(4650, 2160, 1524, 516)}, true);
+    Add_Printer_Label({4260, 240, 2400, 270});
 }
 
 void Print01::Form_Load()

@@ -76,6 +76,7 @@ Print02::Print02(QWidget* parent) : Estimate_Options_Dialog(QStringLiteral("Prin
                 guardedSlot(Name(), QStringLiteral("Check1_Click"), [this] { Settle_Run_Buttons(); }));
 
     Add_Buttons({QRect(3900, 3720, 975, 555), QRect(4950, 3720, 975, 555), QRect(6000, 3720, 975, 555)}, false);
+    Add_Printer_Label({240, 3840, 3495, 300});
 }
 
 void Print02::Form_Load()

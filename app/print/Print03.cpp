@@ -73,6 +73,7 @@ Print03::Print03(QWidget* parent) : Print_Dialog(QStringLiteral("Print03"), Decl
                 guardedSlot(Name(), QStringLiteral("Check3_Click"), [this, i] { Check3_Click(i); }));
 
     Add_Buttons({QRect(585, 3030, 1524, 516), QRect(2610, 3030, 1524, 516), QRect(4620, 3030, 1524, 516)}, true);
+    Add_Printer_Label({240, 2805, 3525, 225});
 }
 
 // Exactly one cost box is checked, and the table shows the basis it names.

@@ -60,6 +60,7 @@ Print04::Print04(QWidget* parent) : Estimate_Options_Dialog(QStringLiteral("Prin
             }));
 
     Add_Buttons({QRect(3900, 4560, 975, 555), QRect(4950, 4560, 975, 555), QRect(6000, 4560, 975, 555)}, false);
+    Add_Printer_Label({240, 4680, 3495, 300});
 }
 
 void Print04::Form_Load()

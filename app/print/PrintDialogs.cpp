@@ -20,8 +20,12 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 
+#include "spooler/Devices.h"
+
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <map>
@@ -132,7 +136,11 @@ Print_Run::Print_Data Take_Data(const QString& document)
     return d;
 }
 
-void Register(const QString& name, Form* window) { open_windows()[name] = window; }
+void Register(const QString& name, Form* window)
+{
+    open_windows()[name] = window;
+    Print_Run::Printer_Changed = &Show_Printer;
+}
 
 Form* Find(const QString& name)
 {
@@ -157,6 +165,73 @@ void Focus_After_Progress()
     for (const char* name : {"Print01", "Print02", "Print04", "Print03"})
         if (Windows::Is_Shown(QString::fromLatin1(name)))
             Activate(Find(QString::fromLatin1(name)));
+}
+
+namespace {
+
+QString g_known_default;      // the system's default queue, as the last look found it
+QStringList g_known_queues;   // and the queues
+bool g_look_running = false;
+bool g_look_again = false;    // the printer changed while a look ran
+
+QString Shown_Queue()
+{
+    const QString kept = Print_Run::Kept_Printer ? Print_Run::Kept_Printer() : QString();
+    if (!kept.isEmpty() && (g_known_queues.isEmpty() || g_known_queues.contains(kept)))
+        return kept;
+    return g_known_default;
+}
+
+void Set_Printer_Labels()
+{
+    const QString caption = Printer_Caption(Shown_Queue());
+    for (const auto& [name, window] : open_windows())
+        if (auto* dialog = qobject_cast<Print_Dialog*>(window.data()); dialog && dialog->Printer_Label)
+            dialog->Printer_Label->setText(caption);
+}
+
+void Look_At_Queues()
+{
+    if (g_look_running) {
+        g_look_again = true;
+        return;
+    }
+    g_look_running = true;
+    QThreadPool::globalInstance()->start([] {
+        const std::optional<ob::spooler::QueueNames> look = ob::spooler::LookAtQueues();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            guardedSlot(QStringLiteral("Print_Dialogs"), QStringLiteral("Show_Printer"), [look] {
+                g_look_running = false;
+                if (look) {
+                    g_known_default = look->defaultName;
+                    g_known_queues = look->names;
+                }
+                Set_Printer_Labels();
+                if (g_look_again) {
+                    g_look_again = false;
+                    Look_At_Queues();
+                }
+            }),
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+QString Printer_Caption(const QString& queue)
+{
+    const QString where = queue.isEmpty()                          ? QStringLiteral("通常使うプリンター")
+                          : queue == ob::spooler::kPdfDeviceName ? QStringLiteral("PDF ファイル")
+                                                                   : queue;
+    return QStringLiteral("出力先：") + where;
+}
+
+void Show_Printer()
+{
+    Set_Printer_Labels();
+    if (QCoreApplication::instance())
+        Look_At_Queues();
 }
 
 bool Any_Busy()
@@ -202,6 +277,14 @@ void Print_Dialog::Add_Buttons(const std::array<QRect, 3>& twips, bool graphical
     SetCancelButton(Command2);
 }
 
+void Print_Dialog::Add_Printer_Label(const QRect& twips)
+{
+    Printer_Label = new QLabel(this);
+    Printer_Label->setObjectName(QStringLiteral("Printer_Label"));
+    Printer_Label->setTextFormat(Qt::PlainText);
+    placeTwips(Printer_Label, twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 void Print_Dialog::Form_Load()
 {
     m_open_flag = 1;
@@ -215,6 +298,7 @@ void Print_Dialog::Form_Load()
                         Keep_In_Front();
                 }));
     }
+    Show_Printer();
 }
 
 void Print_Dialog::Keep_In_Front()

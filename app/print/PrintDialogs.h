@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -41,6 +42,17 @@ ob::forms::Form* Find(const QString& name);
 void Focus_After_Progress();
 // True while one of the print dialogs runs a command.
 bool Any_Busy();
+// Where a print run goes, as the dialogs name it: "出力先：" and the queue,
+// "PDF ファイル" for the pseudo printer, "通常使うプリンター" while the
+// system's default is not known.
+QString Printer_Caption(const QString& queue);
+// Names the printer in every open print dialog: the one kept in the printer
+// setup at once, then, when the spooler has answered a look on a thread of
+// its own, the queue a run would open (the kept one while the spooler has
+// it, else the system's default). At every load of a dialog, and when the
+// printer setup changes the printer.
+void Show_Printer();
+
 // Activates a window of the program (MDI child or top-level).
 void Activate(ob::forms::Form* window);
 
@@ -55,6 +67,7 @@ public:
 
     ob::forms::ControlArray<QPushButton> Command1{QStringLiteral("Command1")};
     QPushButton* Command2 = nullptr;
+    QLabel* Printer_Label = nullptr;   // where a run goes (Show_Printer)
 
     // The print command: index 0 "画面出力" (mode "view"), 1 "印　刷" ("print").
     void Command1_Click(int Index);
@@ -79,6 +92,8 @@ protected:
 
     // The buttons at their places (twips), "画面出力", "印　刷", "キャンセル".
     void Add_Buttons(const std::array<QRect, 3>& twips, bool graphicalFonts);
+    // The line that names the printer, at its place (twips).
+    void Add_Printer_Label(const QRect& twips);
 
     virtual QString Doc_Name() const = 0;
     virtual QString Progress_Word() const = 0;   // "見積書"

@@ -59,6 +59,12 @@ inline QString Layer_flg;
 // The printer a run opens: the one chosen in the printer setup, the
 // system's default when none was chosen. Tests and the frame set it.
 inline std::function<QString()> Chosen_Printer;
+// The printer kept in the printer setup (empty: the system's default), as
+// it is kept, without asking the spooler. The frame sets it.
+inline std::function<QString()> Kept_Printer;
+// Called when the printer setup has changed the kept printer (the print
+// dialogs name it anew).
+inline std::function<void()> Printer_Changed;
 // The window handle handed to OpenPrinter; none (0) unless set: the
 // engine's printer takes no owner window.
 inline std::function<int32_t()> Owner_Window;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,11 @@ QString TroubleQueue();
 void ClearTrouble();
 // Records a trouble (the layer's requests; the engine for a refusal it finds).
 void NoteTrouble(Trouble trouble, const QString& reason = QString(), const QString& queue = QString());
+
+// A queue's state reasons (printer-state-reasons keywords) in the user's
+// words, "受付停止" first for a queue that refuses jobs; empty where none of
+// them says anything the user can act on.
+QString StateReasonWords(const QStringList& keywords, bool accepting);
 
 // How long one request may wait for the spooler to connect or to answer
 // (5 s unless set).

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -132,12 +133,54 @@ void Await(const std::function<void()>& work)
         std::rethrow_exception(failure);
 }
 
-Connection::Connection()
+namespace {
+
+// How often the library asks whether to go on waiting (after its first
+// second): a wait ends at most this much after its deadline.
+constexpr double kAskEverySeconds = 0.2;
+
+struct GivenUp {
+    QByteArray queue;
+    int id = 0;
+};
+
+QMutex& givenUpLock()
 {
-    // A spooler that has just let a request run out its wait is not asked
-    // again until the next command clears the trouble: one command waits
-    // once, not once for every request it makes.
-    if (LastTrouble() == Trouble::NotAnswering) {
+    static QMutex m;
+    return m;
+}
+
+QList<GivenUp>& givenUp()
+{
+    static QList<GivenUp> jobs;
+    return jobs;
+}
+
+} // namespace
+
+void GiveUpJob(const QByteArray& queue, int id)
+{
+    if (id <= 0)
+        return;
+    QMutexLocker lock(&givenUpLock());
+    for (const GivenUp& job : givenUp())
+        if (job.id == id && job.queue == queue)
+            return;
+    givenUp().push_back({queue, id});
+}
+
+int GivenUpJobs()
+{
+    QMutexLocker lock(&givenUpLock());
+    return int(givenUp().size());
+}
+
+Connection::Connection(Kind kind) : kind_(kind)
+{
+    // A spooler that has let a request of this command run out its wait is
+    // not asked again until the next command clears the trouble: one
+    // command waits once, not once for every request it makes.
+    if (kind_ == Kind::Command && LastTrouble() == Trouble::NotAnswering) {
         timedOut_ = true;
         return;
     }
@@ -146,6 +189,7 @@ Connection::Connection()
         absent_ = true;
         return;
     }
+    arm();
     const int msec = int(std::lround(AnswerWaitSeconds() * 1000));
     int cancel = 0;
     http_ = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, msec, &cancel);
@@ -155,11 +199,12 @@ Connection::Connection()
         // installed on this machine.
         const QString server = QString::fromUtf8(Cups().cupsServer());
         absent_ = !server.startsWith(QLatin1Char('/')) || !QFileInfo::exists(server);
-        if (!absent_)
+        if (!absent_ && kind_ == Kind::Command)
             NoteTrouble(Trouble::NotRunning);
         return;
     }
-    Cups().httpSetTimeout(http_, AnswerWaitSeconds(), &Connection::onTimeout, this);
+    // The library asks again and again while it waits; the deadline decides.
+    Cups().httpSetTimeout(http_, kAskEverySeconds, &Connection::onTimeout, this);
 }
 
 Connection::~Connection()
@@ -168,16 +213,61 @@ Connection::~Connection()
         Cups().httpClose(http_);
 }
 
+void Connection::arm()
+{
+    deadline_ = std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(AnswerWaitSeconds()));
+}
+
 int Connection::onTimeout(http_t*, void* self)
 {
-    static_cast<Connection*>(self)->timedOut_ = true;
-    return 0; // give up
+    auto* c = static_cast<Connection*>(self);
+    if (!c->timedOut_ && std::chrono::steady_clock::now() < c->deadline_)
+        return 1; // go on waiting
+    // Given up: a retry of the library's within the same call gives up at
+    // once, and the command asks the spooler nothing more.
+    if (!c->timedOut_ && c->kind_ == Kind::Command && LastTrouble() != Trouble::NotAnswering)
+        NoteTrouble(Trouble::NotAnswering);
+    c->timedOut_ = true;
+    return 0;
+}
+
+void Connection::answered()
+{
+    if (!http_ || timedOut_)
+        return;
+    QList<GivenUp> jobs;
+    {
+        QMutexLocker lock(&givenUpLock());
+        jobs.swap(givenUp());
+    }
+    QList<GivenUp> kept;
+    for (const GivenUp& job : jobs) {
+        if (timedOut_) {
+            kept.push_back(job);
+            continue;
+        }
+        arm();
+        const ipp_status_t status = Cups().cupsCancelJob2(http_, job.queue.constData(), job.id, 0);
+        // Gone already (finished, cancelled, purged) counts as cancelled.
+        if (timedOut_ || (status != IPP_STATUS_OK && status != IPP_STATUS_ERROR_NOT_FOUND &&
+                          status != IPP_STATUS_ERROR_NOT_POSSIBLE))
+            kept.push_back(job);
+    }
+    if (kept.isEmpty())
+        return;
+    QMutexLocker lock(&givenUpLock());
+    for (const GivenUp& job : kept)
+        givenUp().push_back(job);
 }
 
 void Connection::noteFailure(const QString& queue) const
 {
+    if (kind_ == Kind::Quiet)
+        return;
     if (!http_) {
-        NoteTrouble(Trouble::NotRunning, QString(), queue);
+        NoteTrouble(timedOut_ ? Trouble::NotAnswering : Trouble::NotRunning, QString(), queue);
         return;
     }
     if (timedOut_) {
@@ -191,7 +281,22 @@ void Connection::noteFailure(const QString& queue) const
         NoteTrouble(Trouble::NotRunning, QString(), queue);
         return;
     }
-    NoteTrouble(Trouble::Refused, QString::fromUtf8(Cups().cupsLastErrorString()), queue);
+    NoteTrouble(Trouble::Refused, RefusalWords(status), queue);
+}
+
+QString RefusalWords(int status)
+{
+    // The spooler's own status text is English and, after a request that
+    // went well, "successful-ok": the user reads Japanese or nothing.
+    switch (status) {
+    case IPP_STATUS_ERROR_FORBIDDEN: return QStringLiteral("印刷が許可されていません");
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED: return QStringLiteral("印刷にはログインが必要です");
+    case IPP_STATUS_ERROR_NOT_FOUND: return QStringLiteral("プリンターが見つかりません");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return QStringLiteral("受付停止");
+    case IPP_STATUS_ERROR_BUSY: return QStringLiteral("プリンターが使用中です");
+    default: return QString();
+    }
 }
 
 } // namespace ob::spooler

@@ -9,14 +9,16 @@ namespace ob::spooler {
 
 // The functions the layer calls, each under its own name and type.
 #define OB_CUPS_FUNCTIONS(X)                                                                                 \
-    X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateJob) X(cupsDoRequest)                 \
+    X(cupsAddDest) X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateJob) X(cupsDoRequest)                 \
     X(cupsEncryption) X(cupsFindDestSupported) X(cupsFinishDocument) X(cupsFreeDestInfo) X(cupsFreeDests)    \
     X(cupsFreeJobs) X(cupsFreeOptions) X(cupsGetDest) X(cupsGetDestMediaByIndex) X(cupsGetDestMediaCount)    \
-    X(cupsGetDestMediaDefault) X(cupsGetDests2) X(cupsGetJobs2) X(cupsGetOption) X(cupsLastError)            \
+    X(cupsGetDestMediaDefault) X(cupsGetJobs2) X(cupsGetOption) X(cupsLastError)            \
     X(cupsLastErrorString) X(cupsPrintFile2) X(cupsServer) X(cupsStartDocument) X(cupsUser)                  \
     X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(httpError) X(httpSetTimeout)  \
-    X(ippAddString) X(ippDelete) X(ippFindAttribute) X(ippGetCount) X(ippGetRange) X(ippGetResolution)       \
-    X(ippGetString) X(ippNewRequest) X(ippPort) X(pwgFormatSizeName) X(pwgMediaForPWG) X(pwgMediaForSize)
+    X(ippAddString) X(ippAddStrings) X(ippAttributeString) X(ippDelete) X(ippFindAttribute) X(ippFirstAttribute) \
+    X(ippGetBoolean) X(ippGetCount) X(ippGetGroupTag) X(ippGetInteger) X(ippGetName) X(ippGetRange)            \
+    X(ippGetResolution) X(ippGetString) X(ippGetValueTag) X(ippNewRequest) X(ippNextAttribute) X(ippPort) X(pwgFormatSizeName)  \
+    X(pwgMediaForPWG) X(pwgMediaForSize)
 
 struct Cups_Library {
 #define OB_CUPS_POINTER(name) decltype(&::name) name = nullptr;

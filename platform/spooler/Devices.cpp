@@ -6,37 +6,94 @@
 
 #include "CupsLibrary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPair>
+
+#include <iterator>
 #include <memory>
 
 namespace ob::spooler {
 
 namespace {
 
-// The spooler's list of destinations, freed with the holder. `answered`
-// is false when the spooler could not be asked or gave no answer in time
-// (the trouble is recorded); the list is then empty.
+// What the list keeps of each queue, as the library's own list of
+// destinations names them: the options the rest of the layer reads.
+constexpr const char* kQueueAttributes[] = {
+    "printer-name",      "printer-make-and-model", "device-uri",          "printer-location",
+    "printer-info",      "printer-state",          "printer-state-reasons", "printer-state-message",
+    "printer-type",      "printer-uri-supported",  "printer-is-accepting-jobs",
+};
+
+// The queue the user made their own default, as the spooler's library
+// finds it: LPDEST, PRINTER, then the "Default" line of the options files
+// (the system's, then the user's own).
+QByteArray UserDefaultQueue()
+{
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty() && !(value == "lp" && qstrcmp(variable, "PRINTER") == 0))
+            return value.split('/').front();
+    }
+    QByteArray found;
+    const QByteArray serverRoot = qEnvironmentVariableIsSet("CUPS_SERVERROOT") ? qgetenv("CUPS_SERVERROOT")
+                                                                              : QByteArray("/etc/cups");
+    for (const QString& path : {QString::fromLocal8Bit(serverRoot) + QStringLiteral("/lpoptions"),
+                                QDir::homePath() + QStringLiteral("/.cups/lpoptions")}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QList<QByteArray> words = file.readLine().simplified().split(' ');
+            if (words.size() >= 2 && words[0].toLower() == "default")
+                found = words[1].split('/').front();
+        }
+    }
+    return found;
+}
+
+// The spooler's queues in one request (the library's own list asks twice,
+// and waits twice for a spooler that does not answer), with the options
+// the rest of the layer reads; freed with the holder. `answered` is false
+// when the spooler could not be asked or gave no answer in time (the
+// trouble is recorded); the list is then empty.
 struct DestList {
     Connection connection;
     cups_dest_t* dests = nullptr;
     int count = 0;
     bool answered = false;
-    DestList()
+    explicit DestList(Connection::Kind kind = Connection::Kind::Command) : connection(kind)
     {
         if (!connection) {
             answered = connection.absent();
             return;
         }
-        count = Cups().cupsGetDests2(connection.http(), &dests);
-        // No queue is an answer too: "none" (or no error at all).
+        ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                             int(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                            Cups().cupsUser());
+        connection.arm();
+        ipp_t* response = Cups().cupsDoRequest(connection.http(), request, "/");
+        // No queue is an answer too: "not found".
         const ipp_status_t status = Cups().cupsLastError();
-        answered = count > 0 || (!connection.timedOut() && (status <= IPP_STATUS_OK_CONFLICTING ||
-                                                            status == IPP_STATUS_ERROR_NOT_FOUND));
+        answered = !connection.timedOut() && (response || status == IPP_STATUS_ERROR_NOT_FOUND) &&
+                   (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND);
         if (!answered) {
+            Cups().ippDelete(response);
             connection.noteFailure();
-            Cups().cupsFreeDests(count, dests);
-            dests = nullptr;
-            count = 0;
+            return;
         }
+        readQueues(response);
+        Cups().ippDelete(response);
+        const QByteArray mine = UserDefaultQueue();
+        if (!mine.isEmpty())
+            if (cups_dest_t* own = Cups().cupsGetDest(mine.constData(), nullptr, count, dests)) {
+                for (int i = 0; i < count; ++i)
+                    dests[i].is_default = 0;
+                own->is_default = 1;
+            }
+        connection.answered();
     }
     ~DestList()
     {
@@ -45,6 +102,54 @@ struct DestList {
     }
     DestList(const DestList&) = delete;
     DestList& operator=(const DestList&) = delete;
+
+private:
+    // One destination per printer group of the answer, its attributes as
+    // options; the spooler's default marked in its printer type.
+    void readQueues(ipp_t* response)
+    {
+        QList<QPair<QByteArray, QByteArray>> options;
+        QByteArray name;
+        bool isDefault = false;
+        const auto flush = [&] {
+            if (!name.isEmpty()) {
+                count = Cups().cupsAddDest(name.constData(), nullptr, count, &dests);
+                if (cups_dest_t* dest = Cups().cupsGetDest(name.constData(), nullptr, count, dests)) {
+                    for (const auto& [option, value] : options)
+                        dest->num_options = Cups().cupsAddOption(option.constData(), value.constData(),
+                                                                 dest->num_options, &dest->options);
+                    dest->is_default = isDefault ? 1 : 0;
+                }
+            }
+            options.clear();
+            name.clear();
+            isDefault = false;
+        };
+        for (ipp_attribute_t* a = Cups().ippFirstAttribute(response); a; a = Cups().ippNextAttribute(response)) {
+            const char* attribute = Cups().ippGetName(a);
+            if (!attribute || Cups().ippGetGroupTag(a) != IPP_TAG_PRINTER) {
+                flush();
+                continue;
+            }
+            const QByteArray key(attribute);
+            if (key == "printer-name") {
+                name = Cups().ippGetString(a, 0, nullptr);
+                continue;
+            }
+            if (key == "printer-type")
+                isDefault = (Cups().ippGetInteger(a, 0) & CUPS_PRINTER_DEFAULT) != 0;
+            // Numbers (the state, the type) as numbers, the rest as text.
+            const ipp_tag_t tag = Cups().ippGetValueTag(a);
+            if (tag == IPP_TAG_ENUM || tag == IPP_TAG_INTEGER) {
+                options.push_back({key, QByteArray::number(Cups().ippGetInteger(a, 0))});
+                continue;
+            }
+            char value[2048];
+            Cups().ippAttributeString(a, value, sizeof value);
+            options.push_back({key, QByteArray(value)});
+        }
+        flush();
+    }
 };
 
 struct DestInfo {
@@ -168,6 +273,7 @@ Device pdfDevice()
 QList<DeviceSummary> summariesNow(bool& answered);
 QStringList namesNow(bool& answered);
 QString defaultNameNow(bool& answered);
+std::optional<QueueNames> lookNow();
 std::optional<Device> queryNow(const QString& name);
 
 } // namespace
@@ -217,6 +323,8 @@ QString DefaultDeviceName(bool* answered)
         *answered = given;
     return name;
 }
+
+std::optional<QueueNames> LookAtQueues() { return lookNow(); }
 
 std::optional<Device> QueryDevice(const QString& name)
 {
@@ -272,6 +380,24 @@ QString defaultNameNow(bool& answered)
     return kPdfDeviceName;
 }
 
+std::optional<QueueNames> lookNow()
+{
+    DestList list(Connection::Kind::Quiet);
+    if (!list.answered)
+        return std::nullopt;
+    QueueNames out;
+    for (int i = 0; i < list.count; ++i)
+        if (!list.dests[i].instance)
+            out.names.push_back(QString::fromUtf8(list.dests[i].name));
+    if (cups_dest_t* def = Cups().cupsGetDest(nullptr, nullptr, list.count, list.dests))
+        out.defaultName = QString::fromUtf8(def->name);
+    if (out.names.isEmpty())
+        out.names.push_back(kPdfDeviceName);
+    if (out.defaultName.isEmpty())
+        out.defaultName = out.names.front();
+    return out;
+}
+
 std::optional<Device> queryNow(const QString& name)
 {
     DestList list;
@@ -299,6 +425,7 @@ std::optional<Device> queryNow(const QString& name)
         if (reason != QLatin1String("none"))
             d.stateReasons.push_back(reason);
     d.defaultPaper = -1;
+    list.connection.arm();
     DestInfo info(list.connection.http(), dest);
     if (!info.info && (list.connection.timedOut() || Cups().httpError(list.connection.http()) != 0)) {
         list.connection.noteFailure(name);

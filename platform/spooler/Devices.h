@@ -64,6 +64,16 @@ QList<DeviceSummary> DeviceSummaries(bool* answered = nullptr);
 QStringList DeviceNames(bool* answered = nullptr);
 // The system's default queue, else the first, else "PDF".
 QString DefaultDeviceName(bool* answered = nullptr);
+// The queue names and the system's default queue at once, looked at on a
+// connection that belongs to no print command (it neither reads nor records
+// the command's trouble), so that it may run on a thread of its own while a
+// command runs; no value where the spooler does not answer.
+struct QueueNames {
+    QStringList names;        // just "PDF" when there is none
+    QString defaultName;
+};
+std::optional<QueueNames> LookAtQueues();
+
 // What a queue supports; no value for a name the spooler does not know,
 // nor when it does not answer (LastTrouble() tells which).
 std::optional<Device> QueryDevice(const QString& name);

@@ -14,6 +14,7 @@
 #include "CupsLibrary.h"
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -27,32 +28,95 @@ PdfFileChooser& pdfChooser()
     return *chooser;
 }
 
-// What a queue says of its state ("メンテナンス中" where it was stopped or
-// set to refuse jobs with a reason); empty where it says nothing.
-QString StateMessageOf(http_t* http, const QByteArray& queue)
+} // namespace
+
+QString StateReasonWords(const QStringList& keywords, bool accepting)
+{
+    // The printer-state-reasons keywords a user can act on, without the
+    // spooler's "-report", "-warning" and "-error" endings.
+    struct Known {
+        const char* keyword;
+        const char* words;
+    };
+    static constexpr Known kKnown[] = {
+        {"paused", "一時停止"},
+        {"media-empty", "用紙切れ"},
+        {"media-needed", "用紙切れ"},
+        {"media-low", "用紙残りわずか"},
+        {"media-jam", "紙詰まり"},
+        {"toner-empty", "トナー切れ"},
+        {"marker-supply-empty", "トナー切れ"},
+        {"toner-low", "トナー残りわずか"},
+        {"marker-supply-low", "トナー残りわずか"},
+        {"cover-open", "カバーが開いています"},
+        {"door-open", "カバーが開いています"},
+        {"offline", "オフライン"},
+        {"connecting-to-device", "プリンターに接続中"},
+        {"shutdown", "停止中"},
+        {"moving-to-paused", "一時停止"},
+    };
+    QStringList words;
+    for (QString k : keywords) {
+        for (const char* end : {"-report", "-warning", "-error"})
+            if (k.endsWith(QLatin1String(end)))
+                k.chop(int(qstrlen(end)));
+        for (const Known& known : kKnown)
+            if (k == QLatin1String(known.keyword)) {
+                const QString w = QString::fromUtf8(known.words);
+                if (!words.contains(w))
+                    words.push_back(w);
+            }
+    }
+    if (!accepting)
+        words.prepend(QStringLiteral("受付停止"));
+    return words.join(QStringLiteral("、"));
+}
+
+namespace {
+
+// Why a queue refuses jobs: the administrator's own words where they wrote
+// some, else its state reasons in the user's words; empty where it says
+// nothing of either (or does not answer).
+QString RefusingQueueReason(Connection& connection, const QByteArray& queue)
 {
     ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                      queue.constData());
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
-    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
+    static const char* const kAsked[] = {"printer-state-message", "printer-state-reasons", "printer-is-accepting-jobs"};
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kAsked)),
+                         nullptr, kAsked);
+    connection.arm();
+    ipp_t* response = Cups().cupsDoRequest(connection.http(), request, "/");
     QString message;
+    QStringList reasons;
+    bool accepting = true;
     if (ipp_attribute_t* a = Cups().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
         message = QString::fromUtf8(Cups().ippGetString(a, 0, nullptr)).trimmed();
+    if (ipp_attribute_t* a = Cups().ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < Cups().ippGetCount(a); ++i)
+            reasons.push_back(QString::fromUtf8(Cups().ippGetString(a, i, nullptr)));
+    if (ipp_attribute_t* a = Cups().ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        accepting = Cups().ippGetBoolean(a, 0) != 0;
     Cups().ippDelete(response);
-    return message;
+    // The spooler's own texts for a queue stopped or refusing without a
+    // reason are no one's words.
+    static const QStringList kSpoolersOwn{QStringLiteral("rejecting jobs"), QStringLiteral("reason unknown"),
+                                          QStringLiteral("paused"), QStringLiteral("stopped")};
+    QString plain = message.toLower();
+    while (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    if (!message.isEmpty() && !kSpoolersOwn.contains(plain))
+        return message;
+    return StateReasonWords(reasons, accepting);
 }
 
 // Records why the spooler refused or failed a request of the job's queue.
-void NoteJobFailure(const Connection& connection, const QByteArray& queue)
+void NoteJobFailure(Connection& connection, const QByteArray& queue)
 {
     if (connection && !connection.timedOut() && Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
-        QString reason = StateMessageOf(connection.http(), queue);
-        NoteTrouble(Trouble::Refused, reason.isEmpty() ? QString::fromUtf8(Cups().cupsLastErrorString()) : reason,
-                    QString::fromUtf8(queue));
+        NoteTrouble(Trouble::Refused, RefusingQueueReason(connection, queue), QString::fromUtf8(queue));
         return;
     }
     connection.noteFailure(QString::fromUtf8(queue));
@@ -192,6 +256,7 @@ bool PrintJob::createJob()
             error_ = QStringLiteral("the spooler cannot be reached");
             return;
         }
+        connection_->arm();
         id = Cups().cupsCreateJob(connection_->http(), name.constData(), spoolTitle(settings_).constData(), options.count,
                            options.list);
         if (id <= 0) {
@@ -305,18 +370,27 @@ int PrintJob::sendReserved()
             NoteTrouble(Trouble::NotRunning, QString(), device_);
             return;
         }
+        // The document and the spooler's answer to it have one wait in
+        // all: a held spooler takes the first bytes into its socket and
+        // lets the library wait for it to go on at each step.
+        connection_->arm();
         if (Cups().cupsStartDocument(http, name.constData(), jobId_, spoolTitle(settings_).constData(), CUPS_FORMAT_PDF,
-                              1) != HTTP_STATUS_CONTINUE) {
+                              1) != HTTP_STATUS_CONTINUE || connection_->timedOut()) {
             error_ = QString::fromUtf8(Cups().cupsLastErrorString());
             NoteJobFailure(*connection_, name);
             return;
         }
+        // Once a step has run out of the wait the next is not tried: each
+        // would wait again before the library asks whether to go on.
         bool written = true;
         while (written && !file.atEnd()) {
             const QByteArray chunk = file.read(64 * 1024);
-            written = Cups().cupsWriteRequestData(http, chunk.constData(), size_t(chunk.size())) == HTTP_STATUS_CONTINUE;
+            written = Cups().cupsWriteRequestData(http, chunk.constData(), size_t(chunk.size())) == HTTP_STATUS_CONTINUE &&
+                      !connection_->timedOut();
         }
-        const ipp_status_t status = Cups().cupsFinishDocument(http, name.constData());
+        ipp_status_t status = IPP_STATUS_ERROR_INTERNAL;
+        if (written)
+            status = Cups().cupsFinishDocument(http, name.constData());
         // A spooler that gave no answer leaves the status as it was: the
         // timeout tells.
         if (!written || status > IPP_STATUS_OK_CONFLICTING || connection_->timedOut()) {
@@ -369,6 +443,7 @@ int PrintJob::submit()
             error_ = QStringLiteral("the spooler cannot be reached");
             return;
         }
+        connection.arm();
         id = Cups().cupsPrintFile2(connection.http(), name.constData(), path.constData(), spoolTitle(settings_).constData(),
                             options.count, options.list);
         if (id <= 0) {
@@ -391,6 +466,7 @@ std::optional<std::uint32_t> QueryJobStatus(const QString& device, int id)
     int count = 0;
     Await([&] {
         Connection connection;
+        connection.arm();
         if (connection)
             count = Cups().cupsGetJobs2(connection.http(), &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
     });
@@ -424,6 +500,7 @@ bool ControlJob(const QString& device, int id, JobCommand command)
         Connection connection;
         if (!connection)
             return;
+        connection.arm();
         if (command == JobCommand::Cancel || command == JobCommand::Delete) {
             done = Cups().cupsCancelJob2(connection.http(), name.constData(), id, command == JobCommand::Delete ? 1 : 0) ==
                    IPP_STATUS_OK;
@@ -454,9 +531,15 @@ bool PrintJob::cancel()
     connection_.reset();
     Await([&] {
         Connection connection;
-        if (connection)
-            cancelled = Cups().cupsCancelJob2(connection.http(), name.constData(), jobId_, 0) == IPP_STATUS_OK;
+        if (connection) {
+            connection.arm();
+            const ipp_status_t status = Cups().cupsCancelJob2(connection.http(), name.constData(), jobId_, 0);
+            cancelled = !connection.timedOut() && status == IPP_STATUS_OK;
+        }
     });
+    // A spooler that does not answer now hears of it at its next answer.
+    if (!cancelled && (LastTrouble() == Trouble::NotAnswering || LastTrouble() == Trouble::NotRunning))
+        GiveUpJob(name, jobId_);
     return cancelled;
 }
 

@@ -188,7 +188,7 @@ bool PrivateCups::start()
     const QByteArray root = root_->path().toLocal8Bit();
     writeFile(r.filePath(QStringLiteral("conf/cupsd.conf")),
               "Listen " + socketPath().toLocal8Bit() + "\n"
-              "LogLevel info\nWebInterface No\nBrowsing No\nDirtyCleanInterval 0\n"
+              "LogLevel debug\nWebInterface No\nBrowsing No\nDirtyCleanInterval 0\n"
               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -285,6 +285,30 @@ bool PrivateCups::signal(int number)
     if (!daemon_ || daemon_->state() == QProcess::NotRunning)
         return false;
     return ::kill(pid_t(daemon_->processId()), number) == 0;
+}
+
+int PrivateCups::clientsAccepted() const
+{
+    int clients = 0;
+    for (const QString& line : ReadLines(QDir(root_->path()).filePath(QStringLiteral("log/error_log"))))
+        if (line.contains(QLatin1String("] Accepted from ")))
+            ++clients;
+    return clients;
+}
+
+int PrivateCups::clientsSince(int before, int atLeast) const
+{
+    // A held daemon takes the connections made meanwhile once it goes on:
+    // they are counted when it has logged them all.
+    QElapsedTimer t;
+    t.start();
+    int seen = clientsAccepted();
+    while (seen - before < atLeast && t.elapsed() < 5000) {
+        QThread::msleep(50);
+        seen = clientsAccepted();
+    }
+    QThread::msleep(300);
+    return clientsAccepted() - before;
 }
 
 bool PrivateCups::pause() { return signal(SIGSTOP); }

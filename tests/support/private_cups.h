@@ -64,6 +64,11 @@ public:
     // nothing; resume() lets it go on (SIGCONT).
     bool pause();
     bool resume();
+    // Connections the daemon has taken since it started (its log), and
+    // those since `before`, waiting until at least `atLeast` are logged (a
+    // held daemon logs them once it goes on).
+    int clientsAccepted() const;
+    int clientsSince(int before, int atLeast = 1) const;
     // The daemon killed (SIGKILL), as a crash would end it, and started
     // again on the same configuration and queues.
     bool kill();

@@ -1,10 +1,15 @@
 // Jobs through a real print spooler: a private cupsd with a queue whose
 // backend keeps every document it is sent.
+#include "spooler/Answers.h"
+#include "spooler/Connection.h"
 #include "spooler/Devices.h"
 #include "spooler/PrintJob.h"
 #include "private_cups.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +101,143 @@ TEST(Spooler, UnknownQueueIsReported)
     ASSERT_TRUE(job.begin(FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait)));
     EXPECT_EQ(job.finish(true), -1);
     EXPECT_FALSE(job.errorText().isEmpty());
+}
+
+// ---- A spooler that stops answering: one wait a command -----------------
+
+namespace {
+
+// One command of the layer's requests against a held daemon, timed: the
+// wait is short here so that the test is.
+struct Held {
+    static constexpr double kWait = 1.5;
+    int before = 0;
+    QElapsedTimer clock;
+    Held()
+    {
+        SetAnswerWaitSeconds(kWait);
+        ClearTrouble();
+        before = spooler->clientsAccepted();
+        spooler->pause();
+        clock.start();
+    }
+    // Seconds since the spooler was held.
+    double seconds() const { return clock.elapsed() / 1000.0; }
+    // The daemon goes on; the connections it was asked for meanwhile.
+    int connections(int atLeast = 1)
+    {
+        spooler->resume();
+        return spooler->clientsSince(before, atLeast);
+    }
+    ~Held()
+    {
+        spooler->resume();
+        SetAnswerWaitSeconds(5);
+        ClearTrouble();
+    }
+};
+
+} // namespace
+
+TEST(HeldSpooler, EveryRequestOfACommandAfterTheFirstUnansweredOneGivesUpAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"the names", [] { DeviceNames(); }},
+        {"the queue's capabilities", [] { QueryDevice(QStringLiteral("ob-office")); }},
+        {"names, default and capabilities, as a printer is opened",
+         [] {
+             DeviceSummaries();
+             DefaultDeviceName();
+             QueryDevice(QStringLiteral("ob-office"));
+             QueryDevice(QStringLiteral("ob-office"));
+         }},
+    };
+    for (const Case& c : cases) {
+        Held held;
+        c.command();
+        const double took = held.seconds();
+        EXPECT_EQ(LastTrouble(), Trouble::NotAnswering) << c.what;
+        EXPECT_GE(took, Held::kWait - 0.1) << c.what;
+        EXPECT_LT(took, Held::kWait + 0.6) << c.what << ": one wait, the library's retries included";
+        EXPECT_EQ(held.connections(), 1) << c.what << ": one connection attempt a command";
+    }
+    // The next command asks again and is answered.
+    bool answered = false;
+    EXPECT_TRUE(DeviceNames(&answered).contains(QStringLiteral("ob-office")));
+    EXPECT_TRUE(answered);
+}
+
+TEST(HeldSpooler, AJobGivenUpMidwayIsCancelledAtTheSpoolersNextAnswer)
+{
+    PrintJob job(QStringLiteral("ob-office"), {QStringLiteral("midway"), 1, false, QString(), 150, QString()});
+    ASSERT_TRUE(job.reserve());
+    ASSERT_TRUE(job.begin(FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait))) << job.errorText().toStdString();
+    job.painter()->drawText(100, 100, QStringLiteral("1"));
+    const int id = job.jobId();
+    ASSERT_GT(id, 0) << "the job is made with its first page";
+    {
+        Held held;
+        EXPECT_EQ(job.finish(true), -1);
+        EXPECT_LT(held.seconds(), Held::kWait + 0.6);
+        EXPECT_EQ(LastTrouble(), Trouble::NotAnswering);
+        EXPECT_EQ(GivenUpJobs(), 1) << "the cancel waits for the spooler";
+        EXPECT_EQ(held.connections(0), 0) << "nothing more is tried in the command that waited";
+    }
+    EXPECT_NE(spooler->jobState(QStringLiteral("ob-office"), id), QStringLiteral("canceled"));
+    // The next command's first answer cancels it.
+    bool answered = false;
+    DeviceNames(&answered);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(GivenUpJobs(), 0);
+    EXPECT_EQ(spooler->jobState(QStringLiteral("ob-office"), id), QStringLiteral("canceled"));
+}
+
+// ---- A queue that refuses jobs: its reason in the user's words -------------
+
+TEST(RefusingQueue, SaysWhyInTheAdministratorsWordsElseItsStateElseNothingOfTheLibrarys)
+{
+    struct Case {
+        const char* reason;     // cupsreject -r, none when empty
+        const char* expected;   // TroubleReason() after the refused job
+    };
+    const Case cases[] = {
+        {"メンテナンス中", "メンテナンス中"},
+        {"", "受付停止"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(spooler->setQueueAccepting(QStringLiteral("ob-second"), false, QString::fromUtf8(c.reason)));
+        ClearTrouble();
+        EXPECT_EQ(printPages(QStringLiteral("ob-second"), 1), -1);
+        const Trouble trouble = LastTrouble();
+        const QString reason = TroubleReason();
+        ASSERT_TRUE(spooler->setQueueAccepting(QStringLiteral("ob-second"), true));
+        EXPECT_EQ(trouble, Trouble::Refused) << c.reason;
+        EXPECT_EQ(reason, QString::fromUtf8(c.expected)) << c.reason;
+        EXPECT_EQ(TroubleQueue(), QStringLiteral("ob-second"));
+    }
+}
+
+TEST(RefusingQueue, StateReasonsInTheUsersWords)
+{
+    struct Case {
+        QStringList keywords;
+        bool accepting;
+        const char* words;
+    };
+    const Case cases[] = {
+        {{}, false, "受付停止"},
+        {{QStringLiteral("none")}, true, ""},
+        {{QStringLiteral("paused")}, true, "一時停止"},
+        {{QStringLiteral("media-empty-error"), QStringLiteral("media-needed")}, true, "用紙切れ"},
+        {{QStringLiteral("toner-low-report"), QStringLiteral("cover-open")}, false,
+         "受付停止、トナー残りわずか、カバーが開いています"},
+        {{QStringLiteral("com.vendor-something-error")}, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StateReasonWords(c.keywords, c.accepting), QString::fromUtf8(c.words))
+            << c.keywords.join(u',').toStdString();
 }

@@ -45,7 +45,7 @@ void MDIForm1::VE3ZOZO1_PreviewPrint(const std::shared_ptr<CWRPreview>& Preview,
     bool open = false;
     int sent = 0;
     try {
-        ob::spooler::ClearTrouble();
+        const ob::spooler::CommandScope command;
         const QString name = Printer_Choice::For_Run();
         printer = name.isEmpty() ? control.CreatePrinter()
                                  : control.CreatePrinter(kt::control::Value::str(name));

@@ -87,7 +87,7 @@ void Choose()
     struct Done {
         ~Done() { g_choosing = false; }
     } done;
-    ob::spooler::ClearTrouble();
+    const ob::spooler::CommandScope command;
     bool answered = false;
     const QStringList queues = ob::spooler::DeviceNames(&answered);
     QString current = answered && queues.contains(Frame::Current_Printer) ? Frame::Current_Printer : QString();

@@ -20,6 +20,7 @@
 #include "forms/Runtime.h"
 #include "forms/Units.h"
 
+#include "spooler/Answers.h"
 #include "spooler/Devices.h"
 
 #include <QCoreApplication>
@@ -227,6 +228,8 @@ QString Printer_Caption(const QString& queue)
     return QStringLiteral("出力先：") + where;
 }
 
+bool Looking_At_Printers() { return g_look_running; }
+
 void Show_Printer()
 {
     Set_Printer_Labels();
@@ -315,6 +318,9 @@ void Print_Dialog::Command1_Click(int Index)
 {
     if (Busy_flg == 1)
         return;
+    // The look at the pages, the run and the job are one command to the
+    // spooler: it is waited for once.
+    const ob::spooler::CommandScope command;
     Print_Run::Delete_Preview();
     Print_Run::Close();
     ScopedFlag<int> busy(Busy_flg);

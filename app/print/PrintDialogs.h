@@ -52,6 +52,8 @@ QString Printer_Caption(const QString& queue);
 // it, else the system's default). At every load of a dialog, and when the
 // printer setup changes the printer.
 void Show_Printer();
+// True while that look runs (tests).
+bool Looking_At_Printers();
 
 // Activates a window of the program (MDI child or top-level).
 void Activate(ob::forms::Form* window);

@@ -208,7 +208,6 @@ void Open(const QString& mode, const std::function<int32_t()>& show_host)
     Preview_Open_flg = false;
     g_taken_down = false;
     g_pages_printed = 0;
-    ob::spooler::ClearTrouble();
     CVORIVE30Ctrl& control = VE3ZOZO1();
     if (mode != QStringLiteral("view")) {
         const QString name = Chosen_Printer ? Chosen_Printer() : QString();

@@ -28,6 +28,18 @@ Trouble LastTrouble();
 QString TroubleReason();
 QString TroubleQueue();
 void ClearTrouble();
+// One command of the user's (a print, the printer setup): the trouble is
+// cleared as it begins, so that it waits at most once for a spooler that
+// does not answer. A command begun while another runs (the printer setup
+// opened while a print waits) is part of it: it clears nothing, and gives
+// up at once where the running one has waited already.
+class CommandScope {
+public:
+    CommandScope();
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+};
 // Records a trouble (the layer's requests; the engine for a refusal it finds).
 void NoteTrouble(Trouble trouble, const QString& reason = QString(), const QString& queue = QString());
 

@@ -77,6 +77,18 @@ void NoteTrouble(Trouble trouble, const QString& reason, const QString& queue)
     troubleRecord() = TroubleRecord{trouble, reason, queue};
 }
 
+namespace {
+std::atomic<int> g_commands{0};
+} // namespace
+
+CommandScope::CommandScope()
+{
+    if (g_commands++ == 0)
+        ClearTrouble();
+}
+
+CommandScope::~CommandScope() { --g_commands; }
+
 double AnswerWaitSeconds() { return g_wait.load(); }
 void SetAnswerWaitSeconds(double seconds) { g_wait = seconds > 0 ? seconds : 5.0; }
 

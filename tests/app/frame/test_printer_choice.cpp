@@ -55,7 +55,11 @@ TEST_F(PrinterChoice, ThePrinterChosenOnceIsTheOneUsedAfterARestart)
     MDIForm1& m = Start();
     ScriptedPrompter p;
     p.printers = {QStringLiteral("ob-b5")};
+    int named = 0;   // the print dialogs told to name the printer anew
+    Print_Run::Printer_Changed = [&] { ++named; };
     m.mnuFPrinter_Click();
+    Print_Run::Printer_Changed = nullptr;
+    EXPECT_EQ(named, 1);
     ASSERT_EQ(p.printerLists.size(), 1u);
     EXPECT_EQ(p.printerLists[0], (QStringList{QStringLiteral("ob-a4"), QStringLiteral("ob-b5")}));
     EXPECT_EQ(p.printersOffered[0], QStringLiteral("ob-a4")) << "the system's default to begin with";
@@ -100,6 +104,7 @@ TEST_F(PrinterChoice, AStoppedSpoolerIsSaidWithinTheWaitAndNothingChanges)
     ticker.start(50);
     ScriptedPrompter p;
     p.answers = {ob::forms::Answer::OK};
+    const int before = spooler->clientsAccepted();
     ASSERT_TRUE(spooler->pause());
     QElapsedTimer t;
     t.start();
@@ -108,7 +113,8 @@ TEST_F(PrinterChoice, AStoppedSpoolerIsSaidWithinTheWaitAndNothingChanges)
     spooler->resume();
     ob::spooler::KeepWindowsPainting(false);
     ob::spooler::SetAnswerWaitSeconds(5);
-    EXPECT_LT(took, 10000);
+    EXPECT_LT(took, 2800) << "one wait";
+    EXPECT_EQ(spooler->clientsSince(before), 1) << "one connection attempt";
     EXPECT_GT(ticks, 5) << "the windows were served while the spooler was awaited";
     ASSERT_EQ(p.asked.size(), 1u);
     EXPECT_TRUE(p.asked[0].text.startsWith(QStringLiteral("プリンターが応答しません。"))) << p.asked[0].text.toStdString();

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
@@ -48,6 +50,18 @@ struct OneQueue : ::testing::Environment {
         spooler = nullptr;
     }
 };
+
+// Events served until the print dialogs' look at the printers has ended,
+// so that its connection is not counted with a command's.
+inline void Wait_For_Printer_Look()
+{
+    QElapsedTimer t;
+    t.start();
+    while (Print_Dialogs::Looking_At_Printers() && t.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
 
 // The documents that arrived in the queue's folder.
 inline QStringList Arrived()

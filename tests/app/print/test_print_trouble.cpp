@@ -52,6 +52,7 @@ struct PrintTroubleTest : Dialog_Test<Print01> {
         QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
         ticker.start(50);
         Open();
+        Wait_For_Printer_Look();
     }
     void TearDown() override
     {
@@ -111,9 +112,12 @@ const QString kNoAnswer = QStringLiteral("プリンターが応答しません�
 
 TEST_F(PrintTroubleTest, AStoppedSpoolerBeforeTheOpenIsSaidWithinTheWait)
 {
+    const int before = spooler->clientsAccepted();
     ASSERT_TRUE(spooler->pause());
     const qint64 took = Print();
-    EXPECT_LT(took, 10000);
+    EXPECT_LT(took, kWait * 1000 + 800) << "one wait";
+    ASSERT_TRUE(spooler->resume());
+    EXPECT_EQ(spooler->clientsSince(before), 1) << "one connection attempt";
     ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
     const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 2);
@@ -123,15 +127,33 @@ TEST_F(PrintTroubleTest, AStoppedSpoolerBeforeTheOpenIsSaidWithinTheWait)
     EXPECT_TRUE(lines[1].startsWith(kNoAnswer)) << lines[1].toStdString();
     EXPECT_GT(ticks, 5) << "the windows were served while the spooler was awaited";
     Expect_Left_As_It_Was();
-    ASSERT_TRUE(spooler->resume());
     Expect_Next_Print_Works();
+}
+
+// With the program's own wait, from a program that has not printed yet (the
+// report control is made by the command) and again later.
+TEST_F(PrintTroubleTest, TheFirstPrintAndALaterOneEachWaitOnceWithinTheProgramsWait)
+{
+    ob::spooler::SetAnswerWaitSeconds(5);
+    Print_Run::Set_Control(nullptr);
+    for (const char* which : {"the first print", "a later print"}) {
+        const int before = spooler->clientsAccepted();
+        ASSERT_TRUE(spooler->pause());
+        const qint64 took = Print();
+        ASSERT_TRUE(spooler->resume());
+        EXPECT_LT(took, 6000) << which;
+        EXPECT_EQ(spooler->clientsSince(before), 1) << which << ": one connection attempt";
+        ASSERT_EQ(watching.asked.size(), 1u) << which << watching.texts().join(u'|').toStdString();
+        EXPECT_TRUE(watching.asked[0].text.contains(kNoAnswer)) << watching.asked[0].text.toStdString();
+    }
 }
 
 TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
 {
+    const QList<int> jobsBefore = spooler->jobIds(QStringLiteral("ob-office"));
     After_The_Page([] { spooler->pause(); });
     const qint64 took = Print();
-    EXPECT_LT(took, 10000);
+    EXPECT_LT(took, kWait * 1000 + 800) << "one wait";
     ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
     const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 2);
@@ -143,8 +165,15 @@ TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
     EXPECT_GT(ticks, 5);
     Expect_Left_As_It_Was();
     ASSERT_TRUE(spooler->resume());
+    QList<int> given_up = spooler->jobIds(QStringLiteral("ob-office"));
+    for (int id : jobsBefore)
+        given_up.removeAll(id);
+    ASSERT_EQ(given_up.size(), 1) << "the job was made before the spooler stopped";
+    EXPECT_NE(spooler->jobState(QStringLiteral("ob-office"), given_up[0]), QStringLiteral("canceled"));
     Provide({"PA4Hyoushi1"});
     Expect_Next_Print_Works();
+    EXPECT_EQ(spooler->jobState(QStringLiteral("ob-office"), given_up[0]), QStringLiteral("canceled"))
+        << "the job given up is cancelled by the next print";
 }
 
 TEST_F(PrintTroubleTest, ASpoolerKilledInTheMiddleOfAJobIsSaidOnce)
@@ -172,20 +201,29 @@ TEST_F(PrintTroubleTest, ASpoolerKilledInTheMiddleOfAJobIsSaidOnce)
 
 TEST_F(PrintTroubleTest, AQueueThatRefusesJobsGivesItsReason)
 {
-    ASSERT_TRUE(spooler->setQueueAccepting(QStringLiteral("ob-office"), false, QStringLiteral("メンテナンス中")));
-    Print();
-    ASSERT_TRUE(spooler->setQueueAccepting(QStringLiteral("ob-office"), true));
-    ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
-    const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("エラーコード：12004   "))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("印刷処理時に（Win32API呼び出し時）に未定義エラーが発生した。")))
-        << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("このプリンター（ob-office）は印刷を受け付けていません（メンテナンス中）。"
-                                       "プリンターの設定で別のプリンターを選ぶか、しばらくしてからもう一度印刷して下さい。"));
-    EXPECT_EQ(watching.progress_shown, std::vector<int>{0});
-    Expect_Left_As_It_Was();
-    Expect_Next_Print_Works();
+    struct Case {
+        const char* reason;   // the administrator's, none when empty
+        const char* shown;    // in the parenthesis
+    };
+    for (const Case& c : {Case{"メンテナンス中", "メンテナンス中"}, Case{"", "受付停止"}}) {
+        ASSERT_TRUE(spooler->setQueueAccepting(QStringLiteral("ob-office"), false, QString::fromUtf8(c.reason)));
+        Print();
+        ASSERT_TRUE(spooler->setQueueAccepting(QStringLiteral("ob-office"), true));
+        ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
+        const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("エラーコード：12004   "))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("印刷処理時に（Win32API呼び出し時）に未定義エラーが発生した。")))
+            << lines[0].toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("このプリンター（ob-office）は印刷を受け付けていません（") +
+                                QString::fromUtf8(c.shown) +
+                                QStringLiteral("）。プリンターの設定で別のプリンターを選ぶか、しばらくしてからもう一度印刷して下さい。"));
+        EXPECT_FALSE(watching.asked[0].text.contains(QStringLiteral("successful-ok")));
+        EXPECT_EQ(watching.progress_shown, std::vector<int>{0});
+        Expect_Left_As_It_Was();
+        Provide({"PA4Hyoushi1"});
+        Expect_Next_Print_Works();
+    }
 }
 
 // The second line for each trouble, below the kit's text that stays as it is.

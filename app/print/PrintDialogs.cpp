@@ -342,10 +342,13 @@ void Print_Dialog::Command1_Click(int Index)
         Read_Options(data);
         Print_Run::Set_Data(std::move(data));
         Declare1::Print_Doc_Name = Doc_Name();
-        if (!Go_On_Despite_Shortened())
+        bool no_data = false;
+        if (!Go_On_Despite_Shortened(&no_data))
             return;
         try {
-            Print_Run::Open(Print_Mode, &PrevWindow::Show_Window);
+            // Without data the entries say so as in a preview, before a
+            // printer is opened or a PDF file asked for: no job, no file.
+            Print_Run::Open(Print_Mode, &PrevWindow::Show_Window, Print_Mode != QStringLiteral("print") || !no_data);
         } catch (...) {
             Print_Run::Driver_Failure(std::current_exception());
             return;
@@ -402,7 +405,7 @@ void Print_Dialog::Command1_Click(int Index)
     }
 }
 
-bool Print_Dialog::Go_On_Despite_Shortened()
+bool Print_Dialog::Go_On_Despite_Shortened(bool* no_data)
 {
     const std::optional<Layout> layout = Chosen_Layout();
     if (!layout)
@@ -425,6 +428,8 @@ bool Print_Dialog::Go_On_Despite_Shortened()
         } catch (...) {
         }
         places = look.Shortened();
+        if (no_data)
+            *no_data = look.Found_No_Data();
     }
     if (places.isEmpty())
         return true;

@@ -75,8 +75,9 @@ public:
     void Command1_Click(int Index);
     void Command2_Click();
     // Before a run: looks at the pages the chosen layout prints and, when
-    // it shortens texts, asks whether to go on. True to go on.
-    bool Go_On_Despite_Shortened();
+    // it shortens texts, asks whether to go on. True to go on; `no_data`
+    // tells whether an entry found nothing to print.
+    bool Go_On_Despite_Shortened(bool* no_data = nullptr);
 
     // One report entry of a layout and the text shown when it fails.
     struct Step {

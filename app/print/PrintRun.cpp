@@ -201,13 +201,15 @@ QString Cell(int row, int col)
 
 // ---- Opening and closing -------------------------------------------------
 
-void Open(const QString& mode, const std::function<int32_t()>& show_host)
+void Open(const QString& mode, const std::function<int32_t()>& show_host, bool output)
 {
     using namespace Declare1;
     Printer_Open_flg = false;
     Preview_Open_flg = false;
     g_taken_down = false;
     g_pages_printed = 0;
+    if (!output)
+        return;
     CVORIVE30Ctrl& control = VE3ZOZO1();
     if (mode != QStringLiteral("view")) {
         const QString name = Chosen_Printer ? Chosen_Printer() : QString();
@@ -273,6 +275,7 @@ void Release_All()
 namespace {
 
 bool g_looking = false;
+bool g_look_found_no_data = false;
 QStringList& shortened_places()
 {
     static QStringList places;
@@ -284,6 +287,7 @@ QStringList& shortened_places()
 Look_Run::Look_Run()
 {
     g_looking = true;
+    g_look_found_no_data = false;
     shortened_places().clear();
 }
 
@@ -294,6 +298,8 @@ Look_Run::~Look_Run()
 }
 
 QStringList Look_Run::Shortened() const { return shortened_places(); }
+
+bool Look_Run::Found_No_Data() const { return g_look_found_no_data; }
 
 bool Looking() { return g_looking; }
 
@@ -340,8 +346,10 @@ void Progress(int value) { Hooks::call(Hooks::PProgress_Value, value); }
 
 void Show_No_Data()
 {
-    if (g_looking)
+    if (g_looking) {
+        g_look_found_no_data = true;
         return;
+    }
     ob::forms::MsgBox(QStringLiteral("出力データが有りません"), ob::forms::Buttons::OK, QStringLiteral("注意"));
 }
 

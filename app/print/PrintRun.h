@@ -130,8 +130,9 @@ QString Cell(int row, int col);
 // ---- Opening and closing a run (the dialogs' Open_Print_RTN / Close_Print_RTN)
 // Opens the printer ("print" or anything but "view") or the preview
 // ("view"; `show_host` shows PrevWindow first and answers its handle).
-// Throws what the control raises.
-void Open(const QString& mode, const std::function<int32_t()>& show_host);
+// Throws what the control raises. Without `output` (a run that will send
+// no page) the run's state is reset and nothing is opened.
+void Open(const QString& mode, const std::function<int32_t()>& show_host, bool output = true);
 // Ends the job when a printer is held: printed when a page was sent,
 // abandoned when none was. Never touches the preview. When the spooler
 // does not take the job it raises with the printer still held, for the
@@ -188,6 +189,10 @@ public:
     Look_Run& operator=(const Look_Run&) = delete;
     // Where the shortened texts stand, in the order filled, each once.
     QStringList Shortened() const;
+    // Whether an entry found no data to print ("出力データが有りません" kept
+    // back): the run that follows then opens no printer, and asks for no
+    // PDF file, for pages that cannot come.
+    bool Found_No_Data() const;
 };
 // Whether a look is under way.
 bool Looking();

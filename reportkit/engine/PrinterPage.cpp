@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QRegularExpression>
+
 #include "Engine.h"
 #include "Preview.h"
 #include "Printer.h"
@@ -21,13 +23,22 @@ namespace {
 int32_t RoundHalfUp(double v) { return int32_t(v + 0.5); }
 
 // The paper a page asks for, as a user names it: "A4", "B5" (JIS), or its
-// sides in millimetres ("381×279 mm") for a size of its own.
+// sides for a size without a name, in inches for a sheet measured in them
+// ("15 × 11 インチ", the continuous form) and else in millimetres
+// ("200 × 300 mm").
 QString PaperWord(int16_t code, int32_t widthTenths, int32_t lengthTenths)
 {
     const QPageSize size = code > 0 && code != ob::spooler::kUserDefinedPaper
                                ? ob::spooler::PageSizeOfCode(code)
                                : ob::spooler::PageSizeOfTenthsMm(widthTenths, lengthTenths);
-    if (size.isValid() && size.id() != QPageSize::Custom) {
+    // Qt names a sheet of inches by its sides alone ("15x11").
+    static const QRegularExpression sidesOnly(QStringLiteral("^[0-9.]+x[0-9.]+$"));
+    const bool named = size.isValid() && size.id() != QPageSize::Custom && !sidesOnly.match(size.key()).hasMatch();
+    if (size.isValid() && size.definitionUnits() == QPageSize::Inch && !named) {
+        const QSizeF inches = size.definitionSize();
+        return QStringLiteral("%1 × %2 インチ").arg(inches.width()).arg(inches.height());
+    }
+    if (named) {
         QString word = size.key();
         if (size.id() == QPageSize::JisB5)
             word = QStringLiteral("B5");
@@ -35,7 +46,7 @@ QString PaperWord(int16_t code, int32_t widthTenths, int32_t lengthTenths)
             word = QStringLiteral("B4");
         return word;
     }
-    return QStringLiteral("%1×%2 mm").arg((widthTenths + 5) / 10).arg((lengthTenths + 5) / 10);
+    return QStringLiteral("%1 × %2 mm").arg((widthTenths + 5) / 10).arg((lengthTenths + 5) / 10);
 }
 
 // Holds a report in use for the length of a page request.

@@ -159,20 +159,34 @@ struct Queue_Watching_Prompter : ob::forms::ScriptedPrompter {
 
 TEST_F(Spool_Test, AQueueWithoutThePaperRefusesItAndHoldsNoJob)
 {
-    Queue_Watching_Prompter watching;
-    watching.queue = kA4Only;
-    EXPECT_FALSE(Print_To_Printer(estimate, Templates_Folder(), kA4Only, {QStringLiteral("PMB5Yoko1")}));
-    ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
-    EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("13002")));
-    EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("指定された用紙は現在のプリンターでは印刷が行えない。")))
-        << watching.asked[0].text.toStdString();
-    // What to do, on a line of its own: the paper asked and the printer named.
-    EXPECT_TRUE(watching.asked[0].text.endsWith(QStringLiteral("\r\nB5 の用紙がこのプリンター（") + kA4Only +
-                                                QStringLiteral("）にありません。プリンターの設定で別のプリンターを選んで下さい。")))
-        << watching.asked[0].text.toStdString();
-    ASSERT_EQ(watching.heldAtMessage.size(), 1u);
-    EXPECT_TRUE(watching.heldAtMessage[0].isEmpty()) << "no job waits while the message is open";
-    EXPECT_TRUE(env->spooler->jobIds(kA4Only).isEmpty()) << "nor after it";
+    struct Case {
+        const char* module;
+        const char* layout;   // the dialog's document name
+        const char* paper;    // as the message names it
+    };
+    const Case cases[] = {
+        {"PMB5Yoko1", "Ｂ５　ヨコ　黒枠", "B5 "},
+        {"PMHisago383", "ヒサゴ　３８３　連帳", "ヒサゴ　３８３　連帳（15 × 11 インチ）"},
+    };
+    for (const Case& c : cases) {
+        Queue_Watching_Prompter watching;
+        watching.queue = kA4Only;
+        Declare1::Print_Doc_Name = QString::fromUtf8(c.layout);
+        EXPECT_FALSE(Print_To_Printer(estimate, Templates_Folder(), kA4Only, {QString::fromLatin1(c.module)}));
+        ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
+        EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("13002")));
+        EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("指定された用紙は現在のプリンターでは印刷が行えない。")))
+            << watching.asked[0].text.toStdString();
+        // What to do, on a line of its own: the paper asked and the printer named.
+        EXPECT_TRUE(watching.asked[0].text.endsWith(QStringLiteral("\r\n") + QString::fromUtf8(c.paper) +
+                                                    QStringLiteral("の用紙がこのプリンター（") + kA4Only +
+                                                    QStringLiteral("）にありません。プリンターの設定で別のプリンターを選んで下さい。")))
+            << watching.asked[0].text.toStdString();
+        ASSERT_EQ(watching.heldAtMessage.size(), 1u);
+        EXPECT_TRUE(watching.heldAtMessage[0].isEmpty()) << "no job waits while the message is open";
+        EXPECT_TRUE(env->spooler->jobIds(kA4Only).isEmpty()) << "nor after it";
+    }
+    Declare1::Print_Doc_Name.clear();
 }
 
 TEST_F(Spool_Test, PagesPrintedFromThePreviewNameTheirPaperAndDocument)

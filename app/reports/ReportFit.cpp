@@ -13,6 +13,10 @@ using kt::control::CWRObject;
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72;
+// The rows of an underlined text stand this share of its size apart, so
+// that each underline (a tenth of the size thick) keeps a clear gap above
+// the row below it at every size the text shrinks to.
+constexpr double kUnderline_Gap_Em = 0.25;
 // The resolution the fill lays texts out at: the kit's own layout unit.
 constexpr int kLayoutDpi = 300;
 
@@ -46,7 +50,7 @@ double Em_Width(QChar c)
 // Whether the text surely fits at `points` without asking the kit: each
 // typed line, at its widest, shorter than the box and the rows, with room
 // between them, lower than the box.
-bool Surely_Fits(const QString& text, double points, double widthMm, double heightMm)
+bool Surely_Fits(const QString& text, double points, double widthMm, double heightMm, double gapEm)
 {
     double widest = 0, line = 0;
     for (const QChar c : text) {
@@ -61,7 +65,15 @@ bool Surely_Fits(const QString& text, double points, double widthMm, double heig
     }
     widest = std::max(widest, line);
     const double em = points * kMmPerPoint;
-    return widest * em <= widthMm * 0.9 - 0.5 && Typed_Lines(text) * em * 1.5 <= heightMm - 0.4;
+    return widest * em <= widthMm * 0.9 - 0.5 && Typed_Lines(text) * em * (1.5 + gapEm) <= heightMm - 0.4;
+}
+
+// The object's size, and with an underline the room between its rows.
+void Set_Points(CWRObject& object, double points, bool underlined, double mmPerUnit)
+{
+    object.setFontSize(points);
+    if (underlined)
+        object.setRowInterval(points * kMmPerPoint * kUnderline_Gap_Em / mmPerUnit);
 }
 
 } // namespace
@@ -141,6 +153,7 @@ Fitted Fit_Text(CWRObject& object, const QString& text, double largest, double s
 {
     const double width = std::abs(object.Width()), height = std::abs(object.Height());
     const bool multiLine = object.MultiLine();
+    const bool underlined = object.FontUnderLine();
     const double slack = 0.01 / mmPerUnit;
     // The sizes from the object's own down to the smallest, in half points.
     std::vector<double> sizes{largest};
@@ -148,7 +161,7 @@ Fitted Fit_Text(CWRObject& object, const QString& text, double largest, double s
         sizes.push_back(p);
     double wrapped = 0;   // the largest size at which the text fits when a typed line wraps
     for (const double points : sizes) {
-        object.setFontSize(points);
+        Set_Points(object, points, underlined, mmPerUnit);
         const Trial t = Try(object, text, multiLine, width, height, slack);
         if (!t.whole)
             continue;
@@ -160,12 +173,12 @@ Fitted Fit_Text(CWRObject& object, const QString& text, double largest, double s
             wrapped = points;
     }
     if (wrapped) {
-        object.setFontSize(wrapped);
+        Set_Points(object, wrapped, underlined, mmPerUnit);
         object.setText(text);
         return {wrapped, text, false};
     }
     const double points = std::min(largest, smallest);
-    object.setFontSize(points);
+    Set_Points(object, points, underlined, mmPerUnit);
     const QString shown = Longest_Beginning(object, text, multiLine, width, height, slack);
     object.setText(shown);
     return {points, shown, true};
@@ -184,6 +197,7 @@ Text_Fit::Own& Text_Fit::Own_Of(CWRObject& object, const QString& name)
     if (it == m_own.end()) {
         Own own;
         own.points = own.current = object.FontSize();
+        own.underlined = object.FontUnderLine();
         own.width = std::abs(object.Width());
         own.height = std::abs(object.Height());
         it = m_own.insert(name, own);
@@ -194,11 +208,14 @@ Text_Fit::Own& Text_Fit::Own_Of(CWRObject& object, const QString& name)
 bool Text_Fit::Write(CWRObject& object, const QString& name, const QString& text)
 {
     Own& own = Own_Of(object, name);
-    const bool sure = text.isEmpty() || Surely_Fits(text, own.points, own.width * m_mmPerUnit, own.height * m_mmPerUnit);
+    const double gap = own.underlined ? kUnderline_Gap_Em : 0;
+    const bool sure =
+        text.isEmpty() || Surely_Fits(text, own.points, own.width * m_mmPerUnit, own.height * m_mmPerUnit, gap);
     if (sure) {
-        if (own.current != own.points) {
-            object.setFontSize(own.points);
+        if (own.current != own.points || (own.underlined && !own.spaced)) {
+            Set_Points(object, own.points, own.underlined, m_mmPerUnit);
             own.current = own.points;
+            own.spaced = true;
             own.held.reset();
         }
         if (own.held == text)
@@ -211,6 +228,7 @@ bool Text_Fit::Write(CWRObject& object, const QString& name, const QString& text
     own.held.reset();
     const Fitted fitted = Fit_Text(object, text, own.points, kSmallest_Points, m_mmPerUnit);
     own.current = fitted.points;
+    own.spaced = true;
     if (fitted.shortened)
         m_shortened.push_back({name, text});
     return !fitted.shortened;

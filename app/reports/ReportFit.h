@@ -8,7 +8,9 @@
 // it does a typed line wrap onto more rows. A text that does not fit even
 // at 5 points is shortened: it prints as many whole rows as the box holds
 // at 5 points, the last ending in "…", so that no glyph is ever drawn in
-// part and nothing runs over its neighbour. A figure (a number on one row,
+// part and nothing runs over its neighbour. The rows of an underlined text
+// stand apart by a quarter of its size, so that no underline touches the
+// row below it. A figure (a number on one row,
 // set to the right) follows the same rule; the lengths the program holds
 // fit at 5 points.
 #pragma once
@@ -68,6 +70,8 @@ private:
     struct Own {
         double points = 0, width = 0, height = 0;   // the object's size, its box in report units
         double current = 0;                         // the size it has now
+        bool underlined = false;                    // its rows stand apart by a gap for the underline
+        bool spaced = false;                        // and the gap is set for the size it has
         std::optional<QString> held;                // the text written at its own size, if it still holds it
     };
     Own& Own_Of(kt::control::CWRObject& object, const QString& name);

@@ -53,6 +53,8 @@ public:
     bool FontUnderLine() { return Invoke(216, 1).flag; }
     void setFontUnderLine(bool v) { Invoke(216, 2, {Value::boolean(v)}); }
     bool MultiLine() { return Invoke(269, 1).flag; }
+    double RowInterval() { return Invoke(293, 1).real; }
+    void setRowInterval(double v) { Invoke(293, 2, {Value::r4(float(v))}); }
     int32_t TextLayoutHorz() { return Invoke(298, 1).integer; }
     double ReqWidth() { return Invoke(2184, 1).real; }
     double ReqHeight() { return Invoke(2183, 1).real; }

@@ -10,6 +10,7 @@
 #include "PMLA4J1.h"
 #include "PMA4Yoko1.h"
 #include "PMB5Yoko1.h"
+#include "PUA4SMTate1.h"
 #include "PUA4Tate1.h"
 #include "PUHisago383.h"
 #include "PULA4J1.h"
@@ -224,4 +225,108 @@ TEST_F(Ink, TheCoversAndTheHeaderPageInkEveryFilledFieldInsideItsBox)
         }
         EXPECT_EQ(Stray_Ink(image, allowed), QString()) << "no text runs out of its box";
     }
+}
+
+namespace {
+
+// Longer than any stroke of a character at the sizes the addressee prints
+// at: a run of ink this long along a pixel row is an underline.
+constexpr int kUnderline_Run = 150;
+
+struct Underlines {
+    int count = 0;
+    QStringList touching;   // where the row below starts right under one
+};
+
+// The underlines inside `box` and the two pixel rows below each: a clear
+// gap holds no ink there.
+Underlines Gaps_Below_Underlines(const QImage& image, const QRect& box)
+{
+    Underlines found;
+    bool inLine = false;
+    int from = 0, to = 0;
+    for (int y = box.top(); y <= box.bottom() + 1; ++y) {
+        int run = 0, longest = 0, end = 0;
+        for (int x = box.left(); y <= box.bottom() && x <= box.right(); ++x) {
+            run = Inked(image.pixel(x, y)) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                end = x;
+            }
+        }
+        if (longest >= kUnderline_Run) {
+            if (!inLine)
+                from = end - longest + 1, to = end;
+            inLine = true;
+            continue;
+        }
+        if (!inLine)
+            continue;
+        inLine = false;
+        ++found.count;
+        for (int below = y; below < y + 2 && below < image.height(); ++below) {
+            int ink = 0;
+            for (int x = from; x <= to; ++x)
+                ink += Inked(image.pixel(x, below)) ? 1 : 0;
+            if (ink > 2)
+                found.touching << QStringLiteral("%1 dots at %2 mm").arg(ink).arg(below * 25.4 / kDpi, 0, 'f', 2);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// The addressee is underlined row by row: when it takes several rows, typed
+// or wrapped, at its own size or shrunk, no underline runs along the tops
+// of the row below it.
+TEST_F(Ink, TheAddresseesUnderlinesKeepClearOfTheRowBelowAtEverySize)
+{
+    Declare1::Gengou = QStringLiteral("令和");
+    const Estimate e = Build(Lines_Of(12, 1, QStringLiteral("項目")), 12000);
+    struct Module_Case {
+        Report_Module& module;
+        QString file;
+        QString block;   // the addressee's object
+    };
+    const Module_Case modules[] = {{PA4Hyoushi1::Module(), QStringLiteral("A4BHyou1.v30"), QStringLiteral("K_1")},
+                                   {PB5Hyoushi1::Module(), QStringLiteral("B5BHyou1.v30"), QStringLiteral("K_1")},
+                                   {PMA4MTate1::Module(), QStringLiteral("A4MTateM1.v30"), QStringLiteral("Ko_1")},
+                                   {PUA4SMTate1::Module(), QStringLiteral("A4SMTateU1.v30"), QStringLiteral("Ko_1")}};
+    struct Name_Case {
+        const char* what;
+        const char* company;
+        const char* customer;
+    };
+    const Name_Case names[] = {
+        {"two short rows", "見本不動産", "見本　一郎"},
+        {"three typed rows", "見本不動産；営業部", "見本　一郎"},
+        {"rows shrunk to fit", "株式会社山田工務店建設総合リフォームセンター；東日本営業本部", "山田太郎左衛門之助"},
+        {"a name wrapped at the smallest size",
+         "株式会社山田工務店建設総合リフォームセンター東日本営業本部関東第二支店住宅事業部営業第三課"
+         "株式会社山田工務店建設総合リフォームセンター東日本営業本部関東第二支店住宅事業部営業第三課",
+         "山田太郎左衛門之助"},
+    };
+    for (const Module_Case& m : modules)
+        for (const Name_Case& n : names) {
+            SCOPED_TRACE(m.file.toStdString() + ", " + n.what);
+            Take_Data(e);
+            Print_Run::Print_Data d = Print_Run::Data();
+            d.Main001_Text2[1] = QString::fromUtf8(n.company);
+            d.Main001_Text2[3] = QString::fromUtf8(n.customer);
+            Print_Run::Set_Data(std::move(d));
+            Module_Run run;
+            const QString pdf = QDir::current().absoluteFilePath(m.module.Config().name + QStringLiteral("-underline.pdf"));
+            Module_Run::Open_Print(pdf);
+            ASSERT_TRUE(run.Entry(m.module, QStringLiteral("print")));
+            Print_Run::Close();
+            const QImage image = Render(pdf, 1);
+            ASSERT_FALSE(image.isNull()) << "pdftoppm (poppler-utils) is needed";
+            const Block_Page& page = *m.module.Config().blockPage;
+            const Box b = Object_Boxes_In(m.file, page.layer, page.frameName, {m.block}).at(m.block);
+            const QRect box(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.right) - 1, Px(b.bottom) - 1));
+            const Underlines found = Gaps_Below_Underlines(image, box);
+            EXPECT_GE(found.count, 2) << "each row underlined";
+            EXPECT_TRUE(found.touching.isEmpty()) << found.touching.join(QStringLiteral("; ")).toStdString();
+        }
 }

@@ -365,12 +365,12 @@ namespace {
 
 // A paper the kit names by its sides is named by the document's layout
 // too, as the print dialog shows it: "ヒサゴ　３８３　連帳（15 × 11 インチ）";
-// a paper with a name is named so ("A4 ").
+// a paper with a name is named so ("A4").
 QString Paper_Of_Document(const QString& paper)
 {
     if (paper.contains(QChar(0x00D7)) && !Declare1::Print_Doc_Name.isEmpty())
         return Declare1::Print_Doc_Name + QStringLiteral("（") + paper + QStringLiteral("）");
-    return paper + QLatin1Char(' ');
+    return paper;
 }
 
 } // namespace
@@ -395,7 +395,7 @@ QString Next_Step(int32_t code)
                QStringLiteral("。プリンターの設定で別のプリンターを選ぶか、しばらくしてからもう一度印刷して下さい。");
     case Trouble::NoPaper:
         if (code == 13002)
-            return Paper_Of_Document(reason) + QStringLiteral("の用紙がこのプリンター") + printer +
+            return Paper_Of_Document(reason) + QStringLiteral(" の用紙がこのプリンター") + printer +
                    QStringLiteral("にありません。プリンターの設定で別のプリンターを選んで下さい。");
         break;
     case Trouble::None: break;

@@ -165,7 +165,7 @@ TEST_F(Spool_Test, AQueueWithoutThePaperRefusesItAndHoldsNoJob)
         const char* paper;    // as the message names it
     };
     const Case cases[] = {
-        {"PMB5Yoko1", "Ｂ５　ヨコ　黒枠", "B5 "},
+        {"PMB5Yoko1", "Ｂ５　ヨコ　黒枠", "B5"},
         {"PMHisago383", "ヒサゴ　３８３　連帳", "ヒサゴ　３８３　連帳（15 × 11 インチ）"},
     };
     for (const Case& c : cases) {
@@ -179,7 +179,7 @@ TEST_F(Spool_Test, AQueueWithoutThePaperRefusesItAndHoldsNoJob)
             << watching.asked[0].text.toStdString();
         // What to do, on a line of its own: the paper asked and the printer named.
         EXPECT_TRUE(watching.asked[0].text.endsWith(QStringLiteral("\r\n") + QString::fromUtf8(c.paper) +
-                                                    QStringLiteral("の用紙がこのプリンター（") + kA4Only +
+                                                    QStringLiteral(" の用紙がこのプリンター（") + kA4Only +
                                                     QStringLiteral("）にありません。プリンターの設定で別のプリンターを選んで下さい。")))
             << watching.asked[0].text.toStdString();
         ASSERT_EQ(watching.heldAtMessage.size(), 1u);

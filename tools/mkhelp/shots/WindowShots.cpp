@@ -10,6 +10,7 @@
 #include "Main002.h"
 #include "Main002Columns.h"
 #include "PFont1.h"
+#include "PrintDialogs.h"
 #include "ProgramRoutines.h"
 #include "ReportModule.h"
 #include "Routines.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QThread>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -226,6 +228,11 @@ private:
     {
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
+        // A print dialog names its printer once the spooler has answered.
+        for (int waited = 0; Print_Dialogs::Looking_At_Printers() && waited < 10000; waited += 10) {
+            QThread::msleep(10);
+            QApplication::processEvents();
+        }
     }
 
     // The header of the sample: its name, the person in charge and the customer.

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -147,11 +148,13 @@ void Await(const std::function<void()>& work)
 
 namespace {
 
-// How often the library asks whether to go on waiting (after its first
-// second): a wait ends at most this much after its deadline.
-constexpr double kAskEverySeconds = 0.2;
+// The library asks whether to go on waiting a second after the wait it is
+// given has passed without an answer, and is told no once the request's
+// deadline has come: so it asks first at the deadline. (Asked more often,
+// and told to go on, it loses bytes of an answer that comes in parts.)
+double AskAfterSeconds() { return std::max(AnswerWaitSeconds() - 1, 0.5); }
 
-struct GivenUp {
+struct GivenUpJob {
     QByteArray queue;
     int id = 0;
 };
@@ -162,9 +165,9 @@ QMutex& givenUpLock()
     return m;
 }
 
-QList<GivenUp>& givenUp()
+QList<GivenUpJob>& givenUp()
 {
-    static QList<GivenUp> jobs;
+    static QList<GivenUpJob> jobs;
     return jobs;
 }
 
@@ -175,7 +178,7 @@ void GiveUpJob(const QByteArray& queue, int id)
     if (id <= 0)
         return;
     QMutexLocker lock(&givenUpLock());
-    for (const GivenUp& job : givenUp())
+    for (const GivenUpJob& job : givenUp())
         if (job.id == id && job.queue == queue)
             return;
     givenUp().push_back({queue, id});
@@ -216,7 +219,7 @@ Connection::Connection(Kind kind) : kind_(kind)
         return;
     }
     // The library asks again and again while it waits; the deadline decides.
-    Cups().httpSetTimeout(http_, kAskEverySeconds, &Connection::onTimeout, this);
+    Cups().httpSetTimeout(http_, AskAfterSeconds(), &Connection::onTimeout, this);
 }
 
 Connection::~Connection()
@@ -249,13 +252,13 @@ void Connection::answered()
 {
     if (!http_ || timedOut_)
         return;
-    QList<GivenUp> jobs;
+    QList<GivenUpJob> jobs;
     {
         QMutexLocker lock(&givenUpLock());
         jobs.swap(givenUp());
     }
-    QList<GivenUp> kept;
-    for (const GivenUp& job : jobs) {
+    QList<GivenUpJob> kept;
+    for (const GivenUpJob& job : jobs) {
         if (timedOut_) {
             kept.push_back(job);
             continue;
@@ -270,7 +273,7 @@ void Connection::answered()
     if (kept.isEmpty())
         return;
     QMutexLocker lock(&givenUpLock());
-    for (const GivenUp& job : kept)
+    for (const GivenUpJob& job : kept)
         givenUp().push_back(job);
 }
 

@@ -9,8 +9,8 @@ namespace ob::spooler {
 
 // The functions the layer calls, each under its own name and type.
 #define OB_CUPS_FUNCTIONS(X)                                                                                 \
-    X(cupsAddDest) X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateJob) X(cupsDoRequest)                 \
-    X(cupsEncryption) X(cupsFindDestSupported) X(cupsFinishDocument) X(cupsFreeDestInfo) X(cupsFreeDests)    \
+    X(cupsAddDest) X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsDoRequest)                 \
+    X(cupsEncodeOptions2) X(cupsEncryption) X(cupsFindDestSupported) X(cupsFinishDocument) X(cupsFreeDestInfo) X(cupsFreeDests)    \
     X(cupsFreeJobs) X(cupsFreeOptions) X(cupsGetDest) X(cupsGetDestMediaByIndex) X(cupsGetDestMediaCount)    \
     X(cupsGetDestMediaDefault) X(cupsGetJobs2) X(cupsGetOption) X(cupsLastError)            \
     X(cupsLastErrorString) X(cupsPrintFile2) X(cupsServer) X(cupsStartDocument) X(cupsUser)                  \

@@ -165,6 +165,31 @@ struct CupsOptions {
     }
 };
 
+// Asks the queue for a job in one request on the connection (the library's
+// own asks for the queue's details first, each on a connection and with a
+// wait of its own); the job's number, 0 when there is none.
+int CreateJob(Connection& connection, const QByteArray& queue, const QByteArray& title, const CupsOptions& options)
+{
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
+    char uri[HTTP_MAX_URI];
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                            queue.constData());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    Cups().cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_OPERATION);
+    Cups().cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_JOB);
+    connection.arm();
+    const QByteArray resource = "/printers/" + queue;
+    ipp_t* response = Cups().cupsDoRequest(connection.http(), request, resource.constData());
+    int id = 0;
+    if (Cups().cupsLastError() <= IPP_STATUS_OK_CONFLICTING && !connection.timedOut())
+        if (ipp_attribute_t* a = Cups().ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            id = Cups().ippGetInteger(a, 0);
+    Cups().ippDelete(response);
+    return id;
+}
+
 } // namespace
 
 QList<QPair<QByteArray, QByteArray>> JobPaperOptions(const QPageLayout& layout)
@@ -256,9 +281,7 @@ bool PrintJob::createJob()
             error_ = QStringLiteral("the spooler cannot be reached");
             return;
         }
-        connection_->arm();
-        id = Cups().cupsCreateJob(connection_->http(), name.constData(), spoolTitle(settings_).constData(), options.count,
-                           options.list);
+        id = CreateJob(*connection_, name, spoolTitle(settings_), options);
         if (id <= 0) {
             error_ = QString::fromUtf8(Cups().cupsLastErrorString());
             NoteJobFailure(*connection_, name);

@@ -7,6 +7,7 @@
 #include "private_cups.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QPainter>
 
 #include <functional>
@@ -173,6 +174,7 @@ TEST(HeldSpooler, EveryRequestOfACommandAfterTheFirstUnansweredOneGivesUpAtOnce)
 
 TEST(HeldSpooler, AJobGivenUpMidwayIsCancelledAtTheSpoolersNextAnswer)
 {
+    SetAnswerWaitSeconds(Held::kWait);   // the job's connection is made with its first page
     PrintJob job(QStringLiteral("ob-office"), {QStringLiteral("midway"), 1, false, QString(), 150, QString()});
     ASSERT_TRUE(job.reserve());
     ASSERT_TRUE(job.begin(FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait))) << job.errorText().toStdString();
@@ -194,6 +196,26 @@ TEST(HeldSpooler, AJobGivenUpMidwayIsCancelledAtTheSpoolersNextAnswer)
     ASSERT_TRUE(answered);
     EXPECT_EQ(GivenUpJobs(), 0);
     EXPECT_EQ(spooler->jobState(QStringLiteral("ob-office"), id), QStringLiteral("canceled"));
+}
+
+TEST(HeldSpooler, AJobAskedForWhileTheSpoolerIsHeldLeavesNoJob)
+{
+    const QList<int> before = spooler->jobIds(QStringLiteral("ob-office"));
+    PrintJob job(QStringLiteral("ob-office"), {QStringLiteral("asked-held"), 1, false, QString(), 150, QString()});
+    ASSERT_TRUE(job.reserve());
+    {
+        Held held;
+        EXPECT_FALSE(job.begin(FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait)));
+        EXPECT_LT(held.seconds(), Held::kWait + 0.6);
+        EXPECT_EQ(LastTrouble(), Trouble::NotAnswering);
+        EXPECT_EQ(job.jobId(), 0) << "its number never came";
+        EXPECT_EQ(held.connections(), 1) << "the job's own connection, and no other";
+    }
+    // Once the spooler goes on it has made no job of the request it held.
+    QThread::msleep(1000);
+    EXPECT_EQ(spooler->jobIds(QStringLiteral("ob-office")), before);
+    const int printed = printPages(QStringLiteral("ob-office"), 1);
+    EXPECT_GT(printed, 0) << "the next print prints";
 }
 
 // ---- A queue that refuses jobs: its reason in the user's words -------------

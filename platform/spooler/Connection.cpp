@@ -218,7 +218,8 @@ Connection::Connection(Kind kind) : kind_(kind)
             NoteTrouble(Trouble::NotRunning);
         return;
     }
-    // The library asks again and again while it waits; the deadline decides.
+    // The library asks at the request's deadline whether to go on; the
+    // answer is no.
     Cups().httpSetTimeout(http_, AskAfterSeconds(), &Connection::onTimeout, this);
 }
 

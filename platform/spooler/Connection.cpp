@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -184,6 +186,39 @@ void GiveUpJob(const QByteArray& queue, int id)
     givenUp().push_back({queue, id});
 }
 
+namespace {
+
+// The quiet looks under way, and whether one that ended while a command
+// waited for it went unanswered.
+struct QuietLooks {
+    std::mutex lock;
+    std::condition_variable ended;
+    int running = 0;
+    bool unanswered = false;
+};
+
+QuietLooks& quietLooks()
+{
+    static QuietLooks looks;
+    return looks;
+}
+
+// A command's first connection while a quiet look is under way: the look
+// is waited for rather than joined by a second connection, and a look the
+// spooler left unanswered counts as the command's own wait.
+bool QuietLookWentUnanswered()
+{
+    QuietLooks& q = quietLooks();
+    std::unique_lock<std::mutex> lock(q.lock);
+    if (q.running == 0)
+        return false;
+    q.unanswered = false;
+    q.ended.wait(lock, [&] { return q.running == 0; });
+    return q.unanswered;
+}
+
+} // namespace
+
 int GivenUpJobs()
 {
     QMutexLocker lock(&givenUpLock());
@@ -199,10 +234,21 @@ Connection::Connection(Kind kind) : kind_(kind)
         timedOut_ = true;
         return;
     }
+    if (kind_ == Kind::Command && QuietLookWentUnanswered()) {
+        NoteTrouble(Trouble::NotAnswering);
+        timedOut_ = true;
+        return;
+    }
     // A machine without the spooler's library has no spooler to print on.
     if (!Cups_Available()) {
         absent_ = true;
         return;
+    }
+    if (kind_ == Kind::Quiet) {
+        QuietLooks& q = quietLooks();
+        const std::lock_guard<std::mutex> lock(q.lock);
+        ++q.running;
+        looking_ = true;
     }
     arm();
     const int msec = int(std::lround(AnswerWaitSeconds() * 1000));
@@ -227,6 +273,15 @@ Connection::~Connection()
 {
     if (http_)
         Cups().httpClose(http_);
+    if (looking_) {
+        QuietLooks& q = quietLooks();
+        {
+            const std::lock_guard<std::mutex> lock(q.lock);
+            --q.running;
+            q.unanswered = q.unanswered || timedOut_;
+        }
+        q.ended.notify_all();
+    }
 }
 
 void Connection::arm()

@@ -20,7 +20,9 @@ class Connection {
 public:
     // A connection of a command reads and records the command's trouble;
     // a quiet one (a look at the printers that belongs to no command, on a
-    // thread of its own) does neither.
+    // thread of its own) does neither. A command's connection made while a
+    // quiet look runs waits for the look, and gives up at once when the
+    // spooler left the look unanswered: one connection, one wait.
     enum class Kind { Command, Quiet };
     explicit Connection(Kind kind = Kind::Command);
     ~Connection();
@@ -49,6 +51,7 @@ private:
     Kind kind_;
     bool timedOut_ = false;
     bool absent_ = false;
+    bool looking_ = false;   // a quiet look that a command may wait for
     std::chrono::steady_clock::time_point deadline_;
 };
 

@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,25 @@ TEST(HeldSpooler, EveryRequestOfACommandAfterTheFirstUnansweredOneGivesUpAtOnce)
     bool answered = false;
     EXPECT_TRUE(DeviceNames(&answered).contains(QStringLiteral("ob-office")));
     EXPECT_TRUE(answered);
+}
+
+// A print dialog looks at the queues as it opens, on a thread of its own; a
+// command begun while that look waits joins it instead of connecting again.
+TEST(HeldSpooler, ACommandDuringTheDialogsLookWaitsForItOnce)
+{
+    Held held;
+    std::optional<QueueNames> look;
+    std::thread looking([&] { look = LookAtQueues(); });
+    QThread::msleep(200);
+    bool answered = true;
+    DeviceNames(&answered);
+    const double took = held.seconds();
+    looking.join();
+    EXPECT_FALSE(look.has_value());
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(LastTrouble(), Trouble::NotAnswering);
+    EXPECT_LT(took, Held::kWait + 0.6) << "the look's wait, not a second one";
+    EXPECT_EQ(held.connections(), 1) << "the look's connection alone";
 }
 
 TEST(HeldSpooler, AJobGivenUpMidwayIsCancelledAtTheSpoolersNextAnswer)

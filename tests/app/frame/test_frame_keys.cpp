@@ -759,7 +759,7 @@ TEST_F(Keys, EveryLevelShownTakesTheFirstKeyTypedInAName)
 
 // The builder goes down into ユニットバス, back up, three lines down to 木工事
 // and down again: the level opens under 木工事, the line the arrows reached,
-// and the tree marks it; 仮設工事 keeps its specification and its price.
+// and the tree marks it; 仮設工事 keeps its 規格 and its price.
 TEST_F(Keys, F12AfterF11AndTheArrowsGoesDownIntoTheLineMovedTo)
 {
     New_Estimate();

@@ -50,16 +50,23 @@ TEST_F(HelpOverDialogs, F1InTheUserProfileShowsItsPageInFrontOfIt)
 {
     QString dialogName, shownWhileOpen, afterClick;
     bool lentToDialog = false, visible = false;
-    // Once the dialog is up (its loading may run the event loop before).
+    // Once the dialog is up and has the keyboard, as when a user presses F1
+    // in it (its loading may run the event loop before; on a busy machine
+    // its activation comes a little after it is shown).
     QTimer poll;
     poll.setInterval(10);
+    int polls = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog || !dialog->isVisible())
             return;
+        if (QApplication::activeWindow() != dialog && ++polls < 500)
+            return;
         poll.stop();
         dialogName = dialog->objectName();
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != dialog)
+            focus = dialog;
         QTest::keyClick(focus, Qt::Key_F1);
         QApplication::processEvents();
         if (ob::help::OpenWindowCount() == 1) {

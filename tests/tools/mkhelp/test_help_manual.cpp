@@ -15,6 +15,9 @@
 #include "ProgramRoutines.h"
 #include "WindowShots.h"
 #include "Windows.h"
+#include "Work1.h"
+#include "Work12.h"
+#include "Work13.h"
 
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
@@ -582,6 +585,45 @@ TEST_F(HelpManual, TheMainWindowsKeysAreThoseThePageLists)
             << "」: " << row.toStdString();
     }
     EXPECT_EQ(buttons, 12) << "four screen buttons, two page buttons, six master buttons";
+}
+
+// The import page's table of the staging sheets' keys is the sheets' own:
+// each button of the structure, fittings and room sheets (a CSV sheet has
+// their 移　　動 and 終　　了) names in its tooltip the key the page gives
+// it, every row of the table is a button of a sheet, and the tooltip the
+// page shows as an example is the button's.
+TEST_F(HelpManual, TheStagingSheetsKeysAreThoseTheImportPageLists)
+{
+    ASSERT_TRUE(Shipped().file);
+    const QString page = Shipped().pages.at(QStringLiteral("/import.html"));
+    const qsizetype at = page.indexOf(QStringLiteral("name=\"keys\""));
+    ASSERT_GE(at, 0);
+    const QString table = page.mid(at, page.indexOf(QStringLiteral("</table>"), at) - at);
+    static const QRegularExpression row(QStringLiteral("<tr><td>([^<]+)</td><td>「([^」]+)」"));
+    std::map<QString, QString> listed;   // button -> key
+    for (auto it = row.globalMatch(table); it.hasNext();) {
+        const auto m = it.next();
+        listed[m.captured(2)] = m.captured(1);
+    }
+    ASSERT_EQ(listed.size(), 4u);
+    Start();
+    Work1 structure({});
+    Work12 fittings({});
+    Work13 rooms({});
+    QStringList found;
+    for (Staging_Sheet* sheet : std::initializer_list<Staging_Sheet*>{&structure, &fittings, &rooms}) {
+        for (int i = 0; i < sheet->Command1.Count(); ++i) {
+            const QPushButton& b = sheet->Command1(i);
+            SCOPED_TRACE(sheet->Name().toStdString() + " " + b.text().toStdString());
+            const auto key = listed.find(b.text());
+            ASSERT_NE(key, listed.end()) << "the page lists no key for the button";
+            EXPECT_TRUE(b.toolTip().endsWith(QStringLiteral(" (") + key->second + u')')) << b.toolTip().toStdString();
+            found << b.text();
+        }
+    }
+    for (const auto& [button, key] : listed)
+        EXPECT_TRUE(found.contains(button)) << "no sheet has the button " << button.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("（「移　　動」のボタンなら ") + structure.Command1(0).toolTip() + u'）'));
 }
 
 void Exec(const QString& path, const char* sql)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../frame/FrameTestSupport.h"
+#include "../../support/raw_sql.h"
 
 #include "File1.h"
 #include "File2.h"
@@ -27,12 +28,7 @@ namespace bath_estimate {
 
 inline void Exec(const QString& path, const char* sql)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char* msg = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-    sqlite3_free(msg);
-    sqlite3_close(db);
+    ob::testsupport::Raw_Sql(path, QString::fromUtf8(sql));
 }
 
 // Estimate 1 (amounts in yen ×10,000 as stored), every head as its level

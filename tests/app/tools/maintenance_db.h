@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../foundation/db_fixture.h"
+#include "../../support/raw_sql.h"
 
 #include "FrameBindings.h"
 #include "FrameDb.h"
@@ -51,12 +52,7 @@ inline QString Dump(const QString& path)
 // Runs SQL on a closed file outside the program's layer.
 inline void Exec(const QString& file, const QString& sql)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "");
+    ob::testsupport::Raw_Sql(file, sql);
 }
 
 // An estimate database that holds the estimates `names`, numbered from 1.

@@ -1,5 +1,6 @@
 #include "dao/Dao.h"
 #include "full_disk.h"
+#include "../../support/raw_sql.h"
 #include "runtime/errors.h"
 
 #include <QDir>
@@ -38,15 +39,7 @@ protected:
     QString file(const QString& name) const { return dir.filePath(name); }
 
     // SQL run on a closed file outside the layer.
-    static void Raw(const QString& path, const char* sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        char* msg = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-        sqlite3_free(msg);
-        sqlite3_close(db);
-    }
+    static void Raw(const QString& path, const char* sql) { ob::testsupport::Raw_Sql(path, QString::fromUtf8(sql)); }
 
     // A table made the way the program makes its work tables: counter key,
     // primary index, then the fields one by one.

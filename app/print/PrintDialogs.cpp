@@ -199,7 +199,14 @@ void Look_At_Queues()
     }
     g_look_running = true;
     QThreadPool::globalInstance()->start([] {
-        const std::optional<ob::spooler::QueueNames> look = ob::spooler::LookAtQueues();
+        // Nothing may escape a pool thread, and the answer below always comes
+        // (it ends the look): a look that failed counts as no answer.
+        std::optional<ob::spooler::QueueNames> look;
+        try {
+            look = ob::spooler::LookAtQueues();
+        } catch (...) {
+            look.reset();
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             guardedSlot(QStringLiteral("Print_Dialogs"), QStringLiteral("Show_Printer"), [look] {

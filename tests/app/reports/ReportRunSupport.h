@@ -286,15 +286,16 @@ inline std::vector<Pdf_Page> Pdf_Words(const QString& pdf)
     return pages;
 }
 
-// Where the data objects of a template lie on the sheet, in millimetres.
+// Where the data objects of a template lie on the sheet, in millimetres
+// (the template read from `folder`, the templates' folder when not given).
 struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 inline std::map<QString, Box> Object_Boxes_In(const QString& templateFile, int layer, const QString& frameName,
-                                              const QStringList& names)
+                                              const QStringList& names, const QString& folder = Templates_Folder())
 {
     std::map<QString, Box> boxes;
-    auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    auto report = Print_Run::VE3ZOZO1().LoadReport(QDir(folder).filePath(templateFile));
     const double mm = report->Unit() == 1 ? 1 : 25.4;   // a template in inches
     auto frame = report->Layer(layer)->WRObject(Value::str(frameName));
     const double fl = frame->Left(), ft = frame->Top();

@@ -45,21 +45,7 @@ namespace {
 
 namespace S = Main002Columns::Sekisan;
 
-// The spooler without queues, so that "PDF" writes every job to a file.
-struct Spooler_Environment : ::testing::Environment {
-    ob::testing::PrivateCups* spooler = nullptr;
-    void SetUp() override
-    {
-        spooler = new ob::testing::PrivateCups;
-        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
-    }
-    void TearDown() override
-    {
-        delete spooler;
-        spooler = nullptr;
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Spooler_Environment);
+const auto* env = ::testing::AddGlobalTestEnvironment(new rt_fixture::Spooler_Environment);
 
 // A line as the user types it on the detail screen: quantity, 原価 (the
 // list price in a list-price estimate), the rate (its discount there) and

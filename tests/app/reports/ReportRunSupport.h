@@ -40,6 +40,22 @@ using kt::control::Value;
 
 inline QString Templates_Folder() { return QDir::current().absoluteFilePath(QStringLiteral("templates")); }
 
+// The spooler without queues, so that "PDF" writes every job to a file,
+// once per test binary (the templates are the data folder's).
+struct Spooler_Environment : ::testing::Environment {
+    ob::testing::PrivateCups* spooler = nullptr;
+    void SetUp() override
+    {
+        spooler = new ob::testing::PrivateCups;
+        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
+    }
+    void TearDown() override
+    {
+        delete spooler;
+        spooler = nullptr;
+    }
+};
+
 // The spooler and the templates, once per test binary.
 struct Report_Environment : ::testing::Environment {
     ob::testing::PrivateCups* spooler = nullptr;

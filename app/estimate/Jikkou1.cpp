@@ -26,6 +26,8 @@ void Jikkou1::Jikkou1_Change_Genka() { SheetTable::Change_Genka(Cells(), Genka_M
 
 bool Jikkou1::Cost_Shown() const { return Genka_Mode == QStringLiteral("原価"); }
 
+bool Jikkou1::List_Price_Base() const { return MOption_Data[7] == QStringLiteral("1"); }
+
 // The table is the print run's source: it stays while the print-document
 // selection is open, and then covers the client area.
 bool Jikkou1::Unload_Refused() const { return Windows::Is_Shown(QStringLiteral("PFont1")); }

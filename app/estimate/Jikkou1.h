@@ -38,4 +38,5 @@ protected:
     void Before_Resize() override;
     void Grid_Mouse_Down(int Button) override;
     bool Cost_Shown() const override;
+    bool List_Price_Base() const override;
 };

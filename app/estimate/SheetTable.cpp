@@ -269,6 +269,20 @@ private:
             else
                 clearCell(m_cells, m_row, c);
         }
+        if (m_input.listPrice && m_input.table == Table::Jikkou1)
+            listPriceProfit();
+    }
+
+    // The list-price set's profit and rate: the row's amount against its
+    // list-price amount, in place of the discount the line stores. A row
+    // with neither amount keeps what its line holds.
+    void listPriceProfit()
+    {
+        if (m_cells.TextMatrix(m_row, J_Kin).isEmpty() && m_cells.TextMatrix(m_row, J_W_Genka_Kin).isEmpty())
+            return;
+        const Money amount = Cell_Money(m_cells, m_row, J_Kin), cost = Cell_Money(m_cells, m_row, J_W_Genka_Kin);
+        setMoney(m_cells, m_row, J_W_Rieki, amount - cost);
+        m_cells.SetTextMatrix(m_row, J_W_Rate, rate(amount, cost));
     }
 
     void writeMissingTimber()

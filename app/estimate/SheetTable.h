@@ -209,6 +209,10 @@ struct Build_Input {
     bool groupHide = false; // grouped lines are left out
     Money estimateAmount;   // T, the main window's estimate amount
     bool hasLines = true;   // the open estimate has detail lines
+    // A list-price estimate: a line's 原価 set holds its list price (定価)
+    // and, in 利益 and 利益率, its discount from it. The budget shows that set
+    // as every other: 利益 = 金額 - 原価金額 and 利益率 from the same two.
+    bool listPrice = false;
 };
 
 // Empties every cell of rows 1 on, walks the tree depth first from the top

@@ -199,6 +199,7 @@ bool Table_Window::Build(SheetTable::Node_Reader& reader, bool hasLines, int lin
     input.groupHide = m_groupHide == 1;
     input.estimateAmount = amount.money;
     input.hasLines = hasLines;
+    input.listPrice = List_Price_Base();
     SheetTable::Build_Result result;
     {
         const ob::forms::ScopedFlag<int> busy(m_busy);

@@ -132,6 +132,8 @@ protected:
     virtual void Grid_Mouse_Down(int Button) { (void)Button; }
     // True when the shown cost columns hold the cost set (Jikkou1 after a switch).
     virtual bool Cost_Shown() const { return false; }
+    // True when the open estimate is priced from list prices (Jikkou1).
+    virtual bool List_Price_Base() const { return false; }
 
     static Routine_List Common_Routines(const QString& name, const std::function<Table_Window*()>& window);
     // Shows the window maximised in the main window (loading it first).

@@ -24,6 +24,9 @@ using namespace Declare1;
 namespace {
 
 const QString Warning_Title = QStringLiteral("注　意");
+// Told once when ｷｬﾝｾﾙ leaves with a figure that cannot be kept.
+const QString Settings_Not_Saved =
+    QStringLiteral("消費税率・利益率基準・振込先口座・インボイス制度登録番号は保存せずに閉じます。");
 constexpr int Staff_Rows = 100;
 
 // Company name, postcode and address are each kept as one line of two boxes.
@@ -474,24 +477,26 @@ bool User1::UpDate_User1_RTN(int L, Declare1::File_Set files)
     return true;
 }
 
-bool User1::Typed_Settings_Of_Window(Typed_Settings& settings)
+QStringList User1::Typed_Settings_Of_Window(Typed_Settings& settings, QLineEdit*& refusedBox)
 {
+    QStringList refused;
+    refusedBox = nullptr;
     if (!Tax_Percent(Text3->text(), settings.percent)) {
-        MsgBox(QStringLiteral("消費税率は１～９９の数値で入力して下さい。"), Buttons::OK, Warning_Title, Icon::Exclamation);
-        Text3->setFocus();
-        return false;
+        refused << QStringLiteral("消費税率は１～９９の数値で入力して下さい。");
+        refusedBox = Text3;
     }
     const std::optional<QString> number = Profile_Boxes::Registration_Number(Text7->text());
     if (!number) {
-        MsgBox(QStringLiteral("インボイス制度登録番号は「T」と13桁の数字で入力して下さい。"), Buttons::OK, Warning_Title,
-               Icon::Exclamation);
-        Text7->setFocus();
-        return false;
+        refused << QStringLiteral("インボイス制度登録番号は「T」と13桁の数字で入力して下さい。");
+        if (!refusedBox)
+            refusedBox = Text7;
     }
+    if (!refused.isEmpty())
+        return refused;
     Text7->setText(*number);
     settings.basis = Option1(1).isChecked() ? 1 : 0;
     settings.kouza = {Text4->text(), Text5->text(), Text6->text(), *number};
-    return true;
+    return {};
 }
 
 void User1::Apply_Settings(const Typed_Settings& settings)
@@ -509,8 +514,21 @@ void User1::Command1_Click(int Index)
     // Both buttons keep the tax and bank settings; only 登録 saves the
     // profile, and then with them, as one.
     Typed_Settings settings;
-    if (!Typed_Settings_Of_Window(settings))
+    QLineEdit* refusedBox = nullptr;
+    const QStringList refused = Typed_Settings_Of_Window(settings, refusedBox);
+    if (!refused.isEmpty() && Index == 0) {
+        // 登録 waits for a usable figure.
+        MsgBox(refused.front(), Buttons::OK, Warning_Title, Icon::Exclamation);
+        refusedBox->setFocus();
         return;
+    }
+    if (!refused.isEmpty()) {
+        // ｷｬﾝｾﾙ always lets the user out: none of the settings is written,
+        // the stored ones stay in force.
+        MsgBox(refused.join(u'\n') + u'\n' + Settings_Not_Saved, Buttons::OK, Warning_Title, Icon::Exclamation);
+        Unload();
+        return;
+    }
     Declare1::File_Set files;
     Add_Zeiritu_And_Kouza(files, Zeiritu_File(), settings.percent, settings.basis, Kouza_File(), settings.kouza);
     if (Index == 0) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 
 #include <functional>
 
@@ -51,6 +52,8 @@ public:
     void Change_User_RTN();
 
     // Buttons: 0 "登　録", 1 "ｷｬﾝｾﾙ"; 0 "読み込み", 1 "削　除"; "追加・変更".
+    // 登録 refuses an unusable tax percent or registration number and stays;
+    // ｷｬﾝｾﾙ (and Escape) then closes without writing any of those settings.
     void Command1_Click(int Index);
     void Command2_Click(int Index);
     void Command3_Click();
@@ -69,14 +72,15 @@ private:
     bool Guarded(const char* routine, const std::function<void()>& entry);
     void Fill_From_Profile();
     void Enable_Profile(bool on);
-    // The tax and bank settings as typed; false (told) when the tax percent
-    // or the registration number is not usable.
+    // The tax and bank settings as typed. When the tax percent or the
+    // registration number is not usable: what to tell, one line for each,
+    // and the first box refused; settings are then not filled.
     struct Typed_Settings {
         double percent = 0;
         int basis = 0;
         Declare1::Kouza_Lines kouza;
     };
-    bool Typed_Settings_Of_Window(Typed_Settings& settings);
+    QStringList Typed_Settings_Of_Window(Typed_Settings& settings, QLineEdit*& refusedBox);
     static void Apply_Settings(const Typed_Settings& settings);
     // Each box takes the length its printed block holds.
     void Limit_Lengths();

@@ -39,7 +39,7 @@ const std::vector<Type>& Layout(Kind kind)
 // second byte is 0x40 or above), so the bytes can be split before decoding.
 class Fields {
 public:
-    explicit Fields(const QByteArray& b) : b_(b) {}
+    explicit Fields(const QByteArray& b, qsizetype from = 0) : b_(b), pos_(from) {}
 
     qsizetype pos() const { return pos_; }
     int line() const { return line_; }
@@ -151,6 +151,19 @@ std::optional<int> int16Of(const QString& t)
     return int(v);
 }
 
+// True when `pos` is the first byte of a line.
+bool beginsLine(const QByteArray& b, qsizetype pos) { return pos == 0 || b[pos - 1] == '\n' || b[pos - 1] == '\r'; }
+
+// The number of fields on the line that begins at `from`.
+int fieldsOnLine(const QByteArray& b, qsizetype from)
+{
+    Fields f(b, from);
+    int n = 0;
+    while (f.line() == 1 && f.next())
+        ++n;
+    return n;
+}
+
 } // namespace
 
 int Field_Count(Kind kind) { return int(Layout(kind).size()); }
@@ -174,28 +187,47 @@ Contents Parse(Kind kind, const QByteArray& bytes, const QString& fileName)
     Contents c;
     Fields f(bytes);
     qsizetype start = 0;   // a record keeps the blank lines before it
+    // The last record that began a line. A record that begins inside a line
+    // follows one that ran on over a line end: a fault found in it, or in a
+    // field on a later line, is told at the line where that one began, by
+    // its count of fields when it holds not one record's.
+    qsizetype lineStart = 0;
+    int lineNo = 1;
     while (f.skipEmptyLines()) {
         Record r;
         r.line = f.line();
+        const bool beganLine = beginsLine(bytes, f.pos());
+        if (beganLine) {
+            lineStart = f.pos();
+            lineNo = r.line;
+        }
+        const auto refused = [&](int faultLine, const QString& reason) {
+            if (!beganLine || faultLine != lineNo) {
+                const int n = fieldsOnLine(bytes, lineStart);
+                if (n != int(layout.size()))
+                    return Refused(std::move(c), fileName, lineNo,
+                                   QStringLiteral("この行には欄が %1 個あります（%2 個の欄で 1 件です）。")
+                                       .arg(n)
+                                       .arg(layout.size()));
+            }
+            return Refused(std::move(c), fileName, lineNo, reason);
+        };
         for (Type type : layout) {
             const int line = f.line();
             const std::optional<QByteArray> raw = f.next();
             if (!raw)
-                return Refused(std::move(c), fileName, r.line, QStringLiteral("データが途中で終わっています。"));
+                return Refused(std::move(c), fileName, lineNo, QStringLiteral("データが途中で終わっています。"));
             if (f.trailing())
-                return Refused(std::move(c), fileName, line,
-                               QStringLiteral("引用符で囲まれた文字の後に余分な文字があります。"));
+                return refused(line, QStringLiteral("引用符で囲まれた文字の後に余分な文字があります。"));
             const QString value = ob::codepage::decode(*raw);
             if (value.contains(QChar(0xFFFD)))
-                return Refused(std::move(c), fileName, line, QStringLiteral("読み取れない文字があります。"));
+                return refused(line, QStringLiteral("読み取れない文字があります。"));
             if (type != Type::Text) {
                 const Number_Input::Reading number = numberReading(value);
                 if (number.status == Number_Input::Status::Not_A_Number)
-                    return Refused(std::move(c), fileName, line,
-                                   QStringLiteral("数値の欄に「%1」があります。").arg(value));
+                    return refused(line, QStringLiteral("数値の欄に「%1」があります。").arg(value));
                 if (!number.ok() || (type == Type::Int16 && !int16Of(value)))
-                    return Refused(std::move(c), fileName, line,
-                                   QStringLiteral("数値「%1」が範囲を越えています。").arg(value));
+                    return refused(line, QStringLiteral("数値「%1」が範囲を越えています。").arg(value));
             }
             r.fields << value;
         }

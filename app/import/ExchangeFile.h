@@ -6,8 +6,10 @@
 // writes the records not taken exactly as they were read: the file changes
 // only by the records that were moved out of it. A file that cannot be read
 // whole (text in a numeric field, a number outside its range, a short last
-// record, bytes that are no CP932) is refused with the line of the fault and
-// is never rewritten.
+// record, bytes that are no CP932) is refused with the line on which the
+// failing record began and is never rewritten. Where a record ran on over a
+// line end (a line short of fields, or holding more), the fault shows in a
+// later field; the message then names that line and its count of fields.
 #pragma once
 
 #include <QByteArray>
@@ -32,7 +34,7 @@ struct Contents {
     std::vector<Record> records;
     QByteArray tail;      // line ends after the last record
     bool ok = true;
-    int fault_line = 0;
+    int fault_line = 0;   // the line on which the failing record began
     QString message;      // for the user: names the file and the line
 };
 

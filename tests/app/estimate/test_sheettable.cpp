@@ -384,6 +384,68 @@ TEST(SheetTableBuild, SiblingsAreReadOncePerNode)
 
 // ---- Switch and discount ----------------------------------------------------------
 
+// A list-price estimate: each line holds its list-price amount as 原価金額
+// and its discount from it as 利益 (a timber line too). The budget shows
+// that set's profit as 金額 − 原価金額 and its rate from the two, so that its
+// 計 − 値引き is its 合計, also after a discount typed into the table; the
+// purchase-cost set and a cost-base build keep what the lines hold.
+TEST(SheetTableBuild, AListPriceBudgetShowsEachAmountLessItsListPriceAmount)
+{
+    const auto listLine = [](int id, const QString& path, int level, int ko, const QString& name, double amount,
+                             double listAmount) {
+        Record r = line(id, path, level, ko, name, amount, 0, listAmount);
+        r[QStringLiteral("利益")] = listAmount - amount;   // the discount
+        r[QStringLiteral("利益率")] = 20.0;
+        return r;
+    };
+    Tree_Reader tree;
+    tree.add(listLine(1, "0", 1, 1, "木工事", 80000, 100000));
+    Record wood = listLine(2, "0_1", 2, 1, "木材", 80000, 100000);
+    wood[QStringLiteral("材積_FLG")] = 1;
+    tree.add(wood);
+    tree.add(listLine(3, "0", 1, 0, "値引調整", -5500, -5000));
+    tree.addTimber({{QStringLiteral("ID"), 9}, {QStringLiteral("階層パス"), QStringLiteral("0_1_2")},
+                    {QStringLiteral("階層"), 3}, {QStringLiteral("子"), 0}, {QStringLiteral("グループ"), 0},
+                    {QStringLiteral("材種"), QStringLiteral("杉")}, {QStringLiteral("金額"), 80000.0},
+                    {QStringLiteral("原価金額"), 100000.0}, {QStringLiteral("利益率"), 20.0},
+                    {QStringLiteral("利益"), 20000.0}});
+    for (bool listPrice : {true, false}) {
+        SCOPED_TRACE(listPrice ? "list price" : "cost base");
+        DataCells cells = budgetCells();
+        Build_Input in = input(Table::Jikkou1, 70000);
+        in.listPrice = listPrice;
+        const Build_Result res = Build(cells, tree, in);
+        const int L = res.baseRow;
+        ASSERT_EQ(L, 5);
+        const QStringList finalProfits = column(cells, 15, 1, 4);
+        QString mode = QStringLiteral("仕入原価");
+        Change_Genka(cells, mode);
+        // 木工事, 木材, 杉, 値引調整: profit and rate as shown.
+        if (listPrice) {
+            EXPECT_EQ(column(cells, 15, 1, 4), (QStringList{"-20000", "-20000", "-20000", "-500"}));
+            EXPECT_EQ(column(cells, 12, 1, 4), (QStringList{"-20", "-20", "-20", "-9"}));
+            EXPECT_EQ(res.sums.W_Rieki, yen(-20500));
+        } else {
+            EXPECT_EQ(column(cells, 15, 1, 4), (QStringList{"20000", "20000", "20000", "500"}));
+            EXPECT_EQ(column(cells, 12, 1, 4), (QStringList{"20", "20", "20", "20"}));
+        }
+        EXPECT_EQ(column(cells, 20, 1, 4), (QStringList{"80000", "80000", "0", "-5500"})) << "the purchase-cost set as stored";
+        EXPECT_EQ(finalProfits, (QStringList{"80000", "80000", "", "-5500"}));
+        cells.SetTextMatrix(L + 2, 14, QStringLiteral("4500"));
+        ASSERT_EQ(Apply_Discount(cells, Table::Jikkou1, L, res.sums, true), yen(70000));
+        const Money kei = Cell_Money(cells, L + 1, 15), nebiki = Cell_Money(cells, L + 2, 15),
+                    goukei = Cell_Money(cells, L + 3, 15);
+        EXPECT_EQ(nebiki, yen(4500));
+        if (listPrice) {
+            EXPECT_EQ(kei, yen(74500 - 95000));
+            EXPECT_EQ(goukei, yen(70000 - 95000)) << "合計: T − the list-price amounts";
+            EXPECT_EQ(kei - nebiki, goukei);
+        } else {
+            EXPECT_EQ(kei, yen(20500)) << "the discounts the lines hold, summed";
+        }
+    }
+}
+
 TEST(SheetTableSwitch, OneSwitchTradesTheBasis)
 {
     Tree_Reader tree;

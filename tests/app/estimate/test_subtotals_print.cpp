@@ -47,21 +47,7 @@ namespace {
 
 namespace S = Main002Columns::Sekisan;
 
-// The spooler without queues, so that "PDF" writes every job to a file.
-struct Spooler_Environment : ::testing::Environment {
-    ob::testing::PrivateCups* spooler = nullptr;
-    void SetUp() override
-    {
-        spooler = new ob::testing::PrivateCups;
-        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
-    }
-    void TearDown() override
-    {
-        delete spooler;
-        spooler = nullptr;
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new Spooler_Environment);
+const auto* env = ::testing::AddGlobalTestEnvironment(new rt_fixture::Spooler_Environment);
 
 class SubtotalsPrint : public bath_estimate::Frame {
 protected:

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -204,7 +205,10 @@ TEST_F(User1Test, LogoOutsideTheDataFolderIsReportedOnceAndDropped)
     EXPECT_EQ(User1_Logo::Logo_File("ulogo1.jpg"), folder.file("ULogo1.JPG"));
 }
 
-TEST_F(User1Test, UnusableTaxPercentIsRefusedAndTheDialogStays)
+// 登録 refuses a tax percent it cannot use and stays; ｷｬﾝｾﾙ then closes
+// the window, telling once that none of the settings is kept: the stored
+// percent stays in force and in zeiritu.isu.
+TEST_F(User1Test, UnusableTaxPercentKeepsRegisterWaitingAndCancelLeavesWritingNothing)
 {
     const QByteArray before = folder.bytes("zeiritu.isu");
     for (const char* text : {"0", "150", "abc", "", "8%", "-5", "1e1", "99.5"}) {
@@ -213,18 +217,86 @@ TEST_F(User1Test, UnusableTaxPercentIsRefusedAndTheDialogStays)
         w.Load();
         w.Text3->setText(text);
         w.Text4->setText("口座");
-        for (int button : {0, 1}) {
-            w.Command1_Click(button);
-            EXPECT_TRUE(w.IsLoaded()) << text;
-        }
-        ASSERT_EQ(prompter.asked.size(), 2u) << text;
+        w.Command1_Click(0);
+        EXPECT_TRUE(w.IsLoaded()) << text;
+        ASSERT_EQ(prompter.asked.size(), 1u) << text;
         EXPECT_EQ(prompter.asked[0].text, "消費税率は１～９９の数値で入力して下さい。");
         EXPECT_EQ(prompter.asked[0].title, "注　意");
+        w.Command1_Click(1);
+        EXPECT_FALSE(w.IsLoaded()) << text;
+        ASSERT_EQ(prompter.asked.size(), 2u) << text;
+        EXPECT_EQ(prompter.asked[1].text, "消費税率は１～９９の数値で入力して下さい。\n"
+                                          "消費税率・利益率基準・振込先口座・インボイス制度登録番号は保存せずに閉じます。");
+        EXPECT_EQ(prompter.asked[1].title, "注　意");
         EXPECT_DOUBLE_EQ(Tax_Rate, 0.1);
         EXPECT_TRUE(Kouza1.isEmpty());
         EXPECT_EQ(folder.bytes("zeiritu.isu"), before);
-        w.Unload();
-        EXPECT_FALSE(w.IsLoaded());
+        EXPECT_FALSE(folder.exists("kouza.isu"));
+    }
+}
+
+// With a refused percent or registration number, ｷｬﾝｾﾙ, Escape and the close
+// box each close the window; none of the four settings is written or taken,
+// and the buttons tell it once (the close box, which never writes, tells
+// nothing).
+TEST_F(User1Test, CancelEscapeAndTheCloseBoxAlwaysCloseAndKeepTheStoredSettings)
+{
+    Tax_Rate = 0.08;
+    Rieki_Kijun = 0;
+    Invoice_No = QStringLiteral("T9999999999999");
+    Kouza1 = QStringLiteral("元の口座");
+    Write_Zeiritu_File(Zeiritu_File(), 8, 0);
+    Write_Kouza_File(Kouza_File(), Kouza1, "", "", Invoice_No);
+    const QByteArray zeiritu = folder.bytes("zeiritu.isu"), kouza = folder.bytes("kouza.isu");
+    const QString tax = QStringLiteral("消費税率は１～９９の数値で入力して下さい。");
+    const QString number = QStringLiteral("インボイス制度登録番号は「T」と13桁の数字で入力して下さい。");
+    const QString note = QStringLiteral("消費税率・利益率基準・振込先口座・インボイス制度登録番号は保存せずに閉じます。");
+    struct Typed {
+        const char* percent;
+        const char* number;
+        QStringList told;
+    };
+    const Typed typed[] = {
+        {"0", "T1234567890123", {tax}},
+        {"abc", "T1234567890123", {tax}},
+        {"10", "T123", {number}},
+        {"0", "T123", {tax, number}},
+    };
+    enum class Way { Cancel, Escape, Close_Box };
+    for (const Typed& t : typed) {
+        for (Way way : {Way::Cancel, Way::Escape, Way::Close_Box}) {
+            SCOPED_TRACE(std::string(t.percent) + " / " + t.number + " / way " + std::to_string(int(way)));
+            prompter.asked.clear();
+            User1 w;
+            w.Show();
+            QApplication::processEvents();
+            w.Text3->setText(t.percent);
+            w.Option1(1).setChecked(true);
+            w.Text4->setText("新しい口座");
+            w.Text7->setText(t.number);
+            w.Text3->setFocus();
+            switch (way) {
+            case Way::Cancel: w.Command1(1).click(); break;
+            case Way::Escape: QTest::keyClick(w.Text3, Qt::Key_Escape); break;
+            case Way::Close_Box: w.close(); break;
+            }
+            QApplication::processEvents();
+            EXPECT_FALSE(w.IsLoaded());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(User1_FLG, 0);
+            if (way == Way::Close_Box) {
+                EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'|').toStdString();
+            } else {
+                ASSERT_EQ(prompter.asked.size(), 1u) << prompter.texts().join(u'|').toStdString();
+                EXPECT_EQ(prompter.asked[0].text, (t.told + QStringList{note}).join(u'\n'));
+            }
+            EXPECT_DOUBLE_EQ(Tax_Rate, 0.08);
+            EXPECT_EQ(Rieki_Kijun, 0);
+            EXPECT_EQ(Kouza1, "元の口座");
+            EXPECT_EQ(Invoice_No, "T9999999999999");
+            EXPECT_EQ(folder.bytes("zeiritu.isu"), zeiritu);
+            EXPECT_EQ(folder.bytes("kouza.isu"), kouza);
+        }
     }
 }
 
@@ -270,7 +342,7 @@ TEST_F(User1Test, CancelKeepsTaxAndBankSettingsButNotTheProfile)
 
 // The registration number: "T" and 13 digits, typed half- or full-width or
 // with a lower-case t, is kept in its half-width form; anything else is
-// refused by either button, naming the box, and nothing is written.
+// refused, naming the box, and nothing is written: 登録 stays, ｷｬﾝｾﾙ closes.
 TEST_F(User1Test, TheRegistrationNumberIsTAndThirteenDigitsKeptHalfWidthElseRefusedNamingTheBox)
 {
     struct Case {
@@ -311,9 +383,12 @@ TEST_F(User1Test, TheRegistrationNumberIsTAndThirteenDigitsKeptHalfWidthElseRefu
                 EXPECT_EQ(Invoice_No, QString::fromUtf8(c.kept));
                 EXPECT_EQ(folder.bytes("kouza.isu"), Cp932(QStringLiteral("\r\n\r\n\r\n%1\r\n").arg(QString::fromUtf8(c.kept))));
             } else {
-                EXPECT_TRUE(w.IsLoaded());
+                // 登録 stays for a usable number; ｷｬﾝｾﾙ leaves without it.
+                EXPECT_EQ(w.IsLoaded(), button == 0);
                 ASSERT_EQ(prompter.asked.size(), 1u);
-                EXPECT_EQ(prompter.asked[0].text, "インボイス制度登録番号は「T」と13桁の数字で入力して下さい。");
+                EXPECT_TRUE(prompter.asked[0].text.startsWith(
+                    "インボイス制度登録番号は「T」と13桁の数字で入力して下さい。"))
+                    << prompter.asked[0].text.toStdString();
                 EXPECT_EQ(prompter.asked[0].title, "注　意");
                 EXPECT_EQ(Invoice_No, "T9999999999999");
                 EXPECT_EQ(folder.bytes("kouza.isu"), before);
@@ -560,7 +635,6 @@ TEST_F(User1Test, ALogoThatDoesNotFitLeavesTheOldOne)
 #include "ime/Ime.h"
 #include "ime_typing.h"
 
-#include <QTest>
 
 namespace {
 

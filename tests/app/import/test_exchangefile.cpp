@@ -188,6 +188,53 @@ TEST(ExchangeFile, BadFilesAreRefusedAtTheLineOfTheFault)
     EXPECT_FALSE(missing.message.isEmpty());
 }
 
+// A record whose line holds too few or too many fields runs on over the
+// line end, and the fault shows in a field of a later record or line: the
+// file is refused at the line on which the failing record began, with that
+// line's count of fields; a fault on a record's own line keeps its reason.
+TEST(ExchangeFile, ALineShortOrLongOfFieldsIsToldWhereItsRecordBegan)
+{
+    struct Case {
+        const char* what;
+        Kind kind;
+        QString text;
+        int line;
+        QString reason;
+    };
+    const QString good = QStringLiteral("7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n");
+    const QString sill = QStringLiteral("7,\"土台\",\"特一\",\"120×120×4\",8,\"本\"\r\n");
+    const QString fields = QStringLiteral("この行には欄が %1 個あります（%2 個の欄で 1 件です）。");
+    const Case cases[] = {
+        {"five fields on line 2", Kind::Structure, good + QStringLiteral("7,\"梁\",\"\",\"\",2\r\n") + sill, 2,
+         fields.arg(5).arg(6)},
+        {"seven fields on line 2", Kind::Structure, good + QStringLiteral("7,\"梁\",\"\",\"\",2,\"本\",1\r\n") + sill, 2,
+         fields.arg(7).arg(6)},
+        {"four fields on line 1, a name where the quantity was", Kind::Structure,
+         QStringLiteral("7,\"梁\",\"\",\"\"\r\n") + sill + good, 1, fields.arg(4).arg(6)},
+        {"eight fields on line 3 of fittings", Kind::Fittings,
+         QStringLiteral("2,5,\"a\",\"b\",\"c\",780,2000,0,\"d\"\r\n").repeated(2)
+             + QStringLiteral("2,5,\"a\",\"b\",\"c\",780,2000,0\r\n2,5,\"a\",\"b\",\"c\",780,2000,0,\"d\"\r\n"),
+         3, fields.arg(8).arg(9)},
+        {"a fault on the record's own line keeps its reason", Kind::Structure,
+         good + QStringLiteral("7,\"梁\",\"\",\"\",x2,\"本\"\r\n") + sill, 2,
+         QStringLiteral("数値の欄に「x2」があります。")},
+        {"a short last record", Kind::Structure, good + QStringLiteral("7,\"梁\"\r\n"), 2,
+         QStringLiteral("データが途中で終わっています。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Contents r = Parse(c.kind, cp932(c.text), QStringLiteral("/data/家.Q2"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.records.empty());
+        EXPECT_EQ(r.fault_line, c.line);
+        EXPECT_EQ(r.message, QStringLiteral("/data/家.Q2 の %1 行目を読み込めません。\n").arg(c.line) + c.reason);
+    }
+    // A record written over two lines, each field where it belongs, still reads.
+    const Contents two = Parse(Kind::Structure, cp932(QStringLiteral("7,\"梁\",\"\",\"\"\r\n2,\"本\"\r\n") + good), "a.Q2");
+    ASSERT_TRUE(two.ok) << two.message.toStdString();
+    EXPECT_EQ(two.records.size(), 2u);
+}
+
 // A file whose record the sheet cannot show is refused at that record's
 // line, whole: no sheet opens on part of it.
 TEST(ExchangeFile, RecordsThatCannotBeShownRefuseTheFile)

@@ -327,8 +327,9 @@ TEST_F(Sheets, TheSortCommandsAndKeyDialogsOfTheMainWindowReachEachSheet)
     EXPECT_EQ(prompter.unexpected, 0) << prompter.texts().join(u'|').toStdString();
 }
 
-// A file with a number no sheet cell can show is refused whole from the
-// File menu, with its name and line: no sheet opens, nothing reaches the
+// A file with a number no sheet cell can show, or a record short of fields,
+// is refused whole from the File menu, with its name and the line on which
+// the failing record began: no sheet opens, nothing reaches the
 // detail grid and the file is never rewritten.
 TEST_F(Sheets, AFileThatCannotBeShownOpensNoSheet)
 {
@@ -349,6 +350,11 @@ TEST_F(Sheets, AFileThatCannotBeShownOpensNoSheet)
          &Work1_FLG, 1},
         {&MDIForm1::mnuFRead13_Click, "absurd.Q4", u"1,\"洋室\",1,\"\",12.5,\"㎡\"\r\n1,\"和室\",1,\"\",1e300,\"㎡\"\r\n",
          &Work13_FLG, 2},
+        // Five fields on line 2: the fault shows on line 3, the record began on line 2.
+        {&MDIForm1::mnuFRead1_Click, "short.Q2",
+         u"7,\"柱\",\"特一\",\"105×105×3\",12,\"本\"\r\n7,\"梁\",\"\",\"\",2\r\n"
+         u"7,\"土台\",\"特一\",\"120×120×4\",8,\"本\"\r\n",
+         &Work1_FLG, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -40,6 +40,22 @@ using kt::control::Value;
 
 inline QString Templates_Folder() { return QDir::current().absoluteFilePath(QStringLiteral("templates")); }
 
+// The spooler without queues, so that "PDF" writes every job to a file,
+// once per test binary (the templates are the data folder's).
+struct Spooler_Environment : ::testing::Environment {
+    ob::testing::PrivateCups* spooler = nullptr;
+    void SetUp() override
+    {
+        spooler = new ob::testing::PrivateCups;
+        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
+    }
+    void TearDown() override
+    {
+        delete spooler;
+        spooler = nullptr;
+    }
+};
+
 // The spooler and the templates, once per test binary.
 struct Report_Environment : ::testing::Environment {
     ob::testing::PrivateCups* spooler = nullptr;
@@ -286,15 +302,16 @@ inline std::vector<Pdf_Page> Pdf_Words(const QString& pdf)
     return pages;
 }
 
-// Where the data objects of a template lie on the sheet, in millimetres.
+// Where the data objects of a template lie on the sheet, in millimetres
+// (the template read from `folder`, the templates' folder when not given).
 struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 inline std::map<QString, Box> Object_Boxes_In(const QString& templateFile, int layer, const QString& frameName,
-                                              const QStringList& names)
+                                              const QStringList& names, const QString& folder = Templates_Folder())
 {
     std::map<QString, Box> boxes;
-    auto report = Print_Run::VE3ZOZO1().LoadReport(Templates_Folder() + u'/' + templateFile);
+    auto report = Print_Run::VE3ZOZO1().LoadReport(QDir(folder).filePath(templateFile));
     const double mm = report->Unit() == 1 ? 1 : 25.4;   // a template in inches
     auto frame = report->Layer(layer)->WRObject(Value::str(frameName));
     const double fl = frame->Left(), ft = frame->Top();

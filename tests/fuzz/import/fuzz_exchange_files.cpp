@@ -1,6 +1,7 @@
 // The three exchange-file readers over arbitrary bytes: the first byte picks
 // the kind. A file that is read must give back its own bytes when nothing
-// is taken from it, and every record must hold its kind's number of fields.
+// is taken from it, and every record must hold its kind's number of fields;
+// a file refused names one of its lines and gives no record.
 // A file the sheet can show gives every record its cells; the moves of the
 // kind then either write their rows whole or write nothing at all.
 #include "ExchangeFile.h"
@@ -57,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Kind kind = kinds[data[0] % 3];
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const Exchange_File::Contents c = Exchange_File::Parse(kind, bytes, QStringLiteral("fuzz.q"));
-    if (!c.ok)
+    if (!c.ok) {
+        // Refused at a line of the file, with nothing read.
+        check(c.records.empty() && c.fault_line >= 1 && c.fault_line <= bytes.count('\n') + 1);
+        check(c.message.contains(QStringLiteral(" %1 行目").arg(c.fault_line)));
         return 0;
+    }
     std::vector<const Exchange_File::Record*> all;
     QByteArray joined;
     for (const auto& r : c.records) {

@@ -2,6 +2,7 @@
 
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
+#include "help/WindowOwner.h"
 
 #include "forms/EventGuard.h"
 
@@ -33,13 +34,21 @@ QString topicIn(const HelpFile& file, const QString& topic)
     return !topic.isEmpty() && file.holds(topic.section(u'#', 0, 0)) ? topic : file.defaultTopic();
 }
 
+// The window of the help window's owner (the main window), if any.
+QWindow* ownerWindow(const HelpWindow* help)
+{
+    const QWidget* owner = help->parentWidget();
+    return owner ? owner->window()->windowHandle() : nullptr;
+}
+
 // While a modal dialog is open, the help window shown over it is lent to it:
-// the dialog becomes its transient parent, so that the dialog does not
-// block it and it stays in front of the dialog. When the dialog is hidden it
-// goes to the modal dialog still open under it, else back to its owner.
+// it belongs to the dialog (Set_Owner), so that the dialog does not block it
+// and it stays in front of the dialog. When the dialog is hidden it goes to
+// the modal dialog still open under it, else back to its owner.
 class Modal_Lend : public QObject {
 public:
-    // Lends `help` to the modal dialog in front, or gives it back when none is open.
+    // Lends `help` to the modal dialog in front, or gives it to its owner
+    // when none is open.
     static void Follow(HelpWindow* help)
     {
         auto* lend = dynamic_cast<Modal_Lend*>(help->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly));
@@ -49,6 +58,8 @@ public:
         if (!modal) {
             if (lend)
                 lend->giveBack();
+            else
+                Set_Owner(help->windowHandle(), ownerWindow(help));
             return;
         }
         if (!lend)
@@ -84,15 +95,14 @@ private:
             modal_ = modal;
             modal->installEventFilter(this);
         }
-        help_->windowHandle()->setTransientParent(modal->windowHandle());
+        Set_Owner(help_->windowHandle(), modal->windowHandle());
     }
 
     void giveBack()
     {
         if (modal_)
             modal_->removeEventFilter(this);
-        const QWidget* owner = help_->parentWidget();
-        help_->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+        Set_Owner(help_->windowHandle(), ownerWindow(help_));
         deleteLater();
     }
 

@@ -639,7 +639,7 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"ディスクの空き容量", "/messages.html"},
         {"バックアップ　_復元前", "/maintenance.html"},
         {"連帳 請求書", "/print.html"},
-        {"キャンセル ＣＳＶ", "/worksheet.html"},           // the page writes the button ｷｬﾝｾﾙ and CSV half-width
+        {"キャンセル ＣＳＶ 選択条件", "/worksheet.html"},   // the page writes the button ｷｬﾝｾﾙ and CSV half-width
         {"ＣＳＶファイルを開く", "/import.html"},            // full-width letters find the half-width ones
         {"印刷できない", "/print.html"},
         {"キーボード", "/detail.html"},

@@ -406,6 +406,62 @@ TEST_F(HelpTest, TheSearchFindsAWordInAnyKanaAndWidth)
     EXPECT_NE(pagesFound("ｶｲｼｬ").find("/user.html "), std::string::npos);
 }
 
+// Where a window stands among the top-level windows of the X server, from
+// the bottom; -1 when it is not one of them.
+int StackedAt(const QWidget& w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    int at = -1;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == XWindowOf(w))
+                at = i;
+    }
+    std::free(tree);
+    return at;
+}
+
+// A click back into the dialog, which the window manager answers by
+// activating the dialog and raising it over every window of its owner, and
+// another once it is active: the help goes back in front of it each time,
+// and the dialog keeps the keyboard.
+TEST_F(HelpTest, TheHelpGoesBackInFrontOfItsDialogOnTheServerWhenTheDialogIsClicked)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "no X server: run by test_help_xvfb";
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("user.html"), &error)) << error.toStdString();
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_GT(StackedAt(*w), StackedAt(dialog));
+
+    dialog.raise();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QApplication::processEvents();
+    EXPECT_GT(StackedAt(dialog), StackedAt(owner));
+    EXPECT_GT(StackedAt(*w), StackedAt(dialog)) << "the help went behind the dialog";
+    EXPECT_TRUE(dialog.isActiveWindow()) << "the dialog lost the keyboard";
+
+    // A second click, the dialog active already: raised again, and the click comes after.
+    dialog.raise();
+    ASSERT_GT(StackedAt(dialog), StackedAt(*w));
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_GT(StackedAt(*w), StackedAt(dialog)) << "the help went behind the dialog";
+    EXPECT_TRUE(dialog.isActiveWindow()) << "the dialog lost the keyboard";
+}
+
 // Whatever the reader process does, the help layer ends up with the file
 // read whole or with a reason: a reader that dies, hangs, is missing or
 // writes a stream that does not add up leaves nothing read.

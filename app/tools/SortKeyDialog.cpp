@@ -18,9 +18,6 @@ using namespace ob::forms;
 
 Sort_Key_Dialog::Sort_Key_Dialog(const QString& name, const Geometry& place, QWidget* parent) : Form(name, parent)
 {
-    // The dialog is titled by its frame's caption: a window without a title
-    // names nothing in the task switcher or the window's list.
-    SetCaption(QStringLiteral("ソート Key の 選択"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     SetBorderStyle(BorderStyle::FixedDialog);
     setFixedSize(twipsToPixels(place.width), twipsToPixels(2640));

@@ -1,10 +1,9 @@
-// The window the six-key sort dialogs share, titled "ソート Key の 選択" as
-// its frame is: the frame with six editable key boxes in two columns ("第１
-// Key" to "第３ Key" on the left, "第４ Key" to "第６ Key" on the right),
-// the buttons "昇　順", "降　順" and "キャンセル", the placing at the
-// centre of the main window and the filling of the boxes. Each dialog says
-// where its frame and buttons lie, which entries its boxes offer and what a
-// sort does.
+// The window the six-key sort dialogs share: the frame "ソート Key の 選択"
+// with six editable key boxes in two columns ("第１ Key" to "第３ Key" on
+// the left, "第４ Key" to "第６ Key" on the right), the buttons "昇　順",
+// "降　順" and "キャンセル", the placing at the centre of the main window
+// and the filling of the boxes. Each dialog says where its frame and buttons
+// lie, which entries its boxes offer and what a sort does.
 #pragma once
 
 #include "forms/ControlArray.h"

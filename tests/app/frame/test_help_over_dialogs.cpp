@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <functional>
+
 using namespace frametest;
 using ob::testing::ClickContentsEntry;
 
@@ -46,66 +48,19 @@ protected:
     }
 };
 
-// F1 in 使用者情報 opens user.html in front of the dialog; the help takes a
-// click while the dialog is open, and another after it has closed.
-TEST_F(HelpOverDialogs, F1InTheUserProfileShowsItsPageInFrontOfIt)
-{
-    QString dialogName, shownWhileOpen, afterClick;
-    bool lentToDialog = false, visible = false;
-    // Once the dialog is up and has the keyboard, as when a user presses F1
-    // in it (its loading may run the event loop before; on a busy machine
-    // its activation comes a little after it is shown).
-    QTimer poll;
-    poll.setInterval(10);
-    int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        if (QApplication::activeWindow() != dialog && ++polls < 500)
-            return;
-        poll.stop();
-        dialogName = dialog->objectName();
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || focus->window() != dialog)
-            focus = dialog;
-        QTest::keyClick(focus, Qt::Key_F1);
-        QApplication::processEvents();
-        if (ob::help::OpenWindowCount() == 1) {
-            ob::help::HelpWindow* w = ob::help::OpenWindow(0);
-            shownWhileOpen = w->browser()->source().path();
-            visible = w->isVisible();
-            lentToDialog = w->windowHandle() && w->windowHandle()->transientParent() == dialog->windowHandle();
-            ClickContentsEntry(w, 0);
-            afterClick = w->browser()->source().path();
-        }
-        dialog->close();
-    });
-    poll.start();
-    ASSERT_TRUE(Routines::Call(Routine_Names::User1_ShowModal));
-    QApplication::processEvents();
-    EXPECT_EQ(dialogName, QStringLiteral("User1"));
-    EXPECT_EQ(shownWhileOpen, QStringLiteral("/user.html"));
-    EXPECT_TRUE(visible);
-    EXPECT_TRUE(lentToDialog) << "the help is not in front of the dialog";
-    EXPECT_EQ(afterClick, QStringLiteral("/index.html")) << "the open dialog blocks the help";
-
-    ASSERT_EQ(ob::help::OpenWindowCount(), 1);
-    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
-    EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle());
-    ClickContentsEntry(w, 1);
-    EXPECT_EQ(w->browser()->source().path(), QStringLiteral("/start.html"));
-}
-
 // What F1 pressed in a modal dialog did: the dialog's name and title, the
 // page the help showed (with its section) while the dialog was open.
 struct F1_In_Dialog {
     QString dialog, title, page;
 };
 
-// Runs `routine`, which shows a modal dialog; once the dialog has the
-// keyboard, presses F1 where the keyboard is, as a user does, and closes the dialog.
-F1_In_Dialog Press_F1_In(const QString& routine)
+// Runs `routine`, which shows a modal dialog; once the dialog is up and has
+// the keyboard, presses F1 where the keyboard is, as a user does (its
+// loading may run the event loop before; on a busy machine its activation
+// comes a little after it is shown), hands the dialog and the help to
+// `whileOpen`, and closes the dialog.
+F1_In_Dialog Press_F1_In(const QString& routine,
+                         const std::function<void(QWidget*, ob::help::HelpWindow*)>& whileOpen = {})
 {
     F1_In_Dialog seen;
     QTimer poll;
@@ -126,8 +81,11 @@ F1_In_Dialog Press_F1_In(const QString& routine)
         QTest::keyClick(focus, Qt::Key_F1);
         QApplication::processEvents();
         if (ob::help::OpenWindowCount() == 1) {
-            const QUrl shown = ob::help::OpenWindow(0)->browser()->source();
+            ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+            const QUrl shown = w->browser()->source();
             seen.page = shown.path() + (shown.hasFragment() ? u'#' + shown.fragment() : QString());
+            if (whileOpen)
+                whileOpen(dialog, w);
         }
         dialog->close();
     });
@@ -137,8 +95,35 @@ F1_In_Dialog Press_F1_In(const QString& routine)
     return seen;
 }
 
+// F1 in 使用者情報 opens user.html in front of the dialog; the help takes a
+// click while the dialog is open, and another after it has closed.
+TEST_F(HelpOverDialogs, F1InTheUserProfileShowsItsPageInFrontOfIt)
+{
+    QString afterClick;
+    bool lentToDialog = false, visible = false;
+    const F1_In_Dialog seen =
+        Press_F1_In(Routine_Names::User1_ShowModal, [&](QWidget* dialog, ob::help::HelpWindow* w) {
+            visible = w->isVisible();
+            lentToDialog = w->windowHandle() && w->windowHandle()->transientParent() == dialog->windowHandle();
+            ClickContentsEntry(w, 0);
+            afterClick = w->browser()->source().path();
+        });
+    EXPECT_EQ(seen.dialog, QStringLiteral("User1"));
+    EXPECT_EQ(seen.page, QStringLiteral("/user.html"));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(lentToDialog) << "the help is not in front of the dialog";
+    EXPECT_EQ(afterClick, QStringLiteral("/index.html")) << "the open dialog blocks the help";
+
+    ASSERT_EQ(ob::help::OpenWindowCount(), 1);
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle());
+    ClickContentsEntry(w, 1);
+    EXPECT_EQ(w->browser()->source().path(), QStringLiteral("/start.html"));
+}
+
 // F1 in the sort dialogs and the calculator opens their own sections; the
-// sort dialogs carry their caption as their title.
+// estimate windows' sort dialog carries its caption as its title (the
+// staging sheets' ones have none).
 TEST_F(HelpOverDialogs, F1InTheSortDialogsAndTheCalculatorOpensTheirSections)
 {
     const struct {
@@ -148,11 +133,11 @@ TEST_F(HelpOverDialogs, F1InTheSortDialogsAndTheCalculatorOpensTheirSections)
         const char* page;
     } cases[] = {
         {&Routine_Names::Sort_Key_ShowModal, "Sort_Key", "ソート Key の 選択", "/detail.html#sort"},
-        {&Routine_Names::W1_SKey_ShowModal, "W1_SKey", "ソート Key の 選択", "/import.html#sort"},
-        {&Routine_Names::W12_SKey_ShowModal, "W12_SKey", "ソート Key の 選択", "/import.html#sort"},
-        {&Routine_Names::W13_SKey_ShowModal, "W13_SKey", "ソート Key の 選択", "/import.html#sort"},
-        {&Routine_Names::W2_SKey_ShowModal, "W2_SKey", "ソート Key の 選択", "/import.html#sort"},
-        {&Routine_Names::W5_SKey_ShowModal, "W5_SKey", "ソート Key の 選択", "/import.html#sort"},
+        {&Routine_Names::W1_SKey_ShowModal, "W1_SKey", "", "/import.html#sort"},
+        {&Routine_Names::W12_SKey_ShowModal, "W12_SKey", "", "/import.html#sort"},
+        {&Routine_Names::W13_SKey_ShowModal, "W13_SKey", "", "/import.html#sort"},
+        {&Routine_Names::W2_SKey_ShowModal, "W2_SKey", "", "/import.html#sort"},
+        {&Routine_Names::W5_SKey_ShowModal, "W5_SKey", "", "/import.html#sort"},
         {&Routine_Names::Dentaku_ShowModal, "Dentaku", "CALCULATOR", "/detail.html#calc"},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,9 @@
 
 Sort_Key::Sort_Key(QWidget* parent) : Sort_Key_Dialog(QStringLiteral("Sort_Key"), {6960, 150, 90, {1530, 2820, 4080}}, parent)
 {
+    // Titled as its frame is: a window without a title names nothing in the
+    // window list.
+    SetCaption(QStringLiteral("ソート Key の 選択"));
 }
 
 void Sort_Key::Set_Key_List_RTN()

@@ -1,7 +1,7 @@
-// The six-key sort dialog: the user picks up to six key columns of the
-// active detail screen, worksheet or master editor; the dialog copies their
-// values into the grid's hidden sort columns and has the window sort its
-// lines by them, ascending ("昇　順") or descending ("降　順").
+// The six-key sort dialog "ソート Key の 選択": the user picks up to six
+// key columns of the active detail screen, worksheet or master editor; the
+// dialog copies their values into the grid's hidden sort columns and has the
+// window sort its lines by them, ascending ("昇　順") or descending ("降　順").
 #pragma once
 
 #include "SortKeyDialog.h"

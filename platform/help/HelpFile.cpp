@@ -43,9 +43,20 @@ bool isText(QChar c)
            || u == u'\f';
 }
 
+// Whether the text ends where its HTML does: at its first closing </html>,
+// with nothing but white space after it. A page cut short has none; one
+// whose bytes run on into the next page has that page after it.
+bool endsWithItsHtml(const QString& text)
+{
+    static const QRegularExpression close(QStringLiteral("</html\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = close.match(text);
+    return m.hasMatch()
+           && std::all_of(text.cbegin() + m.capturedEnd(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 // The text of an HTML page as its own encoding reads it (its byte-order
 // mark or its charset, else UTF-8); none when its bytes are not text in that
-// encoding or it does not begin with a tag.
+// encoding, it does not begin with a tag or does not end with its </html>.
 std::optional<QString> decodeHtml(const QByteArray& bytes)
 {
     QStringDecoder dec = QStringDecoder::decoderForHtml(bytes);
@@ -55,11 +66,20 @@ std::optional<QString> decodeHtml(const QByteArray& bytes)
     if (dec.hasError() || !std::all_of(text.cbegin(), text.cend(), isText))
         return std::nullopt;
     const qsizetype first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); }) - text.cbegin();
-    if (first == text.size() || text[first] != u'<')
+    if (first == text.size() || text[first] != u'<' || !endsWithItsHtml(text))
         return std::nullopt;
     return text;
 }
 } // namespace
+
+QString Comparable(const QString& text)
+{
+    QString out = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar& c : out)
+        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6)
+            c = QChar(char16_t(c.unicode() - 0x60));
+    return out;
+}
 
 HelpFile::HelpFile(QString path, std::vector<Container_Object> objects) : path_(std::move(path))
 {
@@ -249,11 +269,9 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
         QTextDocument doc;
         doc.setHtml(*html);
         const QString title = doc.metaInformation(QTextDocument::DocumentTitle);
-        // Searched in compatibility form: full-width letters and digits and
-        // half-width katakana match as they read ("ＣＳＶ" finds "CSV").
+        // Searched as the index compares: "ＣＳＶ" finds "CSV", "ｶｲｼｬ" finds "かいしゃ".
         pages_->push_back({f, title.isEmpty() ? f.mid(1) : title,
-                           (title + u'\n' + doc.toPlainText() + keywords.value(objectKey(f)))
-                               .normalized(QString::NormalizationForm_KC)});
+                           Comparable(title + u'\n' + doc.toPlainText() + keywords.value(objectKey(f)))});
     }
     return *pages_;
 }
@@ -261,7 +279,7 @@ const std::vector<HelpFile::Page>& HelpFile::pages() const
 std::vector<HelpFile::Found> HelpFile::search(const QString& words) const
 {
     static const QRegularExpression spaces(QStringLiteral("[\\s\u3000]+"));
-    const QStringList terms = words.normalized(QString::NormalizationForm_KC).split(spaces, Qt::SkipEmptyParts);
+    const QStringList terms = Comparable(words).split(spaces, Qt::SkipEmptyParts);
     std::vector<Found> out;
     if (terms.isEmpty())
         return out;
@@ -269,7 +287,7 @@ std::vector<HelpFile::Found> HelpFile::search(const QString& words) const
         int hits = 0;
         bool all = true;
         for (const QString& t : terms) {
-            const int n = int(p.text.count(t, Qt::CaseInsensitive));
+            const int n = int(p.text.count(t));
             if (n == 0) {
                 all = false;
                 break;

@@ -17,6 +17,11 @@ namespace ob::help {
 
 struct Container_Object;
 
+// Text as the index and the search compare it: in compatibility form (full-
+// and half-width letters and digits alike, half-width katakana as
+// katakana), letter case folded, katakana as hiragana.
+QString Comparable(const QString& text);
+
 class HelpFile {
 public:
     ~HelpFile();
@@ -41,7 +46,7 @@ public:
     // Whether the container lists the object but its bytes are not what it
     // holds: they could not be read back whole, or, for a page, the contents
     // or the index, they do not decode to text in the page's encoding or are
-    // no HTML.
+    // no HTML whole (they end before its </html>, or run on after it).
     bool damaged(const QString& objectPath) const;
     // The text of a page, the contents or the index, decoded; none when the
     // file does not hold it or it is damaged.
@@ -66,8 +71,9 @@ public:
     };
     // The pages whose title, text or index words (the keywords leading to
     // the page, with their readings) hold every word of `words` (split at
-    // spaces, each found anywhere inside the text; letter case, full and
-    // half widths ignored), most hits first, then in the order of the file.
+    // spaces, each found anywhere inside the text; compared as Comparable
+    // gives them: ｶｲｼｬ, カイシャ and かいしゃ alike), most hits first, then in
+    // the order of the file.
     std::vector<Found> search(const QString& words) const;
 
 private:
@@ -80,7 +86,7 @@ private:
     QString sitemapFile(int code, const QString& extension) const;
     std::vector<SitemapEntry> sitemap(int code, const QString& extension) const;
     struct Page {
-        QString path, title, text;   // text: the title, the text and the index words, in compatibility form
+        QString path, title, text;   // text: the title, the text and the index words, Comparable
     };
     const std::vector<Page>& pages() const;
     mutable std::optional<std::vector<Page>> pages_;

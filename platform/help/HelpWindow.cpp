@@ -25,17 +25,6 @@ namespace {
 constexpr int PageRole = Qt::UserRole;
 constexpr int ReadingRole = Qt::UserRole + 1;
 
-// Text as typed and as read compared alike: full and half widths, letter
-// case and katakana against hiragana.
-QString Comparable(const QString& text)
-{
-    QString out = text.trimmed().normalized(QString::NormalizationForm_KC).toCaseFolded();
-    for (QChar& c : out)
-        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6)
-            c = QChar(c.unicode() - 0x60);
-    return out;
-}
-
 template <class F>
 auto Guarded(const char* routine, F entry)
 {
@@ -78,7 +67,8 @@ QString damagedPage(const HelpFile& file, const QString& page)
         .arg(title.toHtmlEscaped(), told.toHtmlEscaped(), fileNameOf(file).toHtmlEscaped());
 }
 
-// A page with each picture that cannot be read named in its place.
+// A page with each picture of the file that cannot be read named in its
+// place: one whose bytes are damaged or that the file does not hold.
 QString withDamagedPicturesNamed(const HelpFile& file, const QString& page, QString html)
 {
     static const QRegularExpression img(QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*[\"']([^\"']*)[\"'][^>]*>"),
@@ -90,7 +80,7 @@ QString withDamagedPicturesNamed(const HelpFile& file, const QString& page, QStr
             return html;
         const QString src = m.captured(1);
         const QUrl url = base.resolved(QUrl(src));
-        const bool inFile = url.scheme() == QLatin1String("chm") && file.holds(url.path());
+        const bool inFile = url.scheme() == QLatin1String("chm");
         const auto bytes = inFile ? file.read(url.path()) : std::nullopt;
         if (!inFile || (bytes && !QImage::fromData(*bytes).isNull())) {
             from = m.capturedEnd();
@@ -115,13 +105,15 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
     if (name.scheme() != QLatin1String("chm"))
         return {};
-    if (!file_->holds(name.path()))
-        return {};
+    // A page the contents, the index or a link name but the file does not
+    // hold: the file is damaged (its name in the directory, most likely).
     if (type == QTextDocument::HtmlResource) {
         if (const auto html = file_->text(name.path()))
             return withDamagedPicturesNamed(*file_, name.path(), *html);
         return damagedPage(*file_, name.path());
     }
+    if (!file_->holds(name.path()))
+        return {};
     const auto data = file_->read(name.path());
     if (!data)
         return {};
@@ -161,25 +153,17 @@ HelpWindow::HelpWindow(std::shared_ptr<HelpFile> file, QWidget* owner)
     keyword_->setObjectName(QStringLiteral("keyword"));
     keywords_ = new QListWidget(indexPane);
     keywords_->setObjectName(QStringLiteral("keywords"));
+    keywordNotFound_ = new QLabel(QStringLiteral("該当するキーワードはありません。"), indexPane);
+    keywordNotFound_->setObjectName(QStringLiteral("keywordNotFound"));
+    keywordNotFound_->hide();
     auto* showKeyword = new QPushButton(QStringLiteral("表示"), indexPane);
     indexLay->addWidget(keyword_);
+    indexLay->addWidget(keywordNotFound_);
     indexLay->addWidget(keywords_);
     indexLay->addWidget(showKeyword);
     panes_->addTab(indexPane, QStringLiteral("キーワード"));
-    // Typing moves to the first keyword that begins with the text, or whose reading does ("かいしゃ").
-    connect(keyword_, &QLineEdit::textChanged, this, Guarded("keyword_textChanged", [this](const QString& text) {
-        const QString typed = Comparable(text);
-        if (typed.isEmpty())
-            return;
-        for (int i = 0; i < keywords_->count(); ++i) {
-            QListWidgetItem* item = keywords_->item(i);
-            if (Comparable(item->text()).startsWith(typed) || item->data(ReadingRole).toString().startsWith(typed)) {
-                keywords_->setCurrentRow(i);
-                keywords_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-                return;
-            }
-        }
-    }));
+    connect(keyword_, &QLineEdit::textChanged, this,
+            Guarded("keyword_textChanged", [this](const QString& text) { findKeyword(text); }));
     auto openKeyword = [this] {
         if (QListWidgetItem* item = keywords_->currentItem())
             if (const QString page = item->data(PageRole).toString(); !page.isEmpty())
@@ -242,6 +226,27 @@ void HelpWindow::buildIndex()
     if (file_->indexDamaged())
         new QListWidgetItem(QStringLiteral("ヘルプファイルが壊れているため、キーワードを表示できません。"), keywords_);
     addKeywords(keywords_, file_->index(), 0);
+}
+
+void HelpWindow::findKeyword(const QString& text)
+{
+    const QString typed = Comparable(text.trimmed());
+    keywordNotFound_->hide();
+    if (typed.isEmpty())
+        return;
+    for (int i = 0; i < keywords_->count(); ++i) {
+        QListWidgetItem* item = keywords_->item(i);
+        if (Comparable(item->text().trimmed()).startsWith(typed)
+            || item->data(ReadingRole).toString().startsWith(typed)) {
+            keywords_->setCurrentRow(i);
+            keywords_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+    // Nothing begins so: no entry stays marked as if it did.
+    keywords_->setCurrentRow(-1);
+    keywords_->clearSelection();
+    keywordNotFound_->show();
 }
 
 void HelpWindow::runSearch()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -39,6 +40,8 @@ public:
     QTreeWidget* contentsTree() const { return contents_; }
     QLineEdit* keywordBox() const { return keyword_; }
     QListWidget* keywordList() const { return keywords_; }
+    // The line under the keyword box that says no keyword begins with what is typed.
+    QLabel* keywordNotFound() const { return keywordNotFound_; }
     QLineEdit* searchBox() const { return searchBox_; }
     QListWidget* searchResults() const { return results_; }
     // Runs the search of the words in the search box into the results list.
@@ -49,6 +52,9 @@ private:
     // The page's title, else the file's.
     void showTitle();
     void buildIndex();
+    // Moves to the first keyword that begins with `text`, or whose reading
+    // does ("かいしゃ"); with none, no keyword is marked and the index says so.
+    void findKeyword(const QString& text);
 
     std::shared_ptr<HelpFile> file_;
     HelpBrowser* browser_;
@@ -56,6 +62,7 @@ private:
     QTreeWidget* contents_ = nullptr;
     QLineEdit* keyword_ = nullptr;
     QListWidget* keywords_ = nullptr;
+    QLabel* keywordNotFound_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
     QListWidget* results_ = nullptr;
 };

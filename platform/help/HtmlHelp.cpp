@@ -2,6 +2,7 @@
 
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
+#include "help/WindowOwner.h"
 
 #include "forms/EventGuard.h"
 
@@ -33,13 +34,22 @@ QString topicIn(const HelpFile& file, const QString& topic)
     return !topic.isEmpty() && file.holds(topic.section(u'#', 0, 0)) ? topic : file.defaultTopic();
 }
 
+// The window of the help window's owner (the main window), if any.
+QWindow* ownerWindow(const HelpWindow* help)
+{
+    const QWidget* owner = help->parentWidget();
+    return owner ? owner->window()->windowHandle() : nullptr;
+}
+
 // While a modal dialog is open, the help window shown over it is lent to it:
-// the dialog becomes its transient parent, so that the dialog does not
-// block it and it stays in front of the dialog. When the dialog is hidden it
-// goes to the modal dialog still open under it, else back to its owner.
+// it belongs to the dialog (Set_Owner), so that the dialog does not block it
+// and it stays in front of the dialog, also when the dialog is clicked. When
+// the dialog is hidden it goes to the modal dialog still open under it, else
+// back to its owner.
 class Modal_Lend : public QObject {
 public:
-    // Lends `help` to the modal dialog in front, or gives it back when none is open.
+    // Lends `help` to the modal dialog in front, or gives it to its owner
+    // when none is open.
     static void Follow(HelpWindow* help)
     {
         auto* lend = dynamic_cast<Modal_Lend*>(help->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly));
@@ -49,6 +59,8 @@ public:
         if (!modal) {
             if (lend)
                 lend->giveBack();
+            else
+                Set_Owner(help->windowHandle(), ownerWindow(help));
             return;
         }
         if (!lend)
@@ -59,9 +71,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The window manager raises a modal dialog that is clicked or
+        // activated over every window of its owner, the help that belongs to
+        // it too: the help goes back in front, and the dialog keeps the keyboard.
+        const bool raised = (watched == modalWindow_ && event->type() == QEvent::MouseButtonPress)
+                            || (watched == modal_ && event->type() == QEvent::WindowActivate);
+        if (raised && help_->isVisible())
+            ob::forms::guarded(QStringLiteral("HelpWindow"), QStringLiteral("Modal_Raised"), [&] { help_->raise(); });
         if (watched == modal_ && event->type() == QEvent::Hide) {
-            modal_->removeEventFilter(this);
-            modal_ = nullptr;
+            stopWatching();
             // Once the hidden dialog has left the modal stack.
             QMetaObject::invokeMethod(
                 this, [help = help_] { ob::forms::guarded(QStringLiteral("HelpWindow"), QStringLiteral("Modal_Hide"),
@@ -79,25 +97,37 @@ private:
     void lendTo(QWidget* modal)
     {
         if (modal_ != modal) {
-            if (modal_)
-                modal_->removeEventFilter(this);
+            stopWatching();
+            // The dialog itself for its activation and hiding, its window for
+            // the clicks in any of its controls.
             modal_ = modal;
+            modalWindow_ = modal->windowHandle();
             modal->installEventFilter(this);
+            modalWindow_->installEventFilter(this);
         }
-        help_->windowHandle()->setTransientParent(modal->windowHandle());
+        Set_Owner(help_->windowHandle(), modal->windowHandle());
     }
 
     void giveBack()
     {
+        stopWatching();
+        Set_Owner(help_->windowHandle(), ownerWindow(help_));
+        deleteLater();
+    }
+
+    void stopWatching()
+    {
         if (modal_)
             modal_->removeEventFilter(this);
-        const QWidget* owner = help_->parentWidget();
-        help_->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
-        deleteLater();
+        if (modalWindow_)
+            modalWindow_->removeEventFilter(this);
+        modal_ = nullptr;
+        modalWindow_ = nullptr;
     }
 
     HelpWindow* help_;
     QPointer<QWidget> modal_;
+    QPointer<QWindow> modalWindow_;
 };
 
 void bringToFront(HelpWindow* w)

@@ -32,15 +32,36 @@ QChar Vowel_Of(QChar c)
     return {};
 }
 
-// The reading as it is compared: hiragana, letters in lower case, marks
-// and spaces left out, a long-vowel mark written as its vowel. `plain`:
-// voiced marks left out and small kana as large ones as well.
+// A number as it is compared: its digits right-aligned in a fixed width,
+// so that F1 comes before F5 and F5 before F11.
+QString Number_Key(QStringView digits)
+{
+    constexpr int Width = 10;
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    return digits.size() >= Width ? digits.toString() : QString(Width - digits.size(), u'0') + digits.toString();
+}
+
+// The reading as it is compared: hiragana, letters in lower case, numbers
+// by their value, marks and spaces left out, a long-vowel mark written as
+// its vowel. `plain`: voiced marks left out and small kana as large ones as
+// well.
 QString Key(const QString& reading, bool plain)
 {
     QString out;
     QChar lastBase;
     const QString decomposed = reading.normalized(QString::NormalizationForm_KD).toLower();
-    for (QChar c : decomposed) {
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        QChar c = decomposed[i];
+        if (c >= u'0' && c <= u'9') {
+            qsizetype end = i;
+            while (end < decomposed.size() && decomposed[end] >= u'0' && decomposed[end] <= u'9')
+                ++end;
+            out += Number_Key(QStringView(decomposed).mid(i, end - i));
+            lastBase = decomposed[end - 1];
+            i = end - 1;
+            continue;
+        }
         const char16_t u = c.unicode();
         if (u >= 0x30A1 && u <= 0x30F6)
             c = QChar(char16_t(u - 0x60));   // katakana as hiragana

@@ -24,7 +24,8 @@ std::vector<Keyword> Read_Source(const QString& text, QString* error);
 // hiragana, small kana as large ones, voiced and half-voiced marks aside,
 // a long-vowel mark as the vowel it lengthens), then unvoiced before voiced
 // before half-voiced and small before large, then the keyword. Letters and
-// digits come before kana.
+// digits come before kana; a number goes by its value ("F1 キー", "F5 キー",
+// "F11 キー").
 bool Reading_Before(const Keyword& a, const Keyword& b);
 
 // The keywords in reading order.

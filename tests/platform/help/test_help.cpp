@@ -15,13 +15,17 @@
 #include <QTest>
 #include <QWindow>
 #include <QPointer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+
+#include <xcb/xcb.h>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -166,10 +170,12 @@ bool OnlyText(const QString& shown)
 
 // A help file the library opens whose pages, contents or picture are not
 // what its directory says: the file opens; each damaged page shows the
-// damaged-file message under a title of its own, a damaged contents file an
-// entry saying so, a picture that cannot be read is named in its page; the
-// pages still sound show as they are, and no page shown holds bytes that are
-// not text of the file's encoding.
+// damaged-file message under a title of its own (a page cut short or run on
+// into the next page as well, and one the contents name but the directory
+// lost the name of), a damaged contents file an entry saying so, a picture
+// that cannot be read or that the directory lost the name of is named in
+// its page; the pages still sound show as they are, and no page shown holds
+// bytes that are not text of the file's encoding.
 TEST_F(HelpTest, DamagedPagesOfAFileThatOpensAreToldAsDamaged)
 {
     const QString message = QStringLiteral("ヘルプファイルが壊れているため、");
@@ -187,6 +193,10 @@ TEST_F(HelpTest, DamagedPagesOfAFileThatOpensAreToldAsDamaged)
         {"page-not-in-its-encoding.chm", {QStringLiteral("/second.html")}, false, false},
         {"page-contents-not-html.chm", {}, true, false},
         {"page-picture-cut.chm", {}, false, true},
+        {"page-name-damaged.chm", {QStringLiteral("/second.html")}, false, false},
+        {"page-picture-name-damaged.chm", {}, false, true},
+        {"page-cut-short.chm", {QStringLiteral("/second.html")}, false, false},
+        {"page-runs-into-next.chm", {QStringLiteral("/index.html")}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -206,7 +216,8 @@ TEST_F(HelpTest, DamagedPagesOfAFileThatOpensAreToldAsDamaged)
                 EXPECT_TRUE(shown.contains(message + QStringLiteral("このページ（") + page.mid(1)))
                     << page.toStdString() << ": " << shown.left(200).toStdString();
                 EXPECT_EQ(w->windowTitle(), QStringLiteral("試験のヘルプ"));
-                EXPECT_TRUE(w->file().damaged(page));
+                // Its bytes are not the page, or the directory has lost its name.
+                EXPECT_TRUE(w->file().damaged(page) || !w->file().holds(page));
             } else {
                 EXPECT_FALSE(shown.contains(message + QStringLiteral("このページ"))) << page.toStdString();
                 EXPECT_EQ(w->windowTitle(), page == QLatin1String("/index.html") ? QStringLiteral("目次")
@@ -292,6 +303,163 @@ TEST_F(HelpTest, HelpShownOverAModalDialogIsInFrontAndTakesClicks)
     EXPECT_TRUE(w->isVisible());
     ClickContentsEntry(w, 0);
     EXPECT_EQ(ShownPage(w), QStringLiteral("/index.html"));
+}
+
+// The window a window belongs to as the X server has it: its
+// WM_TRANSIENT_FOR, 0 when it has none.
+xcb_window_t TransientForOnTheServer(const QWidget* w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !w->windowHandle())
+        return 0;
+    xcb_connection_t* c = x11->connection();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, xcb_window_t(w->windowHandle()->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    xcb_window_t owner = 0;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return owner;
+}
+
+xcb_window_t XWindowOf(const QWidget& w)
+{
+    return xcb_window_t(w.windowHandle()->winId());
+}
+
+// On an X server (the xvfb run of this test): the help window belongs, for
+// the window manager, to the dialog it is shown over (WM_TRANSIENT_FOR is
+// the dialog's window), so that a click in the dialog leaves it in front;
+// to a dialog over that one while it is open, to the first again after it,
+// and to the main window without a dialog, also when it is first shown
+// over a dialog.
+TEST_F(HelpTest, TheWindowSystemHasTheHelpBelongToTheDialogItIsShownOver)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "no X server: run by test_help_xvfb";
+    QWidget owner;
+    owner.show();
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("user.html"), &error)) << error.toStdString();
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(owner)) << "without a dialog the help belongs to the main window";
+
+    QDialog dialog(&owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("user.html"), &error));
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(dialog));
+
+    QDialog second(&dialog);
+    second.setWindowModality(Qt::ApplicationModal);
+    second.show();
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("print.html"), &error));
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(second));
+    second.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(dialog));
+    dialog.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(owner));
+
+    // A help window made while the dialog is open.
+    ob::help::CloseAll();
+    QApplication::processEvents();
+    dialog.show();
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("user.html"), &error));
+    w = ob::help::OpenWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(dialog));
+    dialog.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(TransientForOnTheServer(w), XWindowOf(owner));
+}
+
+// The search compares words as the index does: a word in hiragana,
+// katakana or half-width katakana, in full- or half-width letters of any
+// case, finds the same pages.
+TEST_F(HelpTest, TheSearchFindsAWordInAnyKanaAndWidth)
+{
+    QString error;
+    auto f = ob::help::HelpFile::open(kChm, &error);
+    ASSERT_TRUE(f) << error.toStdString();
+    const std::vector<std::vector<const char*>> alike = {
+        {"かいしゃ", "カイシャ", "ｶｲｼｬ"},
+        {"きゃんせる", "キャンセル", "ｷｬﾝｾﾙ"},
+        {"ぷりんたー", "プリンター", "ﾌﾟﾘﾝﾀｰ"},
+        {"csv", "CSV", "ＣＳＶ", "ｃｓｖ"},
+    };
+    auto pagesFound = [&](const char* words) {
+        std::string pages;
+        for (const auto& found : f->search(QString::fromUtf8(words)))
+            pages += found.page.toStdString() + ' ';
+        return pages;
+    };
+    for (const auto& words : alike) {
+        const std::string first = pagesFound(words.front());
+        EXPECT_FALSE(first.empty()) << words.front();
+        for (const char* w : words)
+            EXPECT_EQ(pagesFound(w), first) << w << " / " << words.front();
+    }
+    EXPECT_NE(pagesFound("ｶｲｼｬ").find("/user.html "), std::string::npos);
+}
+
+// Where a window stands among the top-level windows of the X server, from
+// the bottom; -1 when it is not one of them.
+int StackedAt(const QWidget& w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    int at = -1;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == XWindowOf(w))
+                at = i;
+    }
+    std::free(tree);
+    return at;
+}
+
+// A click back into the dialog, which the window manager answers by
+// activating the dialog and raising it over every window of its owner, and
+// another once it is active: the help goes back in front of it each time,
+// and the dialog keeps the keyboard.
+TEST_F(HelpTest, TheHelpGoesBackInFrontOfItsDialogOnTheServerWhenTheDialogIsClicked)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "no X server: run by test_help_xvfb";
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(&owner, kChm, QStringLiteral("user.html"), &error)) << error.toStdString();
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_GT(StackedAt(*w), StackedAt(dialog));
+
+    dialog.raise();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QApplication::processEvents();
+    EXPECT_GT(StackedAt(dialog), StackedAt(owner));
+    EXPECT_GT(StackedAt(*w), StackedAt(dialog)) << "the help went behind the dialog";
+    EXPECT_TRUE(dialog.isActiveWindow()) << "the dialog lost the keyboard";
+
+    // A second click, the dialog active already: raised again, and the click comes after.
+    dialog.raise();
+    ASSERT_GT(StackedAt(dialog), StackedAt(*w));
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_GT(StackedAt(*w), StackedAt(dialog)) << "the help went behind the dialog";
+    EXPECT_TRUE(dialog.isActiveWindow()) << "the dialog lost the keyboard";
 }
 
 // Whatever the reader process does, the help layer ends up with the file
@@ -488,14 +656,36 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"ｶｲｼｬ", "会社情報", "/user.html"},
         {"めいしょう", "名称（見積件名）", "/estimate.html"},
         {"enter", "Enter キー", "/detail.html"},
+        // Keys by their numbers: F1 before F11 and F12.
+        {"f1", "F1 キー（ヘルプ）", "/helpwindow.html"},
+        {"F1", "F1 キー（ヘルプ）", "/helpwindow.html"},
+        {"ｆ１", "F1 キー（ヘルプ）", "/helpwindow.html"},
+        {"f11", "F11 キー", "/detail.html"},
+        {"f12", "F12 キー", "/detail.html"},
     };
     for (const auto& t : typedWords) {
         w->keywordBox()->setText(QString::fromUtf8(t.typed));
         ASSERT_NE(w->keywordList()->currentItem(), nullptr) << t.typed;
-        EXPECT_EQ(w->keywordList()->currentItem()->text(), QString::fromUtf8(t.keyword));
+        EXPECT_EQ(w->keywordList()->currentItem()->text(), QString::fromUtf8(t.keyword)) << t.typed;
+        EXPECT_TRUE(w->keywordNotFound()->isHidden()) << t.typed;
         emit w->keywordBox()->returnPressed();
         EXPECT_EQ(w->browser()->source().path(), QString::fromUtf8(t.page)) << t.typed;
     }
+    // A word no keyword begins with: none stays marked, and the index says nothing matched.
+    for (const char* typed : {"ありえない語", "f13", "かいしゃｘ"}) {
+        w->keywordBox()->setText(QStringLiteral("使用者"));
+        ASSERT_NE(w->keywordList()->currentItem(), nullptr);
+        w->keywordBox()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(w->keywordList()->currentItem(), nullptr) << typed;
+        EXPECT_TRUE(w->keywordList()->selectedItems().isEmpty()) << typed;
+        EXPECT_FALSE(w->keywordNotFound()->isHidden()) << typed;
+        EXPECT_EQ(w->keywordNotFound()->text(), QStringLiteral("該当するキーワードはありません。"));
+        const QString shown = w->browser()->source().path();
+        emit w->keywordBox()->returnPressed();
+        EXPECT_EQ(w->browser()->source().path(), shown) << "Enter on no keyword opens nothing";
+    }
+    w->keywordBox()->setText(QStringLiteral("かい"));
+    EXPECT_TRUE(w->keywordNotFound()->isHidden()) << "a match takes the word back";
 
     // Search: every word must be held; the page that holds them most comes first.
     const struct {
@@ -505,7 +695,7 @@ TEST_F(HelpTest, WindowShowsContentsIndexAndSearch)
         {"ディスクの空き容量", "/messages.html"},
         {"バックアップ　_復元前", "/maintenance.html"},
         {"連帳 請求書", "/print.html"},
-        {"キャンセル ＣＳＶ", "/worksheet.html"},           // the page writes the button ｷｬﾝｾﾙ and CSV half-width
+        {"キャンセル ＣＳＶ 選択条件", "/worksheet.html"},   // the page writes the button ｷｬﾝｾﾙ and CSV half-width
         {"ＣＳＶファイルを開く", "/import.html"},            // full-width letters find the half-width ones
         {"印刷できない", "/print.html"},
         {"キーボード", "/detail.html"},

@@ -25,6 +25,9 @@
 #include "spooler/Answers.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -451,6 +454,35 @@ TEST_F(HelpManual, TheHelpsMessagesAndTheInvoicesTaxAreAsThePagesSay)
     EXPECT_TRUE(Reports::Invoice_States_Tax(0, QStringLiteral("T1234567890123")));
     EXPECT_FALSE(Reports::Invoice_States_Tax(0, QString()));
     EXPECT_TRUE(print.contains(QStringLiteral("登録番号が入っていないときは、「含まない」では消費税の行も登録番号も印刷されません")));
+}
+
+// What the help's own page says of the help key and the index, checked on
+// the program: a dialog of the main window without a page opens the page of
+// the window under it, and with none the first page; the index names a word
+// it has no keyword for with the text the page quotes.
+TEST(HelpCaptions, TheHelpKeyAndTheIndexDoWhatTheHelpsPageSays)
+{
+    frametest::app();
+    const Manual& manual = Shipped();
+    ASSERT_TRUE(manual.file);
+    const QString page = Help_Text::Plain(manual.pages.at(QStringLiteral("/helpwindow.html")));
+    EXPECT_TRUE(page.contains(QStringLiteral("説明のページがないダイアログでは、その下に開いている画面のページが開きます。")));
+    EXPECT_TRUE(page.contains(QStringLiteral("どの画面も開いていないときは、最初のページ（目次）が開きます。")));
+    QWidget mainWindow;
+    mainWindow.setObjectName(QStringLiteral("MDIForm1"));
+    QDialog withoutPage(&mainWindow);
+    auto* field = new QLineEdit(&withoutPage);
+    EXPECT_EQ(Help_Topics::Topic_For(field, QStringLiteral("Main003")), Help_Topics::Topic_Of(QStringLiteral("Main003")));
+    EXPECT_TRUE(Help_Topics::Topic_For(field, QString()).isEmpty()) << "no page: the help's first page";
+
+    QString error;
+    ASSERT_TRUE(ob::help::DisplayTopic(nullptr, kChm, &error)) << error.toStdString();
+    ob::help::HelpWindow* w = ob::help::OpenWindow(0);
+    EXPECT_EQ(w->browser()->source().path(), manual.file->defaultTopic());
+    w->keywordBox()->setText(QStringLiteral("ありえない語"));
+    EXPECT_FALSE(w->keywordNotFound()->isHidden());
+    EXPECT_TRUE(page.contains(u'「' + w->keywordNotFound()->text() + u'」')) << w->keywordNotFound()->text().toStdString();
+    ob::help::CloseAll();
 }
 
 // Whether a page quotes the text the program shows: one of its quoted

@@ -120,6 +120,12 @@ TEST(HelpIndex, KeywordsAreInTheOrderOfTheirReadings)
         {"しょう", "しよう"},       // the same sounds: small kana before large ones
         {"csv", "あい"},            // Latin words before kana
         {"いんさつ", "いんさつできない"},
+        {"f1 きー", "f11 きー"},    // numbers by their value: F1, F5, F11, F12
+        {"f1 きー", "f12 きー"},
+        {"f5・f7・f8・f11 きー", "f6 きー"},
+        {"f6 きー", "f11 きー"},
+        {"f9 きー", "f10 きー"},
+        {"f1 きー", "f1 きーぼーど"},
     };
     for (const auto& p : pairs) {
         const Help_Index::Keyword a{QString::fromUtf8(p.before), QStringLiteral("a"), QStringLiteral("a.html")};

@@ -683,6 +683,10 @@ void MDIForm1::TreeView1_NodeClick(const QString& key)
         } else {
             TreeView1->SetDropHighlight(QString());
             Routines::Call(Routine_Names::Main002_Main002_Tree_Click, {key});
+            // The level opened takes the keys, as after F12: what is typed
+            // next goes into its grid, not to the tree.
+            if (Windows::Is_Shown(QStringLiteral("Main002")))
+                Bring_Detail_Forward();
         }
     }
 }

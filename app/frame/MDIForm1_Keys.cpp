@@ -153,13 +153,13 @@ void MDIForm1::Next_Child(int step)
         next->widget()->setFocus(Qt::TabFocusReason);
 }
 
-// The parts in turn: the active child window, the estimate tree, the
-// estimate amount and the bar of screen buttons; a part that cannot take
-// the focus now is passed over.
+// The parts in turn: the estimate tree, the active child window (from the
+// tree into the level it shows), the estimate amount and the bar of screen
+// buttons; a part that cannot take the focus now is passed over.
 void MDIForm1::Next_Pane(int step)
 {
     QMdiSubWindow* child = m_mdi->activeSubWindow();
-    QWidget* const panes[] = {child && child->isVisible() ? child : nullptr, TreeView1, &Text1(0), &Command2(3)};
+    QWidget* const panes[] = {TreeView1, child && child->isVisible() ? child : nullptr, &Text1(0), &Command2(3)};
     const int n = int(std::size(panes));
     const QWidget* focus = QApplication::focusWidget();
     int from = -1;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -153,6 +154,15 @@ void imeTab()
 }
 
 QString imeComposing() { return composing; }
+
+QRect imeCursorRectangle()
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    const QRectF r = QGuiApplication::inputMethod()->cursorRectangle();
+    if (!window || !r.isValid())
+        return {};
+    return QRect(window->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
+}
 
 void imeClear()
 {

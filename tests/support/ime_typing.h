@@ -16,6 +16,7 @@
 // moves.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,11 @@ void imeEnter();
 void imeTab();
 // What is being composed and not committed yet.
 QString imeComposing();
+// Where the input method stands its window (the candidate list): the
+// cursor rectangle the focused object gives, through the place of the
+// focused widget in its window as Qt gives it to the input method, on the
+// screen.
+QRect imeCursorRectangle();
 // Forgets the composition (a new field, a new test).
 void imeClear();
 

@@ -418,6 +418,70 @@ TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
     EXPECT_TRUE(win.grid->TextMatrix(2, 2).isEmpty());
 }
 
+// The input method asks the object with the focus where to stand its
+// window and what text is around the caret. While the grid keeps the focus
+// and hands the words on to its cell's editor, it answers as that editor
+// would: the window stands at the caret in the cell being typed, after the
+// first word is composed and after it is committed by the second word's
+// first key with the second composed, in a plain column, a fixed column and
+// a grid scrolled down and sideways; before the first key, at the cell.
+TEST(Ime, TheInputMethodsWindowStandsAtTheCaretOfTheCellBeingTyped)
+{
+    using namespace ob::testsupport;
+    const struct {
+        const char* where;
+        int fixedCols, rows, cols, r, c;
+    } cases[] = {
+        {"a plain column", 1, 5, 4, 2, 2},
+        {"a fixed column", 3, 5, 4, 2, 2},
+        {"a scrolled grid", 1, 60, 14, 50, 12},
+        {"a fixed column of a scrolled grid", 3, 60, 14, 50, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Window win;
+        win.gridList.clear();
+        win.grid->SetRows(c.rows);
+        win.grid->SetCols(c.cols);
+        win.grid->SetFixedCols(c.fixedCols);
+        const auto expectAtTheCaret = [&](const char* when, const QString& before) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(QApplication::focusWidget(), win.grid) << "the grid hands the words on";
+            QWidget* editor = win.grid->Editor();
+            ASSERT_NE(editor, nullptr);
+            const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QRect shown = imeCursorRectangle();
+            EXPECT_EQ(shown, QRect(editor->mapToGlobal(caret.topLeft()), caret.size()));
+            const QRect cell(editor->mapToGlobal(QPoint()), editor->size());
+            EXPECT_TRUE(cell.contains(shown.center())) << "in the cell being typed";
+            EXPECT_GT(shown.left(), cell.left() + editor->fontMetrics().horizontalAdvance(before))
+                << "after what the cell holds";
+            QInputMethodQueryEvent q(Qt::ImFont | Qt::ImSurroundingText | Qt::ImCursorPosition);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &q);
+            EXPECT_EQ(q.value(Qt::ImFont).value<QFont>(), editor->font());
+            EXPECT_EQ(q.value(Qt::ImSurroundingText).toString(), before);
+            EXPECT_EQ(q.value(Qt::ImCursorPosition).toInt(), before.size());
+        };
+        // Before the first key: at the cell, as it is seen.
+        win.grid->setFocus();
+        win.grid->Select(c.r, c.c);
+        win.grid->ShowCell(c.r, c.c);
+        QApplication::processEvents();
+        const QTableView* view = c.c < c.fixedCols ? win.grid->FrozenView() : win.grid;
+        ASSERT_NE(view, nullptr);
+        const QRect cell = view->visualRect(win.grid->model()->index(c.r - 1, c.c - 1));
+        EXPECT_EQ(imeCursorRectangle(), QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+        imeTypeWords(*win.grid, c.r, c.c, {{"yuka"}});
+        expectAtTheCaret("word 1 composed", QString());
+        imeConvert(QStringLiteral("床"));
+        imeType(QStringLiteral("kabe"));
+        expectAtTheCaret("word 1 committed, word 2 composed", QStringLiteral("床"));
+        imeEnter();
+        imeEnter();
+        EXPECT_EQ(win.grid->TextMatrix(c.r, c.c), QStringLiteral("床ｋａｂｅ"));
+    }
+}
+
 // A commit alone, into a cell that is not edited (a character the input
 // method gives as it is typed): the editor it opens takes it.
 TEST(Ime, ACommitAloneOpensTheCellWithIt)

@@ -136,7 +136,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildToolbar();
     buildControls();
-    new Focus_Return(*this, *m_mdi);
+    m_focusReturn = new Focus_Return(*this, *m_mdi);
     buildKeys();
     buildMenus();
     Modu1::Uncheck_IME_Menu = [this](int index) {
@@ -240,6 +240,7 @@ void MDIForm1::buildControls()
             Entry("TreeView1_NodeClick", [this](const QString& key) { TreeView1_NodeClick(key); }));
     Command1 = new QPushButton(QStringLiteral("Command1"), Picture1);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFocusPolicy(Qt::NoFocus);   // of no size: Tab passes it over
     placeTwips(Command1, 0, 0, 0, 0);
     connect(Command1, &QPushButton::clicked, this, Entry("Command1_Click", [this] { Command1_Click(); }));
     Frame1 = new QGroupBox(Picture1);

@@ -23,6 +23,7 @@
 #include "spooler/Answers.h"
 #include "spooler/Devices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -158,7 +159,9 @@ void Activate(Form* window)
     } else {
         window->activateWindow();
     }
-    window->setFocus();
+    // The control it had keeps the focus: Enter presses what it pressed.
+    if (!window->isAncestorOf(QApplication::focusWidget()))
+        window->setFocus();
 }
 
 void Focus_After_Progress()

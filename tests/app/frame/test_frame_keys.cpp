@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -425,6 +427,7 @@ TEST_F(Keys, CtrlTabAndCtrlF6GoThroughTheOpenChildWindows)
     ASSERT_NE(box, nullptr);
     main->mdiArea()->setActiveSubWindow(header);
     box->setFocus();
+    QApplication::processEvents();   // as between a user's click and key
     Press(Qt::Key_F6, Qt::ControlModifier);
     const int afterHeader = int(std::find(open.begin(), open.end(), header) - open.begin()) + 1;
     EXPECT_EQ(place(), afterHeader % n);
@@ -1158,6 +1161,143 @@ TEST_F(Keys, F12WithACellsEditorOpenKeepsTheWordAndGoesIntoTheLine)
         EXPECT_EQ(g.TextMatrix(row, S::Col_Meishou), kept);
         EXPECT_EQ(Stored(below).path, QStringLiteral("0_%1").arg(line.id));
         ++row;
+    }
+}
+
+
+// A control the user can type into or press: not a window's frame or the
+// form itself, shown and of some size.
+bool Is_A_Control(const QWidget* w)
+{
+    return w && w->isVisible() && w->width() > 0 && w->height() > 0 && !qobject_cast<const QMdiSubWindow*>(w)
+           && !qobject_cast<const ob::forms::Form*>(w) && !qobject_cast<const QMdiArea*>(w) && !w->isWindow();
+}
+
+// After a dialog over a dialog closes by Escape, the one under it has the
+// control that opened it focused, and Enter presses it again; after the
+// print selection closes too, the focus is in a control of the child window
+// in front, also when the printing began on the detail screen.
+TEST_F(Keys, AfterEachNestedDialogsEscapeAControlHasTheFocusAndEnterActs)
+{
+    for (const bool fromDetail : {false, true}) {
+        SCOPED_TRACE(fromDetail ? "from 明細入力" : "from the header");
+        New_Estimate();
+        if (fromDetail) {
+            Press(Qt::Key_F8);
+            ASSERT_EQ(Main002_FLG, 1);
+        }
+        PFont1* chooser = Open_Print_Selection();
+        ASSERT_NE(chooser, nullptr);
+        const struct {
+            int button;
+            const char* dialog;
+        } dialogs[] = {{1, "Print02"}, {3, "Print03"}};
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.dialog);
+            QPushButton& opener = chooser->Command1(d.button);
+            opener.setFocus(Qt::TabFocusReason);
+            Press(Qt::Key_Return);
+            ob::forms::Form* dialog = Shown(d.dialog);
+            ASSERT_NE(dialog, nullptr);
+            Escape_In(dialog);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            ASSERT_EQ(Shown(d.dialog), nullptr);
+            EXPECT_EQ(Focus(), &opener) << "the button that opened it";
+            Press(Qt::Key_Return);
+            EXPECT_NE(Shown(d.dialog), nullptr) << "Enter acts";
+            if (ob::forms::Form* again = Shown(d.dialog))
+                Escape_In(again);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        }
+        Escape_In(chooser);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(chooser->isVisible());
+        QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+        ASSERT_NE(front, nullptr) << "a child window is active";
+        EXPECT_TRUE(front->isAncestorOf(Focus()));
+        EXPECT_TRUE(Is_A_Control(Focus())) << (Focus() ? Focus()->metaObject()->className() : "none");
+        for (const char* w : {"Main002", "Main001"})
+            Windows::Unload_If_Shown(QString::fromLatin1(w));
+        QApplication::processEvents();
+    }
+}
+
+// Ctrl+Tab back into the header returns to the control it had (a box of
+// its second page, or of its first), and round the windows the maximised
+// detail screen stays maximised.
+TEST_F(Keys, CtrlTabReturnsToTheLastControlAndKeepsTheMaximisedState)
+{
+    New_Estimate();
+    Main001& h = *Main001::Instance();
+    QMdiSubWindow* header = Sub("Main001");
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    QMdiSubWindow* detail = Sub("Main002");
+    ASSERT_NE(detail, nullptr);
+    detail->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(detail->isMaximized());
+    const auto ctrlTabTo = [&](QMdiSubWindow* to) {
+        for (int i = 0; i < 6 && main->mdiArea()->activeSubWindow() != to; ++i)
+            Press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(main->mdiArea()->activeSubWindow(), to);
+    };
+    for (int page : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        ctrlTabTo(header);
+        EXPECT_TRUE(detail->isMaximized()) << "behind the header";
+        QTabBar* tabs = h.SSTab1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QApplication::processEvents();
+        ASSERT_EQ(h.SSTab1->currentIndex(), page);
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : h.SSTab1->widget(page)->findChildren<QLineEdit*>())
+            if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly())
+                box = b;
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(Focus(), box);
+        ctrlTabTo(detail);
+        EXPECT_TRUE(detail->isMaximized()) << "as it was";
+        EXPECT_EQ(Focus(), Main002::Instance()->vsFlexGrid1);
+        ctrlTabTo(header);
+        EXPECT_EQ(Focus(), box) << "the control it had " << box->objectName().toStdString() << " not " << (Focus() ? Focus()->objectName().toStdString() : "-");
+        ctrlTabTo(detail);
+        EXPECT_TRUE(detail->isMaximized()) << "round the windows";
+    }
+}
+
+// Tab from the tree stops only at controls the user can see: no button of
+// no size, nothing of a child window hidden behind the maximised detail
+// screen.
+TEST_F(Keys, TabFromTheTreeStopsOnlyAtControlsTheUserSees)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    QMdiSubWindow* detail = Sub("Main002");
+    detail->showMaximized();
+    QApplication::processEvents();
+    main->TreeView1->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(Focus(), main->TreeView1);
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        main->TreeView1->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 12; ++i) {
+            Press(Qt::Key_Tab, mods);
+            QWidget* f = Focus();
+            SCOPED_TRACE(testing::Message() << "Tab " << i + 1 << (mods ? " back" : "") << ": "
+                                            << (f ? f->objectName().toStdString() : "none"));
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(Is_A_Control(f) || f == main->TreeView1);
+            EXPECT_NE(f, main->Command1);
+            for (QWidget* w = f; w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                    EXPECT_EQ(sub, main->mdiArea()->activeSubWindow()) << "not behind the window in front";
+        }
     }
 }
 

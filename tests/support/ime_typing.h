@@ -149,6 +149,9 @@ bool liveInputMethod();
 bool xdotool(const QStringList& args);
 // Gives the window the X keyboard focus and turns the Japanese input method on.
 bool liveFocusAndOpen(QWidget* window);
+// The input method's candidate window while one is shown (fcitx5's own
+// window on the X server), on the screen; empty when none is shown.
+QRect liveCandidateWindow();
 // Types as a user types, through the X server: the words of `script`,
 // separated by blanks, key by key, and the keys named in angle brackets
 // ("yuka <space> kabe <Return> <Return>"), each followed by a pause.

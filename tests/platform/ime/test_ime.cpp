@@ -15,6 +15,7 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -551,6 +552,66 @@ TEST(Ime, LiveAConversionCommittedByTheNextWordLosesNoKey)
         EXPECT_FALSE(boxed.isEmpty()) << c.keys;
         EXPECT_EQ(win.grid->TextMatrix(row, 2), boxed) << c.keys;
         EXPECT_FALSE(win.grid->IsEditing()) << c.keys;
+    }
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh, which shows
+// the input method's own windows for this test): the candidate window of
+// the second word of a cell, typed straight after the first, stands under
+// the caret of the cell being typed, as under a text box's, in a plain
+// column, a fixed column and a grid scrolled down and sideways.
+TEST(Ime, LiveTheCandidateWindowStandsAtTheCellBeingTyped)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    const QString keys = QStringLiteral("yuka <space> kabe <space> <space>");
+    Window win;
+    win.gridList.clear();
+    win.box->setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&win.w));
+    // Under the caret of a field: below it, from left of the caret on.
+    const auto expectUnder = [](const QRect& field, const QRect& shown, const std::string& where) {
+        std::printf("%s at %d,%d %dx%d: candidate window at %d,%d %dx%d\n", where.c_str(), field.x(), field.y(),
+                    field.width(), field.height(), shown.x(), shown.y(), shown.width(), shown.height());
+        ASSERT_FALSE(shown.isEmpty()) << where << ": a candidate window is shown";
+        EXPECT_GE(shown.top(), field.bottom() - 2) << where << ": not over the field";
+        EXPECT_LE(shown.top(), field.bottom() + 40) << where << ": right under it";
+        EXPECT_GT(shown.left(), field.left()) << where;
+        EXPECT_LT(shown.left(), field.right()) << where;
+    };
+    ASSERT_TRUE(liveTypeKeys(keys));
+    QTest::qWait(500);
+    expectUnder(QRect(win.box->mapToGlobal(QPoint()), win.box->size()), liveCandidateWindow(), "the text box");
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("<Escape> <Escape> <Escape>")));
+    const struct {
+        const char* where;
+        int fixedCols, rows, cols, r, c;
+    } cases[] = {
+        {"a plain column", 1, 5, 4, 2, 2},
+        {"a fixed column", 3, 5, 4, 3, 2},
+        {"a scrolled grid", 1, 60, 14, 50, 12},
+    };
+    for (const auto& c : cases) {
+        win.grid->SetRows(c.rows);
+        win.grid->SetCols(c.cols);
+        win.grid->SetFixedCols(c.fixedCols);
+        win.grid->setFocus();
+        win.grid->ShowCell(c.r, c.c);
+        QTest::qWait(300);
+        clickCell(*win.grid, c.r, c.c);
+        QTest::qWait(300);
+        ASSERT_FALSE(win.grid->IsEditing()) << c.where;
+        ASSERT_TRUE(liveTypeKeys(keys));
+        QTest::qWait(500);
+        const QTableView* view = c.c < c.fixedCols ? win.grid->FrozenView() : win.grid;
+        const QRect cell = view->visualRect(win.grid->model()->index(c.r - 1, c.c - 1));
+        expectUnder(QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()), liveCandidateWindow(), c.where);
+        ASSERT_TRUE(liveTypeKeys(QStringLiteral("<Return> <Return>")));
+        QTest::qWait(300);
+        std::printf("%s: the cell holds [%s]\n", c.where, qPrintable(win.grid->TextMatrix(c.r, c.c)));
+        EXPECT_TRUE(win.grid->TextMatrix(c.r, c.c).startsWith(QStringLiteral("床"))) << c.where;
     }
 }
 

@@ -155,6 +155,10 @@ void Activate(Form* window)
     if (!window || !window->IsLoaded())
         return;
     if (window->MdiWindow()) {
+        // The program's window is the active one again (a window of the
+        // run, such as its progress, took that from it).
+        if (!window->window()->isActiveWindow())
+            window->window()->activateWindow();
         window->ActivateInMdi();
     } else {
         window->activateWindow();

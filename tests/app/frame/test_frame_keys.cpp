@@ -14,6 +14,7 @@
 #include "KKyaku1.h"
 #include "Main002Columns.h"
 #include "PFont1.h"
+#include "PrintDialogs.h"
 #include "SeleM1.h"
 #include "SeleM1Columns.h"
 #include "Windows.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -1223,6 +1226,44 @@ TEST_F(Keys, AfterEachNestedDialogsEscapeAControlHasTheFocusAndEnterActs)
             Windows::Unload_If_Shown(QString::fromLatin1(w));
         QApplication::processEvents();
     }
+}
+
+// After a PDF of the estimate is saved from 見積書印刷 by its keys, Escape
+// in the dialog leaves 印刷書類選択 with its 見積書 button focused, and
+// Enter opens the dialog again.
+TEST_F(Keys, AfterAPdfIsSavedEscapeInThePrintDialogLeavesItsOpenerFocused)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    Fill_Line(1, QStringLiteral("Kabe"), QString(), QStringLiteral("式"), QStringLiteral("1"), QStringLiteral("1000"));
+    Press(Qt::Key_F7);
+    ASSERT_EQ(Main002_FLG, 0);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("見積書.pdf"));
+    prompter.files.push_back(pdf);
+    PFont1* chooser = Open_Print_Selection();
+    ASSERT_NE(chooser, nullptr);
+    QPushButton& opener = chooser->Command1(1);
+    opener.setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);
+    auto* dialog = qobject_cast<Print_Dialogs::Print_Dialog*>(Shown("Print02"));
+    ASSERT_NE(dialog, nullptr);
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK, ob::forms::Answer::OK};
+    dialog->Command1(1).setFocus(Qt::TabFocusReason);   // 印　刷
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0 && !dialog->Busy_flg; }, 30000))
+        << prompter.texts().join(u'|').toStdString();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(dialog->isVisible()) << "the dialog stays after its run";
+    Escape_In(dialog);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(Shown("Print02"), nullptr);
+    EXPECT_EQ(Focus(), &opener) << (Focus() ? Focus()->objectName().toStdString() : "none");
+    Press(Qt::Key_Return);
+    EXPECT_NE(Shown("Print02"), nullptr) << "Enter acts";
 }
 
 // Ctrl+Tab back into the header returns to the control it had (a box of

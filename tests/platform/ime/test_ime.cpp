@@ -419,6 +419,25 @@ TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
     EXPECT_TRUE(win.grid->TextMatrix(2, 2).isEmpty());
 }
 
+// A cell being typed into, where the input method's window must follow it:
+// in a plain column, a fixed column, a grid scrolled down and sideways.
+struct Cell_Place {
+    const char* where;
+    int fixedCols, rows, cols, r, c;
+    void Lay_Out(ob::grid::FlexGrid& g) const
+    {
+        g.SetRows(rows);
+        g.SetCols(cols);
+        g.SetFixedCols(fixedCols);
+    }
+};
+constexpr Cell_Place Cell_Places[] = {
+    {"a plain column", 1, 5, 4, 2, 2},
+    {"a fixed column", 3, 5, 4, 3, 2},
+    {"a scrolled grid", 1, 60, 14, 50, 12},
+    {"a fixed column of a scrolled grid", 3, 60, 14, 50, 2},
+};
+
 // The input method asks the object with the focus where to stand its
 // window and what text is around the caret. While the grid keeps the focus
 // and hands the words on to its cell's editor, it answers as that editor
@@ -429,22 +448,11 @@ TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
 TEST(Ime, TheInputMethodsWindowStandsAtTheCaretOfTheCellBeingTyped)
 {
     using namespace ob::testsupport;
-    const struct {
-        const char* where;
-        int fixedCols, rows, cols, r, c;
-    } cases[] = {
-        {"a plain column", 1, 5, 4, 2, 2},
-        {"a fixed column", 3, 5, 4, 2, 2},
-        {"a scrolled grid", 1, 60, 14, 50, 12},
-        {"a fixed column of a scrolled grid", 3, 60, 14, 50, 2},
-    };
-    for (const auto& c : cases) {
+    for (const Cell_Place& c : Cell_Places) {
         SCOPED_TRACE(c.where);
         Window win;
         win.gridList.clear();
-        win.grid->SetRows(c.rows);
-        win.grid->SetCols(c.cols);
-        win.grid->SetFixedCols(c.fixedCols);
+        c.Lay_Out(*win.grid);
         const auto expectAtTheCaret = [&](const char* when, const QString& before) {
             SCOPED_TRACE(when);
             ASSERT_EQ(QApplication::focusWidget(), win.grid) << "the grid hands the words on";
@@ -585,18 +593,8 @@ TEST(Ime, LiveTheCandidateWindowStandsAtTheCellBeingTyped)
     QTest::qWait(500);
     expectUnder(QRect(win.box->mapToGlobal(QPoint()), win.box->size()), liveCandidateWindow(), "the text box");
     ASSERT_TRUE(liveTypeKeys(QStringLiteral("<Escape> <Escape> <Escape>")));
-    const struct {
-        const char* where;
-        int fixedCols, rows, cols, r, c;
-    } cases[] = {
-        {"a plain column", 1, 5, 4, 2, 2},
-        {"a fixed column", 3, 5, 4, 3, 2},
-        {"a scrolled grid", 1, 60, 14, 50, 12},
-    };
-    for (const auto& c : cases) {
-        win.grid->SetRows(c.rows);
-        win.grid->SetCols(c.cols);
-        win.grid->SetFixedCols(c.fixedCols);
+    for (const Cell_Place& c : Cell_Places) {
+        c.Lay_Out(*win.grid);
         win.grid->setFocus();
         win.grid->ShowCell(c.r, c.c);
         QTest::qWait(300);

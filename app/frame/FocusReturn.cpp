@@ -92,7 +92,7 @@ void Focus_Return::Forget(const QWidget* w)
 
 void Focus_Return::note(QWidget* w)
 {
-    std::erase_if(m_history, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+    Forget(w);
     m_history.emplace_back(w);
     if (m_history.size() > History_Size)
         m_history.erase(m_history.begin());

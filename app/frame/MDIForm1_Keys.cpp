@@ -148,8 +148,8 @@ bool MDIForm1::focusNextPrevChild(bool next)
         return QMainWindow::focusNextPrevChild(next);
     const auto seen = [this](const QWidget* w) {
         if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible()
-            || w->focusProxy() || w->width() <= 0 || w->height() <= 0 || qobject_cast<const QMdiSubWindow*>(w)
-            || qobject_cast<const ob::forms::Form*>(w))
+            || w->focusProxy() || w->width() <= 0 || w->height() <= 0 || qobject_cast<const QMdiArea*>(w)
+            || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const ob::forms::Form*>(w))
             return false;
         for (const QWidget* up = w; up && up != this; up = up->parentWidget())
             if (auto* sub = qobject_cast<const QMdiSubWindow*>(up))

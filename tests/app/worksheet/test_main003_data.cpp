@@ -615,6 +615,36 @@ TEST_F(WholeEstimate, AWordTypedStraightAfterAConversionKeepsEveryKey)
     EXPECT_EQ(t(1, 2), QStringLiteral("床"));
 }
 
+// A word typed into 名称 of a row far down (the grid scrolled), straight
+// after the one before it: while the grid hands the words on, the input
+// method is told the caret of the cell being typed, so its window stands
+// there, not over the row above; the cell then holds both words.
+TEST_F(WholeEstimate, TheInputMethodIsToldTheCaretOfACellFarDown)
+{
+    using namespace ob::testsupport;
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    const QString typed = imeTypeWords(grid(), 112, 2, {{"yuka", "由加"}, {"kabe"}});
+    QWidget* editor = grid().Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), &grid()) << "the grid hands the words on";
+    const QRect cell(editor->mapToGlobal(QPoint()), editor->size());
+    const QRect caret = imeCursorRectangle();
+    EXPECT_TRUE(cell.contains(caret.center())) << "caret at " << caret.x() << "," << caret.y() << ", cell at "
+                                                << cell.x() << "," << cell.y();
+    imeEnter();
+    imeEnter();
+    EXPECT_EQ(t(112, 2), typed);
+    EXPECT_TRUE(t(111, 2).isEmpty());
+    EXPECT_TRUE(t(113, 2).isEmpty());
+}
+
 // Under the real Japanese input method (tools/ime/live-check.sh): the first
 // word of the row under the lines, typed straight into 名称 (the grid keeps
 // the focus while it is composed), then a click on another cell.

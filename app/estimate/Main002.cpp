@@ -1282,8 +1282,10 @@ void Main002::Kaisou_Down_Key()
 {
     if (Syori_FLG == 1)
         return;
-    if (vsFlexGrid1->IsEditing())
-        vsFlexGrid1->setFocus(Qt::ShortcutFocusReason);   // the editor gives its text to the cell as it closes
+    // The edit ends first, its word kept, as a click on another cell ends
+    // it: also while the grid, not the editor, has the keys (it hands the
+    // input method's words on).
+    vsFlexGrid1->FinishEdit();
     if (vsFlexGrid1->IsEditing() || vsFlexGrid1->Row() < 1)
         return;
     ScopedFlag<int> busy(Syori_FLG, 1);

@@ -29,6 +29,14 @@ bool canHaveFocus(const QWidget* w)
 
 bool within(const QWidget* outer, const QWidget* w) { return outer && w && (outer == w || outer->isAncestorOf(w)); }
 
+// A window or the frame of one holds controls: with the focus on it
+// nothing the user types or presses reaches a control.
+bool isHolder(const QWidget* w)
+{
+    return w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const QMdiArea*>(w)
+           || qobject_cast<const ob::forms::Form*>(w);
+}
+
 } // namespace
 
 Focus_Return::Focus_Return(QWidget& main, QMdiArea& area) : QObject(&main), m_main(main), m_area(area)
@@ -77,9 +85,14 @@ void Focus_Return::postSettle()
                               Qt::QueuedConnection);
 }
 
-void Focus_Return::note(QWidget* w)
+void Focus_Return::Forget(const QWidget* w)
 {
     std::erase_if(m_history, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+}
+
+void Focus_Return::note(QWidget* w)
+{
+    Forget(w);
     m_history.emplace_back(w);
     if (m_history.size() > History_Size)
         m_history.erase(m_history.begin());
@@ -89,13 +102,13 @@ void Focus_Return::focusChanged(QWidget* old, QWidget* now)
 {
     // The focus leaving a control that went out of sight (with its window):
     // the toolkit's doing, not a place to come back to.
-    if (old && (within(m_closing, old) || !old->isVisible())) {
+    if ((old && (within(m_closing, old) || !old->isVisible())) || (!old && m_pending)) {
         m_movedTo = now;
         postSettle();
         return;
     }
     m_movedTo = nullptr;
-    if (now)
+    if (now && !isHolder(now))
         note(now);
 }
 
@@ -104,12 +117,23 @@ QWidget* Focus_Return::controlIn(QMdiSubWindow& sub)
     QWidget* form = sub.widget();
     if (!form)
         return &sub;
-    if (QWidget* last = form->focusWidget(); canHaveFocus(last))
+    if (QWidget* last = form->focusWidget(); canHaveFocus(last) && !isHolder(last))
         return last;
+    if (auto* f = qobject_cast<ob::forms::Form*>(form))
+        if (QWidget* last = f->LastControl(); canHaveFocus(last))
+            return last;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
         if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && canHaveFocus(w))
             return w;
     return form;
+}
+
+QWidget* Focus_Return::controlNotedIn(QMdiSubWindow& sub) const
+{
+    for (auto it = m_history.rbegin(); it != m_history.rend(); ++it)
+        if (QWidget* w = *it; w != &sub && within(&sub, w) && canHaveFocus(w))
+            return w;
+    return controlIn(sub);
 }
 
 void Focus_Return::focusInto(QWidget& w)
@@ -129,7 +153,7 @@ void Focus_Return::settle()
 {
     m_settlePosted = false;
     const QWidget* focus = QApplication::focusWidget();
-    const bool stray = !focus || !canHaveFocus(focus) || focus == m_movedTo;
+    const bool stray = !focus || !canHaveFocus(focus) || focus == m_movedTo || isHolder(focus);
     // A dialog up meanwhile: its own closing settles.
     if (QApplication::activeModalWidget())
         return;
@@ -145,7 +169,7 @@ void Focus_Return::settle()
         if (!canHaveFocus(w))
             continue;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
-            w = controlIn(*sub);
+            w = controlNotedIn(*sub);
         focusInto(*w);
         return;
     }

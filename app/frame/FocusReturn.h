@@ -17,6 +17,9 @@ class QMdiSubWindow;
 class Focus_Return : public QObject {
 public:
     Focus_Return(QWidget& main, QMdiArea& area);
+    // A control that had the focus only for a moment (a button pressed by
+    // its key, which hands the focus back): no place to come back to.
+    void Forget(const QWidget* w);
 
 protected:
     // Watches every window of the program for going out of sight with the focus in it.
@@ -30,6 +33,10 @@ private:
     // The control of the child window that gets the focus when it comes
     // forward: the one that had it last, else its first control.
     static QWidget* controlIn(QMdiSubWindow& sub);
+    // The control of the child window that had the focus last, as the
+    // user left it (not where the toolkit put the focus as a window over
+    // it went); else controlIn.
+    QWidget* controlNotedIn(QMdiSubWindow& sub) const;
     void focusInto(QWidget& w);
 
     QWidget& m_main;

@@ -136,7 +136,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     setFont(ob::forms::makeFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildToolbar();
     buildControls();
-    new Focus_Return(*this, *m_mdi);
+    m_focusReturn = new Focus_Return(*this, *m_mdi);
     buildKeys();
     buildMenus();
     Modu1::Uncheck_IME_Menu = [this](int index) {
@@ -240,6 +240,7 @@ void MDIForm1::buildControls()
             Entry("TreeView1_NodeClick", [this](const QString& key) { TreeView1_NodeClick(key); }));
     Command1 = new QPushButton(QStringLiteral("Command1"), Picture1);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFocusPolicy(Qt::NoFocus);   // of no size: Tab passes it over
     placeTwips(Command1, 0, 0, 0, 0);
     connect(Command1, &QPushButton::clicked, this, Entry("Command1_Click", [this] { Command1_Click(); }));
     Frame1 = new QGroupBox(Picture1);
@@ -683,6 +684,10 @@ void MDIForm1::TreeView1_NodeClick(const QString& key)
         } else {
             TreeView1->SetDropHighlight(QString());
             Routines::Call(Routine_Names::Main002_Main002_Tree_Click, {key});
+            // The level opened takes the keys, as after F12: what is typed
+            // next goes into its grid, not to the tree.
+            if (Windows::Is_Shown(QStringLiteral("Main002")))
+                Bring_Detail_Forward();
         }
     }
 }

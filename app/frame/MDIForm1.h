@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class Focus_Return;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -174,6 +175,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Tab outside the child windows (MDIForm1_Keys.cpp).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
@@ -220,6 +223,7 @@ private:
     ob::grid::FlexGrid* Child_Grid(const QString& window) const;
 
     QMdiArea* m_mdi = nullptr;
+    Focus_Return* m_focusReturn = nullptr;   // child of the window
     std::map<QString, QAction*> m_items;
     std::map<QString, QMenu*> m_menus;
     std::vector<std::pair<QString, QString>> m_requires;   // item, routine

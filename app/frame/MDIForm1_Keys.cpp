@@ -5,6 +5,8 @@
 // close keys go to the list.
 #include "MDIForm1.h"
 
+#include "FocusReturn.h"
+
 #include "forms/EventGuard.h"
 #include "forms/KeyedTree.h"
 
@@ -125,12 +127,42 @@ void MDIForm1::Press_By_Key(QPushButton& button)
     const bool inChild = was && before && was->isAncestorOf(before);
     button.setFocus(Qt::ShortcutFocusReason);
     button.click();
+    if (m_focusReturn)
+        m_focusReturn->Forget(&button);
     if (QApplication::focusWidget() != &button || !inChild)
         return;
     if (QMdiSubWindow* now = m_mdi->activeSubWindow(); now && now->widget()) {
         QWidget* inside = now->widget()->focusWidget();
         (inside && inside->isVisible() ? inside : now->widget())->setFocus(Qt::ShortcutFocusReason);
     }
+}
+
+// Tab and Shift+Tab from the parts of the main window stop only at controls
+// the user sees: not at a button of no size, nor in a child window behind
+// the one in front (hidden by it when it is maximised); into the child
+// window in front they go as far as its controls.
+bool MDIForm1::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        return QMainWindow::focusNextPrevChild(next);
+    const auto seen = [this](const QWidget* w) {
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible()
+            || w->focusProxy() || w->width() <= 0 || w->height() <= 0 || qobject_cast<const QMdiArea*>(w)
+            || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const ob::forms::Form*>(w))
+            return false;
+        for (const QWidget* up = w; up && up != this; up = up->parentWidget())
+            if (auto* sub = qobject_cast<const QMdiSubWindow*>(up))
+                return sub == m_mdi->activeSubWindow();
+        return true;
+    };
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (seen(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    return false;
 }
 
 void MDIForm1::Next_Child(int step)
@@ -145,21 +177,26 @@ void MDIForm1::Next_Child(int step)
     const int n = int(shown.size());
     const int from = at == shown.end() ? (step > 0 ? n - 1 : 0) : int(at - shown.begin());
     QMdiSubWindow* next = shown[size_t(((from + step) % n + n) % n)];
+    // Each window keeps its state: the area would give a maximised window's
+    // state to the next one, restoring the one left.
+    const bool maximises = !m_mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     if (auto* form = qobject_cast<ob::forms::Form*>(next->widget()))
         form->ActivateInMdi();
     else
         m_mdi->setActiveSubWindow(next);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximises);
     if (!next->isAncestorOf(QApplication::focusWidget()))
         next->widget()->setFocus(Qt::TabFocusReason);
 }
 
-// The parts in turn: the active child window, the estimate tree, the
-// estimate amount and the bar of screen buttons; a part that cannot take
-// the focus now is passed over.
+// The parts in turn: the estimate tree, the active child window (from the
+// tree into the level it shows), the estimate amount and the bar of screen
+// buttons; a part that cannot take the focus now is passed over.
 void MDIForm1::Next_Pane(int step)
 {
     QMdiSubWindow* child = m_mdi->activeSubWindow();
-    QWidget* const panes[] = {child && child->isVisible() ? child : nullptr, TreeView1, &Text1(0), &Command2(3)};
+    QWidget* const panes[] = {TreeView1, child && child->isVisible() ? child : nullptr, &Text1(0), &Command2(3)};
     const int n = int(std::size(panes));
     const QWidget* focus = QApplication::focusWidget();
     int from = -1;

@@ -23,6 +23,7 @@
 #include "spooler/Answers.h"
 #include "spooler/Devices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -154,11 +155,17 @@ void Activate(Form* window)
     if (!window || !window->IsLoaded())
         return;
     if (window->MdiWindow()) {
+        // The program's window is the active one again (a window of the
+        // run, such as its progress, took that from it).
+        if (!window->window()->isActiveWindow())
+            window->window()->activateWindow();
         window->ActivateInMdi();
     } else {
         window->activateWindow();
     }
-    window->setFocus();
+    // The control it had keeps the focus: Enter presses what it pressed.
+    if (!window->isAncestorOf(QApplication::focusWidget()))
+        window->setFocus();
 }
 
 void Focus_After_Progress()

@@ -198,6 +198,11 @@ void Main003::Form_Load2(const QString& Set_Data_flg)
     Modu1::IME_Flag_Clear_RTN();
     Modu1::Set_Color_Theme_RTN(Form_Name);
     Reset_LineNo();
+    if (known) {
+        // The cursor on the first line's name, marked: what is typed first goes there.
+        vsFlexGrid1->Select(1, Main003Columns::Name_Column);
+        vsFlexGrid1->ShowCell(1, Main003Columns::Name_Column);
+    }
 }
 
 void Main003::Main003_Resize() { Windows::Place_Upper_Part(*this, 2, 3); }
@@ -401,7 +406,6 @@ bool Main003::closeFill(int lines)
     Main003Subtotal::Write_Subtotal_Row(m_cells, sheet(), row, sums);
     if (row > 100)
         Reset_LineNo();
-    vsFlexGrid1->Select(1, 1);
     return true;
 }
 

@@ -22,6 +22,11 @@ using namespace Main002Columns::Zaiseki;
 enum : int { Col_Group = 23, Col_Last_Centred = 26 };
 }
 
+// The name of a line in both layouts (名称, 材種): where the cursor stands
+// when the worksheet opens, as in the detail grid.
+inline constexpr int Name_Column = Sekisan::Col_Meishou;
+static_assert(int(Zaiseki::Col_Zaishu) == Name_Column);
+
 // The rows of a worksheet hold 8000 lines below the header row.
 constexpr int Grid_Rows = 8001;
 // The value of the Group column that marks the subtotal row.

@@ -4,6 +4,7 @@
 #include "forms/Units.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -18,6 +19,17 @@ namespace ob::forms {
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent)
 {
     setObjectName(name);
+    connect(qApp, &QApplication::focusChanged, this,
+            guardedSlot(name, QStringLiteral("Focus_Changed"), [this](QWidget*, QWidget* now) {
+                if (now && isAncestorOf(now))
+                    m_lastControl = now;
+            }));
+}
+
+QWidget* Form::LastControl() const
+{
+    QWidget* last = m_lastControl.data();
+    return last && last->isVisible() && last->isEnabled() ? last : nullptr;
 }
 
 Form::~Form()
@@ -155,8 +167,12 @@ void Form::ActivateInMdi()
     QMdiArea* area = m_sub ? m_sub->mdiArea() : nullptr;
     if (!area)
         return;
+    // Taken first: the area puts the focus where it thinks fit as it activates.
+    const QPointer<QWidget> last = LastControl();
     const DialogActivation keepSize(*this);
     area->setActiveSubWindow(m_sub);
+    if (last && last->isVisible() && last->isEnabled() && !last->hasFocus())
+        last->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::Hide()

@@ -36,8 +36,13 @@ public:
     // first shown in the middle of the area, never maximised.
     void ShowInMdi(QMdiArea* area);
     bool IsFixedSize() const;
-    // Makes the MDI child the active one (a dialog at its own size).
+    // Makes the MDI child the active one (a dialog at its own size), with
+    // the focus back on the control it had last.
     void ActivateInMdi();
+    // The control of the form that had the focus last, while it can take it
+    // again (shown and enabled); else null. The toolkit forgets it when the
+    // window goes behind another.
+    QWidget* LastControl() const;
     void Hide();
     // Runs the unload event; false when the form refused to close.
     bool Unload();
@@ -100,6 +105,7 @@ private:
     QPointer<QMdiSubWindow> m_sub;
     QPointer<QMdiArea> m_area;
     QPointer<QAbstractButton> m_cancel;
+    QPointer<QWidget> m_lastControl;
     QEventLoop* m_modal = nullptr;
 };
 

@@ -1129,6 +1129,40 @@ QModelIndex FlexGrid::nextTabStop(int step) const
 // in order, a commit with the next word's composition in one event too.
 void FlexGrid::inputMethodEvent(QInputMethodEvent* e)
 {
+    handOnInputMethodEvent(e);
+    // The editor, which has no focus, cannot tell the input method that its
+    // caret moved: the grid, which answers for it, does.
+    updateMicroFocus(Qt::ImQueryInput);
+}
+
+// The input method asks the object with the focus where to stand its
+// window (under the caret) and what text is around the caret. While a
+// cell's editor is open and the grid keeps the focus, handing the input
+// method's words on, the editor answers, its places given in the grid's
+// own coordinates; whether the input method is open, and how, stays the
+// grid's switch. With no editor open, the current cell as it is seen (a
+// fixed column's in the view of the fixed columns), not the view's place of
+// it inside its scrolled area.
+QVariant FlexGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const bool place =
+        query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle || query == Qt::ImInputItemClipRectangle;
+    if (QWidget* editor = Editor(); editor && query != Qt::ImEnabled && query != Qt::ImHints) {
+        const QVariant answer = editor->inputMethodQuery(query);
+        if (!place)
+            return answer;
+        return answer.toRectF().translated(editor->mapTo(this, QPoint()));
+    }
+    const QModelIndex current = currentIndex();
+    if (query != Qt::ImCursorRectangle || !current.isValid())
+        return QTableView::inputMethodQuery(query);
+    const bool frozen = isFrozenColumn(current.column()) && !m_frozen->isColumnHidden(current.column());
+    const QTableView* view = frozen ? static_cast<const QTableView*>(m_frozen) : this;
+    return QRectF(view->visualRect(current).translated(view->viewport()->mapTo(this, QPoint())));
+}
+
+void FlexGrid::handOnInputMethodEvent(QInputMethodEvent* e)
+{
     QWidget* editor = Editor();
     const bool commits = !e->commitString().isEmpty();
     const bool composes = !e->preeditString().isEmpty();

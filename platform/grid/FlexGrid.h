@@ -206,6 +206,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool event(QEvent* e) override;
@@ -257,6 +258,9 @@ private:
     // word is composed the grid keeps the focus, so the editor would be
     // closed without it.
     void commitComposition();
+    // What the input method sends while the grid has the focus: Qt's, or
+    // handed on to the open editor.
+    void handOnInputMethodEvent(QInputMethodEvent* e);
     // Who hands the input method's events on to the editor m_imeEditor
     // while the grid keeps the focus: Qt while the first word typed into
     // the cell is composed, the grid itself once that word is committed.

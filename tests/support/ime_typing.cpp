@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -153,6 +154,15 @@ void imeTab()
 }
 
 QString imeComposing() { return composing; }
+
+QRect imeCursorRectangle()
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    const QRectF r = QGuiApplication::inputMethod()->cursorRectangle();
+    if (!window || !r.isValid())
+        return {};
+    return QRect(window->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
+}
 
 void imeClear()
 {
@@ -320,6 +330,7 @@ void expectCellsFollowTheirSwitches(ob::grid::FlexGrid& g, int row, const Set_Im
 
 } // namespace ob::testsupport
 
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -358,6 +369,31 @@ bool liveFocusAndOpen(QWidget* window)
     QTest::qWait(500);
     // fcitx5-remote: 2 while the input method is on; -o turns it on.
     return run(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}) && (QTest::qWait(300), true);
+}
+
+QRect liveCandidateWindow()
+{
+    QString ids;
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                        QStringLiteral("fcitx")},
+             &ids))
+        return {};
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        // X=, Y=, WIDTH=, HEIGHT= a line each.
+        QString shell;
+        if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()},
+                 &shell))
+            continue;
+        QMap<QString, int> v;
+        for (const QString& line : shell.split(u'\n', Qt::SkipEmptyParts))
+            if (const qsizetype eq = line.indexOf(u'='); eq > 0)
+                v[line.left(eq).trimmed()] = line.mid(eq + 1).trimmed().toInt();
+        const QRect r(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
+                      v.value(QStringLiteral("HEIGHT")));
+        if (r.width() > 1 && r.height() > 1)
+            return r;
+    }
+    return {};
 }
 
 bool liveTypeKeys(const QString& script)

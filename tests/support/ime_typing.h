@@ -16,6 +16,7 @@
 // moves.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,11 @@ void imeEnter();
 void imeTab();
 // What is being composed and not committed yet.
 QString imeComposing();
+// Where the input method stands its window (the candidate list): the
+// cursor rectangle the focused object gives, through the place of the
+// focused widget in its window as Qt gives it to the input method, on the
+// screen.
+QRect imeCursorRectangle();
 // Forgets the composition (a new field, a new test).
 void imeClear();
 
@@ -143,6 +149,9 @@ bool liveInputMethod();
 bool xdotool(const QStringList& args);
 // Gives the window the X keyboard focus and turns the Japanese input method on.
 bool liveFocusAndOpen(QWidget* window);
+// The input method's candidate window while one is shown (fcitx5's own
+// window on the X server), on the screen; empty when none is shown.
+QRect liveCandidateWindow();
 // Types as a user types, through the X server: the words of `script`,
 // separated by blanks, key by key, and the keys named in angle brackets
 // ("yuka <space> kabe <Return> <Return>"), each followed by a pause.

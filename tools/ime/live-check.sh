@@ -17,7 +17,10 @@
 # a word composed in a grid cell and left by a click on another cell,
 # "yuka Space kabe Enter Enter" typed into a cell that is not edited (the
 # conversion committed by the next word's first key), the customer master's
-# readings, the profile's number boxes.
+# readings, the profile's number boxes. Then, with fcitx5 showing its own
+# windows, where the candidate window of a cell's second word stands (under
+# the caret, in a plain and a fixed column and a scrolled grid) beside where
+# it stands under a text box.
 set -eu
 build=$(realpath "${1:-build}")
 tests="test_main001 test_main002 test_editmast1 test_main003_data test_kkyaku1 test_user1 test_ime"
@@ -73,14 +76,23 @@ xserver=$!
 export DISPLAY=$display
 sleep 2
 eval "$(dbus-launch --sh-syntax)"
-fcitx5 --disable=wayland,notificationitem,kimpanel,classicui >"$run/fcitx5.log" 2>&1 &
-fcitx=$!
-for _ in $(seq 30); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.5; done
-sleep 2   # mozc is loaded after the frontends
+# fcitx5 with the modules it is to leave out; "classicui" draws its windows.
+start_fcitx() {
+    fcitx5 --disable="$1" >>"$run/fcitx5.log" 2>&1 &
+    fcitx=$!
+    for _ in $(seq 30); do fcitx5-remote >/dev/null 2>&1 && break; sleep 0.5; done
+    sleep 2   # mozc is loaded after the frontends
+}
+start_fcitx wayland,notificationitem,kimpanel,classicui
 
 export QT_QPA_PLATFORM=xcb QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx LC_ALL=C.UTF-8 TZ=Asia/Tokyo
+window_test='*LiveTheCandidateWindow*'
 status=0
 for t in $tests; do
-    (cd "$run" && "$build/bin/$t" --gtest_filter='*Live*' --gtest_also_run_disabled_tests) || status=1
+    (cd "$run" && "$build/bin/$t" --gtest_filter="*Live*:-$window_test" --gtest_also_run_disabled_tests) || status=1
 done
+# The candidate window's place, with the windows of fcitx5 drawn.
+kill "$fcitx" 2>/dev/null && wait "$fcitx" 2>/dev/null
+start_fcitx wayland,notificationitem,kimpanel
+(cd "$run" && "$build/bin/test_ime" --gtest_filter="$window_test" --gtest_also_run_disabled_tests) || status=1
 exit $status

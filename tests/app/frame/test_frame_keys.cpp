@@ -14,6 +14,7 @@
 #include "KKyaku1.h"
 #include "Main002Columns.h"
 #include "PFont1.h"
+#include "PrintDialogs.h"
 #include "SeleM1.h"
 #include "SeleM1Columns.h"
 #include "Windows.h"
@@ -21,17 +22,22 @@
 #include "forms/KeyedTree.h"
 #include "grid/FlexGrid.h"
 
+#include "../../support/ime_typing.h"
 #include "../../support/no_spooler.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -424,6 +430,7 @@ TEST_F(Keys, CtrlTabAndCtrlF6GoThroughTheOpenChildWindows)
     ASSERT_NE(box, nullptr);
     main->mdiArea()->setActiveSubWindow(header);
     box->setFocus();
+    QApplication::processEvents();   // as between a user's click and key
     Press(Qt::Key_F6, Qt::ControlModifier);
     const int afterHeader = int(std::find(open.begin(), open.end(), header) - open.begin()) + 1;
     EXPECT_EQ(place(), afterHeader % n);
@@ -435,8 +442,8 @@ TEST_F(Keys, CtrlTabAndCtrlF6GoThroughTheOpenChildWindows)
     (void)detail;
 }
 
-// F6 moves the focus through the parts of the main window (the child
-// window, the tree, the estimate amount, the screen buttons) and back; Alt+K
+// F6 moves the focus through the parts of the main window (the tree, the
+// child window, the estimate amount, the screen buttons) and back; Alt+K
 // goes to the estimate amount, whose Enter sets it.
 TEST_F(Keys, F6GoesThroughThePartsOfTheMainWindowAndAltKToTheAmount)
 {
@@ -448,17 +455,17 @@ TEST_F(Keys, F6GoesThroughThePartsOfTheMainWindowAndAltKToTheAmount)
     ASSERT_EQ(Focus(), Main002::Instance()->vsFlexGrid1);
     ASSERT_TRUE(main->TreeView1->isEnabled());
     Press(Qt::Key_F6);
-    EXPECT_EQ(Focus(), main->TreeView1);
-    Press(Qt::Key_F6);
     EXPECT_EQ(Focus(), &main->Text1(0));
     Press(Qt::Key_F6);
     EXPECT_EQ(Focus(), &main->Command2(3));
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Focus(), main->TreeView1);
     Press(Qt::Key_F6);
     EXPECT_EQ(Focus(), Main002::Instance()->vsFlexGrid1) << "back in the detail grid";
     Press(Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(Focus(), &main->Command2(3));
+    EXPECT_EQ(Focus(), main->TreeView1);
     Press(Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(Focus(), &main->Text1(0));
+    EXPECT_EQ(Focus(), &main->Command2(3));
     (void)detail;
 
     Press(Qt::Key_K, Qt::AltModifier);
@@ -995,6 +1002,344 @@ TEST_F(Keys, TheEstimateAmountComesBackAfterATextThatIsNoAmount)
     }
     EXPECT_TRUE(prompter.texts().contains(QStringLiteral("「見積金額」には数値を入力して下さい。")))
         << prompter.texts().join(u'\n').toStdString();
+}
+
+
+// The estimate of the tree's tests: 門扉工事 (Monpi) and 庭 (Niwa) at level
+// 1, 門柱 (Monchu) and 門扉 (Tobira) under 門扉工事, a line under 門柱: the
+// tree shows 内訳明細, 門扉工事 and 門柱 below it.
+struct Tree_Estimate {
+    int monpi = 0, monchu = 0;
+    QString Node_Of_Monpi() const { return QStringLiteral("s0_%1").arg(monpi); }
+};
+
+class Tree_Keys : public Keys {
+protected:
+    Tree_Estimate Make_Tree_Estimate()
+    {
+        New_Estimate();
+        Press(Qt::Key_F8);
+        auto& g = *Main002::Instance()->vsFlexGrid1;
+        Fill_Line(1, QStringLiteral("Monpi"));
+        Fill_Line(2, QStringLiteral("Niwa"));
+        g.Select(1, S::Col_Meishou);
+        Press(Qt::Key_F12);
+        Fill_Line(1, QStringLiteral("Monchu"));
+        Fill_Line(2, QStringLiteral("Tobira"));
+        g.Select(1, S::Col_Meishou);
+        Press(Qt::Key_F12);
+        Fill_Line(1, QStringLiteral("Kiso"));
+        Press(Qt::Key_F11);
+        Press(Qt::Key_F11);
+        Tree_Estimate e{Stored(QStringLiteral("Monpi")).id, Stored(QStringLiteral("Monchu")).id};
+        EXPECT_EQ(Kaisou, 1);
+        EXPECT_TRUE(main->TreeView1->Exists(e.Node_Of_Monpi()));
+        EXPECT_TRUE(main->TreeView1->Exists(QStringLiteral("s0_%1_%2").arg(e.monpi).arg(e.monchu)));
+        return e;
+    }
+};
+
+// A level opened from the tree, by a click on its node or by Enter on it,
+// takes the keys typed next as F12's does: the grid has the focus on 名称
+// of row 1, so ↓ ↓, a name and Enter add a line at the end of that level,
+// and nothing typed goes to the tree (whose arrows and letters would open
+// the levels of other nodes).
+TEST_F(Tree_Keys, ALevelOpenedFromTheTreeTakesTheKeysTypedNext)
+{
+    const Tree_Estimate e = Make_Tree_Estimate();
+    ob::forms::KeyedTree& tree = *main->TreeView1;
+    auto& g = *Main002::Instance()->vsFlexGrid1;
+    const QString node = e.Node_Of_Monpi();
+    const struct {
+        const char* road;
+        std::function<void()> open;
+        const char* typed;
+    } roads[] = {
+        {"a click on the node",
+         [&] {
+             QTreeWidgetItem* item = tree.Item(node);
+             ASSERT_NE(item, nullptr);
+             QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+             QApplication::processEvents();
+         },
+         "Saku"},
+        {"Enter on the node, reached by Shift+F6 and the arrows",
+         [&] {
+             Press(Qt::Key_F6, Qt::ShiftModifier);
+             ASSERT_EQ(Focus(), &tree);
+             for (int i = 0; i < 6 && tree.SelectedKey() != node; ++i)
+                 Press(Qt::Key_Down);
+             ASSERT_EQ(tree.SelectedKey(), node);
+             ASSERT_EQ(Kaisou, 1) << "the arrows open no level";
+             Press(Qt::Key_Return);
+         },
+         "Hei"},
+    };
+    int lines = 2;
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_EQ(Kaisou, 1);
+        r.open();
+        ASSERT_EQ(Kaisou, 2);
+        ASSERT_EQ(KaisouPath, QStringLiteral("0_%1").arg(e.monpi));
+        EXPECT_EQ(Focus(), &g) << "the grid has the keys";
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), S::Col_Meishou);
+        for (int i = 0; i < lines; ++i)
+            Press(Qt::Key_Down);
+        Type(QString::fromLatin1(r.typed));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(KaisouPath, QStringLiteral("0_%1").arg(e.monpi)) << "still in the level clicked";
+        Press(Qt::Key_F11);
+        EXPECT_EQ(Kaisou, 1);
+        const Stored_Line line = Stored(QString::fromLatin1(r.typed));
+        EXPECT_TRUE(line.found);
+        EXPECT_EQ(line.path, QStringLiteral("0_%1").arg(e.monpi)) << "at the end of 門扉工事's level";
+        ++lines;
+    }
+    EXPECT_EQ(Stored(QStringLiteral("Kiso")).path, QStringLiteral("0_%1_%2").arg(e.monpi).arg(e.monchu));
+}
+
+// F6 from the tree goes to the grid of the level shown; the parts then
+// follow on: the estimate amount, the screen buttons, the tree again.
+TEST_F(Tree_Keys, F6FromTheTreeGoesToTheGrid)
+{
+    Make_Tree_Estimate();
+    auto& g = *Main002::Instance()->vsFlexGrid1;
+    ob::forms::KeyedTree& tree = *main->TreeView1;
+    tree.setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(Focus(), &tree);
+    Press(Qt::Key_F6);
+    EXPECT_EQ(Focus(), &g);
+    EXPECT_EQ(Kaisou, 1) << "no level opened";
+}
+
+// F12 while a cell's editor is open ends the edit, the word kept as F11
+// keeps it, and goes down into that line, whose level takes a name at once:
+// with the editor opened by the first key typed (the editor has the keys)
+// and with a word of the input method handed on to it (the grid has them).
+TEST_F(Keys, F12WithACellsEditorOpenKeepsTheWordAndGoesIntoTheLine)
+{
+    using namespace ob::testsupport;
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    auto& g = *Main002::Instance()->vsFlexGrid1;
+    IME_OFF_FLG1 = 0;
+    const struct {
+        const char* how;
+        std::function<void(int row)> type;
+        const char* kept;
+    } cases[] = {
+        {"typed keys", [](int) { Type(QStringLiteral("Yane")); }, "Yane"},
+        {"the input method's words",
+         [&g](int row) {
+             imeTypeWords(g, row, S::Col_Meishou, {{"yane", "屋根"}, {"ita", "板"}});
+             imeEnter();   // the last word committed, the editor still open
+         },
+         "屋根板"},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(Kaisou, 1);
+        g.Select(row, S::Col_Meishou);
+        c.type(row);
+        ASSERT_TRUE(g.IsEditing()) << "the cell's editor is open";
+        Press(Qt::Key_F12);
+        EXPECT_FALSE(g.IsEditing());
+        ASSERT_EQ(Kaisou, 2);
+        const QString kept = QString::fromUtf8(c.kept);
+        const Stored_Line line = Stored(kept);
+        ASSERT_TRUE(line.found) << "the word typed is kept";
+        EXPECT_EQ(KaisouPath, QStringLiteral("0_%1").arg(line.id));
+        EXPECT_EQ(Focus(), &g);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), S::Col_Meishou);
+        const QString below = QStringLiteral("Sub%1").arg(row);
+        Type(below);
+        Press(Qt::Key_Return);
+        Press(Qt::Key_F11);
+        ASSERT_EQ(Kaisou, 1);
+        EXPECT_EQ(g.TextMatrix(row, S::Col_Meishou), kept);
+        EXPECT_EQ(Stored(below).path, QStringLiteral("0_%1").arg(line.id));
+        ++row;
+    }
+}
+
+
+// A control the user can type into or press: not a window's frame or the
+// form itself, shown and of some size.
+bool Is_A_Control(const QWidget* w)
+{
+    return w && w->isVisible() && w->width() > 0 && w->height() > 0 && !qobject_cast<const QMdiSubWindow*>(w)
+           && !qobject_cast<const ob::forms::Form*>(w) && !qobject_cast<const QMdiArea*>(w) && !w->isWindow();
+}
+
+// After a dialog over a dialog closes by Escape, the one under it has the
+// control that opened it focused, and Enter presses it again; after the
+// print selection closes too, the focus is in a control of the child window
+// in front, also when the printing began on the detail screen.
+TEST_F(Keys, AfterEachNestedDialogsEscapeAControlHasTheFocusAndEnterActs)
+{
+    for (const bool fromDetail : {false, true}) {
+        SCOPED_TRACE(fromDetail ? "from 明細入力" : "from the header");
+        New_Estimate();
+        if (fromDetail) {
+            Press(Qt::Key_F8);
+            ASSERT_EQ(Main002_FLG, 1);
+        }
+        PFont1* chooser = Open_Print_Selection();
+        ASSERT_NE(chooser, nullptr);
+        const struct {
+            int button;
+            const char* dialog;
+        } dialogs[] = {{1, "Print02"}, {3, "Print03"}};
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.dialog);
+            QPushButton& opener = chooser->Command1(d.button);
+            opener.setFocus(Qt::TabFocusReason);
+            Press(Qt::Key_Return);
+            ob::forms::Form* dialog = Shown(d.dialog);
+            ASSERT_NE(dialog, nullptr);
+            Escape_In(dialog);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            ASSERT_EQ(Shown(d.dialog), nullptr);
+            EXPECT_EQ(Focus(), &opener) << "the button that opened it";
+            Press(Qt::Key_Return);
+            EXPECT_NE(Shown(d.dialog), nullptr) << "Enter acts";
+            if (ob::forms::Form* again = Shown(d.dialog))
+                Escape_In(again);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        }
+        Escape_In(chooser);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(chooser->isVisible());
+        QMdiSubWindow* front = main->mdiArea()->activeSubWindow();
+        ASSERT_NE(front, nullptr) << "a child window is active";
+        EXPECT_TRUE(front->isAncestorOf(Focus()));
+        EXPECT_TRUE(Is_A_Control(Focus())) << (Focus() ? Focus()->metaObject()->className() : "none");
+        for (const char* w : {"Main002", "Main001"})
+            Windows::Unload_If_Shown(QString::fromLatin1(w));
+        QApplication::processEvents();
+    }
+}
+
+// After a PDF of the estimate is saved from 見積書印刷 by its keys, Escape
+// in the dialog leaves 印刷書類選択 with its 見積書 button focused, and
+// Enter opens the dialog again.
+TEST_F(Keys, AfterAPdfIsSavedEscapeInThePrintDialogLeavesItsOpenerFocused)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    Fill_Line(1, QStringLiteral("Kabe"), QString(), QStringLiteral("式"), QStringLiteral("1"), QStringLiteral("1000"));
+    Press(Qt::Key_F7);
+    ASSERT_EQ(Main002_FLG, 0);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("見積書.pdf"));
+    prompter.files.push_back(pdf);
+    PFont1* chooser = Open_Print_Selection();
+    ASSERT_NE(chooser, nullptr);
+    QPushButton& opener = chooser->Command1(1);
+    opener.setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);
+    auto* dialog = qobject_cast<Print_Dialogs::Print_Dialog*>(Shown("Print02"));
+    ASSERT_NE(dialog, nullptr);
+    prompter.answers = {ob::forms::Answer::OK, ob::forms::Answer::OK, ob::forms::Answer::OK};
+    dialog->Command1(1).setFocus(Qt::TabFocusReason);   // 印　刷
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0 && !dialog->Busy_flg; }, 30000))
+        << prompter.texts().join(u'|').toStdString();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(dialog->isVisible()) << "the dialog stays after its run";
+    Escape_In(dialog);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(Shown("Print02"), nullptr);
+    EXPECT_EQ(Focus(), &opener) << (Focus() ? Focus()->objectName().toStdString() : "none");
+    Press(Qt::Key_Return);
+    EXPECT_NE(Shown("Print02"), nullptr) << "Enter acts";
+}
+
+// Ctrl+Tab back into the header returns to the control it had (a box of
+// its second page, or of its first), and round the windows the maximised
+// detail screen stays maximised.
+TEST_F(Keys, CtrlTabReturnsToTheLastControlAndKeepsTheMaximisedState)
+{
+    New_Estimate();
+    Main001& h = *Main001::Instance();
+    QMdiSubWindow* header = Sub("Main001");
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    QMdiSubWindow* detail = Sub("Main002");
+    ASSERT_NE(detail, nullptr);
+    detail->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(detail->isMaximized());
+    const auto ctrlTabTo = [&](QMdiSubWindow* to) {
+        for (int i = 0; i < 6 && main->mdiArea()->activeSubWindow() != to; ++i)
+            Press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(main->mdiArea()->activeSubWindow(), to);
+    };
+    for (int page : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        ctrlTabTo(header);
+        EXPECT_TRUE(detail->isMaximized()) << "behind the header";
+        QTabBar* tabs = h.SSTab1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QApplication::processEvents();
+        ASSERT_EQ(h.SSTab1->currentIndex(), page);
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : h.SSTab1->widget(page)->findChildren<QLineEdit*>())
+            if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly())
+                box = b;
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(Focus(), box);
+        ctrlTabTo(detail);
+        EXPECT_TRUE(detail->isMaximized()) << "as it was";
+        EXPECT_EQ(Focus(), Main002::Instance()->vsFlexGrid1);
+        ctrlTabTo(header);
+        EXPECT_EQ(Focus(), box) << "the control it had " << box->objectName().toStdString() << " not " << (Focus() ? Focus()->objectName().toStdString() : "-");
+        ctrlTabTo(detail);
+        EXPECT_TRUE(detail->isMaximized()) << "round the windows";
+    }
+}
+
+// Tab from the tree stops only at controls the user can see: no button of
+// no size, nothing of a child window hidden behind the maximised detail
+// screen.
+TEST_F(Keys, TabFromTheTreeStopsOnlyAtControlsTheUserSees)
+{
+    New_Estimate();
+    Press(Qt::Key_F8);
+    ASSERT_EQ(Main002_FLG, 1);
+    QMdiSubWindow* detail = Sub("Main002");
+    detail->showMaximized();
+    QApplication::processEvents();
+    main->TreeView1->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(Focus(), main->TreeView1);
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        main->TreeView1->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 12; ++i) {
+            Press(Qt::Key_Tab, mods);
+            QWidget* f = Focus();
+            SCOPED_TRACE(testing::Message() << "Tab " << i + 1 << (mods ? " back" : "") << ": "
+                                            << (f ? f->objectName().toStdString() : "none"));
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(Is_A_Control(f) || f == main->TreeView1);
+            EXPECT_NE(f, main->Command1);
+            for (QWidget* w = f; w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                    EXPECT_EQ(sub, main->mdiArea()->activeSubWindow()) << "not behind the window in front";
+        }
+    }
 }
 
 } // namespace

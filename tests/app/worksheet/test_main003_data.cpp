@@ -176,6 +176,39 @@ TEST_F(WholeEstimate, TimberLinesLeaveNonPositiveSizesEmpty)
     EXPECT_EQ(t(4, 16), "100");
 }
 
+// The worksheet opens as the detail grid opens a level: the cursor on the
+// first line's 名称 (材種 of timber lines), that cell marked, the grid with
+// the keys, so the first key typed goes into the cell the user sees marked
+// (not into a hidden column nobody sees).
+TEST_F(WholeEstimate, TheWorksheetOpensOnTheFirstLinesNameMarked)
+{
+    line(1, 1, "床", {{"数量", 1.5}});
+    timber(1, "杉", {{"厚", 30.0}, {"数量", 2.0}});
+    openEstimate();
+    for (const char* item : {"mnuOWork_AllData", "mnuOWork_Zaiseki"}) {
+        SCOPED_TRACE(item);
+        menu(item);
+        ASSERT_EQ(Main003_FLG, 1);
+        QWidget* window = grid().window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QApplication::processEvents();
+        ob::grid::FlexGrid& g = grid();
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), 2);
+        const QModelIndex name = g.model()->index(0, 1);
+        EXPECT_EQ(g.currentIndex(), name);
+        EXPECT_TRUE(g.selectionModel()->isSelected(name)) << "the cell is marked";
+        EXPECT_EQ(QApplication::focusWidget(), &g);
+        for (QChar k : QStringLiteral("Yuka"))   // each key where the keyboard sends it
+            QTest::keyClicks(QApplication::focusWidget(), QString(k));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(t(1, 2), QStringLiteral("Yuka"));
+        closeWorksheet();
+    }
+}
+
 TEST_F(WholeEstimate, TheDialogsConditionsAndItsCloseBox)
 {
     line(1, 1, "plus", {{"金額", 1500}});
@@ -580,6 +613,36 @@ TEST_F(WholeEstimate, AWordTypedStraightAfterAConversionKeepsEveryKey)
     }
     imeSetImplicitCommit(Implicit_Commit::Commit_Then_Composition);
     EXPECT_EQ(t(1, 2), QStringLiteral("床"));
+}
+
+// A word typed into 名称 of a row far down (the grid scrolled), straight
+// after the one before it: while the grid hands the words on, the input
+// method is told the caret of the cell being typed, so its window stands
+// there, not over the row above; the cell then holds both words.
+TEST_F(WholeEstimate, TheInputMethodIsToldTheCaretOfACellFarDown)
+{
+    using namespace ob::testsupport;
+    line(1, 1, "床", {{"数量", 1.5}});
+    openEstimate();
+    menu("mnuOWork_AllData");
+    ASSERT_EQ(Main003_FLG, 1);
+    QWidget* window = grid().window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    IME_OFF_FLG1 = 0;
+    const QString typed = imeTypeWords(grid(), 112, 2, {{"yuka", "由加"}, {"kabe"}});
+    QWidget* editor = grid().Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), &grid()) << "the grid hands the words on";
+    const QRect cell(editor->mapToGlobal(QPoint()), editor->size());
+    const QRect caret = imeCursorRectangle();
+    EXPECT_TRUE(cell.contains(caret.center())) << "caret at " << caret.x() << "," << caret.y() << ", cell at "
+                                                << cell.x() << "," << cell.y();
+    imeEnter();
+    imeEnter();
+    EXPECT_EQ(t(112, 2), typed);
+    EXPECT_TRUE(t(111, 2).isEmpty());
+    EXPECT_TRUE(t(113, 2).isEmpty());
 }
 
 // Under the real Japanese input method (tools/ime/live-check.sh): the first

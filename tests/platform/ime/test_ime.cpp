@@ -15,6 +15,7 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -418,6 +419,78 @@ TEST(Ime, AKeyPassedOnAfterTheFirstWordGoesToTheEditor)
     EXPECT_TRUE(win.grid->TextMatrix(2, 2).isEmpty());
 }
 
+// A cell being typed into, where the input method's window must follow it:
+// in a plain column, a fixed column, a grid scrolled down and sideways.
+struct Cell_Place {
+    const char* where;
+    int fixedCols, rows, cols, r, c;
+    void Lay_Out(ob::grid::FlexGrid& g) const
+    {
+        g.SetRows(rows);
+        g.SetCols(cols);
+        g.SetFixedCols(fixedCols);
+    }
+};
+constexpr Cell_Place Cell_Places[] = {
+    {"a plain column", 1, 5, 4, 2, 2},
+    {"a fixed column", 3, 5, 4, 3, 2},
+    {"a scrolled grid", 1, 60, 14, 50, 12},
+    {"a fixed column of a scrolled grid", 3, 60, 14, 50, 2},
+};
+
+// The input method asks the object with the focus where to stand its
+// window and what text is around the caret. While the grid keeps the focus
+// and hands the words on to its cell's editor, it answers as that editor
+// would: the window stands at the caret in the cell being typed, after the
+// first word is composed and after it is committed by the second word's
+// first key with the second composed, in a plain column, a fixed column and
+// a grid scrolled down and sideways; before the first key, at the cell.
+TEST(Ime, TheInputMethodsWindowStandsAtTheCaretOfTheCellBeingTyped)
+{
+    using namespace ob::testsupport;
+    for (const Cell_Place& c : Cell_Places) {
+        SCOPED_TRACE(c.where);
+        Window win;
+        win.gridList.clear();
+        c.Lay_Out(*win.grid);
+        const auto expectAtTheCaret = [&](const char* when, const QString& before) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(QApplication::focusWidget(), win.grid) << "the grid hands the words on";
+            QWidget* editor = win.grid->Editor();
+            ASSERT_NE(editor, nullptr);
+            const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QRect shown = imeCursorRectangle();
+            EXPECT_EQ(shown, QRect(editor->mapToGlobal(caret.topLeft()), caret.size()));
+            const QRect cell(editor->mapToGlobal(QPoint()), editor->size());
+            EXPECT_TRUE(cell.contains(shown.center())) << "in the cell being typed";
+            EXPECT_GT(shown.left(), cell.left() + editor->fontMetrics().horizontalAdvance(before))
+                << "after what the cell holds";
+            QInputMethodQueryEvent q(Qt::ImFont | Qt::ImSurroundingText | Qt::ImCursorPosition);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &q);
+            EXPECT_EQ(q.value(Qt::ImFont).value<QFont>(), editor->font());
+            EXPECT_EQ(q.value(Qt::ImSurroundingText).toString(), before);
+            EXPECT_EQ(q.value(Qt::ImCursorPosition).toInt(), before.size());
+        };
+        // Before the first key: at the cell, as it is seen.
+        win.grid->setFocus();
+        win.grid->Select(c.r, c.c);
+        win.grid->ShowCell(c.r, c.c);
+        QApplication::processEvents();
+        const QTableView* view = c.c < c.fixedCols ? win.grid->FrozenView() : win.grid;
+        ASSERT_NE(view, nullptr);
+        const QRect cell = view->visualRect(win.grid->model()->index(c.r - 1, c.c - 1));
+        EXPECT_EQ(imeCursorRectangle(), QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+        imeTypeWords(*win.grid, c.r, c.c, {{"yuka"}});
+        expectAtTheCaret("word 1 composed", QString());
+        imeConvert(QStringLiteral("床"));
+        imeType(QStringLiteral("kabe"));
+        expectAtTheCaret("word 1 committed, word 2 composed", QStringLiteral("床"));
+        imeEnter();
+        imeEnter();
+        EXPECT_EQ(win.grid->TextMatrix(c.r, c.c), QStringLiteral("床ｋａｂｅ"));
+    }
+}
+
 // A commit alone, into a cell that is not edited (a character the input
 // method gives as it is typed): the editor it opens takes it.
 TEST(Ime, ACommitAloneOpensTheCellWithIt)
@@ -487,6 +560,56 @@ TEST(Ime, LiveAConversionCommittedByTheNextWordLosesNoKey)
         EXPECT_FALSE(boxed.isEmpty()) << c.keys;
         EXPECT_EQ(win.grid->TextMatrix(row, 2), boxed) << c.keys;
         EXPECT_FALSE(win.grid->IsEditing()) << c.keys;
+    }
+}
+
+// Under the real Japanese input method (tools/ime/live-check.sh, which shows
+// the input method's own windows for this test): the candidate window of
+// the second word of a cell, typed straight after the first, stands under
+// the caret of the cell being typed, as under a text box's, in a plain
+// column, a fixed column and a grid scrolled down and sideways.
+TEST(Ime, LiveTheCandidateWindowStandsAtTheCellBeingTyped)
+{
+    using namespace ob::testsupport;
+    if (!liveInputMethod())
+        GTEST_SKIP() << "no Japanese input method on an X display (tools/ime/live-check.sh)";
+    const QString keys = QStringLiteral("yuka <space> kabe <space> <space>");
+    Window win;
+    win.gridList.clear();
+    win.box->setFocus();
+    QTest::qWait(300);
+    ASSERT_TRUE(liveFocusAndOpen(&win.w));
+    // Under the caret of a field: below it, from left of the caret on.
+    const auto expectUnder = [](const QRect& field, const QRect& shown, const std::string& where) {
+        std::printf("%s at %d,%d %dx%d: candidate window at %d,%d %dx%d\n", where.c_str(), field.x(), field.y(),
+                    field.width(), field.height(), shown.x(), shown.y(), shown.width(), shown.height());
+        ASSERT_FALSE(shown.isEmpty()) << where << ": a candidate window is shown";
+        EXPECT_GE(shown.top(), field.bottom() - 2) << where << ": not over the field";
+        EXPECT_LE(shown.top(), field.bottom() + 40) << where << ": right under it";
+        EXPECT_GT(shown.left(), field.left()) << where;
+        EXPECT_LT(shown.left(), field.right()) << where;
+    };
+    ASSERT_TRUE(liveTypeKeys(keys));
+    QTest::qWait(500);
+    expectUnder(QRect(win.box->mapToGlobal(QPoint()), win.box->size()), liveCandidateWindow(), "the text box");
+    ASSERT_TRUE(liveTypeKeys(QStringLiteral("<Escape> <Escape> <Escape>")));
+    for (const Cell_Place& c : Cell_Places) {
+        c.Lay_Out(*win.grid);
+        win.grid->setFocus();
+        win.grid->ShowCell(c.r, c.c);
+        QTest::qWait(300);
+        clickCell(*win.grid, c.r, c.c);
+        QTest::qWait(300);
+        ASSERT_FALSE(win.grid->IsEditing()) << c.where;
+        ASSERT_TRUE(liveTypeKeys(keys));
+        QTest::qWait(500);
+        const QTableView* view = c.c < c.fixedCols ? win.grid->FrozenView() : win.grid;
+        const QRect cell = view->visualRect(win.grid->model()->index(c.r - 1, c.c - 1));
+        expectUnder(QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()), liveCandidateWindow(), c.where);
+        ASSERT_TRUE(liveTypeKeys(QStringLiteral("<Return> <Return>")));
+        QTest::qWait(300);
+        std::printf("%s: the cell holds [%s]\n", c.where, qPrintable(win.grid->TextMatrix(c.r, c.c)));
+        EXPECT_TRUE(win.grid->TextMatrix(c.r, c.c).startsWith(QStringLiteral("床"))) << c.where;
     }
 }
 

@@ -401,6 +401,11 @@ void Print_Dialog::Command1_Click(int Index)
             Print_Run::Keep_Layer_Mask(Print_Run::WR_Preview, Print_Run::Layer_flg);
         }
     }
+    // A preview that got no page (nothing to print) is not left open.
+    if (Print_Mode != QStringLiteral("print") && Print_Run::WR_Preview && Print_Run::Pages_Shown() == 0) {
+        Print_Run::Delete_Preview();
+        PrevWindow::Unload_Window();
+    }
     if (!Print_Run::WR_Preview)
         Activate(this);
     // The job goes to the spooler here: a spooler lost or refusing now is a

@@ -8,10 +8,12 @@
 #include "PrintTestSupport.h"
 
 #include "Print01.h"
+#include "Print03.h"
 
 #include "spooler/Answers.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 using namespace printtest;
@@ -146,6 +148,50 @@ TEST_F(PrintTroubleTest, TheFirstPrintAndALaterOneEachWaitOnceWithinTheProgramsW
         ASSERT_EQ(watching.asked.size(), 1u) << which << watching.texts().join(u'|').toStdString();
         EXPECT_TRUE(watching.asked[0].text.contains(kNoAnswer)) << watching.asked[0].text.toStdString();
     }
+}
+
+// While the command waits for the spooler the user clicks the other
+// dialog's 画面出力 and 印　刷, presses its Enter and clicks this dialog's
+// 印　刷 again: none of it starts a second run, and once the spooler goes
+// on the first document arrives whole.
+TEST_F(PrintTroubleTest, ClicksDuringTheWaitStartNoSecondRunAndTheFirstDocumentArrivesWhole)
+{
+    Provide({"PULA4J1", "PMLA4J1"});   // the budget dialog's entries
+    Print03 other;
+    other.Show();
+    Wait_For_Printer_Look();
+    modules["PA4Hyoushi1"].pages = 3;
+    const QStringList before = Arrived();
+    bool clicked = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (clicked || !ob::spooler::Awaiting())
+            return;
+        clicked = true;
+        QTest::mouseClick(&other.Command1(0), Qt::LeftButton);
+        QTest::mouseClick(&other.Command1(1), Qt::LeftButton);
+        QTest::keyClick(&other.Command1(1), Qt::Key_Return);
+        QTest::mouseClick(&dialog->Command1(1), Qt::LeftButton);
+        spooler->resume();
+    });
+    user.start(20);
+    ASSERT_TRUE(spooler->pause());
+    Print();
+    user.stop();
+    spooler->resume();
+    EXPECT_TRUE(clicked) << "the command waited";
+    EXPECT_TRUE(watching.asked.empty()) << watching.texts().join(u'|').toStdString();
+    EXPECT_EQ(modules["PULA4J1"].calls + modules["PMLA4J1"].calls, 0) << "no second run";
+    EXPECT_EQ(modules["PA4Hyoushi1"].calls, 1);
+    QElapsedTimer t;
+    t.start();
+    while (Arrived().size() == before.size() && t.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_EQ(Arrived().size(), before.size() + 1);
+    const QString document = QDir(spooler->outputFolder()).filePath(Arrived().last());
+    EXPECT_EQ(ob::testing::PdfPageSizes(document).size(), 3) << "the first document whole";
+    Expect_Left_As_It_Was();
+    other.Unload();
 }
 
 TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)

@@ -11,6 +11,7 @@
 #include "Print03.h"
 
 #include "spooler/Answers.h"
+#include "spooler/PrintJob.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -242,6 +243,30 @@ TEST_F(PrintTroubleTest, ASpoolerKilledInTheMiddleOfAJobIsSaidOnce)
     EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("印刷サービスが動いていません。")))
         << watching.asked[0].text.toStdString();
     ASSERT_TRUE(spooler->restart()) << spooler->error().toStdString();
+    Expect_Next_Print_Works();
+}
+
+// Stopped the ordinary way (its socket removed) the spooler is one that does
+// not run: the print says so, and asks for no PDF file in its place.
+TEST_F(PrintTroubleTest, ASpoolerStoppedTheOrdinaryWayIsSaidNotToRunAndNoFileIsAsked)
+{
+    int files_asked = 0;
+    ob::spooler::SetPdfFileChooser([&](const QString&) {
+        ++files_asked;
+        return QString();
+    });
+    ASSERT_TRUE(spooler->stop());
+    Print();
+    ob::spooler::SetPdfFileChooser(nullptr);
+    ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
+    const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("エラーコード：10105   "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("印刷サービスが動いていません。印刷サービスを起動してから、もう一度印刷して下さい。"));
+    EXPECT_EQ(files_asked, 0) << "no PDF file dialog";
+    Expect_Left_As_It_Was();
+    ASSERT_TRUE(spooler->restart()) << spooler->error().toStdString();
+    Provide({"PA4Hyoushi1"});
     Expect_Next_Print_Works();
 }
 

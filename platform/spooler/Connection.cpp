@@ -88,30 +88,23 @@ namespace {
 
 std::atomic<int> g_commands{0};
 
-// The windows whose close was asked while a command waited (the program's
-// own thread alone touches the list).
-QList<QPointer<QWindow>>& closesHeld()
+// What waits for the commands to end (the program's own thread alone
+// touches the list).
+QList<std::function<void()>>& heldWork()
 {
-    static QList<QPointer<QWindow>> windows;
-    return windows;
+    static QList<std::function<void()>> work;
+    return work;
 }
 
-// Once no command runs, each close held back is asked again, from the event
-// loop: the window then closes, or asks, as it always does.
-void AskHeldClosesAgain()
+// Once no command runs, the work held back runs from the event loop.
+void RunHeldWork()
 {
-    if (g_commands > 0 || g_awaiting > 0 || closesHeld().isEmpty())
+    if (CommandRunning() || heldWork().isEmpty())
         return;
-    QList<QPointer<QWindow>> windows;
-    windows.swap(closesHeld());
-    for (const QPointer<QWindow>& window : windows)
-        if (window)
-            QMetaObject::invokeMethod(
-                window, [window] {
-                    if (window)
-                        window->close();
-                },
-                Qt::QueuedConnection);
+    QList<std::function<void()>> work;
+    work.swap(heldWork());
+    for (std::function<void()>& w : work)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(w), Qt::QueuedConnection);
 }
 
 // While a command waits for the spooler, the user's clicks and keys do
@@ -150,8 +143,10 @@ protected:
             return true;
         case QEvent::Close:
             if (auto* window = qobject_cast<QWindow*>(watched); window && e->spontaneous()) {
-                if (!closesHeld().contains(window))
-                    closesHeld().push_back(window);
+                AfterCommands([window = QPointer<QWindow>(window)] {
+                    if (window)
+                        window->close();
+                });
                 e->ignore();
                 return true;
             }
@@ -173,7 +168,15 @@ CommandScope::CommandScope()
 CommandScope::~CommandScope()
 {
     --g_commands;
-    AskHeldClosesAgain();
+    RunHeldWork();
+}
+
+bool CommandRunning() { return g_commands > 0 || g_awaiting > 0; }
+
+void AfterCommands(std::function<void()> work)
+{
+    heldWork().push_back(std::move(work));
+    RunHeldWork();
 }
 
 double AnswerWaitSeconds() { return g_wait.load(); }
@@ -232,7 +235,7 @@ void Await(const std::function<void()>& work)
     if (pointer)
         QGuiApplication::restoreOverrideCursor();
     --g_awaiting;
-    AskHeldClosesAgain();
+    RunHeldWork();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 using namespace frametest;
 using ob::forms::Answer;
 
@@ -112,33 +114,53 @@ protected:
 
 } // namespace
 
-// The window manager's close of the main window while 印　刷 waits: the
-// command ends with its message, then the program asks and ends.
-TEST_F(PrintWait, TheMainWindowClosedDuringThePrintsWaitEndsTheProgramOnceTheWaitIsOver)
+// The window manager's close of the main window, or 終了 chosen from the
+// menu, while 印　刷 waits: the command ends with its message, then the
+// program asks and ends.
+TEST_F(PrintWait, TheEndAskedDuringThePrintsWaitEndsTheProgramOnceTheWaitIsOver)
 {
-    Print_Dialogs::Print_Dialog* dialog = Cover_Dialog();
-    ASSERT_NE(dialog, nullptr);
-    bool closed = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (closed || !ob::spooler::Awaiting())
-            return;
-        closed = true;
-        main->windowHandle()->close();
-    });
-    user.start(20);
-    prompter.answers = {Answer::OK, Answer::OK};
-    ASSERT_TRUE(spooler->pause());
-    dialog->Command1(1).click();
-    user.stop();
-    ASSERT_TRUE(closed) << "the command waited";
-    EXPECT_EQ(quits, 0) << "not while the command ran";
-    ASSERT_FALSE(prompter.asked.empty());
-    EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("プリンターが応答しません。")))
-        << prompter.asked[0].text.toStdString();
-    spooler->resume();
-    Wait_For_The_End();
-    Expect_Ended_With_Exit_Copies();
+    struct Case {
+        const char* what;
+        std::function<void(MDIForm1&)> ask;
+    };
+    const Case cases[] = {
+        {"the window's close", [](MDIForm1& m) { m.windowHandle()->close(); }},
+        {"終了 from the menu", [](MDIForm1& m) { m.Item(QStringLiteral("munFEND"))->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!main)
+            Start();
+        main->show();
+        quits = 0;
+        QFile::remove(Declare1::BK_Sekisan_Path);
+        Print_Dialogs::Print_Dialog* dialog = Cover_Dialog();
+        ASSERT_NE(dialog, nullptr);
+        bool asked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (asked || !ob::spooler::Awaiting())
+                return;
+            asked = true;
+            c.ask(*main);
+        });
+        user.start(20);
+        prompter.answers = {Answer::OK, Answer::OK};
+        ASSERT_TRUE(spooler->pause());
+        dialog->Command1(1).click();
+        user.stop();
+        ASSERT_TRUE(asked) << "the command waited";
+        EXPECT_EQ(quits, 0) << "not while the command ran";
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("プリンターが応答しません。")))
+            << prompter.asked[0].text.toStdString();
+        spooler->resume();
+        Wait_For_The_End();
+        Expect_Ended_With_Exit_Copies();
+        main.reset();
+        FrameDb::Close();
+        StartForm::Release_Instance();
+    }
 }
 
 // The program asked to end while the preview's 印刷 shows its page range
@@ -174,3 +196,4 @@ TEST_F(PrintWait, AnEndAskedWhileThePreviewsRangeDialogIsOpenCrashesNothing)
     Wait_For_The_End();
     Expect_Ended_With_Exit_Copies();
 }
+

@@ -701,10 +701,10 @@ void MDIForm1::closeEvent(QCloseEvent* e)
     // over: no window it uses closes under it.
     if (ob::spooler::CommandRunning()) {
         e->ignore();
-        ob::spooler::AfterCommands([main = QPointer<MDIForm1>(this)] {
+        ob::spooler::AfterCommands(Entry("MDIForm_Unload", [main = QPointer<MDIForm1>(this)] {
             if (main)
                 main->close();
-        });
+        }));
         return;
     }
     // 1. and 2. The help windows and the input method close first.

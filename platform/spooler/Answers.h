@@ -62,8 +62,9 @@ double AnswerWaitSeconds();
 void SetAnswerWaitSeconds(double seconds);
 
 // With it on, a request made on the application's thread runs on a worker
-// thread while the application's events are served (busy pointer shown);
-// off, it runs where it is called. Off until the program turns it on.
+// thread while the application's events are served: the windows repaint,
+// the busy pointer shows, and the user's clicks and keys do nothing; off,
+// it runs where it is called. Off until the program turns it on.
 void KeepWindowsPainting(bool on);
 bool KeepsWindowsPainting();
 // Runs spooler work as KeepWindowsPainting says. The work must touch no

@@ -12,7 +12,7 @@
 #include "ReportModule.h"
 #include "Windows.h"
 
-#include "private_cups.h"
+#include "../print/PrintTestSupport.h"
 #include "spooler/Answers.h"
 
 #include <QAction>
@@ -29,22 +29,8 @@ using ob::forms::Answer;
 
 namespace {
 
-ob::testing::PrivateCups* spooler = nullptr;
-
-struct OneQueue : ::testing::Environment {
-    void SetUp() override
-    {
-        spooler = new ob::testing::PrivateCups;
-        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
-        ASSERT_TRUE(spooler->addQueue(QStringLiteral("ob-office"))) << spooler->error().toStdString();
-    }
-    void TearDown() override
-    {
-        delete spooler;
-        spooler = nullptr;
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
+const auto* env = ::testing::AddGlobalTestEnvironment(new printtest::OneQueue);
+using printtest::spooler;
 
 class PrintWait : public FrameTest {
 protected:

@@ -26,17 +26,6 @@ namespace {
 const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 #endif
 
-// Records, with each message, whether the progress window was still shown.
-struct Watching_Prompter : ob::forms::ScriptedPrompter {
-    std::vector<int> progress_shown;
-    ob::forms::Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons,
-                              ob::forms::Icon icon, ob::forms::DefaultButton defaultButton) override
-    {
-        progress_shown.push_back(Declare1::PProgress_Open_flg);
-        return ScriptedPrompter::message(text, title, buttons, icon, defaultButton);
-    }
-};
-
 struct NoDataTest : PrintDialogTest {
     Watching_Prompter watching;   // installed after the fixture's own, so in force
     int files_asked = 0;

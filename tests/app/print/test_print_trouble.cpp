@@ -25,16 +25,18 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 
 constexpr double kWait = 2;
 
-// Records, with each message, whether the progress window was still shown.
-struct Watching_Prompter : ob::forms::ScriptedPrompter {
-    std::vector<int> progress_shown;
-    ob::forms::Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons,
-                              ob::forms::Icon icon, ob::forms::DefaultButton defaultButton) override
-    {
-        progress_shown.push_back(Declare1::PProgress_Open_flg);
-        return ScriptedPrompter::message(text, title, buttons, icon, defaultButton);
-    }
-};
+// The spooler held, with a short wait for the test's sake; the requests of
+// a spooler that answers keep the program's usual wait.
+bool Hold()
+{
+    ob::spooler::SetAnswerWaitSeconds(kWait);
+    return spooler->pause();
+}
+bool Go_On()
+{
+    ob::spooler::SetAnswerWaitSeconds(5);
+    return spooler->resume();
+}
 
 struct PrintTroubleTest : Dialog_Test<Print01> {
     Watching_Prompter watching;   // installed after the fixture's own, so in force
@@ -50,7 +52,6 @@ struct PrintTroubleTest : Dialog_Test<Print01> {
             PProgress::Set_Value(v);
         };
         Provide({"PA4Hyoushi1"});
-        ob::spooler::SetAnswerWaitSeconds(kWait);
         ob::spooler::KeepWindowsPainting(true);
         QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
         ticker.start(50);
@@ -116,10 +117,10 @@ const QString kNoAnswer = QStringLiteral("プリンターが応答しません�
 TEST_F(PrintTroubleTest, AStoppedSpoolerBeforeTheOpenIsSaidWithinTheWait)
 {
     const int before = spooler->clientsAccepted();
-    ASSERT_TRUE(spooler->pause());
+    ASSERT_TRUE(Hold());
     const qint64 took = Print();
     EXPECT_LT(took, kWait * 1000 + 800) << "one wait";
-    ASSERT_TRUE(spooler->resume());
+    ASSERT_TRUE(Go_On());
     EXPECT_EQ(spooler->clientsSince(before), 1) << "one connection attempt";
     ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
     const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
@@ -173,13 +174,13 @@ TEST_F(PrintTroubleTest, ClicksDuringTheWaitStartNoSecondRunAndTheFirstDocumentA
         QTest::mouseClick(&other.Command1(1), Qt::LeftButton);
         QTest::keyClick(&other.Command1(1), Qt::Key_Return);
         QTest::mouseClick(&dialog->Command1(1), Qt::LeftButton);
-        spooler->resume();
+        Go_On();
     });
     user.start(20);
-    ASSERT_TRUE(spooler->pause());
+    ASSERT_TRUE(Hold());
     Print();
     user.stop();
-    spooler->resume();
+    Go_On();
     EXPECT_TRUE(clicked) << "the command waited";
     EXPECT_TRUE(watching.asked.empty()) << watching.texts().join(u'|').toStdString();
     EXPECT_EQ(modules["PULA4J1"].calls + modules["PMLA4J1"].calls, 0) << "no second run";
@@ -198,7 +199,7 @@ TEST_F(PrintTroubleTest, ClicksDuringTheWaitStartNoSecondRunAndTheFirstDocumentA
 TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
 {
     const QList<int> jobsBefore = spooler->jobIds(QStringLiteral("ob-office"));
-    After_The_Page([] { spooler->pause(); });
+    After_The_Page([] { Hold(); });
     const qint64 took = Print();
     EXPECT_LT(took, kWait * 1000 + 800) << "one wait";
     ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
@@ -211,7 +212,7 @@ TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
     EXPECT_EQ(watching.progress_shown, std::vector<int>{0}) << "the progress window goes before the message";
     EXPECT_GT(ticks, 5);
     Expect_Left_As_It_Was();
-    ASSERT_TRUE(spooler->resume());
+    ASSERT_TRUE(Go_On());
     QList<int> given_up = spooler->jobIds(QStringLiteral("ob-office"));
     for (int id : jobsBefore)
         given_up.removeAll(id);

@@ -80,8 +80,8 @@ void Set_Pdf_Folder(const QString& folder)
 void Choose()
 {
     // The spooler's answer is awaited with the windows served: a second
-    // click meanwhile opens no second dialog.
-    if (g_choosing)
+    // click meanwhile opens no second dialog, nor one while a print runs.
+    if (g_choosing || ob::spooler::CommandRunning())
         return;
     g_choosing = true;
     struct Done {

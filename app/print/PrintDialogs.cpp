@@ -323,7 +323,9 @@ void Print_Dialog::Keep_In_Front()
 
 void Print_Dialog::Command1_Click(int Index)
 {
-    if (Busy_flg == 1)
+    // One print command at a time: another dialog's, the preview's or the
+    // printer setup's may be waiting for the spooler.
+    if (Busy_flg == 1 || ob::spooler::CommandRunning())
         return;
     // The look at the pages, the run and the job are one command to the
     // spooler: it is waited for once.

@@ -154,8 +154,9 @@ TEST_F(PrintTroubleTest, TheFirstPrintAndALaterOneEachWaitOnceWithinTheProgramsW
 
 // While the command waits for the spooler the user clicks the other
 // dialog's 画面出力 and 印　刷, presses its Enter and clicks this dialog's
-// 印　刷 again: none of it starts a second run, and once the spooler goes
-// on the first document arrives whole.
+// 印　刷 again, and the other's 画面出力 is clicked from code: none of it
+// starts a second run, and once the spooler goes on the first document
+// arrives whole.
 TEST_F(PrintTroubleTest, ClicksDuringTheWaitStartNoSecondRunAndTheFirstDocumentArrivesWhole)
 {
     Provide({"PULA4J1", "PMLA4J1"});   // the budget dialog's entries
@@ -174,6 +175,7 @@ TEST_F(PrintTroubleTest, ClicksDuringTheWaitStartNoSecondRunAndTheFirstDocumentA
         QTest::mouseClick(&other.Command1(1), Qt::LeftButton);
         QTest::keyClick(&other.Command1(1), Qt::Key_Return);
         QTest::mouseClick(&dialog->Command1(1), Qt::LeftButton);
+        other.Command1(0).click();   // as a program driving the dialog clicks
         Go_On();
     });
     user.start(20);

@@ -33,6 +33,7 @@
 #include "ime/Ime.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
+#include "spooler/Answers.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -698,6 +700,16 @@ void MDIForm1::closeEvent(QCloseEvent* e)
 {
     if (m_ended) {
         e->accept();
+        return;
+    }
+    // Asked while a print command runs, the end comes once the command is
+    // over: no window it uses closes under it.
+    if (ob::spooler::CommandRunning()) {
+        e->ignore();
+        ob::spooler::AfterCommands(Entry("MDIForm_Unload", [main = QPointer<MDIForm1>(this)] {
+            if (main)
+                main->close();
+        }));
         return;
     }
     // 1. and 2. The help windows and the input method close first.

@@ -32,6 +32,7 @@
 #include "help/HelpKey.h"
 #include "help/HtmlHelp.h"
 #include "runtime/text.h"
+#include "spooler/Answers.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -802,6 +803,12 @@ void MDIForm1::mnuFCSV_Click()
 
 void MDIForm1::munFEND_Click()
 {
+    // Chosen while a print command runs: the window's close ends the
+    // program once the command is over.
+    if (ob::spooler::CommandRunning()) {
+        close();
+        return;
+    }
     int Cancel = 0;
     END_RTN(Cancel);
 }

@@ -37,7 +37,8 @@ void MDIForm1::bindReportControl()
 // is then abandoned, as is a range that holds no page.
 void MDIForm1::VE3ZOZO1_PreviewPrint(const std::shared_ptr<CWRPreview>& Preview, int32_t StartPage, int32_t EndPage)
 {
-    if (!Preview)
+    // One print command at a time (a print dialog's may be waiting).
+    if (!Preview || ob::spooler::CommandRunning())
         return;
     const QString mask = Print_Run::Layer_Mask_Of(Preview.get());
     Print_Run::CVORIVE30Ctrl& control = Print_Run::VE3ZOZO1();

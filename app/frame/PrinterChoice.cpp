@@ -80,8 +80,8 @@ void Set_Pdf_Folder(const QString& folder)
 void Choose()
 {
     // The spooler's answer is awaited with the windows served: a second
-    // click meanwhile opens no second dialog.
-    if (g_choosing)
+    // click meanwhile opens no second dialog, nor one while a print runs.
+    if (g_choosing || ob::spooler::CommandRunning())
         return;
     g_choosing = true;
     struct Done {
@@ -94,7 +94,9 @@ void Choose()
     if (answered && current.isEmpty())
         current = ob::spooler::DefaultDeviceName(&answered);
     if (!answered) {
-        ob::forms::MsgBox(QStringLiteral("プリンターが応答しません。印刷サービスが動いているか確かめて、しばらくしてからもう一度選んで下さい。"),
+        const bool stopped = ob::spooler::LastTrouble() == ob::spooler::Trouble::NotRunning;
+        ob::forms::MsgBox(stopped ? QStringLiteral("印刷サービスが動いていません。印刷サービスを起動してから、もう一度選んで下さい。")
+                                  : QStringLiteral("プリンターが応答しません。印刷サービスが動いているか確かめて、しばらくしてからもう一度選んで下さい。"),
                           ob::forms::Buttons::OK, Title, ob::forms::Icon::Exclamation);
         return;
     }

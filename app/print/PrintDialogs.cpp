@@ -330,7 +330,9 @@ void Print_Dialog::Keep_In_Front()
 
 void Print_Dialog::Command1_Click(int Index)
 {
-    if (Busy_flg == 1)
+    // One print command at a time: another dialog's, the preview's or the
+    // printer setup's may be waiting for the spooler.
+    if (Busy_flg == 1 || ob::spooler::CommandRunning())
         return;
     // The look at the pages, the run and the job are one command to the
     // spooler: it is waited for once.
@@ -407,6 +409,11 @@ void Print_Dialog::Command1_Click(int Index)
         } else if (Print_Run::WR_Preview) {
             Print_Run::Keep_Layer_Mask(Print_Run::WR_Preview, Print_Run::Layer_flg);
         }
+    }
+    // A preview that got no page (nothing to print) is not left open.
+    if (Print_Mode != QStringLiteral("print") && Print_Run::WR_Preview && Print_Run::Pages_Shown() == 0) {
+        Print_Run::Delete_Preview();
+        PrevWindow::Unload_Window();
     }
     if (!Print_Run::WR_Preview)
         Activate(this);

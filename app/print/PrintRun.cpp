@@ -74,6 +74,7 @@ Print_Data& data_slot()
 }
 
 int g_pages_printed = 0;
+int g_pages_shown = 0;   // added to the preview since the run opened
 bool g_taken_down = false;
 
 // Error 91, as a call on an object that is no longer there raises it.
@@ -208,6 +209,7 @@ void Open(const QString& mode, const std::function<int32_t()>& show_host, bool o
     Preview_Open_flg = false;
     g_taken_down = false;
     g_pages_printed = 0;
+    g_pages_shown = 0;
     if (!output)
         return;
     CVORIVE30Ctrl& control = VE3ZOZO1();
@@ -331,6 +333,7 @@ void Send_Page(const QString& mode, const std::shared_ptr<CWRReport>& report, co
         preview->setParentLabel(0);
         preview->setLabelName(label);
         preview->ReportPrint(report);
+        ++g_pages_shown;
         return;
     }
     const std::shared_ptr<CWRPrinter> printer = WR_Printer;
@@ -342,6 +345,16 @@ void Send_Page(const QString& mode, const std::shared_ptr<CWRReport>& report, co
 
 int Pages_Printed() { return g_pages_printed; }
 
+int Pages_Shown() { return g_pages_shown; }
+
+namespace {
+// The progress window goes before any box: nothing is printing meanwhile.
+void Progress_Off()
+{
+    Absorbed([] { Hooks::call(Hooks::PProgress_Unload); });
+}
+} // namespace
+
 void Progress(int value) { Hooks::call(Hooks::PProgress_Value, value); }
 
 void Show_No_Data()
@@ -350,6 +363,7 @@ void Show_No_Data()
         g_look_found_no_data = true;
         return;
     }
+    Progress_Off();
     ob::forms::MsgBox(QStringLiteral("出力データが有りません"), ob::forms::Buttons::OK, QStringLiteral("注意"));
 }
 
@@ -358,6 +372,7 @@ void Warn_Once(const QString& text, const QString& title)
     if (warned().contains(text))
         return;
     warned() << text;
+    Progress_Off();
     ob::forms::MsgBox(text, ob::forms::Buttons::OK, title, ob::forms::Icon::Exclamation);
 }
 
@@ -444,8 +459,7 @@ void Driver_Failure(const std::exception_ptr& error)
     g_taken_down = true;
     if (g_looking)
         return;   // the run after the look reports it
-    // The progress window goes before the message: nothing is printing.
-    Absorbed([] { Hooks::call(Hooks::PProgress_Unload); });
+    Progress_Off();
     Report_Failure(error);
     if (const std::shared_ptr<CWRPreview> preview = WR_Preview) {
         if (Declare1::Preview_Open_flg) {
@@ -494,6 +508,7 @@ void Reset()
     data_slot() = Print_Data{};
     warned().clear();
     g_pages_printed = 0;
+    g_pages_shown = 0;
     g_taken_down = false;
 }
 

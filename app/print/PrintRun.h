@@ -153,11 +153,14 @@ void Delete_Preview();
 void Send_Page(const QString& mode, const std::shared_ptr<CWRReport>& report, const QString& label);
 // Pages sent through the printer since it was opened.
 int Pages_Printed();
+// Pages added to the preview since the run opened.
+int Pages_Shown();
 // The progress bar of PProgress (the drivers set 20, 30, 90 in mode
 // "print", the continuous form's detail 70 and 80 after its load too).
 // Never lets events run: the drivers yield themselves.
 void Progress(int value);
-// "出力データが有りません" (title "注意", OK).
+// "出力データが有りません" (title "注意", OK), the progress window gone first
+// (as before every box of a run).
 void Show_No_Data();
 // A warning shown at most once in one print command (Set_Data starts one).
 void Warn_Once(const QString& text, const QString& title);

@@ -40,6 +40,14 @@ public:
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 };
+// True while a command runs or a request is awaited.
+bool CommandRunning();
+// Work asked for while a command runs that must not run under it (the
+// program's end, a window's close): run from the event loop once the last
+// command is over; at once (from the event loop) when none runs. Meanwhile
+// the user's clicks and keys do nothing while a request is awaited, and a
+// window's close asked then is held back so.
+void AfterCommands(std::function<void()> work);
 // Records a trouble (the layer's requests; the engine for a refusal it finds).
 void NoteTrouble(Trouble trouble, const QString& reason = QString(), const QString& queue = QString());
 
@@ -54,8 +62,9 @@ double AnswerWaitSeconds();
 void SetAnswerWaitSeconds(double seconds);
 
 // With it on, a request made on the application's thread runs on a worker
-// thread while the application's events are served (busy pointer shown);
-// off, it runs where it is called. Off until the program turns it on.
+// thread while the application's events are served: the windows repaint,
+// the busy pointer shows, and the user's clicks and keys do nothing; off,
+// it runs where it is called. Off until the program turns it on.
 void KeepWindowsPainting(bool on);
 bool KeepsWindowsPainting();
 // Runs spooler work as KeepWindowsPainting says. The work must touch no

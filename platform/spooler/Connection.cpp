@@ -6,13 +6,16 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,7 @@
 #include <mutex>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace ob::spooler {
@@ -81,7 +85,78 @@ void NoteTrouble(Trouble trouble, const QString& reason, const QString& queue)
 }
 
 namespace {
+
 std::atomic<int> g_commands{0};
+
+// What waits for the commands to end (the program's own thread alone
+// touches the list).
+QList<std::function<void()>>& heldWork()
+{
+    static QList<std::function<void()>> work;
+    return work;
+}
+
+// Once no command runs, the work held back runs from the event loop.
+void RunHeldWork()
+{
+    if (CommandRunning() || heldWork().isEmpty())
+        return;
+    QList<std::function<void()>> work;
+    work.swap(heldWork());
+    for (std::function<void()>& w : work)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(w), Qt::QueuedConnection);
+}
+
+// While a command waits for the spooler, the user's clicks and keys do
+// nothing, as in a busy dialog: the command that waits is the only one.
+// A window closed meanwhile (its close button, the session ending) is
+// closed once the command is over.
+class Input_Hold final : public QObject {
+public:
+    Input_Hold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~Input_Hold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Input_Hold(const Input_Hold&) = delete;
+    Input_Hold& operator=(const Input_Hold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        case QEvent::ShortcutOverride:
+            // Taken by no one: no shortcut fires.
+            e->accept();
+            return true;
+        case QEvent::Close:
+            if (auto* window = qobject_cast<QWindow*>(watched); window && e->spontaneous()) {
+                AfterCommands([window = QPointer<QWindow>(window)] {
+                    if (window)
+                        window->close();
+                });
+                e->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 CommandScope::CommandScope()
@@ -90,7 +165,19 @@ CommandScope::CommandScope()
         ClearTrouble();
 }
 
-CommandScope::~CommandScope() { --g_commands; }
+CommandScope::~CommandScope()
+{
+    --g_commands;
+    RunHeldWork();
+}
+
+bool CommandRunning() { return g_commands > 0 || g_awaiting > 0; }
+
+void AfterCommands(std::function<void()> work)
+{
+    heldWork().push_back(std::move(work));
+    RunHeldWork();
+}
 
 double AnswerWaitSeconds() { return g_wait.load(); }
 void SetAnswerWaitSeconds(double seconds) { g_wait = seconds > 0 ? seconds : 5.0; }
@@ -125,6 +212,9 @@ void Await(const std::function<void()>& work)
     const bool pointer = qobject_cast<QGuiApplication*>(app) != nullptr;
     if (pointer)
         QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    std::optional<Input_Hold> hold;
+    if (pointer)
+        hold.emplace();
     // A quit posted before the loop runs is served by the loop itself; the
     // timer only keeps a loop left by someone else's quit from hanging.
     QTimer poll;
@@ -141,9 +231,11 @@ void Await(const std::function<void()>& work)
     worker.join();
     // The queued quit may still be pending: let it find no loop to quit.
     QCoreApplication::removePostedEvents(&loop);
+    hold.reset();
     if (pointer)
         QGuiApplication::restoreOverrideCursor();
     --g_awaiting;
+    RunHeldWork();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -203,6 +295,25 @@ QuietLooks& quietLooks()
     return looks;
 }
 
+// Whether a spooler that could not be reached at `server` is one that does
+// not run, rather than none at all. A daemon stopped the ordinary way
+// removes its socket and leaves the socket's folder; one that died leaves
+// the socket, which refuses. The library names the network's own address
+// when the usual socket is missing: the spooler is there when that
+// socket's folder is. A server elsewhere that refuses does not run.
+bool SpoolerInstalled(const QString& server)
+{
+    if (server.startsWith(QLatin1Char('/')))
+        return QFileInfo(server).absoluteDir().exists();
+    const QString host = server.contains(QLatin1String("::")) ? server : server.section(QLatin1Char(':'), 0, 0);
+    if (host != QLatin1String("localhost") && host != QLatin1String("127.0.0.1") && host != QLatin1String("::1"))
+        return true;
+    for (const char* usual : {"/run/cups", "/var/run/cups"})
+        if (QFileInfo(QString::fromLatin1(usual)).isDir())
+            return true;
+    return false;
+}
+
 // A command's first connection while a quiet look is under way: the look
 // is waited for rather than joined by a second connection, and a look the
 // spooler left unanswered counts as the command's own wait.
@@ -255,18 +366,14 @@ Connection::Connection(Kind kind) : kind_(kind)
     int cancel = 0;
     http_ = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, msec, &cancel);
     if (!http_) {
-        // A spooler's socket that refuses: its daemon has stopped or died.
-        // No socket at all (or only the network's default address): none is
-        // installed on this machine.
-        const QString server = QString::fromUtf8(Cups().cupsServer());
-        absent_ = !server.startsWith(QLatin1Char('/')) || !QFileInfo::exists(server);
+        absent_ = !SpoolerInstalled(QString::fromUtf8(Cups().cupsServer()));
         if (!absent_ && kind_ == Kind::Command)
             NoteTrouble(Trouble::NotRunning);
         return;
     }
     // The library asks at the request's deadline whether to go on; the
     // answer is no.
-    Cups().httpSetTimeout(http_, AskAfterSeconds(), &Connection::onTimeout, this);
+    arm();
 }
 
 Connection::~Connection()
@@ -289,6 +396,10 @@ void Connection::arm()
     deadline_ = std::chrono::steady_clock::now() +
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(AnswerWaitSeconds()));
+    // The library is asked at this request's deadline, also where the wait
+    // has changed since the connection was made.
+    if (http_)
+        Cups().httpSetTimeout(http_, AskAfterSeconds(), &Connection::onTimeout, this);
 }
 
 int Connection::onTimeout(http_t*, void* self)

@@ -1148,12 +1148,17 @@ void KTDisplay30::CommandPrint()
     range.first = 1;
     range.last = pages;
     range.pageCount = pages;
-    PageRangeDialog dialog(range, window_.get());
-    if (dialog.exec() != QDialog::Accepted || alive.expired())
+    // The dialog goes with the window, which may close while it is open
+    // (the program ending): it is the window's child on the heap, never
+    // deleted twice.
+    QPointer<PageRangeDialog> dialog = new PageRangeDialog(range, window_.get());
+    const int answer = dialog->exec();
+    if (!dialog || alive.expired())
         return;
-    if (!owner_)
+    const PageRange chosen = dialog->range();
+    delete dialog;
+    if (answer != QDialog::Accepted || !owner_)
         return;
-    const PageRange chosen = dialog.range();
     uint32_t first = 1, last = uint32_t(pages);
     if (chosen.choice == 1)
         first = last = uint32_t(currentPage_);

@@ -321,6 +321,13 @@ bool PrivateCups::kill()
     return daemon_->waitForFinished(10000);
 }
 
+bool PrivateCups::stop()
+{
+    if (!signal(SIGTERM) || !daemon_->waitForFinished(10000))
+        return false;
+    return !QFileInfo::exists(socketPath());
+}
+
 bool PrivateCups::restart()
 {
     if (daemon_ && daemon_->state() != QProcess::NotRunning)

@@ -72,6 +72,9 @@ public:
     // The daemon killed (SIGKILL), as a crash would end it, and started
     // again on the same configuration and queues.
     bool kill();
+    // The daemon stopped the ordinary way (SIGTERM), as the system's service
+    // manager stops it: it removes its socket and ends.
+    bool stop();
     bool restart();
     // Waits until the document of job `id` has arrived; its path, or empty
     // after `timeoutMs`.

@@ -202,6 +202,8 @@ const std::vector<Allowed>& TreeAllowList()
          "the help window's own title"},
         {"platform/spooler/Connection.cpp", "loop.quit()",
          "ends the spooler wait's own event loop; no code of the program"},
+        {"platform/spooler/Connection.cpp", "std::move(w)",
+         "runs what was held back until the commands end: work its callers guard, a window's close whose handlers guard themselves"},
     };
     return list;
 }

@@ -217,16 +217,16 @@ TEST(Program, AKilledRunDoesNotBlockTheNextStart)
     Kill(next);
 }
 
-// A user opens a new estimate, shows the estimate sheet in the preview and
-// ends the program, with the preview closed first or still open: the
-// report control and every preview are released before the program's
-// static data goes, so the end is clean.
+// A user opens a new estimate, shows its cover in the preview (the
+// estimate sheet of an estimate without lines leaves no preview) and ends
+// the program, with the preview closed first or still open: the report
+// control and every preview are released before the program's static data
+// goes, so the end is clean.
 TEST(Program, EndingAfterAPreviewExitsCleanly)
 {
     const QString preview = QStringLiteral(
         "click:SeleM1:新　規;click:MOption1:更　新;wait:Main001;type:Text1(0):1500000;action:mnuFPrint;"
-        "click:PFont1:見積書;choose:Print02:Ａ４　タテ;click:Print02:全件（内訳＋明細）印刷;click:Print02:画面出力;"
-        "wait:KtDsply30FramClass;");
+        "click:PFont1:表　紙;click:Print01:画面出力;wait:KtDsply30FramClass;");
     struct Case {
         const char* name;
         QString steps;

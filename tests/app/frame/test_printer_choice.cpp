@@ -127,3 +127,24 @@ TEST_F(PrinterChoice, AStoppedSpoolerIsSaidWithinTheWaitAndNothingChanges)
     EXPECT_EQ(Frame::Current_Printer, QStringLiteral("ob-a4"));
     EXPECT_EQ(p.unexpected, 0);
 }
+
+// A spooler stopped the ordinary way removes its socket: the setup says it
+// does not run, and the chosen printer stays the one the runs ask for,
+// without a word of its being gone.
+TEST_F(PrinterChoice, AStoppedSpoolerIsSaidNotToRunAndTheChosenPrinterIsKept)
+{
+    MDIForm1& m = Start();
+    Frame::Current_Printer = QStringLiteral("ob-b5");
+    ScriptedPrompter p;
+    p.answers = {ob::forms::Answer::OK};
+    ASSERT_TRUE(spooler->stop());
+    m.mnuFPrinter_Click();
+    const QString forRun = Print_Run::Chosen_Printer();
+    ASSERT_TRUE(spooler->restart()) << spooler->error().toStdString();
+    ASSERT_EQ(p.asked.size(), 1u) << p.texts().join(u'|').toStdString();
+    EXPECT_EQ(p.asked[0].text, QStringLiteral("印刷サービスが動いていません。印刷サービスを起動してから、もう一度選んで下さい。"));
+    EXPECT_TRUE(p.printersOffered.empty()) << "no dialog without the spooler's list";
+    EXPECT_EQ(Frame::Current_Printer, QStringLiteral("ob-b5"));
+    EXPECT_EQ(forRun, QStringLiteral("ob-b5")) << "never the PDF printer in its place";
+    EXPECT_EQ(p.unexpected, 0);
+}

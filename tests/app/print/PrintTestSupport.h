@@ -63,6 +63,17 @@ inline void Wait_For_Printer_Look()
     }
 }
 
+// Records, with each message, whether the progress window was still shown.
+struct Watching_Prompter : ob::forms::ScriptedPrompter {
+    std::vector<int> progress_shown;
+    ob::forms::Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons,
+                              ob::forms::Icon icon, ob::forms::DefaultButton defaultButton) override
+    {
+        progress_shown.push_back(Declare1::PProgress_Open_flg);
+        return ScriptedPrompter::message(text, title, buttons, icon, defaultButton);
+    }
+};
+
 // The documents that arrived in the queue's folder.
 inline QStringList Arrived()
 {

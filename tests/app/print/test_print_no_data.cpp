@@ -27,11 +27,15 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 #endif
 
 struct NoDataTest : PrintDialogTest {
+    Watching_Prompter watching;   // installed after the fixture's own, so in force
     int files_asked = 0;
+    bool preview_left = false;    // a preview or its window open after the last command
     QTemporaryDir folder;
     void SetUp() override
     {
         PrintDialogTest::SetUp();
+        PProgress::Install_Hooks();
+        Hooks::PProgress_Value = [](int v) { PProgress::Set_Value(v); };
         table = Table_Of(0);
         // The modules of the three dialogs, looked at before the run as the
         // program's own are.
@@ -66,21 +70,25 @@ struct NoDataTest : PrintDialogTest {
     // The messages of one command of the dialog.
     template <class D> QStringList Messages_Of(int button)
     {
-        prompter.asked.clear();
+        watching.asked.clear();
+        watching.progress_shown.clear();
         auto d = std::make_unique<D>();
         d->Show();
         Wait_For_Printer_Look();
         d->Command1(button).click();
+        preview_left = Print_Run::WR_Preview || Declare1::PrevWindow_Open_flg != 0;
         d->Unload();
-        return prompter.texts();
+        return watching.texts();
     }
     template <class D> void Check(const QString& failure)
     {
         const QStringList view = Messages_Of<D>(0);
         EXPECT_EQ(view, (QStringList{QStringLiteral("出力データが有りません"), failure}));
+        EXPECT_FALSE(preview_left) << "no empty preview stays open";
         const QStringList jobs = Jobs();
         const QStringList print = Messages_Of<D>(1);
         EXPECT_EQ(print, view) << "printed as previewed: " << print.join(u'|').toStdString();
+        EXPECT_EQ(watching.progress_shown, (std::vector<int>{0, 0})) << "the progress window goes before any box";
         EXPECT_EQ(files_asked, 0) << "no file dialog for pages that cannot come";
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("out.pdf"))));
         EXPECT_EQ(Jobs(), jobs) << "no job";

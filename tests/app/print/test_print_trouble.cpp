@@ -8,10 +8,13 @@
 #include "PrintTestSupport.h"
 
 #include "Print01.h"
+#include "Print03.h"
 
 #include "spooler/Answers.h"
+#include "spooler/PrintJob.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 using namespace printtest;
@@ -22,16 +25,18 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new OneQueue);
 
 constexpr double kWait = 2;
 
-// Records, with each message, whether the progress window was still shown.
-struct Watching_Prompter : ob::forms::ScriptedPrompter {
-    std::vector<int> progress_shown;
-    ob::forms::Answer message(const QString& text, const QString& title, ob::forms::Buttons buttons,
-                              ob::forms::Icon icon, ob::forms::DefaultButton defaultButton) override
-    {
-        progress_shown.push_back(Declare1::PProgress_Open_flg);
-        return ScriptedPrompter::message(text, title, buttons, icon, defaultButton);
-    }
-};
+// The spooler held, with a short wait for the test's sake; the requests of
+// a spooler that answers keep the program's usual wait.
+bool Hold()
+{
+    ob::spooler::SetAnswerWaitSeconds(kWait);
+    return spooler->pause();
+}
+bool Go_On()
+{
+    ob::spooler::SetAnswerWaitSeconds(5);
+    return spooler->resume();
+}
 
 struct PrintTroubleTest : Dialog_Test<Print01> {
     Watching_Prompter watching;   // installed after the fixture's own, so in force
@@ -47,7 +52,6 @@ struct PrintTroubleTest : Dialog_Test<Print01> {
             PProgress::Set_Value(v);
         };
         Provide({"PA4Hyoushi1"});
-        ob::spooler::SetAnswerWaitSeconds(kWait);
         ob::spooler::KeepWindowsPainting(true);
         QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
         ticker.start(50);
@@ -113,10 +117,10 @@ const QString kNoAnswer = QStringLiteral("プリンターが応答しません�
 TEST_F(PrintTroubleTest, AStoppedSpoolerBeforeTheOpenIsSaidWithinTheWait)
 {
     const int before = spooler->clientsAccepted();
-    ASSERT_TRUE(spooler->pause());
+    ASSERT_TRUE(Hold());
     const qint64 took = Print();
     EXPECT_LT(took, kWait * 1000 + 800) << "one wait";
-    ASSERT_TRUE(spooler->resume());
+    ASSERT_TRUE(Go_On());
     EXPECT_EQ(spooler->clientsSince(before), 1) << "one connection attempt";
     ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
     const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
@@ -148,10 +152,56 @@ TEST_F(PrintTroubleTest, TheFirstPrintAndALaterOneEachWaitOnceWithinTheProgramsW
     }
 }
 
+// While the command waits for the spooler the user clicks the other
+// dialog's 画面出力 and 印　刷, presses its Enter and clicks this dialog's
+// 印　刷 again, and the other's 画面出力 is clicked from code: none of it
+// starts a second run, and once the spooler goes on the first document
+// arrives whole.
+TEST_F(PrintTroubleTest, ClicksDuringTheWaitStartNoSecondRunAndTheFirstDocumentArrivesWhole)
+{
+    Provide({"PULA4J1", "PMLA4J1"});   // the budget dialog's entries
+    Print03 other;
+    other.Show();
+    Wait_For_Printer_Look();
+    modules["PA4Hyoushi1"].pages = 3;
+    const QStringList before = Arrived();
+    bool clicked = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (clicked || !ob::spooler::Awaiting())
+            return;
+        clicked = true;
+        QTest::mouseClick(&other.Command1(0), Qt::LeftButton);
+        QTest::mouseClick(&other.Command1(1), Qt::LeftButton);
+        QTest::keyClick(&other.Command1(1), Qt::Key_Return);
+        QTest::mouseClick(&dialog->Command1(1), Qt::LeftButton);
+        other.Command1(0).click();   // as a program driving the dialog clicks
+        Go_On();
+    });
+    user.start(20);
+    ASSERT_TRUE(Hold());
+    Print();
+    user.stop();
+    Go_On();
+    EXPECT_TRUE(clicked) << "the command waited";
+    EXPECT_TRUE(watching.asked.empty()) << watching.texts().join(u'|').toStdString();
+    EXPECT_EQ(modules["PULA4J1"].calls + modules["PMLA4J1"].calls, 0) << "no second run";
+    EXPECT_EQ(modules["PA4Hyoushi1"].calls, 1);
+    QElapsedTimer t;
+    t.start();
+    while (Arrived().size() == before.size() && t.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_EQ(Arrived().size(), before.size() + 1);
+    const QString document = QDir(spooler->outputFolder()).filePath(Arrived().last());
+    EXPECT_EQ(ob::testing::PdfPageSizes(document).size(), 3) << "the first document whole";
+    Expect_Left_As_It_Was();
+    other.Unload();
+}
+
 TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
 {
     const QList<int> jobsBefore = spooler->jobIds(QStringLiteral("ob-office"));
-    After_The_Page([] { spooler->pause(); });
+    After_The_Page([] { Hold(); });
     const qint64 took = Print();
     EXPECT_LT(took, kWait * 1000 + 800) << "one wait";
     ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
@@ -164,7 +214,7 @@ TEST_F(PrintTroubleTest, AStoppedSpoolerAfterTheJobWasMadeIsAFailureOfTheRun)
     EXPECT_EQ(watching.progress_shown, std::vector<int>{0}) << "the progress window goes before the message";
     EXPECT_GT(ticks, 5);
     Expect_Left_As_It_Was();
-    ASSERT_TRUE(spooler->resume());
+    ASSERT_TRUE(Go_On());
     QList<int> given_up = spooler->jobIds(QStringLiteral("ob-office"));
     for (int id : jobsBefore)
         given_up.removeAll(id);
@@ -196,6 +246,30 @@ TEST_F(PrintTroubleTest, ASpoolerKilledInTheMiddleOfAJobIsSaidOnce)
     EXPECT_TRUE(watching.asked[0].text.contains(QStringLiteral("印刷サービスが動いていません。")))
         << watching.asked[0].text.toStdString();
     ASSERT_TRUE(spooler->restart()) << spooler->error().toStdString();
+    Expect_Next_Print_Works();
+}
+
+// Stopped the ordinary way (its socket removed) the spooler is one that does
+// not run: the print says so, and asks for no PDF file in its place.
+TEST_F(PrintTroubleTest, ASpoolerStoppedTheOrdinaryWayIsSaidNotToRunAndNoFileIsAsked)
+{
+    int files_asked = 0;
+    ob::spooler::SetPdfFileChooser([&](const QString&) {
+        ++files_asked;
+        return QString();
+    });
+    ASSERT_TRUE(spooler->stop());
+    Print();
+    ob::spooler::SetPdfFileChooser(nullptr);
+    ASSERT_EQ(watching.asked.size(), 1u) << watching.texts().join(u'|').toStdString();
+    const QStringList lines = watching.asked[0].text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("エラーコード：10105   "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("印刷サービスが動いていません。印刷サービスを起動してから、もう一度印刷して下さい。"));
+    EXPECT_EQ(files_asked, 0) << "no PDF file dialog";
+    Expect_Left_As_It_Was();
+    ASSERT_TRUE(spooler->restart()) << spooler->error().toStdString();
+    Provide({"PA4Hyoushi1"});
     Expect_Next_Print_Works();
 }
 

@@ -195,7 +195,8 @@ TEST(HeldSpooler, ACommandDuringTheDialogsLookWaitsForItOnce)
 
 TEST(HeldSpooler, AJobGivenUpMidwayIsCancelledAtTheSpoolersNextAnswer)
 {
-    SetAnswerWaitSeconds(Held::kWait);   // the job's connection is made with its first page
+    // The job is made with its first page, at the usual wait; the short
+    // wait is the held spooler's alone.
     PrintJob job(QStringLiteral("ob-office"), {QStringLiteral("midway"), 1, false, QString(), 150, QString()});
     ASSERT_TRUE(job.reserve());
     ASSERT_TRUE(job.begin(FullPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait))) << job.errorText().toStdString();
@@ -237,6 +238,32 @@ TEST(HeldSpooler, AJobAskedForWhileTheSpoolerIsHeldLeavesNoJob)
     EXPECT_EQ(spooler->jobIds(QStringLiteral("ob-office")), before);
     const int printed = printPages(QStringLiteral("ob-office"), 1);
     EXPECT_GT(printed, 0) << "the next print prints";
+}
+
+// ---- A spooler stopped the ordinary way: not running, not missing ----------
+
+// Stopped by the service manager the daemon removes its socket: the
+// printers are not answered for by the PDF printer alone, nor a job sent
+// to a file; every request says the spooler does not run.
+TEST(StoppedSpooler, IsNotRunningAndNoPrinterStandsInForItsQueues)
+{
+    ASSERT_TRUE(spooler->stop()) << "the daemon leaves no socket";
+    ClearTrouble();
+    bool answered = true;
+    const QStringList names = DeviceNames(&answered);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(LastTrouble(), Trouble::NotRunning);
+    EXPECT_FALSE(names.contains(kPdfDeviceName)) << names.join(u',').toStdString();
+    EXPECT_FALSE(QueryDevice(QStringLiteral("ob-office")).has_value());
+    ClearTrouble();
+    EXPECT_FALSE(LookAtQueues().has_value()) << "the dialogs' look is not answered either";
+    ClearTrouble();
+    PrintJob job(QStringLiteral("ob-office"), {QStringLiteral("stopped"), 1, false, QString(), 150, QString()});
+    EXPECT_FALSE(job.reserve());
+    EXPECT_EQ(LastTrouble(), Trouble::NotRunning);
+    ASSERT_TRUE(spooler->restart()) << spooler->error().toStdString();
+    ClearTrouble();
+    EXPECT_GT(printPages(QStringLiteral("ob-office"), 1), 0) << "the next print prints";
 }
 
 // ---- A queue that refuses jobs: its reason in the user's words -------------

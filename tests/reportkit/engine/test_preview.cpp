@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -490,6 +491,22 @@ TEST_F(PagedPreview, ThePrintButtonAsksForARange)
     };
     display()->window()->action(CmdPrint)->trigger();
     EXPECT_EQ(sink.count(22001), 1);
+}
+
+// The preview closed while its range dialog is open (the program ending
+// meanwhile): the dialog goes with the window, nothing is printed and
+// nothing is freed twice.
+TEST_F(PagedPreview, ClosedWhileItsRangeDialogIsOpenItTakesTheDialogWithIt)
+{
+    AddPages(2);
+    QPointer<PageRangeDialog> open;
+    PrintWith([&](PageRangeDialog* d) {
+        open = d;
+        ASSERT_EQ(Call(preview, 12002, {}), 0);
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull()) << "the dialog went with its window";
+    EXPECT_EQ(sink.count(22001), 0);
 }
 
 TEST_F(PagedPreview, CancellingStopsNewPagesButNotPaging)

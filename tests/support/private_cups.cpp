@@ -126,6 +126,27 @@ void ForEachJob(const QString& queue, Visit visit)
     cupsFreeJobs(n, jobs);
 }
 
+// True when a local socket bound at `path` is listening (the kernel's table
+// of local sockets marks a listening one with the accept flag, 0x10000).
+bool Listening(const QString& path)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(path);
+    const QByteArray wanted = path.toLocal8Bit();
+    // The table's size reads as 0: read it to its end, not by its size.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 8 || fields[7] != wanted)
+            continue;
+        bool ok = false;
+        const uint flags = fields[3].toUInt(&ok, 16);
+        if (ok && (flags & 0x10000u))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PrivateCups::PrivateCups() : root_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/ob-cups-XXXXXX"))) {}
@@ -221,9 +242,13 @@ bool PrivateCups::startDaemon()
     }
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(socketPath()) && t.elapsed() < 15000)
+    // The socket's file is there once the daemon has bound it, a moment
+    // before it listens: a connection made (or a hold begun) in between is
+    // refused as if no spooler ran. Ready is when the kernel lists it as
+    // listening.
+    while (!Listening(socketPath()) && t.elapsed() < 15000)
         QThread::msleep(50);
-    if (!QFileInfo::exists(socketPath())) {
+    if (!Listening(socketPath())) {
         QFile log(r.filePath(QStringLiteral("log/error_log")));
         log.open(QIODevice::ReadOnly);
         error_ = QStringLiteral("cupsd did not open its socket: ") + QString::fromLocal8Bit(log.readAll());

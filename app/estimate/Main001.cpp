@@ -13,6 +13,7 @@
 #include "MDIForm1.h"
 #include "MainWindowServices.h"
 #include "RoutineNames.h"
+#include "SaveFailure.h"
 #include "Routines.h"
 #include "Windows.h"
 
@@ -349,6 +350,11 @@ void Main001::Report_Database_Failure(const QString& what, const QString& detail
                       ob::forms::Icon::Exclamation);
 }
 
+void Main001::Report_Save_Failure(const QString& text)
+{
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
+}
+
 // ---- Load ----------------------------------------------------------------------
 
 void Main001::Reset_Design_State()
@@ -590,15 +596,24 @@ void Main001::Set_Kokyaku_Fields_RTN(int Slot)
         RS_Kokyaku.field(QString::fromUtf16(Kokyaku_Fields[size_t(i)].name)).setValue(boxes(i).text());
 }
 
-void Main001::UpDate_Kokyaku_TBL()
+bool Main001::UpDate_Kokyaku_TBL()
+{
+    const std::optional<QString> failure = Store_Customers();
+    if (failure)
+        Report_Save_Failure(*failure);
+    return !failure;
+}
+
+std::optional<QString> Main001::Store_Customers()
 {
     // No event is processed while the transaction is open; a second save
     // must still never start on the shared recordset while one runs.
     if (m_customerSaveRunning)
-        return;
+        return std::nullopt;
     const ob::forms::ScopedFlag<bool> running(m_customerSaveRunning, true);
     std::array<int*, 3> numbers{&Kokyaku_No1, &Kokyaku_No2, &Kokyaku_No3};
     const std::array<int, 3> before{Kokyaku_No1, Kokyaku_No2, Kokyaku_No3};
+    std::optional<QString> failure;
     try {
         File1::Open_Kokyaku_TBL();
         File1::In_Transaction(DB_Sekisan, [&] {
@@ -625,15 +640,17 @@ void Main001::UpDate_Kokyaku_TBL()
             }
         });
         Yield();
-    } catch (const ob::dao::DaoError& e) {
+    } catch (const ob::dao::DaoError&) {
+        failure = Save_Failure::Text(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
+                                     DB_Sekisan_Path);
         Cancel_Pending_Edit(RS_Kokyaku);
         // Nothing of this save stays, so the slots keep the numbers they had.
         for (int i = 0; i < 3; ++i)
             *numbers[size_t(i)] = before[size_t(i)];
-        Report_Database_Failure(QStringLiteral("顧客データを保存できませんでした。"), e.description());
     }
     if (!Windows::Is_Shown(QStringLiteral("KKyaku1")))
         File1::Close_Kokyaku_TBL();
+    return failure;
 }
 
 void Main001::Set_Slot_Texts(int Slot, const std::array<QString, 9>& texts)
@@ -650,14 +667,25 @@ void Main001::Command1_Click(int Index)
     if (m_customerSaveRunning)
         return;
     Kokyaku_Sele = Index + 1;
-    UpDate_Kokyaku_TBL();
+    // The master is not opened on a file this save could not write: it
+    // would meet the same cause, and the slots keep what was typed.
+    if (!UpDate_Kokyaku_TBL())
+        return;
     Windows::Show(QStringLiteral("KKyaku1"));
     Yield();
 }
 
 // ---- Saving the header -----------------------------------------------------------
 
-void Main001::UpDate_Sekisan1_TBL()
+bool Main001::UpDate_Sekisan1_TBL()
+{
+    const std::optional<QString> failure = Store_Header();
+    if (failure)
+        Report_Save_Failure(*failure);
+    return !failure;
+}
+
+std::optional<QString> Main001::Store_Header()
 {
     // What is being typed counts as left: a refused entry goes back first.
     if (QWidget* focused = QApplication::focusWidget())
@@ -746,7 +774,9 @@ void Main001::UpDate_Sekisan1_TBL()
         });
         Yield();
         File1::Close_Sekisan1_TBL();
-    } catch (const ob::dao::DaoError& e) {
+    } catch (const ob::dao::DaoError&) {
+        const QString failure = Save_Failure::Text(QStringLiteral("見積データを保存できませんでした。"),
+                                                   std::current_exception(), DB_Sekisan_Path);
         Cancel_Pending_Edit(RS_Sekisan1);
         File1::Close_Sekisan1_TBL();
         // The row made for a new estimate went with the rollback.
@@ -758,8 +788,22 @@ void Main001::UpDate_Sekisan1_TBL()
             } catch (const ob::dao::DaoError&) {
             }
         }
-        Report_Database_Failure(QStringLiteral("見積データを保存できませんでした。"), e.description());
+        return failure;
     }
+    return std::nullopt;
+}
+
+bool Main001::Store_Before_Closing()
+{
+    std::optional<QString> failure;
+    const bool ran = Guarded("UpDate_Sekisan1_TBL", [&] {
+        failure = Store_Customers();
+        if (!failure)
+            failure = Store_Header();
+    });
+    if (!ran)   // the guard told what went wrong
+        failure = QStringLiteral("見積データを保存できませんでした。");
+    return !failure || Save_Failure::Leave_Unstored(*failure, QStringLiteral("表紙の変更を破棄して終了しますか？"));
 }
 
 // ---- Unload --------------------------------------------------------------------
@@ -771,6 +815,10 @@ void Main001::Form_Unload(int& Cancel)
     if (Windows::Is_Shown(QStringLiteral("KKyaku1"))) {
         Windows::Unload(QStringLiteral("KKyaku1"));
         Yield();
+        if (Windows::Is_Shown(QStringLiteral("KKyaku1"))) {   // its change could not be stored
+            Cancel = 1;
+            return;
+        }
     }
     // 2. The document selection closes before the execution budget table,
     // which refuses to close while that window is open.
@@ -784,9 +832,12 @@ void Main001::Form_Unload(int& Cancel)
     unload("PFont1");
     unload("Jikkou1");
     unload("Mitumori1");
-    // 3. and 4. The unload goes on whatever fails here.
-    Guarded("UpDate_Kokyaku_TBL", [this] { UpDate_Kokyaku_TBL(); });
-    Guarded("UpDate_Sekisan1_TBL", [this] { UpDate_Sekisan1_TBL(); });
+    // 3. and 4. A header that could not be stored stays open with all
+    // that was typed, and the command that closes it goes no further.
+    if (!Store_Before_Closing()) {
+        Cancel = 1;
+        return;
+    }
     // 5. to 7.
     Main001_FLG = 0;
     Main_Window::Current().Clear_Tree();
@@ -979,10 +1030,17 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
 {
     return {
         {Routine_Names::Main001_Show,
-         [window](const QVariantList&) { Windows::Show_Child(*window()); }},
-        {Routine_Names::Main001_Unload, [window](const QVariantList&) { window()->Unload(); }},
+         [window](const QVariantList&) {
+             Windows::Show_Child(*window());
+             return QVariant();
+         }},
+        {Routine_Names::Main001_Unload,
+         [window](const QVariantList&) {
+             window()->Unload();
+             return QVariant();
+         }},
         {Routine_Names::Main001_UpDate_Sekisan1_TBL,
-         [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
+         [window](const QVariantList&) { return QVariant(window()->UpDate_Sekisan1_TBL()); }},
         {Routine_Names::Main001_Set_Slot_Texts,
          [window](const QVariantList& a) {
              const QStringList t = a.value(1).toStringList();
@@ -990,6 +1048,7 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
              for (int i = 0; i < 9; ++i)
                  texts[size_t(i)] = t.value(i);
              window()->Set_Slot_Texts(a.value(0).toInt(), texts);
+             return QVariant();
          }},
     };
 }
@@ -999,7 +1058,11 @@ Main001* Main001::Instance()
     return Windows::Single<Main001>();
 }
 
-void Main001::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
+void Main001::Register_Routines()
+{
+    for (auto& [name, fn] : Routine_Table(&Instance))
+        Routines::Register(name, fn);
+}
 
 // ---- Theme -------------------------------------------------------------------------
 

@@ -215,6 +215,7 @@ void SeleM1::SeleM1_Set_vsF1()
         g.SetFixedAlignment(c.col, ob::grid::AlignCenterCenter);
     }
     DoEvents();
+    m_unread = bool(unreadable);
     if (unreadable)
         std::rethrow_exception(unreadable);
 }
@@ -438,8 +439,11 @@ void SeleM1::Run_Action(int Index)
 void SeleM1::Open_List_RTN()
 {
     using namespace Declare1;
-    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
+    if (Windows::Is_Shown(QStringLiteral("SeleM1"))) {
+        if (Instance()->m_unread)
+            CTLForm1::SeleM1_Size_RTN();
         return;
+    }
     Windows::Unload_If_Shown(QStringLiteral("EditMast1"));
     DoEvents();
     if (Windows::Is_Shown(QStringLiteral("Main002"))) {
@@ -451,6 +455,8 @@ void SeleM1::Open_List_RTN()
     if (Windows::Is_Shown(QStringLiteral("Main001"))) {
         Windows::Unload(QStringLiteral("Main001"));
         Events(11);
+        if (Windows::Is_Shown(QStringLiteral("Main001")))   // the header could not be stored: it stays as typed
+            return;
     }
     Show_List();
     CTLForm1::SeleM1_Size_RTN();

@@ -553,8 +553,12 @@ void MDIForm1::Command2_Click(int Index)
             if (Windows::Is_Shown(QStringLiteral("Main001")) && !Windows::Is_Shown(QStringLiteral("Main002"))) {
                 if (Frame::Refuse_Without_Sekisan())
                     break;
-                Routines::Call(Routine_Names::Main001_UpDate_Sekisan1_TBL);
+                // A header that could not be stored stays in front, as it was typed.
+                QVariant stored;
+                Routines::Call(Routine_Names::Main001_UpDate_Sekisan1_TBL, {}, &stored);
                 yield(1);
+                if (stored.isValid() && !stored.toBool())
+                    break;
                 // A header that could not be stored has no number: its lines would belong to no estimate.
                 if (Frame::Refuse_Without_Estimate_No())
                     break;
@@ -726,7 +730,12 @@ void MDIForm1::END_RTN(int& Cancel)
         // Every open window closes first, each storing what it holds; one
         // that could not store it, or that the user kept, keeps the program
         // running with nothing closed.
-        if (!Windows::Unload_All()) {
+        bool closed = false;
+        {
+            const ob::forms::ScopedFlag<bool> ending(Program_Ending, true);
+            closed = Windows::Unload_All();
+        }
+        if (!closed) {
             Cancel = 1;
             return;
         }

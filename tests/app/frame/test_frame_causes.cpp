@@ -359,11 +359,11 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
             m.Item(QString::fromUtf8(c.item))->trigger();
             if (p.texts() != QStringList{c.told})
                 report(c.item, p.texts());
-            // The databases stay closed; after 初期化 the list is closed too.
+            // The databases stay closed; the list comes back after every refusal.
             if (Declare1::DB_Sekisan_FLG != 0 || Declare1::DB_Tanka_FLG != 0)
                 report(c.item, {QStringLiteral("a database open")});
-            if (QString::fromUtf8(c.item) == "mnuFiniOBS" && Declare1::SeleM1_FLG != 0)
-                report(c.item, {QStringLiteral("the list still open")});
+            if (Declare1::SeleM1_FLG != 1)
+                report(c.item, {QStringLiteral("the list not shown")});
         }
         return ok;
     });

@@ -1,0 +1,104 @@
+#include "SaveFailure.h"
+
+#include "Declare1.h"
+
+#include "dao/Dao.h"
+#include "dao/FileClaim.h"
+#include "forms/EventGuard.h"
+#include "forms/Prompter.h"
+#include "runtime/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Save_Failure {
+
+Cause Cause_Of(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ob::dao::DaoError& e) {
+        switch (e.number()) {
+        case ob::dao::err::Locked: return Cause::In_Use;
+        case ob::dao::err::PermissionDenied: return Cause::Read_Only;
+        case ob::dao::err::DiskFull: return Cause::Disk_Full;
+        default: return Cause::Other;
+        }
+    } catch (const ob::rt::RuntimeError& e) {
+        return e.number() == ob::rt::ErrDiskFull ? Cause::Disk_Full : Cause::Other;
+    } catch (...) {
+        return Cause::Other;
+    }
+}
+
+QString Read_Only_Text(const QString& file)
+{
+    const QFileInfo fi(file);
+    switch (ob::dao::writeAccess(file)) {
+    case ob::dao::WriteAccess::FileReadOnly:
+        return fi.fileName() + QStringLiteral(" は読み取り専用のため、書き込みできません。");
+    case ob::dao::WriteAccess::FolderReadOnly:
+        return QStringLiteral("フォルダー ") + QDir::toNativeSeparators(fi.absolutePath())
+               + QStringLiteral(" は読み取り専用のため、") + fi.fileName() + QStringLiteral(" に書き込みできません。");
+    case ob::dao::WriteAccess::Writable: break;
+    }
+    return QString();
+}
+
+namespace {
+
+QString Other_Reason(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ob::dao::DaoError& e) {
+        return e.description();
+    } catch (...) {
+        const QString text = ob::forms::readCaughtError(error).description;
+        return text.isEmpty() ? QStringLiteral("予期しないエラーが発生しました。") : text;
+    }
+}
+
+} // namespace
+
+QString Reason(const std::exception_ptr& error, const QString& file)
+{
+    const QString name = QFileInfo(file).fileName();
+    const QString kept = QStringLiteral("\r\n入力した内容は画面に残っています。");
+    switch (Cause_Of(error)) {
+    case Cause::In_Use:
+        return ob::dao::inUseText(file) + kept + QStringLiteral("そのプログラムが使い終わってから、もう一度保存して下さい。");
+    case Cause::Read_Only: {
+        QString why = Read_Only_Text(file);
+        if (why.isEmpty())
+            why = name + QStringLiteral(" に書き込みできません。\r\n"
+                                        "データフォルダーまたはファイルが読み取り専用か、書き込みの権限がありません。");
+        return why + kept + QStringLiteral("書き込みできるようにしてから、もう一度保存して下さい。");
+    }
+    case Cause::Disk_Full:
+        return name + QStringLiteral(" に書き込みできません。\r\n") + ob::rt::diskFullText() + kept
+               + QStringLiteral("空きを作ってから、もう一度保存して下さい。");
+    case Cause::Other: break;
+    }
+    return Other_Reason(error);
+}
+
+QString Text(const QString& what, const std::exception_ptr& error, const QString& file)
+{
+    return what + QStringLiteral("\r\n") + Reason(error, file);
+}
+
+bool Leave_Unstored(const QString& failure, const QString& question)
+{
+    using namespace ob::forms;
+    const QString title = QStringLiteral("注　意");
+    if (!Declare1::Program_Ending) {
+        MsgBox(failure, Buttons::OK, title, Icon::Exclamation);
+        return false;
+    }
+    return MsgBox(failure + QStringLiteral("\r\n") + question, Buttons::OKCancel, title, Icon::Exclamation,
+                  DefaultButton::Second)
+           == Answer::OK;
+}
+
+} // namespace Save_Failure

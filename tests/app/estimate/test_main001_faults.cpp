@@ -1,0 +1,350 @@
+// What the program does with a header (表紙) or a customer master whose
+// change cannot be stored: another program holds the estimate database, its
+// folder turned read-only, the disk full. Each case runs the real program
+// offscreen: the change is typed, the fault comes, the user leaves the window
+// the way the case says. One box names the file and the cause, the window
+// stays with what was typed and the command goes no further; once the fault
+// is gone the same way out stores it.
+#include "../frame/FrameTestSupport.h"
+
+#include "../tools/db_holder.h"
+#include "../tools/maintenance_db.h"
+#include "../../support/ordinary_user.h"
+#include "small_disk.h"
+
+#include "KKyaku1.h"
+#include "KKyaku1Columns.h"
+#include "Main001.h"
+#include "ProgramRoutines.h"
+#include "SeleM1.h"
+#include "Windows.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+// Texts in a failure shown as the user reads them.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+using namespace Declare1;
+using ob::forms::Answer;
+using ob::forms::ScriptedPrompter;
+
+namespace {
+
+// The other program of the cases of a file in use (db_holder.h).
+TEST(Holder, Child) { maintest::Holder_Child(); }
+
+enum class Fault { Lock, Read_Only_Folder, Full_Disk };
+enum class Change { Name, New_Estimate, Customer_Slot, Customer_Master };
+enum class Way { List, Detail, Ctrl_W, End, Cancel_Button };
+
+struct Case {
+    const char* name;
+    Fault fault;
+    Change change;
+    Way way;
+};
+
+const char* const Typed = "変えた名前";
+const char* const Typed_Company = "社90改";
+
+// What the user read must name the cause, never a missing table, a
+// routine, a row or a bare number.
+QStringList Problems_Of_Box(const QStringList& texts, Fault fault)
+{
+    QStringList problems;
+    if (texts.size() != 1) {
+        problems << QStringLiteral("boxes: ") + texts.join(u'|');
+        return problems;
+    }
+    const QString& t = texts[0];
+    const char* cause = fault == Fault::Lock               ? "OBSekisan10.mdb は他のプログラムで使用中です。"
+                        : fault == Fault::Read_Only_Folder ? "は読み取り専用のため、OBSekisan10.mdb に書き込みできません。"
+                                                           : "OBSekisan10.mdb に書き込みできません。\r\nディスクの空き容量が不足しています。";
+    if (!t.contains(QString::fromUtf8(cause)))
+        problems << QStringLiteral("no cause: ") + t;
+    if (!t.contains(QStringLiteral("入力した内容は画面に残っています。")))
+        problems << QStringLiteral("not told the input stays: ") + t;
+    for (const char* inner : {"ErrNo", "エラーが発生しました", "見つかりません", "クエリ", "Main001", "SeleM1", "行目",
+                              "ロックされています", "attempt", "readonly", "No ="})
+        if (t.contains(QString::fromUtf8(inner)))
+            problems << QStringLiteral("names ") + QString::fromUtf8(inner) + QStringLiteral(": ") + t;
+    return problems;
+}
+
+class HeaderFaults : public frametest::FrameTest {
+protected:
+    QString folder;   // where the program runs
+    QString db() const { return QDir(folder).filePath(QStringLiteral("OBSekisan10.mdb")); }
+
+    // The program started in `where` with one stored estimate and one
+    // customer; its window is shown only for keys (a check run as another
+    // user in a child process must draw nothing: see FrameTest::Start).
+    void Start_In(const QString& where, bool shown)
+    {
+        folder = where;
+        for (const char* f : {"OBSekisan10.mdb", "OBTanka10.mdb"}) {
+            const QString to = QDir(where).filePath(QString::fromUtf8(f));
+            if (where != dir.path()) {
+                QFile::remove(to);
+                ASSERT_TRUE(QFile::copy(path(f), to));
+            }
+        }
+        maintest::Name_Estimates(db(), {QStringLiteral("元の名前")});
+        maintest::Exec(db(), QStringLiteral("DELETE FROM 顧客; INSERT INTO 顧客 (顧客NO, 会社名, ソートNO) VALUES (90, '社90', 1);"
+                                            "UPDATE 積算1 SET 顧客NO1 = 90;"));
+        QDir::setCurrent(where);
+        Program_Routines::Register_All();
+        Start();
+        if (shown) {
+            main->show();
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(DB_Sekisan_FLG, 1);
+        ASSERT_EQ(SeleM1_FLG, 1);
+    }
+
+    Main001& header() { return *Main001::Instance(); }
+
+    // The change of the case typed, before any fault.
+    void Type_Change(Change change)
+    {
+        SeleM1& list = *SeleM1::Instance();
+        if (change == Change::New_Estimate) {
+            // 新　規, and 更　新 in the options that come up.
+            QTimer::singleShot(0, [] {
+                if (QWidget* options = QApplication::activeModalWidget())
+                    for (QPushButton* b : options->findChildren<QPushButton*>())
+                        if (b->text() == QStringLiteral("更　新"))
+                            b->click();
+            });
+            list.Command1(SeleM1::New).click();
+        } else {
+            list.vsFlexGrid1->Select(1, 2);
+            list.Command1(SeleM1::Select).click();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(Main001_FLG, 1);
+        if (change == Change::Name || change == Change::New_Estimate)
+            header().Text1(11).setText(QString::fromUtf8(Typed));
+        if (change == Change::Customer_Slot)
+            header().Text2(1).setText(QString::fromUtf8(Typed_Company));
+        if (change == Change::Customer_Master) {
+            header().Command1(0).click();   // 選択 of the first slot
+            QApplication::processEvents();
+            ASSERT_EQ(KKyaku1_FLG, 1);
+            KKyaku1::Instance()->vsFlexGrid1->SetTextMatrix(1, KKyaku1Columns::Col_Kaisha, QString::fromUtf8(Typed_Company));
+        }
+    }
+
+    // The way out of the case.
+    void Leave(Way way)
+    {
+        switch (way) {
+        case Way::List: main->Command2(3).click(); break;
+        case Way::Detail: main->Command2(1).click(); break;
+        case Way::Ctrl_W: {
+            header().Text1(11).setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+            break;
+        }
+        case Way::End: main->munFEND_Click(); break;
+        case Way::Cancel_Button: KKyaku1::Instance()->Command1(2).click(); break;
+        }
+        QApplication::processEvents();
+    }
+
+    // What the screen shows of the change, and what the file holds of it.
+    static QString Shown(Change change)
+    {
+        if (change == Change::Customer_Master)
+            return KKyaku1_FLG == 1 ? KKyaku1::Instance()->vsFlexGrid1->TextMatrix(1, KKyaku1Columns::Col_Kaisha) : QString();
+        if (Main001_FLG != 1)
+            return QString();
+        Main001& h = *Main001::Instance();
+        return change == Change::Customer_Slot ? h.Text2(1).text() : h.Text1(11).text();
+    }
+    QString Stored(Change change) const
+    {
+        switch (change) {
+        case Change::Name: return maintest::Rows(db(), "SELECT 工事名称 FROM 積算1 ORDER BY 見積NO");
+        case Change::New_Estimate: return maintest::Rows(db(), "SELECT 工事名称 FROM 積算1 ORDER BY 見積NO");
+        case Change::Customer_Slot:
+        case Change::Customer_Master: return maintest::Rows(db(), "SELECT 会社名 FROM 顧客 ORDER BY 顧客NO");
+        }
+        return {};
+    }
+    static QString Expected(Change change)
+    {
+        switch (change) {
+        case Change::Name: return QString::fromUtf8(Typed);
+        case Change::New_Estimate: return QStringLiteral("元の名前;") + QString::fromUtf8(Typed);
+        case Change::Customer_Slot:
+        case Change::Customer_Master: return QString::fromUtf8(Typed_Company);
+        }
+        return {};
+    }
+    static int Open_Flag(Change change) { return change == Change::Customer_Master ? KKyaku1_FLG : Main001_FLG; }
+
+    // The way out under the fault: one box, the window open with the
+    // change, nothing stored, the program running.
+    QStringList Under_Fault(const Case& c)
+    {
+        QStringList problems;
+        const QString before = Stored(c.change);
+        const int quitsBefore = quits;
+        ScriptedPrompter p;
+        // 終了's question, then キャンセル to the end without the change.
+        p.answers = c.way == Way::End ? std::deque<Answer>{Answer::OK, Answer::Cancel} : std::deque<Answer>{Answer::OK};
+        Leave(c.way);
+        QStringList texts = p.texts();
+        if (c.way == Way::End && !texts.isEmpty() && texts[0] == QStringLiteral("積算システムを終了します。"))
+            texts.removeFirst();
+        problems << Problems_Of_Box(texts, c.fault);
+        if (Open_Flag(c.change) != 1)
+            problems << QStringLiteral("the window closed");
+        if (Shown(c.change) != QString::fromUtf8(c.change == Change::Name || c.change == Change::New_Estimate ? Typed : Typed_Company))
+            problems << QStringLiteral("shown: ") + Shown(c.change);
+        if (quits != quitsBefore)
+            problems << QStringLiteral("the program ended");
+        if (c.way == Way::Detail && Main002_FLG != 0)
+            problems << QStringLiteral("the detail opened");
+        if (Stored(c.change) != before)
+            problems << QStringLiteral("stored: ") + Stored(c.change);
+        return problems;
+    }
+
+    // The same way out once the fault is gone: stored, the command done.
+    QStringList After_Fault(const Case& c)
+    {
+        QStringList problems;
+        const int quitsBefore = quits;
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK};
+        Leave(c.way);
+        QStringList texts = p.texts();
+        if (c.way == Way::End && !texts.isEmpty())
+            texts.removeFirst();
+        if (!texts.isEmpty())
+            problems << QStringLiteral("boxes after: ") + texts.join(u'|');
+        if (Stored(c.change) != Expected(c.change))
+            problems << QStringLiteral("not stored: ") + Stored(c.change);
+        if (c.way == Way::End && quits != quitsBefore + 1)
+            problems << QStringLiteral("the program did not end");
+        if ((c.way == Way::List || c.way == Way::Ctrl_W) && (Main001_FLG != 0 || SeleM1_FLG != 1))
+            problems << QStringLiteral("the list is not shown");
+        if (c.way == Way::Detail && Main002_FLG != 1)
+            problems << QStringLiteral("the detail is not shown");
+        if (c.way == Way::Cancel_Button && KKyaku1_FLG != 0)
+            problems << QStringLiteral("the master is still open");
+        return problems;
+    }
+};
+
+// An ordinary user's folder: the check (run as that user) turns it
+// read-only and back.
+void Give_To_Ordinary_User(const QString& folder)
+{
+    if (geteuid() != 0)
+        return;
+    (void)chown(folder.toLocal8Bit().constData(), 65534, 65534);
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        (void)chown(QDir(folder).filePath(f).toLocal8Bit().constData(), 65534, 65534);
+}
+
+const Case Cases[] = {
+    {"名称 under a lock, 一覧", Fault::Lock, Change::Name, Way::List},
+    {"名称 under a lock, 内訳", Fault::Lock, Change::Name, Way::Detail},
+    {"名称 under a lock, Ctrl+W", Fault::Lock, Change::Name, Way::Ctrl_W},
+    {"名称 under a lock, 終了", Fault::Lock, Change::Name, Way::End},
+    {"a new estimate under a lock, 一覧", Fault::Lock, Change::New_Estimate, Way::List},
+    {"a new estimate under a lock, 終了", Fault::Lock, Change::New_Estimate, Way::End},
+    {"a customer slot under a lock, 一覧", Fault::Lock, Change::Customer_Slot, Way::List},
+    {"顧客マスタ under a lock, ｷｬﾝｾﾙ", Fault::Lock, Change::Customer_Master, Way::Cancel_Button},
+    {"顧客マスタ under a lock, 終了", Fault::Lock, Change::Customer_Master, Way::End},
+    {"名称 on a full disk, 一覧", Fault::Full_Disk, Change::Name, Way::List},
+    {"a new estimate on a full disk, 終了", Fault::Full_Disk, Change::New_Estimate, Way::End},
+    {"顧客マスタ on a full disk, ｷｬﾝｾﾙ", Fault::Full_Disk, Change::Customer_Master, Way::Cancel_Button},
+    {"名称 in a read-only folder, 一覧", Fault::Read_Only_Folder, Change::Name, Way::List},
+    {"a customer slot in a read-only folder, 一覧", Fault::Read_Only_Folder, Change::Customer_Slot, Way::List},
+    {"顧客マスタ in a read-only folder, ｷｬﾝｾﾙ", Fault::Read_Only_Folder, Change::Customer_Master, Way::Cancel_Button},
+};
+
+TEST_F(HeaderFaults, TheChangeStaysOnTheScreenUntilItCanBeStored)
+{
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ob::testsupport::Small_Disk> disk;
+        QTemporaryDir own;
+        if (c.fault == Fault::Full_Disk) {
+            disk = std::make_unique<ob::testsupport::Small_Disk>(8 * 1024 * 1024);
+            if (!disk->mounted()) {
+                std::fprintf(stderr, "%s: no file system of the test's own to fill\n", c.name);
+                continue;
+            }
+        }
+        const QString where = disk ? disk->path() : own.path();
+        ASSERT_NO_FATAL_FAILURE(Start_In(where, c.way == Way::Ctrl_W));
+        ASSERT_NO_FATAL_FAILURE(Type_Change(c.change));
+        switch (c.fault) {
+        case Fault::Lock: {
+            {
+                const auto holder = maintest::Hold(db(), "exclusive");
+                EXPECT_EQ(Under_Fault(c), QStringList());
+            }
+            EXPECT_EQ(After_Fault(c), QStringList());
+            break;
+        }
+        case Fault::Full_Disk:
+            disk->fill();
+            EXPECT_EQ(Under_Fault(c), QStringList());
+            disk->free();
+            EXPECT_EQ(After_Fault(c), QStringList());
+            break;
+        case Fault::Read_Only_Folder: {
+            Give_To_Ordinary_User(where);
+            main->hide();   // nothing drawn in the child
+            QApplication::processEvents();
+            const QByteArray folderName = where.toLocal8Bit();
+            const auto answered = ordinary_user::Run([&] {
+                const auto report = [&](const char* when, const QStringList& problems) {
+                    for (const QString& p : problems)
+                        std::fprintf(stderr, "%s, %s: %s\n", c.name, when, p.toUtf8().constData());
+                    return problems.isEmpty();
+                };
+                chmod(folderName.constData(), 0555);
+                const bool under = report("under the fault", Under_Fault(c));
+                chmod(folderName.constData(), 0755);
+                return report("after the fault", After_Fault(c)) && under;
+            });
+            if (!answered)
+                std::fprintf(stderr, "%s: no ordinary user to check permissions with\n", c.name);
+            else
+                EXPECT_TRUE(*answered);
+            break;
+        }
+        }
+        // The next case starts a program of its own.
+        ScriptedPrompter quiet;
+        quiet.answers = {Answer::OK, Answer::OK, Answer::OK};
+        for (const char* w : {"KKyaku1", "Main002", "Main001"})
+            Windows::Unload_If_Shown(QString::fromUtf8(w));
+        main.reset();
+        FrameDb::Close();
+        StartForm::Release_Instance();
+        FrameDb::Reset_Run_State();
+        Declare1::Reset();
+        QDir::setCurrent(dir.path());
+    }
+}
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "Main001.h"
 #include "ProgramRoutines.h"
 #include "SeleM1.h"
+#include "SeleM1Columns.h"
 #include "Windows.h"
 
 #include <QPushButton>
@@ -345,6 +346,81 @@ TEST_F(HeaderFaults, TheChangeStaysOnTheScreenUntilItCanBeStored)
         Declare1::Reset();
         QDir::setCurrent(dir.path());
     }
+}
+
+} // namespace
+
+namespace {
+
+QStringList Listed_Names()
+{
+    QStringList names;
+    const ob::grid::FlexGrid& g = *SeleM1::Instance()->vsFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou).isEmpty())
+            names << g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou);
+    return names;
+}
+
+// The list shown while another program holds the file: one box says so,
+// and the list is read again the next time it is asked for, instead of
+// staying empty for the rest of the run.
+TEST_F(HeaderFaults, TheListIsReadAgainAfterAReadingThatMetALock)
+{
+    ASSERT_NO_FATAL_FAILURE(Start_In(dir.path(), false));
+    SeleM1& list = *SeleM1::Instance();
+    ASSERT_EQ(Listed_Names(), QStringList{QStringLiteral("元の名前")});
+    {
+        const auto holder = maintest::Hold(db(), "exclusive");
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK};
+        list.Command1(SeleM1::Close).click();   // 閉じる
+        main->Command2(3).click();              // 一覧
+        QApplication::processEvents();
+        ASSERT_EQ(p.texts().size(), 1) << p.texts().join(u'|').toStdString();
+        EXPECT_EQ(p.texts()[0], QStringLiteral("見積の一覧を読み込めませんでした。\r\nOBSekisan10.mdb は他のプログラムで使用中です。"
+                                               "\r\nそのプログラムが使い終わってから、もう一度一覧を表示して下さい。"));
+        EXPECT_EQ(p.asked[0].title, QStringLiteral("注　意"));
+        EXPECT_EQ(SeleM1_FLG, 1);
+        EXPECT_EQ(Listed_Names(), QStringList());
+    }
+    ScriptedPrompter p;
+    main->Command2(3).click();
+    QApplication::processEvents();
+    EXPECT_EQ(p.texts(), QStringList());
+    EXPECT_EQ(Listed_Names(), QStringList{QStringLiteral("元の名前")});
+}
+
+} // namespace
+
+namespace {
+
+// 終了 with the estimate database turned read-only during the run: the box
+// says which file cannot be written and that the exit copies were not made.
+TEST_F(HeaderFaults, TheEndWithADatabaseTurnedReadOnlySaysSoAndThatNoExitCopyWasMade)
+{
+    QTemporaryDir own;
+    ASSERT_NO_FATAL_FAILURE(Start_In(own.path(), false));
+    Give_To_Ordinary_User(own.path());
+    const QByteArray file = db().toLocal8Bit();
+    const QString copy = QDir(own.path()).filePath(QStringLiteral("BKSekisan10.mdb"));
+    const auto answered = ordinary_user::Run([&] {
+        chmod(file.constData(), 0444);
+        ScriptedPrompter p;
+        p.answers = {Answer::OK, Answer::OK};
+        main->munFEND_Click();
+        const QStringList expected{
+            QStringLiteral("積算システムを終了します。"),
+            QStringLiteral("OBSekisan10.mdb は読み取り専用のため、書き込みできません。\r\n"
+                           "終了時のコピー BKSekisan10.mdb、BKTanka10.mdb は今回は作成できませんでした。\r\n"
+                           "データベースには、保存した内容がそのまま入っています。")};
+        if (p.texts() != expected)
+            std::fprintf(stderr, "told: %s\n", p.texts().join(u'|').toUtf8().constData());
+        return p.texts() == expected && !QFileInfo::exists(copy);
+    });
+    if (!answered)
+        GTEST_SKIP() << "no ordinary user to check permissions with";
+    EXPECT_TRUE(*answered);
 }
 
 } // namespace

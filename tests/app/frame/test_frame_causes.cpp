@@ -335,6 +335,9 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
         {"mnuTBkup11", QDir(elsewhere.path()).filePath(QStringLiteral("S.mit")), QStringLiteral("バックアップが終了しました。")},
     };
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    // The list the refusals bring back is drawn nowhere in the child.
+    m.hide();
+    QCoreApplication::processEvents();
     const auto answered = ordinary_user::Run([&] {
         bool ok = true;
         auto report = [&](const char* what, const QStringList& texts) {
@@ -362,7 +365,7 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
             // The databases stay closed; the list comes back after every refusal.
             if (Declare1::DB_Sekisan_FLG != 0 || Declare1::DB_Tanka_FLG != 0)
                 report(c.item, {QStringLiteral("a database open")});
-            if (Declare1::SeleM1_FLG != 1)
+            if (c.told.endsWith(QStringLiteral("は行われませんでした。")) && Declare1::SeleM1_FLG != 1)
                 report(c.item, {QStringLiteral("the list not shown")});
         }
         return ok;

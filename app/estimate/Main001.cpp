@@ -350,11 +350,6 @@ void Main001::Report_Database_Failure(const QString& what, const QString& detail
                       ob::forms::Icon::Exclamation);
 }
 
-void Main001::Report_Save_Failure(const QString& text)
-{
-    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
-}
-
 // ---- Load ----------------------------------------------------------------------
 
 void Main001::Reset_Design_State()
@@ -598,13 +593,13 @@ void Main001::Set_Kokyaku_Fields_RTN(int Slot)
 
 bool Main001::UpDate_Kokyaku_TBL()
 {
-    const std::optional<QString> failure = Store_Customers();
+    const std::optional<Save_Failure::Failure> failure = Store_Customers();
     if (failure)
-        Report_Save_Failure(*failure);
+        Save_Failure::Tell(*failure);
     return !failure;
 }
 
-std::optional<QString> Main001::Store_Customers()
+std::optional<Save_Failure::Failure> Main001::Store_Customers()
 {
     // No event is processed while the transaction is open; a second save
     // must still never start on the shared recordset while one runs.
@@ -613,7 +608,7 @@ std::optional<QString> Main001::Store_Customers()
     const ob::forms::ScopedFlag<bool> running(m_customerSaveRunning, true);
     std::array<int*, 3> numbers{&Kokyaku_No1, &Kokyaku_No2, &Kokyaku_No3};
     const std::array<int, 3> before{Kokyaku_No1, Kokyaku_No2, Kokyaku_No3};
-    std::optional<QString> failure;
+    std::optional<Save_Failure::Failure> failure;
     try {
         File1::Open_Kokyaku_TBL();
         File1::In_Transaction(DB_Sekisan, [&] {
@@ -641,8 +636,8 @@ std::optional<QString> Main001::Store_Customers()
         });
         Yield();
     } catch (const ob::dao::DaoError&) {
-        failure = Save_Failure::Text(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
-                                     DB_Sekisan_Path);
+        failure = Save_Failure::Failure_Of(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
+                                           DB_Sekisan_Path);
         Cancel_Pending_Edit(RS_Kokyaku);
         // Nothing of this save stays, so the slots keep the numbers they had.
         for (int i = 0; i < 3; ++i)
@@ -679,13 +674,13 @@ void Main001::Command1_Click(int Index)
 
 bool Main001::UpDate_Sekisan1_TBL()
 {
-    const std::optional<QString> failure = Store_Header();
+    const std::optional<Save_Failure::Failure> failure = Store_Header();
     if (failure)
-        Report_Save_Failure(*failure);
+        Save_Failure::Tell(*failure);
     return !failure;
 }
 
-std::optional<QString> Main001::Store_Header()
+std::optional<Save_Failure::Failure> Main001::Store_Header()
 {
     // What is being typed counts as left: a refused entry goes back first.
     if (QWidget* focused = QApplication::focusWidget())
@@ -775,8 +770,8 @@ std::optional<QString> Main001::Store_Header()
         Yield();
         File1::Close_Sekisan1_TBL();
     } catch (const ob::dao::DaoError&) {
-        const QString failure = Save_Failure::Text(QStringLiteral("見積データを保存できませんでした。"),
-                                                   std::current_exception(), DB_Sekisan_Path);
+        const Save_Failure::Failure failure = Save_Failure::Failure_Of(QStringLiteral("見積データを保存できませんでした。"),
+                                                                       std::current_exception(), DB_Sekisan_Path);
         Cancel_Pending_Edit(RS_Sekisan1);
         File1::Close_Sekisan1_TBL();
         // The row made for a new estimate went with the rollback.
@@ -795,15 +790,18 @@ std::optional<QString> Main001::Store_Header()
 
 bool Main001::Store_Before_Closing()
 {
-    std::optional<QString> failure;
-    const bool ran = Guarded("UpDate_Sekisan1_TBL", [&] {
-        failure = Store_Customers();
-        if (!failure)
-            failure = Store_Header();
+    const QString question = QStringLiteral("表紙の変更を破棄して終了しますか？");
+    bool closes = true;
+    // An error of another kind is told by the guard, and the header closes.
+    Guarded("UpDate_Sekisan1_TBL", [&] {
+        // Customers that cannot be stored for a cause that does not pass
+        // are told, and the header is stored all the same.
+        if (const auto failure = Store_Customers(); failure && !(closes = Save_Failure::Leave_Unstored(*failure, question)))
+            return;
+        if (const auto failure = Store_Header())
+            closes = Save_Failure::Leave_Unstored(*failure, question);
     });
-    if (!ran)   // the guard told what went wrong
-        failure = QStringLiteral("見積データを保存できませんでした。");
-    return !failure || Save_Failure::Leave_Unstored(*failure, QStringLiteral("表紙の変更を破棄して終了しますか？"));
+    return closes;
 }
 
 // ---- Unload --------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // it stores the customers and the header and closes the estimate.
 #pragma once
 
+#include "SaveFailure.h"
+
 #include "runtime/money.h"
 
 #include "forms/ControlArray.h"
@@ -145,11 +147,10 @@ private:
     void Fill_Date(ob::forms::ControlArray<QLineEdit>& boxes, int firstBox, const QString& stored);
     static void Set_IME_Mode(QLineEdit* box, int mode);
     void Report_Database_Failure(const QString& what, const QString& detail);
-    void Report_Save_Failure(const QString& text);
     // The saves themselves: the text of a failure (what could not be
     // stored and why), nothing when everything was stored.
-    std::optional<QString> Store_Customers();
-    std::optional<QString> Store_Header();
+    std::optional<Save_Failure::Failure> Store_Customers();
+    std::optional<Save_Failure::Failure> Store_Header();
     // Both saves, as the window closes; false when the window stays open
     // (the user was told, or chose to keep it while the program ends).
     bool Store_Before_Closing();

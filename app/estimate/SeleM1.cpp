@@ -12,8 +12,10 @@
 #include "Frame.h"
 #include "MyMSG1.h"
 #include "RoutineNames.h"
+#include "SaveFailure.h"
 #include "Routines.h"
 #include "Windows.h"
+#include "dao/Dao.h"
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -409,7 +411,15 @@ void SeleM1::Run_Action(int Index)
         // that it shows what the database holds now.
         if (!keys.empty())
             guarded(Name(), QStringLiteral("Delete_Mitumori_RTN"), [&] {
-                File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+                try {
+                    File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+                } catch (const ob::dao::DaoError&) {
+                    // A file in use, read-only or on a full disk is told as such.
+                    const QString cause = Save_Failure::Cause_Text(std::current_exception(), Declare1::DB_Sekisan_Path);
+                    if (cause.isEmpty())
+                        throw;
+                    MsgBox(QStringLiteral("見積データを削除できませんでした。\r\n") + cause, Buttons::OK, QStringLiteral("注　意"));
+                }
             });
         CTLForm1::SeleM1_Hide_RTN();
         MsgBox(QStringLiteral("選択画面を再表示します。"), Buttons::OK, QString());

@@ -61,23 +61,32 @@ QString Other_Reason(const std::exception_ptr& error)
 
 } // namespace
 
-QString Reason(const std::exception_ptr& error, const QString& file)
+QString Cause_Text(const std::exception_ptr& error, const QString& file)
 {
     const QString name = QFileInfo(file).fileName();
+    switch (Cause_Of(error)) {
+    case Cause::In_Use: return ob::dao::inUseText(file);
+    case Cause::Read_Only: {
+        const QString why = Read_Only_Text(file);
+        return !why.isEmpty() ? why
+                              : name + QStringLiteral(" に書き込みできません。\r\n"
+                                                      "データフォルダーまたはファイルが読み取り専用か、書き込みの権限がありません。");
+    }
+    case Cause::Disk_Full: return name + QStringLiteral(" に書き込みできません。\r\n") + ob::rt::diskFullText();
+    case Cause::Other: break;
+    }
+    return QString();
+}
+
+QString Reason(const std::exception_ptr& error, const QString& file)
+{
     const QString kept = QStringLiteral("\r\n入力した内容は画面に残っています。");
     switch (Cause_Of(error)) {
     case Cause::In_Use:
-        return ob::dao::inUseText(file) + kept + QStringLiteral("そのプログラムが使い終わってから、もう一度保存して下さい。");
-    case Cause::Read_Only: {
-        QString why = Read_Only_Text(file);
-        if (why.isEmpty())
-            why = name + QStringLiteral(" に書き込みできません。\r\n"
-                                        "データフォルダーまたはファイルが読み取り専用か、書き込みの権限がありません。");
-        return why + kept + QStringLiteral("書き込みできるようにしてから、もう一度保存して下さい。");
-    }
-    case Cause::Disk_Full:
-        return name + QStringLiteral(" に書き込みできません。\r\n") + ob::rt::diskFullText() + kept
-               + QStringLiteral("空きを作ってから、もう一度保存して下さい。");
+        return Cause_Text(error, file) + kept + QStringLiteral("そのプログラムが使い終わってから、もう一度保存して下さい。");
+    case Cause::Read_Only:
+        return Cause_Text(error, file) + kept + QStringLiteral("書き込みできるようにしてから、もう一度保存して下さい。");
+    case Cause::Disk_Full: return Cause_Text(error, file) + kept + QStringLiteral("空きを作ってから、もう一度保存して下さい。");
     case Cause::Other: break;
     }
     return Other_Reason(error);
@@ -88,16 +97,26 @@ QString Text(const QString& what, const std::exception_ptr& error, const QString
     return what + QStringLiteral("\r\n") + Reason(error, file);
 }
 
-bool Leave_Unstored(const QString& failure, const QString& question)
+Failure Failure_Of(const QString& what, const std::exception_ptr& error, const QString& file)
+{
+    return {Text(what, error, file), Cause_Of(error) != Cause::Other};
+}
+
+void Tell(const Failure& failure)
 {
     using namespace ob::forms;
-    const QString title = QStringLiteral("注　意");
-    if (!Declare1::Program_Ending) {
-        MsgBox(failure, Buttons::OK, title, Icon::Exclamation);
-        return false;
+    MsgBox(failure.text, Buttons::OK, QStringLiteral("注　意"), Icon::Exclamation);
+}
+
+bool Leave_Unstored(const Failure& failure, const QString& question)
+{
+    using namespace ob::forms;
+    if (!failure.passes || !Declare1::Program_Ending) {
+        Tell(failure);
+        return !failure.passes;
     }
-    return MsgBox(failure + QStringLiteral("\r\n") + question, Buttons::OKCancel, title, Icon::Exclamation,
-                  DefaultButton::Second)
+    return MsgBox(failure.text + QStringLiteral("\r\n") + question, Buttons::OKCancel, QStringLiteral("注　意"),
+                  Icon::Exclamation, DefaultButton::Second)
            == Answer::OK;
 }
 

@@ -253,9 +253,8 @@ void KKyaku1::Form_Unload(int& Cancel)
     Cancel = 0;
     // A grid that could not be stored stays open with every change, for
     // the next try (unless the program ends and the user leaves it).
-    std::optional<QString> failure;
-    if (!ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [&] { failure = UpDate_Kokyaku_TBL(); }))
-        failure = QStringLiteral("顧客データを保存できませんでした。");
+    std::optional<Save_Failure::Failure> failure;
+    ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [&] { failure = UpDate_Kokyaku_TBL(); });
     if (failure && !Save_Failure::Leave_Unstored(*failure, QStringLiteral("顧客マスタの変更を破棄して終了しますか？"))) {
         Cancel = 1;
         return;
@@ -507,7 +506,7 @@ void KKyaku1::Show_Stored_In_Slots()
 
 // ---- Save at closing ----------------------------------------------------------------
 
-std::optional<QString> KKyaku1::UpDate_Kokyaku_TBL()
+std::optional<Save_Failure::Failure> KKyaku1::UpDate_Kokyaku_TBL()
 {
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     const int keepRow = g.Row(), keepCol = g.Col();
@@ -516,8 +515,8 @@ std::optional<QString> KKyaku1::UpDate_Kokyaku_TBL()
     if (!RS_Kokyaku.isOpen())
         return std::nullopt;
     const auto failed = [] {
-        return Save_Failure::Text(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
-                                  DB_Sekisan_Path);
+        return Save_Failure::Failure_Of(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
+                                        DB_Sekisan_Path);
     };
 
     // Rows whose company and customer names were emptied: their customers
@@ -539,7 +538,7 @@ std::optional<QString> KKyaku1::UpDate_Kokyaku_TBL()
         return failed();
     }
 
-    std::optional<QString> failure;
+    std::optional<Save_Failure::Failure> failure;
     try {
         File1::In_Transaction(DB_Sekisan, [&] {
             for (int i = 1; i < g.Rows(); ++i) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GridCommands.h"
+#include "SaveFailure.h"
 #include "GridWindow.h"
 
 #include "forms/ControlArray.h"
@@ -114,7 +115,7 @@ private:
     void Set_Kokyaku_Data();
     // Stores the grid; the text of a failure (the file and its cause),
     // nothing when every row was stored.
-    std::optional<QString> UpDate_Kokyaku_TBL();
+    std::optional<Save_Failure::Failure> UpDate_Kokyaku_TBL();
     void ReSet_LineNo_Sort();
     void New_Customer();
     int Row_Key(int row) const;

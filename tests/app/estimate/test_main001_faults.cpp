@@ -113,6 +113,21 @@ protected:
         ASSERT_EQ(SeleM1_FLG, 1);
     }
 
+    // The program's windows closed and the program gone, back in the test's folder.
+    void Stop()
+    {
+        ScriptedPrompter quiet;
+        quiet.answers = {Answer::OK, Answer::OK, Answer::OK};
+        for (const char* w : {"KKyaku1", "Main002", "Main001"})
+            Windows::Unload_If_Shown(QString::fromUtf8(w));
+        main.reset();
+        FrameDb::Close();
+        StartForm::Release_Instance();
+        FrameDb::Reset_Run_State();
+        Declare1::Reset();
+        QDir::setCurrent(dir.path());
+    }
+
     Main001& header() { return *Main001::Instance(); }
 
     // The change of the case typed, before any fault.
@@ -334,17 +349,7 @@ TEST_F(HeaderFaults, TheChangeStaysOnTheScreenUntilItCanBeStored)
             break;
         }
         }
-        // The next case starts a program of its own.
-        ScriptedPrompter quiet;
-        quiet.answers = {Answer::OK, Answer::OK, Answer::OK};
-        for (const char* w : {"KKyaku1", "Main002", "Main001"})
-            Windows::Unload_If_Shown(QString::fromUtf8(w));
-        main.reset();
-        FrameDb::Close();
-        StartForm::Release_Instance();
-        FrameDb::Reset_Run_State();
-        Declare1::Reset();
-        QDir::setCurrent(dir.path());
+        Stop();   // the next case starts a program of its own
     }
 }
 
@@ -421,6 +426,72 @@ TEST_F(HeaderFaults, TheEndWithADatabaseTurnedReadOnlySaysSoAndThatNoExitCopyWas
     if (!answered)
         GTEST_SKIP() << "no ordinary user to check permissions with";
     EXPECT_TRUE(*answered);
+}
+
+} // namespace
+
+namespace {
+
+// Clicks the button of that caption in the modal dialog that comes up next.
+void Click_In_Next_Dialog(const QString& caption)
+{
+    QTimer::singleShot(0, [caption] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == caption)
+                    b->click();
+    });
+}
+
+// The list's commands that change the estimate database, under another
+// program's lock: one box names the file and the cause (no routine, no
+// bare number, nothing called damaged), nothing changes, and the same
+// command once the lock is gone does its work.
+TEST_F(HeaderFaults, TheListsCommandsUnderALockSayTheFileIsInUseAndChangeNothing)
+{
+    const struct {
+        const char* name;
+        SeleM1::Button button;
+        const char* failure;
+        const char* after;   // the estimates then
+    } commands[] = {
+        {"削除", SeleM1::Delete, "見積データを削除できませんでした。\r\nOBSekisan10.mdb は他のプログラムで使用中です。", ""},
+        {"コピー新規", SeleM1::Copy, "OBSekisan10.mdb は他のプログラムで使用中です。\nコピー新規は行われませんでした。",
+         "元の名前;元の名前"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir own;
+        ASSERT_NO_FATAL_FAILURE(Start_In(own.path(), false));
+        const auto run = [&] {
+            SeleM1& list = *SeleM1::Instance();
+            list.vsFlexGrid1->Select(1, 2);
+            if (c.button == SeleM1::Copy)
+                Click_In_Next_Dialog(QStringLiteral("Ｏ　Ｋ"));
+            list.Command1(c.button).click();
+            QApplication::processEvents();
+        };
+        {
+            const auto holder = maintest::Hold(db(), "exclusive");
+            ScriptedPrompter p;
+            p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+            run();
+            EXPECT_EQ(p.texts().count(QString::fromUtf8(c.failure)), 1) << p.texts().join(u'|').toStdString();
+            for (const QString& t : p.texts())
+                for (const char* inner : {"ErrNo", "エラーが発生しました", "異常", "見つかりません", "Err =", "SeleM1"})
+                    EXPECT_FALSE(t.contains(QString::fromUtf8(inner))) << t.toStdString();
+        }
+        EXPECT_EQ(maintest::Rows(db(), "SELECT 工事名称 FROM 積算1 ORDER BY 見積NO"), QStringLiteral("元の名前"));
+        {
+            ScriptedPrompter p;
+            p.answers = {Answer::OK, Answer::OK, Answer::OK, Answer::OK};
+            main->Command2(3).click();   // 一覧: the list read again
+            run();
+            EXPECT_EQ(p.texts().count(QString::fromUtf8(c.failure)), 0) << p.texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(maintest::Rows(db(), "SELECT 工事名称 FROM 積算1 ORDER BY 見積NO"), QString::fromUtf8(c.after));
+        Stop();
+    }
 }
 
 } // namespace

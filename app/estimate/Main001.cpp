@@ -593,10 +593,7 @@ void Main001::Set_Kokyaku_Fields_RTN(int Slot)
 
 bool Main001::UpDate_Kokyaku_TBL()
 {
-    const std::optional<Save_Failure::Failure> failure = Store_Customers();
-    if (failure)
-        Save_Failure::Tell(*failure);
-    return !failure;
+    return Save_Failure::Stored_Or_Told(Store_Customers());
 }
 
 std::optional<Save_Failure::Failure> Main001::Store_Customers()
@@ -674,10 +671,7 @@ void Main001::Command1_Click(int Index)
 
 bool Main001::UpDate_Sekisan1_TBL()
 {
-    const std::optional<Save_Failure::Failure> failure = Store_Header();
-    if (failure)
-        Save_Failure::Tell(*failure);
-    return !failure;
+    return Save_Failure::Stored_Or_Told(Store_Header());
 }
 
 std::optional<Save_Failure::Failure> Main001::Store_Header()

@@ -108,6 +108,13 @@ void Tell(const Failure& failure)
     MsgBox(failure.text, Buttons::OK, QStringLiteral("注　意"), Icon::Exclamation);
 }
 
+bool Stored_Or_Told(const std::optional<Failure>& failure)
+{
+    if (failure)
+        Tell(*failure);
+    return !failure;
+}
+
 bool Leave_Unstored(const Failure& failure, const QString& question)
 {
     using namespace ob::forms;

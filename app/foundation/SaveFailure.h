@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace Save_Failure {
 
@@ -42,6 +43,8 @@ Failure Failure_Of(const QString& what, const std::exception_ptr& error, const Q
 
 // The failure in its box, titled "注　意".
 void Tell(const Failure& failure);
+// True for a save that failed in nothing; a failure is told first.
+bool Stored_Or_Told(const std::optional<Failure>& failure);
 
 // A window whose change could not be stored is asked to close. A cause that
 // does not pass is told and the window closes: true. Else, while the

@@ -5,6 +5,7 @@
 // the way the case says. One box names the file and the cause, the window
 // stays with what was typed and the command goes no further; once the fault
 // is gone the same way out stores it.
+#include "listed_names.h"
 #include "../frame/FrameTestSupport.h"
 
 #include "../tools/db_holder.h"
@@ -357,15 +358,7 @@ TEST_F(HeaderFaults, TheChangeStaysOnTheScreenUntilItCanBeStored)
 
 namespace {
 
-QStringList Listed_Names()
-{
-    QStringList names;
-    const ob::grid::FlexGrid& g = *SeleM1::Instance()->vsFlexGrid1;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou).isEmpty())
-            names << g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou);
-    return names;
-}
+using listtest::Listed_Names;
 
 // The list shown while another program holds the file: one box says so,
 // and the list is read again the next time it is asked for, instead of

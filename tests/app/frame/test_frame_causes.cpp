@@ -3,6 +3,7 @@
 // read-only: one message that names the file and the true cause, and no
 // routine name, query name or bare error number. And the copies 初期化 keeps
 // of a database, which keep the real data.
+#include "../estimate/listed_names.h"
 #include "FrameTestSupport.h"
 
 #include "../estimate/DetailScreen.h"
@@ -39,15 +40,7 @@ TEST(Holder, Child) { maintest::Holder_Child(); }
 
 using maintest::Name_Estimates;
 
-QStringList Listed_Names()
-{
-    QStringList names;
-    const ob::grid::FlexGrid& g = *SeleM1::Instance()->vsFlexGrid1;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou).isEmpty())
-            names << g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou);
-    return names;
-}
+using listtest::Listed_Names;
 
 // Nothing the user reads names a routine, a query or a bare error number,
 // and a database that is only in use is not called damaged.

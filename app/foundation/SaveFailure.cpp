@@ -80,13 +80,16 @@ QString Cause_Text(const std::exception_ptr& error, const QString& file)
 
 QString Reason(const std::exception_ptr& error, const QString& file)
 {
-    const QString kept = QStringLiteral("\r\n入力した内容は画面に残っています。");
     switch (Cause_Of(error)) {
     case Cause::In_Use:
-        return Cause_Text(error, file) + kept + QStringLiteral("そのプログラムが使い終わってから、もう一度保存して下さい。");
+        return Cause_Text(error, file)
+               + QStringLiteral("\r\n入力した内容は画面に残っています。そのプログラムが使い終わってから、もう一度保存して下さい。");
     case Cause::Read_Only:
-        return Cause_Text(error, file) + kept + QStringLiteral("書き込みできるようにしてから、もう一度保存して下さい。");
-    case Cause::Disk_Full: return Cause_Text(error, file) + kept + QStringLiteral("空きを作ってから、もう一度保存して下さい。");
+        return Cause_Text(error, file)
+               + QStringLiteral("\r\n入力した内容は画面に残っています。書き込みできるようにしてから、もう一度保存して下さい。");
+    case Cause::Disk_Full:
+        return Cause_Text(error, file)
+               + QStringLiteral("\r\n入力した内容は画面に残っています。空きを作ってから、もう一度保存して下さい。");
     case Cause::Other: break;
     }
     return Other_Reason(error);

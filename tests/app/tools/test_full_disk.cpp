@@ -242,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("明細を保存できませんでした。\r\nOBSekisan10.mdb に書き込みできません。\r\n") + Full, Kept},
         Case{"CopyAsNew", Command::Copy_As_New, Fill::Pages, 0, QStringLiteral("OBSekisan10.mdb に書き込みできません。\r\n") + Full,
              QStringLiteral("\nコピー新規は行われませんでした。")},
-        Case{"MasterSave", Command::Master_Save, Fill::Pages, 0, QStringLiteral("マスターを保存できませんでした。\n"),
-             QStringLiteral("行目：") + Full},
+        Case{"MasterSave", Command::Master_Save, Fill::Pages, 0,
+             QStringLiteral("マスターを保存できませんでした。\nOBTanka10.mdb に書き込みできません。\r\n") + Full, Kept},
         Case{"Repair", Command::Repair, Fill::Bytes, 16 * 1024, Full, QStringLiteral("\r\n修復は行われませんでした。")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -44,7 +44,7 @@ TEST(Holder, Child) { maintest::Holder_Child(); }
 
 enum class Fault { Lock, Read_Only_Folder, Full_Disk };
 enum class Change { Name, New_Estimate, Customer_Slot, Customer_Master };
-enum class Way { List, Detail, Ctrl_W, End, Cancel_Button };
+enum class Way { List, Detail, Ctrl_W, End, Cancel_Button, Choose_Customer };
 
 struct Case {
     const char* name;
@@ -176,6 +176,7 @@ protected:
         }
         case Way::End: main->munFEND_Click(); break;
         case Way::Cancel_Button: KKyaku1::Instance()->Command1(2).click(); break;
+        case Way::Choose_Customer: header().Command1(0).click(); break;   // 選択: the slots are stored first
         }
         QApplication::processEvents();
     }
@@ -235,6 +236,8 @@ protected:
             problems << QStringLiteral("the program ended");
         if (c.way == Way::Detail && Main002_FLG != 0)
             problems << QStringLiteral("the detail opened");
+        if (c.way == Way::Choose_Customer && KKyaku1_FLG != 0)
+            problems << QStringLiteral("the master opened");
         if (Stored(c.change) != before)
             problems << QStringLiteral("stored: ") + Stored(c.change);
         return problems;
@@ -263,6 +266,8 @@ protected:
             problems << QStringLiteral("the detail is not shown");
         if (c.way == Way::Cancel_Button && KKyaku1_FLG != 0)
             problems << QStringLiteral("the master is still open");
+        if (c.way == Way::Choose_Customer && KKyaku1_FLG != 1)
+            problems << QStringLiteral("the master did not open");
         return problems;
     }
 };
@@ -286,6 +291,7 @@ const Case Cases[] = {
     {"a new estimate under a lock, 一覧", Fault::Lock, Change::New_Estimate, Way::List},
     {"a new estimate under a lock, 終了", Fault::Lock, Change::New_Estimate, Way::End},
     {"a customer slot under a lock, 一覧", Fault::Lock, Change::Customer_Slot, Way::List},
+    {"a customer slot under a lock, 選択", Fault::Lock, Change::Customer_Slot, Way::Choose_Customer},
     {"顧客マスタ under a lock, ｷｬﾝｾﾙ", Fault::Lock, Change::Customer_Master, Way::Cancel_Button},
     {"顧客マスタ under a lock, 終了", Fault::Lock, Change::Customer_Master, Way::End},
     {"名称 on a full disk, 一覧", Fault::Full_Disk, Change::Name, Way::List},

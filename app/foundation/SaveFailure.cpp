@@ -7,6 +7,8 @@
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "runtime/errors.h"
+#include "runtime/filewrite.h"
+#include "runtime/seqfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +27,11 @@ Cause Cause_Of(const std::exception_ptr& error)
         default: return Cause::Other;
         }
     } catch (const ob::rt::RuntimeError& e) {
-        return e.number() == ob::rt::ErrDiskFull ? Cause::Disk_Full : Cause::Other;
+        switch (e.number()) {
+        case ob::rt::ErrDiskFull: return Cause::Disk_Full;
+        case ob::rt::ErrPermissionDenied: return Cause::Read_Only;
+        default: return Cause::Other;
+        }
     } catch (...) {
         return Cause::Other;
     }
@@ -103,6 +109,35 @@ QString Text(const QString& what, const std::exception_ptr& error, const QString
 Failure Failure_Of(const QString& what, const std::exception_ptr& error, const QString& file)
 {
     return {Text(what, error, file), Cause_Of(error) != Cause::Other};
+}
+
+Failure File_Failure_Of(const QString& what, int number, const QString& text, const QString& file)
+{
+    return Failure_Of(what, std::make_exception_ptr(ob::rt::RuntimeError(number, text)), file);
+}
+
+std::optional<Failure> Of_Files(const QString& what, const Declare1::File_Set& files)
+{
+    std::vector<std::pair<QString, QByteArray>> all;
+    QString message;
+    for (const auto& [path, text] : files.texts) {
+        std::pair<QString, QByteArray> encoded;
+        if (!ob::rt::encodeTextFile(path, text, encoded, &message))
+            return Failure{what + QStringLiteral("\r\n") + message, false};
+        all.push_back(std::move(encoded));
+    }
+    all.insert(all.end(), files.bytes.begin(), files.bytes.end());
+    QString failed;
+    if (const int number = ob::rt::writeFilesBytes(all, &message, &failed))
+        return File_Failure_Of(what, number, message, failed);
+    return std::nullopt;
+}
+
+std::optional<Failure> Of_Option_File(const QString& what, const QString& path, const QStringList& values)
+{
+    Declare1::File_Set files;
+    files.texts.emplace_back(path, Declare1::Option_Text(values));
+    return Of_Files(what, files);
 }
 
 void Tell(const Failure& failure)

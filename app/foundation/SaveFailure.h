@@ -6,9 +6,14 @@
 // disk is never shown as a missing table, a routine or a bare number.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
+
+namespace Declare1 {
+struct File_Set;
+}
 
 namespace Save_Failure {
 
@@ -40,6 +45,15 @@ struct Failure {
     bool passes = false;
 };
 Failure Failure_Of(const QString& what, const std::exception_ptr& error, const QString& file);
+// A file the file writer (filewrite.h) could not write: its error number
+// and its text for a cause that is not the environment's.
+Failure File_Failure_Of(const QString& what, int number, const QString& text, const QString& file);
+
+// The save of settings the user typed: `files` written as one, or the
+// failure as the user is told it, `what` ("…を保存できませんでした。")
+// first and the file that could not be written named with the cause.
+std::optional<Failure> Of_Files(const QString& what, const Declare1::File_Set& files);
+std::optional<Failure> Of_Option_File(const QString& what, const QString& path, const QStringList& values);
 
 // The failure in its box, titled "注　意".
 void Tell(const Failure& failure);

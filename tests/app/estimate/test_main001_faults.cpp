@@ -13,14 +13,24 @@
 #include "../../support/ordinary_user.h"
 #include "small_disk.h"
 
+#include "Color.h"
+#include "EditTanni.h"
 #include "KKyaku1.h"
 #include "KKyaku1Columns.h"
+#include "MOption1.h"
 #include "Main001.h"
+#include "POption1.h"
 #include "ProgramRoutines.h"
 #include "SeleM1.h"
 #include "SeleM1Columns.h"
+#include "User1.h"
 #include "Windows.h"
 
+#include "grid/FlexGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -29,6 +39,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 // Texts in a failure shown as the user reads them.
 void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -283,6 +294,63 @@ void Give_To_Ordinary_User(const QString& folder)
         (void)chown(QDir(folder).filePath(f).toLocal8Bit().constData(), 65534, 65534);
 }
 
+// The disk of a case on a full disk, else none; false when the machine
+// gives the test no file system of its own to fill.
+bool Disk_For(Fault fault, const char* name, std::unique_ptr<ob::testsupport::Small_Disk>& disk)
+{
+    if (fault != Fault::Full_Disk)
+        return true;
+    disk = std::make_unique<ob::testsupport::Small_Disk>(8 * 1024 * 1024);
+    if (!disk->mounted())
+        std::fprintf(stderr, "%s: no file system of the test's own to fill\n", name);
+    return disk->mounted();
+}
+
+// `under` while the fault is there (a second program's lock on `db`, the
+// folder `where` read-only, the disk full), then `after` once it is gone;
+// each gives the problems it found. The read-only folder's checks run as
+// an ordinary user, in a child process.
+void Check_Fault(const char* name, Fault fault, const QString& db, const QString& where, ob::testsupport::Small_Disk* disk,
+                 const std::function<QStringList()>& under, const std::function<QStringList()>& after)
+{
+    switch (fault) {
+    case Fault::Lock: {
+        {
+            const auto holder = maintest::Hold(db, "exclusive");
+            EXPECT_EQ(under(), QStringList());
+        }
+        EXPECT_EQ(after(), QStringList());
+        break;
+    }
+    case Fault::Full_Disk:
+        disk->fill();
+        EXPECT_EQ(under(), QStringList());
+        disk->free();
+        EXPECT_EQ(after(), QStringList());
+        break;
+    case Fault::Read_Only_Folder: {
+        Give_To_Ordinary_User(where);
+        const QByteArray folderName = where.toLocal8Bit();
+        const auto answered = ordinary_user::Run([&] {
+            const auto report = [&](const char* when, const QStringList& problems) {
+                for (const QString& p : problems)
+                    std::fprintf(stderr, "%s, %s: %s\n", name, when, p.toUtf8().constData());
+                return problems.isEmpty();
+            };
+            chmod(folderName.constData(), 0555);
+            const bool fine = report("under the fault", under());
+            chmod(folderName.constData(), 0755);
+            return report("after the fault", after()) && fine;
+        });
+        if (!answered)
+            std::fprintf(stderr, "%s: no ordinary user to check permissions with\n", name);
+        else
+            EXPECT_TRUE(*answered);
+        break;
+    }
+    }
+}
+
 const Case Cases[] = {
     {"名称 under a lock, 一覧", Fault::Lock, Change::Name, Way::List},
     {"名称 under a lock, 内訳", Fault::Lock, Change::Name, Way::Detail},
@@ -308,54 +376,16 @@ TEST_F(HeaderFaults, TheChangeStaysOnTheScreenUntilItCanBeStored)
         SCOPED_TRACE(c.name);
         std::unique_ptr<ob::testsupport::Small_Disk> disk;
         QTemporaryDir own;
-        if (c.fault == Fault::Full_Disk) {
-            disk = std::make_unique<ob::testsupport::Small_Disk>(8 * 1024 * 1024);
-            if (!disk->mounted()) {
-                std::fprintf(stderr, "%s: no file system of the test's own to fill\n", c.name);
-                continue;
-            }
-        }
+        if (!Disk_For(c.fault, c.name, disk))
+            continue;
         const QString where = disk ? disk->path() : own.path();
         ASSERT_NO_FATAL_FAILURE(Start_In(where, c.way == Way::Ctrl_W));
         ASSERT_NO_FATAL_FAILURE(Type_Change(c.change));
-        switch (c.fault) {
-        case Fault::Lock: {
-            {
-                const auto holder = maintest::Hold(db(), "exclusive");
-                EXPECT_EQ(Under_Fault(c), QStringList());
-            }
-            EXPECT_EQ(After_Fault(c), QStringList());
-            break;
-        }
-        case Fault::Full_Disk:
-            disk->fill();
-            EXPECT_EQ(Under_Fault(c), QStringList());
-            disk->free();
-            EXPECT_EQ(After_Fault(c), QStringList());
-            break;
-        case Fault::Read_Only_Folder: {
-            Give_To_Ordinary_User(where);
+        if (c.fault == Fault::Read_Only_Folder) {
             main->hide();   // nothing drawn in the child
             QApplication::processEvents();
-            const QByteArray folderName = where.toLocal8Bit();
-            const auto answered = ordinary_user::Run([&] {
-                const auto report = [&](const char* when, const QStringList& problems) {
-                    for (const QString& p : problems)
-                        std::fprintf(stderr, "%s, %s: %s\n", c.name, when, p.toUtf8().constData());
-                    return problems.isEmpty();
-                };
-                chmod(folderName.constData(), 0555);
-                const bool under = report("under the fault", Under_Fault(c));
-                chmod(folderName.constData(), 0755);
-                return report("after the fault", After_Fault(c)) && under;
-            });
-            if (!answered)
-                std::fprintf(stderr, "%s: no ordinary user to check permissions with\n", c.name);
-            else
-                EXPECT_TRUE(*answered);
-            break;
         }
-        }
+        Check_Fault(c.name, c.fault, db(), where, disk.get(), [&] { return Under_Fault(c); }, [&] { return After_Fault(c); });
         Stop();   // the next case starts a program of its own
     }
 }
@@ -489,6 +519,224 @@ TEST_F(HeaderFaults, TheListsCommandsUnderALockSayTheFileIsInUseAndChangeNothing
             EXPECT_EQ(p.texts().count(QString::fromUtf8(c.failure)), 0) << p.texts().join(u'|').toStdString();
         }
         EXPECT_EQ(maintest::Rows(db(), "SELECT 工事名称 FROM 積算1 ORDER BY 見積NO"), QString::fromUtf8(c.after));
+        Stop();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The settings windows' saves under the same three faults. A settings file
+// is no database: another program's lock on the estimate database keeps
+// none of them from being stored. A read-only folder or a full disk keeps
+// the window open with what was chosen, one box names the file and the
+// cause, and the same button once the fault is gone stores it.
+enum class Settings_Window { User, Colour, Print_Offsets, Units, Detail_Options };
+
+struct Settings_Case {
+    const char* name;
+    Fault fault;
+    Settings_Window window;
+};
+
+// One settings window as the user meets it: opened, a value changed, saved
+// with its button; what it shows of the change and what its file holds.
+// It is loaded, not shown: a check run as another user in a child process
+// must draw nothing.
+class Settings_Form {
+public:
+    explicit Settings_Form(Settings_Window w) : window(w) {}
+
+    void Open_And_Change()
+    {
+        switch (window) {
+        case Settings_Window::User:
+            user = std::make_unique<User1>();
+            user->Load();
+            user->Text1(0).setText(QStringLiteral("変えた会社"));
+            break;
+        case Settings_Window::Colour:
+            colour = std::make_unique<Color>();
+            colour->Load();
+            colour->Combo1->setCurrentIndex(colour->Combo1->findText(QStringLiteral("2")));
+            Q_EMIT colour->Combo1->activated(colour->Combo1->currentIndex());
+            break;
+        case Settings_Window::Print_Offsets:
+            offsets = std::make_unique<POption1>();
+            offsets->Load();
+            offsets->Text1(0).setText(QStringLiteral("3"));
+            break;
+        case Settings_Window::Units:
+            units = std::make_unique<EditTanni>();
+            units->Load();
+            units->Check1(0).click();
+            units->VSFlexGrid1->SetTextMatrix(1, 1, QStringLiteral("箱"));
+            break;
+        case Settings_Window::Detail_Options:
+            options = std::make_unique<MOption1>();
+            options->Load();
+            options->Check0(2).click();
+            break;
+        }
+    }
+    void Save()
+    {
+        switch (window) {
+        case Settings_Window::User: user->Command1(0).click(); break;
+        case Settings_Window::Colour: colour->Command1(0).click(); break;
+        case Settings_Window::Print_Offsets: offsets->Command2(0).click(); break;
+        case Settings_Window::Units: units->Command1(0).click(); break;
+        case Settings_Window::Detail_Options: options->Command1(0).click(); break;
+        }
+        QApplication::processEvents();
+    }
+    // The change as the window shows it; empty once the window is gone (the
+    // unit editor stays open and empties its grid after a save).
+    QString Shown() const
+    {
+        switch (window) {
+        case Settings_Window::User: return user->IsLoaded() ? user->Text1(0).text() : QString();
+        case Settings_Window::Colour: return colour->IsLoaded() ? colour->Combo1->currentText() : QString();
+        case Settings_Window::Print_Offsets: return offsets->IsLoaded() ? offsets->Text1(0).text() : QString();
+        case Settings_Window::Units: return units->Tanni_Mode().isEmpty() ? QString() : units->VSFlexGrid1->TextMatrix(1, 1);
+        case Settings_Window::Detail_Options:
+            return options->IsLoaded() && options->Check0(2).isChecked() ? QStringLiteral("2") : QString();
+        }
+        return {};
+    }
+    QString Typed() const
+    {
+        switch (window) {
+        case Settings_Window::User: return QStringLiteral("変えた会社");
+        case Settings_Window::Colour: return QStringLiteral("2");
+        case Settings_Window::Print_Offsets: return QStringLiteral("3");
+        case Settings_Window::Units: return QStringLiteral("箱");
+        case Settings_Window::Detail_Options: return QStringLiteral("2");
+        }
+        return {};
+    }
+    // The first value of its file.
+    QString Stored() const { return Declare1::Read_Option_File(File()).value(0); }
+    // Its file; the profile's save writes the tax percent's file first.
+    QString File() const
+    {
+        switch (window) {
+        case Settings_Window::User: return Declare1::User_File;
+        case Settings_Window::Colour: return Declare1::COption_File;
+        case Settings_Window::Print_Offsets: return Declare1::POption_File;
+        case Settings_Window::Units: return Declare1::Tanni_File;
+        case Settings_Window::Detail_Options: return Declare1::MOption_File;
+        }
+        return {};
+    }
+    QString Named_File() const
+    {
+        return QFileInfo(window == Settings_Window::User ? Declare1::Zeiritu_File() : File()).fileName();
+    }
+    void Close()
+    {
+        for (ob::forms::Form* f : std::initializer_list<ob::forms::Form*>{user.get(), colour.get(), offsets.get(),
+                                                                          units.get(), options.get()})
+            if (f && f->IsLoaded())
+                f->Unload();
+    }
+
+private:
+    Settings_Window window;
+    std::unique_ptr<User1> user;
+    std::unique_ptr<Color> colour;
+    std::unique_ptr<POption1> offsets;
+    std::unique_ptr<EditTanni> units;
+    std::unique_ptr<MOption1> options;
+};
+
+QStringList Problems_Of_Settings_Box(const QStringList& texts, Fault fault, const QString& file)
+{
+    QStringList problems;
+    if (texts.size() != 1)
+        return {QStringLiteral("boxes: ") + texts.join(u'|')};
+    const QString& t = texts[0];
+    const QString cause = fault == Fault::Read_Only_Folder
+                              ? QStringLiteral("は読み取り専用のため、") + file + QStringLiteral(" に書き込みできません。")
+                              : file + QStringLiteral(" に書き込みできません。\r\nディスクの空き容量が不足しています。");
+    if (!t.contains(cause))
+        problems << QStringLiteral("no cause: ") + t;
+    if (!t.contains(QStringLiteral("を保存できませんでした。")) || !t.contains(QStringLiteral("入力した内容は画面に残っています。")))
+        problems << QStringLiteral("not told what stays: ") + t;
+    for (const char* inner : {"ErrNo", "エラーが発生しました", "RTN", "行目", "エラー番号", "attempt", "No ="})
+        if (t.contains(QString::fromUtf8(inner)))
+            problems << QStringLiteral("names ") + QString::fromUtf8(inner) + QStringLiteral(": ") + t;
+    return problems;
+}
+
+const Settings_Case Settings_Cases[] = {
+    {"使用者情報 under a lock", Fault::Lock, Settings_Window::User},
+    {"色の設定 under a lock", Fault::Lock, Settings_Window::Colour},
+    {"印刷位置補正 under a lock", Fault::Lock, Settings_Window::Print_Offsets},
+    {"単位・等級 under a lock", Fault::Lock, Settings_Window::Units},
+    {"明細入力オプション under a lock", Fault::Lock, Settings_Window::Detail_Options},
+    {"使用者情報 in a read-only folder", Fault::Read_Only_Folder, Settings_Window::User},
+    {"色の設定 in a read-only folder", Fault::Read_Only_Folder, Settings_Window::Colour},
+    {"印刷位置補正 in a read-only folder", Fault::Read_Only_Folder, Settings_Window::Print_Offsets},
+    {"単位・等級 in a read-only folder", Fault::Read_Only_Folder, Settings_Window::Units},
+    {"明細入力オプション in a read-only folder", Fault::Read_Only_Folder, Settings_Window::Detail_Options},
+    {"使用者情報 on a full disk", Fault::Full_Disk, Settings_Window::User},
+    {"色の設定 on a full disk", Fault::Full_Disk, Settings_Window::Colour},
+    {"印刷位置補正 on a full disk", Fault::Full_Disk, Settings_Window::Print_Offsets},
+    {"単位・等級 on a full disk", Fault::Full_Disk, Settings_Window::Units},
+    {"明細入力オプション on a full disk", Fault::Full_Disk, Settings_Window::Detail_Options},
+};
+
+TEST_F(HeaderFaults, ASettingsSaveKeepsTheWindowWithTheChangeUntilItCanBeStored)
+{
+    for (const Settings_Case& c : Settings_Cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ob::testsupport::Small_Disk> disk;
+        QTemporaryDir own;
+        if (!Disk_For(c.fault, c.name, disk))
+            continue;
+        const QString where = disk ? disk->path() : own.path();
+        ASSERT_NO_FATAL_FAILURE(Start_In(where, false));
+        Settings_Form form(c.window);
+        form.Open_And_Change();
+        const QString before = form.Stored();
+        ASSERT_NE(before, form.Typed());
+        // Under the fault: one box, the change on the screen, the file as it was.
+        const auto under = [&] {
+            QStringList problems;
+            ScriptedPrompter p;
+            p.answers = {Answer::OK, Answer::OK};
+            form.Save();
+            problems << Problems_Of_Settings_Box(p.texts(), c.fault, form.Named_File());
+            if (form.Shown() != form.Typed())
+                problems << QStringLiteral("shown: ") + form.Shown();
+            if (form.Stored() != before)
+                problems << QStringLiteral("stored: ") + form.Stored();
+            return problems;
+        };
+        // Once it is gone: stored by the same button, no box.
+        const auto after = [&] {
+            QStringList problems;
+            ScriptedPrompter p;
+            p.answers = {Answer::OK, Answer::OK};
+            form.Save();
+            if (!p.texts().isEmpty())
+                problems << QStringLiteral("boxes after: ") + p.texts().join(u'|');
+            if (form.Stored() != form.Typed())
+                problems << QStringLiteral("not stored: ") + form.Stored();
+            return problems;
+        };
+        if (c.fault == Fault::Read_Only_Folder) {
+            main->hide();   // nothing drawn in the child
+            QApplication::processEvents();
+        }
+        // A settings file is stored under another program's lock at once.
+        if (c.fault == Fault::Lock)
+            Check_Fault(c.name, c.fault, db(), where, disk.get(), after, [] { return QStringList(); });
+        else
+            Check_Fault(c.name, c.fault, db(), where, disk.get(), under, after);
+        form.Close();
         Stop();
     }
 }

@@ -1,5 +1,7 @@
 #include "DBTool2.h"
 
+#include "SaveFailure.h"
+
 #include "DBSchema.h"
 #include "Declare1.h"
 #include "File1.h"
@@ -306,11 +308,13 @@ bool Copy_Mitumori_RTN()
         // the lines back out.
         const int errNo = Error_Number(std::current_exception());
         File1::Close_Sekisan1_TBL();
-        // The error's own number, whichever layer raised it; a full disk in
-        // the program's own words.
+        // A file in use, read-only or on a full disk in the program's own
+        // words, naming the file; else the error's own number, whichever
+        // layer raised it.
         const QString number = errNo != 0 ? QStringLiteral(" %1").arg(errNo) : QString();
-        const QString cause = errNo == ob::dao::err::DiskFull ? ob::rt::diskFullText()
-                                                              : QStringLiteral("データベースに異常があります。Err =") + number;
+        QString cause = Save_Failure::Cause_Text(std::current_exception(), Declare1::DB_Sekisan_Path);
+        if (cause.isEmpty())
+            cause = QStringLiteral("データベースに異常があります。Err =") + number;
         ob::forms::MsgBox(cause + QStringLiteral("\nコピー新規は行われませんでした。"), ob::forms::Buttons::OK,
                           Warning_Title, ob::forms::Icon::Exclamation);
         return false;

@@ -3,6 +3,7 @@
 #include "NumberInput.h"
 
 #include "Declare1.h"
+#include "SaveFailure.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Controls.h"
@@ -373,12 +374,8 @@ bool MOption1::Update_MOption_Data()
     QStringList values;
     for (const QString& s : v)
         values << s;
-    QString message;
-    if (!Declare1::Write_Option_File(Declare1::MOption_File, values, &message)) {
-        MsgBox(message, Buttons::OK, Title);
-        return false;
-    }
-    return true;
+    return Save_Failure::Stored_Or_Told(Save_Failure::Of_Option_File(
+        QStringLiteral("明細入力オプションを保存できませんでした。"), Declare1::MOption_File, values));
 }
 
 void MOption1::Command1_Click(int Index)

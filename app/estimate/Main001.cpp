@@ -13,6 +13,7 @@
 #include "MDIForm1.h"
 #include "MainWindowServices.h"
 #include "RoutineNames.h"
+#include "SaveFailure.h"
 #include "Routines.h"
 #include "Windows.h"
 
@@ -590,15 +591,21 @@ void Main001::Set_Kokyaku_Fields_RTN(int Slot)
         RS_Kokyaku.field(QString::fromUtf16(Kokyaku_Fields[size_t(i)].name)).setValue(boxes(i).text());
 }
 
-void Main001::UpDate_Kokyaku_TBL()
+bool Main001::UpDate_Kokyaku_TBL()
+{
+    return Save_Failure::Stored_Or_Told(Store_Customers());
+}
+
+std::optional<Save_Failure::Failure> Main001::Store_Customers()
 {
     // No event is processed while the transaction is open; a second save
     // must still never start on the shared recordset while one runs.
     if (m_customerSaveRunning)
-        return;
+        return std::nullopt;
     const ob::forms::ScopedFlag<bool> running(m_customerSaveRunning, true);
     std::array<int*, 3> numbers{&Kokyaku_No1, &Kokyaku_No2, &Kokyaku_No3};
     const std::array<int, 3> before{Kokyaku_No1, Kokyaku_No2, Kokyaku_No3};
+    std::optional<Save_Failure::Failure> failure;
     try {
         File1::Open_Kokyaku_TBL();
         File1::In_Transaction(DB_Sekisan, [&] {
@@ -625,15 +632,17 @@ void Main001::UpDate_Kokyaku_TBL()
             }
         });
         Yield();
-    } catch (const ob::dao::DaoError& e) {
+    } catch (const ob::dao::DaoError&) {
+        failure = Save_Failure::Failure_Of(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
+                                           DB_Sekisan_Path);
         Cancel_Pending_Edit(RS_Kokyaku);
         // Nothing of this save stays, so the slots keep the numbers they had.
         for (int i = 0; i < 3; ++i)
             *numbers[size_t(i)] = before[size_t(i)];
-        Report_Database_Failure(QStringLiteral("顧客データを保存できませんでした。"), e.description());
     }
     if (!Windows::Is_Shown(QStringLiteral("KKyaku1")))
         File1::Close_Kokyaku_TBL();
+    return failure;
 }
 
 void Main001::Set_Slot_Texts(int Slot, const std::array<QString, 9>& texts)
@@ -650,14 +659,22 @@ void Main001::Command1_Click(int Index)
     if (m_customerSaveRunning)
         return;
     Kokyaku_Sele = Index + 1;
-    UpDate_Kokyaku_TBL();
+    // The master is not opened on a file this save could not write: it
+    // would meet the same cause, and the slots keep what was typed.
+    if (!UpDate_Kokyaku_TBL())
+        return;
     Windows::Show(QStringLiteral("KKyaku1"));
     Yield();
 }
 
 // ---- Saving the header -----------------------------------------------------------
 
-void Main001::UpDate_Sekisan1_TBL()
+bool Main001::UpDate_Sekisan1_TBL()
+{
+    return Save_Failure::Stored_Or_Told(Store_Header());
+}
+
+std::optional<Save_Failure::Failure> Main001::Store_Header()
 {
     // What is being typed counts as left: a refused entry goes back first.
     if (QWidget* focused = QApplication::focusWidget())
@@ -746,7 +763,9 @@ void Main001::UpDate_Sekisan1_TBL()
         });
         Yield();
         File1::Close_Sekisan1_TBL();
-    } catch (const ob::dao::DaoError& e) {
+    } catch (const ob::dao::DaoError&) {
+        const Save_Failure::Failure failure = Save_Failure::Failure_Of(QStringLiteral("見積データを保存できませんでした。"),
+                                                                       std::current_exception(), DB_Sekisan_Path);
         Cancel_Pending_Edit(RS_Sekisan1);
         File1::Close_Sekisan1_TBL();
         // The row made for a new estimate went with the rollback.
@@ -758,8 +777,25 @@ void Main001::UpDate_Sekisan1_TBL()
             } catch (const ob::dao::DaoError&) {
             }
         }
-        Report_Database_Failure(QStringLiteral("見積データを保存できませんでした。"), e.description());
+        return failure;
     }
+    return std::nullopt;
+}
+
+bool Main001::Store_Before_Closing()
+{
+    const QString question = QStringLiteral("表紙の変更を破棄して終了しますか？");
+    bool closes = true;
+    // An error of another kind is told by the guard, and the header closes.
+    Guarded("UpDate_Sekisan1_TBL", [&] {
+        // Customers that cannot be stored for a cause that does not pass
+        // are told, and the header is stored all the same.
+        if (const auto failure = Store_Customers(); failure && !(closes = Save_Failure::Leave_Unstored(*failure, question)))
+            return;
+        if (const auto failure = Store_Header())
+            closes = Save_Failure::Leave_Unstored(*failure, question);
+    });
+    return closes;
 }
 
 // ---- Unload --------------------------------------------------------------------
@@ -771,6 +807,10 @@ void Main001::Form_Unload(int& Cancel)
     if (Windows::Is_Shown(QStringLiteral("KKyaku1"))) {
         Windows::Unload(QStringLiteral("KKyaku1"));
         Yield();
+        if (Windows::Is_Shown(QStringLiteral("KKyaku1"))) {   // its change could not be stored
+            Cancel = 1;
+            return;
+        }
     }
     // 2. The document selection closes before the execution budget table,
     // which refuses to close while that window is open.
@@ -784,9 +824,12 @@ void Main001::Form_Unload(int& Cancel)
     unload("PFont1");
     unload("Jikkou1");
     unload("Mitumori1");
-    // 3. and 4. The unload goes on whatever fails here.
-    Guarded("UpDate_Kokyaku_TBL", [this] { UpDate_Kokyaku_TBL(); });
-    Guarded("UpDate_Sekisan1_TBL", [this] { UpDate_Sekisan1_TBL(); });
+    // 3. and 4. A header that could not be stored stays open with all
+    // that was typed, and the command that closes it goes no further.
+    if (!Store_Before_Closing()) {
+        Cancel = 1;
+        return;
+    }
     // 5. to 7.
     Main001_FLG = 0;
     Main_Window::Current().Clear_Tree();
@@ -979,10 +1022,17 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
 {
     return {
         {Routine_Names::Main001_Show,
-         [window](const QVariantList&) { Windows::Show_Child(*window()); }},
-        {Routine_Names::Main001_Unload, [window](const QVariantList&) { window()->Unload(); }},
+         [window](const QVariantList&) {
+             Windows::Show_Child(*window());
+             return QVariant();
+         }},
+        {Routine_Names::Main001_Unload,
+         [window](const QVariantList&) {
+             window()->Unload();
+             return QVariant();
+         }},
         {Routine_Names::Main001_UpDate_Sekisan1_TBL,
-         [window](const QVariantList&) { window()->UpDate_Sekisan1_TBL(); }},
+         [window](const QVariantList&) { return QVariant(window()->UpDate_Sekisan1_TBL()); }},
         {Routine_Names::Main001_Set_Slot_Texts,
          [window](const QVariantList& a) {
              const QStringList t = a.value(1).toStringList();
@@ -990,6 +1040,7 @@ std::vector<std::pair<QString, Main001::Routine>> Main001::Routine_Table(const s
              for (int i = 0; i < 9; ++i)
                  texts[size_t(i)] = t.value(i);
              window()->Set_Slot_Texts(a.value(0).toInt(), texts);
+             return QVariant();
          }},
     };
 }
@@ -999,7 +1050,11 @@ Main001* Main001::Instance()
     return Windows::Single<Main001>();
 }
 
-void Main001::Register_Routines() { Windows::Register_Routines(Routine_Table(&Instance)); }
+void Main001::Register_Routines()
+{
+    for (auto& [name, fn] : Routine_Table(&Instance))
+        Routines::Register(name, fn);
+}
 
 // ---- Theme -------------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 // it stores the customers and the header and closes the estimate.
 #pragma once
 
+#include "SaveFailure.h"
+
 #include "runtime/money.h"
 
 #include "forms/ControlArray.h"
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Main001 : public ob::forms::Form {
@@ -55,20 +58,24 @@ public:
 
     // ---- Public routines ---------------------------------------------------
     // The header save: writes the open estimate's row of 積算1 (a new
-    // estimate gets its row and number here).
-    void UpDate_Sekisan1_TBL();
+    // estimate gets its row and number here). False, after one box that
+    // names the file and the cause, when nothing could be stored: what was
+    // typed stays on the screen for the next try.
+    bool UpDate_Sekisan1_TBL();
     // The theme colours; the theme routines reach it under the window's name.
     void Set_Color_RTN(int R1, int G1, int B1, int R2, int G2, int B2, int SysColor);
 
-    // The routines above, of the window that `window` gives at each call.
-    using Routine = std::function<void(const QVariantList& args)>;
+    // The routines above, of the window that `window` gives at each call;
+    // "Main001.UpDate_Sekisan1_TBL" gives whether the header was stored.
+    using Routine = std::function<QVariant(const QVariantList& args)>;
     static std::vector<std::pair<QString, Routine>> Routine_Table(const std::function<Main001*()>& window);
 
     // ---- Routines of the screen (public for the main window and tests) -----
     void Read_Mitumori_RTN();
     void Set_Sekisan1_RTN();
     void Set_Kokyaku_RTN();
-    void UpDate_Kokyaku_TBL();
+    // Stores the three customer slots; false, after one box, as the header save.
+    bool UpDate_Kokyaku_TBL();
     void Set_Kokyaku_Fields_RTN(int Slot);
     // Writes a customer taken from the customer master into a slot's boxes.
     void Set_Slot_Texts(int Slot, const std::array<QString, 9>& texts);
@@ -140,6 +147,13 @@ private:
     void Fill_Date(ob::forms::ControlArray<QLineEdit>& boxes, int firstBox, const QString& stored);
     static void Set_IME_Mode(QLineEdit* box, int mode);
     void Report_Database_Failure(const QString& what, const QString& detail);
+    // The saves themselves: the text of a failure (what could not be
+    // stored and why), nothing when everything was stored.
+    std::optional<Save_Failure::Failure> Store_Customers();
+    std::optional<Save_Failure::Failure> Store_Header();
+    // Both saves, as the window closes; false when the window stays open
+    // (the user was told, or chose to keep it while the program ends).
+    bool Store_Before_Closing();
     void Yield();
     // Runs an entry from the event loop inside the program's event guard.
     bool Guarded(const char* routine, const std::function<void()>& entry);

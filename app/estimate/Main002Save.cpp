@@ -19,6 +19,7 @@
 #include "Modu1Tree.h"
 
 #include "DBSchema.h"
+#include "SaveFailure.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -196,37 +197,6 @@ bool Main002::UpDate_Sekisan2_TBL() { return storeLevel(false); }
 
 bool Main002::UpDate_Zaiseki1_TBL() { return storeLevel(true); }
 
-namespace {
-
-bool inUseElsewhere(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ob::dao::DaoError& e) {
-        return e.number() == ob::dao::err::Locked;
-    } catch (...) {
-        return false;
-    }
-}
-
-// Why a save failed, in the user's words.
-QString failureReason(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ob::dao::DaoError& e) {
-        // Another program holds the file: the lines on the screen wait for it.
-        if (e.number() == ob::dao::err::Locked)
-            return e.description() + QStringLiteral("\r\n入力した内容は画面に残っています。"
-                                                    "そのプログラムが使い終わってから、もう一度保存して下さい。");
-        return e.description();
-    } catch (...) {
-        const ob::forms::CaughtError e = ob::forms::readCaughtError(error);
-        return e.number != 0 ? QStringLiteral("ErrNo = %1  %2").arg(e.number).arg(e.description) : e.description;
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -573,15 +543,17 @@ bool Main002::storeLevel(bool timber)
         });
     } catch (...) {
         ok = false;
-        inUse = inUseElsewhere(std::current_exception());
-        const QString reason = failureReason(std::current_exception());
+        const Save_Failure::Cause cause = Save_Failure::Cause_Of(std::current_exception());
+        inUse = cause == Save_Failure::Cause::In_Use;
+        const QString reason = Save_Failure::Reason(std::current_exception(), DB_Sekisan_Path);
         for (int r = 1; r < last; ++r) {
             const qsizetype from = r == 1 ? 0 : keyEnds[size_t(r - 2)];
             g.SetTextMatrix(r, Key_Col, keys.mid(from, keyEnds[size_t(r - 1)] - from));
         }
         // The questions were answered: what the user kept stays kept, the
         // deletions are asked again at the next save.
-        Report_Save_Failure(reason, inUse ? 0 : rowInWork);   // no line of it is at fault
+        // A file in use, read-only or on a full disk: no line of it is at fault.
+        Report_Save_Failure(reason, cause == Save_Failure::Cause::Other ? rowInWork : 0);
     }
     if (ok)
         Calc.Set_Level_Totals(S);

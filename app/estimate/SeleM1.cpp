@@ -12,8 +12,10 @@
 #include "Frame.h"
 #include "MyMSG1.h"
 #include "RoutineNames.h"
+#include "SaveFailure.h"
 #include "Routines.h"
 #include "Windows.h"
+#include "dao/Dao.h"
 #include "forms/Controls.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -215,6 +217,7 @@ void SeleM1::SeleM1_Set_vsF1()
         g.SetFixedAlignment(c.col, ob::grid::AlignCenterCenter);
     }
     DoEvents();
+    m_unread = bool(unreadable);
     if (unreadable)
         std::rethrow_exception(unreadable);
 }
@@ -408,7 +411,15 @@ void SeleM1::Run_Action(int Index)
         // that it shows what the database holds now.
         if (!keys.empty())
             guarded(Name(), QStringLiteral("Delete_Mitumori_RTN"), [&] {
-                File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+                try {
+                    File1::Delete_Mitumori_RTN(1, int(keys.size()), [&keys](int row) { return keys.at(size_t(row - 1)); });
+                } catch (const ob::dao::DaoError&) {
+                    // A file in use, read-only or on a full disk is told as such.
+                    const QString cause = Save_Failure::Cause_Text(std::current_exception(), Declare1::DB_Sekisan_Path);
+                    if (cause.isEmpty())
+                        throw;
+                    MsgBox(QStringLiteral("見積データを削除できませんでした。\r\n") + cause, Buttons::OK, QStringLiteral("注　意"));
+                }
             });
         CTLForm1::SeleM1_Hide_RTN();
         MsgBox(QStringLiteral("選択画面を再表示します。"), Buttons::OK, QString());
@@ -438,8 +449,11 @@ void SeleM1::Run_Action(int Index)
 void SeleM1::Open_List_RTN()
 {
     using namespace Declare1;
-    if (Windows::Is_Shown(QStringLiteral("SeleM1")))
+    if (Windows::Is_Shown(QStringLiteral("SeleM1"))) {
+        if (Instance()->m_unread)
+            CTLForm1::SeleM1_Size_RTN();
         return;
+    }
     Windows::Unload_If_Shown(QStringLiteral("EditMast1"));
     DoEvents();
     if (Windows::Is_Shown(QStringLiteral("Main002"))) {
@@ -451,6 +465,8 @@ void SeleM1::Open_List_RTN()
     if (Windows::Is_Shown(QStringLiteral("Main001"))) {
         Windows::Unload(QStringLiteral("Main001"));
         Events(11);
+        if (Windows::Is_Shown(QStringLiteral("Main001")))   // the header could not be stored: it stays as typed
+            return;
     }
     Show_List();
     CTLForm1::SeleM1_Size_RTN();

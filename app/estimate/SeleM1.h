@@ -64,7 +64,8 @@ public:
     // The actions of the five buttons; a double click on the grid is 1.
     void SeleM1_Command1_RTN(int Index);
     // The list-opening routine of every caller: shows the list refilled from
-    // the database; does nothing while it is shown.
+    // the database; while it is shown, reads it again only when its last
+    // reading failed (another program held the file, say).
     static void Open_List_RTN();
     // Shows the list window in the main window (loading it first).
     static void Show_List();
@@ -89,4 +90,6 @@ private:
     // 選択 and コピー新規 without an estimate under the cursor.
     void Tell_None_Chosen() const;
     void Keep_Rows_Even(int Row);
+
+    bool m_unread = false;   // the last filling could not read the estimates
 };

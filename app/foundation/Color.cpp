@@ -2,6 +2,7 @@
 
 #include "Declare1.h"
 #include "Modu1Color.h"
+#include "SaveFailure.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Units.h"
@@ -125,12 +126,9 @@ void Color::Command1_Click(int Index)
 bool Color::UpDate_RTN()
 {
     const QString value = QString::number(Sele_Color_No);
-    QString message;
-    if (!Declare1::Write_Option_File(COption_Path(), {value}, &message)) {
-        ob::forms::MsgBox(QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)\r\n") + message, ob::forms::Buttons::OK,
-                          QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
+    if (!Save_Failure::Stored_Or_Told(
+            Save_Failure::Of_Option_File(QStringLiteral("画面イメージの設定を保存できませんでした。"), COption_Path(), {value})))
         return false;
-    }
     Declare1::Color_No = value;
     return true;
 }

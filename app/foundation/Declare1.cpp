@@ -1,5 +1,6 @@
 #include "Declare1.h"
 
+#include "forms/Prompter.h"
 #include "runtime/errors.h"
 #include "runtime/filewrite.h"
 #include "runtime/seqfile.h"
@@ -223,6 +224,30 @@ void createIfMissing(const QString& path)
         ob::rt::writeTextFile(path, QString());
 }
 
+// The report kit places no edge of a frame beyond 2 m of the page's
+// corner, so no print offset (in millimetres) can be larger.
+constexpr double Offset_Limit_Mm = 2000;
+const QString Offset_Names[] = {QStringLiteral("縦位置"), QStringLiteral("横位置")};
+
+bool Usable_Offset(const QString& value)
+{
+    try {
+        const double mm = ob::rt::Val(value);
+        return std::isfinite(mm) && std::fabs(mm) <= Offset_Limit_Mm;
+    } catch (const ob::rt::RuntimeError&) {
+        return false;   // beyond any number
+    }
+}
+
+QString Unusable_Offset_Text(int offset, const QString& value)
+{
+    const QString& name = Offset_Names[offset];
+    return POption_Name + QStringLiteral(" の") + name + QStringLiteral("「") + value
+           + QStringLiteral("」は印刷位置の補正に使える範囲（-2000 ～ 2000 mm）を越えています。\r\n") + name
+           + QStringLiteral("は ") + Default_POption_Data().value(offset)
+           + QStringLiteral(" mm として印刷します。印刷位置調整で設定し直して下さい。");
+}
+
 int toWholeNumber(double v)
 {
     if (!std::isfinite(v) || v > 32767 || v < -32768)
@@ -332,12 +357,17 @@ void Load_Option_RTN()
         }
     }
 
-    // 12. Print offsets; an empty offset is 0.
+    // 12. Print offsets; an empty offset is 0, one the report kit cannot
+    // place is told and the default used.
     {
         const QStringList v = Read_Option_File(POption_File);
         for (int i = 0; i < int(POption_Data.size()); ++i) {
             const QString value = v.value(i);
-            POption_Data[size_t(i)] = value.isEmpty() ? Default_POption_Data().value(i) : value;
+            const bool usable = value.isEmpty() || Usable_Offset(value);
+            POption_Data[size_t(i)] = value.isEmpty() || !usable ? Default_POption_Data().value(i) : value;
+            if (!usable)
+                ob::forms::MsgBox(Unusable_Offset_Text(i, value), ob::forms::Buttons::OK, QStringLiteral("注　意"),
+                                  ob::forms::Icon::Exclamation);
         }
     }
 

@@ -97,6 +97,7 @@ struct Estimate_State {
 struct Window_State {
     int Syori_FLG = 0;
     int DBTool1_FLG = 0;        // 1 while a maintenance command runs: no repair is offered meanwhile
+    bool Program_Ending = false;   // 終了 is closing the windows: one that cannot store its change may be left
     QString Active_Form;        // name of the active child window, or "Nothing"
     int IME_OFF_FLG1 = 0, IME_OFF_FLG2 = 0, IME_OFF_FLG3 = 0;
     int Dentaku_FLG = 0;
@@ -185,6 +186,7 @@ inline int& Kaisou_Move = Open_Estimate.Kaisou_Move;
 inline QString& Sekisan_Mode = Open_Estimate.Sekisan_Mode;
 inline int& Syori_FLG = Window_Status.Syori_FLG;
 inline int& DBTool1_FLG = Window_Status.DBTool1_FLG;
+inline bool& Program_Ending = Window_Status.Program_Ending;
 inline QString& Active_Form = Window_Status.Active_Form;
 inline int& Kokyaku_Sele = Open_Estimate.Kokyaku_Sele;
 inline int &Kokyaku_No1 = Open_Estimate.Kokyaku_No1, &Kokyaku_No2 = Open_Estimate.Kokyaku_No2,

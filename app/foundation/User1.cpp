@@ -4,6 +4,7 @@
 #include "Modu1.h"
 #include "NumberInput.h"
 #include "ProfileBoxes.h"
+#include "SaveFailure.h"
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
 #include "forms/Runtime.h"
@@ -28,6 +29,8 @@ const QString Warning_Title = QStringLiteral("注　意");
 const QString Settings_Not_Saved =
     QStringLiteral("消費税率・利益率基準・振込先口座・インボイス制度登録番号は保存せずに閉じます。");
 constexpr int Staff_Rows = 100;
+// The first line of a save that failed.
+const QString Not_Saved = QStringLiteral("使用者情報を保存できませんでした。");
 
 // Company name, postcode and address are each kept as one line of two boxes.
 struct Joined_Line {
@@ -464,11 +467,8 @@ bool User1::UpDate_User1_RTN(int L, Declare1::File_Set files)
         lines << staff[size_t(r - 1)];
     }
     files.texts.emplace_back(User_File, Option_Text(lines));
-    QString message;
-    if (!Write_File_Set(files, &message)) {
-        MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
+    if (!Save_Failure::Stored_Or_Told(Save_Failure::Of_Files(Not_Saved, files)))
         return false;
-    }
     // Memory follows the file only once it is written whole.
     User_Data = data;
     Tantou_List = staff;
@@ -539,8 +539,7 @@ void User1::Command1_Click(int Index)
         }
         if (!saved)
             return;
-    } else if (QString message; !Write_File_Set(files, &message)) {
-        MsgBox(message, Buttons::OK, QStringLiteral("エラー"), Icon::Critical);
+    } else if (!Save_Failure::Stored_Or_Told(Save_Failure::Of_Files(Not_Saved, files))) {
         return;
     }
     Apply_Settings(settings);

@@ -3,9 +3,11 @@
 #include "Declare1.h"
 #include "MDIForm1.h"
 #include "RoutineNames.h"
+#include "SaveFailure.h"
 #include "Routines.h"
 #include "Windows.h"
 
+#include "dao/FileClaim.h"
 #include "forms/EventGuard.h"
 #include "forms/Form.h"
 #include "forms/Prompter.h"
@@ -57,15 +59,12 @@ double buttonHeight(ob::forms::Form* form)
 void Fill_List()
 {
     std::exception_ptr first;
-    QString where;
     for (const QString& step : {Routine_Names::SeleM1_SeleM1_Set_vsF1, Routine_Names::SeleM1_SeleM1_Set_Data_to_vsF1}) {
         try {
             Routines::Call(step);
         } catch (...) {
-            if (!first) {
+            if (!first)
                 first = std::current_exception();
-                where = step.mid(step.indexOf(u'.') + 1);
-            }
         }
     }
     static QString told;
@@ -73,11 +72,18 @@ void Fill_List()
         told.clear();
         return;
     }
-    const QString text = ob::forms::guardMessage(QStringLiteral("SeleM1"), where, ob::forms::readCaughtError(first));
+    // Told once while the same cause lasts; the list is read again when it
+    // is next shown.
+    QString text = QStringLiteral("見積の一覧を読み込めませんでした。\r\n");
+    if (Save_Failure::Cause_Of(first) == Save_Failure::Cause::In_Use)
+        text += ob::dao::inUseText(Declare1::DB_Sekisan_Path)
+                + QStringLiteral("\r\nそのプログラムが使い終わってから、もう一度一覧を表示して下さい。");
+    else
+        text += ob::forms::readCaughtError(first).description;
     if (text == told)
         return;
     told = text;
-    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QString(), ob::forms::Icon::Exclamation);
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QStringLiteral("注　意"), ob::forms::Icon::Exclamation);
 }
 
 } // namespace

@@ -48,6 +48,8 @@ void Bind_Program_Modules()
         File1::Close_Sekisan1_TBL();
     };
     // In use: the list query made and every table of the estimate present.
+    // A file another program holds for now has its tables all the same:
+    // what is asked of it next tells that cause.
     b.Sekisan_Ready = [] {
         if (!File1::Main001_Ready())
             return false;
@@ -55,8 +57,8 @@ void Bind_Program_Modules()
             for (const DBSchema::Table& t : DBSchema::Sekisan_Tables())
                 if (!Declare1::DB_Sekisan.hasTable(t.Name))
                     return false;
-        } catch (const ob::dao::DaoError&) {
-            return false;
+        } catch (const ob::dao::DaoError& e) {
+            return e.number() == ob::dao::err::Locked;
         }
         return true;
     };

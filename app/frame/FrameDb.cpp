@@ -1,5 +1,7 @@
 #include "FrameDb.h"
 
+#include "SaveFailure.h"
+
 #include "Declare1.h"
 
 #include "dao/Dao.h"
@@ -259,19 +261,7 @@ int Remove_Left_Over(const QString& path)
 
 QString In_Use_Text(const QString& live) { return ob::dao::inUseText(live); }
 
-QString Read_Only_Text(const QString& live)
-{
-    const QFileInfo fi(live);
-    switch (ob::dao::writeAccess(live)) {
-    case ob::dao::WriteAccess::FileReadOnly:
-        return fi.fileName() + QStringLiteral(" は読み取り専用のため、書き込みできません。");
-    case ob::dao::WriteAccess::FolderReadOnly:
-        return QStringLiteral("フォルダー ") + QDir::toNativeSeparators(fi.absolutePath())
-               + QStringLiteral(" は読み取り専用のため、") + fi.fileName() + QStringLiteral(" に書き込みできません。");
-    case ob::dao::WriteAccess::Writable: break;
-    }
-    return QString();
-}
+QString Read_Only_Text(const QString& live) { return Save_Failure::Read_Only_Text(live); }
 
 namespace {
 // A copy just kept that holds no data, or what the newest copy kept before

@@ -104,6 +104,23 @@ int Exit_Copy(const QString& live, const QString& copy)
     return 0;
 }
 
+// The end could not make its exit copies because a database or its folder
+// cannot be written (turned read-only during the run): which one, that the
+// copies were not made, and that the data is as it was saved.
+QString Exit_Copies_Not_Writable_Text(const QStringList& notMade)
+{
+    using namespace Declare1;
+    QString why;
+    for (const QString& file : {DB_Sekisan_Path, BK_Sekisan_Path, DB_Tanka_Path, BK_Tanka_Path})
+        if (why.isEmpty())
+            why = FrameDb::Read_Only_Text(file);
+    if (why.isEmpty())
+        why = QStringLiteral("終了時のコピーを書き込む権限がありません。");
+    if (!notMade.isEmpty())
+        why += QStringLiteral("\r\n終了時のコピー ") + notMade.join(QStringLiteral("、")) + QStringLiteral(" は今回は作成できませんでした。");
+    return why + QStringLiteral("\r\nデータベースには、保存した内容がそのまま入っています。");
+}
+
 // The tree and the read-out boxes keep a white ground and black text when
 // the pane around them takes a theme colour (and while they are disabled).
 void Keep_Plain_Ground(QWidget* w)
@@ -556,8 +573,12 @@ void MDIForm1::Command2_Click(int Index)
             if (Windows::Is_Shown(QStringLiteral("Main001")) && !Windows::Is_Shown(QStringLiteral("Main002"))) {
                 if (Frame::Refuse_Without_Sekisan())
                     break;
-                Routines::Call(Routine_Names::Main001_UpDate_Sekisan1_TBL);
+                // A header that could not be stored stays in front, as it was typed.
+                QVariant stored;
+                Routines::Call(Routine_Names::Main001_UpDate_Sekisan1_TBL, {}, &stored);
                 yield(1);
+                if (stored.isValid() && !stored.toBool())
+                    break;
                 // A header that could not be stored has no number: its lines would belong to no estimate.
                 if (Frame::Refuse_Without_Estimate_No())
                     break;
@@ -743,7 +764,12 @@ void MDIForm1::END_RTN(int& Cancel)
         // Every open window closes first, each storing what it holds; one
         // that could not store it, or that the user kept, keeps the program
         // running with nothing closed.
-        if (!Windows::Unload_All()) {
+        bool closed = false;
+        {
+            const ob::forms::ScopedFlag<bool> ending(Program_Ending, true);
+            closed = Windows::Unload_All();
+        }
+        if (!closed) {
             Cancel = 1;
             return;
         }
@@ -770,6 +796,8 @@ void MDIForm1::END_RTN(int& Cancel)
             text += QStringLiteral("\r\n終了時のコピー ") + notMade.join(QStringLiteral("、")) + QStringLiteral(" は今回は作成できませんでした。");
         MsgBox(text + QStringLiteral("\r\nデータベースには、保存した内容がそのまま入っています。"), Buttons::OK,
                QStringLiteral("MDIForm.END_RTN"));
+    } else if (err == ob::rt::ErrPermissionDenied) {
+        MsgBox(Exit_Copies_Not_Writable_Text(notMade), Buttons::OK, Caution);
     } else if (!END_RTN_Silent(err, errText)) {
         QString text = QStringLiteral("ErrNo = ") + ob::rt::Str(double(err));
         if (!errText.isEmpty())

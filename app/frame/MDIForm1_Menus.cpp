@@ -672,10 +672,17 @@ void MDIForm1::Initialise_Database(bool sekisan)
     // and the databases stay as they are: a database the user made
     // read-only is left alone, one another program uses is not replaced
     // under it.
-    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty())
-        return refused(readOnly);
-    if (ob::dao::inUseElsewhere(live))
-        return refused(FrameDb::In_Use_Text(live));
+    // The list comes back after a refusal, as after the command.
+    if (const QString readOnly = FrameDb::Read_Only_Text(live); !readOnly.isEmpty()) {
+        refused(readOnly);
+        Safe_Call(Routine_Names::SeleM1_Open);
+        return;
+    }
+    if (ob::dao::inUseElsewhere(live)) {
+        refused(FrameDb::In_Use_Text(live));
+        Safe_Call(Routine_Names::SeleM1_Open);
+        return;
+    }
     FrameDb::Close();
     // The data is lost on OK: キャンセル is the default button.
     if (MsgBox(QStringLiteral("現在、使用しているデータは消去されます。"), Buttons::OKCancel, Caution, Icon::Exclamation,

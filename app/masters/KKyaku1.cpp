@@ -8,6 +8,7 @@
 #include "MDIForm1.h"
 #include "MainWindowServices.h"
 #include "RoutineNames.h"
+#include "SaveFailure.h"
 #include "Routines.h"
 #include "Windows.h"
 
@@ -250,8 +251,16 @@ void KKyaku1::Set_Kokyaku_Data()
 void KKyaku1::Form_Unload(int& Cancel)
 {
     Cancel = 0;
-    // The window closes whatever the save met; a failure is shown.
-    ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [this] { UpDate_Kokyaku_TBL(); });
+    // A grid that could not be stored stays open with every change, for
+    // the next try (unless the program ends and the user leaves it).
+    std::optional<Save_Failure::Failure> failure;
+    ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [&] { failure = UpDate_Kokyaku_TBL(); });
+    if (failure && !Save_Failure::Leave_Unstored(*failure, QStringLiteral("顧客マスタの変更を破棄して終了しますか？"))) {
+        Cancel = 1;
+        return;
+    }
+    if (!failure)
+        ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [this] { Show_Stored_In_Slots(); });
     ob::forms::guarded(Name(), QStringLiteral("Form_Unload"), [] { File1::Close_Kokyaku_TBL(); });
     KKyaku1_FLG = 0;
 }
@@ -471,23 +480,44 @@ void KKyaku1::Set_Main001_Kokyaku()
     if (!number)
         return;
     *number = Row_Key(r);
-    std::array<QString, 9> texts;
-    for (int k = 0; k < 9; ++k)
-        texts[size_t(k)] = ob::rt::Trim(g.TextMatrix(r, Col_Of_Field(k)));
-    Routines::Call(Routine_Names::Main001_Set_Slot_Texts, {Kokyaku_Sele, QStringList(texts.begin(), texts.end())});
+    Show_In_Slot(Kokyaku_Sele, r);
     ob::forms::DoEvents();
+}
+
+void KKyaku1::Show_In_Slot(int slot, int row)
+{
+    QStringList texts;
+    for (int k = 0; k < 9; ++k)
+        texts << ob::rt::Trim(vsFlexGrid1->TextMatrix(row, Col_Of_Field(k)));
+    Routines::Call(Routine_Names::Main001_Set_Slot_Texts, {slot, texts});
+}
+
+void KKyaku1::Show_Stored_In_Slots()
+{
+    const std::array<int, 3> numbers{Kokyaku_No1, Kokyaku_No2, Kokyaku_No3};
+    for (int r = 1; r < vsFlexGrid1->Rows(); ++r) {
+        if (Row_Empty(r))
+            continue;
+        for (int slot = 1; slot <= 3; ++slot)
+            if (numbers[size_t(slot - 1)] > 0 && numbers[size_t(slot - 1)] == Row_Key(r))
+                Show_In_Slot(slot, r);
+    }
 }
 
 // ---- Save at closing ----------------------------------------------------------------
 
-void KKyaku1::UpDate_Kokyaku_TBL()
+std::optional<Save_Failure::Failure> KKyaku1::UpDate_Kokyaku_TBL()
 {
     ob::grid::FlexGrid& g = *vsFlexGrid1;
     const int keepRow = g.Row(), keepCol = g.Col();
     if (g.Rows() > 1)
         g.SetRow(1);   // ends a cell edit in progress, keeping its text
     if (!RS_Kokyaku.isOpen())
-        return;
+        return std::nullopt;
+    const auto failed = [] {
+        return Save_Failure::Failure_Of(QStringLiteral("顧客データを保存できませんでした。"), std::current_exception(),
+                                        DB_Sekisan_Path);
+    };
 
     // Rows whose company and customer names were emptied: their customers
     // are deleted only after the user's OK; otherwise they stay as stored.
@@ -503,10 +533,12 @@ void KKyaku1::UpDate_Kokyaku_TBL()
             for (int key : emptied)
                 Delete_Customer(key);
         }
-    } catch (const ob::dao::DaoError& e) {
-        Report_Database_Failure(e.description());
+    } catch (const ob::dao::DaoError&) {
+        g.Select(std::min(keepRow, g.Rows() - 1), keepCol);
+        return failed();
     }
 
+    std::optional<Save_Failure::Failure> failure;
     try {
         File1::In_Transaction(DB_Sekisan, [&] {
             for (int i = 1; i < g.Rows(); ++i) {
@@ -531,12 +563,13 @@ void KKyaku1::UpDate_Kokyaku_TBL()
             }
         });
         ob::forms::DoEvents();
-    } catch (const ob::dao::DaoError& e) {
+    } catch (const ob::dao::DaoError&) {
+        failure = failed();
         if (RS_Kokyaku.isOpen() && RS_Kokyaku.editMode() != ob::dao::Recordset::EditMode::None)
             RS_Kokyaku.cancelUpdate();
-        Report_Database_Failure(e.description());
     }
     g.Select(std::min(keepRow, g.Rows() - 1), keepCol);
+    return failure;
 }
 
 // ---- CSV ------------------------------------------------------------------------------

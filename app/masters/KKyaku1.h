@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GridCommands.h"
+#include "SaveFailure.h"
 #include "GridWindow.h"
 
 #include "forms/ControlArray.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The nine text fields of a customer, in the order of the header screen's
@@ -111,7 +113,9 @@ private:
     void Place_Controls();
     void Set_vsF1_Kokyaku();
     void Set_Kokyaku_Data();
-    void UpDate_Kokyaku_TBL();
+    // Stores the grid; the text of a failure (the file and its cause),
+    // nothing when every row was stored.
+    std::optional<Save_Failure::Failure> UpDate_Kokyaku_TBL();
     void ReSet_LineNo_Sort();
     void New_Customer();
     int Row_Key(int row) const;
@@ -125,6 +129,12 @@ private:
     // The customer numbers of the rows that a tidy removes.
     std::vector<int> Keys_Tidy_Removes() const;
     void After_User_Resize(int Row, int Col);
+    // The header's slot `slot` takes the customer of grid row `row`.
+    void Show_In_Slot(int slot, int row);
+    // Each slot of the header that shows a customer of the grid takes the
+    // grid's texts, as just stored: closing the header then writes them and
+    // not the texts the slot had before.
+    void Show_Stored_In_Slots();
     void Report_Database_Failure(const QString& detail);
 
     GridWindow::Contract m_contract;

@@ -1,5 +1,8 @@
 #include "MastRows.h"
 
+#include "Declare1.h"
+#include "SaveFailure.h"
+
 #include "KKyaku1.h"
 #include "Keisan.h"
 #include "GridWindow.h"
@@ -354,6 +357,13 @@ Save_Result Save_Rows(ob::dao::Database& db, ob::dao::Recordset& rs, Cells& cell
             rs.cancelUpdate();
         result.ok = false;
         result.row = at;
+        // A file in use, read-only or on a full disk: no line of it is at
+        // fault, and the cause is told in the program's words.
+        if (Save_Failure::Cause_Of(std::current_exception()) != Save_Failure::Cause::Other) {
+            result.row = 0;
+            result.reason = Save_Failure::Reason(std::current_exception(), Declare1::DB_Tanka_Path);
+            return result;
+        }
         try {
             throw;
         } catch (const ob::dao::DaoError& e) {

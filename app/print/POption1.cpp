@@ -5,6 +5,7 @@
 #include "MainWindowServices.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "SaveFailure.h"
 #include "Windows.h"
 
 #include "forms/EventGuard.h"
@@ -156,11 +157,9 @@ bool POption1::UpDate_RTN()
         if (values[size_t(i)].isEmpty())
             values[size_t(i)] = QStringLiteral("0");
     }
-    QString message;
-    if (!Write_Option_File(POption_File, {values[0], values[1]}, &message)) {
-        MsgBox(QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)\r\n") + message, Buttons::OK, QStringLiteral("注　意"));
+    if (!Save_Failure::Stored_Or_Told(Save_Failure::Of_Option_File(QStringLiteral("印刷位置の設定を保存できませんでした。"),
+                                                                   POption_File, {values[0], values[1]})))
         return false;
-    }
     POption_Data = values;
     return true;
 }

@@ -8,8 +8,9 @@
 #include "runtime/errors.h"
 #include "spooler/Answers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
+#include <QMainWindow>
 
 #include <map>
 
@@ -451,7 +452,15 @@ void Report_Failure(const std::exception_ptr& error)
         return;
     QString text;
     Absorbed([&] { text = Failure_Text(error); });
-    ob::forms::MsgBox(text, ob::forms::Buttons::OK, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    ob::forms::MsgBox(text, ob::forms::Buttons::OK, Failure_Title());
+}
+
+QString Failure_Title()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && !w->windowTitle().isEmpty())
+            return w->windowTitle();
+    return QGuiApplication::applicationDisplayName();
 }
 
 void Driver_Failure(const std::exception_ptr& error)

@@ -166,13 +166,15 @@ void Show_No_Data();
 void Warn_Once(const QString& text, const QString& title);
 // The failure path of a driver, inside its catch: shows "エラーコード：" with
 // the control's last error and text (or the error's number and
-// description when the control has none), titled with the program's folder,
+// description when the control has none), titled with the program's title,
 // then takes the run down; a failure while taking it down is absorbed.
 void Driver_Failure(const std::exception_ptr& error);
 // The message of the failure path alone, nothing taken down (printing from
 // the preview reports its failures this way). A cancel of the user's (the
 // PDF file dialog cancelled) shows nothing.
 void Report_Failure(const std::exception_ptr& error);
+// The title of that message: the program's, as its main window shows it.
+QString Failure_Title();
 // Whether the control's last error is the user's own cancel.
 bool Cancelled_By_User();
 // True from a driver failure until the next Open().

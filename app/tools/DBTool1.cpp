@@ -91,11 +91,16 @@ void Close_Databases()
     File1::DB_Close_RTN();
 }
 
-void Close_Editing_Windows()
+// The windows that edit data close first, each storing what it holds;
+// false when one could not and stays open with it: the command is not run.
+bool Close_Editing_Windows()
 {
     Windows::Unload_If_Open(QStringLiteral("EditMast1"));
     Windows::Unload_If_Open(QStringLiteral("Main001"));
+    if (Windows::Any_Shown({"EditMast1", "Main001"}))
+        return false;
     Windows::Unload_If_Open(QStringLiteral("SeleM1"));
+    return true;
 }
 
 void Show_List()
@@ -266,11 +271,14 @@ std::optional<QString> Backup_Target(const Family& f, const QString& chosen)
 
 void BackUp(const Family& f)
 {
-    Close_Editing_Windows();
+    if (!Close_Editing_Windows())
+        return;
     // A file another program is writing is told before anything else, the
     // databases left as they are.
-    if (!ob::dao::FileClaim::take(f.live, ob::dao::FileClaim::Use::Read))
-        return Tell_Refusal(FrameDb::In_Use_Text(f.live), QStringLiteral("バックアップは行われませんでした。"), Reason::In_Use);
+    if (!ob::dao::FileClaim::take(f.live, ob::dao::FileClaim::Use::Read)) {
+        Tell_Refusal(FrameDb::In_Use_Text(f.live), QStringLiteral("バックアップは行われませんでした。"), Reason::In_Use);
+        return Show_List();
+    }
     Close_Databases();
     ob::forms::FileRequest r{QStringLiteral("バックアップの作成"), f.filter, Data_Path, Data_Path + f.proposed};
     const std::optional<QString> chosen = ob::forms::prompter().saveFile(r);
@@ -329,11 +337,12 @@ int Replace_Live(const Family& f, const QString& source, const QString& mark, co
 
 void ReStore(const Family& f)
 {
-    Close_Editing_Windows();
-    // A file that cannot be replaced now is told before a backup is chosen,
-    // the databases left as they are.
-    if (Refused_In_Use(f.live, QStringLiteral("コピーは行われませんでした。")))
+    if (!Close_Editing_Windows())
         return;
+    // A file that cannot be replaced now is told before a backup is chosen,
+    // the databases left as they are, the list shown again.
+    if (Refused_In_Use(f.live, QStringLiteral("コピーは行われませんでした。")))
+        return Show_List();
     Close_Databases();
     ob::forms::FileRequest r{QStringLiteral("バックアップよりコピー"), f.filter, Data_Path, QString()};
     const std::optional<QString> chosen = ob::forms::prompter().openFile(r);
@@ -378,16 +387,14 @@ void Step(const QString& name)
 
 void Optimise()
 {
-    Windows::Unload_If_Open(QStringLiteral("SeleM1"));
-    Windows::Unload_If_Open(QStringLiteral("EditMast1"));
-    Windows::Unload_If_Open(QStringLiteral("Main001"));
-    // What keeps the command from running is told before it is asked for.
-    if (!Databases_Open(QStringLiteral("最適化は行われませんでした。"), false))
+    if (!Close_Editing_Windows())
         return;
-    if (Refused_In_Use(DB_Sekisan_Path, QStringLiteral("最適化は行われませんでした。")))
-        return;
-    if (MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
-        return;
+    // What keeps the command from running is told before it is asked for;
+    // the list comes back after a refusal as after the command.
+    if (!Databases_Open(QStringLiteral("最適化は行われませんでした。"), false)
+        || Refused_In_Use(DB_Sekisan_Path, QStringLiteral("最適化は行われませんでした。"))
+        || MsgBox(QStringLiteral("データベースの最適化を開始します。"), Buttons::OKCancel, Caution) != Answer::OK)
+        return Show_List();
     Progress_Window progress(QStringLiteral("最適化"), 5);
     Cleanup_Counts counts;
     try {

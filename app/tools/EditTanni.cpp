@@ -5,6 +5,7 @@
 #include "Modu1.h"
 #include "RoutineNames.h"
 #include "Routines.h"
+#include "SaveFailure.h"
 
 #include "forms/EventGuard.h"
 #include "forms/Prompter.h"
@@ -219,11 +220,11 @@ void EditTanni::UpDate_RTN()
     ob::rt::SeqWriter w;
     for (int r = 0; r < end - 1; ++r)
         w.writeQuoted(cells.value(r));
-    QString message;
-    if (!w.commit(tanni ? Declare1::Tanni_File : Declare1::Toukyu_File, &message)) {
-        MsgBox(message, Buttons::OK, QStringLiteral("注　意"));
+    Declare1::File_Set files;
+    files.texts.emplace_back(tanni ? Declare1::Tanni_File : Declare1::Toukyu_File, w.text());
+    const QString what = tanni ? QStringLiteral("単位ファイルを保存できませんでした。") : QStringLiteral("等級ファイルを保存できませんでした。");
+    if (!Save_Failure::Stored_Or_Told(Save_Failure::Of_Files(what, files)))
         return;   // the old file and the list in use stay
-    }
     auto& list = tanni ? Declare1::Tanni_List : Declare1::Toukyu_List;
     list.fill(QString());
     for (int r = 0; r < end - 1; ++r)

@@ -131,6 +131,11 @@ struct DbCore {
     }
     void bumpAll();
 
+    // Steps a statement that reads: true at a row, false at its end; any
+    // other outcome (the file locked by another program, say) is raised,
+    // so that a lookup that could not read is never taken for one that
+    // found nothing.
+    bool stepRow(sqlite3_stmt* st);
     QString tableName(const QString& name);  // stored spelling, or empty
     bool hasQueryStore();  // the table of stored queries exists
     // Changes whenever another connection has written to the file.

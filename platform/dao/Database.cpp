@@ -337,14 +337,14 @@ QString DbCore::tableName(const QString& name)
             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ob.%'"));
         StmtUse use{st};
         bindValue(db, st, 1, name);
-        if (sqlite3_step(st) == SQLITE_ROW)
+        if (stepRow(st))
             return columnValue(st, 0).toString();
     }
     sqlite3_stmt* st = prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' "
         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'ob.%'"));
     StmtUse use{st};
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (stepRow(st)) {
         const QString stored = columnValue(st, 0).toString();
         if (stored.compare(name, Qt::CaseInsensitive) == 0)
             return stored;
@@ -356,6 +356,16 @@ bool isReservedTableName(const QString& name)
 {
     return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
         || name.startsWith(QLatin1String("ob."), Qt::CaseInsensitive);
+}
+
+bool DbCore::stepRow(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return false;
 }
 
 qint64 DbCore::dataVersion()
@@ -373,7 +383,7 @@ bool DbCore::hasQueryStore()
     sqlite3_stmt* st = prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ob.querydefs'"));
     StmtUse use{st};
-    return sqlite3_step(st) == SQLITE_ROW;
+    return stepRow(st);
 }
 
 std::optional<QString> DbCore::querySql(const QString& name)
@@ -383,7 +393,7 @@ std::optional<QString> DbCore::querySql(const QString& name)
     sqlite3_stmt* st = prepare(QStringLiteral("SELECT sql FROM \"ob.querydefs\" WHERE name = ?1"));
     StmtUse use{st};
     bindValue(db, st, 1, name);
-    if (sqlite3_step(st) == SQLITE_ROW)
+    if (stepRow(st))
         return columnValue(st, 0).toString();
     return std::nullopt;
 }
@@ -394,7 +404,7 @@ std::vector<FieldDef> DbCore::tableFields(const QString& table)
     StmtUse use{st};
     bindValue(db, st, 1, table);
     std::vector<FieldDef> out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (stepRow(st)) {
         out.push_back(jet::fieldFromDecl(columnValue(st, 0).toString(), columnValue(st, 1).toString(),
                                          columnValue(st, 2).toString(), columnValue(st, 3).toInt() > 0));
     }
@@ -559,7 +569,7 @@ bool Database::hasIndex(const QString& table, const QString& index) const
     StmtUse use{st};
     bindValue(c.db, st, 1, stored, nullptr);
     bindValue(c.db, st, 2, stored + u'_' + index, nullptr);
-    return sqlite3_step(st) == SQLITE_ROW;
+    return c.stepRow(st);
 }
 
 QStringList Database::tableDefNames() const
@@ -570,7 +580,7 @@ QStringList Database::tableDefNames() const
         "AND name NOT LIKE 'ob.%' ORDER BY rowid"));
     StmtUse use{st};
     QStringList out;
-    while (sqlite3_step(st) == SQLITE_ROW)
+    while (c.stepRow(st))
         out << columnValue(st, 0).toString();
     return out;
 }
@@ -583,7 +593,7 @@ QStringList Database::queryDefNames() const
         return out;
     sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name FROM \"ob.querydefs\" ORDER BY rowid"));
     StmtUse use{st};
-    while (sqlite3_step(st) == SQLITE_ROW)
+    while (c.stepRow(st))
         out << columnValue(st, 0).toString();
     return out;
 }

@@ -282,14 +282,19 @@ private:
 
 } // namespace
 
-int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QString* message)
+int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QString* message, QString* failed)
 {
+    const auto failedAt = [failed](const QString& path) {
+        if (failed)
+            *failed = path;
+    };
     std::vector<std::unique_ptr<FileReplacement>> writes;
     for (const auto& [path, bytes] : files) {
         auto w = std::make_unique<FileReplacement>(path);
         if (!w->write(bytes) || !w->ready()) {
             if (message)
                 *message = w->errorText();
+            failedAt(w->target());
             return w->error();
         }
         writes.push_back(std::move(w));
@@ -305,6 +310,7 @@ int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QS
             const int systemError = errno;
             if (message)
                 *message = writeErrorText(folder, systemError);
+            failedAt(writes.front()->target());
             return errorNumberOf(systemError);
         }
     }
@@ -316,6 +322,7 @@ int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QS
                 if (!placed.isEmpty())
                     *message += QStringLiteral("\r\n次のファイルは書き込み済みです：\r\n") + placed.join(QStringLiteral("\r\n"));
             }
+            failedAt(w->target());
             return w->error();
         }
         placed << QDir::toNativeSeparators(w->target());

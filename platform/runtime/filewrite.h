@@ -64,9 +64,11 @@ int writeFileBytes(const QString& path, const QByteArray& bytes, QString* messag
 // and after the last it goes: a run stopped between the renames is
 // completed at the next start (completeInterruptedWrites), so that the
 // files are found all old or all new.
-// 0, or the error number with the user's text in *message; should a rename
-// itself fail, the text names the files already replaced.
-int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QString* message = nullptr);
+// 0, or the error number with the user's text in *message and the file
+// that could not be written in *failed; should a rename itself fail, the
+// text names the files already replaced.
+int writeFilesBytes(const std::vector<std::pair<QString, QByteArray>>& files, QString* message = nullptr,
+                    QString* failed = nullptr);
 
 // Renames a file over another after writing it to disk, and writes the
 // folder's entry to disk: the target is the old file or the new one, never

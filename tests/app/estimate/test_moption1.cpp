@@ -248,7 +248,7 @@ TEST_F(Dialog, AFullDiskKeepsTheOldFileAndTheDialog)
     d->Command1_Click(0);
     EXPECT_EQ(Declare1::MOption1_FLG, 1);
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
     EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::MOption_File), before);
     EXPECT_TRUE(d->Check0(1).isChecked());
 

@@ -1,5 +1,6 @@
 // The estimate list inside the program's main window when the estimate
 // database could not be opened at start.
+#include "listed_names.h"
 #include "../frame/FrameTestSupport.h"
 
 #include "Estimate_Routines.h"
@@ -77,15 +78,7 @@ void Three_Estimates_Without_List_Query(const QString& file)
     db.close();
 }
 
-QStringList Listed_Names()
-{
-    QStringList names;
-    const ob::grid::FlexGrid& g = *SeleM1::Instance()->vsFlexGrid1;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!g.TextMatrix(r, Columns::Col_Kouji_Meishou).isEmpty())
-            names << g.TextMatrix(r, Columns::Col_Kouji_Meishou);
-    return names;
-}
+using listtest::Listed_Names;
 
 // A sound estimate database is listed whole at a start that cannot store
 // the list query (a first start on a full disk) and at a start whose master

@@ -149,7 +149,7 @@ TEST_F(ColorTest, FailedStoreReportsKeepsOldValueAndTheDialog)
     choose(dlg, "3");
     dlg.Command1(0).click();
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーが発生しました。(COption1:UpDate_RTN)")));
+    EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("画面イメージの設定を保存できませんでした。\r\n")));
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("注　意"));
     EXPECT_EQ(Declare1::Color_No, "1");
     EXPECT_TRUE(dlg.IsLoaded());

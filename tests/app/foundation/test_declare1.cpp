@@ -3,6 +3,7 @@
 
 #include "Declare1.h"
 #include "folder_fixture.h"
+#include "forms/Prompter.h"
 
 using namespace Declare1;
 
@@ -206,6 +207,40 @@ TEST(Declare1, MissingOptionsTakeTheShippedDefaults)
         Load_Option_RTN();
         EXPECT_EQ(Tanni_Count, -1);
         EXPECT_TRUE(Q3Option_Data[0].isEmpty());
+    }
+}
+
+// A print offset the report kit cannot place (it takes no edge beyond 2 m)
+// is told once at load, naming the file and the setting, and the default
+// is used instead, so that no preview or print fails on it later.
+TEST(Declare1, AnOffsetBeyondWhatThePageTakesIsToldAtLoadAndTheDefaultUsed)
+{
+    const struct {
+        const char* vertical;
+        const char* horizontal;
+        const char* used[2];
+        const char* told;   // "" for no box
+    } cases[] = {
+        {"1e300", "3", {"0", "3"},
+         "POption.dat の縦位置「1e300」は印刷位置の補正に使える範囲（-2000 ～ 2000 mm）を越えています。\r\n"
+         "縦位置は 0 mm として印刷します。印刷位置調整で設定し直して下さい。"},
+        {"-2", "-2000.5", {"-2", "0"},
+         "POption.dat の横位置「-2000.5」は印刷位置の補正に使える範囲（-2000 ～ 2000 mm）を越えています。\r\n"
+         "横位置は 0 mm として印刷します。印刷位置調整で設定し直して下さい。"},
+        {"2000", "-2000", {"2000", "-2000"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertical + std::string(" ") + c.horizontal);
+        DataFolder d(QStringLiteral("offsets"));
+        d.write(QStringLiteral("POption.dat"),
+                crlf({(QByteArray("\"") + c.vertical + "\"").constData(), (QByteArray("\"") + c.horizontal + "\"").constData()}));
+        ob::forms::ScriptedPrompter p;
+        Load_Option_RTN();
+        EXPECT_EQ(POption_Data[0], QString::fromUtf8(c.used[0]));
+        EXPECT_EQ(POption_Data[1], QString::fromUtf8(c.used[1]));
+        EXPECT_EQ(p.texts(), *c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+        if (*c.told)
+            EXPECT_EQ(p.asked[0].title, QStringLiteral("注　意"));
     }
 }
 

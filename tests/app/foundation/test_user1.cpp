@@ -566,7 +566,9 @@ TEST_F(User1Test, ASaveThatCannotBeWrittenKeepsTheOldFilesAndTheWindow)
         EXPECT_TRUE(w.IsLoaded());
         ASSERT_EQ(prompter.asked.size(), 1u);
         if (!c.profileBlocked) {
-            EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+            EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("使用者情報を保存できませんでした。\r\n")))
+                << prompter.asked[0].text.toStdString();
+            EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
             EXPECT_EQ(ob::testsupport::File_Bytes(Zeiritu_File()), zeiritu);
             EXPECT_EQ(ob::testsupport::File_Bytes(Kouza_File()), kouza);
             EXPECT_DOUBLE_EQ(Tax_Rate, 0.1);

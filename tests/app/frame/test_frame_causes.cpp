@@ -3,6 +3,7 @@
 // read-only: one message that names the file and the true cause, and no
 // routine name, query name or bare error number. And the copies 初期化 keeps
 // of a database, which keep the real data.
+#include "../estimate/listed_names.h"
 #include "FrameTestSupport.h"
 
 #include "../estimate/DetailScreen.h"
@@ -39,15 +40,7 @@ TEST(Holder, Child) { maintest::Holder_Child(); }
 
 using maintest::Name_Estimates;
 
-QStringList Listed_Names()
-{
-    QStringList names;
-    const ob::grid::FlexGrid& g = *SeleM1::Instance()->vsFlexGrid1;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou).isEmpty())
-            names << g.TextMatrix(r, SeleM1Columns::Col_Kouji_Meishou);
-    return names;
-}
+using listtest::Listed_Names;
 
 // Nothing the user reads names a routine, a query or a bare error number,
 // and a database that is only in use is not called damaged.
@@ -335,6 +328,9 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
         {"mnuTBkup11", QDir(elsewhere.path()).filePath(QStringLiteral("S.mit")), QStringLiteral("バックアップが終了しました。")},
     };
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
+    // The list the refusals bring back is drawn nowhere in the child.
+    m.hide();
+    QCoreApplication::processEvents();
     const auto answered = ordinary_user::Run([&] {
         bool ok = true;
         auto report = [&](const char* what, const QStringList& texts) {
@@ -359,11 +355,11 @@ TEST_F(Causes, InAReadOnlyFolderEachRefusalIsOneBoxBeforeAnyQuestion)
             m.Item(QString::fromUtf8(c.item))->trigger();
             if (p.texts() != QStringList{c.told})
                 report(c.item, p.texts());
-            // The databases stay closed; after 初期化 the list is closed too.
+            // The databases stay closed; the list comes back after every refusal.
             if (Declare1::DB_Sekisan_FLG != 0 || Declare1::DB_Tanka_FLG != 0)
                 report(c.item, {QStringLiteral("a database open")});
-            if (QString::fromUtf8(c.item) == "mnuFiniOBS" && Declare1::SeleM1_FLG != 0)
-                report(c.item, {QStringLiteral("the list still open")});
+            if (c.told.endsWith(QStringLiteral("は行われませんでした。")) && Declare1::SeleM1_FLG != 1)
+                report(c.item, {QStringLiteral("the list not shown")});
         }
         return ok;
     });

@@ -164,7 +164,8 @@ TEST_F(POption1Test, AFolderThatCannotBeWrittenKeepsTheOldFile)
     const auto answered = ordinary_user::Run([&] {
         dialog->Command2(0).click();
         return prompter.texts().size() == 1
-               && prompter.texts()[0].startsWith(QStringLiteral("エラーが発生しました。(POption1:UpDate_RTN)"))
+               && prompter.texts()[0].startsWith(QStringLiteral("印刷位置の設定を保存できませんでした。\r\n"))
+               && prompter.texts()[0].contains(QStringLiteral("読み取り専用"))
                && prompter.asked.at(0).title == QStringLiteral("注　意") && dialog->IsLoaded();
     });
     QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner);

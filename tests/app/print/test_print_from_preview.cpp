@@ -101,7 +101,7 @@ TEST_F(PreviewPrintTest, AFailureIsReportedInTheDriversForm)
               QStringLiteral("プリンターの設定で選んだプリンター（no such queue）が見つかりません。通常使うプリンターで印刷します。"));
     EXPECT_TRUE(prompter.asked[1].text.startsWith(QStringLiteral("エラーコード：")))
         << prompter.asked[1].text.toStdString();
-    EXPECT_EQ(prompter.asked[1].title, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(prompter.asked[1].title, Print_Run::Failure_Title());
     EXPECT_EQ(Print_Run::VE3ZOZO1().LastError(), 0);
     preview->Delete();
 }

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMainWindow>
 
 using namespace Print_Run;
 using kt::control::HeldReport;
@@ -114,6 +115,9 @@ TEST_F(PrintRunTest, TheChosenPrinterIsTheOneOpened)
 
 TEST_F(PrintRunTest, ADriverFailureReportsOnceAndTakesTheRunDown)
 {
+    // The box carries the program's title, never the folder it runs from.
+    QMainWindow program;
+    program.setWindowTitle(QStringLiteral("積算の本体"));
     Open(QStringLiteral("print"), nullptr);
     const int job = Job_Number();
     int32_t page = 1;
@@ -128,7 +132,7 @@ TEST_F(PrintRunTest, ADriverFailureReportsOnceAndTakesTheRunDown)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("エラーコード：")));
     EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("   RC( -")));
-    EXPECT_EQ(prompter.asked[0].title, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(prompter.asked[0].title, QStringLiteral("積算の本体"));
     EXPECT_TRUE(Taken_Down());
     EXPECT_FALSE(WR_Printer);
     EXPECT_FALSE(Declare1::Printer_Open_flg);

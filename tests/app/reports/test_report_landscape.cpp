@@ -446,7 +446,7 @@ TEST_F(Landscape, AFailureInViewTakesThePreviewDownBeforeAnyPageIsFilled)
         EXPECT_FALSE(run.Run(c.module, QStringLiteral("view")));
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, QStringLiteral("エラーコード：10308   RC( -10308 ) : オブジェクトが見つからない。"));
-        EXPECT_EQ(prompter.asked[0].title, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+        EXPECT_EQ(prompter.asked[0].title, Print_Run::Failure_Title());
         EXPECT_TRUE(run.sent.empty()) << "no page is sent";
         EXPECT_EQ(c.module.Page_Buf.Text(QStringLiteral("H_2")), QString()) << "the layout fails before any gather or fill";
         EXPECT_EQ(run.control.loads.size(), 1);

@@ -246,7 +246,7 @@ TEST_F(ReportModules, AMissingTemplateIsReportedWithTheControlsCodeAndNothingIsS
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text,
               QStringLiteral("エラーコード：114   RC( -114 ) : 指定された名称のオブジェクトが見つからない。又は、ファイルが見つからない。"));
-    EXPECT_EQ(prompter.asked[0].title, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(prompter.asked[0].title, Print_Run::Failure_Title());
     EXPECT_FALSE(Print_Run::WR_Printer) << "the run is taken down";
     EXPECT_FALSE(Declare1::Printer_Open_flg);
     EXPECT_EQ(Print_Run::VE3ZOZO1().LastError(), 0);

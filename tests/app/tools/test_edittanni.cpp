@@ -129,7 +129,7 @@ TEST_F(ListEditor, AFullDiskKeepsTheOldFileAndWhatWasTyped)
         disk.fill();
         d.Command1_Click(0);
         ASSERT_EQ(prompter.asked.size(), 1u);
-        EXPECT_TRUE(prompter.asked[0].text.startsWith(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
+        EXPECT_TRUE(prompter.asked[0].text.contains(ob::rt::diskFullText())) << prompter.asked[0].text.toStdString();
         EXPECT_EQ(ob::testsupport::File_Bytes(Declare1::Tanni_File), original);
         EXPECT_EQ(d.VSFlexGrid1->TextMatrix(1, 1), QStringLiteral("箱"));
         EXPECT_EQ(Declare1::Tanni_List[0], QStringLiteral("本"));

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int Lines = 2000;
 const QString Full = QStringLiteral("ディスクの空き容量が不足しています。");
+const QString Kept = QStringLiteral("\r\n入力した内容は画面に残っています。空きを作ってから、もう一度保存して下さい。");
 
 enum class Command { Level_Save, Copy_As_New, Master_Save, Repair };
 enum class Fill { Pages, Bytes };
@@ -234,13 +235,15 @@ TEST_P(FullDisk, TheCommandStoresNothingSaysSoAndStoresEveryRowOnceThereIsSpace)
 INSTANTIATE_TEST_SUITE_P(
     Commands, FullDisk,
     ::testing::Values(
-        Case{"LevelSave", Command::Level_Save, Fill::Pages, 0, QStringLiteral("明細を保存できませんでした。\r\n"),
-             QStringLiteral("行目：") + Full},
+        // No line is blamed for the want of space.
+        Case{"LevelSave", Command::Level_Save, Fill::Pages, 0,
+             QStringLiteral("明細を保存できませんでした。\r\nOBSekisan10.mdb に書き込みできません。\r\n") + Full, Kept},
         Case{"LevelSaveWith64KBFree", Command::Level_Save, Fill::Bytes, 64 * 1024,
-             QStringLiteral("明細を保存できませんでした。\r\n"), QStringLiteral("行目：") + Full},
-        Case{"CopyAsNew", Command::Copy_As_New, Fill::Pages, 0, Full, QStringLiteral("\nコピー新規は行われませんでした。")},
-        Case{"MasterSave", Command::Master_Save, Fill::Pages, 0, QStringLiteral("マスターを保存できませんでした。\n"),
-             QStringLiteral("行目：") + Full},
+             QStringLiteral("明細を保存できませんでした。\r\nOBSekisan10.mdb に書き込みできません。\r\n") + Full, Kept},
+        Case{"CopyAsNew", Command::Copy_As_New, Fill::Pages, 0, QStringLiteral("OBSekisan10.mdb に書き込みできません。\r\n") + Full,
+             QStringLiteral("\nコピー新規は行われませんでした。")},
+        Case{"MasterSave", Command::Master_Save, Fill::Pages, 0,
+             QStringLiteral("マスターを保存できませんでした。\nOBTanka10.mdb に書き込みできません。\r\n") + Full, Kept},
         Case{"Repair", Command::Repair, Fill::Bytes, 16 * 1024, Full, QStringLiteral("\r\n修復は行われませんでした。")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

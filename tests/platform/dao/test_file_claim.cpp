@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -142,6 +143,32 @@ TEST_F(Claim, AWriteThatMeetsAnotherProgramsLockNamesTheFile)
         EXPECT_EQ(e.description(), QStringLiteral("a.mdb は他のプログラムで使用中です。"));
     }
     End(other);
+}
+
+// What the layer looks up about a table (its stored name, whether it is
+// there) under another program's lock is told as that lock, never as a
+// table that is missing.
+TEST_F(Claim, ALookUpThatMeetsAnotherProgramsLockIsNoMissingTable)
+{
+    ob::dao::Database held = ob::dao::Database::open(db);
+    sqlite3* other = Begin("BEGIN EXCLUSIVE");
+    ASSERT_NE(other, nullptr);
+    const std::function<void()> lookUps[] = {
+        [&] { held.openRecordset("t"); },
+        [&] { held.hasTable("t"); },
+    };
+    for (const auto& lookUp : lookUps) {
+        try {
+            lookUp();
+            ADD_FAILURE() << "no error";
+        } catch (const ob::dao::DaoError& e) {
+            EXPECT_EQ(e.number(), ob::dao::err::Locked) << e.description().toStdString();
+            EXPECT_EQ(e.description(), QStringLiteral("a.mdb は他のプログラムで使用中です。"));
+        }
+    }
+    End(other);
+    EXPECT_TRUE(held.hasTable("t"));
+    EXPECT_NO_THROW(held.openRecordset("t"));
 }
 
 } // namespace
